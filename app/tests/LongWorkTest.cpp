@@ -30,6 +30,9 @@
 #include "exchange/dialogs/MergeDialogs.h"
 #include "exchange/dialogs/XmlOutDialog.h"
 #include "gui/LongWork.h"
+#include "masters/Masters.h"
+#include "masters/dialogs/HeadOfficeDialogs.h"
+#include "online/tests/Peer.h"
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "testing/UiDriver.h"
@@ -223,6 +226,40 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              // Nobody listens there: the first debtor's post fails and the upload ends.
              CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
              frame.SendMessage(WM_COMMAND, 32897);
+         }},
+        {"WEBサーバーに送信 to a server that takes every debtor",
+         [&](LongWork&, CMainFrame& frame, CVeltoView&) {
+             const std::string script = PeerScript("../../../exchange/tests/peers/upload_peer.py");
+             Peer peer(script, {"--report", m_root + "/upload", "--count", std::to_string(kTopDebtors + 2)});
+             ASSERT_NE(peer.Port(), 0u);
+             CSettingsStore::Instance().WriteProfileString("env", "UploadUrl",
+                                                          CString::Printf("http://127.0.0.1:%u/parsexml.php", peer.Port()));
+             frame.SendMessage(WM_COMMAND, 32897);
+             CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
+         }},
+        {"本店の統合",
+         [&](LongWork&, CMainFrame& frame, CVeltoView&) {
+             // Two head offices of one company: the merge reads every debtor to move their claims.
+             CHontenDatabase& offices = Masters().honten;
+             offices.EnsureLoaded();
+             for (const auto& [id, name] : {std::pair<int, const char*>{1, "甲銀行"}, {10, "株式会社甲銀行"}}) {
+                 auto* h = new CHonten;
+                 h->id = id;
+                 h->name = name;
+                 h->address = "東京都千代田区1-1";
+                 offices.Main().Add(h);
+             }
+             ASSERT_TRUE(offices.SaveHonten());
+             Ui().AnswerMessageBox(IDYES);
+             Ui().OnDialog(CSelHonten::IDD, [](CDialogDriver& d) {
+                 d.Click(CSelHonten::IDC_REPAIR);
+                 d.End(IDCANCEL);
+             });
+             int chosen = CSelHonten::kNoHonten;
+             PickHeadOfficeWithDialog(chosen, &frame);
+             for (INT_PTR i = offices.Main().GetSize() - 1; i >= 0; --i)
+                 if (offices.Main()[i]->id == 10 || offices.Main()[i]->id == 1) offices.Main().DeleteAt(i);
+             offices.SaveHonten();
          }},
         {"強制バージョンアップ",
          [](LongWork&, CMainFrame& frame, CVeltoView&) {
@@ -460,4 +497,77 @@ TEST_F(LongWork, TheXmlExportWritesEveryDebtorWhateverHappensToTheSharedList) {
     EXPECT_EQ(cases, (size_t)kTopDebtors + 2);
     EXPECT_NE(xml.find("</velto>"), std::string::npos);
     EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << Ui().LastMessageBoxText();
+}
+
+// The bulk window works on the main window's loaded debtors while it is open: closing the main
+// window then is refused as during long work, and the bulk window goes on with its rows; once it
+// has closed, the program closes.
+TEST_F(LongWork, TheProgramsCloseWaitsForTheBulkWindow) {
+    Start();
+    const std::vector<std::pair<const char*, std::function<void()>>> closes = {
+        {"the close box", [&] { UiInput::CloseByDesktop(m_frame); }},
+        {"Alt+F4", [&] { m_frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+        {"Veltoraの終了", [&] { m_frame->SendMessage(WM_COMMAND, ID_APP_EXIT); }},
+    };
+    for (const auto& [how, close] : closes) {
+        SCOPED_TRACE(how);
+        Ui().Reset();
+        bool shown = false;
+        Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+            auto& bulk = static_cast<CMenuMain&>(d.Dialog());
+            const size_t rows = bulk.Debtors().size();
+            close();
+            CUiDriver::Pump();
+            ASSERT_EQ(m_app->m_pMainWnd, m_frame) << "the program closed under the bulk window";
+            ASSERT_EQ(bulk.Debtors().size(), rows);
+            // The rows the window borrowed are still the frame's.
+            auto* page = dynamic_cast<CMenuPage1*>(bulk.CurrentPage());
+            ASSERT_NE(page, nullptr);
+            page->RefreshList();
+            shown = true;
+            d.End(IDCANCEL);
+        });
+        m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+        CUiDriver::Pump();
+        EXPECT_TRUE(shown);
+        ASSERT_EQ(m_app->m_pMainWnd, m_frame);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, kCloseRefused);
+    }
+    UiInput::CloseByDesktop(m_frame);
+    EXPECT_TRUE(CUiDriver::PumpUntil([&] { return m_app->m_pMainWnd == nullptr; }, 10000));
+}
+
+// Only the program's close says why it waits: the close box or Alt+F4 of another window held by the
+// work (a dialog open when it began, the case window) does nothing and says nothing, and the work
+// ends whole with that window still open.
+TEST_F(LongWork, OnlyTheProgramsCloseSaysTheWorkIsRunning) {
+    Start();
+    const std::vector<std::pair<const char*, std::function<void(CWnd&)>>> closes = {
+        {"the close box", [](CWnd& w) { UiInput::CloseByDesktop(&w); }},
+        {"Alt+F4", [](CWnd& w) { w.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+    };
+    for (const auto& [how, close] : closes) {
+        SCOPED_TRACE(how);
+        Ui().Reset();
+        bool acted = false, stillOpen = false;
+        // A modeless window of the main window, open before the work: a dialog of the program.
+        CDialog other(CYomiOption::IDD, m_frame);
+        ASSERT_TRUE(other.Create(CYomiOption::IDD, m_frame));
+        other.ShowWindow(SW_SHOW);
+        CLongWork::OnFirstPumpForTest([&] {
+            acted = true;
+            close(other);
+            CUiDriver::Pump();
+            stillOpen = other.GetSafeHwnd() != nullptr;
+        });
+        m_view->SendMessage(WM_COMMAND, ID_RELOAD_LIST);
+        CLongWork::OnFirstPumpForTest(nullptr);
+        CUiDriver::Pump();
+        EXPECT_TRUE(acted);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << Ui().LastMessageBoxText();
+        if (other.GetSafeHwnd()) other.DestroyWindow();
+        Ui().ExpectNoLeftovers();
+    }
 }
