@@ -17,6 +17,8 @@
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "app/SmallDialogs.h"
+#include "app/CheckRetry.h"
+#include "core/File.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
 #include "controls/TreeList.h"
@@ -137,7 +139,7 @@ struct Work {
 };
 
 // What the clerk does in the middle of the work.
-enum class Act { CloseBox, AltF4, KeysAndDoubleClick, Backup, Batch };
+enum class Act { CloseBox, AltF4, KeysAndDoubleClick, Backup, Batch, LeftBar, EnterOnDebtor };
 
 const char* NameOf(Act a) {
     switch (a) {
@@ -146,6 +148,8 @@ const char* NameOf(Act a) {
         case Act::KeysAndDoubleClick: return "keys and a double click";
         case Act::Backup: return "バックアップ on the toolbar";
         case Act::Batch: return "一括処理 on the toolbar";
+        case Act::LeftBar: return "進捗管理 on the left bar";
+        case Act::EnterOnDebtor: return "Enter on a debtor";
     }
     return "";
 }
@@ -269,15 +273,17 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              SystemClock::SetSleepForTest(nullptr);
          }},
     };
-    const Act acts[] = {Act::CloseBox, Act::AltF4, Act::KeysAndDoubleClick, Act::Backup, Act::Batch};
+    const Act acts[] = {Act::CloseBox, Act::AltF4, Act::KeysAndDoubleClick, Act::Backup, Act::Batch, Act::LeftBar,
+                        Act::EnterOnDebtor};
     Start();
     for (const Work& work : works) {
         for (Act act : acts) {
             SCOPED_TRACE(CodePage::ToUtf8(CString(work.name)) + " x " + CodePage::ToUtf8(CString(NameOf(act))));
             Ui().Reset();
-            const int branch = RowOf("支店");
-            ASSERT_GE(branch, 0);
-            List().SetItemState(branch, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            // Enter is pressed on a debtor (it opens the case), the other keys on the folder.
+            const int current = RowOf(act == Act::EnterOnDebtor ? "債務者000" : "支店");
+            ASSERT_GE(current, 0);
+            List().SetItemState(current, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
             bool acted = false;
             m_act = [&] {
                 acted = true;
@@ -294,6 +300,15 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
                     }
                     case Act::Backup: ASSERT_TRUE(UiInput::ClickToolbarCommand(m_frame, ID_BACKUP)); break;
                     case Act::Batch: ASSERT_TRUE(UiInput::ClickToolbarCommand(m_frame, ID_BATCH)); break;
+                    case Act::LeftBar: {
+                        CWnd* chart = m_frame->m_wndNavigation.GetDlgItem(1004);
+                        ASSERT_NE(chart, nullptr);
+                        CRect r;
+                        chart->GetClientRect(&r);
+                        UiInput::Mouse(chart, MouseAction::Click, r.CenterPoint());
+                        break;
+                    }
+                    case Act::EnterOnDebtor: UiInput::Key(&List(), VK_RETURN); break;
                 }
             };
             CLongWork::OnFirstPumpForTest(m_act);
@@ -307,8 +322,10 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
             bool told = false;
             for (const CMessageBoxRecord& box : Ui().MessageBoxes()) told = told || box.text == kCloseRefused;
             EXPECT_EQ(told, act == Act::CloseBox || act == Act::AltF4);
-            // No key or click reached the list: 支店 is still closed.
+            // No key or click reached the list: 支店 is still closed, the list is still shown.
             EXPECT_LT(RowOf("江藤五郎"), 0);
+            EXPECT_EQ(m_app->m_nView, 0);
+            EXPECT_EQ(m_frame->GetActiveView(), m_view);
             Ui().ExpectNoLeftovers();
         }
     }
@@ -568,6 +585,51 @@ TEST_F(LongWork, OnlyTheProgramsCloseSaysTheWorkIsRunning) {
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << Ui().LastMessageBoxText();
         if (other.GetSafeHwnd()) other.DestroyWindow();
+        Ui().ExpectNoLeftovers();
+    }
+}
+
+// Another PC holds a case that long work over every debtor must rewrite: the question it asks in
+// the middle of the work takes the clerk's answer, whether or not the work's window has shown yet,
+// while the program's own windows still take nothing.
+TEST_F(LongWork, AQuestionAskedInTheMiddleOfTheWorkTakesTheClerksAnswer) {
+    Start();
+    for (int shownAfter : {1 << 30, 0}) {
+        SCOPED_TRACE(shownAfter ? "before the work's window shows" : "with the work's window shown");
+        Ui().Reset();
+        CProgressWnd::s_showAfterMs = shownAfter;
+        CFile elsewhere;
+        // The list named the file after its case (0x3ED).
+        ASSERT_TRUE(elsewhere.Open((m_data + "/3ED.CUS").c_str(), CFile::modeWrite | CFile::shareDenyWrite));
+        int asked = 0;
+        bool answered = false;
+        Ui().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().OnDialog(CCheckRetry::IDD, [&](CDialogDriver& d) {
+            ++asked;
+            EXPECT_TRUE(d.Dialog().IsWindowEnabled()) << "the question takes no answer";
+            EXPECT_TRUE(CLongWork::Running());
+            EXPECT_FALSE(m_frame->IsWindowEnabled());
+            // The clerk tries the list first, and a command a key had queued comes due; then the
+            // clerk answers.
+            UiInput::Key(&List(), VK_RETURN);
+            m_frame->PostMessage(WM_COMMAND, ID_BACKUP);
+            CUiDriver::Pump();
+            d.Click(IDCANCEL);
+            answered = true;
+        });
+        bool backupAfter = false;
+        Ui().OnDialog(CBackupDir::IDD, [&](CDialogDriver& d) {
+            backupAfter = answered && !CLongWork::Running();
+            d.End(IDCANCEL);
+        });
+        m_frame->SendMessage(WM_COMMAND, ID_UNIFY_READINGS);
+        elsewhere.Close();
+        CUiDriver::Pump();
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(backupAfter) << "the queued command ran in the middle of the work";
+        EXPECT_FALSE(CLongWork::Running());
+        EXPECT_TRUE(m_frame->IsWindowEnabled());
+        EXPECT_EQ(Ui().LastMessageBoxText(), "次の債務者は他のPCで使用中などのため、読みを変更していません。\n債務者005");
         Ui().ExpectNoLeftovers();
     }
 }
