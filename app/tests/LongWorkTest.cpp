@@ -633,3 +633,21 @@ TEST_F(LongWork, AQuestionAskedInTheMiddleOfTheWorkTakesTheClerksAnswer) {
         Ui().ExpectNoLeftovers();
     }
 }
+
+// The close of the program while a view's load runs (the main window is between its views then) is
+// refused and says why, as during any other long work.
+TEST_F(LongWork, TheProgramsCloseDuringAViewsLoadSaysWhy) {
+    Start();
+    bool acted = false;
+    CLongWork::OnFirstPumpForTest([&] {
+        acted = true;
+        UiInput::CloseByDesktop(m_frame);
+    });
+    m_app->SwitchView(3);
+    CLongWork::OnFirstPumpForTest(nullptr);
+    CUiDriver::Pump();
+    EXPECT_TRUE(acted);
+    ASSERT_EQ(m_app->m_pMainWnd, m_frame);
+    EXPECT_EQ(Ui().LastMessageBoxText(), kCloseRefused);
+    m_app->SwitchView(0);
+}
