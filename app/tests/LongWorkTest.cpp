@@ -32,8 +32,7 @@
 #include "exchange/dialogs/MergeDialogs.h"
 #include "exchange/dialogs/XmlOutDialog.h"
 #include "gui/LongWork.h"
-#include "masters/Masters.h"
-#include "masters/dialogs/HeadOfficeDialogs.h"
+#include "app/tests/HeadOfficeMerge.h"
 #include "online/tests/Peer.h"
 #include "model/Cust.h"
 #include "model/Env.h"
@@ -242,29 +241,8 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
          }},
         {"本店の統合",
-         [&](LongWork&, CMainFrame& frame, CVeltoView&) {
-             // Two head offices of one company: the merge reads every debtor to move their claims.
-             CHontenDatabase& offices = Masters().honten;
-             offices.EnsureLoaded();
-             for (const auto& [id, name] : {std::pair<int, const char*>{1, "甲銀行"}, {10, "株式会社甲銀行"}}) {
-                 auto* h = new CHonten;
-                 h->id = id;
-                 h->name = name;
-                 h->address = "東京都千代田区1-1";
-                 offices.Main().Add(h);
-             }
-             ASSERT_TRUE(offices.SaveHonten());
-             Ui().AnswerMessageBox(IDYES);
-             Ui().OnDialog(CSelHonten::IDD, [](CDialogDriver& d) {
-                 d.Click(CSelHonten::IDC_REPAIR);
-                 d.End(IDCANCEL);
-             });
-             int chosen = CSelHonten::kNoHonten;
-             PickHeadOfficeWithDialog(chosen, &frame);
-             for (INT_PTR i = offices.Main().GetSize() - 1; i >= 0; --i)
-                 if (offices.Main()[i]->id == 10 || offices.Main()[i]->id == 1) offices.Main().DeleteAt(i);
-             offices.SaveHonten();
-         }},
+         // The merge reads every debtor to move their claims.
+         [](LongWork&, CMainFrame& frame, CVeltoView&) { RunHeadOfficeMerge(&frame); }},
         {"強制バージョンアップ",
          [](LongWork&, CMainFrame& frame, CVeltoView&) {
              // Its pauses let events through without waiting on the clock; no downloader is there to start.

@@ -61,7 +61,7 @@
 #include "model/StockItem.h"
 #include "masters/CreditDatabase.h"
 #include "masters/Masters.h"
-#include "masters/dialogs/HeadOfficeDialogs.h"
+#include "app/tests/HeadOfficeMerge.h"
 #include "workflows/bankruptcy/BankruptcyServices.h"
 #include "schedule/dialogs/MonthView.h"
 #include "schedule/dialogs/ScheduleFrame.h"
@@ -2394,31 +2394,12 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
              {
                  std::unique_ptr<CCust> d4 = Read("事務所A/D4.CUS");
                  ASSERT_GT(d4->CreditList.GetSize(), 0);
-                 d4->CreditList[0]->credit.headOfficeId = 1;
+                 d4->CreditList[0]->credit.headOfficeId = kMergedAway;
                  ASSERT_TRUE(d4->SaveToFile());
              }
-             CHontenDatabase& offices = Masters().honten;
-             offices.EnsureLoaded();
-             for (const auto& [id, name] : {std::pair<int, const char*>{1, "甲銀行"}, {10, "株式会社甲銀行"}}) {
-                 auto* h = new CHonten;
-                 h->id = id;
-                 h->name = name;
-                 h->address = "東京都千代田区1-1";
-                 offices.Main().Add(h);
-             }
-             ASSERT_TRUE(offices.SaveHonten());
-             Ui().AnswerMessageBox(IDYES);
-             Ui().OnDialog(CSelHonten::IDD, [](CDialogDriver& d) {
-                 d.Click(CSelHonten::IDC_REPAIR);
-                 d.End(IDCANCEL);
-             });
-             int chosen = CSelHonten::kNoHonten;
-             PickHeadOfficeWithDialog(chosen, m_frame);
+             RunHeadOfficeMerge(m_frame);
              EXPECT_EQ(Ui().LastMessageBoxText(), "処理完了");
-             EXPECT_EQ(Read("事務所A/D4.CUS")->CreditList[0]->credit.headOfficeId, 10);
-             for (INT_PTR i = offices.Main().GetSize() - 1; i >= 0; --i)
-                 if (offices.Main()[i]->id == 10 || offices.Main()[i]->id == 1) offices.Main().DeleteAt(i);
-             offices.SaveHonten();
+             EXPECT_EQ(Read("事務所A/D4.CUS")->CreditList[0]->credit.headOfficeId, kKept);
          }},
         {"宛名印刷（全て）",
          [&] {
