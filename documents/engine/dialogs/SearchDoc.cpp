@@ -1,5 +1,7 @@
 #include "documents/engine/dialogs/SearchDoc.h"
 
+#include <time.h>
+
 #include "common/PathUtil.h"
 #include "core/File.h"
 #include "core/SafeFile.h"
@@ -135,7 +137,15 @@ CCatalogueProgress::~CCatalogueProgress() {
 }
 
 bool CCatalogueProgress::GoOn() {
-    if (!m_stopped) AfxPumpWaitingMessages();
+    // Asked many times a second while bytes arrive: events are let through as often as the
+    // progress window of other long work lets them through, no more.
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    const long long now = (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+    if (!m_stopped && (m_lastPumpMs < 0 || now - m_lastPumpMs >= 40)) {
+        m_lastPumpMs = now;
+        AfxPumpWaitingMessages();
+    }
     return !m_stopped;
 }
 

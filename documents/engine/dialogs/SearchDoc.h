@@ -46,6 +46,7 @@ public:
 private:
     CLongWork m_work;
     bool m_stopped = false;
+    long long m_lastPumpMs = -1;
     CConnectShorui* m_window;
 };
 

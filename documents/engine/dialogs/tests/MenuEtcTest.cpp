@@ -415,7 +415,9 @@ TEST_F(MenuEtcTest, TheCatalogueFetchStopsWithNothingWritten) {
                 EXPECT_FALSE(CLongWork::Running());
                 EXPECT_TRUE(p.IsWindowEnabled());
                 EXPECT_FALSE(PathExists(session->host.templateFolder + "/fight.TXT"));
-                if (std::string(stoppedAt).ends_with(".csv")) EXPECT_EQ(ReadBytes(catalogueFile), "old");
+                if (std::string(stoppedAt).ends_with(".csv")) {
+                    EXPECT_EQ(ReadBytes(catalogueFile), "old");
+                }
                 for (const CString& box : Boxes()) EXPECT_EQ(box, "処理を中止しますか？");
             }
         }
