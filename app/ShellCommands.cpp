@@ -142,10 +142,10 @@ void OnChangePersonInCharge(CDebtorList& debtors, CCustLock& lock, CWnd* frame) 
     // Every debtor of the office: cases in folders not read yet would keep the old name. Each is read
     // whole by its open; no whole-list load first.
     std::vector<CListedDebtor> all;
-    // One window over the reading and the pass over every case, which runs to its end: a name half
-    // changed over the office would leave the clerk no way to tell which cases still carry the old one.
+    if (!debtors.EveryDebtor(all, DebtorProgress("債務者のデータを読み込んでいます..."))) return;
+    // The pass over every case is long work of its own and runs to its end: a name half changed over
+    // the office would leave the clerk no way to tell which cases still carry the old one.
     const CDebtorStep step = DebtorProgress("債務者のデータを読み込んでいます...", false);
-    if (!debtors.EveryDebtor(all, step)) return;
     CString passedOver;
     int done = 0;
     for (const CListedDebtor& d : all) {

@@ -572,43 +572,66 @@ TEST_F(LongWork, OnlyTheProgramsCloseSaysTheWorkIsRunning) {
 // while the program's own windows still take nothing.
 TEST_F(LongWork, AQuestionAskedInTheMiddleOfTheWorkTakesTheClerksAnswer) {
     Start();
-    for (int shownAfter : {1 << 30, 0}) {
-        SCOPED_TRACE(shownAfter ? "before the work's window shows" : "with the work's window shown");
-        Ui().Reset();
-        CProgressWnd::s_showAfterMs = shownAfter;
-        CFile elsewhere;
-        // The list named the file after its case (0x3ED).
-        ASSERT_TRUE(elsewhere.Open((m_data + "/3ED.CUS").c_str(), CFile::modeWrite | CFile::shareDenyWrite));
-        int asked = 0;
-        bool answered = false;
-        Ui().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
-        Ui().OnDialog(CCheckRetry::IDD, [&](CDialogDriver& d) {
-            ++asked;
-            EXPECT_TRUE(d.Dialog().IsWindowEnabled()) << "the question takes no answer";
-            EXPECT_TRUE(CLongWork::Running());
-            EXPECT_FALSE(m_frame->IsWindowEnabled());
-            // The clerk tries the list first, and a command a key had queued comes due; then the
-            // clerk answers.
-            UiInput::Key(&List(), VK_RETURN);
-            m_frame->PostMessage(WM_COMMAND, ID_BACKUP);
+    // Each rewrite's own question comes first, then the command is given.
+    const struct {
+        const char* name;
+        std::function<void()> answerItsDialog;
+        UINT command;
+        const char* what;
+    } rewrites[] = {
+        {"読みの統一", [] { Ui().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); }); },
+         ID_UNIFY_READINGS, "読み"},
+        {"担当者名の変更",
+         [] {
+             Ui().OnDialog(CChangeTantou::IDD, [](CDialogDriver& d) {
+                 d.SetText(CChangeTantou::IDC_OLD, "田中");
+                 d.SetText(CChangeTantou::IDC_NEW, "鈴木");
+                 d.Click(IDOK);
+             });
+         },
+         ID_CHANGE_TANTOU, "担当者名"},
+    };
+    for (const auto& rewrite : rewrites) {
+        for (int shownAfter : {1 << 30, 0}) {
+            SCOPED_TRACE(CodePage::ToUtf8(CString(rewrite.name)) +
+                         (shownAfter ? ", before the work's window shows" : ", with the work's window shown"));
+            Ui().Reset();
+            CProgressWnd::s_showAfterMs = shownAfter;
+            CFile elsewhere;
+            // The list named the file after its case (0x3ED).
+            ASSERT_TRUE(elsewhere.Open((m_data + "/3ED.CUS").c_str(), CFile::modeWrite | CFile::shareDenyWrite));
+            int asked = 0;
+            bool answered = false;
+            rewrite.answerItsDialog();
+            Ui().OnDialog(CCheckRetry::IDD, [&](CDialogDriver& d) {
+                ++asked;
+                EXPECT_TRUE(d.Dialog().IsWindowEnabled()) << "the question takes no answer";
+                EXPECT_TRUE(CLongWork::Running());
+                EXPECT_FALSE(m_frame->IsWindowEnabled());
+                // The clerk tries the list first, and a command a key had queued comes due; then the
+                // clerk answers.
+                UiInput::Key(&List(), VK_RETURN);
+                m_frame->PostMessage(WM_COMMAND, ID_BACKUP);
+                CUiDriver::Pump();
+                d.Click(IDCANCEL);
+                answered = true;
+            });
+            bool backupAfter = false;
+            Ui().OnDialog(CBackupDir::IDD, [&](CDialogDriver& d) {
+                backupAfter = answered && !CLongWork::Running();
+                d.End(IDCANCEL);
+            });
+            m_frame->SendMessage(WM_COMMAND, rewrite.command);
+            elsewhere.Close();
             CUiDriver::Pump();
-            d.Click(IDCANCEL);
-            answered = true;
-        });
-        bool backupAfter = false;
-        Ui().OnDialog(CBackupDir::IDD, [&](CDialogDriver& d) {
-            backupAfter = answered && !CLongWork::Running();
-            d.End(IDCANCEL);
-        });
-        m_frame->SendMessage(WM_COMMAND, ID_UNIFY_READINGS);
-        elsewhere.Close();
-        CUiDriver::Pump();
-        EXPECT_EQ(asked, 1);
-        EXPECT_TRUE(backupAfter) << "the queued command ran in the middle of the work";
-        EXPECT_FALSE(CLongWork::Running());
-        EXPECT_TRUE(m_frame->IsWindowEnabled());
-        EXPECT_EQ(Ui().LastMessageBoxText(), "次の債務者は他のPCで使用中などのため、読みを変更していません。\n債務者005");
-        Ui().ExpectNoLeftovers();
+            EXPECT_EQ(asked, 1);
+            EXPECT_TRUE(backupAfter) << "the queued command ran in the middle of the work";
+            EXPECT_FALSE(CLongWork::Running());
+            EXPECT_TRUE(m_frame->IsWindowEnabled());
+            EXPECT_EQ(Ui().LastMessageBoxText(),
+                      CString("次の債務者は他のPCで使用中などのため、") + rewrite.what + "を変更していません。\n債務者005");
+            Ui().ExpectNoLeftovers();
+        }
     }
 }
 
