@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/OpenCase.h"
 #include "app/AppCommands.h"
+#include "gui/LongWork.h"
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
 #include "core/MessageBox.h"
@@ -98,6 +99,8 @@ void RegisterBillingCommands() {
         std::vector<CCust*> list;
         for (INT_PTR i = 0; i < loaded.GetSize(); ++i)
             if (loaded[i]) list.push_back(loaded[i]);
+        // The window works on the frame's loaded debtors: the program's close waits for it.
+        CLongWork::CMainWindowInUse inUse;
         CMenuMain dlg(list, frame);
         dlg.DoModal();
     };

@@ -36,10 +36,12 @@ std::string EscapeUrl(const std::string& url) {
     return out;
 }
 
-bool FetchUrl(const CString& url, std::string& bytes) {
+bool FetchUrl(const CString& url, std::string& bytes, const std::function<bool()>& goOn = nullptr) {
     HttpGetRequest request;
     request.url = EscapeUrl(url.str());
     request.userAgent = "velto";
+    // The fetch's window keeps painted and takes its 中止 while the file arrives.
+    if (goOn) request.progress = [&goOn](uint64_t, uint64_t) { return goOn(); };
     HttpGetResult result;
     return HttpGetToString(request, bytes, result);
 }
@@ -75,10 +77,14 @@ void RegisterDocumentCommands() {
         static CKeywordFamilies families;
         InstallTableWriters(session->engine, &families);
         // Catalogue files are used only when their signature verifies with the publisher's key.
-        session->fetchVerified = [](const char* serverPath, std::string& bytes) {
-            return CUpdateServer::FromSettings(FetchUrl).FetchVerified(serverPath, bytes);
+        session->fetchVerified = [](const char* serverPath, std::string& bytes, const std::function<bool()>& goOn) {
+            auto fetch = [&goOn](const CString& url, std::string& out) { return FetchUrl(url, out, goOn); };
+            return CUpdateServer::FromSettings(fetch).FetchVerified(serverPath, bytes);
         };
-        session->serverUrl = [](const char* serverPath) { return CUpdateServer::FromSettings(FetchUrl).UrlOf(serverPath); };
+        session->serverUrl = [](const char* serverPath) {
+            return CUpdateServer::FromSettings([](const CString& url, std::string& out) { return FetchUrl(url, out); })
+                .UrlOf(serverPath);
+        };
         SetDocumentSession(std::move(session));
         static CEngineHistoryDocuments history;
         SetHistoryDocuments(&history);

@@ -29,10 +29,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 void CMainFrame::OnClose() {
+    // Long work or the bulk window still holds the rows: the one guard answers, nothing closes.
+    if (CLongWork::CloseRefused(this)) return;
     // An open case closes first, through its menu's own way out: a page that keeps itself keeps the
     // program too; else the program closes once the case is saved and let go.
     CDlgMenu* menu = CDlgMenu::Running();
-    if (menu && !CLongWork::Running()) {
+    if (menu) {
         if (menu->CloseForProgram()) PostMessage(WM_CLOSE);
         return;
     }

@@ -98,7 +98,11 @@ void OnUnifyReadings(CDebtorList& debtors, CCustLock& lock, CWnd* frame) {
     CWaitCursor wait;
     if (!debtors.LoadAllDebtors(FALSE)) return;
     CString passedOver;
+    // The pass over every case is long work of its own: the program takes no other command (nor
+    // runs a timer) until the last case is written, also while another PC's case is asked about.
+    const CDebtorStep step = DebtorProgress("債務者のデータを読み込んでいます...", false);
     for (int i = 0; i < debtors.custList.GetSize(); ++i) {
+        step(i + 1, (int)debtors.custList.GetSize());
         CCust* c = OpenToRewrite(lock, i, passedOver);
         if (!c) continue;
         const CString before = c->Yomi;
@@ -139,8 +143,13 @@ void OnChangePersonInCharge(CDebtorList& debtors, CCustLock& lock, CWnd* frame) 
     // whole by its open; no whole-list load first.
     std::vector<CListedDebtor> all;
     if (!debtors.EveryDebtor(all, DebtorProgress("債務者のデータを読み込んでいます..."))) return;
+    // The pass over every case is long work of its own and runs to its end: a name half changed over
+    // the office would leave the clerk no way to tell which cases still carry the old one.
+    const CDebtorStep step = DebtorProgress("債務者のデータを読み込んでいます...", false);
     CString passedOver;
+    int done = 0;
     for (const CListedDebtor& d : all) {
+        step(++done, (int)all.size());
         CCust* c = OpenToRewrite(lock, d.index, passedOver);
         if (!c) continue;
         if (ReplaceFirst(c->staffInCharge, dlg.oldName, dlg.newName)) c->SetModified();

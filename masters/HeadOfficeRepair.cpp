@@ -171,8 +171,13 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
     // Every case of the office, also in folders not opened yet. The lists above are written already:
     // the reading runs to its end, a case it left out would name a head office that is gone.
     std::vector<CListedDebtor> debtors;
-    EveryDebtor(debtors, DebtorProgress("債務者のデータを読み込んでいます...", false));
+    // One window over the reading and the pass over the cases: it stays painted while each case is
+    // read, locked and written, and the program takes no other command until the last one.
+    const CDebtorStep step = DebtorProgress("債務者のデータを読み込んでいます...", false);
+    EveryDebtor(debtors, step);
+    int done = 0;
     for (const CListedDebtor& d : debtors) {
+        step(++done, (int)debtors.size());
         const int i = d.index;
         CString name;
         auto affects = [&](const CCust& cust) {

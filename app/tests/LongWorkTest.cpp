@@ -17,6 +17,8 @@
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "app/SmallDialogs.h"
+#include "app/CheckRetry.h"
+#include "core/File.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
 #include "controls/TreeList.h"
@@ -30,6 +32,8 @@
 #include "exchange/dialogs/MergeDialogs.h"
 #include "exchange/dialogs/XmlOutDialog.h"
 #include "gui/LongWork.h"
+#include "app/tests/HeadOfficeMerge.h"
+#include "online/tests/Peer.h"
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "testing/UiDriver.h"
@@ -134,7 +138,7 @@ struct Work {
 };
 
 // What the clerk does in the middle of the work.
-enum class Act { CloseBox, AltF4, KeysAndDoubleClick, Backup, Batch };
+enum class Act { CloseBox, AltF4, KeysAndDoubleClick, Backup, Batch, LeftBar, EnterOnDebtor };
 
 const char* NameOf(Act a) {
     switch (a) {
@@ -143,6 +147,8 @@ const char* NameOf(Act a) {
         case Act::KeysAndDoubleClick: return "keys and a double click";
         case Act::Backup: return "バックアップ on the toolbar";
         case Act::Batch: return "一括処理 on the toolbar";
+        case Act::LeftBar: return "進捗管理 on the left bar";
+        case Act::EnterOnDebtor: return "Enter on a debtor";
     }
     return "";
 }
@@ -224,6 +230,19 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
              frame.SendMessage(WM_COMMAND, 32897);
          }},
+        {"WEBサーバーに送信 to a server that takes every debtor",
+         [&](LongWork&, CMainFrame& frame, CVeltoView&) {
+             const std::string script = PeerScript("../../../exchange/tests/peers/upload_peer.py");
+             Peer peer(script, {"--report", m_root + "/upload", "--count", std::to_string(kTopDebtors + 2)});
+             ASSERT_NE(peer.Port(), 0u);
+             CSettingsStore::Instance().WriteProfileString("env", "UploadUrl",
+                                                          CString::Printf("http://127.0.0.1:%u/parsexml.php", peer.Port()));
+             frame.SendMessage(WM_COMMAND, 32897);
+             CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
+         }},
+        {"本店の統合",
+         // The merge reads every debtor to move their claims.
+         [](LongWork&, CMainFrame& frame, CVeltoView&) { RunHeadOfficeMerge(&frame); }},
         {"強制バージョンアップ",
          [](LongWork&, CMainFrame& frame, CVeltoView&) {
              // Its pauses let events through without waiting on the clock; no downloader is there to start.
@@ -232,15 +251,17 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              SystemClock::SetSleepForTest(nullptr);
          }},
     };
-    const Act acts[] = {Act::CloseBox, Act::AltF4, Act::KeysAndDoubleClick, Act::Backup, Act::Batch};
+    const Act acts[] = {Act::CloseBox, Act::AltF4, Act::KeysAndDoubleClick, Act::Backup, Act::Batch, Act::LeftBar,
+                        Act::EnterOnDebtor};
     Start();
     for (const Work& work : works) {
         for (Act act : acts) {
             SCOPED_TRACE(CodePage::ToUtf8(CString(work.name)) + " x " + CodePage::ToUtf8(CString(NameOf(act))));
             Ui().Reset();
-            const int branch = RowOf("支店");
-            ASSERT_GE(branch, 0);
-            List().SetItemState(branch, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            // Enter is pressed on a debtor (it opens the case), the other keys on the folder.
+            const int current = RowOf(act == Act::EnterOnDebtor ? "債務者000" : "支店");
+            ASSERT_GE(current, 0);
+            List().SetItemState(current, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
             bool acted = false;
             m_act = [&] {
                 acted = true;
@@ -257,6 +278,15 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
                     }
                     case Act::Backup: ASSERT_TRUE(UiInput::ClickToolbarCommand(m_frame, ID_BACKUP)); break;
                     case Act::Batch: ASSERT_TRUE(UiInput::ClickToolbarCommand(m_frame, ID_BATCH)); break;
+                    case Act::LeftBar: {
+                        CWnd* chart = m_frame->m_wndNavigation.GetDlgItem(1004);
+                        ASSERT_NE(chart, nullptr);
+                        CRect r;
+                        chart->GetClientRect(&r);
+                        UiInput::Mouse(chart, MouseAction::Click, r.CenterPoint());
+                        break;
+                    }
+                    case Act::EnterOnDebtor: UiInput::Key(&List(), VK_RETURN); break;
                 }
             };
             CLongWork::OnFirstPumpForTest(m_act);
@@ -270,8 +300,10 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
             bool told = false;
             for (const CMessageBoxRecord& box : Ui().MessageBoxes()) told = told || box.text == kCloseRefused;
             EXPECT_EQ(told, act == Act::CloseBox || act == Act::AltF4);
-            // No key or click reached the list: 支店 is still closed.
+            // No key or click reached the list: 支店 is still closed, the list is still shown.
             EXPECT_LT(RowOf("江藤五郎"), 0);
+            EXPECT_EQ(m_app->m_nView, 0);
+            EXPECT_EQ(m_frame->GetActiveView(), m_view);
             Ui().ExpectNoLeftovers();
         }
     }
@@ -460,4 +492,163 @@ TEST_F(LongWork, TheXmlExportWritesEveryDebtorWhateverHappensToTheSharedList) {
     EXPECT_EQ(cases, (size_t)kTopDebtors + 2);
     EXPECT_NE(xml.find("</velto>"), std::string::npos);
     EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << Ui().LastMessageBoxText();
+}
+
+// The bulk window works on the main window's loaded debtors while it is open: closing the main
+// window then is refused as during long work, and the bulk window goes on with its rows; once it
+// has closed, the program closes.
+TEST_F(LongWork, TheProgramsCloseWaitsForTheBulkWindow) {
+    Start();
+    const std::vector<std::pair<const char*, std::function<void()>>> closes = {
+        {"the close box", [&] { UiInput::CloseByDesktop(m_frame); }},
+        {"Alt+F4", [&] { m_frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+        {"Veltoraの終了", [&] { m_frame->SendMessage(WM_COMMAND, ID_APP_EXIT); }},
+    };
+    for (const auto& [how, close] : closes) {
+        SCOPED_TRACE(how);
+        Ui().Reset();
+        bool shown = false;
+        Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+            auto& bulk = static_cast<CMenuMain&>(d.Dialog());
+            const size_t rows = bulk.Debtors().size();
+            close();
+            CUiDriver::Pump();
+            ASSERT_EQ(m_app->m_pMainWnd, m_frame) << "the program closed under the bulk window";
+            ASSERT_EQ(bulk.Debtors().size(), rows);
+            // The rows the window borrowed are still the frame's.
+            auto* page = dynamic_cast<CMenuPage1*>(bulk.CurrentPage());
+            ASSERT_NE(page, nullptr);
+            page->RefreshList();
+            shown = true;
+            d.End(IDCANCEL);
+        });
+        m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+        CUiDriver::Pump();
+        EXPECT_TRUE(shown);
+        ASSERT_EQ(m_app->m_pMainWnd, m_frame);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, kCloseRefused);
+    }
+    UiInput::CloseByDesktop(m_frame);
+    EXPECT_TRUE(CUiDriver::PumpUntil([&] { return m_app->m_pMainWnd == nullptr; }, 10000));
+}
+
+// Only the program's close says why it waits: the close box or Alt+F4 of another window held by the
+// work (a dialog open when it began, the case window) does nothing and says nothing, and the work
+// ends whole with that window still open.
+TEST_F(LongWork, OnlyTheProgramsCloseSaysTheWorkIsRunning) {
+    Start();
+    const std::vector<std::pair<const char*, std::function<void(CWnd&)>>> closes = {
+        {"the close box", [](CWnd& w) { UiInput::CloseByDesktop(&w); }},
+        {"Alt+F4", [](CWnd& w) { w.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+    };
+    for (const auto& [how, close] : closes) {
+        SCOPED_TRACE(how);
+        Ui().Reset();
+        bool acted = false, stillOpen = false;
+        // A modeless window of the main window, open before the work: a dialog of the program.
+        CDialog other(CYomiOption::IDD, m_frame);
+        ASSERT_TRUE(other.Create(CYomiOption::IDD, m_frame));
+        other.ShowWindow(SW_SHOW);
+        CLongWork::OnFirstPumpForTest([&] {
+            acted = true;
+            close(other);
+            CUiDriver::Pump();
+            stillOpen = other.GetSafeHwnd() != nullptr;
+        });
+        m_view->SendMessage(WM_COMMAND, ID_RELOAD_LIST);
+        CLongWork::OnFirstPumpForTest(nullptr);
+        CUiDriver::Pump();
+        EXPECT_TRUE(acted);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << Ui().LastMessageBoxText();
+        if (other.GetSafeHwnd()) other.DestroyWindow();
+        Ui().ExpectNoLeftovers();
+    }
+}
+
+// Another PC holds a case that long work over every debtor must rewrite: the question it asks in
+// the middle of the work takes the clerk's answer, whether or not the work's window has shown yet,
+// while the program's own windows still take nothing.
+TEST_F(LongWork, AQuestionAskedInTheMiddleOfTheWorkTakesTheClerksAnswer) {
+    Start();
+    // Each rewrite's own question comes first, then the command is given.
+    const struct {
+        const char* name;
+        std::function<void()> answerItsDialog;
+        UINT command;
+        const char* what;
+    } rewrites[] = {
+        {"読みの統一", [] { Ui().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); }); },
+         ID_UNIFY_READINGS, "読み"},
+        {"担当者名の変更",
+         [] {
+             Ui().OnDialog(CChangeTantou::IDD, [](CDialogDriver& d) {
+                 d.SetText(CChangeTantou::IDC_OLD, "田中");
+                 d.SetText(CChangeTantou::IDC_NEW, "鈴木");
+                 d.Click(IDOK);
+             });
+         },
+         ID_CHANGE_TANTOU, "担当者名"},
+    };
+    for (const auto& rewrite : rewrites) {
+        for (int shownAfter : {1 << 30, 0}) {
+            SCOPED_TRACE(CodePage::ToUtf8(CString(rewrite.name)) +
+                         (shownAfter ? ", before the work's window shows" : ", with the work's window shown"));
+            Ui().Reset();
+            CProgressWnd::s_showAfterMs = shownAfter;
+            CFile elsewhere;
+            // The list named the file after its case (0x3ED).
+            ASSERT_TRUE(elsewhere.Open((m_data + "/3ED.CUS").c_str(), CFile::modeWrite | CFile::shareDenyWrite));
+            int asked = 0;
+            bool answered = false;
+            rewrite.answerItsDialog();
+            Ui().OnDialog(CCheckRetry::IDD, [&](CDialogDriver& d) {
+                ++asked;
+                EXPECT_TRUE(d.Dialog().IsWindowEnabled()) << "the question takes no answer";
+                EXPECT_TRUE(CLongWork::Running());
+                EXPECT_FALSE(m_frame->IsWindowEnabled());
+                // The clerk tries the list first, and a command a key had queued comes due; then the
+                // clerk answers.
+                UiInput::Key(&List(), VK_RETURN);
+                m_frame->PostMessage(WM_COMMAND, ID_BACKUP);
+                CUiDriver::Pump();
+                d.Click(IDCANCEL);
+                answered = true;
+            });
+            bool backupAfter = false;
+            Ui().OnDialog(CBackupDir::IDD, [&](CDialogDriver& d) {
+                backupAfter = answered && !CLongWork::Running();
+                d.End(IDCANCEL);
+            });
+            m_frame->SendMessage(WM_COMMAND, rewrite.command);
+            elsewhere.Close();
+            CUiDriver::Pump();
+            EXPECT_EQ(asked, 1);
+            EXPECT_TRUE(backupAfter) << "the queued command ran in the middle of the work";
+            EXPECT_FALSE(CLongWork::Running());
+            EXPECT_TRUE(m_frame->IsWindowEnabled());
+            EXPECT_EQ(Ui().LastMessageBoxText(),
+                      CString("次の債務者は他のPCで使用中などのため、") + rewrite.what + "を変更していません。\n債務者005");
+            Ui().ExpectNoLeftovers();
+        }
+    }
+}
+
+// The close of the program while a view's load runs (the main window is between its views then) is
+// refused and says why, as during any other long work.
+TEST_F(LongWork, TheProgramsCloseDuringAViewsLoadSaysWhy) {
+    Start();
+    bool acted = false;
+    CLongWork::OnFirstPumpForTest([&] {
+        acted = true;
+        UiInput::CloseByDesktop(m_frame);
+    });
+    m_app->SwitchView(3);
+    CLongWork::OnFirstPumpForTest(nullptr);
+    CUiDriver::Pump();
+    EXPECT_TRUE(acted);
+    ASSERT_EQ(m_app->m_pMainWnd, m_frame);
+    EXPECT_EQ(Ui().LastMessageBoxText(), kCloseRefused);
+    m_app->SwitchView(0);
 }

@@ -61,6 +61,7 @@
 #include "model/StockItem.h"
 #include "masters/CreditDatabase.h"
 #include "masters/Masters.h"
+#include "app/tests/HeadOfficeMerge.h"
 #include "workflows/bankruptcy/BankruptcyServices.h"
 #include "schedule/dialogs/MonthView.h"
 #include "schedule/dialogs/ScheduleFrame.h"
@@ -2370,6 +2371,38 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
              const int index = picker.PickDebtor(m_frame);
              ASSERT_GE(index, 0);
              EXPECT_EQ(m_frame->m_debtors.custList[index]->Name, "土屋四郎");
+         }},
+        {"WEBサーバーに送信",
+         [&] {
+             if (!RunQuietly(PythonCommand() + " -c 'import email, http.server'")) GTEST_SKIP() << "python3 is not installed";
+             const std::string script = PeerScript("../../../exchange/tests/peers/upload_peer.py");
+             const std::string report = m_root + "/upload";
+             {
+                 Peer peer(script, {"--report", report, "--count", "4"});
+                 ASSERT_NE(peer.Port(), 0u);
+                 CSettingsStore::Instance().WriteProfileString("env", "UploadUrl",
+                                                              CString::Printf("http://127.0.0.1:%u/parsexml.php", peer.Port()));
+                 m_frame->SendMessage(WM_COMMAND, 32897);
+             }
+             CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1/parsexml.php");
+             bool sent = false;
+             const std::string name = reinterpret_cast<const char*>(u8"土屋四郎");  // the upload is UTF-8
+             for (int i = 0; i < 4; ++i) sent = sent || ShellExchangeRead(report + "." + std::to_string(i)).find(name) != std::string::npos;
+             EXPECT_TRUE(sent) << ShellExchangeRead(report);
+         }},
+        {"本店の統合",
+         [&] {
+             // Two head offices of one company: the merge moves 土屋四郎's claim from the one it
+             // removes to the one it keeps.
+             {
+                 std::unique_ptr<CCust> d4 = Read("事務所A/D4.CUS");
+                 ASSERT_GT(d4->CreditList.GetSize(), 0);
+                 d4->CreditList[0]->credit.headOfficeId = kMergedAway;
+                 ASSERT_TRUE(d4->SaveToFile());
+             }
+             RunHeadOfficeMerge(m_frame);
+             EXPECT_EQ(Ui().LastMessageBoxText(), "処理完了");
+             EXPECT_EQ(Read("事務所A/D4.CUS")->CreditList[0]->credit.headOfficeId, kKept);
          }},
         {"宛名印刷（全て）",
          [&] {

@@ -471,11 +471,9 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) 
 }
 
 void CFrameWnd::OnClose() {
-    // Long work still holds the frame, its views and their rows: the close waits for no one.
-    if (CLongWork::Running()) {
-        CLongWork::RefuseClose();
-        return;
-    }
+    // Long work, or a window working on the frame's rows, still holds the frame, its views and
+    // their rows: the close waits for no one.
+    if (CLongWork::CloseRefused(this)) return;
     CDocument* doc = GetActiveDocument();
     if (doc && !doc->CanCloseFrame(this)) return;
     if (doc) doc->OnCloseDocument();

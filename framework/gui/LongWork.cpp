@@ -30,6 +30,8 @@ struct GuardState {
     std::function<void()> firstPumpForTest;
     // Messages posted to the closed windows, delivered when the outermost work ends.
     std::deque<std::function<void()>> held;
+    // Windows working on what the main window holds (CMainWindowInUse).
+    int mainInUse = 0;
 };
 
 GuardState& State() {
@@ -65,6 +67,11 @@ const AdmittedWindow* FindAdmitted(const QWidget* top) {
     for (const AdmittedWindow& a : State().admitted)
         if (a.widget && a.widget == top) return &a;
     return nullptr;
+}
+
+bool IsMainWindow(const QWidget* top) {
+    QWidget* main = AfxGetMainWnd() ? WidgetOf(AfxGetMainWnd()) : nullptr;
+    return main && main->window() == top;
 }
 
 bool IsClosed(const QWidget* top) {
@@ -107,7 +114,8 @@ public:
             }
             if (!IsClosed(top)) return false;
             e->ignore();
-            CLongWork::RefuseClose();
+            // Only the program's close is answered; any other window held takes no close at all.
+            if (IsMainWindow(top)) CLongWork::RefuseClose();
             return true;
         }
         if (!IsClosed(top)) return false;
@@ -188,9 +196,26 @@ bool CLongWork::SystemClose(CWnd* window) {
         return true;
     }
     if (!IsClosed(top)) return false;
-    CLongWork::RefuseClose();
+    if (IsMainWindow(top)) CLongWork::RefuseClose();
     return true;
 }
+
+bool CLongWork::CloseRefused(CWnd* window) {
+    QWidget* w = window ? WidgetOf(window) : nullptr;
+    if (!w) return false;
+    QWidget* top = w->window();
+    GuardState& s = State();
+    if (IsMainWindow(top)) {
+        if (s.depth == 0 && s.mainInUse == 0) return false;
+        RefuseClose();
+        return true;
+    }
+    return s.depth > 0 && IsClosed(top);
+}
+
+CLongWork::CMainWindowInUse::CMainWindowInUse() { ++State().mainInUse; }
+
+CLongWork::CMainWindowInUse::~CMainWindowInUse() { --State().mainInUse; }
 
 bool CLongWork::Holds(CWnd* window) {
     QWidget* w = window ? WidgetOf(window) : nullptr;

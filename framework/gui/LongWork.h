@@ -45,6 +45,21 @@ public:
     static CWnd* ShownWindow();
     // The close of the program while work runs: refused, and the clerk is told why.
     static void RefuseClose();
+    // The one check of a window's close (WM_CLOSE, the close box, Alt+F4): true when it must not
+    // go through now. The main window's close is refused, and the clerk told why, while work runs
+    // or a window works on what the main window holds (CMainWindowInUse); any other window held
+    // by the work takes no close, as a disabled window takes none, and says nothing.
+    static bool CloseRefused(CWnd* window);
+
+    // While one lives, a window works on rows the main window owns (the bulk window on the loaded
+    // debtors): the program's close waits for that window as it waits for long work.
+    class CMainWindowInUse {
+    public:
+        CMainWindowInUse();
+        ~CMainWindowInUse();
+        CMainWindowInUse(const CMainWindowInUse&) = delete;
+        CMainWindowInUse& operator=(const CMainWindowInUse&) = delete;
+    };
 
     // The one pump of long work (AfxPumpWaitingMessages) calls this before it lets events through.
     static void BeforePump();

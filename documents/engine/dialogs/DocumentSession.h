@@ -30,8 +30,9 @@ public:
     CAssignList assign;
     CButtonNameList buttons;
     // A file of the maker's web server by its server path ("/velto4/shorui.csv"), only once its
-    // integrity is verified; false otherwise. Unset: nothing is fetched.
-    std::function<bool(const char* serverPath, std::string& bytes)> fetchVerified;
+    // integrity is verified; false otherwise. goOn (when set) is asked now and then while the file
+    // arrives: false stops the transfer, and the fetch fails. Unset: nothing is fetched.
+    std::function<bool(const char* serverPath, std::string& bytes, const std::function<bool()>& goOn)> fetchVerified;
     // The web address of a server path (a preview page); empty when no server is set.
     std::function<CString(const char* serverPath)> serverUrl;
     // The owner of progress windows and dialogs without another one.

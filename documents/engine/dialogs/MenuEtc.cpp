@@ -248,7 +248,7 @@ void CMenuEtcDoc::OnDownloadTemplates() {
     bool ok;
     {
         CCatalogueProgress progress(this);
-        ok = DownloadCatalogueFiles(session, dlg.m_arrItems, dlg.m_arrSelected);
+        ok = DownloadCatalogueFiles(session, dlg.m_arrItems, dlg.m_arrSelected, &progress);
         if (ok) session.assign.InstallUdcFiles("闘う書式", "");
     }
     if (ok) LoadTemplates();

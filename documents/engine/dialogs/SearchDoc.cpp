@@ -1,5 +1,7 @@
 #include "documents/engine/dialogs/SearchDoc.h"
 
+#include <time.h>
+
 #include "common/PathUtil.h"
 #include "core/File.h"
 #include "core/SafeFile.h"
@@ -120,25 +122,38 @@ const CCatalogueScreen* FindScreen(const CString& name) {
 
 // ---------------------------------------------------------------------------------------------
 
-CCatalogueProgress::CCatalogueProgress(CWnd* owner) : m_work(owner), m_window(new CConnectShorui(owner)) {
+CCatalogueProgress::CCatalogueProgress(CWnd* owner) : m_work(owner), m_window(new CConnectShorui(owner, m_stopped)) {
     if (!m_window->Create()) {
         delete m_window;
         m_window = nullptr;
         return;
     }
-    // The fetch waits on the server and cannot be stopped halfway.
-    m_work.Admit(m_window, false);
+    // Its 中止 (and the close box, after asking) stops the fetch.
+    m_work.Admit(m_window, true);
 }
 
 CCatalogueProgress::~CCatalogueProgress() {
     if (m_window) m_window->DestroyWindow();
 }
 
+bool CCatalogueProgress::GoOn() {
+    // Asked many times a second while bytes arrive: events are let through as often as the
+    // progress window of other long work lets them through, no more.
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    const long long now = (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+    if (!m_stopped && (m_lastPumpMs < 0 || now - m_lastPumpMs >= 40)) {
+        m_lastPumpMs = now;
+        AfxPumpWaitingMessages();
+    }
+    return !m_stopped;
+}
+
 BEGIN_MESSAGE_MAP(CConnectShorui, CDialog)
 ON_BN_CLICKED(CConnectShorui::IDC_STOP, &CConnectShorui::OnStop)
 END_MESSAGE_MAP()
 
-CConnectShorui::CConnectShorui(CWnd* owner) : CDialog(IDD, owner), m_owner(owner) {}
+CConnectShorui::CConnectShorui(CWnd* owner, bool& stopped) : CDialog(IDD, owner), m_owner(owner), m_stopped(stopped) {}
 
 BOOL CConnectShorui::Create() {
     if (!CDialog::Create(IDD, m_owner)) return FALSE;
@@ -148,7 +163,9 @@ BOOL CConnectShorui::Create() {
 }
 
 void CConnectShorui::OnStop() {
-    if (m_owner && m_owner->GetSafeHwnd()) m_owner->PostMessage(WM_COMMAND, IDC_STOP, 0);
+    m_stopped = true;
+    // Pressed once: the fetch ends at its next look, and the window goes with it.
+    if (CWnd* stop = GetDlgItem(IDC_STOP)) stop->EnableWindow(FALSE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,13 +314,16 @@ bool FetchCatalogue(CDocumentSession& session, CWnd* owner, std::vector<CKouho*>
     {
         CCatalogueProgress progress(owner);
         std::string bytes;
-        if (session.fetchVerified && session.fetchVerified(kCataloguePath, bytes)) {
+        const std::function<bool()> goOn = [&progress] { return progress.GoOn(); };
+        // A stop leaves the catalogue of the last fetch as it was, and says nothing.
+        if (session.fetchVerified && session.fetchVerified(kCataloguePath, bytes, goOn) && !progress.Stopped()) {
             try {
                 ReplaceFileContents(target, bytes.data(), bytes.size());
                 fetched = true;
             } catch (const CFileException&) {
             }
         }
+        if (progress.Stopped()) return false;
     }
     if (!fetched) {
         AfxMessageBox("情報の取得に失敗しました。");
@@ -317,14 +337,17 @@ bool FetchCatalogue(CDocumentSession& session, CWnd* owner, std::vector<CKouho*>
 }
 
 bool DownloadCatalogueFiles(CDocumentSession& session, const std::vector<CKouho*>& rows,
-                            const std::vector<UINT>& chosen) {
+                            const std::vector<UINT>& chosen, CCatalogueProgress* progress) {
+    const std::function<bool()> goOn = [progress] { return !progress || progress->GoOn(); };
     for (UINT index : chosen) {
         if (index >= rows.size()) continue;
         const CString& name = rows[index]->fileName;
         CString target;
         std::string bytes;
         bool ok = IsCatalogueFileName(name) && MakePathInFolder(session.host.templateFolder, name, target) &&
-                  session.fetchVerified && session.fetchVerified(CString(kFilesPath) + name, bytes);
+                  session.fetchVerified && session.fetchVerified(CString(kFilesPath) + name, bytes, goOn);
+        // Stopped: a file that arrived meanwhile is not written, and the stop is no failure to report.
+        if (progress && progress->Stopped()) return false;
         if (ok) {
             try {
                 ReplaceFileContents(target, bytes.data(), bytes.size());
@@ -359,7 +382,7 @@ bool DownloadDocumentList(CDocumentSession& session, const CString& definitionFi
     if (dlg.DoModal() != IDOK || dlg.m_nSelected <= 0) return false;
     {
         CCatalogueProgress progress(session.mainWindow);
-        if (!DownloadCatalogueFiles(session, dlg.m_arrItems, dlg.m_arrSelected)) return false;
+        if (!DownloadCatalogueFiles(session, dlg.m_arrItems, dlg.m_arrSelected, &progress)) return false;
     }
     list.InstallUdcFiles(screen, button);
     return true;
@@ -430,7 +453,7 @@ void CSearchDoc::OnDownload() {
     if (dlg.DoModal() != IDOK || dlg.m_nSelected <= 0) return;
     {
         CCatalogueProgress progress(this);
-        if (!DownloadCatalogueFiles(m_session, dlg.m_arrItems, dlg.m_arrSelected)) return;
+        if (!DownloadCatalogueFiles(m_session, dlg.m_arrItems, dlg.m_arrSelected, &progress)) return;
     }
     m_session.assign.InstallUdcFiles(m_screen, m_titles);
     EndDialog(IDC_DOWNLOAD);

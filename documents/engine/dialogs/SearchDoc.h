@@ -16,27 +16,37 @@ class CDocumentSession;
 class CConnectShorui : public CDialog {
 public:
     enum { IDD = 443, IDC_STOP = 1164 };
-    explicit CConnectShorui(CWnd* owner);
+    // stopped: set by 中止, Esc and a Yes to the close box's question.
+    CConnectShorui(CWnd* owner, bool& stopped);
     BOOL Create();
 
 protected:
     afx_msg void OnStop();
+    void OnCancel() override { OnStop(); }
+    void OnOK() override {}
     void PostNcDestroy() override { delete this; }
     DECLARE_MESSAGE_MAP()
     CWnd* m_owner;
+    bool& m_stopped;
 };
 
 // The catalogue fetch's window, shown while files are fetched and closed however the fetch ends; the
-// fetch runs as long work (gui/LongWork.h): its owner and the program take no other command.
+// fetch runs as long work (gui/LongWork.h): its owner and the program take no other command. Its
+// 中止 stops the fetch: what had not wholly arrived is written nowhere.
 class CCatalogueProgress {
 public:
     explicit CCatalogueProgress(CWnd* owner);
     ~CCatalogueProgress();
     CCatalogueProgress(const CCatalogueProgress&) = delete;
     CCatalogueProgress& operator=(const CCatalogueProgress&) = delete;
+    // Lets waiting events through (the window's 中止 among them); false once the fetch is stopped.
+    bool GoOn();
+    bool Stopped() const { return m_stopped; }
 
 private:
     CLongWork m_work;
+    bool m_stopped = false;
+    long long m_lastPumpMs = -1;
     CConnectShorui* m_window;
 };
 
@@ -79,9 +89,10 @@ const std::vector<CCatalogueScreen>& CatalogueScreens();
 // Fetches the catalogue into OTHER\shorui.csv and reads it; false after the message.
 bool FetchCatalogue(CDocumentSession& session, CWnd* owner, std::vector<CKouho*>& rows);
 // Downloads the chosen rows into the template folder, in order, stopping at the first failure
-// (after its message). Each file is written only once it arrived verified, and whole.
+// (after its message) or when progress is stopped (silently). Each file is written only once it
+// arrived verified, and whole; after a stop nothing more is written.
 bool DownloadCatalogueFiles(CDocumentSession& session, const std::vector<CKouho*>& rows,
-                            const std::vector<UINT>& chosen);
+                            const std::vector<UINT>& chosen, CCatalogueProgress* progress = nullptr);
 // The engine's question for a missing definition file answered Yes: the catalogue rows of its
 // assignment's screen and button to choose from; true when all chosen files arrived and the
 // packages were installed.

@@ -18,7 +18,7 @@ protected:
         if (!HttpFileServer::Available()) GTEST_SKIP() << "python3 is missing: no test web server";
         std::filesystem::create_directories(web / "velto4/shorui");
         server = std::make_unique<HttpFileServer>(web.Native());
-        session->fetchVerified = [this](const char* path, std::string& bytes) {
+        session->fetchVerified = [this](const char* path, std::string& bytes, const std::function<bool()>&) {
             HttpGetRequest r;
             r.url = server->Url(path);
             HttpGetResult result;

@@ -16,6 +16,7 @@
 #include "documents/engine/dialogs/SelectCredit.h"
 #include "testing/DialogWalk.h"
 #include "testing/HttpFileServer.h"
+#include "testing/UiInput.h"
 #include "model/HensaiPlan.h"
 
 namespace {
@@ -303,7 +304,7 @@ TEST_F(MenuEtcTest, DownloadFetchesTemplatesAndListsThem) {
                                               .str());
     WriteBytes(web / "velto4/shorui/fight.TXT", CString("闘う書式,反論書,fight.rtf,反論の説明,0,0,0\r\n").str());
     HttpFileServer server(web.Native());
-    session->fetchVerified = [&](const char* path, std::string& bytes) {
+    session->fetchVerified = [&](const char* path, std::string& bytes, const std::function<bool()>&) {
         HttpGetRequest r;
         r.url = server.Url(path);
         HttpGetResult result;
@@ -333,7 +334,7 @@ TEST_F(MenuEtcTest, DownloadFetchesTemplatesAndListsThem) {
 // the work's own, and the page that asked takes no input until the fetch ends.
 TEST_F(MenuEtcTest, TheCatalogueFetchRunsAsLongWork) {
     std::vector<std::string> seen;
-    session->fetchVerified = [&](const char* path, std::string& bytes) {
+    session->fetchVerified = [&](const char* path, std::string& bytes, const std::function<bool()>&) {
         CWnd* shown = CLongWork::ShownWindow();
         CString caption;
         if (shown) shown->GetWindowText(caption);
@@ -361,6 +362,66 @@ TEST_F(MenuEtcTest, TheCatalogueFetchRunsAsLongWork) {
     EXPECT_FALSE(CLongWork::Running());
     EXPECT_TRUE(p.IsWindowEnabled());
     EXPECT_TRUE(PathExists(session->host.templateFolder + "/fight.TXT"));
+}
+
+// The fetch's window stops it like any long work's: 中止, Esc or the close box answered Yes while
+// the catalogue or a file arrives, or just as it had arrived. Nothing of the stopped fetch is
+// written, nothing is said to have failed, and the page takes input again.
+TEST_F(MenuEtcTest, TheCatalogueFetchStopsWithNothingWritten) {
+    const std::vector<std::pair<const char*, std::function<void(CWnd&)>>> stops = {
+        {"中止", [](CWnd& w) { CDialogDriver(static_cast<CDialog&>(w)).Click(CConnectShorui::IDC_STOP); }},
+        {"Esc", [](CWnd& w) { UiInput::Key(&w, VK_ESCAPE); }},
+        {"the close box, Yes",
+         [](CWnd& w) {
+             Ui().AnswerMessageBox(IDYES);
+             UiInput::CloseByDesktop(&w);
+         }},
+    };
+    const CString catalogue = "闘う書式,fight.TXT,闘う書式,,全国,2024/01/01,,4,,\r\n";
+    const CString file = "闘う書式,反論書,fight.rtf,反論の説明,0,0,0\r\n";
+    menu.request = true;
+    menu.tab = 1;
+    OpenHost();
+    CMenuEtcDoc& p = DocPage();
+    const std::string catalogueFile = dir / "OTHER/shorui.csv";
+    for (const char* stoppedAt : {"/velto4/shorui.csv", "/velto4/shorui/fight.TXT"}) {
+        for (bool arrived : {false, true}) {
+            for (const auto& [how, stop] : stops) {
+                SCOPED_TRACE(std::string(how) + " at " + stoppedAt + (arrived ? ", arrived" : ", arriving"));
+                Ui().Reset();
+                std::filesystem::remove(dir / "TEMPLATE/fight.TXT");
+                // The catalogue of an earlier fetch, which a stopped fetch leaves as it was.
+                WriteBytes(catalogueFile, "old");
+                session->fetchVerified = [&](const char* path, std::string& bytes, const std::function<bool()>& goOn) {
+                    bytes = std::string(path).ends_with(".csv") ? catalogue.str() : file.str();
+                    if (std::string(path) != stoppedAt) return true;
+                    CWnd* window = CLongWork::ShownWindow();
+                    EXPECT_NE(window, nullptr);
+                    if (window) stop(*window);
+                    // A transfer asks whether to go on between its pieces.
+                    const bool goesOn = goOn && goOn();
+                    EXPECT_FALSE(goesOn);
+                    return arrived || goesOn;
+                };
+                // A stopped catalogue offers no list to choose from.
+                if (!std::string(stoppedAt).ends_with(".csv"))
+                    Ui().OnDialog(CDownloadable::IDD, [](CDialogDriver& d) {
+                        auto& list = static_cast<CDownloadable&>(d.Dialog());
+                        list.m_grid.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+                        d.Click(IDOK);
+                    });
+                CDialogDriver(p).Click(CMenuEtcDoc::IDC_DOWNLOAD);
+                Ui().ExpectNoLeftovers();
+                EXPECT_FALSE(CLongWork::Running());
+                EXPECT_TRUE(p.IsWindowEnabled());
+                EXPECT_FALSE(PathExists(session->host.templateFolder + "/fight.TXT"));
+                if (std::string(stoppedAt).ends_with(".csv")) {
+                    EXPECT_EQ(ReadBytes(catalogueFile), "old");
+                }
+                for (const CString& box : Boxes()) EXPECT_EQ(box, "処理を中止しますか？");
+            }
+        }
+    }
 }
 
 TEST_F(MenuEtcTest, SampleTemplatesListedOnTheOtherDocumentsPage) {
