@@ -302,6 +302,74 @@ TEST_F(RemitPage, DayBeforeThisMonthConfirmedInTheFileKeepsItsYear) {
     });
 }
 
+// 送金の明細 reads its date before anything is booked: a day no month has, a text that is no date
+// or none at all keeps the dialog on it with its text and one message; the remittance stays unsent
+// and no ledger line is written.
+TEST_F(RemitPage, DetailRefusesADateThatDoesNotReadAndBooksNothing) {
+    CCust& a = Debtor("送金一郎", "B-1", "甲社", "7654321", "月末", 20000, 440);
+    std::vector<CCust*> locked;
+    BillingServices().changeCase = [&locked](CCust& c, const std::function<void(CCust&)>& change) {
+        locked.push_back(&c);
+        change(c);
+        return true;
+    };
+    OnRemittancePage([&](CMenuPage2& page) {
+        for (const char* typed : {"2024/2/30", "2024/13/1", "いつか", ""}) {
+            SCOPED_TRACE(typed);
+            Ui().Reset();
+            bool stayed = false;
+            Ui().OnDialog(CSoukinDetail::IDD, [&](CDialogDriver& d) {
+                d.SetText(CSoukinDetail::IDC_DATE, typed);
+                d.Click(IDOK);
+                stayed = !d.Dialog().IsEnded();
+                EXPECT_EQ(d.Text(CSoukinDetail::IDC_DATE), typed);
+                d.Click(IDCANCEL);
+            });
+            page.BookRow(2);
+            EXPECT_TRUE(stayed);
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です");
+        }
+    });
+    EXPECT_TRUE(locked.empty());
+    EXPECT_FALSE(a.Demand.remittances[0]->IsSent());
+    EXPECT_EQ(a.Demand.ledger.GetSize(), 0);
+}
+
+// 29 February booked in 送金の明細 in a leap year and offered by the transfer file after that month
+// is that day of that year: confirmed as it is, it is taken, not refused as a day of the next year.
+TEST_F(RemitPage, LeapDayOfferedAfterItsMonthIsTakenAsItsYear) {
+    Debtor("送金一郎", "B-1", "甲社", "7654321", "月末", 20000, 440);
+    Debtor("送金二郎", "B-2", "乙社", "1111111", "月末", 15000, 0);
+    BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
+        change(c);
+        return true;
+    };
+    OnRemittancePage([&](CMenuPage2& page) {
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
+            d.SetText(CSoukinDetail::IDC_DATE, "2024/2/29");
+            d.Click(IDOK);
+        });
+        page.BookRow(2);
+        bool ended = false;
+        Ui().OnDialog(CFurikomibi::IDD, [&ended](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CFurikomibi::IDC_MONTH), "2");
+            EXPECT_EQ(d.Text(CFurikomibi::IDC_DAY), "29");
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.Click(IDCANCEL);
+        });
+        Ui().AnswerFileDialog(CString());
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        EXPECT_TRUE(ended);
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CSoukinDetail::IDC_DATE), FormatDate(CDate(2024, 2, 29)));
+            d.Click(IDCANCEL);
+        });
+        page.BookRow(1);
+    });
+}
+
 // Money taken in through the bulk window, by its quick receipt or by a bank statement, is owed to
 // the creditor at once: the remittance page lists it and the transfer file pays it.
 TEST_F(RemitPage, QuickReceiptAndReconciledDepositReachTheTransferFile) {
