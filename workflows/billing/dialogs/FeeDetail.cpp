@@ -11,6 +11,7 @@
 #include "model/Cust.h"
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/PlanLayout.h"
+#include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/BillingPage.h"
 #include "workflows/common/AddressAid.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
@@ -155,8 +156,9 @@ void CPayDialog::OnPickStart() {
 }
 
 void CPayDialog::OnOK() {
-    if (!UpdateData(TRUE)) return;
-    const CString refused = CheckPayTerms(TermsOf(*this), ParseDateTimeQuiet(m_strStart) > 0);
+    // The start decides the plan's first month: a day no month has is refused here, not moved on.
+    if (!UpdateData(TRUE) || !CheckEntryDate(*this, IDC_START, m_start, true)) return;
+    const CString refused = CheckPayTerms(TermsOf(*this), m_start.year > 0);
     if (!refused.IsEmpty()) {
         AfxMessageBox(refused);
         return;
@@ -356,8 +358,7 @@ void CFeeDetail::QuickSetup() {
     dlg.m_strDownDate = d.downPaymentText;
     dlg.m_strStart = d.instalmentStartText;
     if (dlg.DoModal() != IDOK) return;
-    const CDate start = ParseDateQuietToCDate(dlg.m_strStart);
-    ApplyPayTerms(d, TermsOf(dlg), dlg.m_strDownDate, dlg.m_strStart, start);
+    ApplyPayTerms(d, TermsOf(dlg), dlg.m_strDownDate, dlg.m_strStart, dlg.m_start);
     m_cust.SetModified();
     FillGrid();
 }

@@ -177,6 +177,9 @@ TEST_F(TypedAmounts, FeePlanAndFeeCalculationFigures) {
         Field{"頭金", CRepayMonth::IDD, CRepayMonth::IDC_NEW, detailRow(CFeeDetail::rowDown),
               [&fee] { return (LONGLONG)fee.downPayment; }}
             .As(Kind::Count),
+        Field{"返済回数", CRepayTimes::IDD, CRepayTimes::IDC_TIMES, detailRow(CFeeDetail::rowCount),
+              [&fee] { return (LONGLONG)fee.times; }}
+            .As(Kind::Count),
         Field{"簡易指定の請求額", CPayDialog::IDD, CPayDialog::IDC_TOTAL, quickTerms,
               [&fee] { return (LONGLONG)fee.amount; }, false,
               [](CDialogDriver& d) {
@@ -327,8 +330,10 @@ struct DateField {
     // The date the case keeps from the field.
     std::function<CDate()> stored;
     Field::Fill fill;
-    // An empty field is no date (the record may lack one); otherwise it is refused as any text.
+    // An empty field is no date (the record may lack one); otherwise it is refused as any text, or
+    // with the field's own message.
     bool mayBeEmpty = false;
+    const char* emptyRefusal = "日付の指定が不正です";
 };
 
 }  // namespace
@@ -405,6 +410,29 @@ TEST_F(TypedAmounts, EveryTypedDate) {
              page.EditSuccessFee();
          },
          [this] { return CDate(cust.FeeCalc.successFees[0]->paymentDate); }, {}, true},
+        {"簡易指定の支払開始日", CPayDialog::IDD, CPayDialog::IDC_START,
+         [this](const std::function<void()>& queue) {
+             cust.Demand.instalmentStartText.Empty();
+             CFeeDetail detail(cust);
+             Ui().OnDialog(CFeeDetail::IDD, [&queue](CDialogDriver& d) {
+                 queue();
+                 d.Click(CFeeDetail::IDC_QUICK);
+                 d.Click(IDOK);
+             });
+             detail.DoModal();
+         },
+         [this] {
+             const CString& text = cust.Demand.instalmentStartText;
+             CDate read;
+             return text.IsEmpty() || !ReadEntryDate(text, read) ? CDate() : read;
+         },
+         [](CDialogDriver& d) {
+             d.SetText(CPayDialog::IDC_TOTAL, "120000");
+             d.SetText(CPayDialog::IDC_DOWN, "0");
+             d.SetText(CPayDialog::IDC_MONTHLY, "10000");
+             d.SetText(CPayDialog::IDC_COUNT, "12");
+         },
+         false, "返済開始日を入力してください"},
         {"請求書の処理日", CBillMonthDlg::IDD, CBillMonthDlg::IDC_ISSUED, onBill, [bill] { return CDate(bill->TimeStamp); },
          {}, true},
         {"請求書の支払期限", CBillMonthDlg::IDD, CBillMonthDlg::IDC_DUE, onBill, [bill] { return CDate(bill->PayLimit); }, {},
@@ -445,7 +473,7 @@ TEST_F(TypedAmounts, EveryTypedDate) {
             }
             EXPECT_TRUE(kept);
             ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << CString(Ui().LastMessageBoxText());
-            EXPECT_EQ(Ui().MessageBoxes()[0].text, "日付の指定が不正です");
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, empty ? f.emptyRefusal : "日付の指定が不正です");
             EXPECT_TRUE(CaseBytes(cust) == before);
         }
     }
