@@ -370,6 +370,41 @@ TEST_F(RemitPage, LeapDayOfferedAfterItsMonthIsTakenAsItsYear) {
     });
 }
 
+// The quick receipt's date (入金日と方法の選択) is read in its dialog: a day no month has keeps the
+// dialog on it with its text and one message, and no receipt is posted until a date reads.
+TEST_F(RemitPage, QuickReceiptRefusesADayNoMonthHas) {
+    CCust& quick = Billed("即時一郎", "1001", "甲社", "7654321");
+    BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
+        change(c);
+        return true;
+    };
+    CMenuMain dlg(List(), menu.MenuWindow());
+    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        auto* invoices = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+        ASSERT_NE(invoices, nullptr);
+        invoices->Grid().SetSelRow(1);
+        Ui().OnDialog(CDateMethod::IDD, [&](CDialogDriver& m) {
+            for (const char* typed : {"2024/2/30", "2023/2/29", "いつか", ""}) {
+                const size_t boxes = Ui().MessageBoxes().size();
+                m.SetText(CDateMethod::IDC_DATE, typed);
+                m.Click(IDOK);
+                EXPECT_FALSE(m.Dialog().IsEnded()) << typed;
+                EXPECT_EQ(m.Text(CDateMethod::IDC_DATE), typed);
+                ASSERT_EQ(Ui().MessageBoxes().size(), boxes + 1) << typed;
+                EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です");
+                EXPECT_EQ(quick.Demand.receipts.GetSize(), 0);
+            }
+            m.SetText(CDateMethod::IDC_DATE, "２０２４／３／１２");
+            m.Click(IDOK);
+        });
+        CDialogDriver(*invoices).Click(CMenuPage1::IDC_MARK_PAID);
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(quick.Demand.receipts.GetSize(), 1);
+    EXPECT_TRUE(quick.Demand.receipts[0]->Date.IsEqual(CDate(2024, 3, 12)));
+}
+
 // Money taken in through the bulk window, by its quick receipt or by a bank statement, is owed to
 // the creditor at once: the remittance page lists it and the transfer file pays it.
 TEST_F(RemitPage, QuickReceiptAndReconciledDepositReachTheTransferFile) {

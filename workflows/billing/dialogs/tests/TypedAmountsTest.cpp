@@ -5,18 +5,18 @@
 
 #include "controls/Prompts.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/InvoiceCounter.h"
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/FeeDetail.h"
 #include "workflows/billing/dialogs/LedgerDialogs.h"
 #include "workflows/billing/dialogs/MenuComFee.h"
+#include "workflows/billing/dialogs/MenuDemandAlart.h"
 #include "workflows/billing/dialogs/MenuDemandDemand.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
-#include "workflows/billing/InvoiceCounter.h"
 #include "workflows/billing/dialogs/MenuPage2.h"
-#include "workflows/billing/dialogs/MenuDemandAlart.h"
 #include "workflows/billing/dialogs/RemitInfo.h"
 #include "workflows/common/MenuCommon.h"
 #include "controls/tests/TypedFieldEdges.h"
@@ -176,6 +176,23 @@ TEST_F(TypedAmounts, FeePlanAndFeeCalculationFigures) {
             .As(Kind::Count),
         Field{"頭金", CRepayMonth::IDD, CRepayMonth::IDC_NEW, detailRow(CFeeDetail::rowDown),
               [&fee] { return (LONGLONG)fee.downPayment; }}
+            .As(Kind::Count),
+        Field{"ある月の支払額", CPlanMoney::IDD, CPlanMoney::IDC_AMOUNT,
+              [&fee, detailRow](const std::function<void()>& queue) {
+                  // Three months of 10,000 from April: the first one is changed, the last one follows.
+                  fee.CopyFrom(CHensaiPlan());
+                  fee.startYear = 2024;
+                  fee.startMonth = 4;
+                  fee.amount = 30000;
+                  fee.monthlyPayment = 10000;
+                  fee.times = 3;
+                  for (int i = 0; i < 3; ++i) {
+                      fee.monthAmounts.Add(10000);
+                      fee.monthFlags.Add(0);
+                  }
+                  detailRow(CFeeDetail::rowFirstMonth)(queue);
+              },
+              [&fee] { return fee.monthAmounts.GetSize() ? (LONGLONG)fee.monthAmounts[0] : 0; }}
             .As(Kind::Count),
         Field{"返済回数", CRepayTimes::IDD, CRepayTimes::IDC_TIMES, detailRow(CFeeDetail::rowCount),
               [&fee] { return (LONGLONG)fee.times; }}
