@@ -99,6 +99,13 @@ protected:
         c.CreditList[0]->transferFee = 440;
         return c;
     }
+    // Every case a command changes is taken as held: the change runs on it as it is.
+    static void ChangeCasesInPlace() {
+        BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
+            change(c);
+            return true;
+        };
+    }
     std::vector<CString> GridRows(CFlxGrid& g) {
         std::vector<CString> rows;
         for (int r = 1; r < g.rows; ++r) rows.push_back(Cell(g, r, 0) + "|" + Cell(g, r, 2));
@@ -243,10 +250,7 @@ TEST_F(RemitPage, TransferFileProposesTheDateAndAsksBeforeReplacing) {
 TEST_F(RemitPage, DetailAndTransferFileOfferOneDate) {
     Debtor("送金一郎", "B-1", "甲社", "7654321", "月末", 20000, 440);
     Debtor("送金二郎", "B-2", "乙社", "1111111", "月末", 15000, 0);
-    BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
-        change(c);
-        return true;
-    };
+    ChangeCasesInPlace();
     const CString path = folder.Path() + "/transfer.txt";
     OnRemittancePage([&](CMenuPage2& page) {
         Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) {
@@ -277,10 +281,7 @@ TEST_F(RemitPage, DetailAndTransferFileOfferOneDate) {
 TEST_F(RemitPage, DayBeforeThisMonthConfirmedInTheFileKeepsItsYear) {
     Debtor("送金一郎", "B-1", "甲社", "7654321", "月末", 20000, 440);
     Debtor("送金二郎", "B-2", "乙社", "1111111", "月末", 15000, 0);
-    BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
-        change(c);
-        return true;
-    };
+    ChangeCasesInPlace();
     OnRemittancePage([&](CMenuPage2& page) {
         Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
             d.SetText(CSoukinDetail::IDC_DATE, "2024/2/28");
@@ -341,10 +342,7 @@ TEST_F(RemitPage, DetailRefusesADateThatDoesNotReadAndBooksNothing) {
 TEST_F(RemitPage, LeapDayOfferedAfterItsMonthIsTakenAsItsYear) {
     Debtor("送金一郎", "B-1", "甲社", "7654321", "月末", 20000, 440);
     Debtor("送金二郎", "B-2", "乙社", "1111111", "月末", 15000, 0);
-    BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
-        change(c);
-        return true;
-    };
+    ChangeCasesInPlace();
     OnRemittancePage([&](CMenuPage2& page) {
         Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
             d.SetText(CSoukinDetail::IDC_DATE, "2024/2/29");
@@ -374,10 +372,7 @@ TEST_F(RemitPage, LeapDayOfferedAfterItsMonthIsTakenAsItsYear) {
 // dialog on it with its text and one message, and no receipt is posted until a date reads.
 TEST_F(RemitPage, QuickReceiptRefusesADayNoMonthHas) {
     CCust& quick = Billed("即時一郎", "1001", "甲社", "7654321");
-    BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
-        change(c);
-        return true;
-    };
+    ChangeCasesInPlace();
     CMenuMain dlg(List(), menu.MenuWindow());
     Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
         auto* invoices = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
@@ -410,10 +405,7 @@ TEST_F(RemitPage, QuickReceiptRefusesADayNoMonthHas) {
 TEST_F(RemitPage, QuickReceiptAndReconciledDepositReachTheTransferFile) {
     CCust& quick = Billed("即時一郎", "1001", "甲社", "7654321");
     CCust& bank = Billed("消込二郎", "1002", "乙社", "1111111");
-    BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
-        change(c);
-        return true;
-    };
+    ChangeCasesInPlace();
     BillingServices().csvFolder = [this] { return folder.Path(); };
     {
         CAppInvoiceCounter counter;
