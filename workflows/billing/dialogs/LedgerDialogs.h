@@ -7,7 +7,6 @@
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
 #include "model/Date.h"
-#include "workflows/billing/dialogs/BillingDialogs.h"
 
 class CCust;
 class CKamokuList;

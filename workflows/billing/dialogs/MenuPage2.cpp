@@ -2,6 +2,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "controls/InputEdits.h"
 #include "core/Exception.h"
 #include "core/MessageBox.h"
 #include "core/SafeFile.h"
@@ -16,8 +17,6 @@
 #include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/BillingPage.h"
 #include "workflows/billing/dialogs/BillingServices.h"
-#include "workflows/billing/dialogs/LedgerDialogs.h"
-#include "controls/InputEdits.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/common/AddressAid.h"
 #include "workflows/common/CommonPage.h"
