@@ -514,7 +514,9 @@ TEST_F(TypedAmounts, SignedFeeOnASentLineIsRefusedForItsSign) {
             line.Click(IDOK);
             stayed = !line.Dialog().IsEnded();
             EXPECT_EQ(line.Text(CBillDlg::IDC_FEE), "-100");
-            line.Click(IDCANCEL);
+            // A fee without a sign reaches the line's rule, which keeps what was sent.
+            line.SetText(CBillDlg::IDC_FEE, "100");
+            line.Click(IDOK);
         });
         static_cast<CBillMonthDlg&>(d.Dialog()).Lines().SetSelRow(1);
         d.Click(CBillMonthDlg::IDC_EDIT);
@@ -523,7 +525,8 @@ TEST_F(TypedAmounts, SignedFeeOnASentLineIsRefusedForItsSign) {
     CBillMonthDlg dlg(cust, *bill);
     dlg.DoModal();
     EXPECT_TRUE(stayed);
-    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
     EXPECT_EQ(Ui().MessageBoxes()[0].text, kNotPositiveNumber);
+    EXPECT_EQ(Ui().MessageBoxes()[1].text, "既に送金しているため，金額は変更できません");
     EXPECT_TRUE(CaseBytes(cust) == before);
 }
