@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/EraDate.h"
+#include "common/TextConvert.h"
 #include "core/MessageBox.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
@@ -250,16 +251,24 @@ bool PlanCoversMonth(const CCust& cust, int claimId, int year, int month) {
     return false;
 }
 
+namespace {
+
+// The day of a pay day text through the day field's reader: 0 for "末", nothing, or a text no day
+// reads (a case written by an older program may hold anything there).
+int PayDayNumber(const CString& text) {
+    CString day = TypedNumberText(text);
+    day.Trim();
+    int n = 0;
+    if (day.IsEmpty() || day == "末" || !kTypedDay.Read(day, n)) return 0;
+    return n;
+}
+
+}  // namespace
+
 CDate GetDueDate(const CDemand& demand, const CDate& month) {
     CDate due(month.year, month.month, 1);
-    int last = due.GetDaysInMonth();
-    int day = 0;
-    CString text = demand.PayDay;
-    text.Trim();
-    if (text != "末") {
-        for (int i = 0; i < text.GetLength() && text[i] >= '0' && text[i] <= '9' && day <= 31; ++i)
-            day = day * 10 + (text[i] - '0');
-    }
+    const int last = due.GetDaysInMonth();
+    const int day = PayDayNumber(demand.PayDay);
     due.day = (short)(day <= 0 || day > last ? last : day);
     return due;
 }
@@ -271,6 +280,37 @@ bool IsPayDayText(const CString& text) {
     day.Trim();
     if (day.IsEmpty() || day == "末") return true;
     return kTypedDay.Fits(day);
+}
+
+CString StoredPayDay(const CString& typed) {
+    CString day = TypedNumberText(typed);
+    day.Trim();
+    if (day.IsEmpty() || day == "末") return day;
+    const int n = PayDayNumber(day);
+    return n > 0 ? CString::Printf("%d", n) : CString(typed);
+}
+
+bool ReadEntryDate(const char* text, CDate& date) {
+    CString typed = TypedNumberText(text);
+    typed.Trim();
+    CDate read;
+    if (typed.IsEmpty() || !ParseDateToCDate(typed, read, false) || read.year <= 0) return false;
+    // The reader puts the 1st in place of a month or day it cannot use: the last two numbers typed
+    // must be the month and the day it read, and that month must have that day.
+    long long last[2] = {-1, -1};
+    for (const char* p = typed; *p;) {
+        if (*p < '0' || *p > '9') {
+            p += MbCharLen(p);
+            continue;
+        }
+        long long n = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) n = n > 100000 ? n : n * 10 + (*p - '0');
+        last[0] = last[1];
+        last[1] = n;
+    }
+    if (last[0] != read.month || last[1] != read.day || read.day > read.GetDaysInMonth()) return false;
+    date = read;
+    return true;
 }
 
 int GetPlanFee(const CCust& cust, int claimId) {

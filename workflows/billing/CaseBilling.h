@@ -19,7 +19,14 @@ CDate GetDueDate(const CDemand& demand, const CDate& month);
 // Whether a typed pay day can be stored: "末", a day 1 to 31 (full-width digits read), or nothing
 // (an older case's, read as the month's end).
 bool IsPayDayText(const CString& text);
+// The pay day as the case stores it: "末", the day's digits, or nothing; the text itself when it is
+// none of them (IsPayDayText refuses it first).
+CString StoredPayDay(const CString& typed);
 extern const char* const kPayDayRefused;
+// A date typed for an entry (a ledger line, a transfer day): read by the date reader with its year,
+// month and day as typed. False for a text it cannot read, one without a year or a day, and one whose
+// month or day it would have to move (13月, 2月30日, 2月29日 of a common year).
+bool ReadEntryDate(const char* text, CDate& date);
 // The transfer fee billed with a plan's instalment: 0 for the office fee, the claim's fee, 525 when
 // the claim no longer exists.
 int GetPlanFee(const CCust& cust, int claimId);

@@ -9,6 +9,7 @@
 #include "gui/WinApp.h"
 #include "core/MessageBox.h"
 #include "model/Cust.h"
+#include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/dialogs/BillingPage.h"
 #include "workflows/common/AddressAid.h"
@@ -24,12 +25,36 @@ const CGridColumn kLineColumns[5] = {
 bool ReadBilledMonth(const CString& text, CDate& month) {
     CDate read;
     // The field shows a month without a day: that month's first day is meant.
-    const CString withDay = text + (text.Right(2) == "月" ? "1日" : "/1");
-    if (ParseDateToCDate(text, read, false) || ParseDateToCDate(withDay, read, false)) {
+    CString typed = text;
+    typed.Trim();
+    const CString withDay = typed + (typed.Right(2) == "月" ? "1日" : "/1");
+    if (ReadEntryDate(withDay, read) || ReadEntryDate(typed, read)) {
         month = CDate(read.year, read.month, 1);
         return true;
     }
-    return ParseDateToCDate(text, month, true);
+    AfxMessageBox("日付の指定が不正です", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool CheckEntryDate(CWnd& dlg, int id, CDate& date, bool emptyIsNone) {
+    CString typed;
+    dlg.GetDlgItemText(id, typed);
+    CString trimmed = typed;
+    if (emptyIsNone && trimmed.Trim().IsEmpty()) {
+        date = CDate();
+        return true;
+    }
+    CDate read;
+    if (ReadEntryDate(typed, read)) {
+        date = read;
+        return true;
+    }
+    AfxMessageBox("日付の指定が不正です", MB_OK | MB_ICONEXCLAMATION);
+    if (CWnd* edit = dlg.GetDlgItem(id)) {
+        edit->SetFocus();
+        if (auto* e = dynamic_cast<CEdit*>(edit)) e->SetSel(0, -1);
+    }
+    return false;
 }
 
 void RegisterBillingDialogsResources() {
@@ -110,8 +135,9 @@ CBillDlg::CBillDlg(CWnd* parent) : CDialog(IDD, parent) {}
 void CBillDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_NAME, m_strName);
-    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount);
-    DDX_TypedNumber(pDX, IDC_FEE, m_strFee, m_nFee);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYen);
+    // A transfer fee is never below 0: a sign is refused for itself, before the line's other rules.
+    DDX_TypedNumber(pDX, IDC_FEE, m_strFee, m_nFee, kTypedYenPositive);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
 }
 
@@ -259,12 +285,19 @@ void CBillMonthDlg::OnOK() {
         if (CWnd* number = GetDlgItem(IDC_NUMBER)) number->SetFocus();
         return;
     }
+    // Every date read before anything is stored: one that does not read keeps the dialog on it.
+    CDate issued, due, month;
+    if (!CheckEntryDate(*this, IDC_ISSUED, issued, true) || !CheckEntryDate(*this, IDC_DUE, due, true)) return;
+    if (!ReadBilledMonth(m_strMonth, month)) {
+        if (CWnd* field = GetDlgItem(IDC_MONTH)) field->SetFocus();
+        return;
+    }
     m_bill.Number = m_strNumber;
     m_bill.Name = m_strName;
     m_bill.Comment = m_strComment;
-    ReadBilledMonth(m_strMonth, m_bill.billMonth);
-    ParseDateToCDate(m_strIssued, m_bill.TimeStamp, true);
-    ParseDateToCDate(m_strDue, m_bill.PayLimit, true);
+    m_bill.billMonth = month;
+    m_bill.TimeStamp = issued;
+    m_bill.PayLimit = due;
     if (m_bPaid) m_bill.state |= CBillMonth::kPaid;
     m_cust.SetModified();
     CDialog::OnOK();
@@ -288,6 +321,10 @@ void CReceiptsDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_RECEIPT_DOC, m_bReceiptDoc);
 }
 
+void CReceiptsDlg::OnOK() {
+    if (UpdateData(TRUE) && CheckEntryDate(*this, IDC_DATE, m_date)) EndDialog(IDOK);
+}
+
 void CReceiptsDlg::OnDateButton() {
     if (!UpdateData(TRUE)) return;
     if (PickDateText(this, m_strDate)) UpdateData(FALSE);
@@ -309,7 +346,7 @@ CChangeCredit::CChangeCredit(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CChangeCredit::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_TypedNumber(pDX, IDC_TOTAL, m_strTotal, m_nTotal);
+    DDX_TypedNumber(pDX, IDC_TOTAL, m_strTotal, m_nTotal, kTypedYenPositive);
     DDX_Text(pDX, IDC_FEES, m_strFees);
 }
 

@@ -6,13 +6,19 @@
 #include "controls/InputEdits.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
+#include "model/Date.h"
 
 class CCust;
 class CBillMonth;
-class CDate;
 
 // Today as a date of the billing records.
 CDate TodayDate();
+
+// The date typed into the dialog's field id, read by ReadEntryDate into date; one that does not read
+// (no day, a month or day no calendar has) is refused where it was typed: "日付の指定が不正です", then
+// the focus back on the field with its text kept. False after the refusal. emptyIsNone: an empty
+// field is no date (year 0), for the dates a record may lack.
+bool CheckEntryDate(CWnd& dlg, int id, CDate& date, bool emptyIsNone = false);
 
 class CBillDlg : public CDialog {
 public:
@@ -87,12 +93,15 @@ public:
     CString m_strDate, m_strAmount, m_strRemark;
     int m_nMethod = 0;
     int m_bReceiptDoc = 0;
+    // As read on OK: the dialog stays open on a date that does not read.
+    CDate m_date;
 
     afx_msg void OnDateButton();
     afx_msg void OnKillfocusAmount();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
     DECLARE_MESSAGE_MAP()
 };
 

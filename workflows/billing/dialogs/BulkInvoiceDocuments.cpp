@@ -188,6 +188,11 @@ void CGetFrom::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_TO, m_strTo);
 }
 
+void CGetFrom::OnOK() {
+    if (UpdateData(TRUE) && CheckEntryDate(*this, IDC_FROM, m_from) && CheckEntryDate(*this, IDC_TO, m_to))
+        EndDialog(IDOK);
+}
+
 void CGetFrom::OnFromDateButton() {
     UpdateData(TRUE);
     if (PickDateText(this, m_strFrom)) UpdateData(FALSE);
@@ -205,8 +210,8 @@ void RunDepositListReport(CWnd* parent) {
     dlg.m_strFrom = FormatDate(from);
     dlg.m_strTo = FormatDate(to);
     if (dlg.DoModal() != IDOK) return;
-    // A period that does not read is reported and nothing is made.
-    if (!ParseDateToCDate(dlg.m_strFrom, from, true) || !ParseDateToCDate(dlg.m_strTo, to, true)) return;
+    from = dlg.m_from;
+    to = dlg.m_to;
     CBillingDocument doc;
     doc.category = "管理報告書";
     doc.title = "入金一覧表";

@@ -11,6 +11,7 @@
 #include "model/Cust.h"
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/PlanLayout.h"
+#include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/BillingPage.h"
 #include "workflows/common/AddressAid.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
@@ -23,15 +24,15 @@ CString Digits(int v) {
     return s;
 }
 
-// The terms' figures are every digit typed joined, as they always were read.
-const CTypedNumber kTermDigits{CTypedNumber::Digits};
+// The kind of each figure of the terms: yen that cannot be negative, and a count of payments.
+const CTypedNumber& TermKind(int id) { return id == CPayDialog::IDC_COUNT ? kTypedCount : kTypedYenPositive; }
 
 CPayTerms TermsOf(const CPayDialog& d) {
     CPayTerms t;
-    t.total = kTermDigits.Value(d.m_strTotal);
-    t.down = kTermDigits.Value(d.m_strDown);
-    t.monthly = kTermDigits.Value(d.m_strMonthly);
-    t.count = kTermDigits.Value(d.m_strCount);
+    t.total = kTypedYenPositive.Value(d.m_strTotal);
+    t.down = kTypedYenPositive.Value(d.m_strDown);
+    t.monthly = kTypedYenPositive.Value(d.m_strMonthly);
+    t.count = kTypedCount.Value(d.m_strCount);
     return t;
 }
 
@@ -41,7 +42,7 @@ bool TypedTermsFit(const CWnd& d) {
     for (int id : {CPayDialog::IDC_TOTAL, CPayDialog::IDC_DOWN, CPayDialog::IDC_MONTHLY, CPayDialog::IDC_COUNT}) {
         CString typed;
         d.GetDlgItemText(id, typed);
-        if (!kTermDigits.Fits(typed)) return false;
+        if (!TermKind(id).Fits(typed)) return false;
     }
     return true;
 }
@@ -104,12 +105,12 @@ CPayDialog::CPayDialog(CWnd* parent) : CDialog(IDD, parent) {}
 void CPayDialog::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_WHAT, m_strWhat);
-    DDX_TypedNumber(pDX, IDC_TOTAL, m_strTotal, kTermDigits);
-    DDX_TypedNumber(pDX, IDC_DOWN, m_strDown, kTermDigits);
+    DDX_TypedNumber(pDX, IDC_TOTAL, m_strTotal, TermKind(IDC_TOTAL));
+    DDX_TypedNumber(pDX, IDC_DOWN, m_strDown, TermKind(IDC_DOWN));
     DDX_Text(pDX, IDC_DOWN_DATE, m_strDownDate);
-    DDX_TypedNumber(pDX, IDC_MONTHLY, m_strMonthly, kTermDigits);
+    DDX_TypedNumber(pDX, IDC_MONTHLY, m_strMonthly, TermKind(IDC_MONTHLY));
     DDX_Text(pDX, IDC_START, m_strStart);
-    DDX_TypedNumber(pDX, IDC_COUNT, m_strCount, kTermDigits);
+    DDX_TypedNumber(pDX, IDC_COUNT, m_strCount, TermKind(IDC_COUNT));
 }
 
 void CPayDialog::OnKillfocusCount() {
@@ -155,8 +156,9 @@ void CPayDialog::OnPickStart() {
 }
 
 void CPayDialog::OnOK() {
-    if (!UpdateData(TRUE)) return;
-    const CString refused = CheckPayTerms(TermsOf(*this), ParseDateTimeQuiet(m_strStart) > 0);
+    // The start decides the plan's first month: a day no month has is refused here, not moved on.
+    if (!UpdateData(TRUE) || !CheckEntryDate(*this, IDC_START, m_start, true)) return;
+    const CString refused = CheckPayTerms(TermsOf(*this), m_start.year > 0);
     if (!refused.IsEmpty()) {
         AfxMessageBox(refused);
         return;
@@ -250,7 +252,7 @@ void CFeeDetail::EditRow(int row) {
     bool changed = false;
     switch (row) {
         case rowFee: {
-            CInputTypedNumber dlg(kTermDigits, this);
+            CInputTypedNumber dlg(kTypedYenPositive, this);
             dlg.promptText = "債務整理の報酬はいくらですか";
             dlg.valueText = Digits(p.amount);
             if (dlg.DoModal() != IDOK) return;
@@ -291,14 +293,12 @@ void CFeeDetail::EditRow(int row) {
             CPlanYYMM dlg(this);
             dlg.m_strYear = FormatEraYear(p.startYear);
             dlg.m_strMonth.Format("%d", p.startMonth);
+            // The dialog refuses a year or a month that does not read: both read here.
             if (dlg.DoModal() != IDOK) return;
-            int year = p.startYear;
-            if (ParsePlanYear(dlg.m_strYear, year))
-                p.startYear = year;
-            else
-                AfxMessageBox("年の指定に誤りがあります");
-            const int month = ParseDigits(dlg.m_strMonth);
-            p.startMonth = month < 1 ? 1 : month > 12 ? 12 : month;
+            int year = p.startYear, month = p.startMonth;
+            if (!ParsePlanYear(dlg.m_strYear, year) || !kTypedMonth.Read(dlg.m_strMonth, month)) return;
+            p.startYear = year;
+            p.startMonth = month;
             LayoutFromAmounts(p, summer, winter);
             changed = true;
             break;
@@ -358,8 +358,7 @@ void CFeeDetail::QuickSetup() {
     dlg.m_strDownDate = d.downPaymentText;
     dlg.m_strStart = d.instalmentStartText;
     if (dlg.DoModal() != IDOK) return;
-    const CDate start = ParseDateQuietToCDate(dlg.m_strStart);
-    ApplyPayTerms(d, TermsOf(dlg), dlg.m_strDownDate, dlg.m_strStart, start);
+    ApplyPayTerms(d, TermsOf(dlg), dlg.m_strDownDate, dlg.m_strStart, dlg.m_start);
     m_cust.SetModified();
     FillGrid();
 }

@@ -2,6 +2,8 @@
 // and count, laid out month by month into the case's fee plan; and its quick set-up.
 #pragma once
 
+#include "model/Date.h"
+
 #include "controls/FlxGrid.h"
 #include "gui/Dialog.h"
 
@@ -23,6 +25,8 @@ public:
     };
     explicit CPayDialog(CWnd* parent = nullptr);
     CString m_strWhat, m_strTotal, m_strDown, m_strDownDate, m_strMonthly, m_strStart, m_strCount;
+    // The start as read on OK: the dialog stays open on one that does not read.
+    CDate m_start;
 
     afx_msg void OnKillfocusCount();
     afx_msg void OnKillfocusMonthly();

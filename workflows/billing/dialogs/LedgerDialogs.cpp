@@ -13,6 +13,7 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "workflows/billing/AccountingExport.h"
+#include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/Kamoku.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/BillingServices.h"
@@ -123,10 +124,11 @@ void CNyukinDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_SOURCE, m_source);
     DDX_Control(pDX, IDC_COMMENT, m_comment);
     DDX_Control(pDX, IDC_AMOUNT, m_amount);
+    m_amount.SetKind(kTypedYenPositive);
     DDX_Text(pDX, IDC_DATE, m_strDate);
     DDX_CBString(pDX, IDC_KIND, m_strKind);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
-    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive);
     DDX_Radio(pDX, IDC_CASH, m_nMethod);
     DDX_CBString(pDX, IDC_SOURCE, m_strSource);
 }
@@ -190,33 +192,13 @@ void CNyukinDlg::OnCloseupSource() {
     const int sel = m_source.GetCurSel();
     if (sel >= 0) m_strSource = m_source.GetLBText(sel);
     int refund = 0;
-    if (m_pCust && kTypedYen.Value(m_strAmount) == 0 && OverpaymentRefund(*m_pCust, m_strSource, refund))
+    if (m_pCust && kTypedYenPositive.Value(m_strAmount) == 0 && OverpaymentRefund(*m_pCust, m_strSource, refund))
         m_strAmount = FormatAmount(refund);
     UpdateData(FALSE);
 }
 
-namespace {
-
-// The entry's date read where it was typed: one that does not read is told by the date reader (no
-// date at all as one that does not read: a line needs its day) and the dialog stays open on it, the
-// entry kept.
-bool EntryDateReads(CDialog& dlg, int id, const CString& text) {
-    CDate date;
-    if (ParseDateToCDate(text, date, true)) {
-        if (date.year > 0) return true;
-        AfxMessageBox("日付の指定が不正です", MB_OK | MB_ICONEXCLAMATION);
-    }
-    if (CWnd* edit = dlg.GetDlgItem(id)) {
-        edit->SetFocus();
-        if (auto* e = dynamic_cast<CEdit*>(edit)) e->SetSel(0, -1);
-    }
-    return false;
-}
-
-}  // namespace
-
 void CNyukinDlg::OnOK() {
-    if (!UpdateData(TRUE) || !EntryDateReads(*this, IDC_DATE, m_strDate)) return;
+    if (!UpdateData(TRUE) || !CheckEntryDate(*this, IDC_DATE, m_date)) return;
     CSettingsStore::Instance().WriteProfileInt("env", "ReceiptsDefault", m_nMethod);
     EndDialog(IDOK);
 }
@@ -233,7 +215,7 @@ END_MESSAGE_MAP()
 CSoukinDlg::CSoukinDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CSoukinDlg::OnOK() {
-    if (UpdateData(TRUE) && EntryDateReads(*this, IDC_DATE, m_strDate)) EndDialog(IDOK);
+    if (UpdateData(TRUE) && CheckEntryDate(*this, IDC_DATE, m_date)) EndDialog(IDOK);
 }
 
 void CSoukinDlg::DoDataExchange(CDataExchange* pDX) {
@@ -241,8 +223,9 @@ void CSoukinDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_COMMENT, m_comment);
     DDX_Control(pDX, IDC_PAYEE, m_payee);
     DDX_Control(pDX, IDC_AMOUNT, m_amount);
+    m_amount.SetKind(kTypedYenPositive);
     DDX_Text(pDX, IDC_DATE, m_strDate);
-    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive);
     DDX_Radio(pDX, IDC_CASH, m_nMethod);
     DDX_Check(pDX, IDC_ADVANCE, m_bAdvance);
     DDX_CBString(pDX, IDC_COMMENT, m_strComment);
@@ -294,15 +277,16 @@ END_MESSAGE_MAP()
 CFurikae::CFurikae(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CFurikae::OnOK() {
-    if (UpdateData(TRUE) && EntryDateReads(*this, IDC_DATE, m_strDate)) EndDialog(IDOK);
+    if (UpdateData(TRUE) && CheckEntryDate(*this, IDC_DATE, m_date)) EndDialog(IDOK);
 }
 
 void CFurikae::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_AMOUNT, m_amount);
+    m_amount.SetKind(kTypedYenPositive);
     DDX_Radio(pDX, IDC_OUT, m_nDirection);
     DDX_Text(pDX, IDC_DATE, m_strDate);
-    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
 }
 
@@ -325,13 +309,25 @@ void CExportOption::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_FROM, m_strFrom);
     DDX_Text(pDX, IDC_TO, m_strTo);
-    DDX_TypedNumber(pDX, IDC_VOUCHER, m_strVoucher, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_VOUCHER, m_strVoucher, m_nVoucher, kTypedCount);
     DDX_Text(pDX, IDC_ACCOUNT, m_strAccount);
 }
 
+bool CExportOption::ReadTyped() {
+    if (!UpdateData(TRUE) || !CheckEntryDate(*this, IDC_FROM, m_from) || !CheckEntryDate(*this, IDC_TO, m_to))
+        return false;
+    if (m_nVoucher > 0) return true;
+    AfxMessageBox("伝票番号の開始番号を入力して下さい");
+    if (CWnd* edit = GetDlgItem(IDC_VOUCHER)) edit->SetFocus();
+    return false;
+}
+
+void CExportOption::OnOK() {
+    if (ReadTyped()) EndDialog(IDOK);
+}
+
 void CExportOption::OnCancel() {
-    if (!UpdateData(TRUE)) return;
-    EndDialog(IDCANCEL);
+    if (ReadTyped()) EndDialog(IDCANCEL);
 }
 
 // Unlike Esc and the close box, which go on with the values shown, the button stops the export.
@@ -359,13 +355,9 @@ bool ExportLedgerForAccounting(CCust& cust, CWnd* parent) {
     dlg.m_strAccount = cust.Demand.subAccountName;
     dlg.DoModal();
     if (dlg.m_bStopped) return false;
-    if (!ParseDateToCDate(dlg.m_strFrom, from, true) || !ParseDateToCDate(dlg.m_strTo, to, true)) return false;
-    if (from.day == 0 || to.day == 0) return false;
-    int voucher = 0;
-    if (!kTypedYen.Read(dlg.m_strVoucher, voucher) || voucher <= 0) {
-        AfxMessageBox("伝票番号の開始番号を入力して下さい");
-        return false;
-    }
+    from = dlg.m_from;
+    to = dlg.m_to;
+    const int voucher = dlg.m_nVoucher;
     CFileDialog save(FALSE, "CSV", "弥生会計エクスポート.CSV", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      "CSVファイル(*.CSV)||", parent);
     const CString folder = BillingServices().csvFolder ? BillingServices().csvFolder() : CString();

@@ -6,6 +6,7 @@
 #include "controls/InputEdits.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
+#include "model/Date.h"
 
 class CCust;
 class CKamokuList;
@@ -32,6 +33,9 @@ public:
     CCust* m_pCust = nullptr;
     CString m_strDate, m_strKind, m_strComment, m_strAmount, m_strSource;
     int m_nMethod = 0;
+    // As read on OK: the amount (never below 0) and the date.
+    int m_nAmount = 0;
+    CDate m_date;
     // A correction shows the stored method and source; a new deposit starts from the last method.
     bool m_bCorrection = false;
 
@@ -75,6 +79,9 @@ public:
     CString m_strDate, m_strAmount, m_strComment, m_strPayee;
     int m_nMethod = 0;
     int m_bAdvance = 0;
+    // As read on OK: the amount (never below 0) and the date.
+    int m_nAmount = 0;
+    CDate m_date;
 
     afx_msg void OnDateButton();
     afx_msg void OnStampMethod();
@@ -106,6 +113,9 @@ public:
     explicit CFurikae(CWnd* parent = nullptr);
     CString m_strDate, m_strAmount, m_strComment;
     int m_nDirection = 0;
+    // As read on OK: the amount (never below 0) and the date.
+    int m_nAmount = 0;
+    CDate m_date;
 
     afx_msg void OnDateButton();
 
@@ -135,6 +145,9 @@ public:
     CString m_strFrom, m_strTo, m_strVoucher, m_strAccount;
     // キャンセル was pressed: nothing is exported.
     bool m_bStopped = false;
+    // As read when the dialog closed (not stopped): the range and the first voucher number.
+    CDate m_from, m_to;
+    int m_nVoucher = 0;
 
     afx_msg void OnFromButton();
     afx_msg void OnToButton();
@@ -142,9 +155,14 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
     // Closed any way, the export goes on with the values shown.
     void OnCancel() override;
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The range and the voucher number read, each refused where it was typed.
+    bool ReadTyped();
 };
 
 // The whole export of a case's ledger: options, save dialog, file. False when nothing was written.

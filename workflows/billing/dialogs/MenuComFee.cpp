@@ -14,6 +14,7 @@
 #include "model/Cust.h"
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/Fees.h"
+#include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/BillingPage.h"
 #include "workflows/common/AddressAid.h"
 #include "workflows/common/MenuCommon.h"
@@ -164,8 +165,9 @@ void CSuccessFeeDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_STATE, m_state);
     DDX_Text(pDX, IDC_NAME, m_strName);
-    DDX_TypedNumber(pDX, IDC_INITIAL, m_strInitial, kTypedYen);
-    DDX_TypedNumber(pDX, IDC_SETTLED, m_strSettled, kTypedYen);
+    // An overpaid claim's figures are below 0.
+    DDX_TypedNumber(pDX, IDC_INITIAL, m_strInitial, m_nInitial, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_SETTLED, m_strSettled, m_nSettled, kTypedYen);
     DDX_Text(pDX, IDC_DATE, m_strDate);
     DDX_Text(pDX, IDC_NOTE, m_strNote);
     DDX_CBIndex(pDX, IDC_STATE, m_nState);
@@ -178,6 +180,10 @@ BOOL CSuccessFeeDlg::OnInitDialog() {
     m_state.SetCurSel(m_nState);
     if (CWnd* w = GetDlgItem(IDC_OVERPAYMENT_CASE)) w->EnableWindow(m_bOverpaymentCaseAllowed);
     return TRUE;
+}
+
+void CSuccessFeeDlg::OnOK() {
+    if (UpdateData(TRUE) && CheckEntryDate(*this, IDC_DATE, m_date, true)) EndDialog(IDOK);
 }
 
 void CSuccessFeeDlg::OnPickDate() {
@@ -508,9 +514,9 @@ void CMenuComFee::EditSuccessFee() {
     dlg.m_bOverpaymentCase = (f.feeFlags & 2) ? 1 : 0;
     dlg.m_bOverpaymentCaseAllowed = (OptionWords().extFlags & 0x40000) != 0;
     if (dlg.DoModal() != IDOK) return;
-    f.initialDebt = kTypedYen.Value(dlg.m_strInitial);
-    f.settledAmount = kTypedYen.Value(dlg.m_strSettled);
-    ParseDateToCDate(dlg.m_strDate, f.paymentDate, false);
+    f.initialDebt = dlg.m_nInitial;
+    f.settledAmount = dlg.m_nSettled;
+    f.paymentDate = dlg.m_date;
     f.remarks = dlg.m_strNote;
     f.status = (BYTE)dlg.m_nState;
     f.ownReductionFeeRate = dlg.m_nReduction;

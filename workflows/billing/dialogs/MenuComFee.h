@@ -2,6 +2,8 @@
 // per creditor, the billing items, the rates, consumption tax and withholding tax.
 #pragma once
 
+#include "model/Date.h"
+
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,10 @@ public:
     CString m_strName, m_strInitial, m_strSettled, m_strDate, m_strNote;
     int m_nState = 0, m_nReduction = 0, m_nRecovery = 0, m_bFixed = 0, m_nAmount = 0, m_bOverpaymentCase = 0;
     bool m_bOverpaymentCaseAllowed = false;
+    // As read on OK: the debts and the payment date (year 0 for none); the dialog stays open on one
+    // that does not read.
+    int m_nInitial = 0, m_nSettled = 0;
+    CDate m_date;
 
     afx_msg void OnPickDate();
     afx_msg void OnRates();
@@ -69,6 +75,7 @@ protected:
     CSuccessFeeDlg(UINT idd, CWnd* parent);
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    void OnOK() override;
     DECLARE_MESSAGE_MAP()
     CComboBox m_state;
 };

@@ -79,6 +79,10 @@ BOOL CAddMemoCust::OnInitDialog() {
     return TRUE;
 }
 
+void CAddMemoCust::OnOK() {
+    if (UpdateData(TRUE) && CheckEntryDate(*this, IDC_DATE, m_date, true)) EndDialog(IDOK);
+}
+
 void CAddMemoCust::OnDateButton() {
     UpdateData(TRUE);
     if (PickDateText(this, m_strDate)) UpdateData(FALSE);
@@ -174,9 +178,8 @@ void CMenuDemandAlart::OnClearAlert() {
 }
 
 void CMenuDemandAlart::ApplyMemo(const CAddMemoCust& dlg) {
-    CDate date = m_pCust->Demand.alertDate;
-    const bool read = !dlg.m_strDate.IsEmpty() && ParseDateToCDate(dlg.m_strDate, date, true);
-    RecordPromise(*m_pCust, NowText(), dlg.m_strDate, read ? &date : nullptr, dlg.m_strMemo, dlg.m_nChoice);
+    CDate date = dlg.m_date;
+    RecordPromise(*m_pCust, NowText(), dlg.m_strDate, date.year > 0 ? &date : nullptr, dlg.m_strMemo, dlg.m_nChoice);
     m_strLog = m_pCust->caseLog;
 }
 

@@ -2,6 +2,8 @@
 // promised, the resignation warning, and the case log.
 #pragma once
 
+#include "model/Date.h"
+
 #include "controls/PaintedControls.h"
 #include "gui/Controls.h"
 #include "workflows/billing/dialogs/BillingPage.h"
@@ -12,12 +14,15 @@ public:
     explicit CAddMemoCust(CWnd* parent = nullptr);
     CString m_strDate, m_strMemo;
     int m_nChoice = 0;  // 0 支払う, 1 連絡する
+    // As read on OK: year 0 for no date; the dialog stays open on a date that does not read.
+    CDate m_date;
 
     afx_msg void OnDateButton();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    void OnOK() override;
     DECLARE_MESSAGE_MAP()
     CComboBox m_choice;
 };

@@ -359,12 +359,9 @@ void CMenuDemandDemand::OnReceipt() {
             dlg.m_strAmount = FormatAmountInt(d.bills[i]->GetTotal(1));
             break;
         }
-    while (dlg.DoModal() == IDOK) {
-        CDate date;
-        if (!ParseDateToCDate(dlg.m_strDate, date, true)) {
-            AfxMessageBox("日付を入力しなおしてください");
-            continue;
-        }
+    // The dialog stays open on a date or an amount that does not read.
+    if (dlg.DoModal() == IDOK) {
+        const CDate date = dlg.m_date;
         const int amount = kTypedYen.Value(dlg.m_strAmount);
         {
             CAppInvoiceCounter counter;
@@ -385,7 +382,6 @@ void CMenuDemandDemand::OnReceipt() {
         }
         ShowDeposit();
         RefreshButtonNames();
-        break;
     }
     RefreshLater();
 }

@@ -46,14 +46,6 @@ int LedgerDirection(const CDaifuku& l, int filter) {
     return 0;
 }
 
-// A typed date: false (the parser has said why) when it does not read.
-bool LedgerDate(const CString& text, CDate& date) {
-    CDate read;
-    if (!ParseDateToCDate(text, read, true)) return false;
-    date = read;
-    return true;
-}
-
 }  // namespace
 
 void RegisterMenuDemandHistoryResources() {
@@ -198,11 +190,10 @@ void CMenuDemandHistory::OnDeposit() {
     CNyukinDlg dlg(this);
     dlg.m_pCust = m_pCust;
     dlg.m_strDate = FormatDate(TodayDate());
+    // The dialog read the date and the amount: it stays open on either until they read.
     if (dlg.DoModal() == IDOK) {
-        CDate date;
-        if (LedgerDate(dlg.m_strDate, date))
-            AddLedgerDeposit(*m_pCust, date, kTypedYen.Value(dlg.m_strAmount), dlg.m_strComment, (BYTE)dlg.m_nMethod,
-                             dlg.m_strKind, dlg.m_strSource);
+        AddLedgerDeposit(*m_pCust, dlg.m_date, dlg.m_nAmount, dlg.m_strComment, (BYTE)dlg.m_nMethod, dlg.m_strKind,
+                         dlg.m_strSource);
         m_pCust->SetModified();
     }
     RefreshLater();
@@ -213,10 +204,8 @@ void CMenuDemandHistory::OnPayment() {
     CSoukinDlg dlg(this);
     dlg.m_strDate = FormatDate(TodayDate());
     if (dlg.DoModal() == IDOK) {
-        CDate date;
-        if (LedgerDate(dlg.m_strDate, date))
-            AddLedgerWithdrawal(*m_pCust, date, kTypedYen.Value(dlg.m_strAmount), dlg.m_strComment, (BYTE)dlg.m_nMethod,
-                                dlg.m_bAdvance, CString(), dlg.m_strPayee);
+        AddLedgerWithdrawal(*m_pCust, dlg.m_date, dlg.m_nAmount, dlg.m_strComment, (BYTE)dlg.m_nMethod, dlg.m_bAdvance,
+                            CString(), dlg.m_strPayee);
         m_pCust->SetModified();
     }
     RefreshLater();
@@ -226,9 +215,7 @@ void CMenuDemandHistory::OnTransfer() {
     if (!m_pCust) return;
     CFurikae dlg(this);
     if (dlg.DoModal() == IDOK) {
-        CDate date;
-        if (LedgerDate(dlg.m_strDate, date))
-            AddLedgerTransfer(*m_pCust, date, kTypedYen.Value(dlg.m_strAmount), dlg.m_strComment, dlg.m_nDirection == 1);
+        AddLedgerTransfer(*m_pCust, dlg.m_date, dlg.m_nAmount, dlg.m_strComment, dlg.m_nDirection == 1);
         m_pCust->SetModified();
     }
     RefreshLater();
@@ -240,7 +227,6 @@ void CMenuDemandHistory::OnCorrect() {
     CDaifuku& line = *m_pCust->Demand.ledger[index];
     CDaifuku values;
     values.CopyFrom(line);
-    CString typedDate;
     CString oldAmount = FormatAmountInt(line.Val);
     const char* logForm = nullptr;
     if (line.Kind == CDaifuku::kDeposit) {
@@ -254,8 +240,8 @@ void CMenuDemandHistory::OnCorrect() {
         dlg.m_strSource = line.Aite;
         dlg.m_strKind = line.kindText;
         if (dlg.DoModal() != IDOK) return RefreshLater();
-        typedDate = dlg.m_strDate;
-        values.Val = kTypedYen.Value(dlg.m_strAmount);
+        values.Date = dlg.m_date;
+        values.Val = dlg.m_nAmount;
         values.Comment = dlg.m_strComment;
         values.Account = (BYTE)dlg.m_nMethod;
         values.Aite = dlg.m_strSource;
@@ -270,8 +256,8 @@ void CMenuDemandHistory::OnCorrect() {
         dlg.m_nMethod = line.Account <= CDaifuku::kRevenueStamps ? line.Account : 0;
         dlg.m_strPayee = line.Aite;
         if (dlg.DoModal() != IDOK) return RefreshLater();
-        typedDate = dlg.m_strDate;
-        values.Val = kTypedYen.Value(dlg.m_strAmount);
+        values.Date = dlg.m_date;
+        values.Val = dlg.m_nAmount;
         values.Comment = dlg.m_strComment;
         values.TatekaeFlag = dlg.m_bAdvance;
         values.Account = (BYTE)dlg.m_nMethod;
@@ -284,13 +270,11 @@ void CMenuDemandHistory::OnCorrect() {
         dlg.m_strComment = line.Comment;
         dlg.m_nDirection = line.Kind == CDaifuku::kToBank ? 1 : 0;
         if (dlg.DoModal() != IDOK) return RefreshLater();
-        typedDate = dlg.m_strDate;
-        values.Val = kTypedYen.Value(dlg.m_strAmount);
+        values.Date = dlg.m_date;
+        values.Val = dlg.m_nAmount;
         values.Comment = dlg.m_strComment;
         values.Kind = dlg.m_nDirection == 1 ? CDaifuku::kToBank : CDaifuku::kFromBank;
     }
-    // A date that does not read keeps the line's date.
-    LedgerDate(typedDate, values.Date);
     const int oldVal = line.Val;
     if (CorrectLedgerLine(*m_pCust, index, values) && logForm && oldVal != values.Val) {
         CString log;

@@ -110,12 +110,11 @@ bool CMenuDemandReal::CanLeave() {
 void CMenuDemandReal::SaveToCase() {
     if (!m_pCust || !GetSafeHwnd()) return;
     UpdateData(TRUE);
-    ToHankakuAlnum(m_strPayDay);
-    m_strPayDay.Trim();
     m_pCust->Demand.extendedBilling = m_bExtended ? 1 : 0;
-    // A pay day that cannot be stored keeps the one the case has (the menu closing with it: told).
+    // A pay day that cannot be stored keeps the one the case has (the menu closing with it: told);
+    // one that reads is stored as its digits, as the due date reads it.
     if (IsPayDayText(m_strPayDay))
-        m_pCust->Demand.PayDay = m_strPayDay;
+        m_pCust->Demand.PayDay = StoredPayDay(m_strPayDay);
     else
         AfxMessageBox(kPayDayRefused, MB_OK | MB_ICONEXCLAMATION);
     if (m_pCust->version < 12) m_pCust->version = 12;

@@ -12,6 +12,7 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "workflows/billing/BulkBilling.h"
+#include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/BillingPage.h"
 #include "workflows/billing/dialogs/BillingServices.h"
 #include "workflows/billing/dialogs/KeshikomiDlg.h"
@@ -100,6 +101,10 @@ void CDateMethod::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_DATE, m_strDate);
     DDX_Radio(pDX, IDC_BROUGHT, m_nMethod);
+}
+
+void CDateMethod::OnOK() {
+    if (UpdateData(TRUE) && CheckEntryDate(*this, IDC_DATE, m_date)) EndDialog(IDOK);
 }
 
 void CDateMethod::OnPickDate() {
@@ -219,9 +224,7 @@ void CMenuPage1::QuickReceipt(CCust& cust) {
         dlg.m_strDate = FormatDate(Today());
         dlg.m_nMethod = 1;
         if (dlg.DoModal() != IDOK) return;
-        CDate date;
-        if (!ParseDateToCDate(dlg.m_strDate, date, true)) return;
-        m_receiptDate = date;
+        m_receiptDate = dlg.m_date;
         m_nMethod = dlg.m_nMethod;
     }
     CAppInvoiceCounter counter;

@@ -161,12 +161,15 @@ public:
     enum { IDD = 488, IDC_FROM = 1634, IDC_TO = 1636, IDC_FROM_PICK = 1815, IDC_TO_PICK = 1816 };
     explicit CGetFrom(CWnd* parent = nullptr);
     CString m_strFrom, m_strTo;
+    // As read on OK: the dialog stays open on a date that does not read.
+    CDate m_from, m_to;
 
     afx_msg void OnFromDateButton();
     afx_msg void OnToDateButton();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
     DECLARE_MESSAGE_MAP()
 };
 
@@ -180,10 +183,13 @@ public:
     explicit CDateMethod(CWnd* parent = nullptr);
     CString m_strDate;
     int m_nMethod = 0;
+    // As read on OK: the dialog stays open on a date that does not read.
+    CDate m_date;
 
     afx_msg void OnPickDate();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
     DECLARE_MESSAGE_MAP()
 };

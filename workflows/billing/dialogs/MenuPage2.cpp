@@ -2,6 +2,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "controls/InputEdits.h"
 #include "core/Exception.h"
 #include "core/MessageBox.h"
 #include "core/SafeFile.h"
@@ -77,9 +78,9 @@ void RegisterMenuPage2Resources() {
             .PushButton(IDCANCEL, "キャンセル", 273, 179, 50, 14));
     AfxRegisterDialogTemplate(CDialogTemplate(CFurikomibi::IDD, "振込日指定", 220, 66)
                                   .LText(-1, "振込を行う月，日を指定してください（休日に注意）", 7, 7, 206, 8)
-                                  .EditText(CFurikomibi::IDC_MONTH, 20, 23, 30, 12, ES_NUMBER | ES_RIGHT)
+                                  .EditText(CFurikomibi::IDC_MONTH, 20, 23, 30, 12, ES_RIGHT)
                                   .LText(-1, "月", 53, 25, 12, 8)
-                                  .EditText(CFurikomibi::IDC_DAY, 70, 23, 30, 12, ES_NUMBER | ES_RIGHT)
+                                  .EditText(CFurikomibi::IDC_DAY, 70, 23, 30, 12, ES_RIGHT)
                                   .LText(-1, "日", 103, 25, 12, 8)
                                   .DefPushButton(IDOK, "OK", 106, 45, 50, 14)
                                   .PushButton(IDCANCEL, "キャンセル", 163, 45, 50, 14));
@@ -178,8 +179,7 @@ void CMenuPage2::BookRow(int gridRow) {
     CSoukinDetail dlg(row, this);
     dlg.m_strDate = FormatDate(TransferDateDefault());
     if (dlg.DoModal() != IDOK) return;
-    CDate date;
-    if (!ParseDateToCDate(dlg.m_strDate, date, true)) return;
+    const CDate date = dlg.m_date;
     m_transferDate = date;
     // Each case is reloaded, locked, booked and written on its own; a case that cannot be locked
     // keeps its entries unsent and is named at the end. So is every entry the case no longer holds as
@@ -231,16 +231,11 @@ void CMenuPage2::OnWriteTransferFile() {
     const CDate proposal = TransferDateDefault();
     CFurikomibi when(this);
     when.m_today = TodayDate();
+    when.m_offered = proposal;
     when.m_nMonth = proposal.month;
     when.m_nDay = proposal.day;
     if (when.DoModal() != IDOK) return;
-    // The day offered, confirmed as it is, keeps its year (送金の明細 may have booked a day past);
-    // another day typed is the next one to come.
-    if (when.m_nMonth != proposal.month || when.m_nDay != proposal.day)
-        m_transferDate =
-            CDate(when.m_today.year + (when.m_nMonth < when.m_today.month ? 1 : 0), when.m_nMonth, when.m_nDay);
-    else
-        m_transferDate = proposal;
+    m_transferDate = when.TransferDate(when.m_nMonth, when.m_nDay);
     CFileDialog save(FALSE, "TXT", "振替データ.TXT", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      "テキストファイル|*.TXT|すべてのファイル|*.*||", this);
     const CString folder = BillingServices().csvFolder ? BillingServices().csvFolder() : CString();
@@ -330,6 +325,10 @@ void CSoukinDetail::FillGrid() {
     m_grid.Invalidate();
 }
 
+void CSoukinDetail::OnOK() {
+    if (UpdateData(TRUE) && CheckEntryDate(*this, IDC_DATE, m_date)) EndDialog(IDOK);
+}
+
 void CSoukinDetail::OnDateButton() {
     UpdateData(TRUE);
     if (PickDateText(this, m_strDate)) UpdateData(FALSE);
@@ -339,18 +338,25 @@ void CSoukinDetail::OnDateButton() {
 
 CFurikomibi::CFurikomibi(CWnd* parent) : CDialog(IDD, parent) {}
 
+CDate CFurikomibi::TransferDate(int month, int day) const {
+    // The day offered, confirmed as it is, keeps its year (送金の明細 may have booked a day past);
+    // another day typed is the next one to come.
+    if (m_offered.year > 0 && month == m_offered.month && day == m_offered.day) return m_offered;
+    return CDate(m_today.year + (month < m_today.month ? 1 : 0), month, day);
+}
+
 void CFurikomibi::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_MONTH, m_nMonth);
-    DDV_MinMaxInt(pDX, m_nMonth, 1, 12);
-    DDX_Text(pDX, IDC_DAY, m_nDay);
-    DDV_MinMaxInt(pDX, m_nDay, 1, 31);
-    if (pDX->m_bSaveAndValidate && m_today.year > 0) {
-        const int year = m_today.year + (m_nMonth < m_today.month ? 1 : 0);
-        if (m_nDay > CDate(year, m_nMonth, 1).GetDaysInMonth()) {
-            pDX->PrepareEditCtrl(IDC_DAY);
-            AfxMessageBox("日付の指定が不正です", MB_OK | MB_ICONEXCLAMATION);
-            pDX->Fail();
-        }
+    CString month = CString::Printf("%d", m_nMonth), day = CString::Printf("%d", m_nDay);
+    int m = m_nMonth, d = m_nDay;
+    DDX_TypedNumber(pDX, IDC_MONTH, month, m, kTypedMonth);
+    DDX_TypedNumber(pDX, IDC_DAY, day, d, kTypedDay);
+    if (pDX->m_bSaveAndValidate && m_today.year > 0 && d > TransferDate(m, d).GetDaysInMonth()) {
+        pDX->PrepareEditCtrl(IDC_DAY);
+        AfxMessageBox("日付の指定が不正です", MB_OK | MB_ICONEXCLAMATION);
+        pDX->Fail();
     }
+    // Stored only once both read and the day is one the month has.
+    m_nMonth = m;
+    m_nDay = d;
 }

@@ -64,12 +64,15 @@ public:
     void FillGrid();
     CFlxGrid& Grid() { return m_grid; }
     CString m_strName, m_strAccount, m_strDate;
+    // The transfer date as read on "送金": the dialog stays open on one that does not read.
+    CDate m_date;
 
     afx_msg void OnDateButton();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    void OnOK() override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -83,9 +86,14 @@ public:
     enum { IDD = 459, IDC_MONTH = 1022, IDC_DAY = 1023 };
     explicit CFurikomibi(CWnd* parent = nullptr);
     int m_nMonth = 1, m_nDay = 1;
-    // The transfer falls on the next such month and day from m_today; a day that month does not have
-    // (2月30日, 4月31日) is refused. Year 0 lets any day up to the 31st through.
+    // The transfer falls on the day offered (m_offered, when its month and day are confirmed as they
+    // are) or on the next such month and day from m_today; a day that month does not have in that
+    // year (2月30日, 4月31日, 2月29日 of a common year) is refused. Year 0 lets any day up to the 31st
+    // through.
     CDate m_today;
+    CDate m_offered;
+    // The day meant by a month and day as confirmed.
+    CDate TransferDate(int month, int day) const;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

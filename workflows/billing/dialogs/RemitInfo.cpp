@@ -60,7 +60,7 @@ void CRemitInfo::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_CREDITOR, m_strCreditorText);
     DDX_Check(pDX, IDC_AGENCY, m_bAgency);
     DDX_Text(pDX, IDC_DEBTOR, m_strDebtorText);
-    DDX_TypedNumber(pDX, IDC_FEE, m_strFee, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_FEE, m_strFee, kTypedYenPositive);
     DDX_CBString(pDX, IDC_PAYDAY, m_strPayDay);
 }
 
@@ -117,7 +117,7 @@ bool EditRemitInfo(CCust& cust, CHensaiPlan& plan, CSaikens& claim, CWnd* parent
     claim.account.CopyFrom(dlg.m_creditor);
     cust.transferAccount.CopyFrom(dlg.m_debtor);
     plan.remittedByOffice = dlg.m_bAgency;
-    claim.transferFee = kTypedYen.Value(dlg.m_strFee);
+    claim.transferFee = kTypedYenPositive.Value(dlg.m_strFee);
     claim.payDay = dlg.m_strPayDay;
     cust.SetModified();
     return true;

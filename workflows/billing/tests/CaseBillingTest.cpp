@@ -16,6 +16,10 @@ TEST_F(CaseBillingTest, DueDayFromPayDay) {
         {"末", 2024, 2, 29}, {"0", 2024, 2, 29}, {"", 2024, 2, 29}, {"15", 2024, 2, 15},
         {"31", 2024, 4, 30},  // a pay day past the month's end is its last day
         {"30", 2023, 2, 28}, {"27", 2024, 1, 27},
+        // Read by the day field's reader: full-width, spaces and a plus sign as the day; a text no
+        // day reads (an older program's) as the month's end, never its first digits.
+        {"１５", 2024, 2, 15}, {" 15 ", 2024, 2, 15}, {"+15", 2024, 2, 15}, {"1o", 2024, 2, 29}, {"-1", 2024, 2, 29},
+        {"99999999999999", 2024, 2, 29},
     };
     for (const DueCase& c : cases) {
         cust.Demand.PayDay = c.payDay;
@@ -24,6 +28,40 @@ TEST_F(CaseBillingTest, DueDayFromPayDay) {
         EXPECT_EQ(due.year, c.year) << c.payDay;
         EXPECT_EQ(due.month, c.month) << c.payDay;
         EXPECT_EQ(due.day, c.day) << c.payDay << " " << c.year << "/" << c.month;
+    }
+}
+
+// What the pay day box stores: the day's digits for a day however typed, 末 and nothing as they are.
+TEST_F(CaseBillingTest, PayDayStoredAsItsDigits) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"１５", "15"}, {" 15 ", "15"}, {"+15", "15"}, {"015", "15"}, {"末", "末"}, {"", ""}, {" ", ""}, {"31", "31"}};
+    for (const auto& [typed, stored] : cases) {
+        EXPECT_TRUE(IsPayDayText(typed)) << typed;
+        EXPECT_EQ(StoredPayDay(typed), stored) << typed;
+    }
+    for (const char* refused : {"0", "32", "abc", "-1", "99999999999999", "1.5", "15日"}) EXPECT_FALSE(IsPayDayText(refused)) << refused;
+}
+
+// An entry's date reads with the day as typed: a month or day the calendar lacks is no date, where
+// the date reader alone would put the 1st in its place.
+TEST_F(CaseBillingTest, EntryDateKeepsTheDayTyped) {
+    const struct {
+        const char* text;
+        int year, month, day;  // year 0: not read
+    } cases[] = {
+        {"2024/3/10", 2024, 3, 10},   {"２０２４／３／１０", 2024, 3, 10}, {" 2024/3/10 ", 2024, 3, 10},
+        {"令和6年3月10日", 2024, 3, 10}, {"2024/02/29", 2024, 2, 29},        {"2024/12/31", 2024, 12, 31},
+        {"2024/2/30", 0, 0, 0},       {"2023/2/29", 0, 0, 0},               {"2024/4/31", 0, 0, 0},
+        {"2024/13/1", 0, 0, 0},       {"2024/0/5", 0, 0, 0},                {"2024/3/0", 0, 0, 0},
+        {"2024/3/32", 0, 0, 0},       {"2024/3", 0, 0, 0},                  {"3/10", 0, 0, 0},
+        {"", 0, 0, 0},                {"abc", 0, 0, 0},                     {"2024/3/10x", 0, 0, 0},
+        {"2024/3/99999999999", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CDate date(1999, 9, 9);
+        EXPECT_EQ(ReadEntryDate(c.text, date), c.year != 0) << c.text;
+        const CDate expected = c.year ? CDate(c.year, c.month, c.day) : CDate(1999, 9, 9);
+        EXPECT_TRUE(date.IsEqual(expected)) << c.text << " read " << date.year << "/" << date.month << "/" << date.day;
     }
 }
 

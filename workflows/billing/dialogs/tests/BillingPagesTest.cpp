@@ -137,27 +137,26 @@ TEST_F(BillingPages, InvoiceCreatedPrintedAndPaidAheadThroughTheReceiptDialog) {
     EXPECT_EQ(Cell(page.CurrentGrid(), 3, 0), "合　計");
     EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_STATE), "請求書発行済み");
 
-    // A bad date first: the dialog comes back with what was typed; then 70,000 pays March and
+    // A bad date first: the dialog stays on it with what was typed; then 70,000 pays March and
     // April and keeps the rest.
-    Ui().OnDialog(CReceiptsDlg::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CReceiptsDlg::IDD, [this](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), "入金処理");
         EXPECT_EQ(d.Text(CReceiptsDlg::IDC_AMOUNT), "30,440");
         d.SetText(CReceiptsDlg::IDC_DATE, "ああ");
         d.SetText(CReceiptsDlg::IDC_AMOUNT, "70000");
+        const size_t before = Ui().MessageBoxes().size();
         d.Click(IDOK);
-    });
-    Ui().OnDialog(CReceiptsDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        ASSERT_EQ(Ui().MessageBoxes().size(), before + 1);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です");
         EXPECT_EQ(d.Text(CReceiptsDlg::IDC_AMOUNT), "70000");
+        EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
         d.SetText(CReceiptsDlg::IDC_DATE, "2024/3/20");
         d.Check(CReceiptsDlg::IDC_RECEIPT_DOC);
         d.Click(IDOK);
     });
     cust.Demand.alertSet = 1;
     CDialogDriver(page).Click(CMenuDemandDemand::IDC_RECEIPT);
-    const auto& boxes = Ui().MessageBoxes();
-    ASSERT_GE(boxes.size(), 2u);
-    EXPECT_EQ(boxes[boxes.size() - 2].text, "日付の指定が不正です");
-    EXPECT_EQ(boxes.back().text, "日付を入力しなおしてください");
     ASSERT_EQ(cust.Demand.bills.GetSize(), 2);
     EXPECT_TRUE(cust.Demand.bills[0]->IsPaid());
     EXPECT_TRUE(cust.Demand.bills[1]->IsPaid());
@@ -191,6 +190,7 @@ TEST_F(BillingPages, ReceiptRemarkWithNothingOpenAndANegativeSum) {
         CReceiptsDlg dlg;
         dlg.m_pCust = &cust;
         Ui().OnDialog(CReceiptsDlg::IDD, [&](CDialogDriver& d) {
+            d.SetText(CReceiptsDlg::IDC_DATE, "2024/3/1");
             d.SetText(CReceiptsDlg::IDC_REMARK, "前の備考");
             d.SetText(CReceiptsDlg::IDC_AMOUNT, c.amount);
             static_cast<CEdit*>(d.Item(CReceiptsDlg::IDC_AMOUNT))->NotifyCommand(EN_KILLFOCUS);

@@ -211,13 +211,21 @@ TEST_F(BulkCommands, DepositListAsksThePeriod) {
     EXPECT_EQ(made[0].pattern, "入金一覧表*.TXT");
     EXPECT_TRUE(made[0].periodStart.IsEqual(CDate(2024, 3, 1)));
     EXPECT_TRUE(made[0].periodEnd.IsEqual(CDate(2024, 3, 15)));
-    Ui().OnDialog(CGetFrom::IDD, [](CDialogDriver& d) {
-        d.SetText(CGetFrom::IDC_TO, "そのうち");
-        d.Click(IDOK);
-    });
-    RunDepositListReport(menu.MenuWindow());
-    EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です");
-    EXPECT_EQ(made.size(), 1u);
+    // A period that does not read keeps the dialog on it, its text as typed; nothing is made.
+    for (const char* typed : {"そのうち", "2024/2/30"}) {
+        Ui().Reset();
+        Ui().OnDialog(CGetFrom::IDD, [typed](CDialogDriver& d) {
+            d.SetText(CGetFrom::IDC_TO, typed);
+            d.Click(IDOK);
+            EXPECT_FALSE(d.Dialog().IsEnded()) << typed;
+            EXPECT_EQ(d.Text(CGetFrom::IDC_TO), typed);
+            d.Click(IDCANCEL);
+        });
+        RunDepositListReport(menu.MenuWindow());
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << typed;
+        EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です");
+        EXPECT_EQ(made.size(), 1u);
+    }
 }
 
 TEST_F(BulkCommands, ReconciliationPostsEachDepositOnceAndWritesItsResult) {

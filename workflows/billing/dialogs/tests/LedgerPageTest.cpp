@@ -4,6 +4,8 @@
 #include "core/SafeFile.h"
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
+#include <tuple>
+
 #include "core/Settings.h"
 #include "workflows/billing/AccountingExport.h"
 #include "workflows/billing/CaseBilling.h"
@@ -403,9 +405,24 @@ TEST_F(LedgerPage, PrintAndAccountingExport) {
     EXPECT_EQ(bytes, std::string(expected.GetString()));
     EXPECT_EQ(cust.Demand.subAccountName, "普通預金");
 
-    Ui().OnDialog(CExportOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
-    CDialogDriver(page).Click(CMenuDemandHistory::IDC_EXPORT);
-    EXPECT_EQ(Ui().LastMessageBoxText(), "伝票番号の開始番号を入力して下さい");
+    // No first voucher number, or a day no month has: the dialog stays on it, and nothing is written.
+    for (auto [field, typed, message] :
+         {std::tuple{CExportOption::IDC_VOUCHER, "", "伝票番号の開始番号を入力して下さい"},
+          std::tuple{CExportOption::IDC_FROM, "2024/2/30", "日付の指定が不正です"},
+          std::tuple{CExportOption::IDC_TO, "2024/13/1", "日付の指定が不正です"}}) {
+        Ui().Reset();
+        Ui().OnDialog(CExportOption::IDD, [&, field = field, typed = typed](CDialogDriver& d) {
+            d.SetText(CExportOption::IDC_VOUCHER, "1");
+            d.SetText(field, typed);
+            d.Click(IDOK);
+            EXPECT_FALSE(d.Dialog().IsEnded()) << typed;
+            EXPECT_EQ(d.Text(field), typed);
+            d.Click(CExportOption::IDC_STOP);
+        });
+        CDialogDriver(page).Click(CMenuDemandHistory::IDC_EXPORT);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << typed;
+        EXPECT_EQ(Ui().LastMessageBoxText(), message);
+    }
 
     // Esc goes on with the values shown; キャンセル writes nothing and asks for no file.
     const size_t boxes = Ui().MessageBoxes().size();

@@ -99,6 +99,13 @@ protected:
         c.CreditList[0]->transferFee = 440;
         return c;
     }
+    // Every case a command changes is taken as held: the change runs on it as it is.
+    static void ChangeCasesInPlace() {
+        BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
+            change(c);
+            return true;
+        };
+    }
     std::vector<CString> GridRows(CFlxGrid& g) {
         std::vector<CString> rows;
         for (int r = 1; r < g.rows; ++r) rows.push_back(Cell(g, r, 0) + "|" + Cell(g, r, 2));
@@ -243,10 +250,7 @@ TEST_F(RemitPage, TransferFileProposesTheDateAndAsksBeforeReplacing) {
 TEST_F(RemitPage, DetailAndTransferFileOfferOneDate) {
     Debtor("送金一郎", "B-1", "甲社", "7654321", "月末", 20000, 440);
     Debtor("送金二郎", "B-2", "乙社", "1111111", "月末", 15000, 0);
-    BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
-        change(c);
-        return true;
-    };
+    ChangeCasesInPlace();
     const CString path = folder.Path() + "/transfer.txt";
     OnRemittancePage([&](CMenuPage2& page) {
         Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) {
@@ -277,10 +281,7 @@ TEST_F(RemitPage, DetailAndTransferFileOfferOneDate) {
 TEST_F(RemitPage, DayBeforeThisMonthConfirmedInTheFileKeepsItsYear) {
     Debtor("送金一郎", "B-1", "甲社", "7654321", "月末", 20000, 440);
     Debtor("送金二郎", "B-2", "乙社", "1111111", "月末", 15000, 0);
-    BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
-        change(c);
-        return true;
-    };
+    ChangeCasesInPlace();
     OnRemittancePage([&](CMenuPage2& page) {
         Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
             d.SetText(CSoukinDetail::IDC_DATE, "2024/2/28");
@@ -302,15 +303,109 @@ TEST_F(RemitPage, DayBeforeThisMonthConfirmedInTheFileKeepsItsYear) {
     });
 }
 
+// 送金の明細 reads its date before anything is booked: a day no month has, a text that is no date
+// or none at all keeps the dialog on it with its text and one message; the remittance stays unsent
+// and no ledger line is written.
+TEST_F(RemitPage, DetailRefusesADateThatDoesNotReadAndBooksNothing) {
+    CCust& a = Debtor("送金一郎", "B-1", "甲社", "7654321", "月末", 20000, 440);
+    std::vector<CCust*> locked;
+    BillingServices().changeCase = [&locked](CCust& c, const std::function<void(CCust&)>& change) {
+        locked.push_back(&c);
+        change(c);
+        return true;
+    };
+    OnRemittancePage([&](CMenuPage2& page) {
+        for (const char* typed : {"2024/2/30", "2024/13/1", "いつか", ""}) {
+            SCOPED_TRACE(typed);
+            Ui().Reset();
+            bool stayed = false;
+            Ui().OnDialog(CSoukinDetail::IDD, [&](CDialogDriver& d) {
+                d.SetText(CSoukinDetail::IDC_DATE, typed);
+                d.Click(IDOK);
+                stayed = !d.Dialog().IsEnded();
+                EXPECT_EQ(d.Text(CSoukinDetail::IDC_DATE), typed);
+                d.Click(IDCANCEL);
+            });
+            page.BookRow(2);
+            EXPECT_TRUE(stayed);
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です");
+        }
+    });
+    EXPECT_TRUE(locked.empty());
+    EXPECT_FALSE(a.Demand.remittances[0]->IsSent());
+    EXPECT_EQ(a.Demand.ledger.GetSize(), 0);
+}
+
+// 29 February booked in 送金の明細 in a leap year and offered by the transfer file after that month
+// is that day of that year: confirmed as it is, it is taken, not refused as a day of the next year.
+TEST_F(RemitPage, LeapDayOfferedAfterItsMonthIsTakenAsItsYear) {
+    Debtor("送金一郎", "B-1", "甲社", "7654321", "月末", 20000, 440);
+    Debtor("送金二郎", "B-2", "乙社", "1111111", "月末", 15000, 0);
+    ChangeCasesInPlace();
+    OnRemittancePage([&](CMenuPage2& page) {
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
+            d.SetText(CSoukinDetail::IDC_DATE, "2024/2/29");
+            d.Click(IDOK);
+        });
+        page.BookRow(2);
+        bool ended = false;
+        Ui().OnDialog(CFurikomibi::IDD, [&ended](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CFurikomibi::IDC_MONTH), "2");
+            EXPECT_EQ(d.Text(CFurikomibi::IDC_DAY), "29");
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.Click(IDCANCEL);
+        });
+        Ui().AnswerFileDialog(CString());
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        EXPECT_TRUE(ended);
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CSoukinDetail::IDC_DATE), FormatDate(CDate(2024, 2, 29)));
+            d.Click(IDCANCEL);
+        });
+        page.BookRow(1);
+    });
+}
+
+// The quick receipt's date (入金日と方法の選択) is read in its dialog: a day no month has keeps the
+// dialog on it with its text and one message, and no receipt is posted until a date reads.
+TEST_F(RemitPage, QuickReceiptRefusesADayNoMonthHas) {
+    CCust& quick = Billed("即時一郎", "1001", "甲社", "7654321");
+    ChangeCasesInPlace();
+    CMenuMain dlg(List(), menu.MenuWindow());
+    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        auto* invoices = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+        ASSERT_NE(invoices, nullptr);
+        invoices->Grid().SetSelRow(1);
+        Ui().OnDialog(CDateMethod::IDD, [&](CDialogDriver& m) {
+            for (const char* typed : {"2024/2/30", "2023/2/29", "いつか", ""}) {
+                const size_t boxes = Ui().MessageBoxes().size();
+                m.SetText(CDateMethod::IDC_DATE, typed);
+                m.Click(IDOK);
+                EXPECT_FALSE(m.Dialog().IsEnded()) << typed;
+                EXPECT_EQ(m.Text(CDateMethod::IDC_DATE), typed);
+                ASSERT_EQ(Ui().MessageBoxes().size(), boxes + 1) << typed;
+                EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です");
+                EXPECT_EQ(quick.Demand.receipts.GetSize(), 0);
+            }
+            m.SetText(CDateMethod::IDC_DATE, "２０２４／３／１２");
+            m.Click(IDOK);
+        });
+        CDialogDriver(*invoices).Click(CMenuPage1::IDC_MARK_PAID);
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(quick.Demand.receipts.GetSize(), 1);
+    EXPECT_TRUE(quick.Demand.receipts[0]->Date.IsEqual(CDate(2024, 3, 12)));
+}
+
 // Money taken in through the bulk window, by its quick receipt or by a bank statement, is owed to
 // the creditor at once: the remittance page lists it and the transfer file pays it.
 TEST_F(RemitPage, QuickReceiptAndReconciledDepositReachTheTransferFile) {
     CCust& quick = Billed("即時一郎", "1001", "甲社", "7654321");
     CCust& bank = Billed("消込二郎", "1002", "乙社", "1111111");
-    BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
-        change(c);
-        return true;
-    };
+    ChangeCasesInPlace();
     BillingServices().csvFolder = [this] { return folder.Path(); };
     {
         CAppInvoiceCounter counter;
