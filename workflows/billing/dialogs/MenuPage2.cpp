@@ -24,7 +24,6 @@
 namespace {
 
 const char kAllPayDaysText[] = "すべて";
-const char kRevenueRow[] = "売上";
 
 // The account column is wide enough for bank, branch, kind, number and holder on one line.
 const CGridColumn kRemitRowColumns[4] = {{"債権者名", 2000, kAlignLeft},
@@ -301,7 +300,7 @@ void CSoukinDetail::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CSoukinDetail::OnInitDialog() {
-    const bool revenue = m_row.name == kRevenueRow;
+    const bool revenue = m_row.revenue;
     m_strName = revenue ? CString("事務所の売上") : m_row.name;
     m_strAccount = revenue ? CString() : m_row.account.GetDisplayText();
     if (m_strDate.IsEmpty()) m_strDate = FormatDate(TodayDate());

@@ -145,6 +145,28 @@ TEST_F(RemitPage, RowsGroupByAccountAndThePayDayFilterDropsTheRevenueRow) {
     });
 }
 
+// A creditor may be named as the office's revenue row is: its detail names the creditor and its
+// account, and the revenue row's still names the office.
+TEST_F(RemitPage, DetailOfACreditorNamedAsTheRevenueRowNamesTheCreditor) {
+    CCust& a = Debtor("送金一郎", "B-1", "売上", "7654321", "27日", 20000, 440, 10000);
+    OnRemittancePage([&](CMenuPage2& page) {
+        ASSERT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|10,440", "売上|20,000"}));
+        for (int row : {1, 2}) {
+            SCOPED_TRACE(row);
+            CString name, account;
+            Ui().OnDialog(CSoukinDetail::IDD, [&](CDialogDriver& d) {
+                name = d.Text(CSoukinDetail::IDC_NAME);
+                account = d.Text(CSoukinDetail::IDC_ACCOUNT);
+                d.Click(IDCANCEL);
+            });
+            page.Grid().SetSelRow(row);
+            CDialogDriver(page).DoubleClickRow(CMenuPage2::IDC_GRID, row - 1);
+            EXPECT_EQ(name, row == 1 ? CString("事務所の売上") : CString("売上"));
+            EXPECT_EQ(account, row == 1 ? CString() : a.CreditList[0]->account.GetDisplayText());
+        }
+    });
+}
+
 TEST_F(RemitPage, BookingARowReloadsEachCaseAndBooksItsEntriesByWhatTheyAre) {
     CCust& a = Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
     CCust& b = Debtor("送金二郎", "B-2", "甲社", "7654321", "27日", 15000, 0);
