@@ -263,7 +263,6 @@ BOOL CToDoInfo::OnInitDialog() {
     GetDlgItem(IDC_UNITS)->EnableWindow(m_bLeaf);
     m_strUnits.Empty();
     if (m_nUnits != 0) m_strUnits.Format("%d", m_nUnits);
-    m_nUnits = atoi(m_strUnits);
     SetDlgItemText(IDC_HINT, ToDoUnitsHint(m_nUnits));
     UpdateData(FALSE);
     GetDlgItem(IDC_WORK_MENU)->EnableWindow(m_bLeaf);

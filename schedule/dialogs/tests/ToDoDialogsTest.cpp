@@ -248,8 +248,12 @@ TEST_F(ToDoGuiTest, UnitsATaskCannotHoldAreRefusedWhereTheyAreTyped) {
         const char* typed;
         bool taken;
         int units;
+        const char* refusal = "数値が大きすぎます";
     } cases[] = {{"99999999999", false, 0}, {"32768", false, 0}, {"９９９９９", false, 0},
-                 {"32767", true, 32767},     {"１２", true, 12}};
+                 {"32767", true, 32767},     {"１２", true, 12},   {" 7 ", true, 7},
+                 {"1,000", true, 1000},      {"1,00", false, 0, "整数を入力してください。"},
+                 {"-1", false, 0, "正の整数を入力してください。"}, {"1.5", false, 0, "整数を入力してください。"},
+                 {"abc", false, 0, "整数を入力してください。"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         Ui().Reset();
@@ -269,10 +273,10 @@ TEST_F(ToDoGuiTest, UnitsATaskCannotHoldAreRefusedWhereTheyAreTyped) {
         EXPECT_EQ(result == IDOK ? info.m_nUnits : 3, c.taken ? c.units : 3);
         if (!c.taken) {
             ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
-            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("数値が大きすぎます"));
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString(c.refusal));
         }
         // The rule's task: its units edit takes digits only.
-        if (c.typed[0] < '0' || c.typed[0] > '9') continue;
+        if (CString(c.typed).SpanIncluding("0123456789") != c.typed) continue;
         Ui().Reset();
         CToDoRuleSub def;
         def.m_nUnits = 3;
