@@ -74,6 +74,9 @@ inline constexpr CTypedNumber kTypedMinutes{CTypedNumber::Digits, 1.0, false, 0,
 // A day of a month, and a month of a year (fields that may be left empty read nothing as 0 first).
 inline constexpr CTypedNumber kTypedDay{CTypedNumber::Digits, 1.0, false, 0, 1, 31, true};
 inline constexpr CTypedNumber kTypedMonth{CTypedNumber::Digits, 1.0, false, 0, 1, 12, true};
+// The hour of a morning or an afternoon (午前/午後 0 to 12) and the minute of an hour.
+inline constexpr CTypedNumber kTypedHour12{CTypedNumber::Digits, 1.0, false, 0, 0, 12, true};
+inline constexpr CTypedNumber kTypedMinuteOfHour{CTypedNumber::Digits, 1.0, false, 0, 0, 59, true};
 // A whole percent (a share of a fee).
 inline constexpr CTypedNumber kTypedPercent{CTypedNumber::Digits, 1.0, false, 0, 0, 100, true};
 // A rate in percent kept as hundredths (29.2 is 2920), the finer decimals rounded.
