@@ -279,7 +279,8 @@ void CToDoInfo::OnDateButton() {
 }
 
 void CToDoInfo::OnOK() {
-    if (!UpdateData(TRUE)) return;
+    // A target that names no day is refused where it was typed, not dropped as if none were given.
+    if (!UpdateData(TRUE) || !CheckTypedDate(GetDlgItem(IDC_TARGET))) return;
     m_nUnits = kToDoUnits.Value(m_strUnits);
     if (m_nState != 3) {
         const __time64_t target = ParseDateTimeQuiet(m_strTarget);

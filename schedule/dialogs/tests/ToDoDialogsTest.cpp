@@ -296,6 +296,45 @@ TEST_F(ToDoGuiTest, UnitsATaskCannotHoldAreRefusedWhereTheyAreTyped) {
     }
 }
 
+// A target date that names no day is refused where it was typed (the text kept, the task as it
+// was), never dropped as if none were given; one that names a day is taken.
+TEST_F(ToDoGuiTest, ATargetNamingNoDayIsRefusedInTheTask) {
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"2099/12/31", true}, {"", true},          {"2099/2/29", false},
+                 {"2099/4/31", false}, {"2099/13/1", false}, {"来週", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        bool ended = false;
+        CString kept;
+        Ui().OnDialog(178, [&](CDialogDriver& d) {
+            d.Select(1123, 2);
+            d.SetText(1126, c.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            kept = d.Text(1126);
+            d.Click(IDCANCEL);
+        });
+        CToDoInfo info;
+        info.m_strTarget = "2099/1/1";
+        const INT_PTR result = info.DoModal();
+        EXPECT_EQ(ended, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(result, IDOK);
+            EXPECT_EQ(info.m_strTarget, CString(c.typed));
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+            continue;
+        }
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(kept, CString(c.typed));
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("日付の指定が不正です"));
+    }
+}
+
 TEST_F(ToDoGuiTest, WizardNeedsARuleAndAddsAndDeletesRules) {
     const size_t before = store.Rules().m_rules.size();
     Ui().OnDialog(176, [&](CDialogDriver& d) {
