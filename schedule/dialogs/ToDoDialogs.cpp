@@ -345,6 +345,8 @@ void CInitToDo::OnOK() {
         AfxMessageBox("ルールを選択してください");
         return;
     }
+    // The planned end, when kept: one that names no day is refused here rather than ignored.
+    if (m_bDue && !CheckTypedDate(GetDlgItem(IDC_DUE_DATE))) return;
     EndDialog(IDOK);
 }
 

@@ -368,6 +368,43 @@ TEST_F(ToDoGuiTest, WizardNeedsARuleAndAddsAndDeletesRules) {
     EXPECT_TRUE(store.m_bModified);
 }
 
+// The wizard's planned end, when kept, names a day or is refused in the wizard with the text kept.
+TEST_F(ToDoGuiTest, WizardRefusesAPlannedEndNamingNoDay) {
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"2099/3/31", true}, {"2099/2/29", false}, {"2099/6/31", false}, {"月末", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        bool ended = false;
+        CString kept;
+        Ui().OnDialog(176, [&](CDialogDriver& d) {
+            d.Check(1114);
+            d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), 0);
+            d.SetText(1115, c.typed);
+            d.Select(1075, 0);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            kept = d.Text(1115);
+            d.Click(IDCANCEL);
+        });
+        CInitToDo wizard;
+        const INT_PTR result = wizard.DoModal();
+        EXPECT_EQ(ended, c.taken);
+        EXPECT_EQ(result == IDOK, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(wizard.m_strDueDate, CString(c.typed));
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+            continue;
+        }
+        EXPECT_EQ(kept, CString(c.typed));
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("日付の指定が不正です"));
+    }
+}
+
 TEST_F(ToDoGuiTest, RuleEditorsGiveNewIdsAndKeepConditions) {
     CToDoRuleMain copy;
     copy.CopyFrom(*store.Rules().m_rules[0]);
