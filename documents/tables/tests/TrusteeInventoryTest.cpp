@@ -192,6 +192,27 @@ TEST_F(InventoryTablesTest, SummaryByAccount) {
     EXPECT_EQ(Cell(2, 16), "■有\n□無");
 }
 
+// Two of the largest assets in one account, in the rest and in the property list: every sum is
+// written whole instead of wrapping past 64 bits into a negative figure.
+TEST_F(InventoryTablesTest, InventorySumsOfTheLargestAssetsAreWrittenWhole) {
+    CStockItem2::BuildNewInventory(cust.stockItems);
+    Add(11, "宅地A", LLONG_MAX, LLONG_MAX);
+    Add(11, "宅地B", LLONG_MAX, LLONG_MAX);
+    Add(255, "骨董品A", LLONG_MAX, LLONG_MAX);
+    Add(255, "骨董品B", LLONG_MAX, LLONG_MAX);
+    Inventory("目録");
+    EXPECT_EQ(Cell(1, 13), "18,446,744,073,709,551,614");
+    EXPECT_EQ(Cell(3, 13), "18,446,744,073,709,551,614");
+    EXPECT_EQ(Cell(1, 16), "18,446,744,073,709,551,614");
+    EXPECT_EQ(Cell(3, 16), "18,446,744,073,709,551,614");
+    EXPECT_EQ(Cell(1, 17), "36,893,488,147,419,103,228");
+    EXPECT_EQ(Cell(3, 17), "36,893,488,147,419,103,228");
+    Inventory("財産目録");
+    const int last = engine.m_table.rows - 1;
+    EXPECT_EQ(Cell(1, last), "合   計");
+    EXPECT_EQ(Cell(2, last), "36,893,488,147,419,103,228");
+}
+
 TEST_F(InventoryTablesTest, PropertyList) {
     CStockItem2::BuildNewInventory(cust.stockItems);
     Inventory("財産目録");
