@@ -423,13 +423,13 @@ TEST_F(ClaimDialogs, TaxAmountsAreStoredAsReadOrRefusedOnTheirField) {
     } cases[] = {
         {"100,000", "30,000", "70,000", 0, nullptr, 100000, 30000, 70000},
         {"１００，０００", " 30,000 ", "７０，０００", 0, nullptr, 100000, 30000, 70000},
-        {"100,000", "30,000", "-5", CItemTax::IDC_PRIORITY, kPositive},
-        {"100,000", "-30,000", "130,000", CItemTax::IDC_ESTATE, kPositive},
-        {"-1", "0", "0", CItemTax::IDC_TOTAL, kPositive},
-        {"1,00", "0", "0", CItemTax::IDC_TOTAL, kWhole},
-        {"100,000", "30,00", "70,000", CItemTax::IDC_ESTATE, kWhole},
+        {"100,000", "30,000", "-5", CItemTax::IDC_PRIORITY, kPositive, 0, 0, 0},
+        {"100,000", "-30,000", "130,000", CItemTax::IDC_ESTATE, kPositive, 0, 0, 0},
+        {"-1", "0", "0", CItemTax::IDC_TOTAL, kPositive, 0, 0, 0},
+        {"1,00", "0", "0", CItemTax::IDC_TOTAL, kWhole, 0, 0, 0},
+        {"100,000", "30,00", "70,000", CItemTax::IDC_ESTATE, kWhole, 0, 0, 0},
         {"100,000", "30,000", "7万", 0, nullptr, 100000, 30000, 70000},
-        {"100,000", "30,000", "4294967295", CItemTax::IDC_PRIORITY, "数値が大きすぎます"},
+        {"100,000", "30,000", "4294967295", CItemTax::IDC_PRIORITY, "数値が大きすぎます", 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CString(c.total) + " / " + c.estate + " / " + c.priority);
