@@ -529,13 +529,13 @@ TEST_F(ClaimDialogs, LabourClosingDayAndReferenceDateAreReadWhereTyped) {
         {"２５", "2024/2/29", 0, nullptr, "25"},
         {"", "", 0, nullptr, ""},
         {" 31 ", "令和6年3月31日", 0, nullptr, "31"},
-        {"32", "2024/3/1", CItemWork::IDC_CLOSING, kDays},
-        {"0", "2024/3/1", CItemWork::IDC_CLOSING, kDays},
-        {"末", "2024/3/1", CItemWork::IDC_CLOSING, "整数を入力してください。"},
-        {"25", "2023/2/29", CItemWork::IDC_REFERENCE, kDate},
-        {"25", "2024/4/31", CItemWork::IDC_REFERENCE, kDate},
-        {"25", "2024/13/1", CItemWork::IDC_REFERENCE, kDate},
-        {"25", "きのう", CItemWork::IDC_REFERENCE, kDate},
+        {"32", "2024/3/1", CItemWork::IDC_CLOSING, kDays, nullptr},
+        {"0", "2024/3/1", CItemWork::IDC_CLOSING, kDays, nullptr},
+        {"末", "2024/3/1", CItemWork::IDC_CLOSING, "整数を入力してください。", nullptr},
+        {"25", "2023/2/29", CItemWork::IDC_REFERENCE, kDate, nullptr},
+        {"25", "2024/4/31", CItemWork::IDC_REFERENCE, kDate, nullptr},
+        {"25", "2024/13/1", CItemWork::IDC_REFERENCE, kDate, nullptr},
+        {"25", "きのう", CItemWork::IDC_REFERENCE, kDate, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CString(c.closing) + " / " + c.reference);
