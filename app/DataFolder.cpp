@@ -157,11 +157,14 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
     // A rebuild of the shown list reads every head again: its progress shows over the frame (not at
     // the start, before the frame shows, nor inside a whole-list load, which shows its own).
     std::unique_ptr<CProgressWnd> progress;
-    if (!parent && !m_progress && progressOwner && progressOwner->GetSafeHwnd() && progressOwner->IsWindowVisible())
+    if (!parent && !m_progress && !m_readingEveryFolder && progressOwner && progressOwner->GetSafeHwnd() &&
+        progressOwner->IsWindowVisible())
         progress = std::make_unique<CProgressWnd>(progressOwner, "債務者一覧を読み込んでいます...", (int)entries.size(), false);
+    // Only the files this reading reads count: a level read again lists the files it knows as well.
     if (m_fileRead)
-        m_filesListed += (int)std::count_if(entries.begin(), entries.end(),
-                                            [](const Entry& e) { return !e.folder && NameEndsWithCus(e.name); });
+        m_filesListed += (int)std::count_if(entries.begin(), entries.end(), [&findNode](const Entry& e) {
+            return !e.folder && NameEndsWithCus(e.name) && !findNode(e.name);
+        });
     int reached = 0;
     bool pathShown = false;
     for (const Entry& e : entries) {
@@ -179,15 +182,16 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
             node->parent = parent;
             node->created = e.created;
             level.Add(node);
+            ++m_levelChanges;
             continue;
         }
         if (!NameEndsWithCus(e.name)) continue;
-        if (m_fileRead) m_fileRead();
         const CString f0 = q + e.name;
         if (CDataFolder* known = findNode(e.name)) {
             known->unseen = FALSE;
             continue;
         }
+        if (m_fileRead) m_fileRead();
         auto* cust = new CCust;
         bool ok;
         try {
@@ -252,6 +256,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
         node->parent = parent;
         node->debtorIndex = (int)custList.Add(cust);
         level.Add(node);
+        ++m_levelChanges;
         if (fileName != e.name) known.emplace(std::string(node->name.GetString()), node);
     }
     if (parent) parent->contentsRead = TRUE;
@@ -264,6 +269,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
         delete level[i];
         level.RemoveAt(i);
         removed = true;
+        ++m_levelChanges;
     }
     if (removed) {
         // The first record of each file name (ignoring case) gives the node its index.
