@@ -1014,6 +1014,7 @@ TEST_F(WholeListLoad, EveryDebtorReachesEachStateOfTheDataFolderOnDisk) {
         return list.ReadEveryFolder(step, leaveOut);
     };
     services.custList = &list.custList;
+    std::unique_ptr<CFile> held;
     const struct {
         const char* state;
         std::function<void()> before;  // the disk as the list is first read
@@ -1030,6 +1031,12 @@ TEST_F(WholeListLoad, EveryDebtorReachesEachStateOfTheDataFolderOnDisk) {
          [&] { Debtor("A/5.CUS", 0x5, "既読"); }, [&] { Debtor("A/C/6.CUS", 0x6, "後から二段"); }, "後から二段", ""},
         {"a case added to a folder already read",
          [&] { Debtor("A/7.CUS", 0x7, "先"); }, [&] { Debtor("A/8.CUS", 0x8, "後"); }, "後", ""},
+        {"a case another PC holds", [&] { Debtor("A/10.CUS", 0x10, "使用中"); },
+         [&] {
+             held = std::make_unique<CFile>();
+             ASSERT_TRUE(held->Open(data.Path("A/10.CUS"), CFile::modeWrite | CFile::shareDenyWrite));
+         },
+         "使用中", ""},
         {"a damaged case file",
          [&] { std::filesystem::create_directories(ToNativePath(data.Path("A"))); },
          [&] { std::ofstream(ToNativePath(data.Path("A/9.CUS")), std::ios::binary) << "not a case"; }, "",
@@ -1089,6 +1096,7 @@ TEST_F(WholeListLoad, EveryDebtorReachesEachStateOfTheDataFolderOnDisk) {
                 named = named || box.text.Find(data.Path(state.named)) >= 0 ||
                         box.text.Find(data.Path() + "/" + state.named) >= 0;
             EXPECT_TRUE(named) << "the second command";
+            held.reset();
         }
     }
 }
