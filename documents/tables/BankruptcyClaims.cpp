@@ -85,8 +85,8 @@ bool ClaimMatches(const CClaimKeyword& k, const CItem& item) {
 
 // Assets as the excess of debts reads them: every asset item and the cash heading, at the realised
 // amount where one is set, else at the valued amount.
-LONGLONG ClaimAssetTotal(const CCust& cust) {
-    LONGLONG sum = 0;
+AssetSum ClaimAssetTotal(const CCust& cust) {
+    AssetSum sum = 0;
     for (INT_PTR i = 0; i < cust.stockItems.GetSize(); ++i) {
         const CStockItem2* s = cust.stockItems[i];
         if (!s || (s->isHeading && s->kind != 1)) continue;
@@ -134,6 +134,7 @@ TableResult ReplaceBankruptcyClaimKeyword(CReplaceDoc&, const CString& field, CS
     const CCust& c = cust ? *cust : none;
     const std::vector<CClaimGroup> groups = ClaimGroups(c);
     LONGLONG sum = 0;
+    AssetSum wide = 0;
     int count = 0;
     bool isCount = false;
     switch (k->sum) {
@@ -171,16 +172,17 @@ TableResult ReplaceBankruptcyClaimKeyword(CReplaceDoc&, const CString& field, CS
             break;
         }
         case ClaimSum::excess: {
-            LONGLONG debts = 0;
+            // Assets are 64-bit amounts: their sum, and the debts less it, are 128 bits wide.
+            AssetSum debts = 0;
             for (const CClaimGroup& g : groups) debts += g.top->currentAmount;
-            sum = debts - ClaimAssetTotal(c);
+            wide = debts - ClaimAssetTotal(c);
             break;
         }
     }
     if (isCount) {
         value = IntToTextOrEmpty(count);
     } else {
-        value = FormatAmount(sum);
+        value = k->sum == ClaimSum::excess ? FormatAssetSum(wide) : FormatAmount(sum);
         if (k->yen) value += "円";
     }
     return TableResult::text;
