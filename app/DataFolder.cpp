@@ -19,6 +19,7 @@
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "model/Cust.h"
+#include "model/CustLock.h"
 
 IMPLEMENT_DYNCREATE(CDataFolder, CObject)
 
@@ -100,6 +101,8 @@ CDebtorList::~CDebtorList() {
 void CDebtorList::ClearDebtorList() {
     for (int i = 0; i < custList.GetSize(); ++i) delete custList[i];
     custList.RemoveAll();
+    loadedList.RemoveAll();
+    m_leftList.clear();
     for (int i = 0; i < root.GetSize(); ++i) delete root[i];
     root.RemoveAll();
     if (rowsChanged) rowsChanged();
@@ -109,6 +112,20 @@ void CDebtorList::RebuildDebtorList(const char* folder, bool forceFull) {
     ClearDebtorList();
     BuildDebtorList(folder, nullptr, forceFull);
     if (rowsChanged) rowsChanged();
+}
+
+void CDebtorList::LeaveList(int index) {
+    if (index < 0 || index >= custList.GetSize() || !custList[index]) return;
+    // The case open here stays where its lock finds it.
+    const CCustLock* lock = DebtorAccess().custLock;
+    if (lock && lock->cust == custList[index]) return;
+    // A node may point at a record of the same name elsewhere: only a record whose file is gone goes.
+    if (PathExists(custList[index]->filePath)) return;
+    // Its file is gone from the level (deleted, or moved by another PC where a reading of its new
+    // folder lists it again): no walk over the list takes it any more. The record itself lives on
+    // until the list is cleared, as a load's list of reached records may still point at it.
+    m_leftList.emplace_back(custList[index]);
+    custList[index] = nullptr;
 }
 
 void CDebtorList::AppendError(const CString& line) {
@@ -266,6 +283,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
     bool removed = false;
     for (int i = level.GetSize() - 1; i >= 0; --i) {
         if (!level[i]->unseen) continue;
+        LeaveList(level[i]->debtorIndex);
         delete level[i];
         level.RemoveAt(i);
         removed = true;

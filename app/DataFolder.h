@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -138,6 +139,9 @@ private:
     int m_loadTotal = 0;
     bool m_stopped = false;
     void ReportLoadFailures();
+    // Takes the record of a file gone from its level out of custList (its slot stays, empty).
+    void LeaveList(int index);
+    std::vector<std::unique_ptr<CCust>> m_leftList;
     std::vector<CString> m_loadFailures;
     bool m_readInFull = false;
     void TellCasesRead();

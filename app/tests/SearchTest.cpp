@@ -406,16 +406,17 @@ TEST_F(WholeListLoad, AFileThatCannotBeLoadedInFullIsLeftOutAndNamedByEachLoad) 
     Debtor("20.CUS", 0x20, "読める");
     Debtor("21.CUS", 0x21, "消える");
     list.BuildDebtorList(data.Path(), nullptr, false);
-    std::filesystem::remove(data / "21.CUS");
-    list.LoadAllDebtors(FALSE);
-    EXPECT_EQ((std::vector<CString>{"読める"}), LoadedNames());
-    ASSERT_EQ(1u, Ui().MessageBoxes().size());
-    EXPECT_NE(Ui().LastMessageBoxText().Find("処理の対象から外しました"), -1);
-    EXPECT_NE(Ui().LastMessageBoxText().Find("21.CUS"), -1);
-    list.LoadAllDebtors(FALSE);
-    // Each load that leaves it out names it: its result is not the whole office.
-    ASSERT_EQ(2u, Ui().MessageBoxes().size());
-    EXPECT_NE(Ui().LastMessageBoxText().Find("21.CUS"), -1);
+    // Damaged after its head was listed (a file gone is no debtor any more: it leaves the list).
+    std::ofstream(ToNativePath(data.Path("21.CUS")), std::ios::binary | std::ios::trunc) << "not a case";
+    // Each load that leaves it out names it at its end (after the reader's own word): its result is
+    // not the whole office.
+    for (int load = 0; load < 2; ++load) {
+        Ui().Reset();
+        list.LoadAllDebtors(FALSE);
+        EXPECT_EQ((std::vector<CString>{"読める"}), LoadedNames());
+        EXPECT_NE(Ui().LastMessageBoxText().Find("処理の対象から外しました"), -1) << load;
+        EXPECT_NE(Ui().LastMessageBoxText().Find("21.CUS"), -1) << load;
+    }
 }
 
 TEST_F(WholeListLoad, BatchFilterTakesOnlyBillingCases) {
@@ -1031,6 +1032,13 @@ TEST_F(WholeListLoad, EveryDebtorReachesEachStateOfTheDataFolderOnDisk) {
          [&] { Debtor("A/5.CUS", 0x5, "既読"); }, [&] { Debtor("A/C/6.CUS", 0x6, "後から二段"); }, "後から二段", ""},
         {"a case added to a folder already read",
          [&] { Debtor("A/7.CUS", 0x7, "先"); }, [&] { Debtor("A/8.CUS", 0x8, "後"); }, "後", ""},
+        {"a case another PC moved to another folder after the list was read",
+         [&] {
+             Debtor("A/11.CUS", 0x11, "移動");
+             std::filesystem::create_directories(ToNativePath(data.Path("B")));
+         },
+         [&] { std::filesystem::rename(ToNativePath(data.Path("A/11.CUS")), ToNativePath(data.Path("B/11.CUS"))); },
+         "移動", ""},
         {"a case another PC holds", [&] { Debtor("A/10.CUS", 0x10, "使用中"); },
          [&] {
              held = std::make_unique<CFile>();
@@ -1079,7 +1087,10 @@ TEST_F(WholeListLoad, EveryDebtorReachesEachStateOfTheDataFolderOnDisk) {
             std::sort(names.begin(), names.end());
             EXPECT_NE(std::find(names.begin(), names.end(), CString("直下")), names.end());
             if (*state.reached) {
-                EXPECT_NE(std::find(names.begin(), names.end(), CString(state.reached)), names.end());
+                EXPECT_EQ(std::count(names.begin(), names.end(), CString(state.reached)), 1);
+            }
+            if (!*state.named) {
+                EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText();
             }
             bool named = !*state.named;
             for (const auto& box : Ui().MessageBoxes())
