@@ -2404,8 +2404,15 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
         const char* state;
         std::function<void()> afterStart;
         const char* rel;
+        const char* named = "";  // a case file the command names as left out
     } states[] = {
         {"a folder never opened", [] {}, "事務所A/D4.CUS"},
+        {"a damaged case file in a folder made after the list was read",
+         [&] {
+             std::filesystem::create_directories(Native("壊れ"));
+             std::ofstream(Native("壊れ/BAD.CUS"), std::ios::binary) << "not a case";
+         },
+         "事務所A/D4.CUS", "BAD.CUS"},
         {"a folder made after the list was read",
          [&] {
              std::filesystem::create_directories(Native("新設"));
@@ -2433,8 +2440,16 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
             }
             state.afterStart();
             d4 = state.rel;
+            Ui().Reset();
             row.run();
+            if (*state.named) {
+                bool named = false;
+                for (const auto& box : Ui().MessageBoxes())
+                    named = named || box.text.Find(state.named) >= 0;
+                EXPECT_TRUE(named) << state.named;
+            }
             Quit();
+            std::filesystem::remove_all(Native("壊れ"));
             if (d4 != "事務所A/D4.CUS") {
                 std::filesystem::rename(Native(d4.c_str()), Native("事務所A/D4.CUS"));
             }
