@@ -2457,6 +2457,37 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
     }
 }
 
+// Another PC deletes a case the list shows and makes a folder: the next command over every debtor
+// reads the folder again, and the list on screen loses the row of the file gone and gains the folder
+// in the same call (no row is left pointing at the node the reading dropped).
+TEST_F(Shell, ACommandOverEveryDebtorTakesTheListOnScreenToTheDisk) {
+    WriteSample();
+    Start();
+    const auto shown = [&] {
+        std::vector<CString> texts;
+        for (int r = 0; r < List().GetItemCount(); ++r) texts.push_back(List().GetItemText(r, 0));
+        return texts;
+    };
+    const auto has = [](const std::vector<CString>& texts, const char* text) {
+        for (const CString& t : texts)
+            if (t.Find(text) >= 0) return true;
+        return false;
+    };
+    ASSERT_TRUE(has(shown(), "千葉三郎"));
+    std::filesystem::remove(Native("C3.CUS"));
+    std::filesystem::create_directories(Native("新しい事務所"));
+    Ui().OnDialog(161, [&](CDialogDriver& d) {
+        d.SetText(1084, (m_root + "/all.xml").c_str());
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, 32907);
+    const std::vector<CString> after = shown();
+    EXPECT_FALSE(has(after, "千葉三郎"));
+    EXPECT_TRUE(has(after, "新しい事務所"));
+    EXPECT_TRUE(has(after, "安藤一郎"));
+    EXPECT_EQ(ShellExchangeRead(m_root + "/all.xml").find("<Cust ID='c3'>"), std::string::npos);
+}
+
 // The questions before the batch window and the alarm check count every debtor of the office: three
 // at the top and 301 in a folder never opened ask, as 301 listed would.
 TEST_F(Shell, QuestionsBeforeBulkWorkCountFoldersNeverOpened) {
