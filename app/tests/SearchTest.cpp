@@ -1070,6 +1070,13 @@ TEST_F(WholeListLoad, EveryDebtorReachesEachStateOfTheDataFolderOnDisk) {
              return LoadedNames();
          }},
     };
+    // Whether a message box named the path (below DATA; none wanted when empty).
+    const auto namedLeftOut = [&](const char* rel) {
+        bool named = !*rel;
+        for (const auto& box : Ui().MessageBoxes())
+            named = named || box.text.Find(data.Path(rel)) >= 0 || box.text.Find(data.Path() + "/" + rel) >= 0;
+        return named;
+    };
     for (const auto& state : states) {
         for (const auto& walk : walks) {
             SCOPED_TRACE(CString(state.state) + " / " + walk.walk);
@@ -1092,21 +1099,14 @@ TEST_F(WholeListLoad, EveryDebtorReachesEachStateOfTheDataFolderOnDisk) {
             if (!*state.named) {
                 EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText();
             }
-            bool named = !*state.named;
-            for (const auto& box : Ui().MessageBoxes())
-                named = named || box.text.Find(data.Path(state.named)) >= 0 ||
-                        box.text.Find(data.Path() + "/" + state.named) >= 0;
-            EXPECT_TRUE(named) << (Ui().MessageBoxes().empty() ? CString("no message") : Ui().LastMessageBoxText());
+            EXPECT_TRUE(namedLeftOut(state.named))
+                << (Ui().MessageBoxes().empty() ? CString("no message") : Ui().LastMessageBoxText());
             // A second command over the office meets the same disk: it reaches and names the same.
             Ui().Reset();
             std::vector<CString> again = walk.names();
             std::sort(again.begin(), again.end());
             EXPECT_EQ(again, names);
-            named = !*state.named;
-            for (const auto& box : Ui().MessageBoxes())
-                named = named || box.text.Find(data.Path(state.named)) >= 0 ||
-                        box.text.Find(data.Path() + "/" + state.named) >= 0;
-            EXPECT_TRUE(named) << "the second command";
+            EXPECT_TRUE(namedLeftOut(state.named)) << "the second command";
             held.reset();
         }
     }
