@@ -78,13 +78,9 @@ void InventoryCell(CTableItem& t, int column, int row, const char* text, int ali
     if (spacing) t.SetLineSpacing(spacing);
 }
 
-// Sums of 64-bit amounts are held in 128 bits and written whole (two of the largest assets do not
-// wrap into a negative total).
 void InventoryAmountCell(CTableItem& t, int column, int row, AssetSum amount, int size, int spacing = -240) {
     t.SelectRow(row);
-    CCellItem* cell = t.SelectColumn(column);
-    t.SetAmount(0);
-    cell->text = FormatAssetSum(amount, t.outputKind != 2);
+    SetAssetSumCell(t, column, amount);
     t.SetAlign(kAlignRight);
     t.SetFontSize(size);
     if (spacing) t.SetLineSpacing(spacing);

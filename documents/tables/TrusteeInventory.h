@@ -14,7 +14,8 @@ class CReplaceDoc;
 TableResult WriteTrusteeInventory(CReplaceDoc& engine, const CString& name, CString& value, CCust* cust);
 
 // The book and valued sums of the items of a class (the cash heading for class 1, else the asset
-// items); present when one of them has a book value above 0, absent otherwise. Returns 1.
+// items); present when one of them has a book value above 0, absent otherwise. Returns 1. The sums
+// of 64-bit amounts are 128 bits wide, as every sum of asset amounts.
 int SumBankruptcyAssetsByClass(const CCust& cust, int assetClass, AssetSum& book, AssetSum& valued, int& present,
                                int& absent);
 
