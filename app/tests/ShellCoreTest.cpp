@@ -2408,14 +2408,14 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
              // Two head offices of one company: the merge moves 土屋四郎's claim from the one it
              // removes to the one it keeps.
              {
-                 std::unique_ptr<CCust> d4 = Read("事務所A/D4.CUS");
-                 ASSERT_GT(d4->CreditList.GetSize(), 0);
-                 d4->CreditList[0]->credit.headOfficeId = kMergedAway;
-                 ASSERT_TRUE(d4->SaveToFile());
+                 std::unique_ptr<CCust> cust = Read(d4);
+                 ASSERT_GT(cust->CreditList.GetSize(), 0);
+                 cust->CreditList[0]->credit.headOfficeId = kMergedAway;
+                 ASSERT_TRUE(cust->SaveToFile());
              }
              RunHeadOfficeMerge(m_frame);
              EXPECT_EQ(Ui().LastMessageBoxText(), "処理完了");
-             EXPECT_EQ(Read("事務所A/D4.CUS")->CreditList[0]->credit.headOfficeId, kKept);
+             EXPECT_EQ(Read(d4)->CreditList[0]->credit.headOfficeId, kKept);
          }},
         {"宛名印刷（全て）",
          [&] {
