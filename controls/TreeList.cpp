@@ -502,6 +502,9 @@ void CTreeListView::OnItemChanged(NMHDR* hdr, LRESULT* result) {
     *result = 0;
     // A row selected and focused by other means than the view's own (the owner's choice of a
     // row, the list's own answer to a key) is the current one.
+    // While a drag runs, the list's own answer to the held button (rows swept over as it scrolls) is
+    // no choice of a row.
+    if (dragging) return;
     const auto* nm = reinterpret_cast<const NMLISTVIEW*>(hdr);
     if ((nm->uNewState & LVIS_FOCUSED) && !(nm->uOldState & LVIS_FOCUSED)) FollowListFocus();
 }
@@ -703,7 +706,7 @@ void CTreeListView::SetDropTarget(int row) {
     UpdateWindow();
 }
 
-void CTreeListView::OnMouseMove(UINT, CPoint p) {
+void CTreeListView::OnMouseMove(UINT flags, CPoint p) {
     if (!allowDrag) return;
     if (dragging) {
         if (dragImage) {
@@ -726,13 +729,15 @@ void CTreeListView::OnMouseMove(UINT, CPoint p) {
             scrollTimerOn = 0;
         }
         if (dragImage) CImageList::DragShowNolock(TRUE);
-        // The list's own answer to a move with the button down would select every row swept
-        // over and make the last one current: a drag moves the dragged rows and nothing else.
         return;
     } else if (scrollTimerOn) {
         KillTimer(kScrollTimer);
         scrollTimerOn = 0;
     }
+    // The list's own answer to a move with the button down would select every row swept over (and
+    // go on sweeping as it scrolls by itself, after the drag began) and make the last one current: a
+    // press chooses one row, a drag moves the dragged rows and nothing else.
+    if (flags & MK_LBUTTON) return;
     Default();
 }
 
@@ -752,8 +757,14 @@ void CTreeListView::OnLButtonUp(UINT, CPoint) {
         CImageList::DragLeave(this);
         CImageList::EndDrag();
         dragImage.reset();
-        dragging = 0;
         if (allowDrag) Drop();
+        // The list ends its own handling of the held button with the release: whatever it selected
+        // meanwhile goes, and the current row the drop left is the one row shown selected.
+        const int current = currentRow;
+        Default();
+        dragging = 0;
+        SetCurrentRow(current);
+        return;
     }
     Default();
 }
