@@ -719,7 +719,31 @@ int AddMissingBillingPlans(CCust& cust, std::vector<LONGLONG>& totals, std::set<
 
 }  // namespace
 
-int AddBillingPlans(CCust& cust, std::vector<LONGLONG>& totals) { return AddMissingBillingPlans(cust, totals); }
+int AddBillingPlans(CCust& cust, std::vector<LONGLONG>& totals, std::set<int>* pastOnly) {
+    return AddMissingBillingPlans(cust, totals, pastOnly);
+}
+
+int KeepOnlyInvoicedMonths(CCust& cust, INT_PTR from, const std::set<int>& pastOnly) {
+    CDemand& d = cust.Demand;
+    int removed = 0;
+    for (INT_PTR i = d.plans.GetSize() - 1; i >= from; --i) {
+        CHensaiPlan* p = d.plans[i];
+        if (!p || !pastOnly.count(p->claimId)) continue;
+        INT_PTR billed = 0;
+        for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k)
+            if (p->monthFlags[k] & kMonthBilled) billed = k + 1;
+        if (billed == 0) {
+            d.plans.DeleteAt(i);
+            ++removed;
+            continue;
+        }
+        p->monthAmounts.SetSize(billed);
+        p->monthFlags.SetSize(billed);
+        p->times = (int)billed;
+        p->amount = ClampToInt(Sum(*p));
+    }
+    return removed;
+}
 
 void MarkInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<LONGLONG>& totals) {
     CDemand& d = cust.Demand;
@@ -759,22 +783,7 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
     const std::vector<CHensaiPlan> built = CopyPlansFrom(cust, before);
     MarkInvoicedMonths(cust, before, totals);
     if (takeUpPaid) MoveStartsToInvoicedMonths(cust, before, built, totals);
-    for (INT_PTR i = d.plans.GetSize() - 1; i >= before; --i) {
-        CHensaiPlan* p = d.plans[i];
-        if (!p || !pastOnly.count(p->claimId)) continue;
-        INT_PTR billed = 0;
-        for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k)
-            if (p->monthFlags[k] & kMonthBilled) billed = k + 1;
-        if (billed == 0) {
-            d.plans.DeleteAt(i);
-            --added;
-            continue;
-        }
-        p->monthAmounts.SetSize(billed);
-        p->monthFlags.SetSize(billed);
-        p->times = (int)billed;
-        p->amount = ClampToInt(Sum(*p));
-    }
+    added -= KeepOnlyInvoicedMonths(cust, before, pastOnly);
     if (added > 0 && takeUpPaid) TakeUpPaidMonths(cust);
     return added;
 }

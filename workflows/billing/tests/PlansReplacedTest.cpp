@@ -113,10 +113,13 @@ const struct {
     const char* what;
     bool notNeeded;  // else paid by the client directly
     bool paidBefore;
+    bool cleared;  // 請求予定をクリア and back on, else 最新の返済計画案に置き換え
 } kNoLongerThroughTheOffice[] = {
-    {"not needed, paid after", true, false},
-    {"paid directly, paid after", false, false},
-    {"paid directly, paid before", false, true},
+    {"not needed, paid after, cleared", true, false, true},
+    {"paid directly, paid after, cleared", false, false, true},
+    {"paid directly, paid before, cleared", false, true, true},
+    {"not needed, paid before, replaced", true, true, false},
+    {"paid directly, paid after, replaced", false, false, false},
 };
 
 class NoLongerThroughTheOffice : public TwoClaimsOfOneCreditor, public ::testing::WithParamInterface<int> {};
@@ -124,8 +127,8 @@ class NoLongerThroughTheOffice : public TwoClaimsOfOneCreditor, public ::testing
 }  // namespace
 
 // 乙社's settlement plan is no longer paid through the office (the client pays it directly from now
-// on, or it is no longer needed) after October and November billed it. 請求予定をクリア and back on
-// builds the plans from the settlement plans as they are now: 乙社 keeps the two months invoiced,
+// on, or it is no longer needed) after October and November billed it. 請求予定をクリア and back on, or
+// 最新の返済計画案に置き換え, builds the plans from the settlement plans as they are now: 乙社 keeps the two months invoiced,
 // whether paid before or after, and is sent them; December bills 乙社 nothing, and nothing the
 // client paid for 乙社 is left in the deposit.
 TEST_P(NoLongerThroughTheOffice, TheClaimKeepsItsInvoicedMonths) {
@@ -142,8 +145,12 @@ TEST_P(NoLongerThroughTheOffice, TheClaimKeepsItsInvoicedMonths) {
             if (c.notNeeded) cust.PlanList[i]->state = CHensaiPlan::stateNotNeeded;
             else cust.PlanList[i]->remittedByOffice = 0;
         }
-    ClearCreditorPlans(cust);
-    BuildBillingPattern(cust);
+    if (c.cleared) {
+        ClearCreditorPlans(cust);
+        BuildBillingPattern(cust);
+    } else {
+        ASSERT_TRUE(ReplaceWithLatestPlans(cust));
+    }
     Check("built again");
     ASSERT_NE(PlanOf(2), nullptr);
     EXPECT_EQ(PlanOf(2)->monthAmounts.GetSize(), 2);
@@ -161,4 +168,4 @@ TEST_P(NoLongerThroughTheOffice, TheClaimKeepsItsInvoicedMonths) {
     for (INT_PTR k = 0; k < december->lines.GetSize(); ++k) EXPECT_NE(december->lines[k]->Name, "乙社");
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, NoLongerThroughTheOffice, ::testing::Range(0, 3));
+INSTANTIATE_TEST_SUITE_P(Steps, NoLongerThroughTheOffice, ::testing::Range(0, 5));
