@@ -48,6 +48,31 @@ void CTreeListBase::DeleteAllRows() {
     currentRow = -1;
 }
 
+void CTreeListBase::InsertRowCopy(int s, int t) {
+    CListCtrl& list = List();
+    if (s < 0 || s >= list.GetItemCount()) return;
+    const CString text = list.GetItemText(s, 0);
+    const DWORD_PTR data = list.GetItemData(s);
+    const UINT state = list.GetItemState(s, LVIS_SELECTED);
+    const int image = list.GetItemImage(s);
+    const bool wasCurrent = s == currentRow;
+    list.SetItemState(s, 0, LVIS_SELECTED);
+    t = list.InsertItem(t, text);
+    if (t < 0) return;
+    m_rowHint = -1;
+    list.SetItemData(t, data);
+    list.SetItemImage(t, image);
+    const int sNow = s >= t ? s + 1 : s;
+    for (int c = 1; c < list.GetColumnCount(); ++c) list.SetItemText(t, c, list.GetItemText(sNow, c));
+    list.SetItemState(t, state, LVIS_SELECTED);
+    if (wasCurrent) {
+        currentRow = t;
+        list.SetItemState(t, LVIS_FOCUSED, LVIS_FOCUSED);
+    } else if (currentRow >= t) {
+        ++currentRow;
+    }
+}
+
 void CTreeListBase::InsertRow(int row, CTreeItem* item) {
     CListCtrl& list = List();
     row = list.InsertItem(row, item->texts[0]);
@@ -477,6 +502,9 @@ void CTreeListView::OnItemChanged(NMHDR* hdr, LRESULT* result) {
     *result = 0;
     // A row selected and focused by other means than the view's own (the owner's choice of a
     // row, the list's own answer to a key) is the current one.
+    // While a drag runs, the list's own answer to the held button (rows swept over as it scrolls) is
+    // no choice of a row.
+    if (dragging) return;
     const auto* nm = reinterpret_cast<const NMLISTVIEW*>(hdr);
     if ((nm->uNewState & LVIS_FOCUSED) && !(nm->uOldState & LVIS_FOCUSED)) FollowListFocus();
 }
@@ -678,7 +706,7 @@ void CTreeListView::SetDropTarget(int row) {
     UpdateWindow();
 }
 
-void CTreeListView::OnMouseMove(UINT, CPoint p) {
+void CTreeListView::OnMouseMove(UINT flags, CPoint p) {
     if (!allowDrag) return;
     if (dragging) {
         if (dragImage) {
@@ -701,10 +729,15 @@ void CTreeListView::OnMouseMove(UINT, CPoint p) {
             scrollTimerOn = 0;
         }
         if (dragImage) CImageList::DragShowNolock(TRUE);
+        return;
     } else if (scrollTimerOn) {
         KillTimer(kScrollTimer);
         scrollTimerOn = 0;
     }
+    // The list's own answer to a move with the button down would select every row swept over (and
+    // go on sweeping as it scrolls by itself, after the drag began) and make the last one current: a
+    // press chooses one row, a drag moves the dragged rows and nothing else.
+    if (flags & MK_LBUTTON) return;
     Default();
 }
 
@@ -724,8 +757,14 @@ void CTreeListView::OnLButtonUp(UINT, CPoint) {
         CImageList::DragLeave(this);
         CImageList::EndDrag();
         dragImage.reset();
-        dragging = 0;
         if (allowDrag) Drop();
+        // The list ends its own handling of the held button with the release: whatever it selected
+        // meanwhile goes, and the current row the drop left is the one row shown selected.
+        const int current = currentRow;
+        Default();
+        dragging = 0;
+        SetCurrentRow(current);
+        return;
     }
     Default();
 }
@@ -744,20 +783,10 @@ public:
     }
     int CanMoveItem(int s, int t) override { return m_view.CanMoveItem(s, t, 1); }
     void OnMoveItem(int s, int t) override { m_view.OnMoveItem(s, t); }
-    void DeleteRow(int row) override { m_list.DeleteItem(row); }
-    void InsertCopy(int s, int t) override {
-        CString text = m_list.GetItemText(s, 0);
-        DWORD_PTR data = m_list.GetItemData(s);
-        UINT state = m_list.GetItemState(s, LVIS_SELECTED);
-        int image = m_list.GetItemImage(s);
-        m_list.SetItemState(s, 0, LVIS_SELECTED);
-        m_list.InsertItem(t, text);
-        m_list.SetItemData(t, data);
-        m_list.SetItemImage(t, image);
-        int sNow = s >= t ? s + 1 : s;
-        for (int c = 1; c < m_list.GetColumnCount(); ++c) m_list.SetItemText(t, c, m_list.GetItemText(sNow, c));
-        m_list.SetItemState(t, state, LVIS_SELECTED);
-    }
+    // Both through the tree: the current row stays on its debtor (or none when its row left the
+    // list), so that an open still posted or the next key never reaches the one moved into its row.
+    void DeleteRow(int row) override { m_view.DeleteRow(row); }
+    void InsertCopy(int s, int t) override { m_view.InsertRowCopy(s, t); }
 
 private:
     CTreeListView& m_view;

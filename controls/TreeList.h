@@ -41,6 +41,10 @@ public:
     void DeleteRow(int row);
     // Removes every list row, and the current row with them, for the same reason.
     void DeleteAllRows();
+    // A copy of row source (its item, texts, image and selection) inserted at target, the first
+    // half of a row moved by a drop: the current row goes with the copy when it was source, and
+    // stays on its item otherwise, so that the source's removal after it leaves it where it belongs.
+    void InsertRowCopy(int source, int target);
 
     CTreeItemList topItems;
     int iconWidth = 16;

@@ -166,10 +166,15 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
     }
     credits.RepointIndexHeadOffices([&](int id) { return FollowMerges(r.merges, id); });
 
+    // The cases left as they were are in notChanged: the caller names them.
+    r.notChanged.Copy(RepointCaseHeadOffices([&](int id) { return FollowMerges(r.merges, id); }, editCase));
+    return r;
+}
+
+CStringArray RepointCaseHeadOffices(const std::function<int(int)>& to, const EditCaseFn& editCase) {
+    CStringArray notChanged;
     // Cases: each is read in full (through its lock) before its claims are looked at.
     const EditCaseFn& edit = editCase ? editCase : EditCaseFn(EditWithLock);
-    // Every case of the office, also in folders not opened yet. The lists above are written already:
-    // the reading runs to its end, a case it left out would name a head office that is gone.
     std::vector<CListedDebtor> debtors;
     // One window over the reading and the pass over the cases: it stays painted while each case is
     // read, locked and written, and the program takes no other command until the last one.
@@ -178,24 +183,27 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
     int done = 0;
     for (const CListedDebtor& d : debtors) {
         step(++done, (int)debtors.size());
-        const int i = d.index;
         CString name;
         auto affects = [&](const CCust& cust) {
             for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
                 const CSaikens* s = cust.CreditList.GetAt(k);
-                if (s && FollowMerges(r.merges, s->credit.headOfficeId) != s->credit.headOfficeId) return true;
+                if (s && to(s->credit.headOfficeId) != s->credit.headOfficeId) return true;
             }
             return false;
         };
         auto change = [&](CCust& cust) {
             for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
                 CSaikens* s = cust.CreditList.GetAt(k);
-                if (s) s->credit.headOfficeId = FollowMerges(r.merges, s->credit.headOfficeId);
+                if (s) s->credit.headOfficeId = to(s->credit.headOfficeId);
             }
         };
-        bool ok = edit((int)i, affects, change, name);
-        if (!ok) r.notChanged.Add(name);
+        if (!edit(d.index, affects, change, name)) notChanged.Add(name);
     }
-    // The cases left as they were are in notChanged: the caller names them.
-    return r;
+    return notChanged;
+}
+
+CString CasesNotChangedText(const CStringArray& names) {
+    CString text = "次の債務者のデータは開けなかったため，本店情報を変更できませんでした。";
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) text += "\n" + names[i];
+    return text;
 }

@@ -32,3 +32,12 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
 
 // The head-office id after following every recorded merge in order.
 int FollowMerges(const std::vector<std::pair<int, int>>& merges, int id);
+
+// Moves the head office of every claim of every case of the office (the data folder on disk, folders
+// never opened among them) from id to to(id), each case read in full and written through its lock.
+// The head-office lists are written already when this runs: the reading runs to its end, a case left
+// out would name a head office that is gone. Gives the debtors whose cases could not be changed (held
+// by another PC).
+CStringArray RepointCaseHeadOffices(const std::function<int(int)>& to, const EditCaseFn& editCase = nullptr);
+// The warning naming the debtors whose cases still name the old head offices.
+CString CasesNotChangedText(const CStringArray& names);

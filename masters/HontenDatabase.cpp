@@ -172,7 +172,7 @@ BOOL CHontenDatabase::ImportUserHontenCsv(const char* path) {
         });
 }
 
-void RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits) {
+CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const EditCaseFn& editCase) {
     CRecList<CHonten> old;
     for (INT_PTR i = 0; i < honten.m_main.list.GetSize(); ++i) old.Add(honten.m_main.list[i]);
     honten.m_main.list.RemoveAll();
@@ -204,9 +204,15 @@ void RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase& credit
     }
     // The head offices the office chose for the maker's creditors (CREDIT.IDX) follow too: left on
     // the old ids, those creditors would be shown under another head office or none.
-    if (!moves.empty())
-        credits.RepointIndexHeadOffices([&](int id) {
-            auto it = moves.find(id);
-            return it == moves.end() ? id : it->second;
-        });
+    if (moves.empty()) return {};
+    auto moved = [&](int id) {
+        auto it = moves.find(id);
+        return it == moves.end() ? id : it->second;
+    };
+    credits.RepointIndexHeadOffices(moved);
+    // The claims of the cases keep a head-office id of their own, which documents show: they follow
+    // as the merge of head offices moves them.
+    CStringArray notChanged = RepointCaseHeadOffices(moved, editCase);
+    if (!notChanged.IsEmpty()) AfxMessageBox(CasesNotChangedText(notChanged), MB_ICONWARNING);
+    return notChanged;
 }

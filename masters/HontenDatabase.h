@@ -2,6 +2,7 @@
 // UHONTEN.LST (DATA folder), reloaded when another PC saved them.
 #pragma once
 
+#include "masters/HeadOfficeRepair.h"
 #include "masters/ListFile.h"
 #include "model/Credit.h"
 #include "model/MasterRecords.h"
@@ -39,7 +40,7 @@ public:
     __time64_t UserTime() const { return m_user.kept.Time(); }
 
 private:
-    friend void RemapUserCreditHeadOffices(CHontenDatabase&, CCreditDatabase&);
+    friend CStringArray RemapUserCreditHeadOffices(CHontenDatabase&, CCreditDatabase&, const EditCaseFn&);
     BOOL Export(CRecList<CHonten>& list, const char* path);
     masters::CListFile<CHonten> m_main;
     masters::CListFile<CHonten> m_user;
@@ -47,6 +48,9 @@ private:
 
 // The head-office id that belongs to a creditor record (its own, else the index's, else 0).
 int GetCreditHontenId(const CCredit& credit, const CCreditDatabase& credits);
-// After a new HONTEN.LST arrived: user creditors that pointed at an old head office follow its
-// name to the new id. Each creditor is re-pointed once, by the id it had before.
-void RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits);
+// After a new HONTEN.LST arrived: user creditors, the index's choices for the maker's creditors and
+// the claims of every case of the office that pointed at an old head office follow its name to the
+// new id. Each is re-pointed once, by the id it had before. The debtors whose cases could not be
+// changed (held by another PC) are named in a warning and given back.
+CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits,
+                                        const EditCaseFn& editCase = nullptr);

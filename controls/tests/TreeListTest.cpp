@@ -752,6 +752,56 @@ public:
     void OpenItem(CTreeItem* item) override {
         if (item->IsFolder()) ToggleRow(item);
     }
+    // As the debtor list: a debtor moves into a folder or before another debtor (folders stay),
+    // the model first, and every row is made anew once the drop has finished with them.
+    static constexpr UINT kRebuild = 30990;
+    int CanMoveItem(int s, int t, int) override {
+        const CTreeItem* item = ItemOfRow(s);
+        return !item || item->IsFolder() || t < 0 || !ItemOfRow(t) || s == t ? 1 : 0;
+    }
+    void OnMoveItem(int s, int t) override {
+        auto* sn = static_cast<Node*>(ItemOfRow(s)->data);
+        auto* tn = static_cast<Node*>(ItemOfRow(t)->data);
+        std::unique_ptr<Node> moved = Detach(*model, sn);
+        if (!moved) return;
+        if (tn->folder) {
+            tn->children.insert(tn->children.begin(), std::move(moved));
+        } else if (Node* level = ParentOf(*model, tn)) {
+            for (size_t i = 0; i < level->children.size(); ++i)
+                if (level->children[i].get() == tn) {
+                    level->children.insert(level->children.begin() + (long)i, std::move(moved));
+                    break;
+                }
+        }
+        PostMessage(WM_COMMAND, kRebuild);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (wParam != kRebuild) return CTreeListView::OnCommand(wParam, lParam);
+        GetListCtrl().DeleteAllItems();
+        for (CTreeItem* t : topItems) DeleteItemTree(t);
+        topItems.clear();
+        currentRow = -1;
+        Build();
+        return TRUE;
+    }
+    static Node* ParentOf(Node& level, const Node* n) {
+        for (auto& c : level.children) {
+            if (c.get() == n) return &level;
+            if (Node* p = ParentOf(*c, n)) return p;
+        }
+        return nullptr;
+    }
+    static std::unique_ptr<Node> Detach(Node& root, const Node* n) {
+        Node* level = ParentOf(root, n);
+        if (!level) return nullptr;
+        for (auto it = level->children.begin(); it != level->children.end(); ++it)
+            if (it->get() == n) {
+                std::unique_ptr<Node> out = std::move(*it);
+                level->children.erase(it);
+                return out;
+            }
+        return nullptr;
+    }
 };
 
 class KeysCtrlHost : public CRecordingHost {
@@ -809,6 +859,7 @@ struct KeysFixture {
             viewHost->Create(kViewHost);
             view = new KeysView;  // deletes itself with its window
             view->kind = k;
+            view->allowDrag = 1;
             view->model = office.get();
             view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 280), viewHost.get(), 1, nullptr);
             view->GetListCtrl().InsertColumn(0, "氏名", LVCFMT_LEFT, 200);
@@ -965,6 +1016,27 @@ TEST(TreeListKeys, SeededRandomRunsKeepTheRowsAndOneCurrentRow) {
             std::mt19937 random(seed);
             for (int step = 0; step < 150; ++step) {
                 SCOPED_TRACE(testing::Message() << "step " << step);
+                // Now and then a debtor dragged onto another row of the view: until the host's rows
+                // are made anew, the current row is the dragged debtor or none, never the debtor
+                // that took its row, for a key or an open already on its way.
+                if (f.IsView() && random() % 6 == 0 && f.List().GetItemCount() > 1) {
+                    const int count = f.List().GetItemCount();
+                    const CString from = tree.ItemOfRow((int)(random() % (unsigned)count))->texts[0];
+                    const CString to = tree.ItemOfRow((int)(random() % (unsigned)count))->texts[0];
+                    SCOPED_TRACE(testing::Message() << "drag " << from << " onto " << to);
+                    const CPoint start = user.RowPoint(from, false);
+                    UiInput::Mouse(&f.List(), MouseAction::Press, start);
+                    const void* dragged = tree.CurrentItem() ? tree.CurrentItem()->data : nullptr;
+                    UiInput::Mouse(&f.List(), MouseAction::Move, CPoint(start.x + 12, start.y), MK_LBUTTON);
+                    const CPoint end = user.RowPoint(to, false);
+                    UiInput::Mouse(&f.List(), MouseAction::Move, end, MK_LBUTTON);
+                    UiInput::Mouse(&f.List(), MouseAction::Release, end);
+                    const CTreeItem* now = tree.CurrentItem();
+                    EXPECT_TRUE(!now || now->data == dragged)
+                        << "current after the drop: " << now->texts[0] << ", dragged " << from;
+                    ASSERT_TRUE(user.Check(true));
+                    continue;
+                }
                 if (!user.DoRandom(random, keys, "aAbz1")) rebuild();
                 ASSERT_TRUE(user.Check(true));
             }

@@ -538,9 +538,7 @@ void CSelHonten::OnRepair() {
     RepairHeadOffices();
     if (!m_repair.notChanged.IsEmpty()) {
         // A case that could not be locked still points at a removed head office: the user must know.
-        CString text = "次の債務者のデータは開けなかったため，本店情報を変更できませんでした。";
-        for (INT_PTR i = 0; i < m_repair.notChanged.GetSize(); ++i) text += "\n" + m_repair.notChanged[i];
-        AfxMessageBox(text, MB_ICONWARNING);
+        AfxMessageBox(CasesNotChangedText(m_repair.notChanged), MB_ICONWARNING);
     }
     FillList();
     AfxMessageBox("処理完了");

@@ -4,11 +4,13 @@
 #include <functional>
 #include <memory>
 
+#include "core/File.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HeadOfficeRepair.h"
 #include "masters/HontenDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Cust.h"
+#include "model/CustLock.h"
 #include "model/Saikens.h"
 
 namespace {
@@ -228,6 +230,81 @@ TEST_F(Repair, ChangesThatCasesMustFollowReadEveryFolderWhateverTheClerkPresses)
     DebtorAccess().progress = nullptr;
     DebtorAccess().readEveryFolder = nullptr;
     AppServices().custList->RemoveAll();
+}
+
+// A new HONTEN.LST numbers 甲 25 (was 10) and 乙 10 (was 12). The claims of the office's cases keep
+// their head office's id, which documents show: each follows its own head office once, the case listed
+// and the case of a folder never opened alike, so that no claim is shown under the other company. A
+// case another PC holds keeps its ids and its debtor is named to the clerk.
+TEST_F(Repair, ANewMakersHeadOfficeListMovesTheClaimsOfEveryCase) {
+    WriteBytes(Other("HONTEN.LST"), AsString(HList({H(10, "甲", "東京都"), H(12, "乙", "大阪府")})));
+    WriteBytes(Data("UHONTEN.LST"), AsString(HList({})));
+    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+    const CString data = CString(dir.Path("DATA"));
+    std::filesystem::create_directories(ToNativePath(data + "/閉じた"));
+    const struct {
+        const char* name;
+        CString path;
+        std::vector<int> before, after;
+        bool listed;
+    } rows[] = {
+        {"見本一郎", data + "/A.CUS", {10, 12, 7}, {25, 10, 7}, true},
+        {"見本二郎", data + "/閉じた/B.CUS", {12, 10}, {10, 25}, false},
+        {"見本三郎", data + "/C.CUS", {10}, {10}, true},  // held by another PC
+        {"見本四郎", data + "/D.CUS", {7}, {7}, true},
+    };
+    std::vector<std::unique_ptr<CCust>> entries;
+    for (const auto& row : rows) {
+        CCust c;
+        c.Name = row.name;
+        c.filePath = row.path;
+        for (int id : row.before) {
+            auto* s = new CSaikens;
+            s->claimId = (int)c.CreditList.GetSize() + 1;
+            s->credit.code = s->claimId;
+            s->credit.headOfficeId = id;
+            c.CreditList.Add(s);
+        }
+        ASSERT_TRUE(c.SaveToFile());
+        if (!row.listed) continue;
+        entries.push_back(std::make_unique<CCust>());
+        ASSERT_TRUE(entries.back()->LoadHeader(row.path));
+        AppServices().custList->Add(entries.back().get());
+    }
+    DebtorAccess().readEveryFolder = [&](const std::function<bool(int, int)>& step, const std::function<bool(const CString&)>&) {
+        if (AppServices().custList->GetSize() == 3) {
+            entries.push_back(std::make_unique<CCust>());
+            EXPECT_TRUE(entries.back()->LoadHeader(rows[1].path));
+            AppServices().custList->Add(entries.back().get());
+        }
+        return !step || step(1, 1);
+    };
+    DebtorAccess().askWhenHeld = [](const CString&) { return (int)CCustLock::answerCancel; };
+    honten.EnsureLoaded();
+    WriteBytes(Other("HONTEN.LST"), AsString(HList({H(25, "甲", "東京都"), H(10, "乙", "大阪府")})));
+    CMessageBoxDriver::Instance().Reset();
+    CStringArray notChanged;
+    {
+        CFile elsewhere;
+        ASSERT_TRUE(elsewhere.Open(rows[2].path, CFile::modeWrite | CFile::shareDenyWrite));
+        notChanged.Copy(RemapUserCreditHeadOffices(honten, credits));
+    }
+    DebtorAccess().readEveryFolder = nullptr;
+    DebtorAccess().askWhenHeld = nullptr;
+    AppServices().custList->RemoveAll();
+
+    ASSERT_EQ(notChanged.GetSize(), 1);
+    EXPECT_EQ(notChanged[0], "見本三郎");
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
+              "次の債務者のデータは開けなかったため，本店情報を変更できませんでした。\n見本三郎");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CCust> c = CCust::ReadWhole(row.path);
+        ASSERT_TRUE(c);
+        std::vector<int> ids;
+        for (INT_PTR k = 0; k < c->CreditList.GetSize(); ++k) ids.push_back(c->CreditList[k]->credit.headOfficeId);
+        EXPECT_EQ(ids, row.after);
+    }
 }
 
 }  // namespace

@@ -226,7 +226,9 @@ void BuildPlansAgain(CCust& cust, const CPlanCopies& before) {
     CDemand& d = cust.Demand;
     const INT_PTR from = d.plans.GetSize();
     std::vector<LONGLONG> totals;
-    AddBillingPlans(cust, totals);
+    // A claim no longer paid through the office keeps what its invoices billed, as when built again.
+    std::set<int> pastOnly;
+    AddBillingPlans(cust, totals, &pastOnly);
     const std::vector<CHensaiPlan> built = CopyPlansFrom(cust, from);
     for (const auto& old : before) {
         for (INT_PTR k = 0; k < old->monthFlags.GetSize() && k < old->monthAmounts.GetSize(); ++k) {
@@ -245,6 +247,7 @@ void BuildPlansAgain(CCust& cust, const CPlanCopies& before) {
     std::vector<int> kept;
     for (const auto& old : before) kept.push_back(old->claimId);
     MoveStartsToInvoicedMonths(cust, from, built, totals, kept);
+    KeepOnlyInvoicedMonths(cust, from, pastOnly);
 }
 
 // Puts the plans as they were back in place of those built.

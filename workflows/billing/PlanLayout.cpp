@@ -639,7 +639,10 @@ void FillPlanFromRehabItem(CHensaiPlan& p, const CResche& resche, const CHensaiP
 
 namespace {
 
-int AddMissingBillingPlans(CCust& cust, std::vector<LONGLONG>& totals) {
+// pastOnly, when given: a forwarded settlement plan no longer paid through the office is added too,
+// its claim put into pastOnly, so that the months its invoices billed find their plan (the caller
+// then keeps of it only what was invoiced).
+int AddMissingBillingPlans(CCust& cust, std::vector<LONGLONG>& totals, std::set<int>* pastOnly = nullptr) {
     CDemand& d = cust.Demand;
     int added = 0;
     const CResche& resche = cust.Reschedule;
@@ -660,10 +663,18 @@ int AddMissingBillingPlans(CCust& cust, std::vector<LONGLONG>& totals) {
         for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
             const CHensaiPlan* src = cust.PlanList[i];
             if (!src) continue;
-            if (cust.HensaiWakaiOnlyFlag && src->state != CHensaiPlan::stateSettled) continue;
-            if (src->state == CHensaiPlan::stateNotNeeded || !src->remittedByOffice || HasPlanFor(d, src->claimId)) continue;
+            if (HasPlanFor(d, src->claimId)) continue;
+            const bool through = !(cust.HensaiWakaiOnlyFlag && src->state != CHensaiPlan::stateSettled) &&
+                                 src->state != CHensaiPlan::stateNotNeeded && src->remittedByOffice;
+            if (!through && (!pastOnly || src->claimId == 0 || !cust.FindSaikensById(src->claimId))) continue;
+            if (!through) pastOnly->insert(src->claimId);
             auto* p = new CHensaiPlan;
             p->CopyFrom(*src);
+            if (!through) {
+                // Its invoiced months are the office's to remit, as when they were billed.
+                p->state = CHensaiPlan::stateSettled;
+                p->remittedByOffice = 1;
+            }
             if (p->downPayment != 0) {
                 if (p->monthAmounts.GetSize() > 0) {
                     p->monthAmounts.InsertAt(0, p->downPayment);
@@ -708,7 +719,31 @@ int AddMissingBillingPlans(CCust& cust, std::vector<LONGLONG>& totals) {
 
 }  // namespace
 
-int AddBillingPlans(CCust& cust, std::vector<LONGLONG>& totals) { return AddMissingBillingPlans(cust, totals); }
+int AddBillingPlans(CCust& cust, std::vector<LONGLONG>& totals, std::set<int>* pastOnly) {
+    return AddMissingBillingPlans(cust, totals, pastOnly);
+}
+
+int KeepOnlyInvoicedMonths(CCust& cust, INT_PTR from, const std::set<int>& pastOnly) {
+    CDemand& d = cust.Demand;
+    int removed = 0;
+    for (INT_PTR i = d.plans.GetSize() - 1; i >= from; --i) {
+        CHensaiPlan* p = d.plans[i];
+        if (!p || !pastOnly.count(p->claimId)) continue;
+        INT_PTR billed = 0;
+        for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k)
+            if (p->monthFlags[k] & kMonthBilled) billed = k + 1;
+        if (billed == 0) {
+            d.plans.DeleteAt(i);
+            ++removed;
+            continue;
+        }
+        p->monthAmounts.SetSize(billed);
+        p->monthFlags.SetSize(billed);
+        p->times = (int)billed;
+        p->amount = ClampToInt(Sum(*p));
+    }
+    return removed;
+}
 
 void MarkInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<LONGLONG>& totals) {
     CDemand& d = cust.Demand;
@@ -740,11 +775,16 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
     CDemand& d = cust.Demand;
     const INT_PTR before = d.plans.GetSize();
     std::vector<LONGLONG> totals;
-    const int added = AddBillingPlans(cust, totals);
+    // A claim whose settlement plan is no longer paid through the office keeps the months its
+    // invoices billed (請求予定をクリア took its plan before): what was invoiced for its creditor is
+    // still owed to it, and nothing after them is billed.
+    std::set<int> pastOnly;
+    int added = AddMissingBillingPlans(cust, totals, takeUpPaid ? &pastOnly : nullptr);
     const std::vector<CHensaiPlan> built = CopyPlansFrom(cust, before);
     MarkInvoicedMonths(cust, before, totals);
     if (takeUpPaid) MoveStartsToInvoicedMonths(cust, before, built, totals);
-    if (added && takeUpPaid) TakeUpPaidMonths(cust);
+    added -= KeepOnlyInvoicedMonths(cust, before, pastOnly);
+    if (added > 0 && takeUpPaid) TakeUpPaidMonths(cust);
     return added;
 }
 

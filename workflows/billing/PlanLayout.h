@@ -5,6 +5,7 @@
 
 #include "model/Cust.h"
 
+#include <set>
 #include <vector>
 
 // The regular amount of a calendar month: the monthly amount plus the bonus addition of that month.
@@ -34,7 +35,12 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid = true);
 // plan's total as built), then, from plan index from on, the months billed on invoice lines no
 // other plan's month holds (a step that knows more months invoiced marks them in between), each
 // plan brought back to no more than its total where its free months allow.
-int AddBillingPlans(CCust& cust, std::vector<LONGLONG>& totals);
+// With pastOnly, a forwarded settlement plan no longer paid through the office is added as well and
+// its claim put there: KeepOnlyInvoicedMonths then keeps of it the months its invoices billed.
+int AddBillingPlans(CCust& cust, std::vector<LONGLONG>& totals, std::set<int>* pastOnly = nullptr);
+// The plans from index from on of the claims in pastOnly end with their last invoiced month; one
+// without any is removed. Returns how many were removed.
+int KeepOnlyInvoicedMonths(CCust& cust, INT_PTR from, const std::set<int>& pastOnly);
 void MarkInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<LONGLONG>& totals);
 // The plans from index from on as they are (taken as built, before invoiced months shape them).
 std::vector<CHensaiPlan> CopyPlansFrom(const CCust& cust, INT_PTR from);

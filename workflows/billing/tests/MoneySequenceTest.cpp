@@ -35,7 +35,7 @@ const char* ShapeName(CaseShape s) {
     }
 }
 
-constexpr int kOps = 27;
+constexpr int kOps = 28;
 
 const char* const kOpNames[kOps] = {
     "bill next month",        "receipt on the invoice page", "bulk quick receipt",      "入金済みにする",
@@ -45,6 +45,7 @@ const char* const kOpNames[kOps] = {
     "plan start moved",       "請求総額 changed",            "plans cleared or built", "creditor replaced",
     "creditor renamed",       "second contract",             "second PC books by keys", "plans replaced or fee plan edited",
     "invoice line added",     "remark given to an invoice line", "sent remittance's line corrected",
+    "settlement plan redrawn and plans replaced",
 };
 
 class MoneySequence : public MoneyChecked {
@@ -511,9 +512,110 @@ protected:
                                        : "a sent remittance's line took another amount, item or 立替 mark";
             break;
         }
+        case 27: {  // a new settlement plan for a claim (返済計画案), then 最新の返済計画案に置き換え; refused
+                    // where it would not hold a month already invoiced
+            if (cust.PlanList.GetSize() == 0) break;
+            CHensaiPlan& sp = *cust.PlanList[pick((int)cust.PlanList.GetSize())];
+            const INT_PTR n = sp.monthAmounts.GetSize();
+            switch (pick(6)) {
+            case 0:  // the amounts from a month on
+                for (INT_PTR k = pick((int)n); k < n; ++k)
+                    sp.monthAmounts[k] = std::max(1000, sp.monthAmounts[k] + (pick(2) ? 5000 : -5000));
+                break;
+            case 1:  // a month more
+                sp.monthAmounts.Add(n > 0 ? sp.monthAmounts[n - 1] : 15000);
+                sp.monthFlags.Add(0);
+                ++sp.times;
+                break;
+            case 2:  // a month less
+                if (n < 2) break;
+                sp.monthAmounts.RemoveAt(n - 1);
+                sp.monthFlags.RemoveAt(n - 1);
+                --sp.times;
+                break;
+            case 3: {  // another start
+                const int ym = sp.startYear * 12 + sp.startMonth - 1 + (pick(2) ? 1 : -1);
+                sp.startYear = ym / 12;
+                sp.startMonth = ym % 12 + 1;
+                break;
+            }
+            case 4:  // a down payment (頭金) the month before
+                sp.downPayment = 30000;
+                break;
+            default:  // no longer paid through the office
+                if (pick(2)) sp.state = CHensaiPlan::stateNotNeeded;
+                else sp.remittedByOffice = 0;
+                break;
+            }
+            sp.amount = 0;
+            for (INT_PTR k = 0; k < sp.monthAmounts.GetSize(); ++k) sp.amount += sp.monthAmounts[k];
+            cust.SetModified();
+            ReplaceWithLatestPlans(cust);
+            break;
+        }
         default:
             break;
         }
+    }
+
+    // What a step must leave as it was: each invoice's lines, each sent remittance, the receipts and
+    // the cash ledger.
+    struct CHistory {
+        std::map<const CBillMonth*, std::string> invoices;
+        std::map<const CBillMonth*, bool> paid;
+        std::multiset<std::string> sent;
+        std::vector<std::string> receipts, ledger;
+    };
+    CHistory History() const {
+        const CDemand& d = cust.Demand;
+        CHistory h;
+        for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+            const CBillMonth& b = *d.bills[i];
+            std::ostringstream lines;
+            for (INT_PTR k = 0; k < b.lines.GetSize(); ++k)
+                lines << " [" << b.lines[k]->Name.GetString() << " " << b.lines[k]->Val << "+" << b.lines[k]->Fee
+                      << (b.lines[k]->DummyFlag == 1 ? " carried" : "") << "]";
+            h.invoices[&b] = std::to_string(b.billMonth.year * 100 + b.billMonth.month) + lines.str();
+            h.paid[&b] = b.IsPaid();
+        }
+        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+            if (const CSendPlan& r = *d.remittances[i]; r.IsSent())
+                h.sent.insert(std::to_string(r.claimId) + " " + std::to_string(r.planMonth.year) + "-" +
+                              std::to_string(r.planMonth.month) + " " + std::to_string(r.Val) + "+" + std::to_string(r.Fee));
+        for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i) {
+            const CObvention& o = *d.receipts[i];
+            h.receipts.push_back(std::string(o.Number.GetString()) + " " + std::to_string(o.Val));
+        }
+        for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
+            h.ledger.push_back(std::string(d.ledger[i]->Kind == CDaifuku::kDeposit ? "in " : "out ") +
+                               d.ledger[i]->Comment.GetString() + " " + std::to_string(d.ledger[i]->Val));
+        return h;
+    }
+    // A receipt taken back and plans replaced change only what is still to come: what was invoiced
+    // keeps its lines, what was sent stays sent at its amount; plans replaced move no receipt, no
+    // ledger line and no invoice's paid mark; a receipt taken back takes its own ledger line and
+    // nothing else from the ledger.
+    std::string HistoryBroken(int op, const CHistory& before, INT_PTR takenLine) const {
+        if (op != 5 && op != 23 && op != 27) return "";
+        const CHistory after = History();
+        for (const auto& [bill, lines] : before.invoices) {
+            auto it = after.invoices.find(bill);
+            if (it == after.invoices.end()) return "an invoice vanished: " + lines;
+            if (it->second != lines) return "an invoice's lines changed: " + lines + " now" + it->second.substr(6);
+            if (op != 5 && after.paid.at(bill) != before.paid.at(bill)) return "plans replaced changed a paid mark: " + lines;
+        }
+        for (const std::string& r : before.sent)
+            if (after.sent.count(r) < before.sent.count(r)) return "a sent remittance changed: " + r;
+        if (op != 5) {
+            if (after.receipts != before.receipts) return "plans replaced changed the receipts";
+            if (after.ledger != before.ledger) return "plans replaced changed the cash ledger";
+            return "";
+        }
+        if (takenLine < -1) return "";
+        std::vector<std::string> expected = before.ledger;
+        if (takenLine >= 0) expected.erase(expected.begin() + takenLine);
+        if (after.ledger != expected) return "a receipt taken back changed the cash ledger beyond its own line";
+        return "";
     }
 
     std::string MoneyState() const { return billingtest::MoneyState(cust); }
@@ -533,7 +635,16 @@ protected:
         if (trace) TraceMoney(cust, "start");
         for (at = 0; at < steps.size(); ++at) {
             std::mt19937 rng(steps[at].second);
+            const CHistory before = History();
+            // The ledger line of the receipt a take-back picks (the step's first choice), -2 for none.
+            INT_PTR takenLine = -2;
+            if (steps[at].first == 5 && cust.Demand.receipts.GetSize() > 0) {
+                std::mt19937 peek(steps[at].second);
+                takenLine = FindReceiptLedgerLine(
+                    cust, *cust.Demand.receipts[(INT_PTR)(peek() % (unsigned)cust.Demand.receipts.GetSize())]);
+            }
             Step(steps[at].first, rng);
+            if (std::string b = HistoryBroken(steps[at].first, before, takenLine); !b.empty()) return b;
             if (repeats) RepeatNumbers();
             // By hand, VELTO_MONEY_NO_MONTHS=1: receipts naming no month (their invoices renamed
             // since, or another program's files) tell the invoices of one number apart by their dates

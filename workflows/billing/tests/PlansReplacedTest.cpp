@@ -106,3 +106,66 @@ TEST_F(TwoClaimsOfOneCreditor, MonthInvoicedAtAnotherAmountStaysWithItsClaim) {
     EXPECT_EQ(Remitted(10), 15000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
+
+namespace {
+
+const struct {
+    const char* what;
+    bool notNeeded;  // else paid by the client directly
+    bool paidBefore;
+    bool cleared;  // 請求予定をクリア and back on, else 最新の返済計画案に置き換え
+} kNoLongerThroughTheOffice[] = {
+    {"not needed, paid after, cleared", true, false, true},
+    {"paid directly, paid after, cleared", false, false, true},
+    {"paid directly, paid before, cleared", false, true, true},
+    {"not needed, paid before, replaced", true, true, false},
+    {"paid directly, paid after, replaced", false, false, false},
+};
+
+class NoLongerThroughTheOffice : public TwoClaimsOfOneCreditor, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// 乙社's settlement plan is no longer paid through the office (the client pays it directly from now
+// on, or it is no longer needed) after October and November billed it. 請求予定をクリア and back on, or
+// 最新の返済計画案に置き換え, builds the plans from the settlement plans as they are now: 乙社 keeps the two months invoiced,
+// whether paid before or after, and is sent them; December bills 乙社 nothing, and nothing the
+// client paid for 乙社 is left in the deposit.
+TEST_P(NoLongerThroughTheOffice, TheClaimKeepsItsInvoicedMonths) {
+    const auto& c = kNoLongerThroughTheOffice[GetParam()];
+    TakeSettlementPlans();
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    ASSERT_NE(Bill(2023, 11), nullptr);
+    if (c.paidBefore) {
+        PayMonth(2023, 10);
+        PayMonth(2023, 11);
+    }
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        if (cust.PlanList[i]->claimId == 2) {
+            if (c.notNeeded) cust.PlanList[i]->state = CHensaiPlan::stateNotNeeded;
+            else cust.PlanList[i]->remittedByOffice = 0;
+        }
+    if (c.cleared) {
+        ClearCreditorPlans(cust);
+        BuildBillingPattern(cust);
+    } else {
+        ASSERT_TRUE(ReplaceWithLatestPlans(cust));
+    }
+    Check("built again");
+    ASSERT_NE(PlanOf(2), nullptr);
+    EXPECT_EQ(PlanOf(2)->monthAmounts.GetSize(), 2);
+    if (!c.paidBefore) {
+        PayMonth(2023, 10);
+        PayMonth(2023, 11);
+    }
+    PayMonth(2023, 12);
+    Check("December paid");
+    EXPECT_EQ(Remitted(2), 30000);
+    EXPECT_EQ(Remitted(1), 75000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    const CBillMonth* december = cust.FindBillMonth(CDate(2023, 12, 1));
+    ASSERT_NE(december, nullptr);
+    for (INT_PTR k = 0; k < december->lines.GetSize(); ++k) EXPECT_NE(december->lines[k]->Name, "乙社");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, NoLongerThroughTheOffice, ::testing::Range(0, 5));
