@@ -1,7 +1,13 @@
 // Long work driven through the program with a few hundred debtors: whatever the clerk does while it
 // runs (the close box, Alt+F4, keys and a double click before its window shows, a command again or
 // another one), the program takes no other command, keeps its window and ends the work whole.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -651,4 +657,57 @@ TEST_F(LongWork, TheProgramsCloseDuringAViewsLoadSaysWhy) {
     ASSERT_EQ(m_app->m_pMainWnd, m_frame);
     EXPECT_EQ(Ui().LastMessageBoxText(), kCloseRefused);
     m_app->SwitchView(0);
+}
+
+// A web server that takes the post and never answers keeps the upload waiting on its first debtor:
+// the window stays the work's, and its 中止 ends the upload there, with nothing to say and no
+// other debtor sent.
+TEST_F(LongWork, StopEndsTheWebUploadWhileTheServerKeepsItWaiting) {
+    // The connection is made and the post sent, but nobody reads it or answers.
+    const int listening = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&at), size), 0);
+    ASSERT_EQ(listen(listening, 16), 0);
+    ASSERT_EQ(getsockname(listening, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    CSettingsStore::Instance().WriteProfileString("env", "UploadUrl",
+                                                 CString::Printf("http://127.0.0.1:%u/parsexml.php", ntohs(at.sin_port)));
+    Start();
+    auto waiting = [&] {
+        pollfd p{listening, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    };
+    bool stopped = false;
+    std::function<void()> whilePosting = [&] {
+        CWnd* window = CLongWork::ShownWindow();
+        if (!waiting() || !window) {
+            CLongWork::OnFirstPumpForTest(whilePosting);  // not posting yet: look again at the next pump
+            return;
+        }
+        // The clerk presses 中止 on the work's window.
+        CWnd* stop = window->GetDlgItem(IDCANCEL);
+        ASSERT_NE(stop, nullptr);
+        CRect r;
+        stop->GetClientRect(&r);
+        UiInput::Mouse(stop, MouseAction::Click, r.CenterPoint());
+        stopped = true;
+    };
+    CLongWork::OnFirstPumpForTest(whilePosting);
+    m_frame->SendMessage(WM_COMMAND, 32897);
+    CLongWork::OnFirstPumpForTest(nullptr);
+    CUiDriver::Pump();
+    EXPECT_TRUE(stopped) << "the upload let no event through while it waited on the server";
+    EXPECT_FALSE(CLongWork::Running());
+    EXPECT_TRUE(m_frame->IsWindowEnabled());
+    EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << Ui().LastMessageBoxText();
+    // One debtor's post reached the server, no second one.
+    fcntl(listening, F_SETFL, O_NONBLOCK);
+    int posts = 0;
+    for (int c; (c = accept(listening, nullptr, nullptr)) >= 0; ++posts) close(c);
+    EXPECT_EQ(posts, 1);
+    close(listening);
+    CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
 }
