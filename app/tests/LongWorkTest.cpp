@@ -82,10 +82,12 @@ protected:
         SetProgramFolderForTest("");
         CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
     }
-    void Debtor(const std::string& rel, int id, const CString& name) {
+    // repaying: a debtor 一括処理 lists (repayment started).
+    void Debtor(const std::string& rel, int id, const CString& name, bool repaying = false) {
         CCust c;
         c.ID = id;
         c.Name = name;
+        c.StartHensaiFlag = repaying ? 1 : 0;
         c.Yomi = "ちょうぼ";
         c.SetStage(1);
         c.CreditList.Add(new CSaikens);
@@ -537,6 +539,43 @@ TEST_F(LongWork, TheProgramsCloseWaitsForTheBulkWindow) {
     }
     UiInput::CloseByDesktop(m_frame);
     EXPECT_TRUE(CUiDriver::PumpUntil([&] { return m_app->m_pMainWnd == nullptr; }, 10000));
+}
+
+// A command that reached the main window while 一括処理 read every debtor (a key the list had
+// queued) waits for the bulk window too: 最新の状態に更新 then would free the rows the window works on.
+// It comes once the bulk window has closed.
+TEST_F(LongWork, ACommandQueuedForTheMainWindowWaitsForTheBulkWindow) {
+    for (int i = 0; i < 3; ++i) Debtor(std::to_string(1000 + i) + ".CUS", 1000 + i, CString::Printf("債務者%03d", i), true);
+    Start();
+    bool posted = false, shown = false, rowsKept = false, reloadedAfter = false;
+    CLongWork::OnFirstPumpForTest([&] {
+        posted = true;
+        m_view->PostMessage(WM_COMMAND, ID_RELOAD_LIST);
+    });
+    const CString unread = "読み直す前";
+    auto marked = [&] {
+        size_t n = 0;
+        for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i) n += m_frame->m_debtors.custList[i]->Name == unread;
+        return n;
+    };
+    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        auto& bulk = static_cast<CMenuMain&>(d.Dialog());
+        // A name only the rows in memory hold: a reading of the list from disk takes it away.
+        for (CCust* c : bulk.Debtors()) c->Name = unread;
+        CUiDriver::Pump();  // what the window's own loop would let through
+        rowsKept = bulk.Debtors().size() == 3 && marked() == 3;
+        shown = true;
+        d.End(IDCANCEL);
+    });
+    m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+    CLongWork::OnFirstPumpForTest(nullptr);
+    CUiDriver::Pump();
+    reloadedAfter = marked() == 0;
+    ASSERT_TRUE(posted);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(rowsKept) << "the list was read again under the bulk window";
+    EXPECT_TRUE(reloadedAfter) << "the queued command never came";
+    Ui().ExpectNoLeftovers();
 }
 
 // Only the program's close says why it waits: the close box or Alt+F4 of another window held by the
