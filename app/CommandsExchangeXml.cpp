@@ -2,6 +2,11 @@
 // of each debtor to the web service on this PC (shown with /s) and the case exchange of the
 // bankruptcy inventory page (button 1278; with Shift the import).
 #include <sys/stat.h>
+#include <time.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include "app/AppCommands.h"
 #include "app/DataFolder.h"
@@ -172,14 +177,31 @@ void CVeltoView::OnSendToWebServer() {
         text.Format("'%s'のデータを送信中...", c->Name.GetString());
         progress.SetText(text);
         if (!progress.Step((int)i + 1)) break;
-        if (!PostXmlToWebServer()) break;
+        if (!PostXmlToWebServer(progress, (int)i + 1)) break;
     }
     m_xml.text.clear();
     m_xml.uploadForm = form;
 }
 
-bool CVeltoView::PostXmlToWebServer() {
-    const CXmlPostResult r = PostXmlDocument(m_xml.text, UploadUrlSetting());
+bool CVeltoView::PostXmlToWebServer(CProgressWnd& progress, int done) {
+    // The post runs beside the window, so that a server slow to answer (up to the post's time-out)
+    // leaves the window painted and its 中止 within reach. The post works on copies only; one left
+    // behind by 中止 ends on its own, and what it comes to is shown nowhere.
+    struct Post {
+        std::atomic<bool> done{false};
+        CXmlPostResult result;
+    };
+    auto post = std::make_shared<Post>();
+    std::thread([post, document = m_xml.text, url = UploadUrlSetting().str(), folder = UploadCopyFolder()] {
+        post->result = PostXmlDocument(document, CString(url), folder);
+        post->done.store(true, std::memory_order_release);
+    }).detach();
+    while (!post->done.load(std::memory_order_acquire)) {
+        if (!progress.Step(done)) return false;
+        const timespec pause{0, 5 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    const CXmlPostResult& r = post->result;
     if (!r.message.IsEmpty()) AfxMessageBox(r.message, r.boxType);
     return r.next;
 }

@@ -12,6 +12,7 @@
 #include "exchange/XmlWriter.h"
 
 class CDebtorList;
+class CProgressWnd;
 class CXMLOut;
 
 class CVeltoView : public CTreeListView {
@@ -89,8 +90,9 @@ public:
     // Appends one "Cust" element to m_xml; its parts are reported to progress when one is given.
     void WriteCustXml(CCust& cust, CXMLOut* progress);
     // Posts m_xml's text as one document and shows what the service or the failure says; true
-    // when the next debtor may be sent.
-    bool PostXmlToWebServer();
+    // when the next debtor may be sent; false also once the upload window's 中止 was pressed while
+    // the post waited on the server (done: the upload's step).
+    bool PostXmlToWebServer(CProgressWnd& progress, int done);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
 

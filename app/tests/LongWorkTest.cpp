@@ -1,7 +1,13 @@
 // Long work driven through the program with a few hundred debtors: whatever the clerk does while it
 // runs (the close box, Alt+F4, keys and a double click before its window shows, a command again or
 // another one), the program takes no other command, keeps its window and ends the work whole.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,10 +82,12 @@ protected:
         SetProgramFolderForTest("");
         CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
     }
-    void Debtor(const std::string& rel, int id, const CString& name) {
+    // repaying: a debtor 一括処理 lists (repayment started).
+    void Debtor(const std::string& rel, int id, const CString& name, bool repaying = false) {
         CCust c;
         c.ID = id;
         c.Name = name;
+        c.StartHensaiFlag = repaying ? 1 : 0;
         c.Yomi = "ちょうぼ";
         c.SetStage(1);
         c.CreditList.Add(new CSaikens);
@@ -533,6 +541,43 @@ TEST_F(LongWork, TheProgramsCloseWaitsForTheBulkWindow) {
     EXPECT_TRUE(CUiDriver::PumpUntil([&] { return m_app->m_pMainWnd == nullptr; }, 10000));
 }
 
+// A command that reached the main window while 一括処理 read every debtor (a key the list had
+// queued) waits for the bulk window too: 最新の状態に更新 then would free the rows the window works on.
+// It comes once the bulk window has closed.
+TEST_F(LongWork, ACommandQueuedForTheMainWindowWaitsForTheBulkWindow) {
+    for (int i = 0; i < 3; ++i) Debtor(std::to_string(1000 + i) + ".CUS", 1000 + i, CString::Printf("債務者%03d", i), true);
+    Start();
+    bool posted = false, shown = false, rowsKept = false, reloadedAfter = false;
+    CLongWork::OnFirstPumpForTest([&] {
+        posted = true;
+        m_view->PostMessage(WM_COMMAND, ID_RELOAD_LIST);
+    });
+    const CString unread = "読み直す前";
+    auto marked = [&] {
+        size_t n = 0;
+        for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i) n += m_frame->m_debtors.custList[i]->Name == unread;
+        return n;
+    };
+    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        auto& bulk = static_cast<CMenuMain&>(d.Dialog());
+        // A name only the rows in memory hold: a reading of the list from disk takes it away.
+        for (CCust* c : bulk.Debtors()) c->Name = unread;
+        CUiDriver::Pump();  // what the window's own loop would let through
+        rowsKept = bulk.Debtors().size() == 3 && marked() == 3;
+        shown = true;
+        d.End(IDCANCEL);
+    });
+    m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+    CLongWork::OnFirstPumpForTest(nullptr);
+    CUiDriver::Pump();
+    reloadedAfter = marked() == 0;
+    ASSERT_TRUE(posted);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(rowsKept) << "the list was read again under the bulk window";
+    EXPECT_TRUE(reloadedAfter) << "the queued command never came";
+    Ui().ExpectNoLeftovers();
+}
+
 // Only the program's close says why it waits: the close box or Alt+F4 of another window held by the
 // work (a dialog open when it began, the case window) does nothing and says nothing, and the work
 // ends whole with that window still open.
@@ -651,4 +696,57 @@ TEST_F(LongWork, TheProgramsCloseDuringAViewsLoadSaysWhy) {
     ASSERT_EQ(m_app->m_pMainWnd, m_frame);
     EXPECT_EQ(Ui().LastMessageBoxText(), kCloseRefused);
     m_app->SwitchView(0);
+}
+
+// A web server that takes the post and never answers keeps the upload waiting on its first debtor:
+// the window stays the work's, and its 中止 ends the upload there, with nothing to say and no
+// other debtor sent.
+TEST_F(LongWork, StopEndsTheWebUploadWhileTheServerKeepsItWaiting) {
+    // The connection is made and the post sent, but nobody reads it or answers.
+    const int listening = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&at), size), 0);
+    ASSERT_EQ(listen(listening, 16), 0);
+    ASSERT_EQ(getsockname(listening, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    CSettingsStore::Instance().WriteProfileString("env", "UploadUrl",
+                                                 CString::Printf("http://127.0.0.1:%u/parsexml.php", ntohs(at.sin_port)));
+    Start();
+    auto waiting = [&] {
+        pollfd p{listening, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    };
+    bool stopped = false;
+    std::function<void()> whilePosting = [&] {
+        CWnd* window = CLongWork::ShownWindow();
+        if (!waiting() || !window) {
+            CLongWork::OnFirstPumpForTest(whilePosting);  // not posting yet: look again at the next pump
+            return;
+        }
+        // The clerk presses 中止 on the work's window.
+        CWnd* stop = window->GetDlgItem(IDCANCEL);
+        ASSERT_NE(stop, nullptr);
+        CRect r;
+        stop->GetClientRect(&r);
+        UiInput::Mouse(stop, MouseAction::Click, r.CenterPoint());
+        stopped = true;
+    };
+    CLongWork::OnFirstPumpForTest(whilePosting);
+    m_frame->SendMessage(WM_COMMAND, 32897);
+    CLongWork::OnFirstPumpForTest(nullptr);
+    CUiDriver::Pump();
+    EXPECT_TRUE(stopped) << "the upload let no event through while it waited on the server";
+    EXPECT_FALSE(CLongWork::Running());
+    EXPECT_TRUE(m_frame->IsWindowEnabled());
+    EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << Ui().LastMessageBoxText();
+    // One debtor's post reached the server, no second one.
+    fcntl(listening, F_SETFL, O_NONBLOCK);
+    int posts = 0;
+    for (int c; (c = accept(listening, nullptr, nullptr)) >= 0; ++posts) close(c);
+    EXPECT_EQ(posts, 1);
+    close(listening);
+    CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
 }

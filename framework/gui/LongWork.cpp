@@ -16,6 +16,13 @@ namespace {
 
 CString Text(const char8_t* utf8) { return CodePage::FromUtf8(reinterpret_cast<const char*>(utf8)); }
 
+// A message held for a window: whether that window lies in the main window, and its stamp.
+struct HeldMessage {
+    std::function<void()> deliver;
+    bool forMain;
+    unsigned long long stamp;
+};
+
 struct AdmittedWindow {
     QPointer<QWidget> widget;
     bool canStop;
@@ -29,9 +36,11 @@ struct GuardState {
     bool telling = false;
     std::function<void()> firstPumpForTest;
     // Messages posted to the closed windows, delivered when the outermost work ends.
-    std::deque<std::function<void()>> held;
-    // Windows working on what the main window holds (CMainWindowInUse).
+    std::deque<HeldMessage> held;
+    // Windows working on what the main window holds (CMainWindowInUse), and the last message
+    // stamp given before the outermost of them began.
     int mainInUse = 0;
+    unsigned long long posts = 0, mainInUseSince = 0;
 };
 
 GuardState& State() {
@@ -125,15 +134,34 @@ public:
     }
 };
 
+// A message to the main window posted before a window began to work on its rows waits for it.
+bool WaitsForMainWindow(bool forMain, unsigned long long stamp) {
+    const GuardState& s = State();
+    return forMain && s.mainInUse > 0 && stamp <= s.mainInUseSince;
+}
+
+// Whether a held message may go now: none while work runs.
+bool Deliverable(const HeldMessage& m) { return State().depth == 0 && !WaitsForMainWindow(m.forMain, m.stamp); }
+
 // One at a time, in the order posted. A held message that starts long work of its own leaves the
-// rest held until that work ends too; a message posted meanwhile queues behind them.
+// rest held until that work ends too; a message posted meanwhile queues behind them. Messages to
+// the main window stay held, in their order, while a window works on its rows.
 void DeliverHeld() {
     GuardState& s = State();
-    while (s.depth == 0 && !s.held.empty()) {
-        std::function<void()> deliver = std::move(s.held.front());
-        s.held.pop_front();
+    for (size_t i = 0; s.depth == 0 && i < s.held.size();) {
+        if (!Deliverable(s.held[i])) {
+            ++i;
+            continue;
+        }
+        std::function<void()> deliver = std::move(s.held[i].deliver);
+        s.held.erase(s.held.begin() + (std::ptrdiff_t)i);
         deliver();
     }
+}
+
+void DeliverHeldLater() {
+    if (!State().held.empty() && QCoreApplication::instance())
+        QMetaObject::invokeMethod(qApp, DeliverHeld, Qt::QueuedConnection);
 }
 
 void InstallGate() {
@@ -168,14 +196,28 @@ CLongWork::~CLongWork() {
     if (--s.depth == 0) {
         s.closed.clear();
         s.admitted.clear();
-        if (!s.held.empty() && QCoreApplication::instance())
-            QMetaObject::invokeMethod(qApp, DeliverHeld, Qt::QueuedConnection);
+        DeliverHeldLater();
     }
 }
 
-void CLongWork::AfterWork(std::function<void()> deliver) { State().held.push_back(std::move(deliver)); }
+void CLongWork::AfterWork(std::function<void()> deliver, CWnd* window, unsigned long long stamp) {
+    QWidget* w = window ? WidgetOf(window) : nullptr;
+    State().held.push_back({std::move(deliver), w && IsMainWindow(w->window()), stamp});
+}
 
-bool CLongWork::Holding() { return State().depth == 0 && !State().held.empty(); }
+bool CLongWork::Holding() {
+    for (const HeldMessage& m : State().held)
+        if (Deliverable(m)) return true;
+    return false;
+}
+
+unsigned long long CLongWork::PostStamp() { return ++State().posts; }
+
+bool CLongWork::HoldsMessages(CWnd* window, unsigned long long stamp) {
+    if (Holds(window) || Holding()) return true;
+    QWidget* w = window ? WidgetOf(window) : nullptr;
+    return w && WaitsForMainWindow(IsMainWindow(w->window()), stamp);
+}
 
 void CLongWork::Admit(CWnd* window, bool canStop) {
     QWidget* w = window ? WidgetOf(window) : nullptr;
@@ -213,9 +255,14 @@ bool CLongWork::CloseRefused(CWnd* window) {
     return s.depth > 0 && IsClosed(top);
 }
 
-CLongWork::CMainWindowInUse::CMainWindowInUse() { ++State().mainInUse; }
+CLongWork::CMainWindowInUse::CMainWindowInUse() {
+    GuardState& s = State();
+    if (s.mainInUse++ == 0) s.mainInUseSince = s.posts;
+}
 
-CLongWork::CMainWindowInUse::~CMainWindowInUse() { --State().mainInUse; }
+CLongWork::CMainWindowInUse::~CMainWindowInUse() {
+    if (--State().mainInUse == 0 && State().depth == 0) DeliverHeldLater();
+}
 
 bool CLongWork::Holds(CWnd* window) {
     QWidget* w = window ? WidgetOf(window) : nullptr;

@@ -35,11 +35,20 @@ public:
     static bool Holds(CWnd* window);
     // A message posted to such a window (a command a key queued before the work began, a close)
     // is delivered once the work has ended, in the order posted. A timer that came due while held
-    // ticks once then, however often it came due.
-    static void AfterWork(std::function<void()> deliver);
+    // ticks once then, however often it came due. window and stamp: the message's window and
+    // PostStamp (none for a timer's tick).
+    static void AfterWork(std::function<void()> deliver, CWnd* window = nullptr, unsigned long long stamp = 0);
     // Whether the work has ended and messages it held still wait to be delivered: a message
     // posted now goes behind them.
     static bool Holding();
+    // The stamp of a message posted now, in the order of posting.
+    static unsigned long long PostStamp();
+    // Whether a message posted to the window (stamp: PostStamp when posted) waits now (AfterWork):
+    // the window is held by long work, held messages still wait, or it is the main window and the
+    // message was posted before a window began to work on its rows (CMainWindowInUse: a command the
+    // clerk queued before, 最新の状態に更新, would free those rows under it). What the windows
+    // opened meanwhile post to the main window (a schedule entry of a case) goes as usual.
+    static bool HoldsMessages(CWnd* window, unsigned long long stamp);
     // The work's own window that shows now (the newest), or none: a question asked while the work
     // runs belongs to it, so that the work's window stays above its owner.
     static CWnd* ShownWindow();
@@ -52,7 +61,8 @@ public:
     static bool CloseRefused(CWnd* window);
 
     // While one lives, a window works on rows the main window owns (the bulk window on the loaded
-    // debtors): the program's close waits for that window as it waits for long work.
+    // debtors): the program's close waits for that window as it waits for long work, and messages
+    // posted to the main window before it began wait until the last one ends.
     class CMainWindowInUse {
     public:
         CMainWindowInUse();

@@ -498,10 +498,11 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     };
     QMetaObject::invokeMethod(
         qApp,
-        [alive, this, deliver] {
-            // A window that takes nothing while long work runs gets the message once the work ends.
-            if (!alive.expired() && (CLongWork::Holds(this) || CLongWork::Holding()))
-                CLongWork::AfterWork(deliver);
+        [alive, this, deliver, stamp = CLongWork::PostStamp()] {
+            // A window that takes nothing while long work runs gets the message once the work ends;
+            // the main window gets one posted before a window took its rows once that window closes.
+            if (!alive.expired() && CLongWork::HoldsMessages(this, stamp))
+                CLongWork::AfterWork(deliver, this, stamp);
             else
                 deliver();
         },

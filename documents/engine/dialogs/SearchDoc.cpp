@@ -149,6 +149,11 @@ bool CCatalogueProgress::GoOn() {
     return !m_stopped;
 }
 
+bool CCatalogueProgress::LastLook() {
+    if (!m_stopped) AfxPumpWaitingMessages();
+    return !m_stopped;
+}
+
 BEGIN_MESSAGE_MAP(CConnectShorui, CDialog)
 ON_BN_CLICKED(CConnectShorui::IDC_STOP, &CConnectShorui::OnStop)
 END_MESSAGE_MAP()
@@ -316,7 +321,7 @@ bool FetchCatalogue(CDocumentSession& session, CWnd* owner, std::vector<CKouho*>
         std::string bytes;
         const std::function<bool()> goOn = [&progress] { return progress.GoOn(); };
         // A stop leaves the catalogue of the last fetch as it was, and says nothing.
-        if (session.fetchVerified && session.fetchVerified(kCataloguePath, bytes, goOn) && !progress.Stopped()) {
+        if (session.fetchVerified && session.fetchVerified(kCataloguePath, bytes, goOn) && progress.LastLook()) {
             try {
                 ReplaceFileContents(target, bytes.data(), bytes.size());
                 fetched = true;
@@ -347,7 +352,7 @@ bool DownloadCatalogueFiles(CDocumentSession& session, const std::vector<CKouho*
         bool ok = IsCatalogueFileName(name) && MakePathInFolder(session.host.templateFolder, name, target) &&
                   session.fetchVerified && session.fetchVerified(CString(kFilesPath) + name, bytes, goOn);
         // Stopped: a file that arrived meanwhile is not written, and the stop is no failure to report.
-        if (progress && progress->Stopped()) return false;
+        if (progress && !progress->LastLook()) return false;
         if (ok) {
             try {
                 ReplaceFileContents(target, bytes.data(), bytes.size());

@@ -42,6 +42,9 @@ public:
     // Lets waiting events through (the window's 中止 among them); false once the fetch is stopped.
     bool GoOn();
     bool Stopped() const { return m_stopped; }
+    // Before anything fetched is written: a 中止 clicked while the last piece was checked (no
+    // piece came after it to ask) is taken now. False when stopped.
+    bool LastLook();
 
 private:
     CLongWork m_work;

@@ -424,6 +424,43 @@ TEST_F(MenuEtcTest, TheCatalogueFetchStopsWithNothingWritten) {
     }
 }
 
+// 中止 clicked while the last piece is checked (no piece arrives after it to ask whether to go on):
+// the stop still comes before anything is written, and the catalogue or the file is not used.
+TEST_F(MenuEtcTest, AStopClickedWhileTheSignatureIsCheckedWritesNothing) {
+    const CString catalogue = "闘う書式,fight.TXT,闘う書式,,全国,2024/01/01,,4,,\r\n";
+    const CString file = "闘う書式,反論書,fight.rtf,反論の説明,0,0,0\r\n";
+    menu.request = true;
+    menu.tab = 1;
+    OpenHost();
+    CMenuEtcDoc& p = DocPage();
+    const std::string catalogueFile = dir / "OTHER/shorui.csv";
+    for (const char* stoppedAt : {"/velto4/shorui.csv", "/velto4/shorui/fight.TXT"}) {
+        SCOPED_TRACE(stoppedAt);
+        Ui().Reset();
+        std::filesystem::remove(dir / "TEMPLATE/fight.TXT");
+        WriteBytes(catalogueFile, "old");
+        session->fetchVerified = [&](const char* path, std::string& bytes, const std::function<bool()>&) {
+            bytes = std::string(path).ends_with(".csv") ? catalogue.str() : file.str();
+            CWnd* window = std::string(path) == stoppedAt ? CLongWork::ShownWindow() : nullptr;
+            if (window) window->PostMessage(WM_COMMAND, MAKEWPARAM(CConnectShorui::IDC_STOP, BN_CLICKED), 0);
+            return true;
+        };
+        if (!std::string(stoppedAt).ends_with(".csv"))
+            Ui().OnDialog(CDownloadable::IDD, [](CDialogDriver& d) {
+                static_cast<CDownloadable&>(d.Dialog()).m_grid.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+                d.Click(IDOK);
+            });
+        CDialogDriver(p).Click(CMenuEtcDoc::IDC_DOWNLOAD);
+        CUiDriver::Pump();
+        Ui().ExpectNoLeftovers();
+        EXPECT_FALSE(PathExists(session->host.templateFolder + "/fight.TXT"));
+        if (std::string(stoppedAt).ends_with(".csv")) {
+            EXPECT_EQ(ReadBytes(catalogueFile), "old");
+        }
+        EXPECT_TRUE(Boxes().empty());
+    }
+}
+
 TEST_F(MenuEtcTest, SampleTemplatesListedOnTheOtherDocumentsPage) {
     const char* source = getenv("VELTO_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
