@@ -780,8 +780,11 @@ TEST_P(PageTyping, EveryBoxATickOpensRefusesOrStoresWhatIsTyped) {
 // and opened again, and the cell's editor opened again to read what it keeps. The same judgement as
 // the page's boxes, the editor standing for the page: refused with one message, the editor left open
 // on the text and nothing stored; or taken and shown again as typed.
-TEST_P(PageTyping, EveryGridCellEditorRefusesOrStoresWhatIsTyped) {
-    const int w = GetParam();
+// Two tests per workflow, the even tabs and the odd, so that no part of the walk runs long.
+class PageCells : public PageTyping {};
+
+TEST_P(PageCells, EveryGridCellEditorRefusesOrStoresWhatIsTyped) {
+    const int w = GetParam() / 2, half = GetParam() % 2;
     Start(kScreens[1]);
     if (HasFatalFailure()) return;
     std::vector<std::string> faults;
@@ -812,6 +815,7 @@ TEST_P(PageTyping, EveryGridCellEditorRefusesOrStoresWhatIsTyped) {
         return host ? dynamic_cast<CFlxGrid*>(DialogWalk::FindShownControl(host, id)) : nullptr;
     };
     const int pages = ForEachPage(w, faults, [&](int t, const std::function<CDialog*(int)>& open, const CLeave& leave) {
+        if (t % 2 != half) return;
         CDialog* host = open(t);
         std::vector<int> grids;
         for (CWnd* g : DialogWalk::ShownControls(host))
@@ -1005,6 +1009,7 @@ TEST_P(PageTyping, EveryGridCellEditorRefusesOrStoresWhatIsTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workflows, PageTyping, ::testing::Range(0, CDlgMenu::kWorkflows));
+INSTANTIATE_TEST_SUITE_P(Workflows, PageCells, ::testing::Range(0, 2 * CDlgMenu::kWorkflows));
 
 // The walk's own reading of a number: the same number however it is written, and no number where a
 // comma stands out of its place.
