@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -27,11 +28,13 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "model/Cust.h"
+#include "controls/FlxGrid.h"
 #include "controls/InputEdits.h"
 #include "controls/TreeItem.h"
 #include "gui/Controls.h"
 #include "testing/DialogWalk.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
 #include "workflows/menu/WorkflowMenu.h"
 
 namespace fs = std::filesystem;
@@ -390,7 +393,51 @@ struct CKnownTyping {
     const char* reason;
 };
 const std::vector<CKnownTyping> kKnownTyping = {
+    // The editors grid cells open.
+    {"w2-t0 grid 1075 cell 1,0 editor 272", "令和8年2月30日",
+     "mended beside this walk: the date readers roll a day no month has into the next month"},
+    {"w4-t1 grid 1075 cell 8,0 editor 450", nullptr,
+     "mended beside this walk: the total of a bankruptcy claim is an edit whose text is never stored"},
+    {"w4-t2 grid 1075 cell 1,0 editor 345", nullptr,
+     "mended beside this walk: the asset dialog reads its amounts in 64 bits under a 32-bit edit kind, and shows "
+     "full-width digits and spaces back as 0"},
+    {"w4-t2 grid 1075 cell 4,0 editor 352", nullptr, "mended beside this walk: as the asset dialog above"},
+    {"w4-t2 grid 1075 cell 16,0 editor 349", nullptr, "mended beside this walk: as the asset dialog above"},
+    {"w5-t0 grid 1075 cell 1,2 editor 372", nullptr,
+     "mended beside this walk: an invoiced total is refused after its editor closed, the text lost"},
+    {"w5-t1 grid 1076 cell 1,0 editor 370", nullptr,
+     "mended beside this walk: the invoice's dates are read after their editor closed"},
+    {"w5-t2 grid 1075 cell 1,0 editor 374", nullptr,
+     "mended beside this walk: the remittance's date is read after its editor closed"},
+    {"w5-t2 grid 1075 cell 5,0 editor 371", nullptr,
+     "mended beside this walk: a receipt's date is read after its editor closed, and a changed amount undoes "
+     "remitted months after it"},
+    // Open: in this sample case the rehabilitation plan page finds its claims and plans differing in
+    // number and builds its plan again as it opens, so a figure typed into a claim's column does not
+    // show again; whether the figure reached the plan before that is not yet judged.
+    {"w3-t4 grid 1075 cell 1,2 editor 309", nullptr, "open: the plan page builds its plan again as it opens"},
+    {"w3-t4 grid 1075 cell 3,2 editor 260", nullptr, "open: the plan page builds its plan again as it opens"},
+    {"w3-t4 grid 1075 cell 6,2 editor 264", nullptr, "open: the plan page builds its plan again as it opens"},
+    {"w3-t4 grid 1075 cell 5,0 editor 262", nullptr, "open: the plan page builds its plan again as it opens"},
     // Not faults: what the page shows again is the rule of the field.
+    {"w1-t0 grid 1075 cell 2,0 editor 286", nullptr,
+     "the state of every plan opens with no state chosen and an empty text: it shows nothing again"},
+    {"w1-t0 grid 1075 cell 8,0 editor 463", nullptr,
+     "the pay day of every claim opens empty on the proposal page; the grid's row shows what it stored"},
+    {"w1-t0 grid 1075 cell 4,0 editor 260", nullptr,
+     "a total over the plans is spread in thousands over the claims: the sum shown is of the shares"},
+    {"w1-t0 grid 1075 cell 5,0 editor 260", nullptr,
+     "a bonus total is spread over the claims and the editor shows the bonus the debtor can pay"},
+    {"w1-t0 grid 1075 cell 6,0 editor 260", nullptr,
+     "a bonus total is spread over the claims and the editor shows the bonus the debtor can pay"},
+    {"w1-t0 grid 1075 cell 12,0 editor 262", nullptr,
+     "the start of every plan moves only the plans not yet settled, and the editor shows the first plan's start"},
+    {"w1-t0 grid 1075 cell 3,2 editor 281", nullptr,
+     "a claim left below its down payment is told by the plan once the editor closed"},
+    {"w1-t0 grid 1075 cell 9,2 editor 260", nullptr,
+     "a down payment past the claim is told by the plan once the editor closed"},
+    {"w1-t0 grid 1075 cell 7,2 editor 261", nullptr,
+     "a count the plan cannot pay in whole hundreds is told by the plan, which stays as it was"},
     {"w0-t0 box 1755", nullptr,
      "the list mark shows only while the menu's check box 1148 is ticked, which has the last word on leaving"},
     {"w3-t3 box 1527", "", "an emptied petition date is unset, and an unset one opens as today's"},
@@ -415,8 +462,202 @@ const CKnownTyping* FindKnownTyping(const std::string& fault) {
     return nullptr;
 }
 
+// The judgement of one text typed where a clerk types (a box of a page, or the editor a grid cell
+// opens), with what came of it.
+struct CTyped {
+    CString typed;     // what the box took
+    CString original;  // what it showed before
+    size_t told = 0;   // messages from the commit on
+    CString message;   // the last of them
+    bool stayed = false;  // the page (or the cell's editor) stayed open on the box
+    CString kept;         // the box's text while it stayed
+    bool kindRefuses = false;  // a number edit whose kind cannot read the text
+    CString shown;        // what the box shows once the page is opened again
+    std::vector<CString> messages;  // every message from the commit on
+};
+
+// The first line of a message: the page's warnings name the value they are about below it.
+CString FirstLine(const CString& message) {
+    const int end = message.Find('\n');
+    return end < 0 ? message : message.Left(end);
+}
+
+// Exactly one of: refused with one message, the text kept and nothing stored; or taken and shown
+// again as typed (the same number however it is written). Empty when it holds.
+std::string Judge(const std::string& where, const CTyped& t) {
+    const std::string what = where + " [" + CodePage::ToUtf8(t.typed) + "] ";
+    if (t.told > 1) return what + std::to_string(t.told) + " messages, the last \"" + CodePage::ToUtf8(t.message) + "\"";
+    if (t.told == 1) {
+        if (t.kept != t.typed)
+            return what + "refused (\"" + CodePage::ToUtf8(t.message) + "\") without keeping the text: \"" +
+                   CodePage::ToUtf8(t.kept) + "\"";
+        if (t.shown != t.original)
+            return what + "refused (\"" + CodePage::ToUtf8(t.message) + "\") yet shows \"" + CodePage::ToUtf8(t.shown) +
+                   "\" for \"" + CodePage::ToUtf8(t.original) + "\"";
+        return "";
+    }
+    if (!t.stayed && t.kindRefuses)
+        return what + "not refused though its kind cannot read it; shown again as \"" + CodePage::ToUtf8(t.shown) + "\"";
+    if (t.stayed) return what + "kept the page without a message";
+    // A box that shows its number after a name of its own (an era year, 令和8) shows the number typed after it.
+    CString shown = t.shown;
+    int name = 0;
+    while (name < t.original.GetLength() && (BYTE)t.original[name] >= 0x80) ++name;
+    if (name > 0 && shown.Left(name) == t.original.Left(name) && t.typed.Left(name) != t.original.Left(name))
+        shown = shown.Mid(name);
+    if (t.shown != t.typed && (PlainNumber(t.typed).empty() || PlainNumber(shown) != PlainNumber(t.typed)))
+        return what + "taken and shown again as \"" + CodePage::ToUtf8(t.shown) + "\"";
+    return "";
+}
+
+// Whether a number edit's kind cannot read the text (an emptied box may stand for none where its
+// kind has no 0, a day).
+bool KindRefuses(CWnd* e, const CString& typed) {
+    const auto* numEdit = dynamic_cast<CNumEdit*>(e);
+    CString trimmed = typed;
+    trimmed.Trim();
+    return numEdit && !trimmed.IsEmpty() && !numEdit->Kind().Fits(typed);
+}
+
 // One workflow of the case window per test, so that ctest spreads the walk over the cores.
-class PageTyping : public PageWalk, public ::testing::WithParamInterface<int> {};
+class PageTyping : public PageWalk, public ::testing::WithParamInterface<int> {
+protected:
+    using COpen = std::function<CDialog*()>;
+    using CLeave = std::function<void()>;
+    // Each sample case that shows workflow w, each tab of its page: page(t, open, leave), where open
+    // opens the tab as a clerk does (from another workflow) and leave leaves it for another workflow
+    // shown to every case. Returns the pages walked.
+    int ForEachPage(int w, std::vector<std::string>& faults,
+                    const std::function<void(int t, const std::function<CDialog*(int)>& open, const CLeave& leave)>& page) {
+        int pages = 0;
+        CListCtrl& list = m_view->GetListCtrl();
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            CTreeItem* item = m_view->ItemOfRow(row);
+            if (!item || item->level > 1) continue;
+            bool opened = false;
+            Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+                opened = true;
+                auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+                m_menu = &menu;
+                m_workflow = w;
+                CWnd* button = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + w);
+                int other = -1;
+                for (int o = 0; o < CDlgMenu::kWorkflows && other < 0; ++o)
+                    if (CWnd* b = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + o); o != w && b && b->IsWindowEnabled()) other = o;
+                if (button && button->IsWindowEnabled() && other >= 0) {
+                    auto open = [&](int t) -> CDialog* {
+                        if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+                        if (menu.m_nWorkflow != w || !menu.m_pHost) return nullptr;
+                        for (int id : {1151, 1148, 1618})
+                            if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(id))) {
+                                if (tabs->GetCurSel() != t) CDialogDriver(*menu.m_pHost).SelectTab(id, t);
+                                break;
+                            }
+                        CUiDriver::Pump();
+                        return menu.m_pHost.get();
+                    };
+                    auto leave = [&] {
+                        menu.SwitchWorkflow(other);
+                        CUiDriver::Pump();
+                    };
+                    CDialog* host = open(0);
+                    int count = 1;
+                    for (int id : {1151, 1148, 1618})
+                        if (auto* tabs = host ? dynamic_cast<CTabCtrl*>(host->GetDlgItem(id)) : nullptr) {
+                            count = tabs->GetItemCount();
+                            break;
+                        }
+                    for (int t = 0; t < count; ++t) {
+                        if (!open(t)) continue;
+                        ++pages;
+                        page(t, open, leave);
+                    }
+                }
+                menu.OnCancel();
+                if (!menu.IsEnded()) {
+                    faults.push_back("case " + std::to_string(row) + ": the menu kept its page on closing with every box as it was");
+                    menu.EndDialog(IDCANCEL);
+                }
+                m_menu = nullptr;
+            });
+            m_view->OpenItem(item);
+            CUiDriver::Pump();
+            if (!opened) Ui().Reset();
+        }
+        return pages;
+    }
+
+    // Each text of kTypedTexts typed into box id of the page open() opens, the page left and opened
+    // again; the box put back as it was at the end.
+    void TypeEachText(const std::string& where, int id, const COpen& open, const CLeave& leave, std::vector<std::string>& faults) {
+        CDialog* host = open();
+        CWnd* e = host ? DialogWalk::FindShownControl(host, id) : nullptr;
+        const CString first = e ? e->GetWindowText() : CString();
+        for (const char* text : kTypedTexts) {
+            host = open();
+            e = host ? DialogWalk::FindShownControl(host, id) : nullptr;
+            if (!e) break;
+            CTyped t;
+            t.original = e->GetWindowText();
+            const size_t before = Ui().MessageBoxes().size();
+            e->SetWindowText(text);
+            const bool combo = dynamic_cast<CComboBox*>(e) != nullptr;
+            if (combo) e->NotifyCommand(CBN_EDITCHANGE);
+            // What the box took: a clerk types no further than the box's limit.
+            t.typed = e->GetWindowText();
+            e->SendMessage(WM_KILLFOCUS);
+            e->NotifyCommand(combo ? CBN_KILLFOCUS : EN_KILLFOCUS);
+            t.kindRefuses = KindRefuses(e, t.typed);
+            // Left as a clerk leaves it: the page is asked, and stays when it refuses.
+            leave();
+            t.told = Ui().MessageBoxes().size() - before;
+            t.message = t.told ? Ui().LastMessageBoxText() : CString();
+            // The page stays when the menu still shows it.
+            t.stayed = StillOnPage();
+            t.kept = t.stayed ? e->GetWindowText() : CString("(left)");
+            if (t.stayed) {
+                // Corrected back, then left.
+                e->SetWindowText(t.original);
+                if (combo) e->NotifyCommand(CBN_EDITCHANGE);
+                leave();
+            }
+            host = open();
+            CWnd* again = host ? DialogWalk::FindShownControl(host, id) : nullptr;
+            t.shown = again ? again->GetWindowText() : CString("(gone)");
+            if (std::string f = Judge(where, t); !f.empty()) faults.push_back(f);
+        }
+        // The box back as it was and stored, for the next box.
+        host = open();
+        if (CWnd* again = host ? DialogWalk::FindShownControl(host, id) : nullptr) {
+            again->SetWindowText(first);
+            if (dynamic_cast<CComboBox*>(again)) again->NotifyCommand(CBN_EDITCHANGE);
+            leave();
+        }
+    }
+    // Whether the menu still shows the workflow walked (it refused to leave the page).
+    bool StillOnPage() const { return m_menu && m_menu->m_nWorkflow == m_workflow; }
+
+    void Finish(int w, const char* what, int count, int pages, const std::vector<std::string>& faults) {
+        Stop();
+        std::string table, knownTable;
+        std::vector<std::string> unknown;
+        for (const std::string& f : faults) {
+            if (const CKnownTyping* known = FindKnownTyping(f)) {
+                knownTable += f + " (" + known->reason + ")\n";
+            } else {
+                table += f + "\n";
+                unknown.push_back(f);
+            }
+        }
+        std::printf("Walked %d %s on %d pages of workflow %d.\nFaults:\n%sKnown faults (being mended elsewhere):\n%s", count,
+                    what, pages, w, table.c_str(), knownTable.c_str());
+        EXPECT_GT(pages, 0) << "no sample case opened workflow " << w << ": the walk saw none of its pages";
+        EXPECT_TRUE(unknown.empty()) << unknown.size() << " " << what << " took or told what they should not (table above)";
+    }
+
+    CDlgMenu* m_menu = nullptr;
+    int m_workflow = -1;
+};
 
 // Every box a clerk types into (an edit or an editable combo, empty or not, a text or a number), on
 // every tab of the workflow's page in every sample case, is given each text of kTypedTexts, left as
@@ -431,147 +672,331 @@ TEST_P(PageTyping, EveryBoxOfTheWorkflowRefusesOrStoresWhatIsTyped) {
     if (HasFatalFailure()) return;
     std::vector<std::string> faults;
     std::set<std::string> walked;
-    int boxes = 0, pages = 0;
-    CListCtrl& list = m_view->GetListCtrl();
-    for (int row = 0; row < list.GetItemCount(); ++row) {
-        CTreeItem* item = m_view->ItemOfRow(row);
-        if (!item || item->level > 1) continue;
-        bool opened = false;
-        Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
-            opened = true;
-            auto& menu = static_cast<CDlgMenu&>(d.Dialog());
-            CWnd* button = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + w);
-            // Left for another workflow shown to every case.
-            int other = -1;
-            for (int o = 0; o < CDlgMenu::kWorkflows && other < 0; ++o)
-                if (CWnd* b = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + o); o != w && b && b->IsWindowEnabled()) other = o;
-            if (button && button->IsWindowEnabled() && other >= 0) {
-                // The host of the workflow on tab t, as the clerk opens it again.
-                auto open = [&](int t) -> CDialog* {
-                    if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
-                    if (menu.m_nWorkflow != w || !menu.m_pHost) return nullptr;
-                    for (int id : {1151, 1148, 1618})
-                        if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(id))) {
-                            if (tabs->GetCurSel() != t) CDialogDriver(*menu.m_pHost).SelectTab(id, t);
-                            break;
-                        }
-                    CUiDriver::Pump();
-                    return menu.m_pHost.get();
-                };
-                auto leave = [&] {
-                    menu.SwitchWorkflow(other);
-                    CUiDriver::Pump();
-                };
-                CDialog* host = open(0);
-                int count = 1;
-                for (int id : {1151, 1148, 1618})
-                    if (auto* tabs = host ? dynamic_cast<CTabCtrl*>(host->GetDlgItem(id)) : nullptr) {
-                        count = tabs->GetItemCount();
-                        break;
+    int boxes = 0;
+    const int pages = ForEachPage(w, faults, [&](int t, const std::function<CDialog*(int)>& open, const CLeave& leave) {
+        std::vector<int> ids;
+        for (CWnd* e : DialogWalk::ShownTypingEdits(open(t))) ids.push_back(e->GetDlgCtrlID());
+        for (int id : ids) {
+            const std::string where = "w" + std::to_string(w) + "-t" + std::to_string(t) + " box " + std::to_string(id);
+            if (!walked.insert(where).second) continue;  // each box of each page once
+            ++boxes;
+            TypeEachText(where, id, [&] { return open(t); }, leave, faults);
+        }
+    });
+    Finish(w, "boxes", boxes, pages, faults);
+}
+
+// The boxes a page greys until a check box or radio button is ticked (会社の場合, an option that
+// opens its field): each switch of the page is ticked in turn, every box it makes active is walked
+// as above with the tick held (ticked again where the page opens without it), and the switches are
+// put back as they were.
+TEST_P(PageTyping, EveryBoxATickOpensRefusesOrStoresWhatIsTyped) {
+    const int w = GetParam();
+    Start(kScreens[1]);
+    if (HasFatalFailure()) return;
+    std::vector<std::string> faults;
+    std::set<std::string> walked;
+    int boxes = 0;
+    CUiDriver::Boxes().DeclineUnqueued(true);
+    const int pages = ForEachPage(w, faults, [&](int t, const std::function<CDialog*(int)>& open, const CLeave& leave) {
+        CDialog* host = open(t);
+        std::set<int> greyed;
+        for (CWnd* e : DialogWalk::ShownGreyedEdits(host)) greyed.insert(e->GetDlgCtrlID());
+        if (greyed.empty()) return;
+        std::vector<int> switches;
+        for (CWnd* s : DialogWalk::ShownSwitches(host)) switches.push_back(s->GetDlgCtrlID());
+        // The ticks of the page as it opened, to put back.
+        auto ticks = [&](CDialog* h) {
+            std::vector<std::pair<int, bool>> out;
+            for (int id : switches)
+                if (CWnd* s = h ? DialogWalk::FindShownControl(h, id) : nullptr) out.push_back({id, DialogWalk::IsTicked(s)});
+            return out;
+        };
+        auto putBack = [&](const std::vector<std::pair<int, bool>>& was) {
+            CDialog* h = open(t);
+            // Radios first ticked back (a radio ticks, never unticks), then the boxes.
+            for (int pass = 0; pass < 2; ++pass)
+                for (const auto& [id, on] : was)
+                    if (CWnd* s = h ? DialogWalk::FindShownControl(h, id) : nullptr; s && DialogWalk::IsTicked(s) != on) {
+                        const bool radio = DialogWalk::IsRadio(s);
+                        if ((pass == 0) == radio && (!radio || on)) DialogWalk::ClickSwitch(s);
                     }
-                for (int t = 0; t < count; ++t) {
-                    host = open(t);
-                    if (!host) continue;
-                    ++pages;
-                    std::vector<int> ids;
-                    for (CWnd* e : DialogWalk::ShownTypingEdits(host)) ids.push_back(e->GetDlgCtrlID());
-                    for (int id : ids) {
-                        const std::string where = "w" + std::to_string(w) + "-t" + std::to_string(t) + " box " + std::to_string(id);
-                        if (!walked.insert(where).second) continue;  // each box of each page once
-                        ++boxes;
-                        host = open(t);
-                        CWnd* e = host ? DialogWalk::FindShownControl(host, id) : nullptr;
-                        const CString first = e ? e->GetWindowText() : CString();
-                        for (const char* text : kTypedTexts) {
-                            host = open(t);
-                            e = host ? DialogWalk::FindShownControl(host, id) : nullptr;
-                            if (!e) break;
-                            const CString original = e->GetWindowText();
-                            const size_t before = Ui().MessageBoxes().size();
-                            e->SetWindowText(text);
-                            const bool combo = dynamic_cast<CComboBox*>(e) != nullptr;
-                            if (combo) e->NotifyCommand(CBN_EDITCHANGE);
-                            // What the box took: a clerk types no further than the box's limit.
-                            const CString typed = e->GetWindowText();
-                            e->SendMessage(WM_KILLFOCUS);
-                            e->NotifyCommand(combo ? CBN_KILLFOCUS : EN_KILLFOCUS);
-                            const auto* numEdit = dynamic_cast<CNumEdit*>(e);
-                            // An emptied field may stand for "none" where its kind has no 0 (a day).
-                            CString trimmed = typed;
-                            trimmed.Trim();
-                            const bool kindRefuses = numEdit && !trimmed.IsEmpty() && !numEdit->Kind().Fits(typed);
-                            // Left as a clerk leaves it: the page is asked, and stays when it refuses.
-                            leave();
-                            const size_t told = Ui().MessageBoxes().size() - before;
-                            const CString message = told ? Ui().LastMessageBoxText() : CString();
-                            const bool stayed = menu.m_nWorkflow == w;
-                            const CString kept = stayed ? e->GetWindowText() : CString("(left)");
-                            if (stayed) {
-                                // Corrected back, then left.
-                                e->SetWindowText(original);
+            leave();
+        };
+        for (int sw : switches) {
+            host = open(t);
+            const auto was = ticks(host);
+            CWnd* s = DialogWalk::FindShownControl(host, sw);
+            if (!s) continue;
+            const bool wasOn = DialogWalk::IsTicked(s);
+            DialogWalk::ClickSwitch(s);
+            if (DialogWalk::IsTicked(s) == wasOn) {  // a box that asked and was answered No
+                putBack(was);
+                continue;
+            }
+            const bool on = !wasOn;
+            std::vector<int> opened;
+            for (int id : greyed)
+                if (DialogWalk::FindShownControl(host, id)) opened.push_back(id);
+            leave();
+            // The page with the switch as the walk holds it.
+            auto openTicked = [&]() -> CDialog* {
+                CDialog* h = open(t);
+                if (CWnd* s2 = h ? DialogWalk::FindShownControl(h, sw) : nullptr; s2 && DialogWalk::IsTicked(s2) != on)
+                    DialogWalk::ClickSwitch(s2);
+                return h;
+            };
+            for (int id : opened) {
+                const std::string where = "w" + std::to_string(w) + "-t" + std::to_string(t) + " box " + std::to_string(id) +
+                                          " (switch " + std::to_string(sw) + ")";
+                if (!walked.insert(where).second) continue;
+                ++boxes;
+                TypeEachText(where, id, openTicked, leave, faults);
+            }
+            putBack(was);
+        }
+    });
+    CUiDriver::Boxes().DeclineUnqueued(false);
+    Finish(w, "greyed boxes", boxes, pages, faults);
+}
+
+// The editors a page's grids open on a cell (an amount, a month, a count, a rate, a date of 返済案,
+// 弁済計画 or a claims list): every cell of every grid of every tab is double-clicked as a clerk does,
+// and each editor with a box a clerk types into is walked once per kind of cell (the editor's dialog
+// and title): each text of kTypedTexts typed into each of its boxes, committed with OK, the page left
+// and opened again, and the cell's editor opened again to read what it keeps. The same judgement as
+// the page's boxes, the editor standing for the page: refused with one message, the editor left open
+// on the text and nothing stored; or taken and shown again as typed.
+// Two tests per workflow, the even tabs and the odd, so that no part of the walk runs long.
+class PageCells : public PageTyping {};
+
+TEST_P(PageCells, EveryGridCellEditorRefusesOrStoresWhatIsTyped) {
+    const int w = GetParam() / 2, half = GetParam() % 2;
+    Start(kScreens[1]);
+    if (HasFatalFailure()) return;
+    std::vector<std::string> faults;
+    std::set<std::string> walked;
+    int editors = 0;
+    // A double-click as a clerk gives it, on grid cell (r, c) (row 0 the header), the editor's dialog
+    // run by script; every other window it may open answered as cancelled.
+    auto doubleClick = [](CFlxGrid& grid, int r, int c, CUiDriver::Script script) {
+        Ui().OnDialog(0, std::move(script));
+        for (int i = 0; i < 3; ++i) Ui().OnDialog(0, [](CDialogDriver& d) { d.End(IDCANCEL); });
+        Ui().AnswerPopupMenu(0);
+        Ui().AnswerFileDialog(CString());
+        grid.SetSelRow(r);
+        grid.SetSelCol(c);
+        grid.SetItemState(-1, 0, LVIS_SELECTED);
+        grid.SetItemState(r - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        NMITEMACTIVATE nm{};
+        nm.hdr.code = NM_DBLCLK;
+        nm.iItem = r - 1;
+        nm.iSubItem = c;
+        grid.NotifyParent(&nm.hdr);
+        CUiDriver::Pump();
+        // The page fills its grid again a moment after an edit (a clerk sees it at once).
+        if (CWnd* page = grid.GetParent()) UiInput::FireTimers(page);
+        CUiDriver::Pump();
+    };
+    auto findGrid = [](CDialog* host, int id) -> CFlxGrid* {
+        return host ? dynamic_cast<CFlxGrid*>(DialogWalk::FindShownControl(host, id)) : nullptr;
+    };
+    const int pages = ForEachPage(w, faults, [&](int t, const std::function<CDialog*(int)>& open, const CLeave& leave) {
+        if (t % 2 != half) return;
+        CDialog* host = open(t);
+        std::vector<int> grids;
+        for (CWnd* g : DialogWalk::ShownControls(host))
+            if (dynamic_cast<CFlxGrid*>(g)) grids.push_back(g->GetDlgCtrlID());
+        for (int gid : grids) {
+            // The cells of the grid, each kind of editor once: (dialog, title) → the cell and its boxes.
+            // A box of a cell's editor, and the switch of the editor held while it is walked (0: none).
+            struct CBox {
+                int id;
+                int sw = 0;
+                bool on = false;
+            };
+            struct CCell {
+                int r, c;
+                UINT dialog;
+                CString title;
+                std::vector<CBox> boxes;
+                std::vector<std::pair<int, bool>> ticks;  // the editor's switches as it opens
+            };
+            std::vector<CCell> cells;
+            CFlxGrid* grid = findGrid(open(t), gid);
+            const int rows = grid ? grid->rows : 0, cols = grid ? grid->cols : 0;
+            for (int r = 1; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    grid = findGrid(open(t), gid);
+                    if (!grid || r >= grid->rows || c >= grid->cols) continue;
+                    CCell cell{r, c, 0, CString(), {}, {}};
+                    std::set<int> greyed;
+                    doubleClick(*grid, r, c, [&](CDialogDriver& d) {
+                        cell.dialog = d.Id();
+                        cell.title = d.Caption();
+                        for (CWnd* e : DialogWalk::ShownTypingEdits(&d.Dialog())) cell.boxes.push_back({e->GetDlgCtrlID()});
+                        for (CWnd* e : DialogWalk::ShownGreyedEdits(&d.Dialog())) greyed.insert(e->GetDlgCtrlID());
+                        for (CWnd* s : DialogWalk::ShownSwitches(&d.Dialog())) cell.ticks.push_back({s->GetDlgCtrlID(), DialogWalk::IsTicked(s)});
+                        d.End(IDCANCEL);
+                    });
+                    Ui().Reset();
+                    CUiDriver::Boxes().DeclineUnqueued(true);
+                    // The boxes each switch opens, found with the editor opened afresh for each.
+                    if (!greyed.empty())
+                        for (const auto& [sw, was] : cell.ticks) {
+                            if (CFlxGrid* g = findGrid(open(t), gid))
+                                doubleClick(*g, r, c, [&, sw = sw, was = was](CDialogDriver& d) {
+                                    CWnd* s = d.Id() == cell.dialog ? DialogWalk::FindShownControl(&d.Dialog(), sw) : nullptr;
+                                    if (s) DialogWalk::ClickSwitch(s);
+                                    // Each box once, with the first switch that opens it.
+                                    std::vector<int> opened;
+                                    if (s && DialogWalk::IsTicked(s) != was)
+                                        for (int id : greyed)
+                                            if (DialogWalk::FindShownControl(&d.Dialog(), id)) opened.push_back(id);
+                                    for (int id : opened) {
+                                        cell.boxes.push_back({id, sw, !was});
+                                        greyed.erase(id);
+                                    }
+                                    d.End(IDCANCEL);
+                                });
+                            Ui().Reset();
+                            CUiDriver::Boxes().DeclineUnqueued(true);
+                        }
+                    if (cell.boxes.empty()) continue;
+                    const std::string key = "w" + std::to_string(w) + "-t" + std::to_string(t) + " grid " + std::to_string(gid) +
+                                            " editor " + std::to_string(cell.dialog) + " \"" + CodePage::ToUtf8(cell.title) + "\"";
+                    if (walked.insert(key).second) cells.push_back(cell);
+                }
+            // The claims' own columns before the totals: a total typed is spread over the claims, which
+            // then no longer hold what the walk put back into them.
+            std::stable_sort(cells.begin(), cells.end(), [](const CCell& a, const CCell& b) { return a.c > b.c; });
+            for (const CCell& cell : cells) {
+                ++editors;
+                for (const CBox& box : cell.boxes) {
+                    const std::string where = "w" + std::to_string(w) + "-t" + std::to_string(t) + " grid " + std::to_string(gid) +
+                                              " cell " + std::to_string(cell.r) + "," + std::to_string(cell.c) + " editor " +
+                                              std::to_string(cell.dialog) + " \"" + CodePage::ToUtf8(cell.title) + "\" box " +
+                                              std::to_string(box.id) + (box.sw ? " (switch " + std::to_string(box.sw) + ")" : "");
+                    // The editor of the cell as the walk holds it (its switch ticked); null when the cell opens another.
+                    auto editorBox = [&](CDialogDriver& d) -> CWnd* {
+                        if (d.Id() != cell.dialog || d.Caption() != cell.title) return nullptr;
+                        if (CWnd* s = box.sw ? DialogWalk::FindShownControl(&d.Dialog(), box.sw) : nullptr; s && DialogWalk::IsTicked(s) != box.on)
+                            DialogWalk::ClickSwitch(s);
+                        return DialogWalk::FindShownControl(&d.Dialog(), box.id);
+                    };
+                    // What the cell's editor shows in the box now; "(gone)" when the cell opens no such editor.
+                    auto read = [&]() {
+                        CString out("(gone)");
+                        if (CFlxGrid* g = findGrid(open(t), gid); g && cell.r < g->rows && cell.c < g->cols)
+                            doubleClick(*g, cell.r, cell.c, [&](CDialogDriver& d) {
+                                if (CWnd* e = editorBox(d)) out = e->GetWindowText();
+                                d.End(IDCANCEL);
+                            });
+                        Ui().Reset();
+                        CUiDriver::Boxes().DeclineUnqueued(true);
+                        return out;
+                    };
+                    // Types text into the box and commits it with OK; what came of it.
+                    auto commit = [&](const CString& text, CTyped& out) {
+                        bool opened = false;
+                        size_t before = 0;
+                        if (CFlxGrid* g = findGrid(open(t), gid); g && cell.r < g->rows && cell.c < g->cols)
+                            doubleClick(*g, cell.r, cell.c, [&](CDialogDriver& d) {
+                                CWnd* e = editorBox(d);
+                                if (!e) {
+                                    d.End(IDCANCEL);
+                                    return;
+                                }
+                                opened = true;
+                                out.original = e->GetWindowText();
+                                e->SetWindowText(text);
+                                const bool combo = dynamic_cast<CComboBox*>(e) != nullptr;
                                 if (combo) e->NotifyCommand(CBN_EDITCHANGE);
+                                out.typed = e->GetWindowText();
+                                out.kindRefuses = KindRefuses(e, out.typed);
+                                before = Ui().MessageBoxes().size();
+                                d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                                CUiDriver::Pump();
+                                out.stayed = !d.Dialog().IsEnded();
+                                out.kept = out.stayed ? e->GetWindowText() : CString("(closed)");
+                                if (out.stayed) d.End(IDCANCEL);
+                            });
+                        // Messages the page gives once its editor closed count with the editor's.
+                        if (opened) {
+                            const auto& boxes = Ui().MessageBoxes();
+                            for (size_t i = before; i < boxes.size(); ++i) out.messages.push_back(boxes[i].text);
+                        }
+                        Ui().Reset();
+                        CUiDriver::Boxes().DeclineUnqueued(true);
+                        return opened;
+                    };
+                    const CString first = read();
+                    if (first == "(gone)") continue;
+                    // The editor committed as it opens: what the page tells of any commit (a plan it
+                    // cannot compute, an address without its region) is not about the text typed. An
+                    // editor that refuses even what it shows is the page's rule, not the box's.
+                    CTyped base;
+                    commit(first, base);
+                    leave();
+                    if (base.stayed) {
+                        std::printf("%s: not walked, the editor refuses what it shows (\"%s\")\n", where.c_str(),
+                                    base.messages.empty() ? "" : CodePage::ToUtf8(base.messages.back()).c_str());
+                    } else {
+                        std::set<CString> baseline;
+                        for (const CString& m : base.messages) baseline.insert(FirstLine(m));
+                        for (const char* text : kTypedTexts) {
+                            CTyped typed;
+                            if (!commit(text, typed)) {
+                                faults.push_back(where + " [" + text + "] the cell opened no such editor");
+                                break;
+                            }
+                            for (const CString& m : typed.messages)
+                                if (!baseline.count(FirstLine(m))) {
+                                    ++typed.told;
+                                    typed.message = m;
+                                }
+                            leave();
+                            typed.shown = read();
+                            // The page told of this commit only what it tells of any (it computes nothing
+                            // for this case) and kept the figure: its rule, not the box's.
+                            const bool pageRule = typed.told == 0 && !typed.messages.empty() && typed.shown == first;
+                            if (std::string f = pageRule ? std::string() : Judge(where, typed); !f.empty()) faults.push_back(f);
+                            // Back as it was, for the next text.
+                            if (typed.shown != first) {
+                                CTyped back;
+                                commit(first, back);
                                 leave();
                             }
-                            host = open(t);
-                            CWnd* again = host ? DialogWalk::FindShownControl(host, id) : nullptr;
-                            const CString shown = again ? again->GetWindowText() : CString("(gone)");
-                            const std::string what = where + " [" + CodePage::ToUtf8(typed) + "] ";
-                            if (told > 1) {
-                                faults.push_back(what + std::to_string(told) + " messages, the last \"" + CodePage::ToUtf8(message) + "\"");
-                            } else if (told == 1) {
-                                if (kept != typed)
-                                    faults.push_back(what + "refused (\"" + CodePage::ToUtf8(message) + "\") without keeping the text: \"" +
-                                                     CodePage::ToUtf8(kept) + "\"");
-                                else if (shown != original)
-                                    faults.push_back(what + "refused (\"" + CodePage::ToUtf8(message) + "\") yet shows \"" +
-                                                     CodePage::ToUtf8(shown) + "\" for \"" + CodePage::ToUtf8(original) + "\"");
-                            } else if (!stayed && kindRefuses) {
-                                faults.push_back(what + "not refused though its kind cannot read it; shown again as \"" +
-                                                 CodePage::ToUtf8(shown) + "\"");
-                            } else if (stayed) {
-                                faults.push_back(what + "kept the page without a message");
-                            } else if (shown != typed && (PlainNumber(typed).empty() || PlainNumber(shown) != PlainNumber(typed))) {
-                                faults.push_back(what + "taken and shown again as \"" + CodePage::ToUtf8(shown) + "\"");
-                            }
                         }
-                        // The box back as it was and stored, for the next box.
-                        host = open(t);
-                        if (CWnd* again = host ? DialogWalk::FindShownControl(host, id) : nullptr) {
-                            again->SetWindowText(first);
-                            if (dynamic_cast<CComboBox*>(again)) again->NotifyCommand(CBN_EDITCHANGE);
-                            leave();
-                        }
+                    }
+                    // The switch put back as the editor first showed it.
+                    if (box.sw) {
+                        if (CFlxGrid* g = findGrid(open(t), gid); g && cell.r < g->rows && cell.c < g->cols)
+                            doubleClick(*g, cell.r, cell.c, [&](CDialogDriver& d) {
+                                if (d.Id() == cell.dialog && d.Caption() == cell.title) {
+                                    for (const auto& [id, on] : cell.ticks)
+                                        if (CWnd* s = DialogWalk::FindShownControl(&d.Dialog(), id); s && DialogWalk::IsTicked(s) != on &&
+                                                                                                   (!DialogWalk::IsRadio(s) || on))
+                                            DialogWalk::ClickSwitch(s);
+                                    d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                                    CUiDriver::Pump();
+                                }
+                                if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
+                            });
+                        Ui().Reset();
+                        CUiDriver::Boxes().DeclineUnqueued(true);
+                        leave();
                     }
                 }
             }
-            menu.OnCancel();
-            if (!menu.IsEnded()) {
-                faults.push_back("case " + std::to_string(row) + ": the menu kept its page on closing with every box as it was");
-                menu.EndDialog(IDCANCEL);
-            }
-        });
-        m_view->OpenItem(item);
-        CUiDriver::Pump();
-        if (!opened) Ui().Reset();
-    }
-    Stop();
-    std::string table, knownTable;
-    std::vector<std::string> unknown;
-    for (const std::string& f : faults) {
-        if (const CKnownTyping* known = FindKnownTyping(f)) {
-            knownTable += f + " (" + known->reason + ")\n";
-        } else {
-            table += f + "\n";
-            unknown.push_back(f);
         }
-    }
-    std::printf("Walked %d boxes on %d pages of workflow %d.\nFaults:\n%sKnown faults (being mended elsewhere):\n%s", boxes,
-                pages, w, table.c_str(), knownTable.c_str());
-    EXPECT_GT(pages, 0) << "no sample case opened workflow " << w << ": the walk saw none of its pages";
-    EXPECT_TRUE(unknown.empty()) << unknown.size() << " boxes took or told what they should not (table above)";
+    });
+    CUiDriver::Boxes().DeclineUnqueued(false);
+    Finish(w, "grid cell editors", editors, pages, faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workflows, PageTyping, ::testing::Range(0, CDlgMenu::kWorkflows));
+INSTANTIATE_TEST_SUITE_P(Workflows, PageCells, ::testing::Range(0, 2 * CDlgMenu::kWorkflows));
 
 // The walk's own reading of a number: the same number however it is written, and no number where a
 // comma stands out of its place.

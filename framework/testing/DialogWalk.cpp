@@ -561,16 +561,57 @@ std::vector<CWnd*> ShownPushButtons(CWnd* window) {
     return out;
 }
 
-std::vector<CWnd*> ShownControls(CWnd* window, CtlKind kind) {
+std::vector<CWnd*> ShownGreyedEdits(CWnd* window) {
     std::vector<CWnd*> out;
     QWidget* top = WidgetOf(window);
     if (!top) return out;
-    for (QWidget* w : top->findChildren<QWidget*>()) {
-        if (w->isWindow() || !w->property("velto.id").isValid() || !w->isEnabled() || !w->isVisibleTo(top)) continue;
-        if (ControlKind(w) != kind) continue;
-        if (CWnd* wnd = ControlWnd(w)) out.push_back(wnd);
+    for (QLineEdit* e : top->findChildren<QLineEdit*>()) {
+        if (!e->isVisibleTo(top)) continue;
+        QWidget* control = e->property("velto.id").isValid() ? e : e->parentWidget();
+        if (!control || !control->property("velto.id").isValid() || control->isEnabled()) continue;
+        if (CWnd* wnd = ControlWnd(control)) out.push_back(wnd);
     }
     return out;
+}
+
+std::vector<CWnd*> ShownControls(CWnd* window) {
+    std::vector<CWnd*> out;
+    QWidget* top = WidgetOf(window);
+    if (!top) return out;
+    for (QWidget* w : top->findChildren<QWidget*>())
+        if (!w->isWindow() && w->property("velto.id").isValid() && w->isVisibleTo(top) && w->isEnabled())
+            if (CWnd* wnd = ControlWnd(w)) out.push_back(wnd);
+    return out;
+}
+
+std::vector<CWnd*> ShownControls(CWnd* window, CtlKind kind) {
+    std::vector<CWnd*> out;
+    for (CWnd* wnd : ShownControls(window))
+        if (ControlKind(WidgetOf(wnd)) == kind) out.push_back(wnd);
+    return out;
+}
+
+std::vector<CWnd*> ShownSwitches(CWnd* window) {
+    std::vector<CWnd*> out;
+    QWidget* top = WidgetOf(window);
+    if (!top) return out;
+    for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
+        if ((qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) && b->property("velto.id").isValid() &&
+            b->isVisibleTo(top) && b->isEnabled())
+            if (CWnd* wnd = ControlWnd(b)) out.push_back(wnd);
+    return out;
+}
+
+bool IsTicked(CWnd* button) {
+    auto* b = qobject_cast<QAbstractButton*>(WidgetOf(button));
+    return b && b->isChecked();
+}
+
+bool IsRadio(CWnd* button) { return qobject_cast<QRadioButton*>(WidgetOf(button)) != nullptr; }
+
+void ClickSwitch(CWnd* button) {
+    if (auto* b = qobject_cast<QAbstractButton*>(WidgetOf(button))) b->click();
+    CUiDriver::Pump();
 }
 
 std::vector<CWnd*> TopLevelWindows() {

@@ -69,6 +69,17 @@ std::vector<CWnd*> ShownTypingEdits(CWnd* window);
 std::vector<CWnd*> ShownPushButtons(CWnd* window);
 // The shown, enabled controls of a kind (tab controls, tree controls), at any depth of the window.
 std::vector<CWnd*> ShownControls(CWnd* window, CtlKind kind);
+// The shown one-line edits a clerk cannot type into now, greyed by the window (a check box or a
+// radio button not ticked), at any depth of the window.
+std::vector<CWnd*> ShownGreyedEdits(CWnd* window);
+// The shown, enabled controls of the window at any depth (its pages with it), in the order of their pages.
+std::vector<CWnd*> ShownControls(CWnd* window);
+// The shown, enabled check boxes and radio buttons of the window at any depth.
+std::vector<CWnd*> ShownSwitches(CWnd* window);
+// Whether a check box or radio button is ticked; clicks it as the mouse does (a radio ticks, a box turns).
+bool IsTicked(CWnd* button);
+bool IsRadio(CWnd* button);
+void ClickSwitch(CWnd* button);
 // The shown top-level windows of the program (the windows a command may add to them).
 std::vector<CWnd*> TopLevelWindows();
 // Builds the template's dialog and saves its picture into the build's screenshot folder.

@@ -93,6 +93,17 @@ END_MESSAGE_MAP()
 CPersonInfo::CPersonInfo(CWnd* parent) : CDialog(IDD, parent) {}
 CPersonInfo::~CPersonInfo() = default;
 
+// A birthday as typed: a date the era reader takes and the page writes back (a bare "12" is a year
+// before any era, which the page would show as nothing).
+namespace {
+bool ReadBirthday(const CString& text, CDate& date) {
+    CDate d;
+    if (!ParseDateToCDate(text, d, false) || FormatDate(d).IsEmpty()) return false;
+    date = d;
+    return true;
+}
+}  // namespace
+
 void CPersonInfo::Load(const CPerson& p) {
     m_strName = p.Name;
     m_strRelation = p.Relation;
@@ -111,7 +122,7 @@ void CPersonInfo::Store(CPerson& p) const {
     CDate birth;
     if (m_strBirthday.IsEmpty())
         p.Birthday = CDate();
-    else if (ParseDateToCDate(m_strBirthday, birth, true))
+    else if (ReadBirthday(m_strBirthday, birth))
         p.Birthday = birth;
     p.Bekkyo = m_bApart ? 1 : 0;
     p.Address = m_strAddress;
@@ -126,6 +137,12 @@ void CPersonInfo::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_NAME, m_strName);
     DDX_CBString(pDX, IDC_RELATION, m_strRelation);
     DDX_Text(pDX, IDC_BIRTHDAY, m_strBirthday);
+    // A birthday that is no date the page can show again is refused in its box, before anything is stored.
+    CDate birth;
+    if (pDX->m_bSaveAndValidate && !m_strBirthday.IsEmpty() && !ReadBirthday(m_strBirthday, birth)) {
+        RefuseTypedNumber(GetDlgItem(IDC_BIRTHDAY), "日付の指定が不正です");
+        pDX->Fail();
+    }
     DDX_Check(pDX, IDC_APART, m_bApart);
     DDX_Text(pDX, IDC_ADDRESS, m_strAddress);
     DDX_Radio(pDX, IDC_OWNED, m_nOwned);

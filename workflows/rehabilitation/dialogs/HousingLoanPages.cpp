@@ -145,6 +145,8 @@ CString LoanText(CWnd* w, int id) {
 
 // The day the loan is paid each month; the page shows 0 for none.
 const CTypedNumber kPayDay{CTypedNumber::Digits, 1.0, false, 0, 0, 31, true};
+// The largest percentage a loan's rate or bonus share may be.
+constexpr double kMaxPercent = 100.0;
 // Counts, within the 16 bits the loan keeps them in.
 const CTypedNumber kLoanShort{CTypedNumber::Digits, 1.0, false, 0, 0, SHRT_MAX};
 
@@ -159,9 +161,14 @@ public:
     short Calendar(int id, const CTypedNumber& kind) {
         return TypedNumberText(LoanText(m_page, id)).Trim().IsEmpty() ? 0 : (short)Read(id, kind);
     }
+    // A percentage (a rate a year, the bonus share): none below 0 and none past 100.
     double Rate(int id) {
         double v = 0;
-        if (!ReadTypedDecimal(LoanText(m_page, id), v)) Refuse(id, TypedDecimalRefusal(LoanText(m_page, id)));
+        const CString text = LoanText(m_page, id);
+        if (!ReadTypedDecimal(text, v, false))
+            Refuse(id, TypedDecimalRefusal(text, false));
+        else if (v > kMaxPercent)
+            Refuse(id, kNumberTooLarge);
         return v;
     }
     // False after refusing the first figure that did not fit, where it was typed.

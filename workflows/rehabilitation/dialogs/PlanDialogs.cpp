@@ -225,7 +225,8 @@ void CRepayBonus::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_SUMMER, m_comboSummer);
     DDX_Control(pDX, IDC_WINTER, m_comboWinter);
     DDX_Text(pDX, IDC_CURRENT, m_strCurrent);
-    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew);
+    // An addition in yen: a bonus pays no negative sum.
+    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew, kTypedYenPositive);
     DDX_CBIndex(pDX, IDC_SUMMER, m_nSummer);
     DDX_CBIndex(pDX, IDC_WINTER, m_nWinter);
 }
@@ -245,7 +246,7 @@ CRepayTotal::CRepayTotal(CWnd* parent) : CDialog(IDD, parent) {}
 void CRepayTotal::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_CURRENT, m_strCurrent);
-    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew, kTypedYenPositive);
 }
 
 void RegisterPlanDialogsResources() { RegisterPlanDialogTemplates(); }

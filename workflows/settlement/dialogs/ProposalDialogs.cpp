@@ -133,7 +133,8 @@ CFutureRate::CFutureRate(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CFutureRate::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_TypedDecimal(pDX, IDC_RATE, m_strRate, m_rate);
+    // A rate of interest the creditor is granted: none below zero.
+    DDX_TypedDecimal(pDX, IDC_RATE, m_strRate, m_rate, false);
 }
 
 CPayDayDialog::CPayDayDialog(CWnd* parent) : CDialog(IDD, parent) {}

@@ -5,6 +5,8 @@
 
 #include "gui/PropertySheet.h"
 #include "controls/tests/TypedFieldEdges.h"
+#include "model/Date.h"
+#include "model/Person.h"
 #include "workflows/rehabilitation/dialogs/HouseholdDialogs.h"
 #include "workflows/rehabilitation/dialogs/HousingLoanPages.h"
 #include "workflows/rehabilitation/dialogs/RescheInit.h"
@@ -279,5 +281,51 @@ TEST_F(TypedFigures, HousingLoanPageKeepsNoFigureBesideOneTooLarge) {
             EXPECT_EQ(c.fitsFigure(loan), 12345);
             EXPECT_EQ(c.tooLargeFigure(loan), 7);
         }
+    }
+}
+
+// A birthday typed into the household's person: refused in its box, with one message and the text
+// kept, when it is no date or one the page cannot write back (a bare year before the eras); the
+// birthday as it was is kept then. An emptied box clears it.
+TEST_F(TypedFigures, BirthdayIsRefusedInItsBoxUnlessThePageShowsItAgain) {
+    const struct {
+        const char* typed;
+        bool refused;
+        CDate stored;
+    } cases[] = {
+        {"abc", true, CDate(1980, 1, 2)},          {"1o0", true, CDate(1980, 1, 2)},
+        {"12", true, CDate(1980, 1, 2)},           {"１２", true, CDate(1980, 1, 2)},
+        {"12.5", true, CDate(1980, 1, 2)},         {"1000", true, CDate(1980, 1, 2)},
+        {"-5", true, CDate(1980, 1, 2)},           {"1975年4月1日", false, CDate(1975, 4, 1)},
+        {"昭和50年4月1日", false, CDate(1975, 4, 1)}, {"", false, CDate()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        CPerson person;
+        person.Birthday = CDate(1980, 1, 2);
+        CPersonInfo dlg;
+        dlg.Load(person);
+        bool stayed = false;
+        CString kept;
+        Ui().OnDialog(CPersonInfo::IDD, [&](CDialogDriver& d) {
+            d.SetText(CPersonInfo::IDC_BIRTHDAY, c.typed);
+            d.Click(IDOK);
+            stayed = !d.Dialog().IsEnded();
+            kept = d.Text(CPersonInfo::IDC_BIRTHDAY);
+            if (stayed) d.End(IDCANCEL);
+        });
+        if (dlg.DoModal() == IDOK) dlg.Store(person);
+        EXPECT_EQ(stayed, c.refused);
+        if (c.refused) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().LastMessageBoxText(), CString("日付の指定が不正です"));
+            EXPECT_EQ(kept, CString(c.typed));
+        } else {
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+        }
+        EXPECT_EQ(person.Birthday.GetYear(), c.stored.GetYear());
+        EXPECT_EQ(person.Birthday.GetMonth(), c.stored.GetMonth());
+        EXPECT_EQ(person.Birthday.GetDay(), c.stored.GetDay());
     }
 }
