@@ -79,7 +79,7 @@ BOOL CMenuDemandReal::OnInitDialog() {
     if (m_pHost) m_pCust = m_pHost->GetCase();
     if (m_pCust) {
         m_bExtended = m_pCust->Demand.extendedBilling ? 1 : 0;
-        m_strPayDay = m_pCust->Demand.PayDay;
+        m_strPayDay = m_strPayDayHeld = m_pCust->Demand.PayDay;
         if (m_bExtended) BuildBillingPattern();
     }
     CBillingTabPage::OnInitDialog();
@@ -101,7 +101,7 @@ BOOL CMenuDemandReal::OnInitDialog() {
 bool CMenuDemandReal::CanLeave() {
     if (!m_pCust) return true;
     UpdateData(TRUE);
-    if (IsPayDayText(m_strPayDay)) return true;
+    if (m_strPayDay == m_strPayDayHeld || IsPayDayText(m_strPayDay)) return true;
     AfxMessageBox(kPayDayRefused, MB_OK | MB_ICONEXCLAMATION);
     if (CWnd* field = GetDlgItem(IDC_PAYDAY)) field->SetFocus();
     return false;
@@ -111,11 +111,11 @@ void CMenuDemandReal::SaveToCase() {
     if (!m_pCust || !GetSafeHwnd()) return;
     UpdateData(TRUE);
     m_pCust->Demand.extendedBilling = m_bExtended ? 1 : 0;
-    // A pay day that cannot be stored keeps the one the case has (the menu closing with it: told);
-    // one that reads is stored as its digits, as the due date reads it.
+    // A pay day that reads is stored as its digits, as the due date reads it; one that cannot be
+    // stored keeps the one the case has (the menu closing with it: told, unless it is that one).
     if (IsPayDayText(m_strPayDay))
         m_pCust->Demand.PayDay = StoredPayDay(m_strPayDay);
-    else
+    else if (m_strPayDay != m_strPayDayHeld)
         AfxMessageBox(kPayDayRefused, MB_OK | MB_ICONEXCLAMATION);
     if (m_pCust->version < 12) m_pCust->version = 12;
     m_pCust->SetModified();

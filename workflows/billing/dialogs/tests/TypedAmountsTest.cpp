@@ -135,6 +135,29 @@ TEST_F(TypedAmounts, ScheduleInvoiceAndReceiptAmounts) {
     for (const Field& f : fields) TryField(f);
 }
 
+// A pay day an older program stored in a form the box now refuses never keeps the clerk on the
+// page: left as it was, it is stored as it was, and the invoices fall due as before.
+TEST_F(TypedAmounts, StoredPayDayLeftAsItWasNeverBlocksThePage) {
+    for (const char* stored : {"0", "00", "32", "1o", "15日", "-1"}) {
+        SCOPED_TRACE(stored);
+        cust.Demand.PayDay = stored;
+        const int due = GetDueDate(cust.Demand, CDate(2024, 4, 1)).day;
+        CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+        Ui().Reset();
+        EXPECT_TRUE(host->CanLeavePage());
+        page.SaveToCase();
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        EXPECT_EQ(cust.Demand.PayDay, CString(stored));
+        EXPECT_EQ(GetDueDate(cust.Demand, CDate(2024, 4, 1)).day, due);
+        // Another text the box cannot hold is refused as ever; the stored one put back is taken.
+        CDialogDriver(page).SetText(CMenuDemandReal::IDC_PAYDAY, "abc");
+        EXPECT_FALSE(host->CanLeavePage());
+        CDialogDriver(page).SetText(CMenuDemandReal::IDC_PAYDAY, stored);
+        EXPECT_TRUE(host->CanLeavePage());
+        EXPECT_EQ(cust.Demand.PayDay, CString(stored));
+    }
+}
+
 TEST_F(TypedAmounts, FeePlanAndFeeCalculationFigures) {
     CSaikens* a = Claim(1, "甲社");
     a->heardAmount = 500000;
