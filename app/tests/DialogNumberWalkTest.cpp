@@ -64,7 +64,6 @@ struct CKnownBox {
 const std::vector<CKnownBox> kKnownBoxes = {
     {139, 1020, nullptr, "mended beside this walk: the date picker's year is read as it is typed and again on OK"},
     {274, 1020, nullptr, "mended beside this walk: the date picker's year is read as it is typed and again on OK"},
-    {368, 1403, nullptr, "mended beside this walk: the alert's date box takes any text, keeping the old date or none"},
     {0, 0, "1,00", "mended beside this walk: the one reader of typed numbers takes a comma between any two digits"},
 };
 

@@ -961,6 +961,37 @@ TEST_F(BillingPages, AlertPageRecordsAPromiseAndKeepsTheLogOnLeaving) {
     EXPECT_EQ(host->CurrentTab(), 0);
 }
 
+// The promised date emptied through アラートを修正 leaves the alert without one: the page, the next
+// アラートを修正 and the alert rules no longer show or count the date taken away.
+TEST_F(BillingPages, PromiseDateEmptiedThroughCorrectionLeavesNoDate) {
+    cust.Demand.alertSet = 1;
+    cust.Demand.alertKind = CDemand::kAlertNotice;
+    cust.Demand.alertDate = CDate(2024, 3, 22);
+    cust.Demand.alertMessage = "電話";
+    CMenuDemandAlart& page = Open<CMenuDemandAlart>(5);
+    for (const char* emptied : {"", "  "}) {
+        SCOPED_TRACE(CString("[") + emptied + "]");
+        cust.Demand.alertDate = CDate(2024, 3, 22);
+        Ui().Reset();
+        Ui().OnDialog(CAddMemoCust::IDD, [emptied](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CAddMemoCust::IDC_DATE), FormatDate(CDate(2024, 3, 22)));
+            d.SetText(CAddMemoCust::IDC_DATE, emptied);
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuDemandAlart::IDC_MODIFY);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        EXPECT_EQ(cust.Demand.alertSet, 1);
+        EXPECT_EQ(FormatDate(cust.Demand.alertDate), "");
+        EXPECT_EQ(page.Status().text.Find(FormatDate(CDate(2024, 3, 22))), -1) << CString(page.Status().text);
+        EXPECT_EQ(cust.caseLog.Left(cust.caseLog.Find("\r\n")).Find("まで"), -1);
+        Ui().OnDialog(CAddMemoCust::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CAddMemoCust::IDC_DATE), "");
+            d.Click(IDCANCEL);
+        });
+        CDialogDriver(page).Click(CMenuDemandAlart::IDC_MODIFY);
+    }
+}
+
 TEST_F(BillingPages, AlertListChecksFiltersOpensAndExports) {
     // 2024-03-15: an invoice due on 3-12 is 3 days late; the other debtor promised to get in touch.
     CCust late, promised, quiet;

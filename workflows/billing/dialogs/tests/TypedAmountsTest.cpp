@@ -434,7 +434,7 @@ TEST_F(TypedAmounts, EveryTypedDate) {
          }},
         {"約束の期日", CAddMemoCust::IDD, CAddMemoCust::IDC_DATE,
          [this](const std::function<void()>& queue) {
-             cust.Demand.alertDate = CDate();
+             cust.Demand.alertDate = CDate(2024, 1, 31);  // an earlier promise's
              CMenuDemandAlart& page = Open<CMenuDemandAlart>(5);
              queue();
              page.OnAddMemo();
@@ -486,12 +486,10 @@ TEST_F(TypedAmounts, EveryTypedDate) {
             const bool empty = *t.text == 0;
             const bool taken = t.date.year > 0 || (empty && f.mayBeEmpty);
             std::vector<BYTE> before;
-            CDate storedBefore;
             bool ended = false, kept = false;
             Ui().Reset();
             f.open([&] {
                 before = CaseBytes(cust);
-                storedBefore = f.stored();
                 Ui().OnDialog(f.dialog, [&](CDialogDriver& d) {
                     d.SetText(f.edit, t.text);
                     if (f.fill) f.fill(d);
@@ -506,8 +504,8 @@ TEST_F(TypedAmounts, EveryTypedDate) {
             EXPECT_EQ(ended, taken);
             if (taken) {
                 EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
-                // An empty promise date keeps the one the alert had; an empty record date is none.
-                const CDate expected = !empty ? t.date : f.edit == CAddMemoCust::IDC_DATE ? storedBefore : CDate();
+                // An empty date is none, a promise's as a record's.
+                const CDate expected = empty ? CDate() : t.date;
                 EXPECT_TRUE(f.stored().IsEqual(expected)) << f.stored().year << "/" << f.stored().month << "/" << f.stored().day;
                 continue;
             }
