@@ -328,11 +328,14 @@ void CMenuDemandReal::ChangePlanTotal(int col) {
         if (plan->remittedByOffice && plan->monthAmounts[k] > 0 && claim) fees += claim->transferFee;
     }
     CChangeCredit dlg(this);
-    dlg.m_strTotal = FormatAmountInt(ClampToInt(sum));
+    // A total past the box's range (an older program's months) is shown held to it: left as shown,
+    // it is the plan's own total and changes nothing.
+    const CString shown = FormatAmountInt(ClampToInt(sum));
+    dlg.m_strTotal = shown;
     dlg.m_strFees = FormatAmountInt(ClampToInt(fees));
     if (dlg.DoModal() != IDOK) return;
     const int total = dlg.m_nTotal;
-    if (total != sum) {
+    if (total != sum && dlg.m_strTotal != shown) {
         // The months already invoiced keep their amounts, as a month's cell does.
         if (!SetPlanTotal(*m_pCust, *plan, total)) {
             AfxMessageBox("既に請求しているため，金額は変更できません");

@@ -843,6 +843,36 @@ TEST_F(BillingPages, ScheduleTotalChangesFromTheEnd) {
     EXPECT_NE(cust.caseLog.Find("請求総額を230円から180円に変更"), -1);
 }
 
+// A plan whose months an older program let add up past what the total box holds: confirmed as
+// shown, the total it could not show changes nothing.
+TEST_F(BillingPages, PlanTotalConfirmedAsShownChangesNothing) {
+    Claim(1, "甲社");
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+    cust.Demand.plans.DeleteAll();
+    CHensaiPlan* p = Plan(1, 2024, 3, {}, 0);
+    for (int a : {2000000000, 2000000000, 5}) {
+        p->monthAmounts.Add(a);
+        p->monthFlags.Add(0);
+    }
+    p->times = 3;
+    page.SetupGrid();
+    page.FillGrid();
+    const CString log = cust.caseLog;
+    bool opened = false;
+    Ui().OnDialog(CChangeCredit::IDD, [&opened](CDialogDriver& d) {
+        opened = true;
+        EXPECT_EQ(d.Text(CChangeCredit::IDC_TOTAL), "2,147,483,647");
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(1, 2);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    std::vector<int> got(p->monthAmounts.GetData(), p->monthAmounts.GetData() + p->monthAmounts.GetSize());
+    EXPECT_EQ(got, (std::vector<int>{2000000000, 2000000000, 5}));
+    EXPECT_EQ(cust.caseLog, log);
+}
+
 TEST_F(BillingPages, ScheduleRefusesCorrectionsWithoutExtendedBillingAndClearsOnSwitchOff) {
     Claim(1, "甲社");
     Plan(1, 2024, 3, {100});
