@@ -108,26 +108,6 @@ void RegisterLedgerDialogsResources() {
             .PushButton(CExportOption::IDC_STOP, "キャンセル", 183, 121, 50, 14));
 }
 
-namespace {
-
-// The amount field of a ledger entry: positive yen, or the figure the line holds while its text is
-// left as the correction showed it.
-void DDX_LedgerAmount(CDataExchange* pDX, int id, CString& text, int& value, const CShownAmount& shown) {
-    if (pDX->m_bSaveAndValidate && shown.shown && pDX->PrepareEditCtrl(id)->GetWindowText() == shown.text) {
-        text = shown.text;
-        value = shown.value;
-        return;
-    }
-    DDX_TypedNumber(pDX, id, text, value, kTypedYenPositive);
-}
-
-void ShowStoredAmount(CShownAmount& shown, CString& text, int stored) {
-    text = FormatAmountInt(stored);
-    shown = {text, stored, true};
-}
-
-}  // namespace
-
 // ---- CNyukinDlg ----
 
 BEGIN_MESSAGE_MAP(CNyukinDlg, CDialog)
@@ -138,7 +118,7 @@ END_MESSAGE_MAP()
 
 CNyukinDlg::CNyukinDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
-void CNyukinDlg::ShowAmount(int stored) { ShowStoredAmount(m_shown, m_strAmount, stored); }
+void CNyukinDlg::ShowAmount(int stored) { m_shown.Show(m_strAmount, stored); }
 
 void CNyukinDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -150,7 +130,7 @@ void CNyukinDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_DATE, m_strDate);
     DDX_CBString(pDX, IDC_KIND, m_strKind);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
-    DDX_LedgerAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, m_shown);
+    DDX_ShownAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive, m_shown);
     DDX_Radio(pDX, IDC_CASH, m_nMethod);
     DDX_CBString(pDX, IDC_SOURCE, m_strSource);
 }
@@ -236,7 +216,7 @@ END_MESSAGE_MAP()
 
 CSoukinDlg::CSoukinDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
-void CSoukinDlg::ShowAmount(int stored) { ShowStoredAmount(m_shown, m_strAmount, stored); }
+void CSoukinDlg::ShowAmount(int stored) { m_shown.Show(m_strAmount, stored); }
 
 void CSoukinDlg::OnOK() {
     if (UpdateData(TRUE) && CheckEntryDate(*this, IDC_DATE, m_date)) EndDialog(IDOK);
@@ -249,7 +229,7 @@ void CSoukinDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_AMOUNT, m_amount);
     m_amount.SetKind(kTypedYenPositive);
     DDX_Text(pDX, IDC_DATE, m_strDate);
-    DDX_LedgerAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, m_shown);
+    DDX_ShownAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive, m_shown);
     DDX_Radio(pDX, IDC_CASH, m_nMethod);
     DDX_Check(pDX, IDC_ADVANCE, m_bAdvance);
     DDX_CBString(pDX, IDC_COMMENT, m_strComment);
@@ -300,7 +280,7 @@ END_MESSAGE_MAP()
 
 CFurikae::CFurikae(CWnd* parent) : CDialog(IDD, parent) {}
 
-void CFurikae::ShowAmount(int stored) { ShowStoredAmount(m_shown, m_strAmount, stored); }
+void CFurikae::ShowAmount(int stored) { m_shown.Show(m_strAmount, stored); }
 
 void CFurikae::OnOK() {
     if (UpdateData(TRUE) && CheckEntryDate(*this, IDC_DATE, m_date)) EndDialog(IDOK);
@@ -312,7 +292,7 @@ void CFurikae::DoDataExchange(CDataExchange* pDX) {
     m_amount.SetKind(kTypedYenPositive);
     DDX_Radio(pDX, IDC_OUT, m_nDirection);
     DDX_Text(pDX, IDC_DATE, m_strDate);
-    DDX_LedgerAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, m_shown);
+    DDX_ShownAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive, m_shown);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
 }
 

@@ -3,6 +3,8 @@
 // the ledger page writes them into the case.
 #pragma once
 
+#include "workflows/billing/dialogs/BillingDialogs.h"
+
 #include "controls/InputEdits.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
@@ -13,15 +15,6 @@ class CKamokuList;
 
 // The account items the payment dialog offers (KAMOKU.LST of the OTHER folder, read when newer).
 CKamokuList& BillingKamokuList();
-
-// The amount a correction shows as its line holds it. An older program may have stored a figure
-// below zero: left as shown it stays the line's, so that the date or the note can be corrected;
-// an amount typed is read by the field's kind.
-struct CShownAmount {
-    CString text;
-    int value = 0;
-    bool shown = false;
-};
 
 // 入金: a deposit; its kind can fill in the amount from the case's fee plans.
 class CNyukinDlg : public CDialog {

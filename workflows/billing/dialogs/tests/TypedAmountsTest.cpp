@@ -551,3 +551,41 @@ TEST_F(TypedAmounts, SignedFeeOnASentLineIsRefusedForItsSign) {
     EXPECT_EQ(Ui().MessageBoxes()[1].text, "既に送金しているため，金額は変更できません");
     EXPECT_TRUE(CaseBytes(cust) == before);
 }
+
+// An invoice line whose fee an older program stored below zero is corrected like any other: the fee
+// left as shown stays the line's while its note changes.
+TEST_F(TypedAmounts, LineFeeStoredBelowZeroLeftAsShownKeepsTheLine) {
+    Claim(1, "甲社");
+    Plan(1, 2024, 3, {10000});
+    CAppInvoiceCounter counter;
+    CBillMonth* bill = CreateMonthlyBill(cust, CDate(2024, 3, 5), CDate(2024, 3, 1), counter);
+    ASSERT_NE(bill, nullptr);
+    ASSERT_GE(bill->lines.GetSize(), 1);
+    auto* postage = new CBill;
+    postage->Name = "郵送料";
+    postage->Val = 820;
+    postage->Fee = -100;
+    bill->lines.Add(postage);
+    const int row = (int)bill->lines.GetSize();
+    bool ended = false;
+    Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+        Ui().OnDialog(CBillDlg::IDD, [&](CDialogDriver& line) {
+            EXPECT_EQ(line.Text(CBillDlg::IDC_FEE), "-100");
+            line.SetText(CBillDlg::IDC_COMMENT, "備考を直した");
+            line.Click(IDOK);
+            ended = line.Dialog().IsEnded();
+            if (!ended) line.End(IDCANCEL);
+        });
+        static_cast<CBillMonthDlg&>(d.Dialog()).Lines().SetSelRow(row);
+        d.Click(CBillMonthDlg::IDC_EDIT);
+        d.Click(IDOK);
+    });
+    CBillMonthDlg dlg(cust, *bill);
+    dlg.DoModal();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    ASSERT_EQ(bill->lines.GetSize(), row);
+    EXPECT_EQ(bill->lines[row - 1]->Fee, -100);
+    EXPECT_EQ(bill->lines[row - 1]->Val, 820);
+    EXPECT_EQ(bill->lines[row - 1]->Comment, "備考を直した");
+}
