@@ -19,6 +19,7 @@
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "model/Cust.h"
+#include "model/CustLock.h"
 
 IMPLEMENT_DYNCREATE(CDataFolder, CObject)
 
@@ -100,6 +101,8 @@ CDebtorList::~CDebtorList() {
 void CDebtorList::ClearDebtorList() {
     for (int i = 0; i < custList.GetSize(); ++i) delete custList[i];
     custList.RemoveAll();
+    loadedList.RemoveAll();
+    m_leftList.clear();
     for (int i = 0; i < root.GetSize(); ++i) delete root[i];
     root.RemoveAll();
     if (rowsChanged) rowsChanged();
@@ -109,6 +112,20 @@ void CDebtorList::RebuildDebtorList(const char* folder, bool forceFull) {
     ClearDebtorList();
     BuildDebtorList(folder, nullptr, forceFull);
     if (rowsChanged) rowsChanged();
+}
+
+void CDebtorList::LeaveList(int index) {
+    if (index < 0 || index >= custList.GetSize() || !custList[index]) return;
+    // The case open here stays where its lock finds it.
+    const CCustLock* lock = DebtorAccess().custLock;
+    if (lock && lock->cust == custList[index]) return;
+    // A node may point at a record of the same name elsewhere: only a record whose file is gone goes.
+    if (PathExists(custList[index]->filePath)) return;
+    // Its file is gone from the level (deleted, or moved by another PC where a reading of its new
+    // folder lists it again): no walk over the list takes it any more. The record itself lives on
+    // until the list is cleared, as a load's list of reached records may still point at it.
+    m_leftList.emplace_back(custList[index]);
+    custList[index] = nullptr;
 }
 
 void CDebtorList::AppendError(const CString& line) {
@@ -157,11 +174,14 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
     // A rebuild of the shown list reads every head again: its progress shows over the frame (not at
     // the start, before the frame shows, nor inside a whole-list load, which shows its own).
     std::unique_ptr<CProgressWnd> progress;
-    if (!parent && !m_progress && progressOwner && progressOwner->GetSafeHwnd() && progressOwner->IsWindowVisible())
+    if (!parent && !m_progress && !m_readingEveryFolder && progressOwner && progressOwner->GetSafeHwnd() &&
+        progressOwner->IsWindowVisible())
         progress = std::make_unique<CProgressWnd>(progressOwner, "債務者一覧を読み込んでいます...", (int)entries.size(), false);
+    // Only the files this reading reads count: a level read again lists the files it knows as well.
     if (m_fileRead)
-        m_filesListed += (int)std::count_if(entries.begin(), entries.end(),
-                                            [](const Entry& e) { return !e.folder && NameEndsWithCus(e.name); });
+        m_filesListed += (int)std::count_if(entries.begin(), entries.end(), [&findNode](const Entry& e) {
+            return !e.folder && NameEndsWithCus(e.name) && !findNode(e.name);
+        });
     int reached = 0;
     bool pathShown = false;
     for (const Entry& e : entries) {
@@ -179,15 +199,16 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
             node->parent = parent;
             node->created = e.created;
             level.Add(node);
+            ++m_levelChanges;
             continue;
         }
         if (!NameEndsWithCus(e.name)) continue;
-        if (m_fileRead) m_fileRead();
         const CString f0 = q + e.name;
         if (CDataFolder* known = findNode(e.name)) {
             known->unseen = FALSE;
             continue;
         }
+        if (m_fileRead) m_fileRead();
         auto* cust = new CCust;
         bool ok;
         try {
@@ -252,6 +273,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
         node->parent = parent;
         node->debtorIndex = (int)custList.Add(cust);
         level.Add(node);
+        ++m_levelChanges;
         if (fileName != e.name) known.emplace(std::string(node->name.GetString()), node);
     }
     if (parent) parent->contentsRead = TRUE;
@@ -261,9 +283,11 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
     bool removed = false;
     for (int i = level.GetSize() - 1; i >= 0; --i) {
         if (!level[i]->unseen) continue;
+        LeaveList(level[i]->debtorIndex);
         delete level[i];
         level.RemoveAt(i);
         removed = true;
+        ++m_levelChanges;
     }
     if (removed) {
         // The first record of each file name (ignoring case) gives the node its index.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -76,8 +77,10 @@ public:
     bool LoadAllDebtors(BOOL filter);
     // Adds the to-do files of the root folders not shown open and completes their subtrees.
     void LoadAllDebtorsWithToDo();
-    // Reads every folder level not read yet, at any depth and whatever the exclusion list says, into
-    // custList (header-only as the list reads); the tree's open and closed folders stay as they are.
+    // Reads every folder level, at any depth and whatever the exclusion list says, into custList
+    // (header-only as the list reads): the levels not read yet, and those read before again, so that
+    // a folder or a case file made on disk since is reached and a file gone leaves the tree; the
+    // views are told when a level they may show changed. The tree's open and closed folders stay.
     // step, when given, is told at each debtor file of those levels: the files reached so far and
     // the files listed so far; false from it stops the reading once the level being read is whole
     // (false returns; the levels read until then stay read).
@@ -128,16 +131,20 @@ private:
     // While ReadEveryFolder reads (the files it cannot read go to m_loadFailures); within a whole-list
     // load, which names them with its own at its end.
     bool m_readingEveryFolder = false;
+    // Nodes a reading of a level added or removed (a level read again over rows the views show).
+    int m_levelChanges = 0;
     bool m_inWholeLoad = false;
     int m_filesListed = 0;
     int m_reached = 0;
     int m_loadTotal = 0;
     bool m_stopped = false;
     void ReportLoadFailures();
+    // Takes the record of a file gone from its level out of custList (its slot stays, empty).
+    void LeaveList(int index);
+    std::vector<std::unique_ptr<CCust>> m_leftList;
     std::vector<CString> m_loadFailures;
     bool m_readInFull = false;
     void TellCasesRead();
     bool m_extraOnly = false;
-    std::set<CString> m_reportedFailures;
     void AppendError(const CString& line);
 };

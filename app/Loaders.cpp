@@ -126,13 +126,25 @@ bool CDebtorList::ReadEveryFolder(const std::function<bool(int read, int listed)
         }
     } forget{m_fileRead, m_readingEveryFolder};
     m_readingEveryFolder = true;
+    // The disk, not the tree read at some earlier time: a level read before is listed again (its known
+    // files are not read again), so that a folder or a case made since by another PC is reached.
+    int shownChanges = 0;
+    const auto listLevel = [&](const CString& path, CDataFolder* node) {
+        const bool readBefore = !node || node->contentsRead;
+        const int before = m_levelChanges;
+        BuildDebtorList(path, node, false);
+        if (readBefore) shownChanges += m_levelChanges - before;
+    };
+    if (!AppFolders().dataFolder.IsEmpty()) listLevel(AppFolders().dataFolder, nullptr);
     // In tree order, so that the list grows as opening every folder from the top would make it.
     std::function<void(CDataFolder*)> readLevel = [&](CDataFolder* node) {
         if (!node->isFolder || stopped || (leaveOut && leaveOut(node->name))) return;
-        if (!node->contentsRead) BuildDebtorList(node->GetPath(), node, false);
+        listLevel(node->GetPath(), node);
         for (int i = 0; i < node->children.GetSize(); ++i) readLevel(node->children[i]);
     };
     for (int i = 0; i < root.GetSize() && !stopped; ++i) readLevel(root[i]);
+    // Rows of the views may point at nodes a level read again dropped, and miss those it added.
+    if (shownChanges && rowsChanged) rowsChanged();
     // The levels read stay read, stopped or not: a file they could not read is named now or never.
     if (!m_inWholeLoad) ReportLoadFailures();
     return !stopped;
@@ -174,10 +186,12 @@ void CDebtorList::LoadAllDebtorsWithToDo() {
 }
 
 void CDebtorList::ReportLoadFailures() {
-    // Each unreadable file is named once per run, not at every list-wide command.
+    // Named at every command that leaves them out: an export or a rewrite of every case that went
+    // without one says so each time, or its result would pass for the whole office.
     CString report;
+    std::set<CString> named;
     for (const CString& path : m_loadFailures)
-        if (m_reportedFailures.insert(path).second) report += "\n" + path;
+        if (named.insert(path).second) report += "\n" + path;
     m_loadFailures.clear();
     if (!report.IsEmpty())
         AfxMessageBox("次の債務者ファイルが読み込めないため、処理の対象から外しました。" + report, MB_OK | MB_ICONEXCLAMATION);

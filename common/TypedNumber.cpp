@@ -35,17 +35,25 @@ bool StartsWithText(const char* p, const char* s) {
     return true;
 }
 
-// Digits with commas only between them; adds them to v (held at kHuge once past it).
+// Digits, with commas only where they group thousands (1,000 and 12,345,678; never 1,00 or
+// 10,00,000, which would read as another number); adds them to v (held at kHuge once past it).
 bool ScanDigits(const char*& p, Wide& v) {
     if (!(*p >= '0' && *p <= '9')) return false;
+    int run = 0;  // digits since the last comma, or since the start
+    bool grouped = false;
     for (;;) {
         if (*p >= '0' && *p <= '9') {
             v = v >= kHuge ? kHuge : v * 10 + (*p - '0');
+            ++run;
             ++p;
         } else if (*p == ',' && p[1] >= '0' && p[1] <= '9') {
+            // The first group holds one to three digits, every later one exactly three.
+            if (grouped ? run != 3 : run > 3) return false;
+            grouped = true;
+            run = 0;
             ++p;
         } else {
-            return true;
+            return !grouped || run == 3;
         }
     }
 }
@@ -81,9 +89,12 @@ bool Scan(const char* text, CTypedNumber::Grammar grammar, CScanned& out) {
             p += 2;
             next = u + 1;
         }
-    } else if (!ScanDigits(p, out.whole)) {
-        // A decimal may start at its point (.5).
-        if (!(grammar == CTypedNumber::Decimal && *p == '.')) return false;
+    } else {
+        const char* start = p;
+        if (!ScanDigits(p, out.whole)) {
+            // A decimal may start at its point (.5).
+            if (!(grammar == CTypedNumber::Decimal && p == start && *p == '.')) return false;
+        }
     }
     if (*p == '.') {
         ++p;

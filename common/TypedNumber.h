@@ -27,7 +27,7 @@ CString TypedNumberText(const char* text);
 // text is the number 0.
 struct CTypedNumber {
     enum Grammar {
-        Digits,   // a whole number: an optional sign, digits with commas between them
+        Digits,   // a whole number: an optional sign, digits, commas grouping thousands
         Decimal,  // the same with a point and decimals, kept to the field's scale
         Amount,   // a whole number of yen: also 兆/億/万 groups and a closing 円
     };
@@ -74,10 +74,19 @@ inline constexpr CTypedNumber kTypedMinutes{CTypedNumber::Digits, 1.0, false, 0,
 // A day of a month, and a month of a year (fields that may be left empty read nothing as 0 first).
 inline constexpr CTypedNumber kTypedDay{CTypedNumber::Digits, 1.0, false, 0, 1, 31, true};
 inline constexpr CTypedNumber kTypedMonth{CTypedNumber::Digits, 1.0, false, 0, 1, 12, true};
+// The hour of a morning or an afternoon (午前/午後 0 to 12) and the minute of an hour.
+inline constexpr CTypedNumber kTypedHour12{CTypedNumber::Digits, 1.0, false, 0, 0, 12, true};
+inline constexpr CTypedNumber kTypedMinuteOfHour{CTypedNumber::Digits, 1.0, false, 0, 0, 59, true};
 // A whole percent (a share of a fee).
 inline constexpr CTypedNumber kTypedPercent{CTypedNumber::Digits, 1.0, false, 0, 0, 100, true};
 // A rate in percent kept as hundredths (29.2 is 2920), the finer decimals rounded.
 inline constexpr CTypedNumber kTypedRateHundredths{CTypedNumber::Decimal, 100.0, true, 0, 0, INT_MAX};
+
+// A port of a mail server.
+inline constexpr CTypedNumber kTypedPort{CTypedNumber::Digits, 1.0, false, 0, 1, 65535, true};
+// The number a document's question asks for: of either sign, decimals allowed (the document keeps
+// them as typed; its script computes with the whole part), within the int range the script holds.
+inline constexpr CTypedNumber kTypedDocumentNumber{CTypedNumber::Decimal, 1.0, false, 0, INT_MIN, INT_MAX};
 
 // A rate of a transaction history in percent with up to four decimals, below 10,000 %, kept as
 // ten-thousandths (15.0365 is 150365).

@@ -1,6 +1,7 @@
 #include "controls/DateChoice.h"
 
 #include "controls/Drawing.h"
+#include "controls/InputEdits.h"
 #include "gui/DC.h"
 
 namespace {
@@ -70,8 +71,19 @@ void CDateChoice::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_MONTHS, monthList);
     DDX_Control(pDX, IDC_YEAR_SPIN, yearSpin);
     DDX_CBIndex(pDX, IDC_ERA, eraIndex);
-    DDX_Text(pDX, IDC_YEAR, year);
+    // The year typed is read as a year of the era: one it has not is refused where it was typed.
+    if (!pDX->m_bSaveAndValidate) m_yearText.Format("%d", year);
+    DDX_TypedNumber(pDX, IDC_YEAR, m_yearText, year, YearKind());
     DDX_LBIndex(pDX, IDC_MONTHS, monthIndex);
+}
+
+CTypedNumber CDateChoice::YearKind() const {
+    return CTypedNumber{CTypedNumber::Digits, 1.0, false, 0, 1, PickerEra(eraIndex).lastYear, true};
+}
+
+void CDateChoice::KeepDayInMonth() {
+    const int length = CalendarMonthLength(WesternYear(), monthIndex + 1);
+    if (length > 0 && day > length) day = length;
 }
 
 void CDateChoice::ParseDateText() {
@@ -153,7 +165,9 @@ void CDateChoice::OnLButtonDown(UINT, CPoint point) {
 
 void CDateChoice::OnEraCloseUp() {
     int western = WesternYear();
-    UpdateData(TRUE);
+    // The era alone is taken here: a year being typed is read when it reads (OnYearChange).
+    if (auto* era = static_cast<CComboBox*>(GetDlgItem(IDC_ERA)); era && era->GetCurSel() >= 0)
+        eraIndex = era->GetCurSel();
     year = ConvertEraYear(western, 0, eraIndex);
     yearSpin.SetRange32(1, PickerEra(eraIndex).lastYear);
     UpdateData(FALSE);
@@ -162,16 +176,31 @@ void CDateChoice::OnEraCloseUp() {
 
 void CDateChoice::OnYearChange() {
     if (!initialised) return;
-    UpdateData(TRUE);
+    // Read while it is typed without a word: a whole number is taken (the era's close-up brings it
+    // within the era, OK refuses it beyond), anything else (none yet) keeps the last year.
+    CString text;
+    GetDlgItemText(IDC_YEAR, text);
+    int typed = 0;
+    if (CTypedNumber().Read(text, typed)) year = typed;
+    KeepDayInMonth();
     Invalidate(TRUE);
 }
 
 void CDateChoice::OnMonthSelChange() {
-    UpdateData(TRUE);
+    if (monthList.GetCurSel() >= 0) monthIndex = monthList.GetCurSel();
+    KeepDayInMonth();
     Invalidate(TRUE);
 }
 
+// A day the month shown has not (2月30日 handed in) is refused: the clerk picks one on the calendar.
+bool CDateChoice::DayInMonth() {
+    if (day >= 1 && day <= CalendarMonthLength(WesternYear(), monthIndex + 1)) return true;
+    AfxMessageBox("日付の指定が不正です", MB_OK);
+    return false;
+}
+
 void CDateChoice::OnOK() {
+    if (!UpdateData(TRUE) || !DayInMonth()) return;
     dateText = BuildDateChoiceText({eraIndex, year, monthIndex, day});
     CDialog::OnOK();
 }
@@ -185,8 +214,12 @@ void CDateChoice1::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_HOUR_SPIN, hourSpin);
     DDX_Control(pDX, IDC_MINUTE_SPIN, minuteSpin);
     DDX_CBIndex(pDX, IDC_AMPM, ampmIndex);
-    DDX_Text(pDX, IDC_HOUR, hour);
-    DDX_Text(pDX, IDC_MINUTE, minute);
+    if (!pDX->m_bSaveAndValidate) {
+        m_hourText.Format("%d", hour);
+        m_minuteText.Format("%d", minute);
+    }
+    DDX_TypedNumber(pDX, IDC_HOUR, m_hourText, hour, kTypedHour12);
+    DDX_TypedNumber(pDX, IDC_MINUTE, m_minuteText, minute, kTypedMinuteOfHour);
 }
 
 BOOL CDateChoice1::OnInitDialog() {
@@ -205,10 +238,10 @@ BOOL CDateChoice1::OnInitDialog() {
 }
 
 void CDateChoice1::OnOK() {
-    if (!UpdateData(TRUE)) return;
+    if (!UpdateData(TRUE) || !DayInMonth()) return;
     CString text = BuildDateChoiceText({eraIndex, (int)year, monthIndex, day});
     CString time;
-    time.Format("%s%u時%u分", ampmIndex == 0 ? "午前" : "午後", hour, minute);
+    time.Format("%s%d時%d分", ampmIndex == 0 ? "午前" : "午後", hour, minute);
     dateText = text + time;
     CDialog::OnOK();
 }

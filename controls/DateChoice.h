@@ -2,6 +2,7 @@
 // calendar; the date travels in and out as one text. CDateChoice1 adds a time of day.
 #pragma once
 
+#include "common/TypedNumber.h"
 #include "controls/DateChoiceText.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
@@ -32,6 +33,8 @@ public:
     // The calendar area in the dialog's client coordinates.
     CRect CalendarRect();
     int WesternYear() const { return year + PickerEra(eraIndex).offset; }
+    // The year of the era chosen: 1 to the era's last year.
+    CTypedNumber YearKind() const;
 
 protected:
     CDateChoice(UINT idd, CWnd* unused);
@@ -44,6 +47,12 @@ protected:
     afx_msg void OnYearChange();
     afx_msg void OnMonthSelChange();
     void PaintCalendar(CDC& dc);
+    // The day picked, kept within the month when another month or year is shown (31 in February
+    // becomes its last day).
+    void KeepDayInMonth();
+    // False after refusing a day the month shown has not.
+    bool DayInMonth();
+    CString m_yearText;
     DECLARE_MESSAGE_MAP()
 };
 
@@ -60,8 +69,8 @@ public:
     explicit CDateChoice1(CWnd* unused = nullptr);
 
     int ampmIndex = 0;
-    UINT hour = 9;
-    UINT minute = 0;
+    int hour = 9;
+    int minute = 0;
     CSpinButtonCtrl hourSpin;
     CSpinButtonCtrl minuteSpin;
 
@@ -69,4 +78,5 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    CString m_hourText, m_minuteText;
 };

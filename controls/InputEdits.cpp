@@ -1,5 +1,6 @@
 #include "controls/InputEdits.h"
 
+#include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "controls/NumText.h"
 #include "gui/MessageBox.h"
@@ -151,5 +152,23 @@ bool CheckTypedNumber(CWnd* edit, const CTypedNumber& rule) {
     const CString message = rule.Refusal(edit->GetWindowText());
     if (message.IsEmpty()) return true;
     RefuseTypedNumber(edit, message);
+    return false;
+}
+
+bool TypedDateNamesADay(const char* text) {
+    CDate date(0, 0, 0);
+    if (!ParseDateToCDate(text, date, false) || date.year <= 0) return false;
+    if (date.day > CDate(date.year, date.month, 1).GetDaysInMonth()) return false;
+    // The moment reader takes a month or day beyond its range to its nearest; where the two readers
+    // part, the text named none.
+    const CDate moment = ParseDateQuietToCDate(text);
+    return moment.year == date.year && moment.month == date.month && moment.day == date.day;
+}
+
+bool CheckTypedDate(CWnd* edit) {
+    if (!edit) return true;
+    const CString text = CString(edit->GetWindowText()).Trim();
+    if (text.IsEmpty() || TypedDateNamesADay(text)) return true;
+    RefuseTypedNumber(edit, "日付の指定が不正です");
     return false;
 }

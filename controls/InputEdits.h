@@ -88,3 +88,10 @@ void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value,
 void RefuseTypedNumber(CWnd* edit, const char* message = kNumberTooLarge);
 // Refuses edit's text when rule cannot read it: false after the refusal.
 bool CheckTypedNumber(CWnd* edit, const CTypedNumber& rule);
+
+// Whether a typed date (without a time of day) names a day of the calendar (2024/2/29, 令和6年3月31日):
+// not 2023/2/29, 2024/4/31, 2024/13/1 or letters, which the date readers would move to another day.
+bool TypedDateNamesADay(const char* text);
+// Refuses edit's date unless it names a day, or is empty: "日付の指定が不正です", then the focus back on
+// the edit with its text kept and selected. False after the refusal.
+bool CheckTypedDate(CWnd* edit);

@@ -62,9 +62,6 @@ struct CKnownBox {
     const char* reason;
 };
 const std::vector<CKnownBox> kKnownBoxes = {
-    {139, 1020, nullptr, "mended beside this walk: the date picker's year is read as it is typed and again on OK"},
-    {274, 1020, nullptr, "mended beside this walk: the date picker's year is read as it is typed and again on OK"},
-    {0, 0, "1,00", "mended beside this walk: the one reader of typed numbers takes a comma between any two digits"},
 };
 
 const CKnownBox* KnownBox(UINT dialog, int control, const char* input) {

@@ -390,14 +390,6 @@ struct CKnownTyping {
     const char* reason;
 };
 const std::vector<CKnownTyping> kKnownTyping = {
-    {"w0-t0 box 1194", "1,00", "mended beside this walk: the yen reader takes a comma between any two digits"},
-    {"w5-t1 box 1421", "1,00", "mended beside this walk: the yen reader takes a comma between any two digits"},
-    {"w4-t0 box 1174", nullptr, "mended beside this walk"},
-    {"w4-t0 box 1175", nullptr, "mended beside this walk"},
-    {"w4-t0 box 1177", nullptr, "mended beside this walk"},
-    {"w4-t0 box 1184", nullptr, "mended beside this walk"},
-    {"w4-t0 box 1187", nullptr, "mended beside this walk"},
-    {"w4-t0 box 1189", nullptr, "mended beside this walk"},
     // Not faults: what the page shows again is the rule of the field.
     {"w0-t0 box 1755", nullptr,
      "the list mark shows only while the menu's check box 1148 is ticked, which has the last word on leaving"},
@@ -408,7 +400,7 @@ const std::vector<CKnownTyping> kKnownTyping = {
 const char* const kDateBoxes[] = {"w0-t0 box 1186", "w0-t3 box 1115", "w3-t0 box 1131", "w3-t0 box 1132", "w3-t0 box 1133",
                                   "w3-t0 box 1134", "w3-t0 box 1135", "w3-t0 box 1136", "w3-t0 box 1205", "w3-t0 box 1206",
                                   "w3-t0 box 1207", "w3-t0 box 1208", "w3-t0 box 1256", "w3-t0 box 1420", "w3-t0 box 1527",
-                                  "w3-t3 box 1527"};
+                                  "w3-t3 box 1527", "w4-t0 box 1175", "w4-t0 box 1177", "w4-t0 box 1184"};
 const CKnownTyping* FindKnownTyping(const std::string& fault) {
     static const std::vector<CKnownTyping> known = [] {
         std::vector<CKnownTyping> out = kKnownTyping;

@@ -402,18 +402,21 @@ TEST_F(WholeListLoad, EveryFolderIsReadCountingItsFilesAndAStopWaitsForTheLevel)
     EXPECT_EQ(5, list.custList.GetSize());
 }
 
-TEST_F(WholeListLoad, AFileThatCannotBeLoadedInFullIsLeftOutAndReportedOnce) {
+TEST_F(WholeListLoad, AFileThatCannotBeLoadedInFullIsLeftOutAndNamedByEachLoad) {
     Debtor("20.CUS", 0x20, "読める");
     Debtor("21.CUS", 0x21, "消える");
     list.BuildDebtorList(data.Path(), nullptr, false);
-    std::filesystem::remove(data / "21.CUS");
-    list.LoadAllDebtors(FALSE);
-    EXPECT_EQ((std::vector<CString>{"読める"}), LoadedNames());
-    ASSERT_EQ(1u, Ui().MessageBoxes().size());
-    EXPECT_NE(Ui().LastMessageBoxText().Find("処理の対象から外しました"), -1);
-    EXPECT_NE(Ui().LastMessageBoxText().Find("21.CUS"), -1);
-    list.LoadAllDebtors(FALSE);
-    EXPECT_EQ(1u, Ui().MessageBoxes().size());  // not named again
+    // Damaged after its head was listed (a file gone is no debtor any more: it leaves the list).
+    std::ofstream(ToNativePath(data.Path("21.CUS")), std::ios::binary | std::ios::trunc) << "not a case";
+    // Each load that leaves it out names it at its end (after the reader's own word): its result is
+    // not the whole office.
+    for (int load = 0; load < 2; ++load) {
+        Ui().Reset();
+        list.LoadAllDebtors(FALSE);
+        EXPECT_EQ((std::vector<CString>{"読める"}), LoadedNames());
+        EXPECT_NE(Ui().LastMessageBoxText().Find("処理の対象から外しました"), -1) << load;
+        EXPECT_NE(Ui().LastMessageBoxText().Find("21.CUS"), -1) << load;
+    }
 }
 
 TEST_F(WholeListLoad, BatchFilterTakesOnlyBillingCases) {
@@ -998,4 +1001,113 @@ TEST_F(WholeListLoad, PeriodIsAskedOnceForThePeriodFeeColumn) {
     ss << in.rdbuf();
     // The payment day "末" lies inside the period's last month.
     EXPECT_NE(ss.str().find("\"30000\""), std::string::npos) << ss.str();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Every command meant for the office walks the debtors through one reading of the data folder on
+// disk, after the list was read once at the start: each data state below must be reached (or, where
+// a case cannot be read, named), by the walk the rewrites and exports take and by the whole-list
+// load the search, memo list and batch window take.
+TEST_F(WholeListLoad, EveryDebtorReachesEachStateOfTheDataFolderOnDisk) {
+    services.readEveryFolder = [this](const std::function<bool(int, int)>& step,
+                                      const std::function<bool(const CString&)>& leaveOut) {
+        return list.ReadEveryFolder(step, leaveOut);
+    };
+    services.custList = &list.custList;
+    std::unique_ptr<CFile> held;
+    const struct {
+        const char* state;
+        std::function<void()> before;  // the disk as the list is first read
+        std::function<void()> after;   // what changes on disk after that
+        const char* reached;           // the debtor every walk must give ("" none)
+        const char* named;             // a path the walk must name as left out ("" none)
+    } states[] = {
+        {"a folder never opened", [&] { Debtor("A/2.CUS", 0x2, "未開"); }, [] {}, "未開", ""},
+        {"a folder nested two deep", [&] { Debtor("A/B/3.CUS", 0x3, "二段"); }, [] {}, "二段", ""},
+        {"an empty sub-folder",
+         [&] { std::filesystem::create_directories(ToNativePath(data.Path("空"))); }, [] {}, "", ""},
+        {"a folder made after the list was read", [] {}, [&] { Debtor("新設/4.CUS", 0x4, "新設"); }, "新設", ""},
+        {"a folder made two deep inside one already read",
+         [&] { Debtor("A/5.CUS", 0x5, "既読"); }, [&] { Debtor("A/C/6.CUS", 0x6, "後から二段"); }, "後から二段", ""},
+        {"a case added to a folder already read",
+         [&] { Debtor("A/7.CUS", 0x7, "先"); }, [&] { Debtor("A/8.CUS", 0x8, "後"); }, "後", ""},
+        {"a case another PC moved to another folder after the list was read",
+         [&] {
+             Debtor("A/11.CUS", 0x11, "移動");
+             std::filesystem::create_directories(ToNativePath(data.Path("B")));
+         },
+         [&] { std::filesystem::rename(ToNativePath(data.Path("A/11.CUS")), ToNativePath(data.Path("B/11.CUS"))); },
+         "移動", ""},
+        {"a case another PC holds", [&] { Debtor("A/10.CUS", 0x10, "使用中"); },
+         [&] {
+             held = std::make_unique<CFile>();
+             ASSERT_TRUE(held->Open(data.Path("A/10.CUS"), CFile::modeWrite | CFile::shareDenyWrite));
+         },
+         "使用中", ""},
+        {"a damaged case file",
+         [&] { std::filesystem::create_directories(ToNativePath(data.Path("A"))); },
+         [&] { std::ofstream(ToNativePath(data.Path("A/9.CUS")), std::ios::binary) << "not a case"; }, "",
+         "A/9.CUS"},
+    };
+    const struct {
+        const char* walk;
+        std::function<std::vector<CString>()> names;
+    } walks[] = {
+        {"EveryDebtor",
+         [] {
+             std::vector<CListedDebtor> all;
+             EXPECT_TRUE(EveryDebtor(all, [](int, int) { return true; }));
+             std::vector<CString> out;
+             EXPECT_TRUE(EachWholeCase(
+                 all, [&out](const CListedDebtor&, const CCust& whole) { return out.push_back(whole.Name), true; }, {},
+                 [](int, int) { return true; }));
+             return out;
+         }},
+        {"LoadAllDebtors",
+         [this] {
+             EXPECT_TRUE(list.LoadAllDebtors(FALSE));
+             return LoadedNames();
+         }},
+    };
+    // Whether a message box named the path (below DATA; none wanted when empty).
+    const auto namedLeftOut = [&](const char* rel) {
+        bool named = !*rel;
+        for (const auto& box : Ui().MessageBoxes())
+            named = named || box.text.Find(data.Path(rel)) >= 0 || box.text.Find(data.Path() + "/" + rel) >= 0;
+        return named;
+    };
+    for (const auto& state : states) {
+        for (const auto& walk : walks) {
+            SCOPED_TRACE(CString(state.state) + " / " + walk.walk);
+            std::filesystem::remove_all(ToNativePath(data.Path()));
+            std::filesystem::create_directories(ToNativePath(data.Path()));
+            list.ClearDebtorList();
+            list.headerOnly = true;
+            Debtor("1.CUS", 0x1, "直下");
+            state.before();
+            list.BuildDebtorList(data.Path(), nullptr, false);
+            ASSERT_TRUE(list.ReadEveryFolder());
+            state.after();
+            Ui().Reset();
+            std::vector<CString> names = walk.names();
+            std::sort(names.begin(), names.end());
+            EXPECT_NE(std::find(names.begin(), names.end(), CString("直下")), names.end());
+            if (*state.reached) {
+                EXPECT_EQ(std::count(names.begin(), names.end(), CString(state.reached)), 1);
+            }
+            if (!*state.named) {
+                EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText();
+            }
+            EXPECT_TRUE(namedLeftOut(state.named))
+                << (Ui().MessageBoxes().empty() ? CString("no message") : Ui().LastMessageBoxText());
+            // A second command over the office meets the same disk: it reaches and names the same.
+            Ui().Reset();
+            std::vector<CString> again = walk.names();
+            std::sort(again.begin(), again.end());
+            EXPECT_EQ(again, names);
+            EXPECT_TRUE(namedLeftOut(state.named)) << "the second command";
+            held.reset();
+        }
+    }
 }

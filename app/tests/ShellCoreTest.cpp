@@ -2326,16 +2326,20 @@ TEST_F(Shell, ClaimExportWritesTheChosenFile) {
     EXPECT_EQ(Ui().LastMessageBoxText(), "操作権限がありません");
 }
 
-// The commands meant for every debtor of the office, each on a fresh start with 事務所A never
-// opened: the case there is reached as the cases of the top level are.
+// The commands meant for every debtor of the office, each on a fresh start, with 土屋四郎 where the
+// list on screen does not show it: in 事務所A never opened, in a folder another PC made after the
+// list was read, or two deep in a folder this PC had read before. It is reached as the cases of the
+// top level are.
 TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
     WriteSample();
-    {
+    const auto photoBack = [&] {
         std::unique_ptr<CCust> d4 = Read("事務所A/D4.CUS");
         d4->photoFile = "C:\\写真\\D4.JPG";
         ASSERT_TRUE(d4->SaveToFile());
-    }
+    };
+    std::string d4 = "事務所A/D4.CUS";
     const std::string csv = m_root + "/claims.csv";
+    const std::string xml = m_root + "/all.xml";
     const struct {
         const char* command;
         std::function<void()> run;
@@ -2349,13 +2353,22 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
              });
              m_frame->SendMessage(WM_COMMAND, 32929);
              EXPECT_EQ(Ui().LastMessageBoxText(), "変更しました");
-             EXPECT_EQ(Read("事務所A/D4.CUS")->photoFile, "D:\\画像\\D4.JPG");
+             EXPECT_EQ(Read(d4)->photoFile, "D:\\画像\\D4.JPG");
          }},
         {"エクスポート 形式１",
          [&] {
              Ui().AnswerFileDialog(csv.c_str());
              m_frame->SendMessage(WM_COMMAND, 32896);
              EXPECT_NE(ShellExchangeRead(csv).find("\"土屋四郎\""), std::string::npos) << ShellExchangeRead(csv);
+         }},
+        {"XML出力",
+         [&] {
+             Ui().OnDialog(161, [&](CDialogDriver& d) {
+                 d.SetText(1084, xml.c_str());
+                 d.Click(IDOK);
+             });
+             m_frame->SendMessage(WM_COMMAND, 32907);
+             EXPECT_NE(ShellExchangeRead(xml).find("<Cust ID='d4'>"), std::string::npos);
          }},
         {"債務者の検索（名前）",
          [&] {
@@ -2395,14 +2408,14 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
              // Two head offices of one company: the merge moves 土屋四郎's claim from the one it
              // removes to the one it keeps.
              {
-                 std::unique_ptr<CCust> d4 = Read("事務所A/D4.CUS");
-                 ASSERT_GT(d4->CreditList.GetSize(), 0);
-                 d4->CreditList[0]->credit.headOfficeId = kMergedAway;
-                 ASSERT_TRUE(d4->SaveToFile());
+                 std::unique_ptr<CCust> cust = Read(d4);
+                 ASSERT_GT(cust->CreditList.GetSize(), 0);
+                 cust->CreditList[0]->credit.headOfficeId = kMergedAway;
+                 ASSERT_TRUE(cust->SaveToFile());
              }
              RunHeadOfficeMerge(m_frame);
              EXPECT_EQ(Ui().LastMessageBoxText(), "処理完了");
-             EXPECT_EQ(Read("事務所A/D4.CUS")->CreditList[0]->credit.headOfficeId, kKept);
+             EXPECT_EQ(Read(d4)->CreditList[0]->credit.headOfficeId, kKept);
          }},
         {"宛名印刷（全て）",
          [&] {
@@ -2422,17 +2435,93 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
              dlg.DoModal();
          }},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.command);
-        Start();
-        for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i) {
-            if (const CCust* c = m_frame->m_debtors.custList[i]) {
-                ASSERT_NE(c->Name, "土屋四郎");
+    // Where 土屋四郎 lies while the command runs; each state starts from 事務所A/D4.CUS.
+    const struct {
+        const char* state;
+        std::function<void()> afterStart;
+        const char* rel;
+        const char* named = "";  // a case file the command names as left out
+    } states[] = {
+        {"a folder never opened", [] {}, "事務所A/D4.CUS"},
+        {"a damaged case file in a folder made after the list was read",
+         [&] {
+             std::filesystem::create_directories(Native("壊れ"));
+             std::ofstream(Native("壊れ/BAD.CUS"), std::ios::binary) << "not a case";
+         },
+         "事務所A/D4.CUS", "BAD.CUS"},
+        {"a folder made after the list was read",
+         [&] {
+             std::filesystem::create_directories(Native("新設"));
+             std::filesystem::rename(Native("事務所A/D4.CUS"), Native("新設/D4.CUS"));
+         },
+         "新設/D4.CUS"},
+        {"a folder made two deep in one read before",
+         [&] {
+             std::filesystem::rename(Native("事務所A/D4.CUS"), Native("事務所A/D4.KEEP"));
+             ASSERT_TRUE(m_frame->m_debtors.ReadEveryFolder());
+             std::filesystem::create_directories(Native("事務所A/後から/下"));
+             std::filesystem::rename(Native("事務所A/D4.KEEP"), Native("事務所A/後から/下/D4.CUS"));
+         },
+         "事務所A/後から/下/D4.CUS"},
+    };
+    for (const auto& state : states) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(CString(state.state) + " / " + row.command);
+            photoBack();
+            Start();
+            for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i) {
+                if (const CCust* c = m_frame->m_debtors.custList[i]) {
+                    ASSERT_NE(c->Name, "土屋四郎");
+                }
+            }
+            state.afterStart();
+            d4 = state.rel;
+            Ui().Reset();
+            row.run();
+            if (*state.named) {
+                bool named = false;
+                for (const auto& box : Ui().MessageBoxes())
+                    named = named || box.text.Find(state.named) >= 0;
+                EXPECT_TRUE(named) << state.named;
+            }
+            Quit();
+            std::filesystem::remove_all(Native("壊れ"));
+            if (d4 != "事務所A/D4.CUS") {
+                std::filesystem::rename(Native(d4.c_str()), Native("事務所A/D4.CUS"));
             }
         }
-        row.run();
-        Quit();
     }
+}
+
+// Another PC deletes a case the list shows and makes a folder: the next command over every debtor
+// reads the folder again, and the list on screen loses the row of the file gone and gains the folder
+// in the same call (no row is left pointing at the node the reading dropped).
+TEST_F(Shell, ACommandOverEveryDebtorTakesTheListOnScreenToTheDisk) {
+    WriteSample();
+    Start();
+    const auto shown = [&] {
+        std::vector<CString> texts;
+        for (int r = 0; r < List().GetItemCount(); ++r) texts.push_back(List().GetItemText(r, 0));
+        return texts;
+    };
+    const auto has = [](const std::vector<CString>& texts, const char* text) {
+        for (const CString& t : texts)
+            if (t.Find(text) >= 0) return true;
+        return false;
+    };
+    ASSERT_TRUE(has(shown(), "千葉三郎"));
+    std::filesystem::remove(Native("C3.CUS"));
+    std::filesystem::create_directories(Native("新しい事務所"));
+    Ui().OnDialog(161, [&](CDialogDriver& d) {
+        d.SetText(1084, (m_root + "/all.xml").c_str());
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, 32907);
+    const std::vector<CString> after = shown();
+    EXPECT_FALSE(has(after, "千葉三郎"));
+    EXPECT_TRUE(has(after, "新しい事務所"));
+    EXPECT_TRUE(has(after, "安藤一郎"));
+    EXPECT_EQ(ShellExchangeRead(m_root + "/all.xml").find("<Cust ID='c3'>"), std::string::npos);
 }
 
 // The questions before the batch window and the alarm check count every debtor of the office: three

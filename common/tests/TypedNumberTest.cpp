@@ -196,3 +196,59 @@ TEST(TypedNumber, LargeGroupsAreTooLargeNotAnotherAmount) {
         }
     }
 }
+
+// A comma groups thousands: placed anywhere else it would turn 1,00 into a hundred, so the text is
+// refused with its kind's message. Full-width commas (and 、 after a digit) alike.
+TEST(TypedNumber, CommasOnlyGroupThousands) {
+    const char* const kRateWords = kNotNumber;
+    struct Case {
+        const char* what;
+        const CTypedNumber& rule;
+        const char* typed;
+        LONGLONG stored;
+        const char* refusal;  // nullptr: read and stored
+    } cases[] = {
+        {"whole", kWhole, "1,000", 1000, nullptr},
+        {"whole", kWhole, "12,345,678", 12345678, nullptr},
+        {"whole", kWhole, "-12,345", -12345, nullptr},
+        {"whole", kWhole, "１，０００", 1000, nullptr},
+        {"whole", kWhole, "1,00", 0, kWhole_},
+        {"whole", kWhole, "10,00,000", 0, kWhole_},
+        {"whole", kWhole, "1234,567", 0, kWhole_},
+        {"whole", kWhole, "1,2345", 0, kWhole_},
+        {"whole", kWhole, ",100", 0, kWhole_},
+        {"whole", kWhole, "100,", 0, kWhole_},
+        {"whole", kWhole, "1,,000", 0, kWhole_},
+        {"whole", kWhole, "１，００", 0, kWhole_},
+        {"whole", kWhole, "１、００", 0, kWhole_},
+        {"count", kTypedCount, "1,00", 0, kWhole_},
+        {"count", kTypedCount, "2,000", 2000, nullptr},
+        {"day", kTypedDay, "0,1", 0, kWhole_},
+        {"minutes", kTypedMinutes, "1,20", 0, kWhole_},
+        {"yen", kYen, "12,345円", 12345, nullptr},
+        {"yen", kYen, "1,00円", 0, kWhole_},
+        {"yen", kYen, "１２，３４，５６７円", 0, kWhole_},
+        {"yen", kYen, "1億2,345万6,789円", 123456789, nullptr},
+        {"yen", kYen, "1億23,45万", 0, kWhole_},
+        {"yen64", kTypedYen64, "9,223,372,036,854,775,807", LLONG_MAX, nullptr},
+        {"yen64", kTypedYen64, "92,23,372", 0, kWhole_},
+        {"point", kPoint, "1,234.5", 12345, nullptr},
+        {"point", kPoint, "1,23.5", 0, kRateWords},
+        {"rate", kTypedRate, "1,00.5", 0, kRateWords},
+        {"rate", kTypedRate, "1,000.5", 10005000, nullptr},
+        {"rate", kTypedRate, "15.0365", 150365, nullptr},
+    };
+    for (const Case& c : cases) {
+        LONGLONG v = -7;
+        EXPECT_EQ(c.rule.Read(c.typed, v), c.refusal == nullptr) << c.what << " " << CString(c.typed);
+        EXPECT_EQ(v, c.refusal ? -7 : c.stored) << c.what << " " << CString(c.typed);
+        EXPECT_EQ(c.rule.Refusal(c.typed), CString(c.refusal ? c.refusal : "")) << c.what << " " << CString(c.typed);
+    }
+    double d = -1;
+    EXPECT_TRUE(ReadTypedDecimal("１，２３４．５", d));
+    EXPECT_EQ(d, 1234.5);
+    for (const char* bad : {"1,00", "1,00.5", ",5", "10,00,000.25"}) {
+        EXPECT_FALSE(ReadTypedDecimal(bad, d)) << bad;
+        EXPECT_EQ(TypedDecimalRefusal(bad), CString(kNotNumber)) << bad;
+    }
+}

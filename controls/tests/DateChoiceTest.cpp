@@ -28,7 +28,6 @@ TEST(DateChoice, OpensOnTheTextAndReturnsTheChosenDay) {
         {"令和元年5月1日", 0, "令和1年5月1日"},
         {"", 0, "令和3年7月15日"},
         {"2020年3月", 1, "2020年3月1日"},
-        {"2021年2月30日", 0, "2021年2月30日"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -75,6 +74,90 @@ TEST(DateChoice, CancelLeavesTheText) {
     CUiDriver::Instance().OnDialog(CDateChoice::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     EXPECT_EQ(CString("R2/3/5"), dlg.dateText);
+}
+
+// A day handed in that its month has not is refused on OK, the picker staying open for a day to be
+// picked; a day carried into a shorter month becomes that month's last day.
+TEST(DateChoice, ADayNoMonthHasIsNeverReturned) {
+    ClockGuard clock(2021, 7, 15);
+    CDateChoice dlg;
+    dlg.dateText = "2021年2月30日";
+    CUiDriver::Instance().OnDialog(CDateChoice::IDD, [&](CDialogDriver& d) {
+        d.Click(IDOK);
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "日付の指定が不正です");
+        dlg.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(DayPoint(dlg, 28).x, DayPoint(dlg, 28).y));
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(CString("2021年2月28日"), dlg.dateText);
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+
+    CUiDriver::Instance().Reset();
+    CDateChoice leap;
+    leap.dateText = "2024年1月31日";
+    CUiDriver::Instance().OnDialog(CDateChoice::IDD, [&](CDialogDriver& d) {
+        d.Select(CDateChoice::IDC_MONTHS, 1);
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, leap.DoModal());
+    EXPECT_EQ(CString("2024年2月29日"), leap.dateText);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+}
+
+// The year, hour and minute typed into the pickers: a number the field cannot hold is refused where
+// it was typed (the text kept, the picker open, nothing handed back); one it holds is returned.
+TEST(DateChoice, TypedYearHourAndMinuteAreReadByTheirKind) {
+    ClockGuard clock(2021, 7, 15);
+    const char* const kWhole = "整数を入力してください。";
+    struct {
+        int edit;
+        const char* typed;
+        const char* out;      // nullptr: refused
+        const char* refusal;
+    } cases[] = {
+        {CDateChoice::IDC_YEAR, "５", "令和5年3月5日午前9時0分", nullptr},
+        {CDateChoice::IDC_YEAR, " 999 ", "令和999年3月5日午前9時0分", nullptr},
+        {CDateChoice::IDC_YEAR, "1000", nullptr, "1 から 999 までの整数を入力してください。"},
+        {CDateChoice::IDC_YEAR, "0", nullptr, "1 から 999 までの整数を入力してください。"},
+        {CDateChoice::IDC_YEAR, "abc", nullptr, kWhole},
+        {CDateChoice::IDC_YEAR, "", nullptr, "1 から 999 までの整数を入力してください。"},
+        {CDateChoice1::IDC_HOUR, "１２", "令和2年3月5日午前12時0分", nullptr},
+        {CDateChoice1::IDC_HOUR, "13", nullptr, "0 から 12 までの整数を入力してください。"},
+        {CDateChoice1::IDC_HOUR, "-1", nullptr, "0 から 12 までの整数を入力してください。"},
+        {CDateChoice1::IDC_HOUR, "4294967297", nullptr, "0 から 12 までの整数を入力してください。"},
+        {CDateChoice1::IDC_MINUTE, "59", "令和2年3月5日午前9時59分", nullptr},
+        {CDateChoice1::IDC_MINUTE, "60", nullptr, "0 から 59 までの整数を入力してください。"},
+        {CDateChoice1::IDC_MINUTE, "1.5", nullptr, kWhole},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CUiDriver::Instance().Reset();
+        CDateChoice1 dlg;
+        dlg.dateText = "令和2年3月5日";
+        CString kept;
+        bool ended = false;
+        CUiDriver::Instance().OnDialog(CDateChoice1::IDD, [&](CDialogDriver& d) {
+            d.SetText(c.edit, c.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            kept = d.Text(c.edit);
+            d.Click(IDCANCEL);
+        });
+        const INT_PTR result = dlg.DoModal();
+        EXPECT_EQ(ended, c.out != nullptr);
+        if (c.out) {
+            EXPECT_EQ(result, IDOK);
+            EXPECT_EQ(dlg.dateText, c.out);
+            EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+            continue;
+        }
+        EXPECT_EQ(dlg.dateText, "令和2年3月5日");
+        EXPECT_EQ(kept, c.typed);
+        ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+        EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, c.refusal);
+    }
 }
 
 TEST(DateChoice, DateAndTimeOpensOnNineInTheMorning) {

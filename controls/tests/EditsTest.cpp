@@ -190,3 +190,17 @@ TEST(InputEdits, InputMethodOnEntering) {
     host.color.SetBackColor(RGB(255, 255, 255));
     EXPECT_EQ(RGB(255, 0, 0), host.color.textColor);
 }
+
+// A typed date names a day of the calendar or is refused: a day no month has, a month no year has
+// and letters are not moved to another day.
+TEST(InputEdits, ADateNamesADayOfTheCalendar) {
+    struct {
+        const char* typed;
+        bool names;
+    } cases[] = {
+        {"2024/2/29", true},  {"令和6年3月31日", true}, {"2024年3月1日", true}, {"2024/12/31", true},
+        {"2023/2/29", false}, {"2024/2/30", false},     {"2024/4/31", false},     {"2024/13/1", false},
+        {"2024/3/32", false}, {"きのう", false},         {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TypedDateNamesADay(c.typed), c.names) << CString(c.typed);
+}

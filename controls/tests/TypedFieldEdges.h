@@ -29,22 +29,24 @@ struct Typed {
 constexpr char kTooLarge[] = "数値が大きすぎます";
 constexpr char kWhole[] = "整数を入力してください。";
 constexpr char kPositive[] = "正の整数を入力してください。";
-// Beyond 32 bits either way, full-width, fourteen digits with a point, letters, a fraction, and
-// 12,345 as a clerk may type it.
+// Beyond 32 bits either way, full-width, fourteen digits with a point, letters, a fraction, a comma
+// that groups no thousands, and 12,345 as a clerk may type it.
 inline const Typed kYenEdges[] = {
     {"99999999999999", false, kTooLarge},   {"2147483648", false, kTooLarge},      {"-2147483649", false, kTooLarge},
     {"９９９９９９９９９９９９９９", false, kTooLarge}, {"12345678901234.5", false, kTooLarge}, {"abc", false, kWhole},
     {"1o0", false, kWhole},                 {"1e3", false, kWhole},                {"123.5", false, kWhole},
-    {"１２，３４５", true, nullptr},          {" 12,345 ", true, nullptr},
+    {"１２，３４５", true, nullptr},          {" 12,345 ", true, nullptr},          {"1,00", false, kWhole},
 };
 inline const Typed kCountEdges[] = {
     {"99999999999999", false, kTooLarge}, {"９９９９９９９９９９９９９９", false, kTooLarge}, {"abc", false, kWhole},
     {"1o0", false, kWhole},               {"12.5", false, kWhole},                     {"-1", false, kPositive},
     {"-600", false, kPositive},           {"１２，３４５", true, nullptr},               {" 12,345 ", true, nullptr},
+    {"1,2345", false, kWhole},
 };
 inline const Typed kDayEdges[] = {
     {"32", false, nullptr},  {"45", false, nullptr},  {"99999999999999", false, nullptr}, {"-5", false, nullptr},
     {"abc", false, kWhole},  {"1.5", false, kWhole}, {"１５", true, nullptr},             {" 15 ", true, nullptr},
+    {"1,5", false, kWhole},
 };
 inline const Typed kMonthEdges[] = {
     {"13", false, nullptr}, {"99999", false, nullptr}, {"abc", false, kWhole}, {"７", true, nullptr}, {" 7 ", true, nullptr},

@@ -1252,7 +1252,7 @@ CString GetTotalColumn(const CUserListState& st, const CString& columnText) {
         else if (n == "小件数") v = IntToTextOrEmpty(st.pageRowCount);
         else if (n == "残債務合計") v = FormatAmount(caseSum(true));
         else if (n == "債権者主張債権額合計") v = FormatAmount(caseSum(false));
-        else if (n == "自由財産合計") v = FormatAmount(st.pageExtensionSum);
+        else if (n == "自由財産合計") v = FormatWideSum(st.pageExtensionSum);
         else if (n == "借入額小計") v = FormatAmount(st.pageBorrowedSum);
         else if (n == "借入額合計") v = FormatAmount(st.totalBorrowedSum);
         else if (n == "現在額小計") v = FormatAmount(st.pageCurrentSum);
@@ -1268,8 +1268,12 @@ CString GetTotalColumn(const CUserListState& st, const CString& columnText) {
             const bool page = ending == CString("の小計").str(), total = ending == CString("の累計").str();
             if (!page && !total) return false;
             const auto& sums = page ? st.pageColumnSums : st.totalColumnSums;
-            // A column outside the item part: nothing.
-            if (column < (long long)sums.size()) v = FormatAmount(sums[(size_t)column]);
+            // A column outside the item part: nothing. A column with a cell that is no amount has no
+            // sum: the clerk is told rather than given a figure that leaves the cell out.
+            if (column < (long long)sums.size()) {
+                if (st.unreadColumns[(size_t)column]) AfxMessageBox("金額が正しくありません", MB_OK);
+                else v = FormatWideSum(sums[(size_t)column]);
+            }
         }
         return true;
     });
@@ -1481,6 +1485,7 @@ int WriteUserCreditorList(CReplaceDoc& engine, const CString& keyword, CString& 
     const int columns = d.header.columns;
     st.pageColumnSums.assign((size_t)columns, 0);
     st.totalColumnSums.assign((size_t)columns, 0);
+    st.unreadColumns.assign((size_t)columns, false);
     if (d.rowSource == (BYTE)UserListRowType::Guarantors) CollectGuarantorRows(st);
     const int N = CountUserListRows(st);
     const int pages = UserListPageCount(N, d.itemsPerPage, d.secondPageSize, d.shrinkLastPage != 0);
@@ -1543,8 +1548,10 @@ int WriteUserCreditorList(CReplaceDoc& engine, const CString& keyword, CString& 
                         ApplyColumnColor(engine, *cell, *static_cast<const CSuccessFee*>(row));
                     SetCellFromColumn(engine, *cell, value);
                     t.SetLineSpacing(cell->lineSpacing);
+                    // Read as the widest field a cell shows (the asset amounts are 64 bits).
+                    LONGLONG amount = 0;
+                    if (row && !TryParseAmountText64(value, amount)) st.unreadColumns[(size_t)c] = true;
                     if (row) {
-                        const LONGLONG amount = ParseAmountText(value);
                         st.pageColumnSums[(size_t)c] += amount;
                         st.totalColumnSums[(size_t)c] += amount;
                     }

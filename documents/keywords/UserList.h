@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "documents/keywords/WideSum.h"
 #include "core/AfxTypes.h"
 #include "core/String.h"
 
@@ -50,9 +51,12 @@ struct CUserListState {
     int rowNumber = 0;      // item slots so far, filler slots included
     int rowCount = 0;       // rows written so far
     int pageRowCount = 0;   // rows written on this page
-    std::vector<LONGLONG> pageColumnSums, totalColumnSums;
+    // A column's cells read as amounts (64-bit fields among them), summed in 128 bits; a column holding
+    // a cell that is no amount has no sum to write (unreadColumns).
+    std::vector<WideSum> pageColumnSums, totalColumnSums;
+    std::vector<bool> unreadColumns;
     LONGLONG pageBorrowedSum = 0, totalBorrowedSum = 0, pageCurrentSum = 0, totalCurrentSum = 0;
-    LONGLONG pageExtensionSum = 0;
+    WideSum pageExtensionSum = 0;
     int currentRowIndex = 0;
     // Whether a formal name is a financial institution (the court-list writers know).
     std::function<bool(const CString& formalName)> isFinancialInstitution;

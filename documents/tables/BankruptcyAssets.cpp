@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Amount.h"
+#include "documents/engine/TableItem.h"
 #include "model/Cust.h"
 
 namespace {
@@ -77,8 +78,6 @@ bool AssetWordTakes(const CAssetClassWord& w, const CStockItem2& item) {
     return false;
 }
 
-// Sums of 64-bit amounts, in 128 bits: the inventory holds more items than any sum of them can wrap.
-using WideSum = AssetSum;
 
 WideSum AssetAmount(AssetMeasure m, const CAssetClassWord& w, const CStockItem2& item) {
     switch (m) {
@@ -120,20 +119,12 @@ bool IsAssetOfClass(const CStockItem2& item, int assetClass) {
     return !item.isHeading && item.kind == assetClass;
 }
 
-CString FormatAssetSum(AssetSum sum, bool grouped) {
-    if (sum >= LLONG_MIN && sum <= LLONG_MAX) {
-        if (grouped) return FormatAmount((LONGLONG)sum);
-        CString plain;
-        plain.Format("%lld", (long long)sum);
-        return plain;
-    }
-    unsigned __int128 m = sum < 0 ? (unsigned __int128)0 - (unsigned __int128)sum : (unsigned __int128)sum;
-    std::string digits;
-    for (int n = 0; m; m /= 10, ++n) {
-        if (grouped && n && n % 3 == 0) digits.insert(digits.begin(), ',');
-        digits.insert(digits.begin(), (char)('0' + (int)(m % 10)));
-    }
-    return CString(sum < 0 ? "-" : "") + digits.c_str();
+CString FormatAssetSum(AssetSum sum, bool grouped) { return FormatWideSum(sum, grouped); }
+
+void SetAssetSumCell(CTableItem& t, int column, AssetSum sum) {
+    CCellItem* cell = t.SelectColumn(column);
+    t.SetAmount(0);
+    cell->text = FormatAssetSum(sum, t.outputKind != 2);
 }
 
 AssetSum SumAssetClassValue(const CCust& cust, int assetClass, int kind) {

@@ -4,6 +4,7 @@
 
 #include "core/AfxTypes.h"
 #include "core/String.h"
+#include "documents/keywords/WideSum.h"
 #include "documents/tables/TableFrame.h"
 
 class CCust;
@@ -17,11 +18,13 @@ TableResult ReplaceBankruptcyAssetKeyword(CReplaceDoc& engine, const CString& fi
 // The amount a class heading carries, read from the last heading of the class: kind 0 its valued
 // amount, 1 its free-property amount while the category is opened (else 0), 2 the first less the
 // second. 0 without such a heading. In 128 bits: the difference of two 64-bit amounts can pass 64 bits.
-using AssetSum = __int128;
+using AssetSum = WideSum;
 AssetSum SumAssetClassValue(const CCust& cust, int assetClass, int kind);
 
 // A sum as the amounts are written (comma groups, or plain digits); one beyond 64 bits whole.
 CString FormatAssetSum(AssetSum sum, bool grouped = true);
+// A cell of the current row as an amount holding the sum (SetAmount's cell, the sum whole).
+void SetAssetSumCell(CTableItem& t, int column, AssetSum sum);
 
 // The items of the inventory that stand for a class: the heading of class 1 (cash), or the asset
 // items of another class.

@@ -5,6 +5,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "documents/tables/BankruptcyAssets.h"
 #include "model/Cust.h"
 #include "model/Item.h"
 
@@ -84,9 +85,9 @@ bool ClaimMatches(const CClaimKeyword& k, const CItem& item) {
 }
 
 // Assets as the excess of debts reads them: every asset item and the cash heading, at the realised
-// amount where one is set, else at the valued amount.
-LONGLONG ClaimAssetTotal(const CCust& cust) {
-    LONGLONG sum = 0;
+// amount where one is set, else at the valued amount. In 128 bits: two of the largest assets pass 64.
+AssetSum ClaimAssetTotal(const CCust& cust) {
+    AssetSum sum = 0;
     for (INT_PTR i = 0; i < cust.stockItems.GetSize(); ++i) {
         const CStockItem2* s = cust.stockItems[i];
         if (!s || (s->isHeading && s->kind != 1)) continue;
@@ -133,7 +134,7 @@ TableResult ReplaceBankruptcyClaimKeyword(CReplaceDoc&, const CString& field, CS
     static const CCust none;
     const CCust& c = cust ? *cust : none;
     const std::vector<CClaimGroup> groups = ClaimGroups(c);
-    LONGLONG sum = 0;
+    AssetSum sum = 0;
     int count = 0;
     bool isCount = false;
     switch (k->sum) {
@@ -171,7 +172,7 @@ TableResult ReplaceBankruptcyClaimKeyword(CReplaceDoc&, const CString& field, CS
             break;
         }
         case ClaimSum::excess: {
-            LONGLONG debts = 0;
+            AssetSum debts = 0;
             for (const CClaimGroup& g : groups) debts += g.top->currentAmount;
             sum = debts - ClaimAssetTotal(c);
             break;
@@ -180,7 +181,7 @@ TableResult ReplaceBankruptcyClaimKeyword(CReplaceDoc&, const CString& field, CS
     if (isCount) {
         value = IntToTextOrEmpty(count);
     } else {
-        value = FormatAmount(sum);
+        value = FormatAssetSum(sum);
         if (k->yen) value += "円";
     }
     return TableResult::text;

@@ -126,9 +126,7 @@ void FreeFormCell(CTableItem& t, int column, int row, const char* text, int alig
 
 void FreeFormAmount(CTableItem& t, int column, int row, AssetSum amount, int border) {
     t.SelectRow(row);
-    CCellItem* cell = t.SelectColumn(column);
-    t.SetAmount(0);
-    cell->text = FormatAssetSum(amount, t.outputKind != 2);
+    SetAssetSumCell(t, column, amount);
     t.SetAlign(kAlignRight);
     t.SetFontSize(21);
     t.SetLineSpacing(-240);

@@ -78,10 +78,9 @@ void InventoryCell(CTableItem& t, int column, int row, const char* text, int ali
     if (spacing) t.SetLineSpacing(spacing);
 }
 
-void InventoryAmountCell(CTableItem& t, int column, int row, LONGLONG amount, int size, int spacing = -240) {
+void InventoryAmountCell(CTableItem& t, int column, int row, AssetSum amount, int size, int spacing = -240) {
     t.SelectRow(row);
-    t.SelectColumn(column);
-    t.SetAmount(amount);
+    SetAssetSumCell(t, column, amount);
     t.SetAlign(kAlignRight);
     t.SetFontSize(size);
     if (spacing) t.SetLineSpacing(spacing);
@@ -97,17 +96,17 @@ void WriteInventorySummary(CReplaceDoc& engine, const CCust& cust, CString& valu
     InventoryCell(t, 3, 0, "回収見込(概数)", kAlignCentre, 21, 0);
     InventoryCell(t, 4, 0, "備考", kAlignCentre, 21, 0);
 
-    LONGLONG bookTotal = 0, valuedTotal = 0;
+    AssetSum bookTotal = 0, valuedTotal = 0;
     for (INT_PTR i = 0; i < cust.stockItems.GetSize(); ++i) {
         const CStockItem2* s = cust.stockItems[i];
         if (!s || (s->isHeading ? s->kind != 1 : s->kind == 1)) continue;
         bookTotal += s->bookValue.amount;
         valuedTotal += s->appraisedValue.amount;
     }
-    LONGLONG bookRest = bookTotal, valuedRest = valuedTotal;
+    AssetSum bookRest = bookTotal, valuedRest = valuedTotal;
     int row = 1;
     for (const CInventoryAccount& a : kInventoryAccounts) {
-        LONGLONG book = 0, valued = 0;
+        AssetSum book = 0, valued = 0;
         int present = 0;
         if (a.classes[0] == 0) {
             for (INT_PTR i = 0; i < cust.stockItems.GetSize(); ++i) {
@@ -120,7 +119,7 @@ void WriteInventorySummary(CReplaceDoc& engine, const CCust& cust, CString& valu
         } else {
             for (int c : a.classes) {
                 if (!c) break;
-                LONGLONG b = 0, v = 0;
+                AssetSum b = 0, v = 0;
                 int p = 0, absent = 0;
                 SumBankruptcyAssetsByClass(cust, c, b, v, p, absent);
                 book += b;
@@ -188,7 +187,7 @@ void WriteInventoryProperty(CReplaceDoc& engine, const CCust& cust, CString& val
     const int headSizes[] = {20, 20, 16, 18, 20, 20};
     for (int c = 0; c < 6; ++c) InventoryCell(t, c, 0, heads[c], kAlignCentre, headSizes[c]);
     int row = 1;
-    LONGLONG valuedTotal = 0, freeTotal = 0;
+    AssetSum valuedTotal = 0, freeTotal = 0;
     for (const CInventoryLine& l : lines) {
         const CStockItem2& s = *l.asset;
         switch (l.kind) {
@@ -240,7 +239,7 @@ void WriteInventoryProperty(CReplaceDoc& engine, const CCust& cust, CString& val
 
 }  // namespace
 
-int SumBankruptcyAssetsByClass(const CCust& cust, int assetClass, LONGLONG& book, LONGLONG& valued, int& present,
+int SumBankruptcyAssetsByClass(const CCust& cust, int assetClass, AssetSum& book, AssetSum& valued, int& present,
                                int& absent) {
     book = valued = 0;
     present = 0;
@@ -258,8 +257,8 @@ int SumBankruptcyAssetsByClass(const CCust& cust, int assetClass, LONGLONG& book
     return 1;
 }
 
-void WriteInventoryRow(CReplaceDoc& engine, const char* caption, LONGLONG book, int present, int absent,
-                       LONGLONG valued, const char* note, int size) {
+void WriteInventoryRow(CReplaceDoc& engine, const char* caption, AssetSum book, int present, int absent,
+                       AssetSum valued, const char* note, int size) {
     CTableItem& t = engine.m_table;
     const int row = t.currentRow;
     InventoryCell(t, 0, row, caption, kAlignCentre, size);

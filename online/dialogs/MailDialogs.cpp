@@ -4,6 +4,7 @@
 
 #include "common/PathUtil.h"
 #include "common/TextConvert.h"
+#include "common/TypedNumber.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
@@ -185,7 +186,7 @@ void CSendMail::OnAccountInfo() {
     dlg.m_strServer = env.SmtpServer;
     dlg.m_strAccount = env.SmtpUser;
     dlg.m_bAuth = env.SmtpAuth ? 1 : 0;
-    dlg.m_bPort587 = atoi(env.SmtpPort) == 587;
+    dlg.m_bPort587 = kTypedPort.Value(env.SmtpPort) == 587;
     dlg.m_bPasswordStored = !users.GetMailPassword().IsEmpty();
     if (dlg.DoModal() != IDOK) return;
     env.MailAddress = dlg.m_strAddress;
@@ -249,8 +250,10 @@ bool CSendMail::Send() {
     smtp.m_strServer = env.SmtpServer;
     smtp.m_nPort = 25;
     if (env.SmtpAuth) {
-        int port = atoi(env.SmtpPort);
-        smtp.m_nPort = port > 0 && port < 65536 ? (UINT)port : 25;
+        // A stored port that names none (letters, beyond 65535, 587 with more after it) is the usual one.
+        int port = 25;
+        kTypedPort.Read(env.SmtpPort, port);
+        smtp.m_nPort = (UINT)port;
         smtp.m_strAccount = env.SmtpUser;
         smtp.m_strPassword = users.GetMailPassword();
     }

@@ -4,6 +4,7 @@
 
 #include "common/EraDate.h"
 #include "controls/DateChoice.h"
+#include "controls/InputEdits.h"
 #include "core/File.h"
 #include "gui/DialogTemplates.h"
 #include "gui/FileDialog.h"
@@ -176,8 +177,10 @@ void CScheduleItemDlg::OnOK() {
     UpdateData(TRUE);
     const __time64_t date = ParseDateTimeChecked(m_values.dateText);
     if (date == kInvalidMoment) return;
-    if (date == kEmptyMoment) {
+    // A day no month has would be carried into the next month (2024/2/30 as 3月1日): refused here.
+    if (date == kEmptyMoment || !TypedDateNamesADay(m_values.dateText)) {
         AfxMessageBox("日付の指定が不正です", MB_OK);
+        if (CWnd* edit = GetDlgItem(IDC_DATE)) edit->SetFocus();
         return;
     }
     if (ParseTimeOfDay(m_values.startText) == kInvalidMoment) {

@@ -263,7 +263,6 @@ BOOL CToDoInfo::OnInitDialog() {
     GetDlgItem(IDC_UNITS)->EnableWindow(m_bLeaf);
     m_strUnits.Empty();
     if (m_nUnits != 0) m_strUnits.Format("%d", m_nUnits);
-    m_nUnits = atoi(m_strUnits);
     SetDlgItemText(IDC_HINT, ToDoUnitsHint(m_nUnits));
     UpdateData(FALSE);
     GetDlgItem(IDC_WORK_MENU)->EnableWindow(m_bLeaf);
@@ -280,7 +279,8 @@ void CToDoInfo::OnDateButton() {
 }
 
 void CToDoInfo::OnOK() {
-    if (!UpdateData(TRUE)) return;
+    // A target that names no day is refused where it was typed, not dropped as if none were given.
+    if (!UpdateData(TRUE) || !CheckTypedDate(GetDlgItem(IDC_TARGET))) return;
     m_nUnits = kToDoUnits.Value(m_strUnits);
     if (m_nState != 3) {
         const __time64_t target = ParseDateTimeQuiet(m_strTarget);
@@ -345,6 +345,8 @@ void CInitToDo::OnOK() {
         AfxMessageBox("ルールを選択してください");
         return;
     }
+    // The planned end, when kept: one that names no day is refused here rather than ignored.
+    if (m_bDue && !CheckTypedDate(GetDlgItem(IDC_DUE_DATE))) return;
     EndDialog(IDOK);
 }
 

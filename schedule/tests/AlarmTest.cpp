@@ -31,7 +31,9 @@ TEST(Alarms, LeadTextBothWays) {
                  {"1.5時間前", 0, "整数を入力してください。"},
                  {"-5分前", 0, "正の整数を入力してください。"},
                  {"1時間5分前", 0, "整数を入力してください。"},
-                 {"時間前", 0, "整数を入力してください。"}};
+                 {"時間前", 0, "整数を入力してください。"},
+                 {"1,20分前", 0, "整数を入力してください。"},
+                 {"１，２００分前", 1200, ""}};
     for (const auto& c : typed) {
         int lead = -7;
         EXPECT_EQ(ReadAlarmLead(c.text, lead), CString(c.refusal)) << CString(c.text);

@@ -147,7 +147,8 @@ bool StoreAssetTexts(CStockItem2& row, const CAssetDialogForm& form, const std::
     std::vector<LONGLONG> amounts(n + 2, 0);
     for (size_t i = 0; i < n + 2; ++i) {
         const bool isAmount = i == n + 1 || (i < n && form.fields[i].kind == AF::amount);
-        if (isAmount && !TryParseAmountText64(texts[i], amounts[i])) {
+        // Read as the dialog read it: 1万 is ten thousand yen here too, never 1.
+        if (isAmount && !kTypedYen64.Read(texts[i], amounts[i])) {
             if (badField) *badField = i < n ? CString(form.fields[i].label) : CString("金額：");
             return false;
         }

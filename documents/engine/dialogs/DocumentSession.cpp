@@ -73,11 +73,13 @@ void InstallDocumentDialogs(CDocumentSession& session) {
         return true;
     };
     q.inputNumber = [](const CString& prompt, const CString& initial, CString& answer) {
-        CInputNum box;
+        // Refused in the box when it is no number; the answer is what was read, in ASCII digits,
+        // so the script computes with the number the box took (the document widens its digits).
+        CInputTypedNumber box(kTypedDocumentNumber);
         box.promptText = prompt;
         box.valueText = initial;
         if (box.DoModal() != IDOK) return false;
-        answer = box.valueText;
+        answer = TypedNumberText(box.valueText).Trim();
         return true;
     };
     q.inputSelect = [](const CString& prompt, const CString& candidates, CString& answer) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "common/KeywordCatalogSource.h"
 #include "documents/engine/MyTable.h"
 #include "documents/engine/ReplaceDoc.h"
@@ -609,3 +611,64 @@ TEST(UserListColumnsTest, TrusteeClaimColumns) {
 }
 
 }  // namespace
+
+namespace {
+// A list of the deposits: book value and 拡張申立, the book values and the free amounts summed below.
+CMyTable* DepositList() {
+    auto* t = new CMyTable;
+    Part(t->header, 1, 2, {"簿価", "拡張"});
+    Part(t->item, 1, 2, {"[簿価]", "[拡張申立]"});
+    Part(t->footer, 1, 2, {"[列0の累計]", "[自由財産合計]"});
+    t->columnWidths = {2000, 2000};
+    t->itemsPerPage = 5;
+    t->rowSource = (BYTE)UserListRowType::BankruptcyAssets;
+    t->rowFilter = 0;
+    return t;
+}
+}  // namespace
+
+// The sums a user list writes of asset amounts (64-bit fields) are exact: beyond the 32-bit range
+// without a word to the clerk, beyond 64 bits whole.
+TEST_F(UserListTest, SumsOfAssetAmountsAreWrittenWhole) {
+    const struct {
+        const char* amounts;
+        LONGLONG each;
+        const char* sum;
+    } cases[] = {
+        {"above the 32-bit range", 3000000000LL, "6,000,000,000"},
+        {"the largest", LLONG_MAX, "18,446,744,073,709,551,614"},
+        {"the most negative a list reads back", -LLONG_MAX, "-18,446,744,073,709,551,614"},
+    };
+    Use(DepositList(), "預金.TBL");
+    for (const auto& c : cases) {
+        cust.stockItems.DeleteAll();
+        for (const char* name : {"普通預金", "定期預金"}) {
+            auto* s = new CStockItem2;
+            s->kind = 2;
+            s->name = name;
+            s->bookValue.amount = c.each;
+            s->freePropertyAmount.amount = c.each;
+            cust.stockItems.Add(s);
+        }
+        CMessageBoxDriver::Instance().Reset();
+        CString out;
+        ASSERT_EQ(WriteUserCreditorList(engine, "債権者一覧ユーザー定義１", out, &cust), 0) << c.amounts;
+        const int footer = engine.m_table.rows - 1;
+        EXPECT_EQ(Cell(0, footer), c.sum) << c.amounts;
+        EXPECT_EQ(Cell(1, footer), c.sum) << c.amounts;
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "") << c.amounts;
+    }
+
+    // A column whose cell is no amount that 64 bits hold (an item named by 20 digits) has no sum: its
+    // total is refused with the message and left empty, never written without the cell.
+    engine.m_script.ClearTables();
+    CMyTable* names = DepositList();
+    names->item.cells[0]->text = "[項目名]";
+    Use(names, "預金.TBL");
+    cust.stockItems[0]->name = "99999999999999999999";
+    CMessageBoxDriver::Instance().Reset();
+    CString out;
+    ASSERT_EQ(WriteUserCreditorList(engine, "債権者一覧ユーザー定義１", out, &cust), 0);
+    EXPECT_EQ(Cell(0, engine.m_table.rows - 1), "");
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "金額が正しくありません");
+}

@@ -262,6 +262,10 @@ TEST_F(BankruptcyFiguresTest, ExcessOfDebts) {
     EXPECT_EQ(Claim("債務超過額"), "670,000");
     AddAsset(cust, 12, "建物", 0, 0, 2000000);
     EXPECT_EQ(Claim("債務超過額"), "-1,330,000");
+    // Two of the largest assets: their total passes 64 bits and is taken whole, not wrapped.
+    AddAsset(cust, 11, "土地A", 0, 0, LLONG_MAX);
+    AddAsset(cust, 11, "土地B", 0, 0, LLONG_MAX);
+    EXPECT_EQ(Claim("債務超過額"), "-18,446,744,073,710,881,614");
 }
 
 }  // namespace

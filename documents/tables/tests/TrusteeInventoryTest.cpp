@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 #include "TablesFixture.h"
 #include "documents/tables/BankruptcyAssets.h"
+#include "documents/tables/BankruptcyClaims.h"
 #include "documents/tables/TrusteeInventory.h"
 
 namespace {
@@ -159,6 +161,61 @@ TEST_F(InventoryTablesTest, FreePropertyFormAmountsBeyond64BitsAreWrittenWhole) 
     EXPECT_EQ(Cell(3, 5), "18,446,744,073,709,551,614　　");
 }
 
+// Every written sum of asset amounts (64-bit fields) over two deposits of the largest amounts a field
+// holds, either sign: each total is written whole, never wrapped past 64 bits.
+TEST_F(InventoryTablesTest, EverySumOfAssetAmountsIsWrittenWhole) {
+    const struct {
+        const char* amounts;
+        LONGLONG first, second;
+        const char* sum;      // first + second
+        const char* negated;  // -(first + second)
+        const char* listed;   // of those above 0 (a list shows only assets valued above 0)
+    } cases[] = {
+        {"two of the largest", LLONG_MAX, LLONG_MAX, "18,446,744,073,709,551,614", "-18,446,744,073,709,551,614",
+         "18,446,744,073,709,551,614"},
+        {"two of the most negative", LLONG_MIN, LLONG_MIN, "-18,446,744,073,709,551,616", "18,446,744,073,709,551,616",
+         "0"},
+        {"the largest and the most negative", LLONG_MAX, LLONG_MIN, "-1", "1", "9,223,372,036,854,775,807"},
+    };
+    const auto claim = [this](const char* name) {
+        CString value;
+        EXPECT_EQ(ReplaceBankruptcyClaimKeyword(engine, CString("破産債権の") + name, value, &cust), TableResult::text);
+        return value;
+    };
+    const auto asset = [this](const char* name) {
+        CString value;
+        EXPECT_EQ(ReplaceBankruptcyAssetKeyword(engine, CString("破産財産の") + name, value, &cust), TableResult::text);
+        return value;
+    };
+    enum Of { ofAll, ofAllNegated, ofListed };
+    const struct {
+        const char* written;
+        std::function<CString()> text;
+        Of of;
+    } sums[] = {
+        {"目録 簿価の合計", [&] { Inventory("目録");
+            return Cell(1, 17); }, ofAll},
+        {"目録 回収見込の合計", [&] { Inventory("目録");
+            return Cell(3, 17); }, ofAll},
+        {"財産目録 評価額の合計",
+         [&] { Inventory("財産目録");
+             return Cell(2, engine.m_table.rows - 1); }, ofListed},
+        {"財産目録 自由財産の合計",
+         [&] { Inventory("財産目録");
+             return Cell(4, engine.m_table.rows - 1); }, ofListed},
+        {"破産債権の債務超過額", [&] { return claim("債務超過額"); }, ofAllNegated},
+        {"破産財産の簿価預貯金", [&] { return asset("簿価預貯金"); }, ofAll},
+        {"破産財産の評価預貯金", [&] { return asset("評価預貯金"); }, ofAll},
+    };
+    for (const auto& c : cases) {
+        CStockItem2::BuildNewInventory(cust.stockItems);
+        Add(2, "普通預金", c.first, c.first, c.first);
+        Add(2, "定期預金", c.second, c.second, c.second);
+        for (const auto& s : sums) EXPECT_EQ(s.text(), CString(s.of == ofAllNegated ? c.negated : s.of == ofListed ? c.listed : c.sum)) << c.amounts << " / " << s.written;
+        cust.stockItems.DeleteAll();
+    }
+}
+
 TEST_F(InventoryTablesTest, SummaryByAccount) {
     CStockItem2::BuildNewInventory(cust.stockItems);
     Inventory("目録");
@@ -190,6 +247,27 @@ TEST_F(InventoryTablesTest, SummaryByAccount) {
     EXPECT_EQ(Cell(1, 16), "10");
     EXPECT_EQ(Cell(3, 16), "20");
     EXPECT_EQ(Cell(2, 16), "■有\n□無");
+}
+
+// Two of the largest assets in one account, in the rest and in the property list: every sum is
+// written whole instead of wrapping past 64 bits into a negative figure.
+TEST_F(InventoryTablesTest, InventorySumsOfTheLargestAssetsAreWrittenWhole) {
+    CStockItem2::BuildNewInventory(cust.stockItems);
+    Add(11, "宅地A", LLONG_MAX, LLONG_MAX);
+    Add(11, "宅地B", LLONG_MAX, LLONG_MAX);
+    Add(255, "骨董品A", LLONG_MAX, LLONG_MAX);
+    Add(255, "骨董品B", LLONG_MAX, LLONG_MAX);
+    Inventory("目録");
+    EXPECT_EQ(Cell(1, 13), "18,446,744,073,709,551,614");
+    EXPECT_EQ(Cell(3, 13), "18,446,744,073,709,551,614");
+    EXPECT_EQ(Cell(1, 16), "18,446,744,073,709,551,614");
+    EXPECT_EQ(Cell(3, 16), "18,446,744,073,709,551,614");
+    EXPECT_EQ(Cell(1, 17), "36,893,488,147,419,103,228");
+    EXPECT_EQ(Cell(3, 17), "36,893,488,147,419,103,228");
+    Inventory("財産目録");
+    const int last = engine.m_table.rows - 1;
+    EXPECT_EQ(Cell(1, last), "合   計");
+    EXPECT_EQ(Cell(2, last), "36,893,488,147,419,103,228");
 }
 
 TEST_F(InventoryTablesTest, PropertyList) {

@@ -140,6 +140,36 @@ TEST_F(MailDialogs, MissingAccountOpensTheAccountDialogAndThePasswordStaysPrivat
     EXPECT_EQ(UserEnv().GetMailPassword(), "secret-pass");
 }
 
+// The port box shows 587 only for a stored port that reads as 587: letters or decimals after it
+// are no port, and the usual one is meant.
+TEST_F(MailDialogs, PortBoxFollowsThePortTheTextNames) {
+    struct {
+        const char* stored;
+        bool port587;
+    } cases[] = {{"587", true}, {"５８７", true}, {" 587 ", true}, {"25", false},       {"", false},
+                 {"587abc", false}, {"587.9", false}, {"-587", false}, {"65536587", false}, {"5,87", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        CEnv& env = UserEnv().env;
+        env.MailAddress = "office@example.jp";
+        env.SmtpServer = "smtp.example.jp";
+        env.SmtpPort = c.stored;
+        CSendMail dlg;
+        bool checked = !c.port587;
+        CUiDriver::Instance().OnDialog(CSendMail::IDD, [&](CDialogDriver& d) {
+            d.Click(CSendMail::IDC_ACCOUNT);
+            d.Click(IDCANCEL);
+        });
+        CUiDriver::Instance().OnDialog(CMailAccountDlg::IDD, [&](CDialogDriver& d) {
+            checked = d.IsChecked(CMailAccountDlg::IDC_PORT587);
+            d.Click(IDCANCEL);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(checked, c.port587);
+        EXPECT_EQ(env.SmtpPort, c.stored);
+    }
+}
+
 TEST_F(MailDialogs, ReadsTheMailProgramsAccount) {
     std::filesystem::create_directories(m_dir / "home/.thunderbird/abc.default");
     WriteBytes(m_dir / "home/.thunderbird/profiles.ini", "[General]\nStartWithLastProfile=1\n\n[Profile0]\nName=default\nIsRelative=1\nPath=abc.default\n");

@@ -173,6 +173,48 @@ TEST_F(ScheduleGuiTest, ItemDialogForANewItemChecksItsTimes) {
     EXPECT_TRUE(PathExists(dir.Path("share.sch")));
 }
 
+// A date no month has is refused in the item dialog with the text kept, and no item is made; a
+// date that names a day makes one on that day.
+TEST_F(ScheduleGuiTest, ItemDateNamingNoDayIsRefusedInTheDialog) {
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"2024年2月29日", true}, {"2024年2月30日", false}, {"2023/2/29", false}, {"2024/4/31", false},
+                 {"2024/13/1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CUiDriver& ui = CUiDriver::Instance();
+        ui.Reset();
+        bool ended = false;
+        CString kept;
+        ui.OnDialog(136, [&](CDialogDriver& d) {
+            d.SetText(1001, "打合せ");
+            d.SetText(1004, c.typed);
+            d.SetText(1005, "9:00");
+            d.SetText(1006, "10:00");
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            kept = d.Text(1004);
+            d.Click(IDCANCEL);
+        });
+        frame->m_store.m_nCurCellId = -1;
+        const size_t before = frame->m_store.Items().size();
+        const bool made = NewScheduleItem(frame->m_store, At(2024, 3, 20), frame->Ui());
+        EXPECT_EQ(ended, c.taken);
+        EXPECT_EQ(made, c.taken);
+        if (c.taken) {
+            ASSERT_EQ(frame->m_store.Items().size(), before + 1);
+            EXPECT_EQ(frame->m_store.Items().back()->m_tStart, At(2024, 2, 29, 9));
+            continue;
+        }
+        EXPECT_EQ(frame->m_store.Items().size(), before);
+        EXPECT_EQ(kept, CString(c.typed));
+        ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+        EXPECT_EQ(ui.MessageBoxes()[0].text, CString("日付の指定が不正です"));
+    }
+}
+
 TEST_F(ScheduleGuiTest, RepeatDialogMovesAWeeklyItemToItsWeekday) {
     CUiDriver& ui = CUiDriver::Instance();
     CString repeatText, dateText;

@@ -248,8 +248,12 @@ TEST_F(ToDoGuiTest, UnitsATaskCannotHoldAreRefusedWhereTheyAreTyped) {
         const char* typed;
         bool taken;
         int units;
+        const char* refusal = "数値が大きすぎます";
     } cases[] = {{"99999999999", false, 0}, {"32768", false, 0}, {"９９９９９", false, 0},
-                 {"32767", true, 32767},     {"１２", true, 12}};
+                 {"32767", true, 32767},     {"１２", true, 12},   {" 7 ", true, 7},
+                 {"1,000", true, 1000},      {"1,00", false, 0, "整数を入力してください。"},
+                 {"-1", false, 0, "正の整数を入力してください。"}, {"1.5", false, 0, "整数を入力してください。"},
+                 {"abc", false, 0, "整数を入力してください。"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         Ui().Reset();
@@ -269,10 +273,10 @@ TEST_F(ToDoGuiTest, UnitsATaskCannotHoldAreRefusedWhereTheyAreTyped) {
         EXPECT_EQ(result == IDOK ? info.m_nUnits : 3, c.taken ? c.units : 3);
         if (!c.taken) {
             ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
-            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("数値が大きすぎます"));
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString(c.refusal));
         }
         // The rule's task: its units edit takes digits only.
-        if (c.typed[0] < '0' || c.typed[0] > '9') continue;
+        if (CString(c.typed).SpanIncluding("0123456789") != c.typed) continue;
         Ui().Reset();
         CToDoRuleSub def;
         def.m_nUnits = 3;
@@ -289,6 +293,45 @@ TEST_F(ToDoGuiTest, UnitsATaskCannotHoldAreRefusedWhereTheyAreTyped) {
         if (c.taken) {
             EXPECT_EQ(subResult == IDOK ? sub.m_nUnits : -1, c.units);
         }
+    }
+}
+
+// A target date that names no day is refused where it was typed (the text kept, the task as it
+// was), never dropped as if none were given; one that names a day is taken.
+TEST_F(ToDoGuiTest, ATargetNamingNoDayIsRefusedInTheTask) {
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"2099/12/31", true}, {"", true},          {"2099/2/29", false},
+                 {"2099/4/31", false}, {"2099/13/1", false}, {"来週", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        bool ended = false;
+        CString kept;
+        Ui().OnDialog(178, [&](CDialogDriver& d) {
+            d.Select(1123, 2);
+            d.SetText(1126, c.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            kept = d.Text(1126);
+            d.Click(IDCANCEL);
+        });
+        CToDoInfo info;
+        info.m_strTarget = "2099/1/1";
+        const INT_PTR result = info.DoModal();
+        EXPECT_EQ(ended, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(result, IDOK);
+            EXPECT_EQ(info.m_strTarget, CString(c.typed));
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+            continue;
+        }
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(kept, CString(c.typed));
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("日付の指定が不正です"));
     }
 }
 
@@ -323,6 +366,43 @@ TEST_F(ToDoGuiTest, WizardNeedsARuleAndAddsAndDeletesRules) {
     EXPECT_EQ(wizard.m_nRule, 2);
     EXPECT_EQ(store.Rules().m_rules.size(), before);
     EXPECT_TRUE(store.m_bModified);
+}
+
+// The wizard's planned end, when kept, names a day or is refused in the wizard with the text kept.
+TEST_F(ToDoGuiTest, WizardRefusesAPlannedEndNamingNoDay) {
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"2099/3/31", true}, {"2099/2/29", false}, {"2099/6/31", false}, {"月末", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        bool ended = false;
+        CString kept;
+        Ui().OnDialog(176, [&](CDialogDriver& d) {
+            d.Check(1114);
+            d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), 0);
+            d.SetText(1115, c.typed);
+            d.Select(1075, 0);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            kept = d.Text(1115);
+            d.Click(IDCANCEL);
+        });
+        CInitToDo wizard;
+        const INT_PTR result = wizard.DoModal();
+        EXPECT_EQ(ended, c.taken);
+        EXPECT_EQ(result == IDOK, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(wizard.m_strDueDate, CString(c.typed));
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+            continue;
+        }
+        EXPECT_EQ(kept, CString(c.typed));
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("日付の指定が不正です"));
+    }
 }
 
 TEST_F(ToDoGuiTest, RuleEditorsGiveNewIdsAndKeepConditions) {

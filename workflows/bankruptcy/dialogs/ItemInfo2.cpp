@@ -88,7 +88,7 @@ const std::vector<PageField> kTax = {
 const std::vector<PageField> kWork = {
     {Text(1530, &CItem::dismissalDate, 1546), "解雇日", 80},
     {Text(1531, &CItem::referenceDate, 1525), "基準日", 80},
-    {Text(1529, &CItem::closingDay), "締日", 30},
+    {{1529, F::fDay, &CItem::closingDay, nullptr, 0}, "締日", 30},
     {Amount(1532, &CItem::basicWage), "基本給", 80},
     {Amount(1533, &CItem::retirementAllowance), "退職金", 80},
     {Amount(1534, &CItem::dismissalNoticeAllowance), "解雇予告手当", 80},
@@ -342,7 +342,7 @@ void CItemPage::DoDataExchange(CDataExchange* pDX) {
             DDX_Check(pDX, f.id, v);
             m_values[i] = v ? "1" : "0";
         } else if (f.kind == fIndex) {
-            int v = atoi(m_values[i]);
+            int v = CTypedNumber().Value(m_values[i]);
             DDX_CBIndex(pDX, f.id, v);
             m_values[i] = CString::Printf("%d", v);
         } else if (f.kind == fCombo) {
@@ -397,13 +397,16 @@ BOOL CItemPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
-bool CItemPage::AmountsFit() {
+bool CItemPage::FieldsRead() {
     if (m_hWnd) UpdateData(TRUE);
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].kind == fAmount && !kTypedYen.Fits(m_values[i])) {
-            RefuseTypedNumber(GetDlgItem(m_fields[i].id), kTypedYen.Refusal(m_values[i]));
-            return false;
-        }
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const Field& f = m_fields[i];
+        const CTypedNumber* kind = f.kind == fAmount ? &AmountKind() : f.kind == fDay ? &kTypedDay : nullptr;
+        if (!kind || (f.kind == fDay && CString(m_values[i]).Trim().IsEmpty())) continue;
+        if (kind->Fits(m_values[i])) continue;
+        RefuseTypedNumber(GetDlgItem(f.id), kind->Refusal(m_values[i]));
+        return false;
+    }
     return true;
 }
 
@@ -415,9 +418,13 @@ void CItemPage::SaveToItem() {
         const Field& f = m_fields[i];
         if (f.kind == fAmount) {
             int v = 0;
-            if (ReadClaimAmount(m_values[i], v)) item.*f.number = v;
+            if (AmountKind().Read(m_values[i], v)) item.*f.number = v;
         } else if (f.kind == fCheck || f.kind == fIndex) {
-            item.*f.number = atoi(m_values[i]);
+            item.*f.number = CTypedNumber().Value(m_values[i]);
+        } else if (f.kind == fDay) {
+            // The day as read (１５ is 15); nothing typed is no day.
+            int day = 0;
+            item.*f.text = kTypedDay.Read(m_values[i], day) ? IntToText(day) : CString();
         } else {
             item.*f.text = m_values[i];
         }
@@ -539,9 +546,11 @@ void CItemTax::AfterStore() {
 
 void CItemTax::OnEstateKillFocus() {
     UpdateData(TRUE);
-    // Read as OK reads them; an amount OK will refuse works out nothing.
+    // Read as OK reads them; an amount OK will refuse works out nothing, and an estate part beyond
+    // the total leaves the priority part as it was rather than below nothing.
     int total = 0, estate = 0;
-    if (!kTypedYen.Read(Value(IDC_TOTAL), total) || !kTypedYen.Read(Value(IDC_ESTATE), estate)) return;
+    if (!AmountKind().Read(Value(IDC_TOTAL), total) || !AmountKind().Read(Value(IDC_ESTATE), estate)) return;
+    if (estate > total) return;
     Value(IDC_PRIORITY) = FormatAmount((LONGLONG)total - estate);
     UpdateData(FALSE);
 }
@@ -660,6 +669,13 @@ void CItemWork::OnDelete() {
 void CItemWork::OnListDblClk(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
     OnEdit();
+}
+
+bool CItemWork::FieldsRead() {
+    if (!CItemPage::FieldsRead()) return false;
+    // The reference date decides which wages are estate claims: one that names no day is refused
+    // here rather than splitting the claim as if none were typed.
+    return CheckTypedDate(GetDlgItem(IDC_REFERENCE));
 }
 
 void CItemWork::SaveToItem() {
@@ -821,6 +837,11 @@ void CItemInfo2::OnClassCloseUp() {
     auto* classes = static_cast<CComboBox*>(GetDlgItem(IDC_CLASS));
     const int selected = classes ? classes->GetCurSel() : -1;
     if (selected < 0 || selected == m_class) return;
+    // The page is stored before it goes: a figure it cannot hold keeps it, and the class, as they were.
+    if (m_pPage && !m_pPage->FieldsRead()) {
+        classes->SetCurSel(m_class);
+        return;
+    }
     m_class = selected;
     m_kind = 0;
     FillKinds();
@@ -832,13 +853,17 @@ void CItemInfo2::OnKindCloseUp() {
     auto* kinds = static_cast<CComboBox*>(GetDlgItem(IDC_KIND));
     const int selected = kinds ? kinds->GetCurSel() : -1;
     if (selected < 0 || selected == m_kind) return;
+    if (m_pPage && !m_pPage->FieldsRead()) {
+        kinds->SetCurSel(m_kind);
+        return;
+    }
     m_kind = selected;
     ReplacePage();
 }
 
 bool CItemInfo2::Finish() {
     UpdateData(TRUE);
-    if (m_pPage && !m_pPage->AmountsFit()) return false;
+    if (m_pPage && !m_pPage->FieldsRead()) return false;
     SavePage();
     m_pItem->claimClass = m_class;
     m_pItem->subject = m_kind;

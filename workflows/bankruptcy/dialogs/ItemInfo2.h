@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/TypedNumber.h"
 #include "controls/FlxGrid.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
@@ -17,7 +18,8 @@ class CItemInfo2;
 // its kind writes after the fields.
 class CItemPage : public CDialog {
 public:
-    enum Kind { fText, fAmount, fDate, fCombo, fCheck, fIndex };
+    // fDay: a day of a month kept as typed (a closing day), which may be left empty.
+    enum Kind { fText, fAmount, fDate, fCombo, fCheck, fIndex, fDay };
     struct Field {
         int id;
         Kind kind;
@@ -31,8 +33,9 @@ public:
     CItemPage(UINT idd, CItemInfo2* host, std::vector<Field> fields);
     // Writes the page's fields and active flags, then the kind's own rules.
     virtual void SaveToItem();
-    // False after refusing, where it was typed, an amount the claim cannot hold.
-    bool AmountsFit();
+    // False after refusing, where it was typed, an amount the claim cannot hold or a day no month has:
+    // the page stays with the text as typed and nothing is stored.
+    virtual bool FieldsRead();
 
     CItem* m_pItem = nullptr;
     CCust* m_pCust = nullptr;
@@ -47,6 +50,8 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
     virtual BlockMode ModeOf(int checkId) const;
+    // How the page's amounts are read.
+    virtual const CTypedNumber& AmountKind() const { return kTypedYen; }
     // Per kind after the fields are written.
     virtual void AfterStore() {}
     CString& Value(int id);
@@ -116,6 +121,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     BlockMode ModeOf(int checkId) const override;
+    // A tax owed is never below nothing: neither part can be.
+    const CTypedNumber& AmountKind() const override { return kTypedYenPositive; }
     void AfterStore() override;
     afx_msg void OnEstateKillFocus();
     DECLARE_MESSAGE_MAP()
@@ -126,6 +133,7 @@ public:
     enum { IDD = 344, IDC_LIST = 1075, IDC_ADD = 1076, IDC_EDIT = 1092, IDC_DELETE = 1078, IDC_CLOSING = 1529,
            IDC_REFERENCE = 1531 };
     explicit CItemWork(CItemInfo2* host);
+    bool FieldsRead() override;
     void SaveToItem() override;
     void FillList();
 

@@ -4,6 +4,7 @@
 
 #include "common/EraDate.h"
 #include "controls/DateChoice.h"
+#include "controls/InputEdits.h"
 #include "core/MessageBox.h"
 #include "gui/WndExtras.h"
 #include "model/Cust.h"
@@ -155,6 +156,27 @@ void CMenuBankProcess::OnPicker(UINT id) {
     }
 }
 
+namespace {
+// A date row's text as the case would store it: a moment, and for a date without a time one that
+// names a day (the moment reader carries 2月30日 into March).
+bool DateReads(int row, const CString& text) {
+    if (ParseDateTimeQuiet(text) <= 0) return false;
+    return kFields[row].kind != dateOnly || TypedDateNamesADay(text);
+}
+}  // namespace
+
+bool CMenuBankProcess::CanLeave() {
+    if (!m_hWnd || !m_pCust) return true;
+    UpdateData(TRUE);
+    for (int i = 0; i < 9; ++i) {
+        if (!MomentOf(m_pCust->Bankruptcy, i) || m_texts[i].IsEmpty() || m_texts[i] == m_loaded[i]) continue;
+        if (DateReads(i, m_texts[i])) continue;
+        RefuseTypedNumber(GetDlgItem(kFields[i].edit), "日付の指定が不正です");
+        return false;
+    }
+    return true;
+}
+
 void CMenuBankProcess::SaveToCase() {
     if (!m_pCust) return;
     if (m_hWnd) UpdateData(TRUE);
@@ -173,7 +195,7 @@ void CMenuBankProcess::SaveToCase() {
             *t = CTime(0);
         } else if (m_texts[i] != m_loaded[i]) {
             const __time64_t v = ParseDateTimeQuiet(m_texts[i]);
-            if (v > 0) {
+            if (v > 0 && DateReads(i, m_texts[i])) {
                 *t = CTime(v);
             } else {
                 CString caption = kFields[i].caption;

@@ -13,9 +13,12 @@ public:
         IDC_DISCHARGE_DECISION = 1187, IDC_DISCHARGE_FINAL = 1193, IDC_TODAY = 1073,
     };
     explicit CMenuBankProcess(CWorkflowTabHost* host);
-    // Stores the page into the case and marks it modified. A date that cannot be read is reported
-    // and the stored date kept.
+    // Stores the page into the case and marks it modified. A date that cannot be read, or names no
+    // day, is reported and the stored date kept.
     void SaveToCase() override;
+    // A date typed here that names no day (2026/2/30) is refused on its field before the page is
+    // left, the text kept.
+    bool CanLeave() override;
 
     int m_steps[7] = {};
     CString m_texts[9];

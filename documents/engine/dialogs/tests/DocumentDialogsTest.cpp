@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "common/PathUtil.h"
+#include "controls/Prompts.h"
 #include "core/File.h"
 #include "documents/engine/AssignList.h"
 #include "documents/engine/DefinitionFile.h"
@@ -695,3 +696,55 @@ TEST_F(DialogTest, WizardRowsWriteTheirLines) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- a document's number question
+
+// A number a document asks for is read where it is typed: one that is no number, or no number the
+// script can hold, is refused in the box with the text kept; what the box took goes to the document
+// as the number read, in ASCII digits (the document writes its own width).
+TEST_F(DialogTest, ANumberTheDocumentAsksForIsReadInItsBox) {
+    struct {
+        const char* typed;
+        const char* answer;   // nullptr: refused
+        const char* refusal;  // the one message of a refusal
+    } cases[] = {
+        {"１２，３４５", "12,345", nullptr},
+        {" 3 ", "3", nullptr},
+        {"-1,500", "-1,500", nullptr},
+        {"1.5", "1.5", nullptr},
+        {"", "", nullptr},
+        {"12a", nullptr, "数値を入力してください。"},
+        {"1,00", nullptr, "数値を入力してください。"},
+        {"三", nullptr, "数値を入力してください。"},
+        {"99999999999", nullptr, "数値が大きすぎます"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        bool ended = false;
+        CString kept;
+        Ui().OnDialog(CInputNum::IDD, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CInputBox::IDC_PROMPT), "支払回数");
+            EXPECT_EQ(d.Text(CInputNum::IDC_VALUE), "0");
+            d.SetText(CInputNum::IDC_VALUE, c.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            kept = d.Text(CInputNum::IDC_VALUE);
+            d.Click(IDCANCEL);
+        });
+        CString answer = "unchanged";
+        const bool ok = session->host.questions.inputNumber("支払回数", "0", answer);
+        EXPECT_EQ(ok, c.answer != nullptr);
+        EXPECT_EQ(ended, c.answer != nullptr);
+        if (c.answer) {
+            EXPECT_EQ(answer, c.answer);
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+            continue;
+        }
+        EXPECT_EQ(answer, "unchanged");
+        EXPECT_EQ(kept, c.typed);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, c.refusal);
+    }
+}

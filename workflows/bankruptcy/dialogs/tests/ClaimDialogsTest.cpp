@@ -401,3 +401,206 @@ TEST_F(ClaimDialogs, SplitIntoSeveralClaimsThroughTheList) {
 }
 
 }  // namespace
+
+// The tax page's three amounts typed and confirmed: what the page stores, or the one refusal on the
+// field that cannot hold its text (kept as typed, the claim as it was). No part is below nothing.
+TEST_F(ClaimDialogs, TaxAmountsAreStoredAsReadOrRefusedOnTheirField) {
+    CItem& item = *cust.Bankruptcy.debtItems[0];
+    item.claimClass = 1;
+    item.subject = 1;
+    item.currentAmount = 11;
+    item.estatePart = 5;
+    item.priorityPart = 6;
+    const char* const kWhole = "整数を入力してください。";
+    const char* const kPositive = "正の整数を入力してください。";
+    struct {
+        const char* total;
+        const char* estate;
+        const char* priority;
+        int refusedOn;        // 0: stored
+        const char* refusal;  // the one message of a refusal
+        int storedTotal, storedEstate, storedPriority;
+    } cases[] = {
+        {"100,000", "30,000", "70,000", 0, nullptr, 100000, 30000, 70000},
+        {"１００，０００", " 30,000 ", "７０，０００", 0, nullptr, 100000, 30000, 70000},
+        {"100,000", "30,000", "-5", CItemTax::IDC_PRIORITY, kPositive, 0, 0, 0},
+        {"100,000", "-30,000", "130,000", CItemTax::IDC_ESTATE, kPositive, 0, 0, 0},
+        {"-1", "0", "0", CItemTax::IDC_TOTAL, kPositive, 0, 0, 0},
+        {"1,00", "0", "0", CItemTax::IDC_TOTAL, kWhole, 0, 0, 0},
+        {"100,000", "30,00", "70,000", CItemTax::IDC_ESTATE, kWhole, 0, 0, 0},
+        {"100,000", "30,000", "7万", 0, nullptr, 100000, 30000, 70000},
+        {"100,000", "30,000", "4294967295", CItemTax::IDC_PRIORITY, "数値が大きすぎます", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.total) + " / " + c.estate + " / " + c.priority);
+        Ui().Reset();
+        item.currentAmount = 11;
+        item.estatePart = 5;
+        item.priorityPart = 6;
+        bool ended = false;
+        CString kept;
+        Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
+            auto& dlg = static_cast<CItemInfo2&>(d.Dialog());
+            CDialogDriver tax(*dlg.m_pPage);
+            tax.SetText(CItemTax::IDC_TOTAL, c.total);
+            tax.SetText(CItemTax::IDC_ESTATE, c.estate);
+            tax.SetText(CItemTax::IDC_PRIORITY, c.priority);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            kept = tax.Text(c.refusedOn);
+            d.Click(IDCANCEL);
+        });
+        CItemInfo2 dlg(item, cust);
+        dlg.DoModal();
+        EXPECT_EQ(ended, c.refusedOn == 0);
+        if (c.refusedOn == 0) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+            EXPECT_EQ(item.currentAmount, c.storedTotal);
+            EXPECT_EQ(item.estatePart, c.storedEstate);
+            EXPECT_EQ(item.priorityPart, c.storedPriority);
+            continue;
+        }
+        const char* typed = c.refusedOn == CItemTax::IDC_TOTAL    ? c.total
+                            : c.refusedOn == CItemTax::IDC_ESTATE ? c.estate
+                                                                  : c.priority;
+        EXPECT_EQ(kept, typed);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, c.refusal);
+        EXPECT_EQ(item.currentAmount, 11);
+        EXPECT_EQ(item.estatePart, 5);
+        EXPECT_EQ(item.priorityPart, 6);
+    }
+}
+
+// Leaving the estate part works out the priority part only from figures that can be parts of the
+// total: an estate part beyond it leaves the priority part as it was, never below nothing.
+TEST_F(ClaimDialogs, TaxPriorityPartIsNeverWorkedOutBelowNothing) {
+    CItem& item = *cust.Bankruptcy.debtItems[0];
+    item.claimClass = 1;
+    item.subject = 1;
+    struct {
+        const char* total;
+        const char* estate;
+        const char* priority;  // as shown once the estate part is left
+    } cases[] = {
+        {"100,000", "100,000", "0"},
+        {"100,000", "100,001", "5,000"},
+        {"0", "2,147,483,647", "5,000"},
+        {"100,000", "-1", "5,000"},
+        {"-1", "0", "5,000"},
+        {"2147483647", "0", "2,147,483,647"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.total) + " / " + c.estate);
+        Ui().Reset();
+        Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
+            auto& dlg = static_cast<CItemInfo2&>(d.Dialog());
+            CDialogDriver tax(*dlg.m_pPage);
+            tax.SetText(CItemTax::IDC_PRIORITY, "5,000");
+            tax.SetText(CItemTax::IDC_TOTAL, c.total);
+            tax.SetText(CItemTax::IDC_ESTATE, c.estate);
+            dlg.m_pPage->SendMessage(WM_COMMAND, MAKEWPARAM(CItemTax::IDC_ESTATE, EN_KILLFOCUS), 0);
+            EXPECT_EQ(tax.Text(CItemTax::IDC_PRIORITY), CString(c.priority));
+            d.Click(IDCANCEL);
+        });
+        CItemInfo2 dlg(item, cust);
+        dlg.DoModal();
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    }
+}
+
+// The labour page's 締日 is a day of a month and its 基準日 a date: one no month has is refused on
+// its field with the text kept and the claim as it was; a day typed in full-width digits is kept as
+// the day read.
+TEST_F(ClaimDialogs, LabourClosingDayAndReferenceDateAreReadWhereTyped) {
+    CItem& item = *cust.Bankruptcy.debtItems[0];
+    item.claimClass = 1;
+    item.subject = 0;
+    const char* const kDays = "1 から 31 までの整数を入力してください。";
+    const char* const kDate = "日付の指定が不正です";
+    struct {
+        const char* closing;
+        const char* reference;
+        int refusedOn;
+        const char* refusal;
+        const char* storedClosing;
+    } cases[] = {
+        {"２５", "2024/2/29", 0, nullptr, "25"},
+        {"", "", 0, nullptr, ""},
+        {" 31 ", "令和6年3月31日", 0, nullptr, "31"},
+        {"32", "2024/3/1", CItemWork::IDC_CLOSING, kDays, nullptr},
+        {"0", "2024/3/1", CItemWork::IDC_CLOSING, kDays, nullptr},
+        {"末", "2024/3/1", CItemWork::IDC_CLOSING, "整数を入力してください。", nullptr},
+        {"25", "2023/2/29", CItemWork::IDC_REFERENCE, kDate, nullptr},
+        {"25", "2024/4/31", CItemWork::IDC_REFERENCE, kDate, nullptr},
+        {"25", "2024/13/1", CItemWork::IDC_REFERENCE, kDate, nullptr},
+        {"25", "きのう", CItemWork::IDC_REFERENCE, kDate, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.closing) + " / " + c.reference);
+        Ui().Reset();
+        item.closingDay = "10";
+        item.referenceDate = "2020/1/1";
+        item.basicWage = 1;
+        bool ended = false;
+        CString kept;
+        Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
+            auto& dlg = static_cast<CItemInfo2&>(d.Dialog());
+            CDialogDriver work(*dlg.m_pPage);
+            work.SetText(CItemWork::IDC_CLOSING, c.closing);
+            work.SetText(CItemWork::IDC_REFERENCE, c.reference);
+            work.SetText(1532, "300,000");
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            kept = work.Text(c.refusedOn);
+            d.Click(IDCANCEL);
+        });
+        CItemInfo2 dlg(item, cust);
+        dlg.DoModal();
+        EXPECT_EQ(ended, c.refusedOn == 0);
+        if (c.refusedOn == 0) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+            EXPECT_EQ(item.closingDay, c.storedClosing);
+            EXPECT_EQ(item.referenceDate, c.reference);
+            EXPECT_EQ(item.basicWage, 300000);
+            continue;
+        }
+        EXPECT_EQ(kept, c.refusedOn == CItemWork::IDC_CLOSING ? c.closing : c.reference);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, c.refusal);
+        EXPECT_EQ(item.closingDay, "10");
+        EXPECT_EQ(item.referenceDate, "2020/1/1");
+        EXPECT_EQ(item.basicWage, 1);
+    }
+}
+
+// Another class or kind picked while the page holds a figure it cannot store: the refusal comes on
+// that field and the page, with the class, stays as it was.
+TEST_F(ClaimDialogs, ASwitchOfClassKeepsAPageWithAFigureItCannotHold) {
+    CItem& item = *cust.Bankruptcy.debtItems[0];
+    item.claimClass = 0;
+    item.subject = 0;
+    item.currentAmount = 7;
+    Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
+        auto& dlg = static_cast<CItemInfo2&>(d.Dialog());
+        CDialogDriver loan(*dlg.m_pPage);
+        loan.SetText(1108, "1,00");
+        d.Select(CItemInfo2::IDC_CLASS, 1);
+        d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(CItemInfo2::IDC_CLASS, CBN_CLOSEUP), 0);
+        EXPECT_EQ(dlg.m_pPage->GetTemplateId(), (UINT)CItemKariire::IDD);
+        EXPECT_EQ(loan.Text(1108), "1,00");
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, "整数を入力してください。");
+        EXPECT_EQ(item.currentAmount, 7);
+        loan.SetText(1108, "1,000");
+        d.Select(CItemInfo2::IDC_CLASS, 1);
+        d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(CItemInfo2::IDC_CLASS, CBN_CLOSEUP), 0);
+        EXPECT_EQ(dlg.m_pPage->GetTemplateId(), (UINT)CItemWork::IDD);
+        EXPECT_EQ(item.currentAmount, 1000);
+        d.Click(IDCANCEL);
+    });
+    CItemInfo2 dlg(item, cust);
+    dlg.DoModal();
+}

@@ -158,6 +158,47 @@ TEST_F(BankruptcyHost, StepsPageRoundTrip) {
     EXPECT_EQ(x.petitionDate.GetTime(), CTime(2026, 4, 1, 0, 0, 0).GetTime());
 }
 
+// A date typed on the steps page that names no day is refused on its field when the page is left
+// (the tab stays, the text is kept, the case keeps its date); stored directly it is reported, never
+// carried into the next month.
+TEST_F(BankruptcyHost, StepsPageRefusesADateNamingNoDayWhenLeft) {
+    CExtra& x = cust.Bankruptcy;
+    x.petitionDate = CTime(2026, 4, 1, 0, 0, 0);
+    const struct {
+        int edit;
+        const char* typed;
+        bool leaves;
+    } cases[] = {{CMenuBankProcess::IDC_PETITION, "2026/2/30", false},
+                 {CMenuBankProcess::IDC_ABOLITION, "2026/4/31", false},
+                 {CMenuBankProcess::IDC_PETITION, "あした", false},
+                 {CMenuBankProcess::IDC_PETITION, "2026/2/28", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        BankHost h(menu);
+        auto* page = h.PageAs<CMenuBankProcess>();
+        ASSERT_NE(page, nullptr);
+        CDialogDriver d(*page);
+        d.SetText(c.edit, c.typed);
+        h.Select(1);
+        EXPECT_EQ(h.PageAs<CMenuBankProcess>() == nullptr, c.leaves);
+        if (c.leaves) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+            EXPECT_EQ(x.petitionDate.GetTime(), ParseDateTimeQuiet("2026/2/28"));
+            continue;
+        }
+        EXPECT_EQ(d.Text(c.edit), c.typed);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, "日付の指定が不正です");
+        EXPECT_EQ(x.petitionDate.GetTime(), CTime(2026, 4, 1, 0, 0, 0).GetTime());
+        EXPECT_EQ(x.abolitionDate.GetTime(), 0);
+        page->SaveToCase();
+        EXPECT_EQ(x.petitionDate.GetTime(), CTime(2026, 4, 1, 0, 0, 0).GetTime());
+        EXPECT_EQ(x.abolitionDate.GetTime(), 0);
+        EXPECT_EQ(Ui().MessageBoxes().size(), 2u);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -353,6 +353,7 @@ TEST_F(InventoryPage, AmountsAnAssetCannotHoldAreRefusedWhereTheyAreTyped) {
         const char* typed;
         bool taken;
         LONGLONG kept;  // the free property amount after OK
+        const char* refusal = "数値が大きすぎます";
     } cases[] = {
         {kAssetFree, "9223372036854775808", false, 0},
         {kAssetFree, "99999999999999999999", false, 0},
@@ -361,6 +362,11 @@ TEST_F(InventoryPage, AmountsAnAssetCannotHoldAreRefusedWhereTheyAreTyped) {
         {kAssetFree, " 12,345 ", true, 12345},
         {kAssetFree, "9,223,372,036,854,775,807", true, LLONG_MAX},
         {1289, "9223372036854775808", false, 0},
+        // Stored as the dialog read it: ten thousand yen, not 1.
+        {kAssetFree, "1万", true, 10000},
+        {kAssetFree, "１億２，３４５万円", true, 123450000},
+        {kAssetFree, "1,00", false, 0, "整数を入力してください。"},
+        {kAssetFree, "12a", false, 0, "整数を入力してください。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -388,7 +394,7 @@ TEST_F(InventoryPage, AmountsAnAssetCannotHoldAreRefusedWhereTheyAreTyped) {
         EXPECT_EQ(row.freePropertyAmount.amount, c.kept);
         if (!c.taken) {
             ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
-            EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, c.refusal);
         }
     }
     // The secured claim's recoverable amount, worked out when the claim is left: the value less a
