@@ -62,7 +62,6 @@ struct CKnownBox {
     const char* reason;
 };
 const std::vector<CKnownBox> kKnownBoxes = {
-    {368, 1403, nullptr, "mended beside this walk: the alert's date box takes any text, keeping the old date or none"},
 };
 
 const CKnownBox* KnownBox(UINT dialog, int control, const char* input) {

@@ -16,7 +16,7 @@ bool InRange(const CDate& d, const CDate& from, const CDate& to) {
 
 }  // namespace
 
-CString BuildAccountingLine(const CDaifuku& line, int voucher, const CString& debtor, const CString& moneyAccount) {
+CString BuildAccountingLine(const CDaifuku& line, LONGLONG voucher, const CString& debtor, const CString& moneyAccount) {
     if (line.Kind == CDaifuku::kFromBank || line.Kind == CDaifuku::kToBank) return CString();
     const CString amount = Number(line.Val);
     CString date;
@@ -84,7 +84,8 @@ CString BuildAccountingJournal(CCust& cust, const CDate& from, const CDate& to, 
         cust.SetModified();
     }
     CString out;
-    int voucher = firstVoucher;
+    // Numbered on past the int range: the first number typed may be the largest the field holds.
+    LONGLONG voucher = firstVoucher;
     const auto& ledger = cust.Demand.ledger;
     for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
         const CDaifuku* line = ledger[i];

@@ -6,7 +6,7 @@
 
 // One entry without its line end; empty for a transfer between cash and account, which moves no
 // client money. Texts are quoted, quotes inside doubled.
-CString BuildAccountingLine(const CDaifuku& line, int voucher, const CString& debtor, const CString& moneyAccount);
+CString BuildAccountingLine(const CDaifuku& line, LONGLONG voucher, const CString& debtor, const CString& moneyAccount);
 // The range offered: from the same day a month ago (held to that month's length) to today.
 void DefaultAccountingRange(const CDate& today, CDate& from, CDate& to);
 // Every entry of the ledger lines dated within [from, to], each ended by CR LF, numbered from

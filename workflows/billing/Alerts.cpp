@@ -207,9 +207,13 @@ void RecordPromise(CCust& cust, const CString& nowText, const CString& dateText,
     CDemand& d = cust.Demand;
     CString line;
     line.Format("★[債務者](%s)", (const char*)nowText);
-    if (!dateText.IsEmpty()) {
+    // The alert waits for the date promised, or for none: an earlier date left in place would still
+    // be shown and counted after the clerk took it away.
+    if (date) {
         line += dateText + "まで";
-        if (date) d.alertDate = *date;
+        d.alertDate = *date;
+    } else {
+        d.alertDate = CDate();
     }
     line += memo;
     d.alertMessage = memo;

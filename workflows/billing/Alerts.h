@@ -53,9 +53,9 @@ int GetOverdueDays(const CDemand& demand, const CDate& today);
 // Clearing gives the log line "<now>にアラートを解除\r\n" for the page to put before its log text.
 bool ClearAlert(CDemand& demand, const CString& nowText, CString& logLine);
 bool RequireAlertSet(const CDemand& demand);
-// What the debtor promised: pay (choice 0, kind 2) or get in touch (choice 1, kind 1) by the date
-// text (read into the alert date when it reads as a date; date is then that date), with the memo.
-// The line "★[債務者](<now>)<date>まで<memo>支払う。" becomes the newest line of the case log.
+// What the debtor promised: pay (choice 0, kind 2) or get in touch (choice 1, kind 1) by date (as
+// dateText shows it), or with no date (null: the alert keeps none), with the memo. The line
+// "★[債務者](<now>)<date>まで<memo>支払う。" becomes the newest line of the case log.
 void RecordPromise(CCust& cust, const CString& nowText, const CString& dateText, const CDate* date,
                    const CString& memo, int choice);
 // The resignation warning: the alert waits the first kind-3 rule's days from today. False without

@@ -294,7 +294,10 @@ bool ReadEntryDate(const char* text, CDate& date) {
     CString typed = TypedNumberText(text);
     typed.Trim();
     CDate read;
-    if (typed.IsEmpty() || !ParseDateToCDate(typed, read, false) || read.year <= 0) return false;
+    // A year before 1901 (two digits typed for four) or past four digits: every date box would show
+    // the record's date empty, and a correction would then refuse it.
+    if (typed.IsEmpty() || !ParseDateToCDate(typed, read, false) || read.year <= 1900 || read.year > 9999)
+        return false;
     // The reader puts the 1st in place of a month or day it cannot use: the last two numbers typed
     // must be the month and the day it read, and that month must have that day.
     long long last[2] = {-1, -1};

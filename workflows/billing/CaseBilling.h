@@ -25,7 +25,8 @@ CString StoredPayDay(const CString& typed);
 extern const char* const kPayDayRefused;
 // A date typed for an entry (a ledger line, a transfer day): read by the date reader with its year,
 // month and day as typed. False for a text it cannot read, one without a year or a day, and one whose
-// month or day it would have to move (13月, 2月30日, 2月29日 of a common year).
+// month or day it would have to move (13月, 2月30日, 2月29日 of a common year), and one whose year
+// no record of the office can have (before 1901, past 9999: a year typed in two digits).
 bool ReadEntryDate(const char* text, CDate& date);
 // The transfer fee billed with a plan's instalment: 0 for the office fee, the claim's fee, 525 when
 // the claim no longer exists.

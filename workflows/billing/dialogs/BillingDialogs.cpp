@@ -36,6 +36,23 @@ bool ReadBilledMonth(const CString& text, CDate& month) {
     return false;
 }
 
+void CShownAmount::Show(CString& fieldText, int stored) {
+    fieldText = FormatAmountInt(stored);
+    text = fieldText;
+    value = stored;
+    shown = true;
+}
+
+void DDX_ShownAmount(CDataExchange* pDX, int id, CString& text, int& value, const CTypedNumber& kind,
+                     const CShownAmount& shown) {
+    if (pDX->m_bSaveAndValidate && shown.shown && pDX->PrepareEditCtrl(id)->GetWindowText() == shown.text) {
+        text = shown.text;
+        value = shown.value;
+        return;
+    }
+    DDX_TypedNumber(pDX, id, text, value, kind);
+}
+
 bool CheckEntryDate(CWnd& dlg, int id, CDate& date, bool emptyIsNone) {
     CString typed;
     dlg.GetDlgItemText(id, typed);
@@ -137,7 +154,7 @@ void CBillDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_NAME, m_strName);
     DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYen);
     // A transfer fee is never below 0: a sign is refused for itself, before the line's other rules.
-    DDX_TypedNumber(pDX, IDC_FEE, m_strFee, m_nFee, kTypedYenPositive);
+    DDX_ShownAmount(pDX, IDC_FEE, m_strFee, m_nFee, kTypedYenPositive, m_shownFee);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
 }
 
@@ -233,7 +250,7 @@ void CBillMonthDlg::OnEditLine() {
     CBillDlg dlg(this);
     dlg.m_strName = line.Name;
     dlg.m_strAmount = FormatAmountInt(line.Val);
-    dlg.m_strFee = FormatAmountInt(line.Fee);
+    dlg.m_shownFee.Show(dlg.m_strFee, line.Fee);
     dlg.m_strComment = line.Comment;
     if (dlg.DoModal() != IDOK) return;
     m_wasPaid = m_bill.IsPaid();

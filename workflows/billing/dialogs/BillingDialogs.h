@@ -20,12 +20,26 @@ CDate TodayDate();
 // field is no date (year 0), for the dates a record may lack.
 bool CheckEntryDate(CWnd& dlg, int id, CDate& date, bool emptyIsNone = false);
 
+// The amount a correction shows as its record holds it. An older program may have stored a figure
+// the field now refuses (below zero): left as shown it stays the record's, so that the date or the
+// note can be corrected; an amount typed is read by the field's kind.
+struct CShownAmount {
+    CString text;
+    int value = 0;
+    bool shown = false;
+    // Sets the field's text to the stored figure and remembers both.
+    void Show(CString& fieldText, int stored);
+};
+void DDX_ShownAmount(CDataExchange* pDX, int id, CString& text, int& value, const CTypedNumber& kind,
+                     const CShownAmount& shown);
+
 class CBillDlg : public CDialog {
 public:
     enum { IDD = 375, IDC_NAME = 1093, IDC_AMOUNT = 1085, IDC_FEE = 1065, IDC_COMMENT = 1183 };
     explicit CBillDlg(CWnd* parent = nullptr);
     CString m_strName, m_strAmount, m_strFee, m_strComment;
     int m_nAmount = 0, m_nFee = 0;  // as read on OK; one the invoice cannot hold is refused there
+    CShownAmount m_shownFee;  // a correction's fee as the line holds it
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -118,6 +118,8 @@ END_MESSAGE_MAP()
 
 CNyukinDlg::CNyukinDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
+void CNyukinDlg::ShowAmount(int stored) { m_shown.Show(m_strAmount, stored); }
+
 void CNyukinDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_KIND, m_kind);
@@ -128,7 +130,7 @@ void CNyukinDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_DATE, m_strDate);
     DDX_CBString(pDX, IDC_KIND, m_strKind);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
-    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive);
+    DDX_ShownAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive, m_shown);
     DDX_Radio(pDX, IDC_CASH, m_nMethod);
     DDX_CBString(pDX, IDC_SOURCE, m_strSource);
 }
@@ -214,6 +216,8 @@ END_MESSAGE_MAP()
 
 CSoukinDlg::CSoukinDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
+void CSoukinDlg::ShowAmount(int stored) { m_shown.Show(m_strAmount, stored); }
+
 void CSoukinDlg::OnOK() {
     if (UpdateData(TRUE) && CheckEntryDate(*this, IDC_DATE, m_date)) EndDialog(IDOK);
 }
@@ -225,7 +229,7 @@ void CSoukinDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_AMOUNT, m_amount);
     m_amount.SetKind(kTypedYenPositive);
     DDX_Text(pDX, IDC_DATE, m_strDate);
-    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive);
+    DDX_ShownAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive, m_shown);
     DDX_Radio(pDX, IDC_CASH, m_nMethod);
     DDX_Check(pDX, IDC_ADVANCE, m_bAdvance);
     DDX_CBString(pDX, IDC_COMMENT, m_strComment);
@@ -276,6 +280,8 @@ END_MESSAGE_MAP()
 
 CFurikae::CFurikae(CWnd* parent) : CDialog(IDD, parent) {}
 
+void CFurikae::ShowAmount(int stored) { m_shown.Show(m_strAmount, stored); }
+
 void CFurikae::OnOK() {
     if (UpdateData(TRUE) && CheckEntryDate(*this, IDC_DATE, m_date)) EndDialog(IDOK);
 }
@@ -286,7 +292,7 @@ void CFurikae::DoDataExchange(CDataExchange* pDX) {
     m_amount.SetKind(kTypedYenPositive);
     DDX_Radio(pDX, IDC_OUT, m_nDirection);
     DDX_Text(pDX, IDC_DATE, m_strDate);
-    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive);
+    DDX_ShownAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive, m_shown);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
 }
 

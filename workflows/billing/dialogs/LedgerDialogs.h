@@ -3,6 +3,8 @@
 // the ledger page writes them into the case.
 #pragma once
 
+#include "workflows/billing/dialogs/BillingDialogs.h"
+
 #include "controls/InputEdits.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
@@ -29,13 +31,16 @@ public:
         IDC_SOURCE = 1641,
     };
     explicit CNyukinDlg(CWnd* parent = nullptr);
+    // A correction's amount as the line holds it (m_strAmount shows it).
+    void ShowAmount(int stored);
 
     CCust* m_pCust = nullptr;
     CString m_strDate, m_strKind, m_strComment, m_strAmount, m_strSource;
     int m_nMethod = 0;
-    // As read on OK: the amount (never below 0) and the date.
+    // As read on OK: the amount (never below 0, but for a stored one left as shown) and the date.
     int m_nAmount = 0;
     CDate m_date;
+    CShownAmount m_shown;
     // A correction shows the stored method and source; a new deposit starts from the last method.
     bool m_bCorrection = false;
 
@@ -75,13 +80,16 @@ public:
         IDC_PAYEE = 1639,
     };
     explicit CSoukinDlg(CWnd* parent = nullptr);
+    // A correction's amount as the line holds it (m_strAmount shows it).
+    void ShowAmount(int stored);
 
     CString m_strDate, m_strAmount, m_strComment, m_strPayee;
     int m_nMethod = 0;
     int m_bAdvance = 0;
-    // As read on OK: the amount (never below 0) and the date.
+    // As read on OK: the amount (never below 0, but for a stored one left as shown) and the date.
     int m_nAmount = 0;
     CDate m_date;
+    CShownAmount m_shown;
 
     afx_msg void OnDateButton();
     afx_msg void OnStampMethod();
@@ -111,11 +119,14 @@ public:
         IDC_COMMENT = 1093,
     };
     explicit CFurikae(CWnd* parent = nullptr);
+    // A correction's amount as the line holds it (m_strAmount shows it).
+    void ShowAmount(int stored);
     CString m_strDate, m_strAmount, m_strComment;
     int m_nDirection = 0;
-    // As read on OK: the amount (never below 0) and the date.
+    // As read on OK: the amount (never below 0, but for a stored one left as shown) and the date.
     int m_nAmount = 0;
     CDate m_date;
+    CShownAmount m_shown;
 
     afx_msg void OnDateButton();
 

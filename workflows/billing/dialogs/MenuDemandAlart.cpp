@@ -145,7 +145,8 @@ void CMenuDemandAlart::UpdateAlertDisplay() {
     CString text;
     bool applies = true;
     if (d.alertSet == 1 && d.alertKind != CDemand::kAlertArrears) {
-        text.Format("%sまでに%s", FormatDate(d.alertDate).GetString(), d.alertMessage.GetString());
+        const CString date = FormatDate(d.alertDate);
+        text = (date.IsEmpty() ? CString() : date + "までに") + d.alertMessage;
         if (d.alertKind == CDemand::kAlertDemand)
             text += "支払う";
         else if (d.alertKind == CDemand::kAlertNotice)
@@ -179,7 +180,8 @@ void CMenuDemandAlart::OnClearAlert() {
 
 void CMenuDemandAlart::ApplyMemo(const CAddMemoCust& dlg) {
     CDate date = dlg.m_date;
-    RecordPromise(*m_pCust, NowText(), dlg.m_strDate, date.year > 0 ? &date : nullptr, dlg.m_strMemo, dlg.m_nChoice);
+    CString shown = dlg.m_strDate;
+    RecordPromise(*m_pCust, NowText(), shown.Trim(), date.year > 0 ? &date : nullptr, dlg.m_strMemo, dlg.m_nChoice);
     m_strLog = m_pCust->caseLog;
 }
 

@@ -234,7 +234,7 @@ void CMenuDemandHistory::OnCorrect() {
         dlg.m_pCust = m_pCust;
         dlg.m_bCorrection = true;
         dlg.m_strDate = FormatDate(line.Date);
-        dlg.m_strAmount = oldAmount;
+        dlg.ShowAmount(line.Val);
         dlg.m_strComment = line.Comment;
         dlg.m_nMethod = line.Account == CDaifuku::kBank ? 1 : 0;
         dlg.m_strSource = line.Aite;
@@ -250,7 +250,7 @@ void CMenuDemandHistory::OnCorrect() {
     } else if (line.Kind == CDaifuku::kWithdrawal) {
         CSoukinDlg dlg(this);
         dlg.m_strDate = FormatDate(line.Date);
-        dlg.m_strAmount = oldAmount;
+        dlg.ShowAmount(line.Val);
         dlg.m_strComment = line.Comment;
         dlg.m_bAdvance = line.TatekaeFlag ? 1 : 0;
         dlg.m_nMethod = line.Account <= CDaifuku::kRevenueStamps ? line.Account : 0;
@@ -266,7 +266,7 @@ void CMenuDemandHistory::OnCorrect() {
     } else {
         CFurikae dlg(this);
         dlg.m_strDate = FormatDate(line.Date);
-        dlg.m_strAmount = oldAmount;
+        dlg.ShowAmount(line.Val);
         dlg.m_strComment = line.Comment;
         dlg.m_nDirection = line.Kind == CDaifuku::kToBank ? 1 : 0;
         if (dlg.DoModal() != IDOK) return RefreshLater();

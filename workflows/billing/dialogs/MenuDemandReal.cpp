@@ -79,7 +79,7 @@ BOOL CMenuDemandReal::OnInitDialog() {
     if (m_pHost) m_pCust = m_pHost->GetCase();
     if (m_pCust) {
         m_bExtended = m_pCust->Demand.extendedBilling ? 1 : 0;
-        m_strPayDay = m_pCust->Demand.PayDay;
+        m_strPayDay = m_strPayDayHeld = m_pCust->Demand.PayDay;
         if (m_bExtended) BuildBillingPattern();
     }
     CBillingTabPage::OnInitDialog();
@@ -101,7 +101,7 @@ BOOL CMenuDemandReal::OnInitDialog() {
 bool CMenuDemandReal::CanLeave() {
     if (!m_pCust) return true;
     UpdateData(TRUE);
-    if (IsPayDayText(m_strPayDay)) return true;
+    if (m_strPayDay == m_strPayDayHeld || IsPayDayText(m_strPayDay)) return true;
     AfxMessageBox(kPayDayRefused, MB_OK | MB_ICONEXCLAMATION);
     if (CWnd* field = GetDlgItem(IDC_PAYDAY)) field->SetFocus();
     return false;
@@ -111,11 +111,11 @@ void CMenuDemandReal::SaveToCase() {
     if (!m_pCust || !GetSafeHwnd()) return;
     UpdateData(TRUE);
     m_pCust->Demand.extendedBilling = m_bExtended ? 1 : 0;
-    // A pay day that cannot be stored keeps the one the case has (the menu closing with it: told);
-    // one that reads is stored as its digits, as the due date reads it.
+    // A pay day that reads is stored as its digits, as the due date reads it; one that cannot be
+    // stored keeps the one the case has (the menu closing with it: told, unless it is that one).
     if (IsPayDayText(m_strPayDay))
         m_pCust->Demand.PayDay = StoredPayDay(m_strPayDay);
-    else
+    else if (m_strPayDay != m_strPayDayHeld)
         AfxMessageBox(kPayDayRefused, MB_OK | MB_ICONEXCLAMATION);
     if (m_pCust->version < 12) m_pCust->version = 12;
     m_pCust->SetModified();
@@ -328,11 +328,14 @@ void CMenuDemandReal::ChangePlanTotal(int col) {
         if (plan->remittedByOffice && plan->monthAmounts[k] > 0 && claim) fees += claim->transferFee;
     }
     CChangeCredit dlg(this);
-    dlg.m_strTotal = FormatAmountInt(ClampToInt(sum));
+    // A total past the box's range (an older program's months) is shown held to it: left as shown,
+    // it is the plan's own total and changes nothing.
+    const CString shown = FormatAmountInt(ClampToInt(sum));
+    dlg.m_strTotal = shown;
     dlg.m_strFees = FormatAmountInt(ClampToInt(fees));
     if (dlg.DoModal() != IDOK) return;
     const int total = dlg.m_nTotal;
-    if (total != sum) {
+    if (total != sum && dlg.m_strTotal != shown) {
         // The months already invoiced keep their amounts, as a month's cell does.
         if (!SetPlanTotal(*m_pCust, *plan, total)) {
             AfxMessageBox("既に請求しているため，金額は変更できません");

@@ -30,6 +30,9 @@ public:
     CFlxGrid& Grid() { return m_grid; }
     int m_bExtended = 0;
     CString m_strPayDay;
+    // The pay day as the case held it when the page opened: an older program's text the box now
+    // refuses is kept while the clerk leaves it as it was.
+    CString m_strPayDayHeld;
 
     afx_msg void OnExtendedToggle();
     afx_msg void OnHeaderClick();

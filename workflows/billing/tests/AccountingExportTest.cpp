@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "workflows/billing/tests/BillingTestUtil.h"
 
 using namespace billingtest;
@@ -50,6 +52,19 @@ TEST_F(AccountingExportTest, JournalOfEveryVariant) {
     EXPECT_EQ(lines, 7);
     EXPECT_EQ(journal.Find("\"2000\",100,"), 0);
     EXPECT_NE(journal.Find("\"2000\",106,"), -1);
+}
+
+// The largest first voucher number the clerk can type numbers the lines after it on, never below
+// zero.
+TEST_F(AccountingExportTest, VoucherNumbersRunPastTheLargestTyped) {
+    Line(CDaifuku::kDeposit, 2019, 10, 1, 50000, "入金");
+    Line(CDaifuku::kDeposit, 2019, 10, 2, 20000, "入金");
+    Line(CDaifuku::kWithdrawal, 2019, 10, 3, 440, "振込手数料");
+    const CString journal = BuildAccountingJournal(cust, CDate(2019, 10, 1), CDate(2019, 10, 31), INT_MAX, "普通預金");
+    EXPECT_EQ(journal.Find("\"2000\",2147483647,"), 0);
+    EXPECT_NE(journal.Find("\"2000\",2147483648,"), -1);
+    EXPECT_NE(journal.Find("\"2000\",2147483649,"), -1);
+    EXPECT_EQ(journal.Find(",-"), -1);
 }
 
 TEST_F(AccountingExportTest, DefaultRange) {

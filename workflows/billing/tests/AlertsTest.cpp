@@ -130,7 +130,8 @@ TEST_F(AlertsTest, PageCommands) {
     EXPECT_EQ(cust.Demand.alertSet, 1);
     RecordPromise(cust, "N", "", nullptr, "電話", 1);
     EXPECT_EQ(cust.Demand.alertKind, CDemand::kAlertNotice);
-    EXPECT_TRUE(cust.Demand.alertDate.IsEqual(promised)) << "no date text: the date stays";
+    // A promise without a date leaves the alert without one: the earlier date no longer counts.
+    EXPECT_EQ(cust.Demand.alertDate.year, 0);
     EXPECT_EQ(cust.caseLog.Left(cust.caseLog.Find("\r\n")), "★[債務者](N)電話連絡する。");
     ASSERT_TRUE(ClearAlert(cust.Demand, "令和6年3月15日 12:00", line));
     EXPECT_EQ(line, "令和6年3月15日 12:00にアラートを解除\r\n");

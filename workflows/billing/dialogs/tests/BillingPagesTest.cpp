@@ -843,6 +843,36 @@ TEST_F(BillingPages, ScheduleTotalChangesFromTheEnd) {
     EXPECT_NE(cust.caseLog.Find("請求総額を230円から180円に変更"), -1);
 }
 
+// A plan whose months an older program let add up past what the total box holds: confirmed as
+// shown, the total it could not show changes nothing.
+TEST_F(BillingPages, PlanTotalConfirmedAsShownChangesNothing) {
+    Claim(1, "甲社");
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+    cust.Demand.plans.DeleteAll();
+    CHensaiPlan* p = Plan(1, 2024, 3, {}, 0);
+    for (int a : {2000000000, 2000000000, 5}) {
+        p->monthAmounts.Add(a);
+        p->monthFlags.Add(0);
+    }
+    p->times = 3;
+    page.SetupGrid();
+    page.FillGrid();
+    const CString log = cust.caseLog;
+    bool opened = false;
+    Ui().OnDialog(CChangeCredit::IDD, [&opened](CDialogDriver& d) {
+        opened = true;
+        EXPECT_EQ(d.Text(CChangeCredit::IDC_TOTAL), "2,147,483,647");
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(1, 2);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    std::vector<int> got(p->monthAmounts.GetData(), p->monthAmounts.GetData() + p->monthAmounts.GetSize());
+    EXPECT_EQ(got, (std::vector<int>{2000000000, 2000000000, 5}));
+    EXPECT_EQ(cust.caseLog, log);
+}
+
 TEST_F(BillingPages, ScheduleRefusesCorrectionsWithoutExtendedBillingAndClearsOnSwitchOff) {
     Claim(1, "甲社");
     Plan(1, 2024, 3, {100});
@@ -959,6 +989,37 @@ TEST_F(BillingPages, AlertPageRecordsAPromiseAndKeepsTheLogOnLeaving) {
     CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 0);
     EXPECT_EQ(cust.caseLog, "書き換えた記録");
     EXPECT_EQ(host->CurrentTab(), 0);
+}
+
+// The promised date emptied through アラートを修正 leaves the alert without one: the page, the next
+// アラートを修正 and the alert rules no longer show or count the date taken away.
+TEST_F(BillingPages, PromiseDateEmptiedThroughCorrectionLeavesNoDate) {
+    cust.Demand.alertSet = 1;
+    cust.Demand.alertKind = CDemand::kAlertNotice;
+    cust.Demand.alertDate = CDate(2024, 3, 22);
+    cust.Demand.alertMessage = "電話";
+    CMenuDemandAlart& page = Open<CMenuDemandAlart>(5);
+    for (const char* emptied : {"", "  "}) {
+        SCOPED_TRACE(CString("[") + emptied + "]");
+        cust.Demand.alertDate = CDate(2024, 3, 22);
+        Ui().Reset();
+        Ui().OnDialog(CAddMemoCust::IDD, [emptied](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CAddMemoCust::IDC_DATE), FormatDate(CDate(2024, 3, 22)));
+            d.SetText(CAddMemoCust::IDC_DATE, emptied);
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuDemandAlart::IDC_MODIFY);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        EXPECT_EQ(cust.Demand.alertSet, 1);
+        EXPECT_EQ(FormatDate(cust.Demand.alertDate), "");
+        EXPECT_EQ(page.Status().text.Find(FormatDate(CDate(2024, 3, 22))), -1) << CString(page.Status().text);
+        EXPECT_EQ(cust.caseLog.Left(cust.caseLog.Find("\r\n")).Find("まで"), -1);
+        Ui().OnDialog(CAddMemoCust::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CAddMemoCust::IDC_DATE), "");
+            d.Click(IDCANCEL);
+        });
+        CDialogDriver(page).Click(CMenuDemandAlart::IDC_MODIFY);
+    }
 }
 
 TEST_F(BillingPages, AlertListChecksFiltersOpensAndExports) {

@@ -484,3 +484,63 @@ TEST_F(LedgerPage, DeletingASentRemittancesFeeLineNamesItAloneAndKeepsTheRemitta
     EXPECT_TRUE(sent->IsSent());
     EXPECT_EQ(cust.Demand.Azukarikin, 525);
 }
+
+// A line an older program stored below zero is corrected like any other: its amount, left as shown,
+// stays what it was while the date and the note change; a new amount below zero is refused for its
+// sign, and nothing moves.
+TEST_F(LedgerPage, ALineStoredBelowZeroIsCorrectedWithItsAmountLeftAsShown) {
+    const struct {
+        const char* name;
+        int kind;
+        UINT dialog;
+        int date, amount, comment;
+    } lines[] = {
+        {"入金", CDaifuku::kDeposit, CNyukinDlg::IDD, CNyukinDlg::IDC_DATE, CNyukinDlg::IDC_AMOUNT, CNyukinDlg::IDC_COMMENT},
+        {"出金", CDaifuku::kWithdrawal, CSoukinDlg::IDD, CSoukinDlg::IDC_DATE, CSoukinDlg::IDC_AMOUNT,
+         CSoukinDlg::IDC_COMMENT},
+        {"振替", CDaifuku::kFromBank, CFurikae::IDD, CFurikae::IDC_DATE, CFurikae::IDC_AMOUNT, CFurikae::IDC_COMMENT},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.name);
+        cust.Demand.ledger.DeleteAll();
+        cust.Demand.Azukarikin = l.kind == CDaifuku::kDeposit ? -3000 : 0;
+        Line(l.kind, 5, -3000, "旧版の訂正");
+        CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+        Ui().Reset();
+        bool ended = false;
+        Ui().OnDialog(l.dialog, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(l.amount), "-3,000");
+            d.SetText(l.date, "2024/3/7");
+            d.SetText(l.comment, "日付を直した");
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.End(IDCANCEL);
+        });
+        page.Grid().SetSelRow(1);
+        CDialogDriver(page).Click(CMenuDemandHistory::IDC_CORRECT);
+        Settle(page);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        ASSERT_EQ(cust.Demand.ledger.GetSize(), 1);
+        EXPECT_EQ(cust.Demand.ledger[0]->Val, -3000);
+        EXPECT_TRUE(cust.Demand.ledger[0]->Date.IsEqual(CDate(2024, 3, 7)));
+        EXPECT_EQ(cust.Demand.ledger[0]->Comment, "日付を直した");
+        EXPECT_EQ(cust.Demand.Azukarikin, l.kind == CDaifuku::kDeposit ? -3000 : 0);
+
+        Ui().Reset();
+        const std::vector<BYTE> before = CaseBytes(cust);
+        Ui().OnDialog(l.dialog, [&](CDialogDriver& d) {
+            d.SetText(l.amount, "-2,000");
+            d.Click(IDOK);
+            EXPECT_FALSE(d.Dialog().IsEnded());
+            EXPECT_EQ(d.Text(l.amount), "-2,000");
+            d.End(IDCANCEL);
+        });
+        page.Grid().SetSelRow(1);
+        CDialogDriver(page).Click(CMenuDemandHistory::IDC_CORRECT);
+        Settle(page);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, kNotPositiveNumber);
+        EXPECT_TRUE(CaseBytes(cust) == before);
+    }
+}

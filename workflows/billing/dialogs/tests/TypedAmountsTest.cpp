@@ -135,6 +135,29 @@ TEST_F(TypedAmounts, ScheduleInvoiceAndReceiptAmounts) {
     for (const Field& f : fields) TryField(f);
 }
 
+// A pay day an older program stored in a form the box now refuses never keeps the clerk on the
+// page: left as it was, it is stored as it was, and the invoices fall due as before.
+TEST_F(TypedAmounts, StoredPayDayLeftAsItWasNeverBlocksThePage) {
+    for (const char* stored : {"0", "00", "32", "1o", "15日", "-1"}) {
+        SCOPED_TRACE(stored);
+        cust.Demand.PayDay = stored;
+        const int due = GetDueDate(cust.Demand, CDate(2024, 4, 1)).day;
+        CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+        Ui().Reset();
+        EXPECT_TRUE(host->CanLeavePage());
+        page.SaveToCase();
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        EXPECT_EQ(cust.Demand.PayDay, CString(stored));
+        EXPECT_EQ(GetDueDate(cust.Demand, CDate(2024, 4, 1)).day, due);
+        // Another text the box cannot hold is refused as ever; the stored one put back is taken.
+        CDialogDriver(page).SetText(CMenuDemandReal::IDC_PAYDAY, "abc");
+        EXPECT_FALSE(host->CanLeavePage());
+        CDialogDriver(page).SetText(CMenuDemandReal::IDC_PAYDAY, stored);
+        EXPECT_TRUE(host->CanLeavePage());
+        EXPECT_EQ(cust.Demand.PayDay, CString(stored));
+    }
+}
+
 TEST_F(TypedAmounts, FeePlanAndFeeCalculationFigures) {
     CSaikens* a = Claim(1, "甲社");
     a->heardAmount = 500000;
@@ -335,7 +358,7 @@ const TypedDate kDateEdges[] = {
     {"2024/2/30", {}},  {"2023/2/29", {}},          {"2024/4/31", {}},          {"2024/13/1", {}},
     {"2024/3/0", {}},   {"2024/3/32", {}},          {"2024/3", {}},             {"いつか", {}},
     {"2024/3/10x", {}}, {"2024/2/29", {2024, 2, 29}}, {"２０２４／３／１０", {2024, 3, 10}}, {" 2024/3/10 ", {2024, 3, 10}},
-    {"令和6年3月10日", {2024, 3, 10}},
+    {"令和6年3月10日", {2024, 3, 10}}, {"24/3/10", {}},
 };
 
 struct DateField {
@@ -411,7 +434,7 @@ TEST_F(TypedAmounts, EveryTypedDate) {
          }},
         {"約束の期日", CAddMemoCust::IDD, CAddMemoCust::IDC_DATE,
          [this](const std::function<void()>& queue) {
-             cust.Demand.alertDate = CDate();
+             cust.Demand.alertDate = CDate(2024, 1, 31);  // an earlier promise's
              CMenuDemandAlart& page = Open<CMenuDemandAlart>(5);
              queue();
              page.OnAddMemo();
@@ -463,12 +486,10 @@ TEST_F(TypedAmounts, EveryTypedDate) {
             const bool empty = *t.text == 0;
             const bool taken = t.date.year > 0 || (empty && f.mayBeEmpty);
             std::vector<BYTE> before;
-            CDate storedBefore;
             bool ended = false, kept = false;
             Ui().Reset();
             f.open([&] {
                 before = CaseBytes(cust);
-                storedBefore = f.stored();
                 Ui().OnDialog(f.dialog, [&](CDialogDriver& d) {
                     d.SetText(f.edit, t.text);
                     if (f.fill) f.fill(d);
@@ -483,8 +504,8 @@ TEST_F(TypedAmounts, EveryTypedDate) {
             EXPECT_EQ(ended, taken);
             if (taken) {
                 EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
-                // An empty promise date keeps the one the alert had; an empty record date is none.
-                const CDate expected = !empty ? t.date : f.edit == CAddMemoCust::IDC_DATE ? storedBefore : CDate();
+                // An empty date is none, a promise's as a record's.
+                const CDate expected = empty ? CDate() : t.date;
                 EXPECT_TRUE(f.stored().IsEqual(expected)) << f.stored().year << "/" << f.stored().month << "/" << f.stored().day;
                 continue;
             }
@@ -529,4 +550,42 @@ TEST_F(TypedAmounts, SignedFeeOnASentLineIsRefusedForItsSign) {
     EXPECT_EQ(Ui().MessageBoxes()[0].text, kNotPositiveNumber);
     EXPECT_EQ(Ui().MessageBoxes()[1].text, "既に送金しているため，金額は変更できません");
     EXPECT_TRUE(CaseBytes(cust) == before);
+}
+
+// An invoice line whose fee an older program stored below zero is corrected like any other: the fee
+// left as shown stays the line's while its note changes.
+TEST_F(TypedAmounts, LineFeeStoredBelowZeroLeftAsShownKeepsTheLine) {
+    Claim(1, "甲社");
+    Plan(1, 2024, 3, {10000});
+    CAppInvoiceCounter counter;
+    CBillMonth* bill = CreateMonthlyBill(cust, CDate(2024, 3, 5), CDate(2024, 3, 1), counter);
+    ASSERT_NE(bill, nullptr);
+    ASSERT_GE(bill->lines.GetSize(), 1);
+    auto* postage = new CBill;
+    postage->Name = "郵送料";
+    postage->Val = 820;
+    postage->Fee = -100;
+    bill->lines.Add(postage);
+    const int row = (int)bill->lines.GetSize();
+    bool ended = false;
+    Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+        Ui().OnDialog(CBillDlg::IDD, [&](CDialogDriver& line) {
+            EXPECT_EQ(line.Text(CBillDlg::IDC_FEE), "-100");
+            line.SetText(CBillDlg::IDC_COMMENT, "備考を直した");
+            line.Click(IDOK);
+            ended = line.Dialog().IsEnded();
+            if (!ended) line.End(IDCANCEL);
+        });
+        static_cast<CBillMonthDlg&>(d.Dialog()).Lines().SetSelRow(row);
+        d.Click(CBillMonthDlg::IDC_EDIT);
+        d.Click(IDOK);
+    });
+    CBillMonthDlg dlg(cust, *bill);
+    dlg.DoModal();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    ASSERT_EQ(bill->lines.GetSize(), row);
+    EXPECT_EQ(bill->lines[row - 1]->Fee, -100);
+    EXPECT_EQ(bill->lines[row - 1]->Val, 820);
+    EXPECT_EQ(bill->lines[row - 1]->Comment, "備考を直した");
 }
