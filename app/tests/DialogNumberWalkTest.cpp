@@ -41,6 +41,7 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "gui/Controls.h"
+#include "gui/FolderChooser.h"
 #include "testing/DialogWalk.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
@@ -370,6 +371,12 @@ protected:
         if (const char* path = std::getenv("PATH")) m_path = path;
         setenv("PATH", (m_root / "nobin").c_str(), 1);
         SetDesktopOpenerForTest([](const CString&) { return true; });
+        // A folder chooser a button raises (参照... of a folder box) is cancelled, as every other
+        // file dialog on the way is.
+        AfxSetFolderChooserRunner([](CFolderChooser& chooser) {
+            chooser.PressCancel();
+            return true;
+        });
         // A folder box given an empty text names the current folder: the walk's own, not the sources'.
         m_cwd = fs::current_path();
         fs::current_path(m_root);
@@ -379,6 +386,10 @@ protected:
         if (!m_cwd.empty()) fs::current_path(m_cwd);
         setenv("PATH", m_path.c_str(), 1);
         SetDesktopOpenerForTest({});
+        AfxSetFolderChooserRunner([](CFolderChooser&) {
+            ADD_FAILURE() << "folder chooser without a script";
+            return false;
+        });
         SetProgramFolderForTest("");
         CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
         Ui().Reset();
