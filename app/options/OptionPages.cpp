@@ -306,6 +306,28 @@ bool COptionDir::OnPageClick(int id) {
     return false;
 }
 
+bool COptionDir::CheckValues() {
+    if (!CFieldPage::CheckValues()) return false;
+    struct {
+        int id;
+        const char* message;
+    } const schedules[] = {
+        {1051, "「スケジュールデータ（共有しないデータ）」のフォルダを入力してください。"},
+        {1053, "「スケジュールデータ（共有するデータ）」のフォルダを入力してください。"},
+    };
+    for (const auto& s : schedules) {
+        CString folder;
+        GetDlgItemText(s.id, folder);
+        folder.Replace("　", " ");
+        folder.Trim();
+        if (!folder.IsEmpty()) continue;
+        AfxMessageBox(s.message, MB_OK);
+        if (CWnd* edit = GetDlgItem(s.id)) edit->SetFocus();
+        return false;
+    }
+    return true;
+}
+
 // A long folder takes the room the page has beside its boxes before it is cut.
 void COptionDir::AfterLoad() { AfxWidenCutEdits(this); }
 

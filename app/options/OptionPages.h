@@ -8,6 +8,9 @@ class COptionDir : public CFieldPage {
 public:
     enum { IDD = 151 };
     COptionDir();
+    // An emptied schedule folder is refused: the schedule would be written into the folder the
+    // program happens to run in.
+    bool CheckValues() override;
 
 protected:
     bool OnPageClick(int id) override;

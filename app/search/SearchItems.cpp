@@ -10,6 +10,7 @@
 #include "core/Time.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "workflows/billing/CaseBilling.h"
 
 const char* const kSearchItemNames[76] = {
     "管理番号", "読み", "氏名", "旧姓", "性別", "代表者名", "郵便番号", "住所１", "住所２", "旧住所",
@@ -80,12 +81,8 @@ const CBillMonth* TodaysInvoice(const CCust& c) {
     return nullptr;
 }
 
-int PaymentDay(const CCust& c, int year, int month) {
-    if (c.Demand.PayDay == "末") return CDate(year, month, 1).GetDaysInMonth();
-    CString text = c.Demand.PayDay;
-    int day = TakeLeadingNumber(text);
-    return day < 0 ? 0 : day;
-}
+// The day of the month the instalment falls due, read as billing reads the stored pay day.
+int PaymentDay(const CCust& c, int year, int month) { return GetDueDate(c.Demand, CDate(year, month, 1)).GetDay(); }
 
 CString PeriodSum(const CCust& c, const CItemTextContext& ctx) {
     const int fromMonth = ctx.from.GetYear() * 12 + ctx.from.GetMonth();

@@ -1,6 +1,8 @@
 // The dialogs of the program as a clerk meets them, found by walking it: every enabled button of
 // every tab of every workflow page of the sample cases, the case window's own buttons and the main
-// window's commands, each clicked; each modal dialog that opens has every box one types into (an
+// window's commands, each clicked; every list and grid row of a page double-clicked; a button that
+// opened nothing clicked again with a row chosen first; and inside each dialog that opens, its
+// buttons and rows in the same way, one level down. Each modal dialog that opens has every box one types into (an
 // editable combo's with them, empty ones included, every page of the dialog) given what a clerk may
 // type, then OK, and the dialog opened again the same way to see what it stored. A box must either
 // refuse the text (one message, the dialog open on the box with the text kept, nothing stored),
@@ -9,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -37,8 +41,10 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "gui/Controls.h"
+#include "gui/FolderChooser.h"
 #include "testing/DialogWalk.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
 #include "model/Cust.h"
 #include "workflows/common/MenuComLife.h"
 #include "workflows/menu/WorkflowMenu.h"
@@ -62,6 +68,9 @@ struct CKnownBox {
     const char* reason;
 };
 const std::vector<CKnownBox> kKnownBoxes = {
+    {345, 0, nullptr,
+     "mended beside this walk: the cash item opened from the inventory's row takes an amount its box's kind refuses and "
+     "shows full-width digits again as 0 (workflows/bankruptcy/dialogs/ZaiDialogs.cpp:222)"},
 };
 
 const CKnownBox* KnownBox(UINT dialog, int control, const char* input) {
@@ -164,6 +173,84 @@ struct CBox {
     int id = 0;
     CString original;
 };
+
+// One step from a window to the dialog under it: a button clicked, a row of a list or grid
+// double-clicked, or a row clicked first and then a button (a button that acts on the chosen row).
+struct CStep {
+    enum Kind { Button, Row, RowThenButton } kind = Button;
+    int id = 0;    // the button, or the list or grid
+    int list = 0;  // RowThenButton: the list or grid whose row is chosen
+    int item = 0;  // the row (of the list's items)
+    std::string Name() const {
+        if (kind == Button) return " button " + std::to_string(id);
+        if (kind == Row) return " row " + std::to_string(item) + " of " + std::to_string(id);
+        return " row " + std::to_string(item) + " of " + std::to_string(list) + ", button " + std::to_string(id);
+    }
+};
+using CPath = std::vector<CStep>;
+
+// The lists and grids of a window a clerk picks rows of, and how many rows each shows.
+std::vector<CWnd*> ShownLists(CWnd* window) {
+    std::vector<CWnd*> lists;
+    for (CtlKind kind : {CtlKind::ListCtrl, CtlKind::ListBox})
+        for (CWnd* w : DialogWalk::ShownControls(window, kind)) lists.push_back(w);
+    return lists;
+}
+int RowCount(CWnd* list) {
+    if (auto* l = dynamic_cast<CListCtrl*>(list)) return l->GetItemCount();
+    if (auto* b = dynamic_cast<CListBox*>(list)) return b->GetCount();
+    return 0;
+}
+// The rows the walk tries: the first, one in the middle and the last (a grid's first rows may be
+// headings, its last a total or the row for a new entry).
+std::vector<int> RowsToTry(CWnd* list) {
+    const int n = RowCount(list);
+    std::vector<int> rows;
+    for (int r : {0, n / 2, n - 1})
+        if (r >= 0 && r < n && std::find(rows.begin(), rows.end(), r) == rows.end()) rows.push_back(r);
+    return rows;
+}
+
+// A row clicked (or double-clicked) with the mouse where it shows, as a clerk picks it.
+bool ClickRow(CWnd* list, int item, bool twice) {
+    CRect r;
+    if (auto* l = dynamic_cast<CListCtrl*>(list)) {
+        if (item < 0 || item >= l->GetItemCount()) return false;
+        l->EnsureVisible(item, FALSE);
+        // The row's first column that shows (a hidden one is no wide).
+        bool found = false;
+        for (int col = 0; col < 4 && !found; ++col) found = l->GetSubItemRect(item, col, LVIR_BOUNDS, r) && r.Width() > 2;
+        if (!found && !l->GetItemRect(item, &r, LVIR_BOUNDS)) return false;
+    } else if (auto* b = dynamic_cast<CListBox*>(list)) {
+        if (item < 0 || item >= b->GetCount()) return false;
+        if (b->GetItemRect(item, &r) == LB_ERR) return false;
+    } else {
+        return false;
+    }
+    UiInput::Mouse(list, twice ? MouseAction::DoubleClick : MouseAction::Click, r.CenterPoint());
+    CUiDriver::Pump();
+    return true;
+}
+
+void ClickButton(CWnd* window, int id) {
+    if (CWnd* button = DialogWalk::FindShownControl(window, id))
+        button->GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button->m_hWnd);
+}
+
+// Takes one step in a window that shows now.
+void TakeStep(CWnd* window, const CStep& step) {
+    if (step.kind == CStep::Button) {
+        ClickButton(window, step.id);
+    } else if (step.kind == CStep::Row) {
+        if (CWnd* list = DialogWalk::FindShownControl(window, step.id)) ClickRow(list, step.item, true);
+    } else {
+        CWnd* list = DialogWalk::FindShownControl(window, step.list);
+        if (list && ClickRow(list, step.item, false)) ClickButton(window, step.id);
+    }
+}
+
+// How deep the walk goes into dialogs opened from dialogs.
+constexpr size_t kDepth = 1;
 
 // The pages of a dialog.
 std::vector<CPageOf> ViewsOf(CDialog& dlg) {
@@ -280,6 +367,12 @@ protected:
         if (const char* path = std::getenv("PATH")) m_path = path;
         setenv("PATH", (m_root / "nobin").c_str(), 1);
         SetDesktopOpenerForTest([](const CString&) { return true; });
+        // A folder chooser a button raises (参照... of a folder box) is cancelled, as every other
+        // file dialog on the way is.
+        AfxSetFolderChooserRunner([](CFolderChooser& chooser) {
+            chooser.PressCancel();
+            return true;
+        });
         // A folder box given an empty text names the current folder: the walk's own, not the sources'.
         m_cwd = fs::current_path();
         fs::current_path(m_root);
@@ -289,6 +382,10 @@ protected:
         if (!m_cwd.empty()) fs::current_path(m_cwd);
         setenv("PATH", m_path.c_str(), 1);
         SetDesktopOpenerForTest({});
+        AfxSetFolderChooserRunner([](CFolderChooser&) {
+            ADD_FAILURE() << "folder chooser without a script";
+            return false;
+        });
         SetProgramFolderForTest("");
         CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
         Ui().Reset();
@@ -320,20 +417,50 @@ protected:
         m_app.reset();
     }
 
-    // Clicks through opener with script for the first dialog it opens; whatever else the click
-    // raises (a question, a second dialog, a file, folder or print dialog, a pop-up menu) is
-    // cancelled. False when no dialog opened.
-    bool Run(const std::function<void()>& opener, const std::function<void(CDialogDriver&)>& script) {
+    // Clicks through opener, then along path (each step in the dialog the step before opened), with
+    // script for the dialog at the path's end; whatever else the clicks raise (a question, a second
+    // dialog, a file, folder or print dialog, a pop-up menu) is cancelled. False when no dialog
+    // opened at the path's end.
+    // A dialog under another (path not empty) keeps what it was given in the dialog above it until
+    // that dialog's OK, which the walk never gives: again, when given, runs in the dialog opened once
+    // more the same way from the same dialog above, to see what the first one left there.
+    bool Run(const std::function<void()>& opener, const std::function<void(CDialogDriver&)>& script,
+             const CPath& path = {}, const std::function<void(CDialogDriver&)>& again = {}) {
         Ui().Reset();
         CUiDriver::Boxes().DeclineUnqueued(true);
         bool opened = false;
-        Ui().OnDialog(0, [&](CDialogDriver& d) {
+        // The dialogs that open take their scripts from the walk's own queue, so that a step can put
+        // the script of the dialog it opens first.
+        m_scripts.clear();
+        std::function<void(CDialogDriver&)> next = [&](CDialogDriver& d) {
             opened = true;
             script(d);
-            if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
-        });
-        for (int i = 0; i < 4; ++i) {
-            Ui().OnDialog(0, [](CDialogDriver& d) { d.End(IDCANCEL); });
+        };
+        for (size_t i = path.size(); i-- > 0;) {
+            const bool last = i + 1 == path.size();
+            next = [this, step = path[i], inner = next,
+                    again = last ? again : std::function<void(CDialogDriver&)>()](CDialogDriver& d) {
+                for (const auto& script : {inner, again}) {
+                    if (!script || d.Dialog().IsEnded()) continue;
+                    const size_t queued = m_scripts.size();
+                    m_scripts.push_front(script);
+                    TakeStep(&d.Dialog(), step);
+                    CUiDriver::Pump();
+                    // The step opened nothing: its script does not wait for the next dialog.
+                    if (m_scripts.size() > queued) m_scripts.pop_front();
+                }
+            };
+        }
+        m_scripts.push_back(next);
+        for (size_t i = 0; i < 4 + 2 * path.size(); ++i) {
+            Ui().OnDialog(0, [this](CDialogDriver& d) {
+                if (!m_scripts.empty()) {
+                    auto script = std::move(m_scripts.front());
+                    m_scripts.pop_front();
+                    script(d);
+                }
+                if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
+            });
             Ui().AnswerFileDialog(CString());
             Ui().AnswerFolderDialog(CString());
             Ui().AnswerPrintDialog(CString());
@@ -342,29 +469,42 @@ protected:
         std::vector<CWnd*> before = DialogWalk::TopLevelWindows();
         opener();
         CUiDriver::Pump();
-        // A window of its own that the click opened is closed again as Esc closes it: the walk is of
-        // modal dialogs.
-        for (CWnd* w : DialogWalk::TopLevelWindows())
-            if (std::find(before.begin(), before.end(), w) == before.end()) {
-                w->SendMessage(WM_COMMAND, IDCANCEL);
+        // A window of its own that the click opened is closed again by its close box, as a clerk
+        // closes it: the walk is of modal dialogs.
+        std::set<CWnd*> closed;
+        for (bool more = true; more;) {
+            more = false;
+            for (CWnd* w : DialogWalk::TopLevelWindows()) {
+                if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+                // One that takes no close box is shut as Esc shuts it.
+                if (!closed.insert(w).second) w->SendMessage(WM_COMMAND, IDCANCEL);
+                else w->SendMessage(WM_CLOSE);
                 CUiDriver::Pump();
+                more = closed.size() < 16;
+                break;
             }
+        }
+        m_scripts.clear();
         m_lastBoxes = Ui().MessageBoxes();
         Ui().Reset();
         return opened;
     }
 
     // Walks the dialog opener opens, once per dialog (by its template) in the whole walk.
-    void WalkDialog(const std::function<void()>& opener, const std::string& where) {
+    // Then, while path is shorter than kDepth, the dialogs its buttons and rows open in turn.
+    // True when a dialog opened.
+    bool WalkDialog(const std::function<void()>& opener, const std::string& where, const CPath& path = {}) {
         UINT id = 0;
         CString caption;
         std::vector<CBox> boxes;
+        std::vector<CStep> inner;
         bool hasOk = false;
         const bool opened = Run(opener, [&](CDialogDriver& d) {
             id = d.Id();
             caption = d.Caption();
             if (m_dialogs.count(id)) return;
             hasOk = DialogWalk::FindShownControl(&d.Dialog(), IDOK) != nullptr;
+            if (path.size() < kDepth) inner = StepsIn(&d.Dialog());
             std::set<int> seen;
             for (const CPageOf& v : ViewsOf(d.Dialog())) {
                 Show(d.Dialog(), v);
@@ -372,10 +512,56 @@ protected:
                     // An up-down's arrows step the box beside it, which is walked itself.
                     if (!dynamic_cast<CSpinButtonCtrl*>(e) && seen.insert(e->GetDlgCtrlID()).second) boxes.push_back(CBox{v, e->GetDlgCtrlID(), e->GetWindowText()});
             }
-        });
-        if (!opened) m_quiet.push_back(where);
-        if (!opened || m_dialogs.count(id)) return;
+        }, path);
+        if (!opened) return false;
+        if (m_dialogs.count(id)) return true;
         m_dialogs[id] = where + " \"" + U8(caption) + "\"";
+        WalkBoxes(opener, path, id, boxes, hasOk);
+        // The dialogs this one opens: each of its buttons, each list's rows, and a button that opened
+        // nothing tried again with a row of each list chosen first.
+        std::vector<int> quiet;
+        std::set<int> rowLists;
+        for (const CStep& step : inner) {
+            CPath deeper = path;
+            deeper.push_back(step);
+            if (step.kind == CStep::Row && rowLists.count(step.id)) continue;
+            if (step.kind == CStep::RowThenButton &&
+                std::find(quiet.begin(), quiet.end(), step.id) == quiet.end())
+                continue;
+            const bool inOpened = WalkDialog(opener, where + " >" + step.Name(), deeper);
+            if (step.kind == CStep::Button && !inOpened) quiet.push_back(step.id);
+            if (step.kind == CStep::Row && inOpened) rowLists.insert(step.id);
+            if (step.kind == CStep::RowThenButton && inOpened) quiet.erase(std::find(quiet.begin(), quiet.end(), step.id));
+            ++m_innerClicks;
+        }
+        m_innerQuiet += (int)quiet.size();
+        return true;
+    }
+
+    // The steps a dialog offers to dialogs under it, found in it as it shows: its buttons (bar OK,
+    // Cancel), a double-click on rows of each list or grid, and each button again with a
+    // row of each list chosen first.
+    static std::vector<CStep> StepsIn(CDialog* dlg) {
+        std::vector<CStep> steps;
+        std::vector<int> buttons;
+        for (CWnd* b : DialogWalk::ShownPushButtons(dlg)) {
+            const int id = b->GetDlgCtrlID();
+            if (id == IDOK || id == IDCANCEL || id <= 0) continue;
+            if (std::find(buttons.begin(), buttons.end(), id) != buttons.end()) continue;
+            buttons.push_back(id);
+            steps.push_back(CStep{CStep::Button, id});
+        }
+        for (CWnd* list : ShownLists(dlg))
+            for (int item : RowsToTry(list)) steps.push_back(CStep{CStep::Row, list->GetDlgCtrlID(), 0, item});
+        for (CWnd* list : ShownLists(dlg))
+            if (RowCount(list) > 0)
+                for (int id : buttons) steps.push_back(CStep{CStep::RowThenButton, id, list->GetDlgCtrlID(), 0});
+        return steps;
+    }
+
+    // Every box of the dialog given each input, where OK can be judged.
+    void WalkBoxes(const std::function<void()>& opener, const CPath& path, UINT id, const std::vector<CBox>& boxes,
+                   bool hasOk) {
         if (!hasOk) {
             if (!boxes.empty()) m_notes.push_back(std::to_string(id) + " " + m_dialogs[id] + ": no OK button, " +
                                                   std::to_string(boxes.size()) + " boxes not walked");
@@ -390,7 +576,7 @@ protected:
             d.Click(IDOK);
             CUiDriver::Pump();
             if (!d.Dialog().IsEnded() && Ui().MessageBoxes().size() > before) refusal = U8(Ui().LastMessageBoxText());
-        });
+        }, path);
         if (!refusal.empty()) {
             m_notes.push_back(std::to_string(id) + " " + m_dialogs[id] + ": OK refused as it opens (\"" + refusal + "\"), " +
                               std::to_string(boxes.size()) + " boxes not walked");
@@ -398,18 +584,28 @@ protected:
         }
         for (const CBox& b : boxes) {
             ++m_boxes;
-            for (const char* typed : kInputs) Check(opener, id, b, typed);
+            for (const char* typed : kInputs) Check(opener, path, id, b, typed);
         }
     }
 
     // One input into one box, OK, and the dialog opened again.
-    void Check(const std::function<void()>& opener, UINT dialog, const CBox& b, const char* typed) {
+    void Check(const std::function<void()>& opener, const CPath& path, UINT dialog, const CBox& b, const char* typed) {
         size_t told = 0;
         bool ended = false, focused = false, found = false;
         CString kept, kindRefusal;
         bool hasKind = false;
         const CSeeAgain* seeAgain = SeeAgainOf(dialog, b.id);
         std::string lastText;
+        CString shown;
+        bool again = false;
+        auto seeWhatIsShown = [&](CDialogDriver& d) {
+            if (d.Id() != dialog) return;
+            Show(d.Dialog(), b.view);
+            if (CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), b.id)) {
+                again = true;
+                shown = e->GetWindowText();
+            }
+        };
         Run(opener, [&](CDialogDriver& d) {
             if (d.Id() != dialog) return;
             Show(d.Dialog(), b.view);
@@ -432,22 +628,16 @@ protected:
                 CWnd* f = CWnd::GetFocus();
                 focused = f == e || (f && f->GetParent() == e);
             }
-        });
+        }, path, path.empty() ? nullptr : std::function<void(CDialogDriver&)>(seeWhatIsShown));
         if (!found) return;
-        CString shown;
-        bool again = false;
         const bool keeps = !seeAgain || seeAgain->open;
-        const std::function<void()> reopen =
-            seeAgain && seeAgain->open && m_menu ? std::function<void()>([this, seeAgain] { seeAgain->open(*m_menu); }) : opener;
-        if (keeps) Run(reopen, [&](CDialogDriver& d) {
-            if (d.Id() != dialog) return;
-            Show(d.Dialog(), b.view);
-            if (CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), b.id)) {
-                again = true;
-                shown = e->GetWindowText();
-            }
-        });
-        // The box put back as it was (a dialog that adds a row adds the next one itself).
+        if (path.empty()) {
+            const std::function<void()> reopen =
+                seeAgain && seeAgain->open && m_menu ? std::function<void()>([this, seeAgain] { seeAgain->open(*m_menu); }) : opener;
+            if (keeps) Run(reopen, seeWhatIsShown);
+        }
+        // The box put back as it was (a dialog that adds a row adds the next one itself; one under
+        // another may have stored straight away).
         if (!seeAgain && (!again || shown != b.original))
             Run(opener, [&](CDialogDriver& d) {
                 if (d.Id() != dialog) return;
@@ -456,7 +646,7 @@ protected:
                     Type(e, b.original);
                     d.Click(IDOK);
                 }
-            });
+            }, path);
         const std::string what = std::to_string(dialog) + " " + std::to_string(b.id) + b.view.Name() + " [" +
                                  U8(typed) + "] ";
         std::string fault;
@@ -483,7 +673,16 @@ protected:
             double zero = 1;
             bool emptyAsZero = CString(typed).IsEmpty() && (shown.IsEmpty() || (NumberOf(shown, zero) && zero == 0));
             for (const auto& [dlg, box] : kEmptyTakesDefault) emptyAsZero |= CString(typed).IsEmpty() && dlg == dialog && box == b.id;
-            if (!sameNumber && !emptyAsZero) fault = "stored, shown again as \"" + U8(shown) + "\"";
+            // A year box shows the era before the year it stored.
+            bool sameYear = false;
+            for (const char* era : {"明治", "大正", "昭和", "平成", "令和"})
+                if (CString year = shown; year.Find(era) == 0 && NumberOf(year.Mid((int)strlen(era)), a) &&
+                                           NumberOf(typed, t) && a == t)
+                    sameYear = true;
+            // A dialog under another that shows again what it showed at first hands what it took to
+            // the dialog above (a text inserted, a row added), which keeps it only on its own OK.
+            const bool handedUp = !path.empty() && shown == b.original;
+            if (!sameNumber && !emptyAsZero && !sameYear && !handedUp) fault = "stored, shown again as \"" + U8(shown) + "\"";
         }
         if (fault.empty()) return;
         if (const CKnownBox* k = KnownBox(dialog, b.id, typed)) m_known.push_back(what + fault + " (" + k->reason + ")");
@@ -500,18 +699,54 @@ protected:
                 continue;
             ids.push_back(id);
         }
+        std::vector<int> quiet;
         for (int id : ids) {
             const std::string key = std::to_string(w) + "-" + std::to_string(t) + "-" + std::to_string(id);
             if (!m_buttons.insert(key).second) continue;
             auto opener = [&menu, &back, id] {
                 back();
                 if (menu.IsEnded()) return;
-                CWnd* button = DialogWalk::FindShownControl(&menu, id);
-                if (!button) return;
-                button->GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button->m_hWnd);
+                ClickButton(&menu, id);
             };
-            WalkDialog(opener, where + " button " + std::to_string(id));
+            if (!WalkDialog(opener, where + " button " + std::to_string(id))) quiet.push_back(id);
             if (menu.IsEnded()) return;
+        }
+        // Each list and grid of the page: a row double-clicked opens what the row holds.
+        back();
+        if (menu.IsEnded()) return;
+        std::vector<int> lists;
+        for (CWnd* l : ShownLists(&menu))
+            if (RowCount(l) > 0) lists.push_back(l->GetDlgCtrlID());
+        for (int list : lists) {
+            const std::string key = std::to_string(w) + "-" + std::to_string(t) + "-rows-" + std::to_string(list);
+            if (!m_buttons.insert(key).second) continue;
+            std::vector<int> rows;
+            if (CWnd* l = DialogWalk::FindShownControl(&menu, list)) rows = RowsToTry(l);
+            for (int item : rows) {
+                auto opener = [&menu, &back, list, item] {
+                    back();
+                    if (menu.IsEnded()) return;
+                    if (CWnd* l = DialogWalk::FindShownControl(&menu, list)) ClickRow(l, item, true);
+                };
+                const bool opened = WalkDialog(opener, where + " row " + std::to_string(item) + " of " + std::to_string(list));
+                if (menu.IsEnded()) return;
+                if (opened) break;
+            }
+        }
+        // A button that opened nothing may act on a chosen row: tried again with a row of each list.
+        for (int id : quiet) {
+            bool opened = false;
+            for (size_t i = 0; i < lists.size() && !opened && !menu.IsEnded(); ++i) {
+                const int list = lists[i];
+                auto opener = [&menu, &back, list, id] {
+                    back();
+                    if (menu.IsEnded()) return;
+                    if (CWnd* l = DialogWalk::FindShownControl(&menu, list); l && ClickRow(l, 0, false)) ClickButton(&menu, id);
+                };
+                opened = WalkDialog(opener, where + " row 0 of " + std::to_string(list) + ", button " + std::to_string(id));
+            }
+            if (menu.IsEnded()) return;
+            if (!opened) m_quiet.push_back(where + " button " + std::to_string(id));
         }
     }
 
@@ -521,6 +756,8 @@ protected:
         for (const auto& [id, where] : m_dialogs) out += "  " + std::to_string(id) + " " + where + "\n";
         out += "Clicks that opened no dialog (" + std::to_string(m_quiet.size()) + "):";
         for (const std::string& q : m_quiet) out += " " + q.substr(q.find(" w") + 1) + ";";
+        out += "\nInside dialogs: " + std::to_string(m_innerClicks) + " buttons and rows tried, " +
+               std::to_string(m_innerQuiet) + " buttons opened no dialog even with a row chosen.";
         out += "\nNotes:\n";
         for (const std::string& n : m_notes) out += "  " + n + "\n";
         out += "Faults:\n";
@@ -541,6 +778,8 @@ protected:
     std::set<std::string> m_buttons;
     std::vector<std::string> m_faults, m_known, m_notes, m_quiet;
     int m_boxes = 0;
+    int m_innerClicks = 0, m_innerQuiet = 0;  // steps inside dialogs, and buttons there that opened nothing
+    std::deque<std::function<void(CDialogDriver&)>> m_scripts;  // for the dialogs a Run opens, in turn
 };
 
 // Every dialog that a button of a workflow page of a sample case opens.
@@ -608,7 +847,7 @@ TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsDialogsRefusesOrStoresWhatIsTyp
     Start();
     if (HasFatalFailure()) return;
     for (const CCommand& c : kCommands)
-        WalkDialog([this, &c] { m_frame->SendMessage(WM_COMMAND, c.id); }, c.name);
+        if (!WalkDialog([this, &c] { m_frame->SendMessage(WM_COMMAND, c.id); }, c.name)) m_quiet.push_back(c.name);
     Stop();
     Report();
     EXPECT_TRUE(m_dialogs.count(COptionDlg::IDD)) << "the options were not walked";

@@ -469,6 +469,56 @@ TEST_F(OptionsDialog, NumbersTheirOptionsCannotHoldAreRefusedOnThePage) {
     }
 }
 
+// A schedule folder box emptied (or left with spaces only) is refused on its page: the schedule
+// would otherwise be written into whatever folder the program runs in. One message, the page and
+// the text stay, nothing is stored; a folder typed then is stored.
+TEST_F(OptionsDialog, AnEmptyScheduleFolderIsRefusedOnThePage) {
+    struct Case {
+        const char* what;
+        int id;
+        const char* key;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"private schedule, empty", 1051, "SCH", ""},
+        {"private schedule, spaces", 1051, "SCH", " 　"},
+        {"shared schedule, empty", 1053, "SCH_SHARE", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        const CString before = StoredText(c.key);
+        Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
+            auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+            CDialogDriver page = Open(dlg, kDir);
+            page.SetText(c.id, c.typed);
+            d.Click(IDOK);
+            EXPECT_FALSE(dlg.IsEnded());
+            EXPECT_EQ(dlg.m_current, kDir);
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(page.Text(c.id), CString(c.typed));
+            dlg.m_tree.SelectItem(dlg.m_items[kEtc]);  // nor can the page be left
+            EXPECT_EQ(dlg.m_current, kDir);
+            d.Click(IDCANCEL);
+        });
+        app.OnOptions(nullptr);
+        EXPECT_EQ(StoredText(c.key), before);
+        EXPECT_EQ(Ui().MessageBoxes().size(), 2u);
+
+        Reset();
+        Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
+            auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+            CDialogDriver page = Open(dlg, kDir);
+            page.SetText(c.id, "/tmp/velto-sch");
+            d.Click(IDOK);
+            EXPECT_TRUE(dlg.IsEnded());
+        });
+        app.OnOptions(nullptr);
+        EXPECT_EQ(StoredText(c.key), CString("/tmp/velto-sch"));
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+    }
+}
+
 // A rate or a size with decimals keeps them once the clerk leaves its box: what is shown then is
 // what OK stores, and a stored rate clicked into and out of is saved as it was.
 TEST_F(OptionsDialog, DecimalsStayWhenTheirBoxIsLeft) {

@@ -541,6 +541,44 @@ TEST(SearchItems, BillingTotalsAndThePeriodAskedOnce) {
     EXPECT_EQ(CString(" 125000 "), again);
 }
 
+// The period's sum counts a month's instalment when its pay day falls in the period: the pay day is
+// read as billing reads it (a day past the month's end, nothing or an unreadable one: the month's end).
+TEST(SearchItems, PeriodSumReadsThePayDayAsBillingDoes) {
+    struct {
+        const char* payDay;
+        const char* sum;  // 2/15 to 3/10: February's instalment (20000) or March's (30000)
+    } cases[] = {
+        {"末", " 20000 "}, {"15", " 20000 "}, {"10", " 30000 "}, {"５", " 30000 "},
+        {"３１", " 20000 "}, {"", " 20000 "},  {"1o", " 20000 "},
+    };
+    for (auto& c : cases) {
+        Case a("請求");
+        a.c->Demand.extendedBilling = 1;
+        a.c->Demand.PayDay = c.payDay;
+        auto* plan = new CHensaiPlan;
+        plan->startYear = 2024;
+        plan->startMonth = 1;
+        for (int m = 0; m < 4; ++m) {
+            plan->monthAmounts.Add(10000 * (m + 1));
+            plan->monthFlags.Add(0);
+        }
+        a.c->Demand.plans.Add(plan);
+        auto* item = new CCostItem;
+        item->name = "報酬";
+        item->amount = 100000;
+        a.c->FeeCalc.costItems.Add(item);
+        CItemTextContext ctx;
+        ctx.askPeriod = [](CDate& from, CDate& to) {
+            from = CDate(2024, 2, 15);
+            to = CDate(2024, 3, 10);
+            return true;
+        };
+        CString text;
+        GetItemText("期間報酬請求額", text, a.c.get(), ctx);
+        EXPECT_EQ(CString(c.sum), text) << "pay day \"" << c.payDay << "\"";
+    }
+}
+
 TEST(SearchOutput, ResultCsvBytes) {
     Case a("山田\"太郎\"", "やまだ");
     a.c->NumberID = "  A-1 ";

@@ -1,6 +1,7 @@
 // Dialog templates, CDialog over QDialog, and data exchange.
 #include "gui/Dialog.h"
 #include "gui/DialogTemplates.h"
+#include "gui/LongWork.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -585,6 +586,14 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
 }
 
 BOOL CDialog::DestroyWindow() { return CWnd::DestroyWindow(); }
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_CLOSE) return CWnd::DefWindowProc(message, wParam, lParam);
+    // A dialog held by long work takes no close, as a disabled one takes none.
+    if (CLongWork::CloseRefused(this)) return 0;
+    SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return 0;
+}
 
 void CDialog::EndDialog(int nResult) {
     m_nModalResult = nResult;

@@ -173,6 +173,9 @@ public:
     // any other a window of its own.
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     BOOL DestroyWindow() override;
+    // The close box (WM_CLOSE from the title bar, the system menu or the window manager) is the
+    // dialog's Cancel, modal or modeless: OnCancel decides whether and how the dialog goes.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void EndDialog(int nResult);
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
     virtual BOOL OnInitDialog();

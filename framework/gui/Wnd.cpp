@@ -588,7 +588,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 }
 
 void CWnd::OnPaint() {}
-void CWnd::OnClose() { DestroyWindow(); }
+// What the window does with a close when its handler passes it on (a dialog cancels).
+void CWnd::OnClose() { DefWindowProc(WM_CLOSE, 0, 0); }
 
 void CWnd::NotifyCommand(UINT code) {
     if (QWidget* w = WidgetOf(this)) gui::NotifyCommand(w, code);

@@ -257,3 +257,93 @@ TEST(DialogTemplates, ASecondRegistrationOfAnIdIsAFault) {
     keyed.DoModal();
     EXPECT_EQ(caption, CString("keyed"));
 }
+
+// ---------------------------------------------------------------------------------------------
+// The close box (WM_CLOSE, from the title bar, the system menu or the window manager) is the
+// dialog's Cancel: a dialog that asks before it lets go, or a popup that tells its owner as it
+// goes, must see it, never be torn down behind its back.
+
+namespace {
+
+enum { IDD_CLOSEBOX = 9054 };
+
+const bool s_closeBoxTemplate = AfxRegisterDialogTemplate(CDialogTemplate(IDD_CLOSEBOX, "閉じる", 160, 60)
+                                                              .EditText(IDC_TEXT, 7, 7, 100, 12)
+                                                              .DefPushButton(IDOK, "OK", 50, 40, 50, 14)
+                                                              .PushButton(IDCANCEL, "キャンセル", 104, 40, 50, 14));
+
+class CCloseBoxDlg : public CDialog {
+public:
+    // keep: the cancel is refused (the dialog stays); owner: a modeless popup that clears its
+    // owner's pointer to it as it goes, then deletes itself.
+    CCloseBoxDlg(int& cancels, bool keep, CCloseBoxDlg** owner = nullptr)
+        : CDialog(IDD_CLOSEBOX), m_cancels(cancels), m_keep(keep), m_owner(owner) {
+        (void)s_closeBoxTemplate;
+    }
+
+protected:
+    void OnCancel() override {
+        ++m_cancels;
+        if (m_keep) return;
+        if (IsModal()) {
+            EndDialog(IDCANCEL);
+            return;
+        }
+        if (m_owner) *m_owner = nullptr;
+        DestroyWindow();
+    }
+    void PostNcDestroy() override {
+        if (m_owner) delete this;
+    }
+
+private:
+    int& m_cancels;
+    bool m_keep;
+    CCloseBoxDlg** m_owner;
+};
+
+}  // namespace
+
+TEST(DialogCloseBox, ModalDialogIsCancelledOrKeptAsItsCancelSays) {
+    struct Case {
+        bool keep;
+        int cancels;
+        bool open;  // the window still up after the close
+    };
+    for (const Case c : {Case{false, 1, false}, Case{true, 1, true}}) {
+        SCOPED_TRACE(c.keep ? "cancel refused" : "cancel taken");
+        CUiDriver& ui = CUiDriver::Instance();
+        int cancels = 0;
+        CCloseBoxDlg dlg(cancels, c.keep);
+        bool open = false;
+        ui.OnDialog(IDD_CLOSEBOX, [&](CDialogDriver& d) {
+            d.Dialog().SendMessage(WM_CLOSE);
+            open = d.Dialog().m_hWnd != nullptr && !d.Dialog().IsEnded();
+            if (open) d.Click(IDOK);
+        });
+        const INT_PTR result = dlg.DoModal();
+        EXPECT_EQ(cancels, c.cancels);
+        EXPECT_EQ(open, c.open);
+        EXPECT_EQ(result, c.keep ? IDOK : IDCANCEL);
+    }
+}
+
+TEST(DialogCloseBox, ModelessPopupTellsItsOwnerBeforeItGoes) {
+    int cancels = 0;
+    CCloseBoxDlg* popup = nullptr;
+    popup = new CCloseBoxDlg(cancels, false, &popup);
+    ASSERT_TRUE(popup->Create(IDD_CLOSEBOX));
+    popup->SendMessage(WM_CLOSE);
+    EXPECT_EQ(cancels, 1);
+    // The owner forgot the popup as it went: nothing is left pointing at freed memory.
+    EXPECT_EQ(popup, nullptr);
+    if (popup) popup->DestroyWindow();
+
+    // A modeless dialog that refuses the cancel stays up.
+    CCloseBoxDlg kept(cancels, true);
+    ASSERT_TRUE(kept.Create(IDD_CLOSEBOX));
+    kept.SendMessage(WM_CLOSE);
+    EXPECT_EQ(cancels, 2);
+    EXPECT_NE(kept.m_hWnd, nullptr);
+    kept.DestroyWindow();
+}

@@ -28,7 +28,8 @@ bool ReadBilledMonth(const CString& text, CDate& month) {
     CString typed = text;
     typed.Trim();
     const CString withDay = typed + (typed.Right(2) == "月" ? "1日" : "/1");
-    if (ReadEntryDate(withDay, read) || ReadEntryDate(typed, read)) {
+    // A month the ledger could not show again (a year before any it writes) is refused, not stored.
+    if ((ReadEntryDate(withDay, read) || ReadEntryDate(typed, read)) && !FormatMonth(read.year, read.month).IsEmpty()) {
         month = CDate(read.year, read.month, 1);
         return true;
     }

@@ -122,7 +122,7 @@ void CPayDialog::OnKillfocusCount() {
         return;
     }
     PutTerms(*this, t);
-    UpdateData(FALSE);
+    ShowTerms();
 }
 
 void CPayDialog::OnKillfocusMonthly() {
@@ -134,7 +134,7 @@ void CPayDialog::OnKillfocusMonthly() {
         return;
     }
     PutTerms(*this, t);
-    UpdateData(FALSE);
+    ShowTerms();
 }
 
 void CPayDialog::OnKillfocusDown() {
@@ -142,7 +142,7 @@ void CPayDialog::OnKillfocusDown() {
     CPayTerms t = TermsOf(*this);
     PayTermsAfterDown(t);
     PutTerms(*this, t);
-    UpdateData(FALSE);
+    ShowTerms();
 }
 
 void CPayDialog::OnPickDown() {
@@ -155,12 +155,35 @@ void CPayDialog::OnPickStart() {
     if (PickDateText(this, m_strStart)) UpdateData(FALSE);
 }
 
+BOOL CPayDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_lastTyped = 0;
+    return TRUE;
+}
+
+BOOL CPayDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) == EN_CHANGE && !m_showing)
+        for (int id : {IDC_TOTAL, IDC_DOWN, IDC_MONTHLY, IDC_COUNT})
+            if (LOWORD(wParam) == id) m_lastTyped = id;
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+void CPayDialog::ShowTerms() {
+    m_showing = true;
+    UpdateData(FALSE);
+    m_showing = false;
+}
+
 void CPayDialog::OnOK() {
     // The start decides the plan's first month: a day no month has is refused here, not moved on.
     if (!UpdateData(TRUE) || !CheckEntryDate(*this, IDC_START, m_start, true)) return;
     const CString refused = CheckPayTerms(TermsOf(*this), m_start.year > 0);
     if (!refused.IsEmpty()) {
-        AfxMessageBox(refused);
+        // The clerk is put on the box to correct: the start when the figures add up, else the
+        // figure last typed (the total when none was).
+        int id = m_lastTyped ? m_lastTyped : (int)IDC_TOTAL;
+        if (CheckPayTerms(TermsOf(*this), true).IsEmpty()) id = IDC_START;
+        RefuseTypedNumber(GetDlgItem(id), refused);
         return;
     }
     CDialog::OnOK();

@@ -36,8 +36,17 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Shows the terms worked out; their boxes changing so is none of the clerk's typing.
+    void ShowTerms();
+    // The figure the clerk typed last: terms that do not add up are refused there.
+    int m_lastTyped = 0;
+    bool m_showing = false;
 };
 
 class CFeeDetail : public CDialog {

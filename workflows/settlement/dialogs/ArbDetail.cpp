@@ -482,14 +482,20 @@ void CArbDetail::OnOK() {
     // day (typed again without a time of day, it keeps its time), the hearing its minute (no seconds).
     CTime filed = m_claim.filedAt, hearing = m_claim.hearingAt;
     if (m_strFiled != m_strFiledShown) {
-        if (!ReadClaimMoment(m_strFiled, filed, "申立日")) return;
+        if (!ReadClaimMoment(m_strFiled, filed, "申立日")) {
+            GotoDlgCtrl(GetDlgItem(IDC_FILED));  // the clerk corrects the date where it was typed
+            return;
+        }
         const bool dayAlone = filed.GetHour() == 12 && filed.GetMinute() == 0 && filed.GetSecond() == 0;
         if (MomentSet(m_claim.filedAt) && MomentSet(filed) && dayAlone &&
             FormatCTimeDate(filed.GetTime()) == m_strFiledShown)
             filed = m_claim.filedAt;
     }
     if (m_strHearing != m_strHearingShown) {
-        if (!ReadClaimMoment(m_strHearing, hearing, "次回口頭弁論期日")) return;
+        if (!ReadClaimMoment(m_strHearing, hearing, "次回口頭弁論期日")) {
+            GotoDlgCtrl(GetDlgItem(IDC_HEARING));
+            return;
+        }
         if (MomentSet(m_claim.hearingAt) && MomentSet(hearing) &&
             FormatDateTime(hearing.GetTime()) == m_strHearingShown)
             hearing = m_claim.hearingAt;

@@ -233,6 +233,44 @@ TEST_F(BillingPages, DetailShowsTheBilledMonthWhateverDayItKeeps) {
 
 // A line added to a paid invoice that what was received no longer covers opens it again: the box
 // shows it open, and OK leaves it open.
+// 請求年月 takes a month it can show again; any other is refused in the dialog, one message, the
+// text kept, the invoice's month unchanged.
+TEST_F(BillingPages, DetailRefusesAMonthItCannotShowAgain) {
+    struct Case {
+        const char* typed;
+        bool stored;
+    };
+    const Case cases[] = {{"12.5", false}, {"abc", false}, {"2024/3", true}};
+    Plan(0, 2024, 1, {10000});
+    cust.Demand.extendedBilling = 1;
+    CAppInvoiceCounter counter;
+    CBillMonth* bill = CreateMonthlyBill(cust, CDate(2024, 1, 5), CDate(2024, 1, 1), counter);
+    ASSERT_NE(bill, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        const CDate before = bill->billMonth;
+        Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+            d.SetText(CBillMonthDlg::IDC_MONTH, c.typed);
+            d.Click(IDOK);
+            EXPECT_EQ(d.Dialog().IsEnded(), c.stored);
+            EXPECT_EQ(Ui().MessageBoxes().size(), c.stored ? 0u : 1u);
+            if (d.Dialog().IsEnded()) return;
+            EXPECT_EQ(d.Text(CBillMonthDlg::IDC_MONTH), c.typed);
+            d.Click(IDCANCEL);
+        });
+        CBillMonthDlg dlg(cust, *bill);
+        dlg.DoModal();
+        if (c.stored) {
+            EXPECT_EQ(bill->billMonth.year, 2024);
+            EXPECT_EQ(bill->billMonth.month, 3);
+        } else {
+            EXPECT_EQ(bill->billMonth.year, before.year);
+            EXPECT_EQ(bill->billMonth.month, before.month);
+        }
+    }
+}
+
 TEST_F(BillingPages, DetailShowsAnInvoiceALineOpenedAgain) {
     Plan(0, 2024, 1, {10000});
     cust.Demand.extendedBilling = 1;

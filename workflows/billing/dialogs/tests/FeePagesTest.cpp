@@ -241,6 +241,49 @@ TEST_F(FeePages, QuickSetupKeepsTheTermsConsistent) {
     EXPECT_EQ(cust.Demand.instalmentStartText, "2024/5/10");
 }
 
+// Terms that do not add up, or no start, are refused on the box to correct (the figure typed last,
+// the start when the figures add up): one message, the text kept, nothing stored.
+TEST_F(FeePages, QuickSetupRefusesOnTheBoxToCorrect) {
+    struct Case {
+        int id;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {CPayDialog::IDC_COUNT, "7", "支払総額が一致しません"},
+        {CPayDialog::IDC_MONTHLY, "１２", "支払総額が一致しません"},
+        {CPayDialog::IDC_START, "", "返済開始日を入力してください"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        const int before = cust.Demand.feePlan.amount;
+        CFeeDetail dlg(cust);
+        Ui().OnDialog(CFeeDetail::IDD, [&](CDialogDriver& d) {
+            Ui().OnDialog(CPayDialog::IDD, [&](CDialogDriver& p) {
+                p.SetText(CPayDialog::IDC_TOTAL, "300000");
+                p.SetText(CPayDialog::IDC_DOWN, "0");
+                p.SetText(CPayDialog::IDC_MONTHLY, "100,000");
+                p.SetText(CPayDialog::IDC_COUNT, "3");
+                p.SetText(CPayDialog::IDC_START, "2024/5/10");
+                p.SetText(c.id, c.typed);
+                p.Click(IDOK);
+                CUiDriver::Pump();
+                EXPECT_FALSE(p.Dialog().IsEnded());
+                ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+                EXPECT_EQ(Ui().LastMessageBoxText(), c.message);
+                EXPECT_EQ(p.Text(c.id), c.typed);
+                EXPECT_EQ(CWnd::GetFocus(), p.Item(c.id));
+                p.Click(IDCANCEL);
+            });
+            d.Click(CFeeDetail::IDC_QUICK);
+            d.End(IDCANCEL);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(cust.Demand.feePlan.amount, before);
+    }
+}
+
 TEST_F(FeePages, DocumentsButtonKeepsTheFeeTabBoxAndPrintsThePledge) {
     bool addTab = true;
     Ui().OnDialog(CFeeDetail::IDD, [](CDialogDriver& d) {
