@@ -108,11 +108,8 @@ void CPersonInfo::Load(const CPerson& p) {
 void CPersonInfo::Store(CPerson& p) const {
     p.Name = m_strName;
     p.Relation = m_strRelation;
-    CDate birth;
-    if (m_strBirthday.IsEmpty())
-        p.Birthday = CDate();
-    else if (ParseDateToCDate(m_strBirthday, birth, true))
-        p.Birthday = birth;
+    // The field let through only a day of the calendar, or nothing.
+    p.Birthday = TypedDateOrNone(m_strBirthday);
     p.Bekkyo = m_bApart ? 1 : 0;
     p.Address = m_strAddress;
     p.HaveHouse = m_nOwned == 0 ? 1 : 0;
@@ -125,7 +122,7 @@ void CPersonInfo::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_NAME, m_strName);
     DDX_CBString(pDX, IDC_RELATION, m_strRelation);
-    DDX_Text(pDX, IDC_BIRTHDAY, m_strBirthday);
+    DDX_TypedDate(pDX, IDC_BIRTHDAY, m_strBirthday);
     DDX_Check(pDX, IDC_APART, m_bApart);
     DDX_Text(pDX, IDC_ADDRESS, m_strAddress);
     DDX_Radio(pDX, IDC_OWNED, m_nOwned);
