@@ -164,7 +164,10 @@ void DDX_TypedDate(CDataExchange* pDX, int nID, CString& text) {
     LONGLONG unused = 0;
     ExchangeTypedNumber(
         pDX, nID, text, unused,
-        [](const CString& t) { return CString(t).Trim().IsEmpty() || TypedDateNamesADay(t) ? CString() : CString("日付の指定が不正です"); },
+        [](const CString& t) {
+            const bool reads = CString(t).Trim().IsEmpty() || TypedDateNamesADay(t);
+            return reads ? CString() : CString("日付の指定が不正です");
+        },
         [](const CString&, LONGLONG&) { return true; });
 }
 

@@ -111,7 +111,8 @@ bool ReadClaimMoment(CString text, CTime& out, const char* caption) {
     // A day no month has, which that reader carries into the next month, is refused in its words.
     __time64_t typed = 0;
     if (!ReadTypedMoment(text, typed)) {
-        AfxMessageBox(CString(caption ? caption : "") + (caption && *caption ? "\n" : "") + "日付の指定が不正です", MB_OK);
+        CString message = caption && *caption ? CString(caption) + "\n" : CString();
+        AfxMessageBox(message + "日付の指定が不正です", MB_OK);
         return false;
     }
     out = CTime(typed);
