@@ -345,6 +345,127 @@ bool ParseDateToCDate(const char* text, CDate& date, bool showMessage) {
     return true;
 }
 
+namespace {
+
+// The year of a typed date: a leading era name (with 元年) or era letter, or a number followed by 年
+// or a separator. Era year 0 names no year. False when no year opens the text.
+bool TypedYear(Cursor& c, long long& year) {
+    for (const EraInfo& e : kEras) {
+        if (!c.Eat(e.name)) continue;
+        if (e.gannenYear && c.Eat("元年")) {
+            year = e.gannenYear;
+            return true;
+        }
+        const int n = c.Number();
+        if (n <= 0 || !c.Eat("年")) return false;
+        year = (long long)n + e.offset;
+        return true;
+    }
+    const char ch = c.Peek();
+    for (const EraInfo& e : kEras) {
+        if (ch != e.letter && ch != e.letter + ('a' - 'A')) continue;
+        ++c.pos;
+        const int n = c.Number();
+        if (n <= 0) return false;
+        if (!c.Eat("年")) {
+            if (!c.IsSeparator() || c.Peek() == ':') return false;
+            ++c.pos;
+        }
+        year = (long long)n + e.offset;
+        return true;
+    }
+    const int n = c.Number();
+    if (n < 0) return false;
+    if (!c.Eat("年")) {
+        if (!c.IsSeparator() || c.Peek() == ':') return false;
+        ++c.pos;
+    }
+    year = n;
+    return true;
+}
+
+// A month or day number followed by its unit, or (the month) by a separator, or (the day) by the
+// end or a space before a time.
+bool TypedMonthDay(Cursor& c, long long& month, long long& day) {
+    int n = c.Number();
+    if (n < 0) return false;
+    if (!c.Eat("月")) {
+        if (!c.IsSeparator() || c.Peek() == ':') return false;
+        ++c.pos;
+    }
+    month = n;
+    n = c.Number();
+    if (n < 0) return false;
+    if (!c.Eat("日") && !c.AtEnd() && c.Peek() != ' ' && !c.Is("午前") && !c.Is("午後")) return false;
+    day = n;
+    return true;
+}
+
+void SkipSpaces(Cursor& c) {
+    while (c.Peek() == ' ') ++c.pos;
+}
+
+// A time of day: 10:05(:30), 10時(5分(30秒)), with 午前 or 午後 before the hour (午前12時 is noon,
+// as the date-time writer puts it; 午後12時, which the time picker offers, is the start of that day,
+// as the date-time reader has always taken it).
+bool TypedTimeOfDay(Cursor& c, CTypedTime& time) {
+    const bool am = c.Eat("午前");
+    const bool pm = !am && c.Eat("午後");
+    long long h = c.Number(), mi = 0, s = 0;
+    if (h < 0) return false;
+    if (c.Eat("時")) {
+        if (!c.AtEnd() && c.Peek() != ' ') {
+            if ((mi = c.Number()) < 0 || !c.Eat("分")) return false;
+            if (!c.AtEnd() && c.Peek() != ' ' && ((s = c.Number()) < 0 || !c.Eat("秒"))) return false;
+        }
+    } else if (c.Eat(":")) {
+        if ((mi = c.Number()) < 0) return false;
+        if (c.Eat(":") && (s = c.Number()) < 0) return false;
+    } else {
+        return false;
+    }
+    if (((am || pm) && h > 12) || h > 23 || mi > 59 || s > 59) return false;
+    time.hour = (int)(pm ? (h + 12) % 24 : h);
+    time.minute = (int)mi;
+    time.second = (int)s;
+    return true;
+}
+
+}  // namespace
+
+bool ReadTypedDate(const char* text, CDate& date, CTypedTime* time) {
+    Cursor c(TypedNumberText(text));
+    SkipSpaces(c);
+    long long y = 0, m = 0, d = 0;
+    if (!TypedYear(c, y) || !TypedMonthDay(c, m, d)) return false;
+    CTypedTime typedTime;
+    SkipSpaces(c);
+    if (!c.AtEnd()) {
+        if (!time || !TypedTimeOfDay(c, typedTime)) return false;
+        SkipSpaces(c);
+        if (!c.AtEnd()) return false;
+    }
+    // FormatDate shows no year before 1901; a date no field can show is no date typed.
+    if (y <= 1900 || y > 9999 || m < 1 || m > 12 || d < 1 || d > CDate((int)y, (int)m, 1).GetDaysInMonth())
+        return false;
+    date.year = (short)y;
+    date.month = (short)m;
+    date.day = (short)d;
+    if (time) *time = typedTime;
+    return true;
+}
+
+bool ReadTypedMoment(const char* text, __time64_t& moment) {
+    CDate date;
+    CTypedTime time;
+    if (!ReadTypedDate(text, date, &time)) return false;
+    __time64_t t;
+    if (time.hour < 0) time.hour = 12;
+    if (!BuildMoment(date.year, date.month, date.day, time.hour, time.minute, time.second, t) || t <= 0) return false;
+    moment = t;
+    return true;
+}
+
 __time64_t ParseDateTimeChecked(const char* text, const char* caption) { return ParseMoment(text, false, caption); }
 
 __time64_t ParseDateTimeQuiet(const char* text) { return ParseMoment(text, true, nullptr); }

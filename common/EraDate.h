@@ -30,6 +30,23 @@ int TakeLeadingNumber(CString& text);
 // date is unchanged and, with showMessage, "日付の指定が不正です" is shown. Returns whether it was read.
 bool ParseDateToCDate(const char* text, CDate& date, bool showMessage);
 
+// ---- The reader of a date a clerk types ----
+// A time of day typed after a date; hour -1 when none was typed.
+struct CTypedTime {
+    int hour = -1, minute = 0, second = 0;
+};
+// Reads the date typed into a field: every form of a real day the date reader reads (令和/平成 with
+// 元年, era letters, 2024年3月1日, 2024/3/1, 2024-3-1, 2024.3.1, full-width digits and spaces),
+// read exactly. Where time is given, a time of day may follow ("2024/3/1 10:00", "午後3時5分") and is
+// put there; without it, any time is refused. False, with date and time unchanged, for a text naming
+// no day of the calendar: a day its month lacks (2023/2/29, 2024/4/31), month 13, month or day 0, no
+// year, a year no date shows (1900 and before), letters or anything left over. Shows nothing: the
+// field says what it refuses.
+bool ReadTypedDate(const char* text, CDate& date, CTypedTime* time = nullptr);
+// ReadTypedDate with a time of day, as a moment (noon where no time is typed); false for a text it
+// refuses or a day outside what a moment holds (before 1970).
+bool ReadTypedMoment(const char* text, __time64_t& moment);
+
 // A date with an optional time of day. The empty moment for a text without a date; the invalid
 // moment after a message (caption, when given, is shown on the line before it).
 __time64_t ParseDateTimeChecked(const char* text, const char* caption = nullptr);

@@ -156,13 +156,25 @@ bool CheckTypedNumber(CWnd* edit, const CTypedNumber& rule) {
 }
 
 bool TypedDateNamesADay(const char* text) {
+    CDate date;
+    return ReadTypedDate(text, date);
+}
+
+void DDX_TypedDate(CDataExchange* pDX, int nID, CString& text) {
+    LONGLONG unused = 0;
+    ExchangeTypedNumber(
+        pDX, nID, text, unused,
+        [](const CString& t) {
+            const bool reads = CString(t).Trim().IsEmpty() || TypedDateNamesADay(t);
+            return reads ? CString() : CString("日付の指定が不正です");
+        },
+        [](const CString&, LONGLONG&) { return true; });
+}
+
+CDate TypedDateOrNone(const char* text) {
     CDate date(0, 0, 0);
-    if (!ParseDateToCDate(text, date, false) || date.year <= 0) return false;
-    if (date.day > CDate(date.year, date.month, 1).GetDaysInMonth()) return false;
-    // The moment reader takes a month or day beyond its range to its nearest; where the two readers
-    // part, the text named none.
-    const CDate moment = ParseDateQuietToCDate(text);
-    return moment.year == date.year && moment.month == date.month && moment.day == date.day;
+    ReadTypedDate(text, date);
+    return date;
 }
 
 bool CheckTypedDate(CWnd* edit) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/TypedNumber.h"
+#include "model/Date.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
 
@@ -95,3 +96,8 @@ bool TypedDateNamesADay(const char* text);
 // Refuses edit's date unless it names a day, or is empty: "日付の指定が不正です", then the focus back on
 // the edit with its text kept and selected. False after the refusal.
 bool CheckTypedDate(CWnd* edit);
+// A dialog's date field (without a time of day): on saving, a text that names no day is refused in
+// the field ("日付の指定が不正です", the text kept); an empty field is no date. text takes the field.
+void DDX_TypedDate(CDataExchange* pDX, int nID, CString& text);
+// The date a field's text names, after DDX_TypedDate let it through: the empty date for an empty text.
+CDate TypedDateOrNone(const char* text);

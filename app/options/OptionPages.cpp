@@ -436,9 +436,11 @@ bool COptionBio::OnPageClick(int id) {
 
 void COptionBio::AfterChange() {
     if (!Record().biorhythm) return;
+    // The date reader says what it cannot read; a birthday that names no day of the calendar (2月30日,
+    // 13月, a missing day) is told in the page's words.
     CDate date(0, 0, 0);
     ParseDateToCDate(Record().birthday, date, true);
-    if (date.year == 0 || date.month == 0 || date.day == 0) {
+    if (!ReadTypedDate(Record().birthday, date)) {
         AfxMessageBox("誕生日の記載が不正確です", MB_OK);
         Record().biorhythm = 0;
     }

@@ -12,6 +12,7 @@
 #include "common/PathUtil.h"
 #include "controls/ChoiceText.h"
 #include "controls/DateChoice.h"
+#include "controls/InputEdits.h"
 #include "core/Exception.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
@@ -133,8 +134,8 @@ CDateFromTo::CDateFromTo(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CDateFromTo::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_FROM, fromText);
-    DDX_Text(pDX, IDC_TO, toText);
+    DDX_TypedDate(pDX, IDC_FROM, fromText);
+    DDX_TypedDate(pDX, IDC_TO, toText);
     DDX_Text(pDX, IDC_QUESTION, question);
 }
 
@@ -167,8 +168,9 @@ CSearchResult::CSearchResult(CDebtorList& debtors) : CDialog(IDD, nullptr), m_de
         dlg.fromText = FormatDate(from);
         dlg.toText = FormatDate(to);
         if (dlg.DoModal() != IDOK) return false;
-        ParseDateToCDate(dlg.fromText, from, true);
-        ParseDateToCDate(dlg.toText, to, true);
+        // The dialog let through only days of the calendar, or nothing.
+        from = TypedDateOrNone(dlg.fromText);
+        to = TypedDateOrNone(dlg.toText);
         return true;
     };
 }

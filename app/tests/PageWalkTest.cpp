@@ -442,12 +442,9 @@ const std::vector<CKnownTyping> kKnownTyping = {
      "the list mark shows only while the menu's check box 1148 is ticked, which has the last word on leaving"},
     {"w3-t3 box 1527", "", "an emptied petition date is unset, and an unset one opens as today's"},
 };
-// The date readers roll a day no month has into the next month (2月30日 is read as 3月2日): every box
-// a date reader reads takes it.
-const char* const kDateBoxes[] = {"w0-t0 box 1186", "w0-t3 box 1115", "w3-t0 box 1131", "w3-t0 box 1132", "w3-t0 box 1133",
-                                  "w3-t0 box 1134", "w3-t0 box 1135", "w3-t0 box 1136", "w3-t0 box 1205", "w3-t0 box 1206",
-                                  "w3-t0 box 1207", "w3-t0 box 1208", "w3-t0 box 1256", "w3-t0 box 1420", "w3-t0 box 1527",
-                                  "w3-t3 box 1527", "w4-t0 box 1175", "w4-t0 box 1177", "w4-t0 box 1184"};
+// Date boxes whose reader rolled a day no month has into the next month (2月30日 read as 3月2日): none
+// now, every date box reads through the one reader of typed dates.
+const std::vector<const char*> kDateBoxes;
 const CKnownTyping* FindKnownTyping(const std::string& fault) {
     static const std::vector<CKnownTyping> known = [] {
         std::vector<CKnownTyping> out = kKnownTyping;

@@ -1029,6 +1029,13 @@ TEST_F(WholeListLoad, PeriodIsAskedOnceForThePeriodFeeColumn) {
         EXPECT_EQ(CString("日付指定"), d.Caption());
         EXPECT_EQ(CString("集計を行う報酬額は，いつからいつまでですか？"), d.Text(CDateFromTo::IDC_QUESTION));
         d.SetText(CDateFromTo::IDC_FROM, "2024年4月1日");
+        // A day April lacks is refused in the dialog, its text kept, rather than read as another day.
+        d.SetText(CDateFromTo::IDC_TO, "2024年4月31日");
+        const size_t before = Ui().MessageBoxes().size();
+        d.Click(IDOK);
+        EXPECT_EQ(before + 1, Ui().MessageBoxes().size());
+        EXPECT_EQ(CString("日付の指定が不正です"), Ui().LastMessageBoxText());
+        EXPECT_EQ(CString("2024年4月31日"), d.Text(CDateFromTo::IDC_TO));
         d.SetText(CDateFromTo::IDC_TO, "2024年4月30日");
         d.Click(IDOK);
     });

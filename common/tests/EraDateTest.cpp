@@ -136,6 +136,9 @@ TEST(EraDate, EveryDayFrom1901To2100RoundTrips) {
                     CDate back;
                     ASSERT_TRUE(ParseDateToCDate(text, back, false)) << text;
                     ASSERT_TRUE(back.IsEqual(day)) << text;
+                    CDate typed;
+                    ASSERT_TRUE(ReadTypedDate(text, typed)) << text;
+                    ASSERT_TRUE(typed.IsEqual(day)) << text;
                 }
             }
             ++checked;
@@ -143,6 +146,99 @@ TEST(EraDate, EveryDayFrom1901To2100RoundTrips) {
         day = day.AddDays(1);
     }
     EXPECT_EQ(73048, checked);
+}
+
+// The one reader of a typed date: every form of a real day reads as exactly that day (and time,
+// where the field has one); a text naming no day is refused, whatever the lax readers make of it.
+TEST(EraDate, TypedDateReadsExactlyOrRefuses) {
+    struct {
+        const char* text;
+        int y, m, d;        // y == 0: refused
+        int h = -1, mi = 0;  // the time read where a time is allowed
+        bool needsTime = false;
+    } cases[] = {
+        {"令和6年3月1日", 2024, 3, 1},
+        {"令和元年5月1日", 2019, 5, 1},
+        {"平成元年1月8日", 1989, 1, 8},
+        {"昭和64年1月7日", 1989, 1, 7},
+        {"R6.3.1", 2024, 3, 1},
+        {"h31/4/30", 2019, 4, 30},
+        {"2024/3/1", 2024, 3, 1},
+        {"2024-3-1", 2024, 3, 1},
+        {"2024.03.01", 2024, 3, 1},
+        {"2024年3月1日", 2024, 3, 1},
+        {"２０２４／３／１", 2024, 3, 1},
+        {"　令和６年２月２９日　", 2024, 2, 29},
+        {" 2024/12/31 ", 2024, 12, 31},
+        {"2024/3/1 10:00", 2024, 3, 1, 10, 0, true},
+        {"２０２４／３／１　１０：３０", 2024, 3, 1, 10, 30, true},
+        {"2024/03/01 23:59:59", 2024, 3, 1, 23, 59, true},
+        {"令和6年3月1日午前12時30分", 2024, 3, 1, 12, 30, true},
+        {"令和6年3月1日午後1時5分", 2024, 3, 1, 13, 5, true},
+        {"令和6年3月1日午前0時0分", 2024, 3, 1, 0, 0, true},
+        {"令和6年3月1日午後12時30分", 2024, 3, 1, 0, 30, true},
+        {"2024年3月1日10時5分", 2024, 3, 1, 10, 5, true},
+        {"2024年3月1日 9時", 2024, 3, 1, 9, 0, true},
+        // No day of the calendar: the lax readers put the 1st in place or roll into the next month.
+        {"令和8年2月30日", 0, 0, 0},
+        {"2023/2/29", 0, 0, 0},
+        {"2024/4/31", 0, 0, 0},
+        {"2024/13/1", 0, 0, 0},
+        {"2024/3/45", 0, 0, 0},
+        {"2024/0/5", 0, 0, 0},
+        {"2024/3/0", 0, 0, 0},
+        {"令和0年3月1日", 0, 0, 0},
+        {"昭和元年12月25日", 0, 0, 0},
+        {"3月1日", 0, 0, 0},
+        {"3/1", 0, 0, 0},
+        {"2024/3", 0, 0, 0},
+        {"2024年3月", 0, 0, 0},
+        {"1900/3/1", 0, 0, 0},
+        {"24/3/1", 0, 0, 0},
+        {"2024/3/1x", 0, 0, 0},
+        {"2024/3/1/", 0, 0, 0},
+        {"2024/3/99999999999", 0, 0, 0},
+        {"1日3月2024年", 0, 0, 0},
+        {"abc", 0, 0, 0},
+        {"32", 0, 0, 0},
+        {"1000", 0, 0, 0},
+        {"12.5", 0, 0, 0},
+        {"", 0, 0, 0},
+        {"　", 0, 0, 0},
+        {"2024/3/1 24:00", 0, 0, 0},
+        {"2024/3/1 10:60", 0, 0, 0},
+        {"令和6年3月1日午後13時", 0, 0, 0},
+        {"令和6年3月1日午前13時", 0, 0, 0},
+        {"2024/3/1 10", 0, 0, 0},
+        {"2024/3/1 10:00 x", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        // Without a time of day: a typed time is refused like any other leftover.
+        CDate date(1999, 9, 9);
+        const bool dateOnly = c.y != 0 && !c.needsTime;
+        EXPECT_EQ(dateOnly, ReadTypedDate(c.text, date)) << c.text;
+        EXPECT_TRUE(date.IsEqual(dateOnly ? CDate(c.y, c.m, c.d) : CDate(1999, 9, 9))) << c.text;
+
+        CDate withTime(1999, 9, 9);
+        CTypedTime time;
+        time.hour = 77;
+        EXPECT_EQ(c.y != 0, ReadTypedDate(c.text, withTime, &time)) << c.text;
+        EXPECT_TRUE(withTime.IsEqual(c.y ? CDate(c.y, c.m, c.d) : CDate(1999, 9, 9))) << c.text;
+        if (c.y) {
+            EXPECT_EQ(c.h, time.hour) << c.text;
+            EXPECT_EQ(c.mi, time.minute) << c.text;
+        }
+
+        __time64_t moment = 5;
+        EXPECT_EQ(c.y != 0, ReadTypedMoment(c.text, moment)) << c.text;
+        EXPECT_EQ(c.y ? JapanMakeTime(c.y, c.m, c.d, c.h < 0 ? 12 : c.h, c.mi, c.needsTime && c.h == 23 ? 59 : 0) : 5,
+                  moment)
+            << c.text;
+    }
+    // A moment holds no day before 1970.
+    __time64_t moment = 5;
+    EXPECT_FALSE(ReadTypedMoment("1969/12/31", moment));
+    EXPECT_EQ(5, moment);
 }
 
 TEST(EraDate, DateTimeChecked) {

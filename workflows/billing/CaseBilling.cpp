@@ -291,29 +291,8 @@ CString StoredPayDay(const CString& typed) {
 }
 
 bool ReadEntryDate(const char* text, CDate& date) {
-    CString typed = TypedNumberText(text);
-    typed.Trim();
-    CDate read;
-    // A year before 1901 (two digits typed for four) or past four digits: every date box would show
-    // the record's date empty, and a correction would then refuse it.
-    if (typed.IsEmpty() || !ParseDateToCDate(typed, read, false) || read.year <= 1900 || read.year > 9999)
-        return false;
-    // The reader puts the 1st in place of a month or day it cannot use: the last two numbers typed
-    // must be the month and the day it read, and that month must have that day.
-    long long last[2] = {-1, -1};
-    for (const char* p = typed; *p;) {
-        if (*p < '0' || *p > '9') {
-            p += MbCharLen(p);
-            continue;
-        }
-        long long n = 0;
-        for (; *p >= '0' && *p <= '9'; ++p) n = n > 100000 ? n : n * 10 + (*p - '0');
-        last[0] = last[1];
-        last[1] = n;
-    }
-    if (last[0] != read.month || last[1] != read.day || read.day > read.GetDaysInMonth()) return false;
-    date = read;
-    return true;
+    // An entry's date is typed: the one reader of typed dates refuses a day no month has.
+    return ReadTypedDate(text, date);
 }
 
 int GetPlanFee(const CCust& cust, int claimId) {

@@ -4,6 +4,7 @@
 #include "common/TypedNumber.h"
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
+#include "core/MessageBox.h"
 #include "model/Cust.h"
 
 const char* const kListMarks[11] = {"なし", "◎", "×", "●", "○", "■", "□", "◆", "◇", "★", "☆"};
@@ -83,10 +84,16 @@ void CDebtorFields::Store(CCust& c) const {
     c.Houshin = policy;
     c.Yomi = reading;
     c.Juninbi = acceptDate;
-    // A date that cannot be read is reported by the reader; the stored one stays.
+    // A date that cannot be read is reported (a year no moment holds by the moment reader, in its
+    // words); the stored one stays.
     if (registered != registeredLoaded || registered.IsEmpty()) {
-        const __time64_t reg = ParseDateTimeChecked(registered);
-        if (reg != kInvalidMoment) c.Created = CTime(reg);
+        __time64_t reg = 0;
+        if (ParseDateTimeChecked(registered) != kInvalidMoment) {
+            if (ReadTypedMoment(registered, reg))
+                c.Created = CTime(reg);
+            else
+                AfxMessageBox("日付の指定が不正です", MB_OK);
+        }
     }
     c.staffInCharge = staff;
     c.staffStartDate = staffStart;

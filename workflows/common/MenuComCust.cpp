@@ -270,13 +270,13 @@ void BackToField(CWnd* edit) {
 bool CMenuComCust::CanLeave() {
     if (!m_hWnd) return true;
     if (!CheckTypedNumber(GetDlgItem(IDC_BALANCE), kTypedYen)) return false;
-    // The acceptance date is stored as typed and read on the next opening: a text that reads as no
-    // whole date would show empty there.
+    // The acceptance date is stored as typed and read on the next opening: a text that names no day
+    // would show empty there, or as another day.
     if (CWnd* edit = GetDlgItem(IDC_ACCEPT)) {
         CString text = edit->GetWindowText();
         text.Trim();
         CDate date(0, 0, 0);
-        if (!text.IsEmpty() && !(ParseDateToCDate(text, date, false) && !FormatDate(date).IsEmpty())) {
+        if (!text.IsEmpty() && !ReadTypedDate(text, date)) {
             RefuseTypedNumber(edit, "日付の指定が不正です");
             return false;
         }
@@ -293,6 +293,13 @@ bool CMenuComCust::CanLeave() {
             }
             if (ParseDateTimeChecked(text) == kInvalidMoment) {
                 BackToField(edit);
+                return false;
+            }
+            // What that reader takes for a year it cannot use is refused in its words above; a day no
+            // month has (2月30日, which it rolls into March) is refused here.
+            __time64_t typed = 0;
+            if (!ReadTypedMoment(text, typed)) {
+                RefuseTypedNumber(edit, "日付の指定が不正です");
                 return false;
             }
         }

@@ -233,9 +233,11 @@ namespace {
 
 const char kDeadlineUnreadable[] = "債権調査書等の提出期限の日付が読めません。以前の期限のままにします";
 
-// Whether the deadline typed can be stored: empty (no deadline), as loaded, or a date that reads.
+// Whether the deadline typed can be stored: empty (no deadline), as loaded, or a day of the calendar
+// (a day no month has is not carried into the next).
 bool DeadlineReads(const CString& typed, const CString& loaded) {
-    return typed.IsEmpty() || typed == loaded || ParseDateTimeQuiet(typed) > 0;
+    __time64_t moment = 0;
+    return typed.IsEmpty() || typed == loaded || ReadTypedMoment(typed, moment);
 }
 
 }  // namespace
@@ -257,8 +259,8 @@ void CMenuComDoc::SaveToCase() {
         m_pCust->investigationDeadline = CTime(0);
     } else if (!DeadlineReads(m_deadline, m_deadlineLoaded)) {
         AfxMessageBox(kDeadlineUnreadable);
-    } else if (m_deadline != m_deadlineLoaded) {
-        m_pCust->investigationDeadline = CTime(ParseDateTimeQuiet(m_deadline));
+    } else if (__time64_t deadline = 0; m_deadline != m_deadlineLoaded && ReadTypedMoment(m_deadline, deadline)) {
+        m_pCust->investigationDeadline = CTime(deadline);
     }
     m_pCust->SetModified();
 }
@@ -275,8 +277,11 @@ bool CMenuComDoc::AskResignationDate() {
         value = box.valueText;
         if (value == m_pCust->Jininbi && !value.IsEmpty()) return true;
         CDate date(0, 0, 0);
-        // A date that cannot be read is asked for again; no log line, no document with an empty date.
-        if (!ParseDateToCDate(value, date, true)) continue;
+        // A date that names no day is asked for again; no log line, no document with an empty date.
+        if (!ReadTypedDate(value, date)) {
+            AfxMessageBox("日付の指定が不正です", MB_OK);
+            continue;
+        }
         const CString text = FormatDate(date);
         if (text.IsEmpty()) continue;
         if (text != m_pCust->Jininbi) {

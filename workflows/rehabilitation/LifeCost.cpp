@@ -374,7 +374,8 @@ bool ComputeDisposableIncome(CCust& cust, const char* petitionDate, CLifeCost& c
     if (debtor.Address.IsEmpty()) debtor.Address = cust.Address1;
 
     CDate petition;
-    if (!ParseDateToCDate(petitionDate ? petitionDate : "", petition, false) || !IsPetitionYear(petition.GetYear())) {
+    // The petition date is the one typed on the page: a day no month has is no date to count from.
+    if (!ReadTypedDate(petitionDate, petition) || !IsPetitionYear(petition.GetYear())) {
         Tell(env.ask, "日付の指定が不正です");
         restore();
         return false;

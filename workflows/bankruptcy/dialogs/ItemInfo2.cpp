@@ -628,7 +628,7 @@ void CItemWork::OnAdd() {
     CString date, amount, remark;
     if (!EditEntry(date, amount, remark)) return;
     auto* e = new CMibarai;
-    e->periodStart = ParseDateQuietToCDate(date);
+    e->periodStart = TypedDateOrNone(date);  // the dialog let through only a day
     e->amount = kTypedYen.Value(amount);
     e->remarks = remark;
     InsertUnpaidWage(*m_pItem, e);
@@ -644,7 +644,7 @@ void CItemWork::OnEdit() {
     CMibarai* e = list[r - 1];
     CString date = FormatDate(e->periodStart), amount = FormatAmountInt(e->amount), remark = e->remarks;
     if (!EditEntry(date, amount, remark)) return;
-    e->periodStart = ParseDateQuietToCDate(date);
+    e->periodStart = TypedDateOrNone(date);  // the dialog let through only a day
     e->amount = kTypedYen.Value(amount);
     e->remarks = remark;
     list.RemoveAt(r - 1);
@@ -700,7 +700,7 @@ CMibaraiDlg::CMibaraiDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CMibaraiDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_DATE, m_date);
+    DDX_TypedDate(pDX, IDC_DATE, m_date);
     DDX_TypedNumber(pDX, IDC_AMOUNT, m_amount, kTypedYen);
     DDX_Text(pDX, IDC_REMARK, m_remark);
 }

@@ -157,11 +157,13 @@ void CMenuBankProcess::OnPicker(UINT id) {
 }
 
 namespace {
-// A date row's text as the case would store it: a moment, and for a date without a time one that
-// names a day (the moment reader carries 2月30日 into March).
-bool DateReads(int row, const CString& text) {
-    if (ParseDateTimeQuiet(text) <= 0) return false;
-    return kFields[row].kind != dateOnly || TypedDateNamesADay(text);
+// The moment a date row's text names: a day of the calendar, with a time of day on the rows that
+// have one (noon where none is typed). False for a text naming no day (2月30日 is not carried into
+// March) and for a time typed on a row without one.
+bool TypedMoment(int row, const CString& text, __time64_t& moment) {
+    CDate day;
+    if (kFields[row].kind == dateOnly && !ReadTypedDate(text, day)) return false;
+    return ReadTypedMoment(text, moment);
 }
 }  // namespace
 
@@ -170,7 +172,7 @@ bool CMenuBankProcess::CanLeave() {
     UpdateData(TRUE);
     for (int i = 0; i < 9; ++i) {
         if (!MomentOf(m_pCust->Bankruptcy, i) || m_texts[i].IsEmpty() || m_texts[i] == m_loaded[i]) continue;
-        if (DateReads(i, m_texts[i])) continue;
+        if (__time64_t unused = 0; TypedMoment(i, m_texts[i], unused)) continue;
         RefuseTypedNumber(GetDlgItem(kFields[i].edit), "日付の指定が不正です");
         return false;
     }
@@ -194,8 +196,8 @@ void CMenuBankProcess::SaveToCase() {
         if (m_texts[i].IsEmpty()) {
             *t = CTime(0);
         } else if (m_texts[i] != m_loaded[i]) {
-            const __time64_t v = ParseDateTimeQuiet(m_texts[i]);
-            if (v > 0 && DateReads(i, m_texts[i])) {
+            __time64_t v = 0;
+            if (TypedMoment(i, m_texts[i], v)) {
                 *t = CTime(v);
             } else {
                 CString caption = kFields[i].caption;

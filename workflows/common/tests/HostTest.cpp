@@ -240,6 +240,10 @@ TEST_F(DebtorPage, ADateThatCannotBeReadIsRefusedOnThePage) {
         {P::IDC_REGISTERED, "abc", "日付の指定が不正です"},
         {P::IDC_REGISTERED, "", "日付の指定が不正です"},
         {P::IDC_REGISTERED, "32", "Windowsで扱える年は1970～2037年です"},
+        {P::IDC_ACCEPT, "令和8年2月30日", "日付の指定が不正です"},
+        {P::IDC_ACCEPT, "2024/13/1", "日付の指定が不正です"},
+        {P::IDC_REGISTERED, "令和8年2月30日", "日付の指定が不正です"},
+        {P::IDC_REGISTERED, "2024/4/31", "日付の指定が不正です"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.typed);

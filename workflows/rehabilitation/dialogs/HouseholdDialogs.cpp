@@ -93,17 +93,6 @@ END_MESSAGE_MAP()
 CPersonInfo::CPersonInfo(CWnd* parent) : CDialog(IDD, parent) {}
 CPersonInfo::~CPersonInfo() = default;
 
-// A birthday as typed: a date the era reader takes and the page writes back (a bare "12" is a year
-// before any era, which the page would show as nothing).
-namespace {
-bool ReadBirthday(const CString& text, CDate& date) {
-    CDate d;
-    if (!ParseDateToCDate(text, d, false) || FormatDate(d).IsEmpty()) return false;
-    date = d;
-    return true;
-}
-}  // namespace
-
 void CPersonInfo::Load(const CPerson& p) {
     m_strName = p.Name;
     m_strRelation = p.Relation;
@@ -119,11 +108,8 @@ void CPersonInfo::Load(const CPerson& p) {
 void CPersonInfo::Store(CPerson& p) const {
     p.Name = m_strName;
     p.Relation = m_strRelation;
-    CDate birth;
-    if (m_strBirthday.IsEmpty())
-        p.Birthday = CDate();
-    else if (ReadBirthday(m_strBirthday, birth))
-        p.Birthday = birth;
+    // The field let through only a day of the calendar, or nothing.
+    p.Birthday = TypedDateOrNone(m_strBirthday);
     p.Bekkyo = m_bApart ? 1 : 0;
     p.Address = m_strAddress;
     p.HaveHouse = m_nOwned == 0 ? 1 : 0;
@@ -136,13 +122,7 @@ void CPersonInfo::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_NAME, m_strName);
     DDX_CBString(pDX, IDC_RELATION, m_strRelation);
-    DDX_Text(pDX, IDC_BIRTHDAY, m_strBirthday);
-    // A birthday that is no date the page can show again is refused in its box, before anything is stored.
-    CDate birth;
-    if (pDX->m_bSaveAndValidate && !m_strBirthday.IsEmpty() && !ReadBirthday(m_strBirthday, birth)) {
-        RefuseTypedNumber(GetDlgItem(IDC_BIRTHDAY), "日付の指定が不正です");
-        pDX->Fail();
-    }
+    DDX_TypedDate(pDX, IDC_BIRTHDAY, m_strBirthday);
     DDX_Check(pDX, IDC_APART, m_bApart);
     DDX_Text(pDX, IDC_ADDRESS, m_strAddress);
     DDX_Radio(pDX, IDC_OWNED, m_nOwned);

@@ -226,8 +226,8 @@ CSongaiDetail::CSongaiDetail(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CSongaiDetail::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_START, m_strStart);
-    DDX_Text(pDX, IDC_DECISION, m_strDecision);
+    DDX_TypedDate(pDX, IDC_START, m_strStart);
+    DDX_TypedDate(pDX, IDC_DECISION, m_strDecision);
     LoanAmountExchange(pDX, IDC_BALANCE, m_strBalance);
     LoanAmountExchange(pDX, IDC_UNPAID, m_strUnpaid);
     LoanAmountExchange(pDX, IDC_DAMAGES, m_strDamages);
@@ -237,8 +237,9 @@ void CSongaiDetail::OnCalc() {
     if (!UpdateData(TRUE)) return;
     CSaiHome loan;
     loan.CopyFrom(m_values);
-    if (!ParseDateToCDate(m_strStart, loan.EntaiDate, true)) return;
-    if (!ParseDateToCDate(m_strDecision, loan.SaiseiKettei, true)) return;
+    // The fields let through only days of the calendar, or nothing.
+    loan.EntaiDate = TypedDateOrNone(m_strStart);
+    loan.SaiseiKettei = TypedDateOrNone(m_strDecision);
     loan.ZandakaAtEntaiStart = kTypedYen.Value(m_strBalance);
     int unpaid = 0, damages = 0;
     if (!ComputeLateDamages(loan, unpaid, damages, {})) return;
@@ -338,10 +339,9 @@ void CLoanPage1::OnLateDamages() {
     dlg.m_strUnpaid = FormatAmountInt(m_loan.HensaiInSaisei);
     dlg.m_strDamages = FormatAmountInt(m_loan.SongaiInSaisei);
     if (dlg.DoModal() != IDOK) return;
-    // A date that cannot be read keeps the one before.
-    CDate date;
-    if (ParseDateToCDate(dlg.m_strStart, date, true)) m_loan.EntaiDate = date;
-    if (ParseDateToCDate(dlg.m_strDecision, date, true)) m_loan.SaiseiKettei = date;
+    // The dialog let through only days of the calendar, or nothing.
+    m_loan.EntaiDate = TypedDateOrNone(dlg.m_strStart);
+    m_loan.SaiseiKettei = TypedDateOrNone(dlg.m_strDecision);
     m_loan.ZandakaAtEntaiStart = kTypedYen.Value(dlg.m_strBalance);
     m_loan.HensaiInSaisei = kTypedYen.Value(dlg.m_strUnpaid);
     m_loan.SongaiInSaisei = kTypedYen.Value(dlg.m_strDamages);

@@ -97,15 +97,20 @@ BOOL CMenuRescheCalc::OnInitDialog() {
 void CMenuRescheCalc::SaveToCase() {
     if (!m_pCust || !m_hWnd) return;
     UpdateData(TRUE);
-    // An unreadable date is told by the parser, a date of no petition year here, and the stored one
-    // stays; an empty box leaves the date unset.
+    // A date that names no day of a petition year is told and the stored one stays; the date as the
+    // case holds it stays as it is; an empty box leaves the date unset.
+    CString text = m_strMoushitate;
+    text.Trim();
+    CDate& stored = m_pCust->Reschedule.Moushitate;
     CDate date;
-    if (ParseDateToCDate(m_strMoushitate, date, true)) {
-        if (date.GetYear() == 0 || IsPetitionYear(date.GetYear()))
-            m_pCust->Reschedule.Moushitate = date;
-        else
-            AfxMessageBox("日付の指定が不正です", MB_OK);
-    }
+    if (text.IsEmpty())
+        stored = CDate(0, 0, 0);
+    else if (text == FormatDate(stored))
+        ;
+    else if (ReadTypedDate(text, date) && IsPetitionYear(date.GetYear()))
+        stored = date;
+    else
+        AfxMessageBox("日付の指定が不正です", MB_OK);
     UpdateMinimumRepayment(m_pCust->Reschedule, OptionWords().extFlags);
     m_pCust->SetModified();
 }
@@ -118,8 +123,8 @@ bool CMenuRescheCalc::CanLeave() {
     // The date as the case holds it leaves as it came, whatever its year.
     if (text.IsEmpty() || (m_pCust && text == FormatDate(m_pCust->Reschedule.Moushitate))) return true;
     CDate date;
-    // "12" alone reads as a date without a year, which would store no petition date at all.
-    if (ParseDateToCDate(text, date, false) && IsPetitionYear(date.GetYear())) return true;
+    // A day of a petition year, typed whole: "12" alone would store no petition date at all.
+    if (ReadTypedDate(text, date) && IsPetitionYear(date.GetYear())) return true;
     RefuseTypedNumber(edit, "日付の指定が不正です");
     return false;
 }
@@ -131,8 +136,7 @@ void CMenuRescheCalc::FillGrid() {
     CResche& r = m_pCust->Reschedule;
     // Ages count from the date typed; while it cannot be read, from the petition date the case holds.
     CDate petition;
-    if (!ParseDateToCDate(m_strMoushitate, petition, false) || !IsPetitionYear(petition.GetYear()))
-        petition = r.Moushitate;
+    if (!ReadTypedDate(m_strMoushitate, petition) || !IsPetitionYear(petition.GetYear())) petition = r.Moushitate;
     DeriveHouseholdPlaces(r);
     const CRehabPlanGrid g = BuildDisposableIncomeGrid(*m_pCust, ReferenceYear(petition));
     m_grid.SetRedraw(FALSE);
@@ -167,7 +171,7 @@ void CMenuRescheCalc::OnCalc() {
     // A date the computation could not read has been told once: the box takes back the petition date
     // the case holds, which the grid shows and the page keeps.
     CDate petition;
-    if (!ParseDateToCDate(m_strMoushitate, petition, false) || !IsPetitionYear(petition.GetYear())) {
+    if (!ReadTypedDate(m_strMoushitate, petition) || !IsPetitionYear(petition.GetYear())) {
         m_strMoushitate = FormatDate(m_pCust->Reschedule.Moushitate);
         SetDlgItemText(IDC_PETITION_DATE, m_strMoushitate);
     }

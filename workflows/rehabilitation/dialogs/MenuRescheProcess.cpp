@@ -98,7 +98,9 @@ namespace {
 // The message for a step date that cannot be read; empty when it reads (or is empty).
 CString StepDateRefusal(const CMenuRescheProcess::Step& s, CString text) {
     text.Trim();
-    if (text.IsEmpty() || !ParseDateQuietToCDate(text).IsEmpty()) return CString();
+    CDate date;
+    CTypedTime time;  // a step picked with its time keeps only the day
+    if (text.IsEmpty() || ReadTypedDate(text, date, &time)) return CString();
     CString message;
     message.Format("「%s」の日付「%s」を読み取れません。\n登録済みの日付のままにします。", s.caption, (const char*)text);
     return message;
@@ -135,7 +137,10 @@ void CMenuRescheProcess::SaveToCase() {
             continue;
         }
         text.Trim();
-        r.*s.date = ParseDateQuietToCDate(text);
+        CDate date(0, 0, 0);
+        CTypedTime time;
+        if (!text.IsEmpty()) ReadTypedDate(text, date, &time);  // it reads: StepDateRefusal said so
+        r.*s.date = date;
     }
     r.stepMask = mask;
     GetDlgItemText(IDC_CASE_NUMBER, m_strNumber);

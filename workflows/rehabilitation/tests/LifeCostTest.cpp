@@ -346,6 +346,8 @@ TEST_F(DisposableIncomeTest, StopsLeaveEverythingAsItWas) {
     };
     const std::vector<Case> cases = {
         {"unreadable petition date", "", "北海道札幌市", 4, 3, "日付の指定が不正です"},
+        {"petition date no month has", "2021/2/30", "北海道札幌市", 4, 3, "日付の指定が不正です"},
+        {"petition month 13", "2021/13/1", "北海道札幌市", 4, 3, "日付の指定が不正です"},
         {"no region class", "2021/4/2", "沖縄県那覇市",  4, 3,
          "住所から生活費の地域区分が見つからないため計算できません\n沖縄県那覇市"},
         {"FamilyCost too short", "2021/4/2", "北海道札幌市", 1, 3, "FamilyCost.csvの行が足りないため計算できません"},

@@ -108,7 +108,14 @@ bool ReadClaimMoment(CString text, CTime& out, const char* caption) {
     }
     const __time64_t v = ParseDateTimeChecked(text, caption);
     if (v == kInvalidMoment || v == kEmptyMoment) return false;
-    out = CTime(v);
+    // A day no month has, which that reader carries into the next month, is refused in its words.
+    __time64_t typed = 0;
+    if (!ReadTypedMoment(text, typed)) {
+        CString message = caption && *caption ? CString(caption) + "\n" : CString();
+        AfxMessageBox(message + "日付の指定が不正です", MB_OK);
+        return false;
+    }
+    out = CTime(typed);
     return true;
 }
 

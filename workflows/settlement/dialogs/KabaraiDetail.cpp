@@ -179,7 +179,13 @@ void CKabaraiDetail::OnOK() {
         }
         const __time64_t v = ParseDateTimeChecked(t);
         if (v == kInvalidMoment || v == kEmptyMoment) return;  // refused with its message; the dialog stays
-        dates[i] = CTime(v);
+        // A day no month has, which that reader carries into the next month, is refused as well.
+        __time64_t typed = 0;
+        if (!ReadTypedMoment(t, typed)) {
+            AfxMessageBox("日付の指定が不正です", MB_OK);
+            return;
+        }
+        dates[i] = CTime(typed);
     }
     CKabaraiSosho* rec = nullptr;
     if (m_index < 0) {

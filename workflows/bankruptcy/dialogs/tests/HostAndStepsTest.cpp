@@ -158,9 +158,9 @@ TEST_F(BankruptcyHost, StepsPageRoundTrip) {
     EXPECT_EQ(x.petitionDate.GetTime(), CTime(2026, 4, 1, 0, 0, 0).GetTime());
 }
 
-// A date typed on the steps page that names no day is refused on its field when the page is left
-// (the tab stays, the text is kept, the case keeps its date); stored directly it is reported, never
-// carried into the next month.
+// A date typed on the steps page that names no day (or a time on a row without one) is refused on
+// its field when the page is left (the tab stays, the text is kept, the case keeps its date); stored
+// directly it is reported, never carried into the next month.
 TEST_F(BankruptcyHost, StepsPageRefusesADateNamingNoDayWhenLeft) {
     CExtra& x = cust.Bankruptcy;
     x.petitionDate = CTime(2026, 4, 1, 0, 0, 0);
@@ -171,6 +171,9 @@ TEST_F(BankruptcyHost, StepsPageRefusesADateNamingNoDayWhenLeft) {
     } cases[] = {{CMenuBankProcess::IDC_PETITION, "2026/2/30", false},
                  {CMenuBankProcess::IDC_ABOLITION, "2026/4/31", false},
                  {CMenuBankProcess::IDC_PETITION, "あした", false},
+                 {CMenuBankProcess::IDC_PETITION, "2026/4/1 10:00", false},
+                 {CMenuBankProcess::IDC_HEARING, "令和8年2月30日午前10時0分", false},
+                 {CMenuBankProcess::IDC_DETERMINATION, "2026/13/1 10:00", false},
                  {CMenuBankProcess::IDC_PETITION, "2026/2/28", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -195,6 +198,8 @@ TEST_F(BankruptcyHost, StepsPageRefusesADateNamingNoDayWhenLeft) {
         page->SaveToCase();
         EXPECT_EQ(x.petitionDate.GetTime(), CTime(2026, 4, 1, 0, 0, 0).GetTime());
         EXPECT_EQ(x.abolitionDate.GetTime(), 0);
+        EXPECT_EQ(x.hearingDate.GetTime(), 0);
+        EXPECT_EQ(x.commencementDate.GetTime(), 0);
         EXPECT_EQ(Ui().MessageBoxes().size(), 2u);
     }
 }

@@ -133,12 +133,13 @@ TEST_F(IncomePage, AnUnreadablePetitionDateIsToldOnceAndTheStoredOneStays) {
     EXPECT_EQ(FormatDate(cust.Reschedule.Moushitate), stored);
 }
 
-// Dates that read but name no year a petition bears ("8/2/2" is the year 8): like an unreadable one,
+// Dates that read but name no year a petition bears ("8/2/2" is the year 8), or no day of the
+// calendar (2月30日, which the date reader rolls into March): like an unreadable one,
 // 再描画 counts the ages from the stored date without a word, 計算 says so once and computes nothing,
 // the box takes back the stored date, and leaving the page stores nothing of it. Left without 計算,
 // leaving says it once. A case that holds such a year shows no age rather than a negative one.
 TEST_F(IncomePage, ADateOfNoPetitionYearIsRefusedAsAnUnreadableOne) {
-    for (const char* text : {"8/2/2", "2/2", "1/1/1", "30000/1/1"}) {
+    for (const char* text : {"8/2/2", "2/2", "1/1/1", "30000/1/1", "令和8年2月30日", "2026/13/1"}) {
         SCOPED_TRACE(text);
         for (bool calc : {true, false}) {
             Ui().Reset();

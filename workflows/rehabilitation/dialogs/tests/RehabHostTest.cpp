@@ -110,10 +110,19 @@ TEST_F(RehabHost, AnUnreadableStepDateIsRefusedOnItsPageAndTheStoredOneKept) {
     EXPECT_EQ(Page().Text(1131), CString("五月ごろ"));
     EXPECT_EQ(cust.Reschedule.Mendan.GetMonth(), 5);
     EXPECT_EQ(cust.Reschedule.Mendan.GetDay(), 1);
+    // A day no month has is no date either, where the reader would have carried it into March.
+    Page().SetText(1131, "令和8年2月30日");
+    ShowTab(4);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
+    EXPECT_EQ(Ui().LastMessageBoxText(),
+              CString("「②再生委員と面談」の日付「令和8年2月30日」を読み取れません。\n登録済みの日付のままにします。"));
+    EXPECT_EQ(host->CurrentTab(), 0);
+    EXPECT_EQ(cust.Reschedule.Mendan.GetMonth(), 5);
+    Ui().Reset();
     Page().SetText(1131, "令和8年5月20日");
     Page().SetText(1132, "");
     ShowTab(4);
-    EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().MessageBoxes().size(), 0u);
     EXPECT_EQ(host->CurrentTab(), 4);
     EXPECT_EQ(cust.Reschedule.Mendan.GetDay(), 20);
 }

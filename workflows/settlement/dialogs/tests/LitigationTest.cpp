@@ -145,6 +145,13 @@ TEST_F(Litigation, ArbDetailBuildsRecordsRefusesBadDatesAndEndsTheLawsuit) {
         d.SetText(CArbDetail::IDC_FILED, "あいう");
         d.Click(IDOK);
         EXPECT_TRUE(d.Dialog().GetSafeHwnd() != nullptr);
+        // So does a day no month has, which the reader would carry into March, with one message.
+        d.SetText(CArbDetail::IDC_FILED, "令和8年2月30日");
+        const size_t shown = Ui().MessageBoxes().size();
+        d.Click(IDOK);
+        EXPECT_TRUE(d.Dialog().GetSafeHwnd() != nullptr);
+        EXPECT_EQ(Ui().MessageBoxes().size(), shown + 1);
+        EXPECT_EQ(d.Text(CArbDetail::IDC_FILED), "令和8年2月30日");
         Ui().AnswerMessageBox(IDYES);
         d.Click(CArbDetail::IDC_END);
         EXPECT_EQ(d.Text(CArbDetail::IDC_COURT), "");
