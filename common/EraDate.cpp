@@ -347,6 +347,16 @@ bool ParseDateToCDate(const char* text, CDate& date, bool showMessage) {
 
 namespace {
 
+// The year a two-digit year names: the one with those digits from 89 years before this year to 10
+// after it, which holds the birth dates and the deadlines a box shows. The short form keeps no
+// century, so a date outside those years does not come back from it.
+long long ShortYearCentury(int twoDigits) {
+    CDate today;
+    today.SetToday();
+    const long long last = today.GetYear() + 10;
+    return last - ((last - twoDigits) % 100 + 100) % 100;
+}
+
 // The year of a typed date: a leading era name (with 元年) or era letter, or a number followed by 年
 // or a separator. Era year 0 names no year. False when no year opens the text.
 bool TypedYear(Cursor& c, long long& year) {
@@ -374,13 +384,20 @@ bool TypedYear(Cursor& c, long long& year) {
         year = (long long)n + e.offset;
         return true;
     }
+    // The short western form writes the year's last two digits after an apostrophe (' 5, '24).
+    const bool shortYear = c.Eat("'") || c.Eat("’") || c.Eat("＇");
     const int n = c.Number();
     if (n < 0) return false;
+    if (shortYear) {
+        size_t digits = 0;
+        while (digits < c.pos && c.s[c.pos - 1 - digits] >= '0' && c.s[c.pos - 1 - digits] <= '9') ++digits;
+        if (digits > 2) return false;
+    }
     if (!c.Eat("年")) {
         if (!c.IsSeparator() || c.Peek() == ':') return false;
         ++c.pos;
     }
-    year = n;
+    year = shortYear ? ShortYearCentury(n) : n;
     return true;
 }
 

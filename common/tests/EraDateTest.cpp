@@ -2,6 +2,7 @@
 
 #include "common/EraDate.h"
 #include "common/EraMonth.h"
+#include "common/TextConvert.h"
 #include "common/tests/CommonTestSupport.h"
 #include "testing/MessageBoxDriver.h"
 #include "model/AppServices.h"
@@ -239,6 +240,89 @@ TEST(EraDate, TypedDateReadsExactlyOrRefuses) {
     __time64_t moment = 5;
     EXPECT_FALSE(ReadTypedMoment("1969/12/31", moment));
     EXPECT_EQ(5, moment);
+}
+
+// Every form the program shows in a date box reads back as the shown day (and time): a box shown
+// and confirmed untouched keeps its date under every date-output option.
+TEST(EraDate, EveryShownFormReadsBackUnchanged) {
+    OptionsGuard guard;
+    ClockGuard clock(2026, 12, 17);
+    struct Style {
+        DWORD flags, ext;
+        const char* kugiri;
+    };
+    const Style styles[] = {
+        {0, 0, "/"}, {1, 0, "/"}, {2, 0, "/"}, {1, 0x400000, "/"}, {2, 0x400000, "/"},
+        {1, 0x400000, "."}, {2, 0x400000, "-"}, {2, 0x400000, "."},
+    };
+    struct Day {
+        int y, m, d;
+        bool shortYearReads;  // within the years a two-digit year reads as
+    };
+    const Day days[] = {
+        {1901, 1, 1, false},   {1937, 1, 1, true},    {1989, 1, 7, true},   {1989, 1, 8, true},
+        {2000, 2, 29, true},   {2005, 5, 1, true},    {2019, 4, 30, true},  {2019, 5, 1, true},
+        {2023, 2, 28, true},   {2024, 2, 29, true},   {2024, 3, 1, true},   {2036, 12, 31, true},
+        {2037, 12, 31, false}, {2038, 1, 19, false},  {2100, 2, 28, false}, {9999, 12, 31, false},
+    };
+    for (const Style& st : styles) {
+        AppServices().flags = st.flags;
+        AppServices().extFlags = st.ext;
+        AppServices().kugiri = st.kugiri;
+        for (const Day& day : days) {
+            const CDate shown(day.y, day.m, day.d);
+            const bool reads = st.flags != 2 || day.shortYearReads;
+            CString text = FormatDate(shown);
+            CString zenkaku = text;
+            ToZenkaku(zenkaku, 0);
+            for (const CString& typed : {text, CString(" ") + text + "  ", CString("　") + zenkaku + "　"}) {
+                CDate back(1999, 9, 9);
+                EXPECT_EQ(reads, ReadTypedDate(typed, back) && back.IsEqual(shown))
+                    << "style " << st.flags << " ext " << st.ext << " " << typed;
+            }
+        }
+        // With a time of day, every hour of the clock (12:30 is 午前12時30分, 0:05 午前0時5分).
+        for (int hour : {0, 9, 11, 12, 13, 23}) {
+            for (const Day& day : days) {
+                const __time64_t shown = JapanMakeTime(day.y, day.m, day.d, hour, hour == 0 ? 5 : 30, 0);
+                if (day.y > 2037 || shown <= 0) continue;  // past what a moment of the readers holds
+                const CString text = FormatDateTime(shown);
+                __time64_t back = 5;
+                EXPECT_EQ(st.flags != 2 || day.shortYearReads, ReadTypedMoment(text, back) && back == shown)
+                    << "style " << st.flags << " ext " << st.ext << " " << text;
+            }
+        }
+    }
+}
+
+// The two-digit year of the short western form: the year with those digits from 89 years before
+// this year to 10 after it; a text no such form has is refused.
+TEST(EraDate, ShortYearReadsWithinItsCentury) {
+    ClockGuard clock(2026, 12, 17);
+    struct {
+        const char* text;
+        int y, m, d;  // y == 0: refused
+    } cases[] = {
+        {"'24/03/01", 2024, 3, 1},   {"' 5年5月1日", 2005, 5, 1}, {"'05/05/01", 2005, 5, 1},
+        {"' 5/05/01", 2005, 5, 1},   {"'37.1.1", 1937, 1, 1},     {"'36-12-31", 2036, 12, 31},
+        {"'99/1/1", 1999, 1, 1},     {"'00/2/29", 2000, 2, 29},   {"’24年3月1日", 2024, 3, 1},
+        {"＇２４／０３／０１", 2024, 3, 1}, {"'23/2/29", 0, 0, 0}, {"'2024/3/1", 0, 0, 0},
+        {"'/3/1", 0, 0, 0},          {"''24/3/1", 0, 0, 0},       {"24'/3/1", 0, 0, 0},
+        {"'R6/3/1", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CDate date(1999, 9, 9);
+        EXPECT_EQ(c.y != 0, ReadTypedDate(c.text, date)) << c.text;
+        EXPECT_TRUE(date.IsEqual(c.y ? CDate(c.y, c.m, c.d) : CDate(1999, 9, 9))) << c.text;
+    }
+    CDate date;
+    ClockGuard later(2060, 1, 1);
+    ASSERT_TRUE(ReadTypedDate("'36/12/31", date));
+    EXPECT_EQ(2036, date.GetYear());
+    ASSERT_TRUE(ReadTypedDate("'70/1/1", date));
+    EXPECT_EQ(2070, date.GetYear());
+    ASSERT_TRUE(ReadTypedDate("'71/1/1", date));
+    EXPECT_EQ(1971, date.GetYear());
 }
 
 TEST(EraDate, DateTimeChecked) {
