@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "core/CodePage.h"
 #include "core/Numbers.h"
@@ -591,7 +592,15 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_CLOSE) return CWnd::DefWindowProc(message, wParam, lParam);
     // A dialog held by long work takes no close, as a disabled one takes none.
     if (CLongWork::CloseRefused(this)) return 0;
+    // A disabled dialog, or one whose Cancel is disabled just now (a step that must not be left
+    // half done), has no Cancel for the close box to press.
+    if (!IsWindowEnabled()) return 0;
+    if (CWnd* cancel = GetDlgItem(IDCANCEL); cancel && !cancel->IsWindowEnabled()) return 0;
+    // While the dialog answers one close (its question up), a second close asks nothing more.
+    static std::set<const CDialog*> s_closing;
+    if (!s_closing.insert(this).second) return 0;
     SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    s_closing.erase(this);  // by address only: the dialog may have deleted itself
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "gui/Dialog.h"
 #include "gui/DialogTemplates.h"
 #include "testing/UiDriver.h"
+#include "testing/MessageBoxDriver.h"
 #include "testing/UiInput.h"
 
 namespace {
@@ -346,4 +347,84 @@ TEST(DialogCloseBox, ModelessPopupTellsItsOwnerBeforeItGoes) {
     EXPECT_EQ(cancels, 2);
     EXPECT_NE(kept.m_hWnd, nullptr);
     kept.DestroyWindow();
+}
+
+// A Cancel the dialog has disabled, or the whole dialog disabled, is no Cancel the close box may
+// press for it; a dialog without a Cancel button still hears the close as its Cancel.
+namespace {
+enum { IDD_CLOSEBOX_NOCANCEL = 9055 };
+const bool s_noCancelTemplate = AfxRegisterDialogTemplate(
+    CDialogTemplate(IDD_CLOSEBOX_NOCANCEL, "閉じる", 160, 60).DefPushButton(IDOK, "OK", 50, 40, 50, 14));
+}  // namespace
+
+TEST(DialogCloseBox, DisabledCancelIsNotPressedByTheCloseBox) {
+    (void)s_noCancelTemplate;
+    struct Case {
+        const char* name;
+        UINT templateId;
+        bool cancelDisabled, dialogDisabled;
+        int cancels;
+    };
+    for (const Case c : {Case{"cancel enabled", IDD_CLOSEBOX, false, false, 1},
+                         Case{"cancel disabled", IDD_CLOSEBOX, true, false, 0},
+                         Case{"dialog disabled", IDD_CLOSEBOX, false, true, 0},
+                         Case{"no cancel button", IDD_CLOSEBOX_NOCANCEL, false, false, 1}}) {
+        SCOPED_TRACE(c.name);
+        int cancels = 0;
+        CCloseBoxDlg dlg(cancels, true);
+        ASSERT_TRUE(dlg.Create(c.templateId));
+        if (c.cancelDisabled) dlg.GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
+        if (c.dialogDisabled) dlg.EnableWindow(FALSE);
+        dlg.SendMessage(WM_CLOSE);
+        EXPECT_EQ(cancels, c.cancels);
+        EXPECT_NE(dlg.m_hWnd, nullptr);
+        dlg.DestroyWindow();
+    }
+}
+
+namespace {
+// Asks before it lets go, as a dialog holding typed work does.
+class CAskingDlg : public CDialog {
+public:
+    CAskingDlg() : CDialog(IDD_CLOSEBOX) { (void)s_closeBoxTemplate; }
+    int asked = 0;
+
+protected:
+    void OnCancel() override {
+        ++asked;
+        if (AfxMessageBox("入力を破棄して閉じますか", MB_YESNO) != IDYES) return;
+        DestroyWindow();
+    }
+};
+}  // namespace
+
+// The close box asks the dialog's question; answered No the dialog stays, and a second close that
+// comes while the question is up (the close box clicked again, Alt+F4) asks nothing more.
+TEST(DialogCloseBox, CloseWhileItsQuestionIsUpAsksOnce) {
+    CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+    boxes.Reset();
+    CAskingDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_CLOSEBOX));
+    boxes.AnswerMessageBox(IDNO);
+    boxes.AnswerMessageBox(IDNO);
+    bool again = true;
+    boxes.OnEachMessageBox([&](const CString&) {
+        if (again) {
+            again = false;
+            dlg.SendMessage(WM_CLOSE);
+        }
+    });
+    dlg.SendMessage(WM_CLOSE);
+    boxes.OnEachMessageBox(nullptr);
+    EXPECT_EQ(dlg.asked, 1);
+    EXPECT_EQ(boxes.MessageBoxes().size(), 1u);
+    EXPECT_NE(dlg.m_hWnd, nullptr);
+
+    // The question answered, the close box is heard again; Yes lets the dialog go.
+    boxes.Reset();
+    boxes.AnswerMessageBox(IDYES);
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_EQ(dlg.asked, 2);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    boxes.Reset();
 }
