@@ -706,9 +706,9 @@ TEST_F(Shell, APageHoldingAFigureItCannotStoreKeepsItselfOnEveryWayOut) {
         {6, 5, 0, CMenuDemandReal::IDC_PAYDAY, "32", kPayDayRefused, "15", [](const CCust& c) { return c.Demand.PayDay; }},
     };
     const CString expected[] = {"34000", "15"};
-    enum Way { kTab, kButton, kKey, kClose, kEscape, kProgramClose, kWays };
+    enum Way { kTab, kButton, kKey, kClose, kEscape, kCloseBox, kProgramClose, kWays };
     const char* const wayNames[] = {"another tab", "another workflow's button", "another workflow's key", "閉じる",
-                                    "Esc", "the main window's close"};
+                                    "Esc", "the close box", "the main window's close"};
     for (size_t f = 0; f < std::size(fields); ++f)
         for (int way = 0; way < kWays; ++way) {
             const Field& field = fields[f];
@@ -729,6 +729,7 @@ TEST_F(Shell, APageHoldingAFigureItCannotStoreKeepsItselfOnEveryWayOut) {
                         case kKey: menu.PreTranslateMessage(&key); break;
                         case kClose: d.Click(IDOK); break;
                         case kEscape: d.Click(IDCANCEL); break;
+                        case kCloseBox: UiInput::CloseByDesktop(&menu); break;
                         case kProgramClose: m_frame->SendMessage(WM_CLOSE); break;
                     }
                 };

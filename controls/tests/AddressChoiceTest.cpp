@@ -172,6 +172,27 @@ TEST(AddressChoice, LosingActivationCloses) {
     EXPECT_EQ(2, host.closes);
 }
 
+// Alt+F4 or the close box on either popup closes it as 閉じる does: the host hears one close and
+// gets its fields back, twice over with the popup opened again.
+TEST(AddressChoice, AltF4ClosesEitherPopupOnce) {
+    for (const char* address : {"", "東京都港区芝"}) {
+        SCOPED_TRACE(*address ? "keypad" : "candidate list");
+        AddressHost host;
+        host.Create(kAddressHost);
+        host.GetDlgItem(1001)->SetWindowText(address);
+        for (int round = 1; round <= 2; ++round) {
+            host.Open();
+            ASSERT_NE(nullptr, host.popup);
+            EXPECT_EQ(*address == 0, host.listPopup != nullptr);
+            UiInput::CloseByDesktop(host.popup);
+            CUiDriver::Pump();
+            EXPECT_EQ(nullptr, host.popup);
+            EXPECT_EQ(round, host.closes);
+            EXPECT_TRUE(host.GetDlgItem(1002)->IsWindowEnabled());
+        }
+    }
+}
+
 // The 47 prefectures run down the list's first column and on into further columns to the right,
 // which scroll sideways; each candidate shows whole in its column, and the arrow keys still step
 // from one candidate to the next.
