@@ -85,18 +85,28 @@ TEST_F(SheetFixture, ARefusingPageKeepsTheSheetOnIt) {
 }
 
 TEST_F(SheetFixture, CancelStoresNothingAndAChosenStartPageOpensFirst) {
-    CPropertySheet sheet(IDD_SHEET, "Sheet", nullptr, 1);
-    sheet.AddPage(&a);
-    sheet.AddPage(&b);
-    Ui().OnDialog(IDD_SHEET, [&](CDialogDriver& d) {
-        EXPECT_EQ(sheet.GetActiveIndex(), 1);
-        EXPECT_TRUE(a.m_hWnd == nullptr);
-        PageDriver(d).SetText(IDC_VALUE, "x");
-        d.Click(IDCANCEL);
-    });
-    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
-    EXPECT_EQ(a.stores + b.stores, 0);
-    EXPECT_TRUE(b.m_hWnd == nullptr);
+    // キャンセル and the close box alike, even from a page that refuses to be left.
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "キャンセル");
+        CTextPage first{IDD_PAGE_A}, second{IDD_PAGE_B};
+        second.refuse = true;
+        CPropertySheet sheet(IDD_SHEET, "Sheet", nullptr, 1);
+        sheet.AddPage(&first);
+        sheet.AddPage(&second);
+        Ui().OnDialog(IDD_SHEET, [&](CDialogDriver& d) {
+            EXPECT_EQ(sheet.GetActiveIndex(), 1);
+            EXPECT_TRUE(first.m_hWnd == nullptr);
+            PageDriver(d).SetText(IDC_VALUE, "bad");
+            if (closeBox)
+                d.Dialog().SendMessage(WM_CLOSE);
+            else
+                d.Click(IDCANCEL);
+            EXPECT_TRUE(d.Dialog().IsEnded());
+        });
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        EXPECT_EQ(first.stores + second.stores, 0);
+        EXPECT_TRUE(second.m_hWnd == nullptr);
+    }
 }
 
 }  // namespace
