@@ -1,6 +1,7 @@
 // The date pickers through the UI test driver: incoming texts, the calendar, era changes, OK texts.
 #include <gtest/gtest.h>
 
+#include "common/EraDate.h"
 #include "common/tests/CommonTestSupport.h"
 #include "controls/DateChoice.h"
 #include "controls/tests/GuiTestSupport.h"
@@ -173,6 +174,32 @@ TEST(DateChoice, DateAndTimeOpensOnNineInTheMorning) {
     });
     ASSERT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ(CString("令和2年3月5日午後2時5分"), dlg.dateText);
+}
+
+// Every hour the picker offers (午前 or 午後 with 0 to 12) hands back a text the date-time boxes
+// read: 午前12時 is noon, 午後12時 the start of that day, as the date-time writer and reader take them,
+// and what the box then shows for that moment reads back as the same moment.
+TEST(DateChoice, EveryPickedHourReadsBackAsTheBoxShowsIt) {
+    for (int ampm = 0; ampm < 2; ++ampm)
+        for (int hour = 0; hour <= 12; ++hour) {
+            SCOPED_TRACE(std::to_string(ampm) + " " + std::to_string(hour));
+            CDateChoice1 dlg;
+            dlg.dateText = "令和6年2月29日";
+            CUiDriver::Instance().OnDialog(CDateChoice1::IDD, [&](CDialogDriver& d) {
+                d.Select(CDateChoice1::IDC_AMPM, ampm);
+                d.SetText(CDateChoice1::IDC_HOUR, std::to_string(hour).c_str());
+                d.SetText(CDateChoice1::IDC_MINUTE, "7");
+                d.Click(IDOK);
+            });
+            ASSERT_EQ(IDOK, dlg.DoModal());
+            __time64_t moment = 0;
+            ASSERT_TRUE(ReadTypedMoment(dlg.dateText, moment)) << dlg.dateText;
+            const int wanted = ampm ? (hour + 12) % 24 : hour;
+            EXPECT_EQ(moment, JapanMakeTime(2024, 2, 29, wanted, 7, 0)) << dlg.dateText;
+            __time64_t back = 0;
+            ASSERT_TRUE(ReadTypedMoment(FormatDateTime(moment), back)) << FormatDateTime(moment);
+            EXPECT_EQ(back, moment);
+        }
 }
 
 TEST(DateChoice, Screenshot) {
