@@ -285,7 +285,7 @@ TEST(EraDate, EveryShownFormReadsBackUnchanged) {
         for (int hour : {0, 9, 11, 12, 13, 23}) {
             for (const Day& day : days) {
                 const __time64_t shown = JapanMakeTime(day.y, day.m, day.d, hour, hour == 0 ? 5 : 30, 0);
-                if (day.y > 2037 || shown <= 0) continue;  // past what a moment of the readers holds
+                if (day.y > 3000 || shown <= 0) continue;  // past what a moment of the readers holds
                 const CString text = FormatDateTime(shown);
                 __time64_t back = 5;
                 EXPECT_EQ(st.flags != 2 || day.shortYearReads, ReadTypedMoment(text, back) && back == shown)
