@@ -68,9 +68,6 @@ struct CKnownBox {
     const char* reason;
 };
 const std::vector<CKnownBox> kKnownBoxes = {
-    {345, 0, nullptr,
-     "mended beside this walk: the cash item opened from the inventory's row takes an amount its box's kind refuses and "
-     "shows full-width digits again as 0 (workflows/bankruptcy/dialogs/ZaiDialogs.cpp:222)"},
 };
 
 const CKnownBox* KnownBox(UINT dialog, int control, const char* input) {

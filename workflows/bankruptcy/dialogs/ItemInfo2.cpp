@@ -254,7 +254,8 @@ CDialogTemplate Info3Template() {
     t.RText(-1, "住所：", 4, 20, 50, 10);
     t.EditText(D::IDC_ADDRESS, 56, 18, 276, 12, ES_READONLY | ES_AUTOHSCROLL);
     t.RText(-1, "債権額：", 4, 34, 50, 10);
-    t.EditText(D::IDC_TOTAL, 56, 32, 80, 12, ES_RIGHT | ES_AUTOHSCROLL);
+    // The sum of the listed claims, worked out as the list changes: nothing typed here is a claim.
+    t.EditText(D::IDC_TOTAL, 56, 32, 80, 12, ES_RIGHT | ES_READONLY | ES_AUTOHSCROLL);
     t.ListCtrl(D::IDC_LIST, 4, 48, 332, 124, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER);
     t.PushButton(D::IDC_ADD, "追加...", 4, 178, 50, 14);
     t.PushButton(D::IDC_EDIT, "修正...", 58, 178, 50, 14);

@@ -182,6 +182,8 @@ BOOL CZaiDialog::OnInitDialog() {
         CDataExchange dx(this, TRUE);
         for (int id : ids) {
             m_numEdits.push_back(std::make_unique<CNumEdit>());
+            // The box reads its amount as OK reads it, within the inventory's 64 bits.
+            m_numEdits.back()->SetKind(kAssetAmount);
             DDX_Control(&dx, id, *m_numEdits.back());
         }
     }

@@ -12,6 +12,7 @@
 #include "workflows/bankruptcy/dialogs/MenuBankList.h"
 #include "common/TypedNumber.h"
 #include "controls/tests/TypedFieldEdges.h"
+#include "testing/DialogWalk.h"
 
 namespace {
 
@@ -603,4 +604,30 @@ TEST_F(ClaimDialogs, ASwitchOfClassKeepsAPageWithAFigureItCannotHold) {
     });
     CItemInfo2 dlg(item, cust);
     dlg.DoModal();
+}
+
+// The split claim's 債権額 is the sum of its claims, worked out from the list: it shows the sum
+// and takes no typing, as its creditor's name and address do not; a claim added shows in it.
+TEST_F(ClaimDialogs, TheSplitClaimsTotalIsWorkedOutNotTyped) {
+    CItem item;
+    item.claimId = cust.Bankruptcy.debtItems[0]->claimId;
+    item.currentAmount = 500000;
+    item.hasSubItems = true;
+    auto* nested = new CItem;
+    nested->currentAmount = 70000;
+    item.subItems.Add(nested);
+    Ui().OnDialog(CItemInfo3::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CItemInfo3::IDC_TOTAL), "570,000");
+        EXPECT_TRUE(DialogWalk::ShownTypingEdits(&d.Dialog()).empty());
+        Ui().OnDialog(CItemInfo2::IDD, [](CDialogDriver& add) {
+            auto& dlg = static_cast<CItemInfo2&>(add.Dialog());
+            CDialogDriver(*dlg.m_pPage).SetText(1108, "30,000");
+            add.Click(IDOK);
+        });
+        d.Click(CItemInfo3::IDC_ADD);
+        EXPECT_EQ(d.Text(CItemInfo3::IDC_TOTAL), "600,000");
+        d.Click(IDOK);
+    });
+    CItemInfo3 dlg(item, cust);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
 }

@@ -414,3 +414,44 @@ TEST_F(InventoryPage, AmountsAnAssetCannotHoldAreRefusedWhereTheyAreTyped) {
     ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
     EXPECT_EQ(Ui().MessageBoxes()[0].text, "被担保債権額にはマイナスの金額を入力できません。");
 }
+
+// Every amount box of the asset dialogs opened from the inventory's rows reads what OK takes: an
+// amount beyond 32 bits is shown again in its groups when the box is left and taken on OK, with no
+// word; full-width digits and spaces around the number read as the number.
+TEST_F(InventoryPage, AnAssetsAmountBoxesReadWhatItsOkTakes) {
+    struct Case {
+        UINT idd;
+        int id;
+        const char* typed;
+        const char* shown;  // when the box is left
+    } cases[] = {
+        {345, 1263, "99999999999999", "99,999,999,999,999"},
+        {345, kAssetFree, "99999999999999", "99,999,999,999,999"},
+        {345, 1263, "１２", "12"},
+        {345, 1263, " 12 ", "12"},
+        {349, 1289, "99999999999999", "99,999,999,999,999"},
+        {349, 1290, "99999999999999", "99,999,999,999,999"},
+        {349, 1615, "99999999999999", "99,999,999,999,999"},
+        {349, kAssetFree, "9,223,372,036,854,775,807", "9,223,372,036,854,775,807"},
+        {352, 1289, "99999999999999", "99,999,999,999,999"},
+        {352, 1290, "99999999999999", "99,999,999,999,999"},
+        {352, kAssetFree, "１２，３４５", "12,345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.idd) + " " + std::to_string(c.id) + " " + c.typed);
+        Ui().Reset();
+        bool ended = false;
+        Ui().OnDialog(c.idd, [&](CDialogDriver& d) {
+            d.SetText(c.id, c.typed);
+            typedfield::LeaveField(d, c.id);
+            EXPECT_EQ(d.Text(c.id), c.shown);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.Click(IDCANCEL);
+        });
+        CZaiDialog dlg(AssetDialogFormById(c.idd), nullptr);
+        dlg.DoModal();
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+    }
+}
