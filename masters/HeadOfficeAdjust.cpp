@@ -51,7 +51,8 @@ int LeadingNumber(const CString& text) {
 }
 }  // namespace
 
-void AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& db, const CHeadOfficeAdjustHooks& hooks) {
+std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& db, const CHeadOfficeAdjustHooks& hooks) {
+    std::map<int, int> moved;
     CRecList<CCredit>& credits = db.Credits();
     CRecList<CHonten>& main = honten.Main();
 
@@ -130,7 +131,9 @@ void AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& db, const CHead
             if (credits[k]->branchName.Find("本店") >= 0) headBranch = credits[k];
         }
         if (CHonten* h = FindMainById(main, old)) {
+            // The claims of the cases keep the id of the head office they were given: they follow it.
             h->id = next;
+            moved.emplace(old, next);
         } else {
             text.Format("%sの本店情報を追加", c->officialName.GetString());
             Status(hooks, text);
@@ -146,6 +149,28 @@ void AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& db, const CHead
         ++next;
         ++i;
     }
+    return moved;
+}
+
+CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& moved,
+                                     const EditCaseFn& editCase) {
+    honten.SaveHonten();
+    credits.WriteCreditList();
+    if (moved.empty()) return {};
+    // A claim's id that a user head office holds is shown as that one, not the main list's.
+    std::map<int, int> follow;
+    for (const auto& [from, to] : moved) {
+        bool user = false;
+        for (INT_PTR i = 0; i < honten.User().GetSize() && !user; ++i) user = honten.User()[i]->id == from;
+        if (!user) follow.emplace(from, to);
+    }
+    if (follow.empty()) return {};
+    return RepointCaseHeadOffices(
+        [&](int id) {
+            auto it = follow.find(id);
+            return it == follow.end() ? id : it->second;
+        },
+        editCase);
 }
 
 void SplitRosterAddress(const CString& address, CString& line1, CString& line2) {

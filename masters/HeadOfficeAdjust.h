@@ -4,13 +4,16 @@
 #pragma once
 
 #include <functional>
+#include <map>
 
 #include "core/Collections.h"
 #include "core/Object.h"
 #include "core/String.h"
+#include "masters/HeadOfficeRepair.h"
 
 class CCreditDatabase;
 class CHontenDatabase;
+
 
 // One registered lender of the roster.
 class CMeiboMember : public CObject {
@@ -36,7 +39,13 @@ struct CHeadOfficeAdjustHooks {
 // Ids up to this value are the maker's numbering; above it a creditor's head office is unresolved.
 constexpr int kMakerHontenIdLimit = 4000;
 
-void AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const CHeadOfficeAdjustHooks& hooks);
+// Gives the head offices of the main list it numbered anew: old id -> new id.
+std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const CHeadOfficeAdjustHooks& hooks);
+// Writes both lists after a pass, then moves the claims of every case of the office from each head
+// office numbered anew to its new id (a claim whose id a user head office holds shows that one and
+// stays). Gives the debtors whose cases could not be changed (held by another PC).
+CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& moved,
+                                     const EditCaseFn& editCase = nullptr);
 
 // The roster's file name in the OTHER folder.
 extern const char kRosterFileName[];

@@ -623,6 +623,7 @@ void CAdjustHonten::OnOK() {
         ask.Format("%sは現在も存在していますか？", name.GetString());
         return AfxMessageBox(ask, MB_YESNO) == IDYES;
     };
+    std::map<int, int> moved;
     if (ShiftHeld()) {
         CString path = masters::JoinFolder(AppServices().otherFolder, kRosterFileName);
         if (ReadRoster(path, m_members)) {
@@ -635,10 +636,10 @@ void CAdjustHonten::OnOK() {
         for (INT_PTR i = 0; i < m_members.GetSize(); ++i) delete m_members[i];
         m_members.RemoveAll();
     } else {
-        AdjustHeadOffices(m.honten, m.credits, hooks);
+        moved = AdjustHeadOffices(m.honten, m.credits, hooks);
     }
-    m.honten.SaveHonten();
-    m.credits.WriteCreditList();
+    const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved);
+    if (!notChanged.IsEmpty()) AfxMessageBox(CasesNotChangedText(notChanged), MB_ICONWARNING);
     EndDialog(IDOK);
 }
 

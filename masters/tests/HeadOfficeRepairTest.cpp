@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "core/File.h"
 #include "masters/CreditDatabase.h"
+#include "masters/HeadOfficeAdjust.h"
 #include "masters/HeadOfficeRepair.h"
 #include "masters/HontenDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
@@ -297,6 +300,87 @@ TEST_F(Repair, ANewMakersHeadOfficeListMovesTheClaimsOfEveryCase) {
     EXPECT_EQ(notChanged[0], "見本三郎");
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
               "次の債務者のデータは開けなかったため，本店情報を変更できませんでした。\n見本三郎");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CCust> c = CCust::ReadWhole(row.path);
+        ASSERT_TRUE(c);
+        std::vector<int> ids;
+        for (INT_PTR k = 0; k < c->CreditList.GetSize(); ++k) ids.push_back(c->CreditList[k]->credit.headOfficeId);
+        EXPECT_EQ(ids, row.after);
+    }
+}
+
+// The adjustment pass numbers 乙 (4001) and 丁 (4097) of the main list anew, 4 and 5. The claims of the
+// office's cases follow 乙 as the creditors do, the case listed and the case of a folder never opened
+// alike; a claim at 4097 shows the user head office 丙 of that id and stays. A case another PC holds
+// keeps its ids and its debtor is named.
+TEST_F(Repair, HeadOfficesNumberedAnewMoveTheClaimsOfEveryCase) {
+    WriteBytes(Other("HONTEN.LST"), AsString(HList({H(3, "甲", "東京都"), H(4001, "乙", "大阪府"), H(4097, "丁", "奈良県")})));
+    WriteBytes(Data("UHONTEN.LST"), AsString(HList({H(4097, "丙", "京都府")})));
+    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+    const CString data = CString(dir.Path("DATA"));
+    std::filesystem::create_directories(ToNativePath(data + "/閉じた"));
+    const struct {
+        const char* name;
+        CString path;
+        std::vector<int> before, after;
+        bool listed;
+    } rows[] = {
+        {"見本一郎", data + "/A.CUS", {3, 4001, 4097}, {3, 4, 4097}, true},
+        {"見本二郎", data + "/閉じた/B.CUS", {4001}, {4}, false},
+        {"見本三郎", data + "/C.CUS", {4001}, {4001}, true},  // held by another PC
+    };
+    std::vector<std::unique_ptr<CCust>> entries;
+    for (const auto& row : rows) {
+        CCust c;
+        c.Name = row.name;
+        c.filePath = row.path;
+        for (int id : row.before) {
+            auto* s = new CSaikens;
+            s->claimId = (int)c.CreditList.GetSize() + 1;
+            s->credit.code = s->claimId;
+            s->credit.headOfficeId = id;
+            c.CreditList.Add(s);
+        }
+        ASSERT_TRUE(c.SaveToFile());
+        if (!row.listed) continue;
+        entries.push_back(std::make_unique<CCust>());
+        ASSERT_TRUE(entries.back()->LoadHeader(row.path));
+        AppServices().custList->Add(entries.back().get());
+    }
+    DebtorAccess().readEveryFolder = [&](const std::function<bool(int, int)>& step, const std::function<bool(const CString&)>&) {
+        if (AppServices().custList->GetSize() == 2) {
+            entries.push_back(std::make_unique<CCust>());
+            EXPECT_TRUE(entries.back()->LoadHeader(rows[1].path));
+            AppServices().custList->Add(entries.back().get());
+        }
+        return !step || step(1, 1);
+    };
+    DebtorAccess().askWhenHeld = [](const CString&) { return (int)CCustLock::answerCancel; };
+    honten.EnsureLoaded();
+    for (const auto& [code, name, hid] : {std::tuple{1, "甲", 3}, {2, "乙", 4001}, {3, "丁", 4097}}) {
+        auto* c = new CCredit;
+        c->code = code;
+        c->officialName = name;
+        c->headOfficeId = hid;
+        c->branchName = "本店";
+        credits.Credits().Add(c);
+    }
+    const std::map<int, int> moved = AdjustHeadOffices(honten, credits, {});
+    EXPECT_EQ(moved, (std::map<int, int>{{4001, 4}, {4097, 5}}));
+    CStringArray notChanged;
+    {
+        CFile elsewhere;
+        ASSERT_TRUE(elsewhere.Open(rows[2].path, CFile::modeWrite | CFile::shareDenyWrite));
+        notChanged.Copy(SaveAdjustedHeadOffices(honten, credits, moved));
+    }
+    DebtorAccess().readEveryFolder = nullptr;
+    DebtorAccess().askWhenHeld = nullptr;
+    AppServices().custList->RemoveAll();
+
+    ASSERT_EQ(notChanged.GetSize(), 1);
+    EXPECT_EQ(notChanged[0], "見本三郎");
+    EXPECT_EQ(CasesNotChangedText(notChanged), "次の債務者のデータは開けなかったため，本店情報を変更できませんでした。\n見本三郎");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::unique_ptr<CCust> c = CCust::ReadWhole(row.path);

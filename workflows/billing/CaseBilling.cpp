@@ -443,8 +443,9 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
         bool told = false;
         for (INT_PTR k = 0; k < bill->lines.GetSize() && !told; ++k)
             told = std::find(own.begin(), own.end(), bill->lines[k]) != own.end();
-        const int amount = told ? 0 : settlementAmount(claimId, bill->billMonth);
-        if (amount <= 0) continue;
+        if (told) continue;
+        // 0 where the settlement plan no longer bills the month (redrawn since): the fees alone tell.
+        const int amount = settlementAmount(claimId, bill->billMonth);
         std::vector<const CBill*> left;
         for (INT_PTR k = 0; k < bill->lines.GetSize(); ++k)
             if (const CBill* l = bill->lines[k];
@@ -466,7 +467,7 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
         }
         // Lines at a claim's amount and fee, in the order of the claims.
         const CBill* found = nullptr;
-        for (INT_PTR i = 0; i < cust.CreditList.GetSize() && !found; ++i) {
+        for (INT_PTR i = 0; amount > 0 && i < cust.CreditList.GetSize() && !found; ++i) {
             const CSaikens* c = cust.CreditList[i];
             if (c == claim) {
                 found = take(left, amount, claim->transferFee, true);
@@ -479,8 +480,25 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
                 return l->Fee == claim->transferFee;
             }) == 1)
             found = *std::find_if(left.begin(), left.end(), [&](const CBill* l) { return l->Fee == claim->transferFee; });
-        if (!found) found = take(left, amount, claim->transferFee, false);
-        if (!found) {
+        if (!found && amount > 0) found = take(left, amount, claim->transferFee, false);
+        // Else, where each other claim of the name still without its line takes the one line at its own
+        // fee (none of them at this claim's), the one line left: amounts edited on the invoice and this
+        // claim's fee changed since leave nothing else to tell it by. (In a month its settlement plan no
+        // longer bills, a line so left may be one added by hand: only its own fee tells it there.)
+        if (!found && feeTells && amount > 0) {
+            std::vector<const CBill*> rem = left;
+            bool each = true;
+            for (const CSaikens* c : rest) {
+                auto at = std::find_if(rem.begin(), rem.end(), [&](const CBill* l) { return l->Fee == c->transferFee; });
+                each = at != rem.end() && std::count_if(rem.begin(), rem.end(), [&](const CBill* l) {
+                                              return l->Fee == c->transferFee;
+                                          }) == 1;
+                if (!each) break;
+                rem.erase(at);
+            }
+            if (each && rem.size() == 1) found = rem[0];
+        }
+        if (!found && amount > 0) {
             // The claims still without a line of the month may own the one left, unless its fee is this
             // claim's and none of theirs.
             std::vector<const CSaikens*> lacking;

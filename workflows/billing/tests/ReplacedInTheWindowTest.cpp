@@ -97,6 +97,23 @@ const CReplaceCase kReplaceCases[] = {
      [](ReplaceInWindow&) {}, 10, 30000, 440, 15000},
     {"claim 3's November line taken off and added again before the clear", 440, 20000, 10, 0, 0, 0, {10, 11}, nullptr,
      11, 20000, 440, 15000},
+    // Neither November line at its contract's amount and claim 3's fee changed since: claim 2's fee
+    // alone tells its line, and the other is claim 3's.
+    {"both November lines cut, claim 3's fee changed", 440, 15000, 10, 0, 0, 0, {10, 11},
+     [](ReplaceInWindow& t) {
+         t.EditLine(11, "乙社", 15000, 440, 5000);
+         t.EditLine(11, "乙社", 15000, 0, 10000);
+         t.cust.FindSaikensById(3)->transferFee = 880;
+     },
+     11, 5000, 440, 10000},
+    // Claim 3's settlement plan now starts in December: no amount of its own tells its November line,
+    // the fee only it of 乙社 bills does.
+    {"claim 3's settlement plan moved to December", 440, 15000, 10, 0, 0, 0, {10, 11},
+     [](ReplaceInWindow& t) {
+         for (INT_PTR i = 0; i < t.cust.PlanList.GetSize(); ++i)
+             if (t.cust.PlanList[i]->claimId == 3) t.cust.PlanList[i]->startMonth = 12;
+     },
+     11, 15000, 440, 15000},
 };
 
 class ReplacedInTheWindow : public ReplaceInWindow, public ::testing::WithParamInterface<int> {};
@@ -131,7 +148,7 @@ TEST_P(ReplacedInTheWindow, OnlyTheClaimsLinesTakeTheNewName) {
         for (INT_PTR k = 0; Month(m) && k < Month(m)->lines.GetSize(); ++k) {
             const CBill& l = *Month(m)->lines[k];
             if (l.Name != "丁社") continue;
-            EXPECT_TRUE((l.Val == c.amount3 || l.Val == c.down3) && l.Fee == c.fee3)
+            EXPECT_TRUE((l.Val == c.amount3 || l.Val == c.down3 || (m == c.month && l.Val == c.amount)) && l.Fee == c.fee3)
                 << c.name << ": month " << m << " gave 丁社 " << l.Val << "+" << l.Fee;
         }
     if (c.month) {
