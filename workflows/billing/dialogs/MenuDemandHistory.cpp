@@ -253,8 +253,8 @@ void CMenuDemandHistory::OnCorrect() {
         dlg.m_proceed = [&](const CNyukinDlg& typed) {
             read(typed);
             const CString sent = SentMonthsUndoneByCorrection(*m_pCust, index, values);
-            if (sent.IsEmpty()) return true;
-            sentTold = true;
+            sentTold = !sent.IsEmpty();
+            if (!sentTold) return true;
             return AfxMessageBox(CString(kCorrectedSentWarning) + sent + kCorrectedSentQuestion,
                                  MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
         };
