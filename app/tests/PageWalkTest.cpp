@@ -394,17 +394,6 @@ struct CKnownTyping {
 };
 const std::vector<CKnownTyping> kKnownTyping = {
     // The editors grid cells open.
-    {"w2-t0 grid 1075 cell 1,0 editor 272", "令和8年2月30日",
-     "mended beside this walk: the date readers roll a day no month has into the next month"},
-    {"w5-t0 grid 1075 cell 1,2 editor 372", nullptr,
-     "mended beside this walk: an invoiced total is refused after its editor closed, the text lost"},
-    {"w5-t1 grid 1076 cell 1,0 editor 370", nullptr,
-     "mended beside this walk: the invoice's dates are read after their editor closed"},
-    {"w5-t2 grid 1075 cell 1,0 editor 374", nullptr,
-     "mended beside this walk: the remittance's date is read after its editor closed"},
-    {"w5-t2 grid 1075 cell 5,0 editor 371", nullptr,
-     "mended beside this walk: a receipt's date is read after its editor closed, and a changed amount undoes "
-     "remitted months after it"},
     // Open: in this sample case the rehabilitation plan page finds its claims and plans differing in
     // number and builds its plan again as it opens, so a figure typed into a claim's column does not
     // show again; whether the figure reached the plan before that is not yet judged.

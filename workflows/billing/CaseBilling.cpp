@@ -942,6 +942,8 @@ const char* const kTakenBackSentWarning = "取り消した入金で支払われ�
 const char* const kTakenBackSentAdvice =
     "これらの月分は未入金に戻りました。依頼者から改めて入金を受けてください。"
     "実際には送金していない場合は、送金のページで送金済みを取り消してください。";
+const char* const kCorrectedSentWarning = "訂正する入金で支払われていた次の月分は、既に送金しています。\n";
+const char* const kCorrectedSentQuestion = "訂正するとこれらの月分は未入金に戻ります。訂正してよろしいですか？";
 
 namespace {
 
@@ -950,7 +952,27 @@ void WarnRemitted(const CString& remitted) {
         AfxMessageBox(CString(kTakenBackSentWarning) + remitted + kTakenBackSentAdvice, MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine) {
+// The months of a paid invoice already sent to their payees, written as ReopenInvoice tells them,
+// with nothing changed: a remittance kept from a cleared plan's month that went out, and each
+// collected month of a plan whose remittance went out.
+CString SentMonthsOf(const CCust& cust, const CBillMonth& bill) {
+    const CDemand& d = cust.Demand;
+    const int year = bill.billMonth.year, month = bill.billMonth.month;
+    CString sent;
+    for (const CSendPlan* r : RemittancesWithoutPlan(cust, bill))
+        if (r->IsSent())
+            sent.AppendFormat("%s分 %s\n", (const char*)FormatMonth(year, month), (const char*)GetPlanPayeeName(cust, r->claimId));
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        const CHensaiPlan* p = d.plans[k];
+        const int idx = p ? StatusIndex(*p, year, month) : -1;
+        if (idx < 0 || !(p->monthFlags[idx] & kMonthCollected) || !IsMonthRemittanceSent(cust, *p, idx, year, month))
+            continue;
+        sent.AppendFormat("%s分 %s\n", (const char*)FormatMonth(year, month), (const char*)GetPlanPayeeName(cust, p->claimId));
+    }
+    return sent;
+}
+
+bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine, bool warnSent = true) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
@@ -981,7 +1003,7 @@ bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine) {
     cust.SetModified();
     // What went out is the office's to recover; what did not is no longer owed.
     TakeBackUncoveredRemittances(cust);
-    WarnRemitted(remitted);
+    if (warnSent) WarnRemitted(remitted);
     return true;
 }
 
@@ -1122,17 +1144,19 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
 
 bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) { return TakeBackReceipt(cust, receiptIndex, false); }
 
-bool CancelReceiptKeepingLine(CCust& cust, INT_PTR receiptIndex) { return TakeBackReceipt(cust, receiptIndex, true); }
+bool CancelReceiptKeepingLine(CCust& cust, INT_PTR receiptIndex, bool warnSent) {
+    return TakeBackReceipt(cust, receiptIndex, true, warnSent);
+}
 
-bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount) {
-    UpgradeCollectedFees(cust);
-    CDemand& d = cust.Demand;
-    if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
-    CObvention* receipt = d.receipts[receiptIndex];
-    LONGLONG held = (LONGLONG)d.Azukarikin + amount - receipt->Val;
+namespace {
+
+// The invoices a receipt corrected to amount reopens, with the deposit after them in held: money it
+// no longer brings reopens its own invoices, newest first, then what a later receipt paid with the
+// money it left held. Nothing changes.
+std::vector<CBillMonth*> ReopenedByAmount(const CCust& cust, INT_PTR receiptIndex, int amount, LONGLONG& held) {
+    const CDemand& d = cust.Demand;
+    held = (LONGLONG)d.Azukarikin + amount - d.receipts[receiptIndex]->Val;
     const LONGLONG floor = std::min(0, d.Azukarikin);
-    // Money the receipt no longer brings: its own invoices reopen, newest first, then what a later
-    // receipt paid with the money it left held.
     const std::vector<CBillMonth*> owned = OwnedInvoices(d, receiptIndex);
     std::vector<CBillMonth*> reopened;
     for (auto b = owned.rbegin(); b != owned.rend() && held < floor; ++b) {
@@ -1140,6 +1164,38 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount) {
         held += SettledCost(cust, **b);
     }
     FollowShortfall(cust, receiptIndex, reopened, held, floor, LeftHeldBy(cust, receiptIndex));
+    return reopened;
+}
+
+}  // namespace
+
+CString SentMonthsUndoneByReceipt(const CCust& cust, INT_PTR receiptIndex, int amount, bool takenBack) {
+    // Only asks: the case stays byte for byte as it was (no account is brought up to date here).
+    const CDemand& d = cust.Demand;
+    if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return CString();
+    std::vector<CBillMonth*> reopened;
+    LONGLONG held = 0;
+    if (takenBack) {
+        // As TakeBackReceipt with its line kept: the receipt's money stays held.
+        reopened = OwnedInvoices(d, receiptIndex);
+        held = d.Azukarikin;
+        for (const CBillMonth* b : reopened) held += SettledCost(cust, *b);
+        FollowShortfall(cust, receiptIndex, reopened, held, std::min(0, d.Azukarikin), LeftHeldBy(cust, receiptIndex));
+    } else {
+        reopened = ReopenedByAmount(cust, receiptIndex, amount, held);
+    }
+    CString sent;
+    for (const CBillMonth* b : reopened) sent += SentMonthsOf(cust, *b);
+    return sent;
+}
+
+bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount, bool warnSent) {
+    UpgradeCollectedFees(cust);
+    CDemand& d = cust.Demand;
+    if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
+    CObvention* receipt = d.receipts[receiptIndex];
+    LONGLONG held = 0;
+    const std::vector<CBillMonth*> reopened = ReopenedByAmount(cust, receiptIndex, amount, held);
     if (!FitsInt(held)) return false;
     CString remitted;
     for (CBillMonth* b : reopened) remitted += ReopenInvoice(cust, *b);
@@ -1160,7 +1216,7 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount) {
     TakeBackUncoveredRemittances(cust);
     // What it settled is owed to the creditors at once, as after any receipt.
     if (settled) BuildRemittances(cust);
-    WarnRemitted(remitted);
+    if (warnSent) WarnRemitted(remitted);
     return true;
 }
 

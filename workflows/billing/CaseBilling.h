@@ -84,12 +84,20 @@ bool CancelReceipt(CCust& cust, INT_PTR receiptIndex);
 extern const char* const kTakenBackSentWarning;
 extern const char* const kTakenBackSentAdvice;
 // The same, its ledger line kept as a plain deposit: the deposit keeps the receipt's money.
-bool CancelReceiptKeepingLine(CCust& cust, INT_PTR receiptIndex);
+// warnSent false: the months already sent were told (and agreed to) before, and are not told again.
+bool CancelReceiptKeepingLine(CCust& cust, INT_PTR receiptIndex, bool warnSent = true);
 // A receipt's amount corrected: the deposit follows. Money it no longer brings reopens its own
 // invoices, newest first, then those a later receipt paid with what it left held; more money
 // settles the open invoices it covers, oldest first. False when there is no such receipt or the
 // deposit would leave the int range (nothing changed).
-bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount);
+bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount, bool warnSent = true);
+// The months already sent that a receipt corrected to amount (takenBack: made a plain deposit, its
+// line kept) would reopen, one line "year年month月分 payee" each, as the warning after it lists
+// them; empty when none. Nothing changes: asked before the correction, to let the clerk stop it.
+CString SentMonthsUndoneByReceipt(const CCust& cust, INT_PTR receiptIndex, int amount, bool takenBack);
+// The question before such a correction: this, the months, then kCorrectedSentQuestion.
+extern const char* const kCorrectedSentWarning;
+extern const char* const kCorrectedSentQuestion;
 // What a paid invoice took from the deposit when it was settled: its amount due less the
 // instalments it left held.
 LONGLONG SettledCost(const CCust& cust, const CBillMonth& bill);

@@ -133,7 +133,16 @@ std::vector<INT_PTR> LinesDeletedWith(CCust& cust, INT_PTR index) {
     return lines;
 }
 
-bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& v) {
+CString SentMonthsUndoneByCorrection(const CCust& cust, INT_PTR index, const CDaifuku& v) {
+    const CDaifuku* line = index >= 0 && index < cust.Demand.ledger.GetSize() ? cust.Demand.ledger[index] : nullptr;
+    if (!line || line->Kind != CDaifuku::kDeposit) return CString();
+    const INT_PTR receipt = FindReceiptOfLedgerLine(cust, index);
+    if (receipt < 0) return CString();
+    if (v.kindText != line->kindText) return SentMonthsUndoneByReceipt(cust, receipt, 0, true);
+    return v.Val != line->Val ? SentMonthsUndoneByReceipt(cust, receipt, v.Val, false) : CString();
+}
+
+bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& v, bool warnSent) {
     UpgradeCollectedFees(cust);
     CDaifuku* line = LineAt(cust, index);
     if (!line) return false;
@@ -144,14 +153,14 @@ bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& v) {
         // Corrected to another item, the line is no longer the receipt's: the receipt is taken back
         // and its money stays held with the line.
         if (receipt >= 0 && v.kindText != line->kindText) {
-            if (!CancelReceiptKeepingLine(cust, receipt)) return false;
+            if (!CancelReceiptKeepingLine(cust, receipt, warnSent)) return false;
             receipt = -1;
         }
         const LONGLONG held = (LONGLONG)d.Azukarikin + v.Val - line->Val;
         if (held > INT_MAX || held < INT_MIN) return false;
         if (receipt >= 0) {
             // The receipt's invoices are settled again against its new amount.
-            if (v.Val != line->Val && !CorrectReceiptAmount(cust, receipt, v.Val)) return false;
+            if (v.Val != line->Val && !CorrectReceiptAmount(cust, receipt, v.Val, warnSent)) return false;
             d.receipts[receipt]->Date = v.Date;
         } else {
             d.Azukarikin = (int)held;

@@ -26,7 +26,11 @@ extern const char* const kSentAdvanceRefused;
 // remittance's whatever its text. Its fee's line takes any amount, what the bank charged: the
 // remittance's fee follows and the difference is held (or owed) in the deposit.
 // The ledger is sorted again.
-bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& values);
+// warnSent false: the months already sent it reopens were told before (SentMonthsUndoneByCorrection).
+bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& values, bool warnSent = true);
+// The months already sent that correcting a receipt's line to values would reopen (as
+// SentMonthsUndoneByReceipt), asked before anything changes; empty for any other line or change.
+CString SentMonthsUndoneByCorrection(const CCust& cust, INT_PTR index, const CDaifuku& values);
 // The billed (TenkiFlag) or settled (Liquidation) mark of a payment line.
 void SetLedgerMark(CCust& cust, INT_PTR index, bool billedMark, bool on);
 // Swaps a line with its neighbour of the same date; false when there is none.

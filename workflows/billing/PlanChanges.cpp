@@ -358,12 +358,13 @@ bool HasPlanBillingStarted(const CHensaiPlan& plan) {
     return false;
 }
 
-bool SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total) {
-    UpgradeCollectedFees(cust);
+namespace {
+
+// The plan with its total set from its end into changed; false when the total would reach a month
+// already invoiced (every month invoiced, a larger total takes a month after them).
+bool PlanWithTotal(const CCust& cust, const CHensaiPlan& plan, int total, CHensaiPlan& changed) {
     const INT_PTR invoiced = InvoicedMonthCount(cust, plan);
-    CHensaiPlan changed;
     changed.CopyFrom(plan);
-    // With every month invoiced the total grows by months after them at the regular amount.
     LONGLONG sum = 0;
     for (INT_PTR k = 0; k < changed.monthAmounts.GetSize(); ++k) sum += changed.monthAmounts[k];
     if (invoiced > 0 && invoiced == changed.monthAmounts.GetSize() && total > sum) {
@@ -372,10 +373,25 @@ bool SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total) {
         ++changed.times;
     }
     ChangePlanTotal(changed, total);
-    // The months invoiced keep their amounts: a total that would reach them is refused.
     if (changed.monthAmounts.GetSize() < invoiced) return false;
     for (INT_PTR k = 0; k < invoiced; ++k)
         if (changed.monthAmounts[k] != plan.monthAmounts[k]) return false;
+    return true;
+}
+
+}  // namespace
+
+bool PlanTakesTotal(CCust& cust, const CHensaiPlan& plan, int total) {
+    UpgradeCollectedFees(cust);
+    CHensaiPlan changed;
+    return PlanWithTotal(cust, plan, total, changed);
+}
+
+bool SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total) {
+    UpgradeCollectedFees(cust);
+    CHensaiPlan changed;
+    // The months invoiced keep their amounts: a total that would reach them is refused.
+    if (!PlanWithTotal(cust, plan, total, changed)) return false;
     CPlanMonthsKept kept(cust);
     plan.CopyFrom(changed);
     cust.SetModified();

@@ -44,6 +44,9 @@ bool HasPlanBillingStarted(const CHensaiPlan& plan);
 // A plan's total set on the schedule page (請求総額), from its end; the months already invoiced keep
 // their amounts. False (nothing changed) when the total would reach them.
 bool SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total);
+// Whether SetPlanTotal would take total, asked before anything changes (the dialog the total is
+// typed into refuses it there).
+bool PlanTakesTotal(CCust& cust, const CHensaiPlan& plan, int total);
 // Ties a billing plan whose claim is gone to another claim: when no plan carries newId the plan's id
 // simply changes (false); otherwise the plans of newId give way to those of the old id, which take
 // newId (true: invoices already issued must be corrected by hand).

@@ -368,6 +368,16 @@ void CChangeCredit::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_FEES, m_strFees);
 }
 
+void CChangeCredit::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    if (const char* refusal = m_refusal ? m_refusal(m_nTotal, m_strTotal) : nullptr) {
+        AfxMessageBox(refusal);
+        if (CWnd* total = GetDlgItem(IDC_TOTAL)) total->SetFocus();
+        return;
+    }
+    EndDialog(IDOK);
+}
+
 // ---- CRescheFrom ----
 
 CRescheFrom::CRescheFrom(CWnd* parent) : CDialog(IDD, parent) {}

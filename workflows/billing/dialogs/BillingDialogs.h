@@ -2,6 +2,8 @@
 // payment of the client, a plan's new total, and the choice of plan that seeds a billing plan.
 #pragma once
 
+#include <functional>
+
 #include "controls/FlxGrid.h"
 #include "controls/InputEdits.h"
 #include "gui/Controls.h"
@@ -125,9 +127,13 @@ public:
     explicit CChangeCredit(CWnd* parent = nullptr);
     CString m_strTotal, m_strFees;
     int m_nTotal = 0;  // as read on OK; one the plan cannot hold is refused there
+    // Asked on OK with the total read and its text: the message refusing it (the dialog stays open on
+    // the text typed), or null to take it.
+    std::function<const char*(int total, const CString& typed)> m_refusal;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
 };
 
 // Which repayment plans seed a billing plan: 0 the settlement's, 1 the rehabilitation's.

@@ -201,6 +201,10 @@ void CNyukinDlg::OnCloseupSource() {
 
 void CNyukinDlg::OnOK() {
     if (!UpdateData(TRUE) || !CheckEntryDate(*this, IDC_DATE, m_date)) return;
+    if (m_proceed && !m_proceed(*this)) {
+        if (CWnd* amount = GetDlgItem(IDC_AMOUNT)) amount->SetFocus();
+        return;
+    }
     CSettingsStore::Instance().WriteProfileInt("env", "ReceiptsDefault", m_nMethod);
     EndDialog(IDOK);
 }

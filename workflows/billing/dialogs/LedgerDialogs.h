@@ -3,6 +3,8 @@
 // the ledger page writes them into the case.
 #pragma once
 
+#include <functional>
+
 #include "workflows/billing/dialogs/BillingDialogs.h"
 
 #include "controls/InputEdits.h"
@@ -43,6 +45,9 @@ public:
     CShownAmount m_shown;
     // A correction shows the stored method and source; a new deposit starts from the last method.
     bool m_bCorrection = false;
+    // Asked on OK once every field read: false keeps the dialog open as typed (the clerk was told
+    // why and chose not to go on).
+    std::function<bool(const CNyukinDlg&)> m_proceed;
 
     afx_msg void OnDateButton();
     afx_msg void OnCloseupKind();

@@ -229,6 +229,7 @@ void CMenuDemandHistory::OnCorrect() {
     values.CopyFrom(line);
     CString oldAmount = FormatAmountInt(line.Val);
     const char* logForm = nullptr;
+    bool sentTold = false;
     if (line.Kind == CDaifuku::kDeposit) {
         CNyukinDlg dlg(this);
         dlg.m_pCust = m_pCust;
@@ -239,13 +240,26 @@ void CMenuDemandHistory::OnCorrect() {
         dlg.m_nMethod = line.Account == CDaifuku::kBank ? 1 : 0;
         dlg.m_strSource = line.Aite;
         dlg.m_strKind = line.kindText;
+        const auto read = [&values](const CNyukinDlg& typed) {
+            values.Date = typed.m_date;
+            values.Val = typed.m_nAmount;
+            values.Comment = typed.m_strComment;
+            values.Account = (BYTE)typed.m_nMethod;
+            values.Aite = typed.m_strSource;
+            values.kindText = typed.m_strKind;
+        };
+        // A receipt's months already sent that the correction reopens are told while it can still be
+        // changed or cancelled, and not again after it.
+        dlg.m_proceed = [&](const CNyukinDlg& typed) {
+            read(typed);
+            const CString sent = SentMonthsUndoneByCorrection(*m_pCust, index, values);
+            sentTold = !sent.IsEmpty();
+            if (!sentTold) return true;
+            return AfxMessageBox(CString(kCorrectedSentWarning) + sent + kCorrectedSentQuestion,
+                                 MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+        };
         if (dlg.DoModal() != IDOK) return RefreshLater();
-        values.Date = dlg.m_date;
-        values.Val = dlg.m_nAmount;
-        values.Comment = dlg.m_strComment;
-        values.Account = (BYTE)dlg.m_nMethod;
-        values.Aite = dlg.m_strSource;
-        values.kindText = dlg.m_strKind;
+        read(dlg);
         logForm = "入金%s円を%s円に訂正";
     } else if (line.Kind == CDaifuku::kWithdrawal) {
         CSoukinDlg dlg(this);
@@ -276,7 +290,7 @@ void CMenuDemandHistory::OnCorrect() {
         values.Kind = dlg.m_nDirection == 1 ? CDaifuku::kToBank : CDaifuku::kFromBank;
     }
     const int oldVal = line.Val;
-    if (CorrectLedgerLine(*m_pCust, index, values) && logForm && oldVal != values.Val) {
+    if (CorrectLedgerLine(*m_pCust, index, values, !sentTold) && logForm && oldVal != values.Val) {
         CString log;
         log.Format(logForm, oldAmount.GetString(), FormatAmountInt(values.Val).GetString());
         m_pCust->AddLogLine(log);

@@ -32,6 +32,7 @@ enum : COLORREF {
 };
 
 const char kNotExtended[] = "拡張された請求＆入金が利用可能になっていません";
+const char kInvoicedRefusal[] = "既に請求しているため，金額は変更できません";
 
 }  // namespace
 
@@ -333,12 +334,17 @@ void CMenuDemandReal::ChangePlanTotal(int col) {
     const CString shown = FormatAmountInt(ClampToInt(sum));
     dlg.m_strTotal = shown;
     dlg.m_strFees = FormatAmountInt(ClampToInt(fees));
+    const auto changes = [&](int total, const CString& typed) { return total != sum && typed != shown; };
+    // The months already invoiced keep their amounts, as a month's cell does: a total reaching them is
+    // refused in the dialog, the text still there.
+    dlg.m_refusal = [&](int total, const CString& typed) -> const char* {
+        return changes(total, typed) && !PlanTakesTotal(*m_pCust, *plan, total) ? kInvoicedRefusal : nullptr;
+    };
     if (dlg.DoModal() != IDOK) return;
     const int total = dlg.m_nTotal;
-    if (total != sum && dlg.m_strTotal != shown) {
-        // The months already invoiced keep their amounts, as a month's cell does.
+    if (changes(total, dlg.m_strTotal)) {
         if (!SetPlanTotal(*m_pCust, *plan, total)) {
-            AfxMessageBox("既に請求しているため，金額は変更できません");
+            AfxMessageBox(kInvoicedRefusal);
             return;
         }
         CString log;

@@ -167,6 +167,7 @@ void CMenuPage1::FillMonthCombo(bool allMonths) {
     m_combo.ResetContent();
     if (!allMonths) {
         m_month = DefaultBulkMonth(Today());
+        m_listMonths = {m_month};
         m_combo.AddString(FormatDate(m_month, 1));
         m_combo.AddString(kOther);
         m_combo.SetCurSel(0);
@@ -176,6 +177,7 @@ void CMenuPage1::FillMonthCombo(bool allMonths) {
     if (m_pOwner)
         for (CCust* c : m_pOwner->Debtors()) debtors.push_back(c);
     const std::vector<CDate> months = CollectBillingMonths(debtors, Today());
+    m_listMonths = months;
     for (const CDate& m : months) m_combo.AddString(FormatDate(m, 1));
     m_combo.SetCurSel(0);
     if (!months.empty()) m_month = months.front();
@@ -188,10 +190,11 @@ void CMenuPage1::OnCloseupMonth() {
     m_combo.GetLBText(sel, text);
     if (text == kOther) {
         FillMonthCombo(true);
-    } else {
-        CDate read;
-        if (ParseDateToCDate(text, read, false) || ParseDateToCDate(text + "1日", read, true))
-            m_month = CDate(read.year, read.month, std::min<int>(m_month.day ? m_month.day : 1, CDate(read.year, read.month, 1).GetDaysInMonth()));
+    } else if ((size_t)sel < m_listMonths.size()) {
+        // The month the list shows, as it was put there: its text is not read back, as a short year
+        // ('24) names no century.
+        const CDate& read = m_listMonths[(size_t)sel];
+        m_month = CDate(read.year, read.month, std::min<int>(m_month.day ? m_month.day : 1, CDate(read.year, read.month, 1).GetDaysInMonth()));
     }
     RefreshList();
 }

@@ -43,6 +43,8 @@ public:
     void QuickReceipt(CCust& cust);
     CFlxGrid& Grid() { return m_grid; }
     CDate m_month;
+    // The months the month list shows, in its order (その他 follows them).
+    std::vector<CDate> m_listMonths;
     // The receipt date and method, asked once per page; day 0 while not chosen.
     CDate m_receiptDate = CDate(0, 0, 0);
     int m_nMethod = 1;

@@ -95,6 +95,47 @@ TEST_F(BulkWindow, InvoicesPageListsTheMonthAndMarksUnderTheLock) {
     EXPECT_EQ(AppServices().caseWindowOpen, 0);
 }
 
+// その他 lists every month with something to bill, in the office's date style; the month picked
+// from it is the one the page bills, whatever the style, with nothing to tell.
+TEST_F(BulkWindow, MonthPickedFromTheListIsBilledInEveryDateStyle) {
+    Debtor("一括一郎", "A-1");
+    Debtor("一括二郎", "A-2");
+    const DWORD flags = OptionWords().flags, extFlags = OptionWords().extFlags;
+    const CString kugiri = OptionWords().kugiri;
+    const struct {
+        const char* what;
+        DWORD style;
+        bool numeric;
+        const char* separator;
+    } styles[] = {
+        {"era", 0, false, "/"},       {"western", 1, false, "/"},  {"short western", 2, false, "/"},
+        {"numeric", 1, true, "/"},    {"numeric dots", 1, true, "."}, {"numeric dashes", 1, true, "-"},
+    };
+    for (const auto& st : styles) {
+        SCOPED_TRACE(st.what);
+        OptionWords().flags = (flags & ~0x7u) | st.style;
+        OptionWords().extFlags = st.numeric ? extFlags | 0x400000 : extFlags & ~0x400000u;
+        OptionWords().kugiri = st.separator;
+        Ui().Reset();
+        CMenuMain dlg(List(), menu.MenuWindow());
+        Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+            auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+            ASSERT_NE(page, nullptr);
+            CDialogDriver(*page).Select(CMenuPage1::IDC_MONTH, 1);
+            CComboBox* combo = static_cast<CComboBox*>(page->GetDlgItem(CMenuPage1::IDC_MONTH));
+            ASSERT_EQ(combo->GetLBText(combo->GetCount() - 1), FormatDate(CDate(2024, 4, 1), 1));
+            CDialogDriver(*page).Select(CMenuPage1::IDC_MONTH, combo->GetCount() - 1);
+            EXPECT_EQ(page->m_month.year * 100 + page->m_month.month, 202404);
+            d.Click(IDOK);
+        });
+        dlg.DoModal();
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    }
+    OptionWords().flags = flags;
+    OptionWords().extFlags = extFlags;
+    OptionWords().kugiri = kugiri;
+}
+
 TEST_F(BulkWindow, DefaultMonthMovesAfterTheFifteenth) {
     now += 86400;  // the 16th
     Debtor("一括一郎", "A-1");

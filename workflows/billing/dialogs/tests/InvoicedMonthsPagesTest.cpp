@@ -147,7 +147,8 @@ TEST_F(InvoicedMonthPages, PlanNotYetBilledMovesItsStart) {
 }
 
 // 請求総額 changed while November's invoice is open: a total below October and November is
-// refused in the page's words; one after them cuts only what is to come.
+// refused in its dialog in the page's words, the total typed kept there; one after them cuts only what
+// is to come.
 TEST_F(InvoicedMonthPages, PlanTotalIsRefusedOverInvoicedMonths) {
     Plans();
     PayMonth(2023, 10);
@@ -162,17 +163,29 @@ TEST_F(InvoicedMonthPages, PlanTotalIsRefusedOverInvoicedMonths) {
         {"60000", nullptr, {25000, 25000, 10000}},
     };
     for (const auto& c : cases) {
+        bool ended = false;
+        CString kept;
+        size_t boxes = 0;
         Ui().OnDialog(CChangeCredit::IDD, [&](CDialogDriver& d) {
+            boxes = Ui().MessageBoxes().size();
             d.SetText(CChangeCredit::IDC_TOTAL, c.typed);
             d.Click(IDOK);
+            CUiDriver::Pump();
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            // Refused in the dialog: the clerk sees why with the text still there and cancels.
+            kept = d.Text(CChangeCredit::IDC_TOTAL);
+            d.End(IDCANCEL);
         });
-        const size_t boxes = Ui().MessageBoxes().size();
         page.OnGridDoubleClick(1, ColumnOf(1));
+        EXPECT_EQ(ended, c.message == nullptr) << c.typed;
+        if (c.message) EXPECT_EQ(kept, c.typed);
         const CHensaiPlan& p = *PlanOf(1);
         EXPECT_EQ(std::vector<int>(p.monthAmounts.GetData(), p.monthAmounts.GetData() + p.monthAmounts.GetSize()),
                   c.amounts)
             << c.typed;
         if (c.message) {
+            EXPECT_EQ(Ui().MessageBoxes().size(), boxes + 1) << c.typed;
             EXPECT_EQ(Ui().LastMessageBoxText(), c.message);
         } else {
             EXPECT_EQ(Ui().MessageBoxes().size(), boxes) << c.typed;

@@ -8,6 +8,7 @@
 #include "core/Paths.h"
 #include "gui/WinApp.h"
 #include "testing/UiInput.h"
+#include "workflows/billing/dialogs/LedgerDialogs.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
 
 using namespace billingpages;
@@ -98,4 +99,49 @@ TEST_F(SampleMoney, RebuildingTheFeeColumnKeepsOctoberUnsent) {
     // Taking the receipt back now names only what went out.
     ASSERT_TRUE(CancelReceipt(cust, 0));
     EXPECT_EQ(Ui().LastMessageBoxText(), warning);
+}
+
+// The receipt corrected on the cash ledger to less than September and October cost: September went
+// out, so its dialog says so before anything changes. Cancelled, the dialog stays on the amount typed
+// and the case is as it was; taken, the months reopen with nothing told again.
+TEST_F(SampleMoney, ReceiptCorrectedOnTheCashLedgerTellsSentMonthsInItsDialog) {
+    const INT_PTR line = FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]);
+    ASSERT_GE(line, 0);
+    const CString question = "訂正する入金で支払われていた次の月分は、既に送金しています。\n"
+                             "令和8年9月分 甲信販\n令和8年9月分 債務整理の報酬\n"
+                             "訂正するとこれらの月分は未入金に戻ります。訂正してよろしいですか？";
+    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+    for (const int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer);
+        const std::vector<BYTE> before = CaseBytes(cust);
+        Ui().Reset();
+        bool ended = false;
+        CString kept;
+        size_t told = 0;
+        Ui().OnDialog(CNyukinDlg::IDD, [&](CDialogDriver& d) {
+            d.SetText(CNyukinDlg::IDC_AMOUNT, "1,000");
+            Ui().AnswerMessageBox(answer);
+            d.Click(IDOK);
+            CUiDriver::Pump();
+            told = Ui().MessageBoxes().size();
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            kept = d.Text(CNyukinDlg::IDC_AMOUNT);
+            d.End(IDCANCEL);
+        });
+        page.Grid().SetSelRow((int)line + 1);
+        CDialogDriver(page).Click(CMenuDemandHistory::IDC_CORRECT);
+        EXPECT_EQ(told, 1u);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << CString(Ui().LastMessageBoxText());
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, question);
+        EXPECT_EQ(ended, answer == IDOK);
+        if (answer == IDCANCEL) {
+            EXPECT_EQ(kept, "1,000");
+            EXPECT_TRUE(CaseBytes(cust) == before);
+            continue;
+        }
+        ASSERT_EQ(cust.Demand.receipts.GetSize(), 1);
+        EXPECT_EQ(cust.Demand.receipts[0]->Val, 1000);
+        EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, -25440) << "September and its fee went out unpaid";
+    }
 }
