@@ -179,7 +179,9 @@ TEST_F(InvoicedMonthPages, PlanTotalIsRefusedOverInvoicedMonths) {
         });
         page.OnGridDoubleClick(1, ColumnOf(1));
         EXPECT_EQ(ended, c.message == nullptr) << c.typed;
-        if (c.message) EXPECT_EQ(kept, c.typed);
+        if (c.message) {
+            EXPECT_EQ(kept, c.typed);
+        }
         const CHensaiPlan& p = *PlanOf(1);
         EXPECT_EQ(std::vector<int>(p.monthAmounts.GetData(), p.monthAmounts.GetData() + p.monthAmounts.GetSize()),
                   c.amounts)
