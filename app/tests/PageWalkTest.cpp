@@ -412,13 +412,6 @@ const std::vector<CKnownTyping> kKnownTyping = {
     {"w5-t2 grid 1075 cell 5,0 editor 371", nullptr,
      "mended beside this walk: a receipt's date is read after its editor closed, and a changed amount undoes "
      "remitted months after it"},
-    // Open: in this sample case the rehabilitation plan page finds its claims and plans differing in
-    // number and builds its plan again as it opens, so a figure typed into a claim's column does not
-    // show again; whether the figure reached the plan before that is not yet judged.
-    {"w3-t4 grid 1075 cell 1,2 editor 309", nullptr, "open: the plan page builds its plan again as it opens"},
-    {"w3-t4 grid 1075 cell 3,2 editor 260", nullptr, "open: the plan page builds its plan again as it opens"},
-    {"w3-t4 grid 1075 cell 6,2 editor 264", nullptr, "open: the plan page builds its plan again as it opens"},
-    {"w3-t4 grid 1075 cell 5,0 editor 262", nullptr, "open: the plan page builds its plan again as it opens"},
     // Not faults: what the page shows again is the rule of the field.
     {"w1-t0 grid 1075 cell 2,0 editor 286", nullptr,
      "the state of every plan opens with no state chosen and an empty text: it shows nothing again"},
