@@ -67,7 +67,8 @@ public:
     // after a message (the start month and the frequency have been reset even then).
     bool BuildInitialPlan();
     // Brings the schedules in line with the active claims as the page opens: with no schedule yet the
-    // initial plan is built; otherwise a claim filed since gets a schedule of its own as the initial
+    // initial plan is built, or, with nothing acknowledged or no ratio, the initial plan's message given
+    // and the start and frequency left as the clerk set them; otherwise a claim filed since gets a schedule of its own as the initial
     // plan would give it, a claim no longer active loses its schedule, and every other schedule, with
     // the plan's start and frequency, stays as it was. The schedules follow the claims' list order.
     // False after a message, nothing changed.
