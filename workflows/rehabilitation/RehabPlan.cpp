@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -16,6 +17,7 @@ const char kTooManyPayments[] = "返済回数が多すぎます";
 const char kNoAcknowledgement[] = "先に債権者情報で，各債権の債権認否を行ってください。";
 const char kTooLarge[] = "金額が大きすぎるため計算できません";
 const char kCannotChange[] = "変更できません";
+const char kNoRatio[] = "先に書類作成の各種設定で，弁済割合を計算してください";
 const char kRatioOverWhole[] =
     "弁済割合が100％を超えています。債権額を超えて返済することはないため、各債権の返済総額は債権認否額とします。";
 
@@ -149,7 +151,7 @@ bool CRehabPlanCalc::BuildInitialPlan() {
         return false;
     }
     if (!(r.HensaiRate > 0)) {
-        Tell("先に書類作成の各種設定で，弁済割合を計算してください");
+        Tell(kNoRatio);
         return false;
     }
     // Every claim's total first, so that a refused figure leaves the old schedules in place.
@@ -159,24 +161,9 @@ bool CRehabPlanCalc::BuildInitialPlan() {
     for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
         const CSaiItem* c = r.claims[i];
         if (!c || !IsActiveClaim(*c)) continue;
-        const double x = (double)c->Iginashi * r.HensaiRate;
-        const double X = std::ceil(x);
-        if (!std::isfinite(X) || std::fabs(X) > 9.0e15) {
-            Tell(kTooLarge);
-            return false;
-        }
-        const double t = std::ceil(((double)(LONGLONG)X - 1) / 100.0);
-        if (!FitsInt((LONGLONG)t)) {
-            Tell(kTooLarge);
-            return false;
-        }
-        // A ratio over 100 % would repay more than the claim.
-        LONGLONG total = (LONGLONG)t;
-        if (total > c->Iginashi && c->Iginashi >= 0) {
-            total = c->Iginashi;
-            capped = true;
-        }
-        totals.emplace_back(c->claimId, (int)total);
+        int total = 0;
+        if (!InitialTotal(*c, total, capped)) return false;
+        totals.emplace_back(c->claimId, total);
         sum += total;
     }
     if (!FitsInt(sum)) {
@@ -198,44 +185,138 @@ bool CRehabPlanCalc::BuildInitialPlan() {
     }
     r.RealPay = (int)sum;
     if (r.Hasu == 0) r.Hasu = 1;
+    for (INT_PTR k = 0; k < r.plans.GetSize(); ++k) LayOutEqually(*r.plans[k]);
+    r.flags &= ~(DWORD)CResche::kRateChanged;
+    return true;
+}
+
+bool CRehabPlanCalc::InitialTotal(const CSaiItem& c, int& total, bool& capped) const {
+    const double x = (double)c.Iginashi * R().HensaiRate;
+    const double X = std::ceil(x);
+    if (!std::isfinite(X) || std::fabs(X) > 9.0e15) {
+        Tell(kTooLarge);
+        return false;
+    }
+    const double t = std::ceil(((double)(LONGLONG)X - 1) / 100.0);
+    if (!FitsInt((LONGLONG)t)) {
+        Tell(kTooLarge);
+        return false;
+    }
+    // A ratio over 100 % would repay more than the claim.
+    LONGLONG v = (LONGLONG)t;
+    if (v > c.Iginashi && c.Iginashi >= 0) {
+        v = c.Iginashi;
+        capped = true;
+    }
+    total = (int)v;
+    return true;
+}
+
+void CRehabPlanCalc::LayOutEqually(CHensaiPlan2& p) const {
+    const CResche& r = R();
     const LONGLONG n = PlanMonths(), u = Unit();
-    for (INT_PTR k = 0; k < r.plans.GetSize(); ++k) {
-        CHensaiPlan2& p = *r.plans[k];
-        // Rounded up before the unit: truncating would leave a payment of a few yen after month N.
-        const LONGLONG q = p.Credit > 0 ? ((LONGLONG)p.Credit + n - 1) / n : 0;
-        const LONGLONG inst = RoundToUnit(q, false);
-        p.RepayOnMonth = (int)inst;
-        p.RepayOnBonus = 0;
-        p.Shougaku = 0;
-        p.StartOffset = 0;
-        p.amounts.RemoveAll();
-        p.bonusAmounts.RemoveAll();
-        LONGLONG rest = p.Credit;
-        int count = 0;
-        while (inst > 0 && rest >= inst) {
-            p.amounts.Add((int)inst);
-            p.bonusAmounts.Add(0);
-            rest -= inst;
-            ++count;
-        }
-        if (rest > 0) {
-            const LONGLONG part = rest % u;
-            if (r.HasuFirst && count > 0) {
-                p.amounts[0] += (int)part;
-                if (rest - part != 0) {
-                    p.amounts.Add((int)(rest - part));
-                    p.bonusAmounts.Add(0);
-                    ++count;
-                }
-            } else {
-                p.amounts.Add((int)rest);
+    // Rounded up before the unit: truncating would leave a payment of a few yen after month N.
+    const LONGLONG q = p.Credit > 0 ? ((LONGLONG)p.Credit + n - 1) / n : 0;
+    const LONGLONG inst = RoundToUnit(q, false);
+    p.RepayOnMonth = (int)inst;
+    p.RepayOnBonus = 0;
+    p.Shougaku = 0;
+    p.StartOffset = 0;
+    p.amounts.RemoveAll();
+    p.bonusAmounts.RemoveAll();
+    LONGLONG rest = p.Credit;
+    int count = 0;
+    while (inst > 0 && rest >= inst) {
+        p.amounts.Add((int)inst);
+        p.bonusAmounts.Add(0);
+        rest -= inst;
+        ++count;
+    }
+    if (rest > 0) {
+        const LONGLONG part = rest % u;
+        if (r.HasuFirst && count > 0) {
+            p.amounts[0] += (int)part;
+            if (rest - part != 0) {
+                p.amounts.Add((int)(rest - part));
                 p.bonusAmounts.Add(0);
                 ++count;
             }
+        } else {
+            p.amounts.Add((int)rest);
+            p.bonusAmounts.Add(0);
+            ++count;
         }
-        p.RepayTimes = count;
     }
-    r.flags &= ~(DWORD)CResche::kRateChanged;
+    p.RepayTimes = count;
+}
+
+bool CRehabPlanCalc::FitPlansToClaims() {
+    CResche& r = R();
+    // The claim ids the plan repays, in list order; two filed claims of one claim share a schedule.
+    std::vector<int> ids;
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
+        const CSaiItem* c = r.claims[i];
+        if (c && IsActiveClaim(*c) && std::find(ids.begin(), ids.end(), c->claimId) == ids.end())
+            ids.push_back(c->claimId);
+    }
+    if (r.plans.IsEmpty()) {
+        if (ids.empty()) return true;
+        // Nothing to build from yet: said as the initial plan says it, but the start and frequency the
+        // clerk may have set meanwhile stay; the initial plan would move them before finding it out.
+        if (AcknowledgedSum(r) == 0) {
+            Tell(kNoAcknowledgement);
+            return false;
+        }
+        if (!(r.HensaiRate > 0)) {
+            Tell(kNoRatio);
+            return false;
+        }
+        return BuildInitialPlan();
+    }
+    bool same = (INT_PTR)ids.size() == r.plans.GetSize();
+    for (INT_PTR k = 0; same && k < r.plans.GetSize(); ++k) same = r.plans[k]->claimId == ids[(size_t)k];
+    if (same) return true;
+
+    // Every new schedule's total first, so that a refused figure leaves the plan as it was.
+    std::vector<std::pair<int, int>> added;  // claim id, total
+    bool capped = false;
+    for (int id : ids) {
+        if (r.FindHensaiPlan2ById(id)) continue;
+        if (!(r.HensaiRate > 0)) {
+            Tell(kNoRatio);
+            return false;
+        }
+        // The later of two filed claims of one claim gives the total, as in the initial plan.
+        int total = 0;
+        for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
+            const CSaiItem* c = r.claims[i];
+            if (c && IsActiveClaim(*c) && c->claimId == id && !InitialTotal(*c, total, capped)) return false;
+        }
+        added.emplace_back(id, total);
+    }
+    if (capped) Tell(kRatioOverWhole);
+    if (r.Hasu == 0) r.Hasu = 1;
+    std::vector<std::unique_ptr<CHensaiPlan2>> kept;  // owned here until they return to the plan
+    for (int id : ids) {
+        std::unique_ptr<CHensaiPlan2> p;
+        for (INT_PTR k = 0; k < r.plans.GetSize(); ++k)
+            if (r.plans[k] && r.plans[k]->claimId == id) {
+                p.reset(r.plans[k]);
+                r.plans.SetAt(k, nullptr);
+                break;
+            }
+        if (!p) {
+            p = std::make_unique<CHensaiPlan2>();
+            p->claimId = id;
+            for (const auto& [claim, total] : added)
+                if (claim == id) p->Credit = total;
+            LayOutEqually(*p);
+        }
+        kept.push_back(std::move(p));
+    }
+    r.plans.DeleteAll();  // the schedules of claims no longer repaid
+    for (auto& p : kept) r.plans.Add(p.release());
+    m_cust.SetModified();
     return true;
 }
 

@@ -66,6 +66,13 @@ public:
     // The initial plan: start month, totals by the ratio, equal instalments over 3 or 5 years. False
     // after a message (the start month and the frequency have been reset even then).
     bool BuildInitialPlan();
+    // Brings the schedules in line with the active claims as the page opens: with no schedule yet the
+    // initial plan is built, or, with nothing acknowledged or no ratio, the initial plan's message given
+    // and the start and frequency left as the clerk set them; otherwise a claim filed since gets a schedule of its own as the initial
+    // plan would give it, a claim no longer active loses its schedule, and every other schedule, with
+    // the plan's start and frequency, stays as it was. The schedules follow the claims' list order.
+    // False after a message, nothing changed.
+    bool FitPlansToClaims();
     // Rebuilds one schedule under the plan options; fromTotal derives the payment from its total.
     // -1 rebuilds the schedule of every active claim.
     void RecalcClaimSchedule(int index, bool fromTotal);
@@ -113,6 +120,10 @@ private:
     bool Rebuild(CHensaiPlan2& plan, bool fromTotal, int frequency, bool smallClaim);
     void RebuildAll(bool fromTotal);
     bool AdjustEntry(CHensaiPlan2& plan, int entry, LONGLONG diff);
+    // The initial total of an active claim by the ratio; false after a message.
+    bool InitialTotal(const CSaiItem& claim, int& total, bool& capped) const;
+    // Equal instalments over the plan months, the remainder placed by the plan's setting.
+    void LayOutEqually(CHensaiPlan2& p) const;
 
     CCust& m_cust;
     CRehabEnv m_env;

@@ -74,8 +74,8 @@ BOOL CMenuReschePlan::OnInitDialog() {
         ScreenToClient(&rc);
         m_nButtonGap = rc.top - m_rcList.bottom;
     }
-    if (m_pCust && m_pCust->Reschedule.CountActiveSaiItems() != m_pCust->Reschedule.plans.GetSize())
-        Calc().BuildInitialPlan();
+    // A plan already made is kept: a claim filed or deleted since only adds or drops its own schedule.
+    if (m_pCust) Calc().FitPlansToClaims();
     SetupGrid();
     FillGrid();
     HistoryDocuments().ApplyButtonCaptions(*this, IDD);

@@ -258,6 +258,49 @@ TEST_F(RehabPlanTest, InitialPlanRefusals) {
     EXPECT_EQ(Values(R().plans[0]->amounts), std::vector<int>{5000});
 }
 
+// Schedules made by hand stay as the claims change around them; a new claim's schedule that cannot be
+// worked out leaves the plan exactly as it was.
+TEST_F(RehabPlanTest, FittingThePlanToTheClaims) {
+    AddClaim(1, 1000000);
+    AddClaim(2, 333333);
+    AddClaim(2, 500000);        // one claim filed twice shares one schedule
+    AddClaim(3, 800000, 1);     // housing loan: no schedule
+    AddClaim(4, 900000, 0, 1);  // deleted: no schedule
+    SetAmounts(AddPlan(1, 5000, 5000), {5000});
+    SetAmounts(AddPlan(2, 7000, 3000), {3000, 4000});
+    R().HensaiRate = 20;
+    ASSERT_TRUE(Calc().FitPlansToClaims());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(cust.flags & CCust::flagModified);
+    ASSERT_EQ(R().plans.GetSize(), 2);
+    EXPECT_EQ(Values(R().plans[1]->amounts), (std::vector<int>{3000, 4000}));
+
+    AddClaim(5, 500000);
+    const std::vector<std::pair<double, CString>> refusals = {
+        {0, "先に書類作成の各種設定で，弁済割合を計算してください"},
+        {1e12, "金額が大きすぎるため計算できません"},
+    };
+    for (const auto& [ratio, message] : refusals) {
+        SCOPED_TRACE(ratio);
+        R().HensaiRate = ratio;
+        EXPECT_FALSE(Calc().FitPlansToClaims());
+        EXPECT_EQ(Messages(), std::vector<CString>{message});
+        ASSERT_EQ(R().plans.GetSize(), 2);
+        EXPECT_EQ(R().startMonth, 10);
+    }
+
+    R().HensaiRate = 20;
+    R().claims[0]->deleted = 1;
+    ASSERT_TRUE(Calc().FitPlansToClaims());
+    ASSERT_EQ(R().plans.GetSize(), 2);
+    EXPECT_EQ(R().plans[0]->claimId, 2);
+    EXPECT_EQ(Values(R().plans[0]->amounts), (std::vector<int>{3000, 4000}));
+    EXPECT_EQ(R().plans[1]->claimId, 5);
+    EXPECT_EQ(Values(R().plans[1]->amounts), Repeat(35, 2800, {2000}));
+    EXPECT_EQ(R().startMonth, 10);
+    EXPECT_TRUE(cust.flags & CCust::flagModified);
+}
+
 // ---- rebuild ----
 
 struct RebuildCase {

@@ -87,14 +87,84 @@ TEST_F(PlanPage, OpeningBuildsTheInitialPlanAndShowsIt) {
     host->DestroyWindow();
     CMenuReschePlan& again = Open();
     EXPECT_EQ(Plan(0).RepayOnMonth, 1234);
-    // A claim filed meanwhile rebuilds the whole plan.
-    AddClaim(3, "丙社", 100000);
-    host->DestroyWindow();
-    CMenuReschePlan& third = Open();
-    EXPECT_EQ(cust.Reschedule.plans.GetSize(), 3);
-    EXPECT_NE(Plan(0).RepayOnMonth, 1234);
     (void)again;
-    (void)third;
+}
+
+// A plan worked by hand survives the claims changing under it: the page adds a schedule for a claim
+// filed meanwhile, drops the schedule of a claim deleted meanwhile and keeps every other one as it was.
+// A housing-loan claim has no schedule of its own and never makes the page build the plan again.
+TEST_F(PlanPage, OpeningKeepsTheSchedulesOfTheClaimsItStillHas) {
+    auto reopen = [&] {
+        host->DestroyWindow();
+        return &Open();
+    };
+    Open();
+    ASSERT_EQ(cust.Reschedule.plans.GetSize(), 2);
+    const int start = cust.Reschedule.startMonth;
+    Plan(0).RepayOnMonth = 1234;
+    Plan(0).amounts[0] = 4321;
+    Plan(1).Credit = 55555;
+
+    auto* home = new CSaiItem;
+    home->claimId = 9;
+    home->Kubun = 1;
+    home->Iginashi = 2000000;
+    cust.Reschedule.claims.Add(home);
+    cust.Reschedule.startMonth = (short)(start % 12 + 1);  // a start the clerk moved
+    CMenuReschePlan* page = reopen();
+    ASSERT_EQ(cust.Reschedule.plans.GetSize(), 2);
+    EXPECT_EQ(Plan(0).RepayOnMonth, 1234);
+    EXPECT_EQ(Plan(0).amounts[0], 4321);
+    EXPECT_EQ(Plan(1).Credit, 55555);
+    EXPECT_EQ(cust.Reschedule.startMonth, start % 12 + 1);
+
+    AddClaim(3, "丙社", 100000);
+    page = reopen();
+    ASSERT_EQ(cust.Reschedule.plans.GetSize(), 3);
+    EXPECT_EQ(Plan(0).RepayOnMonth, 1234);
+    EXPECT_EQ(Plan(0).amounts[0], 4321);
+    EXPECT_EQ(Plan(1).Credit, 55555);
+    EXPECT_EQ(Plan(2).claimId, 3);
+    // 20 % of its acknowledged amount, a 36th of it rounded up to the plan's unit of 100 yen.
+    EXPECT_EQ(Plan(2).Credit, 20000);
+    EXPECT_EQ(Plan(2).RepayOnMonth, 600);
+    EXPECT_EQ(Plan(2).RepayTimes, 34);
+    EXPECT_EQ(Plan(2).amounts[33], 200);
+    EXPECT_EQ(Cell(*page, 0, 4), CString("丙社"));
+    EXPECT_EQ(cust.Reschedule.startMonth, start % 12 + 1);
+
+    cust.Reschedule.claims[1]->deleted = 1;
+    page = reopen();
+    ASSERT_EQ(cust.Reschedule.plans.GetSize(), 2);
+    EXPECT_EQ(Plan(0).claimId, 1);
+    EXPECT_EQ(Plan(0).RepayOnMonth, 1234);
+    EXPECT_EQ(Plan(1).claimId, 3);
+    EXPECT_EQ(Plan(1).Credit, 20000);
+    EXPECT_EQ(Cell(*page, 0, 3), CString("丙社"));
+}
+
+// A case whose plan cannot be made yet (nothing acknowledged) says so on every opening, and keeps the
+// start the clerk typed meanwhile: the failed attempt moves no month.
+TEST_F(PlanPage, AStartTypedBeforeThePlanCanBeMadeStays) {
+    for (INT_PTR i = 0; i < cust.Reschedule.claims.GetSize(); ++i) cust.Reschedule.claims[i]->Iginashi = 0;
+    CMenuReschePlan* page = &Open();
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("先に債権者情報で，各債権の債権認否を行ってください。"));
+    EXPECT_EQ(cust.Reschedule.plans.GetSize(), 0);
+    Ui().OnDialog(CPlanYYMM::IDD, [](CDialogDriver& d) {
+        d.SetText(CPlanYYMM::IDC_YEAR, "32");
+        d.Select(CPlanYYMM::IDC_MONTH, 2);
+        d.Click(IDOK);
+    });
+    page->OnGridDoubleClick(5, 0);
+    EXPECT_EQ(cust.Reschedule.startYear, 2050);
+    EXPECT_EQ(cust.Reschedule.startMonth, 3);
+    host->DestroyWindow();
+    Ui().Reset();
+    page = &Open();
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("先に債権者情報で，各債権の債権認否を行ってください。"));
+    EXPECT_EQ(cust.Reschedule.startYear, 2050);
+    EXPECT_EQ(cust.Reschedule.startMonth, 3);
+    (void)page;
 }
 
 TEST_F(PlanPage, InstalmentAndBonusEdits) {
