@@ -393,24 +393,6 @@ struct CKnownTyping {
     const char* reason;
 };
 const std::vector<CKnownTyping> kKnownTyping = {
-    {"w2-t0 grid 1075 cell 1,0 editor 272", "令和8年2月30日",
-     "mended beside this walk: the date readers roll a day no month has into the next month"},
-    {"w4-t1 grid 1075 cell 8,0 editor 450", nullptr,
-     "mended beside this walk: the total of a bankruptcy claim is an edit whose text is never stored"},
-    {"w4-t2 grid 1075 cell 1,0 editor 345", nullptr,
-     "mended beside this walk: the asset dialog reads its amounts in 64 bits under a 32-bit edit kind, and shows "
-     "full-width digits and spaces back as 0"},
-    {"w4-t2 grid 1075 cell 4,0 editor 352", nullptr, "mended beside this walk: as the asset dialog above"},
-    {"w4-t2 grid 1075 cell 16,0 editor 349", nullptr, "mended beside this walk: as the asset dialog above"},
-    {"w5-t0 grid 1075 cell 1,2 editor 372", nullptr,
-     "mended beside this walk: an invoiced total is refused after its editor closed, the text lost"},
-    {"w5-t1 grid 1076 cell 1,0 editor 370", nullptr,
-     "mended beside this walk: the invoice's dates are read after their editor closed"},
-    {"w5-t2 grid 1075 cell 1,0 editor 374", nullptr,
-     "mended beside this walk: the remittance's date is read after its editor closed"},
-    {"w5-t2 grid 1075 cell 5,0 editor 371", nullptr,
-     "mended beside this walk: a receipt's date is read after its editor closed, and a changed amount undoes "
-     "remitted months after it"},
     // Not faults: what the page shows again is the rule of the field.
     {"w1-t0 grid 1075 cell 2,0 editor 286", nullptr,
      "the state of every plan opens with no state chosen and an empty text: it shows nothing again"},
