@@ -4,12 +4,14 @@
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 #include "gui/MessageBox.h"
 #include "masters/Masters.h"
 #include "model/Env.h"
 
 namespace {
-bool IsPort587(const CString& port) { return atoi(port) == 587; }
+// The stored port read as the mail reads it: "587abc" names no port, and so is not 587.
+bool IsPort587(const CString& port) { return kTypedPort.Value(port) == 587; }
 
 // Writes one option text that the pages changed; a text that does not fit is reported, not cut.
 void WriteChangedText(const char* fileName, const CString& before, const CString& now) {

@@ -2327,6 +2327,24 @@ TEST_F(Shell, ClaimExportWritesTheChosenFile) {
     EXPECT_EQ(Ui().LastMessageBoxText(), "操作権限がありません");
 }
 
+// The options' 587 box reads the stored mail port as the mail itself does: a text naming no port is
+// not port 587.
+TEST_F(Shell, TheOptionsReadTheStoredMailPortAsTheMailDoes) {
+    WriteSample();
+    Start();
+    const struct {
+        const char* stored;
+        int port587;
+    } cases[] = {{"587", 1}, {" 587 ", 1}, {"５８７", 1}, {"25", 0}, {"587abc", 0}, {"587.9", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        UserEnv().env.SmtpPort = c.stored;
+        COptionRecord r;
+        FillOptionRecord(*m_app, r);
+        EXPECT_EQ(r.port587, c.port587);
+    }
+}
+
 // The commands meant for every debtor of the office, each on a fresh start, with 土屋四郎 where the
 // list on screen does not show it: in 事務所A never opened, in a folder another PC made after the
 // list was read, or two deep in a folder this PC had read before. It is reached as the cases of the
