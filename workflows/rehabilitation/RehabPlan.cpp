@@ -294,8 +294,19 @@ bool CRehabPlanCalc::FitPlansToClaims() {
         }
         added.emplace_back(id, total);
     }
+    // The total repayment follows the schedules by what came and went: totals the clerk typed on the
+    // schedules kept stay in it as they were.
+    LONGLONG realPay = r.RealPay;
+    for (const auto& [claim, total] : added) realPay += total;
+    for (INT_PTR k = 0; k < r.plans.GetSize(); ++k)
+        if (r.plans[k] && std::find(ids.begin(), ids.end(), r.plans[k]->claimId) == ids.end()) realPay -= r.plans[k]->Credit;
+    if (!FitsInt(realPay)) {
+        Tell(kTooLarge);
+        return false;
+    }
     if (capped) Tell(kRatioOverWhole);
     if (r.Hasu == 0) r.Hasu = 1;
+    r.RealPay = (int)realPay;
     std::vector<std::unique_ptr<CHensaiPlan2>> kept;  // owned here until they return to the plan
     for (int id : ids) {
         std::unique_ptr<CHensaiPlan2> p;
@@ -311,6 +322,8 @@ bool CRehabPlanCalc::FitPlansToClaims() {
             for (const auto& [claim, total] : added)
                 if (claim == id) p->Credit = total;
             LayOutEqually(*p);
+            // Paid as the other schedules are: on the plan's frequency and its small-claim rule.
+            if (r.Interval > 1 || r.Shougaku) Rebuild(*p, true, r.Interval, r.Shougaku != 0);
         }
         kept.push_back(std::move(p));
     }

@@ -475,3 +475,38 @@ TEST_F(RehabPlanTest, RebuildAllTakesActiveClaimsInListOrder) {
 }
 
 }  // namespace
+
+// The plan fitted to its claims keeps the total repayment the sum of what came and went, and a new
+// claim's schedule pays on the plan's frequency like the others.
+TEST_F(RehabPlanTest, FittingThePlanKeepsItsTotalAndItsFrequency) {
+    AddClaim(1, 1000000);
+    AddClaim(2, 500000);
+    R().HensaiRate = 20;
+    ASSERT_TRUE(Calc().BuildInitialPlan());
+    const auto sum = [&] {
+        LONGLONG s = 0;
+        for (INT_PTR k = 0; k < R().plans.GetSize(); ++k) s += R().plans[k]->Credit;
+        return s;
+    };
+    const auto paid = [](const CHensaiPlan2& p) {
+        int n = 0;
+        for (INT_PTR i = 0; i < p.amounts.GetSize(); ++i) n += p.amounts[i] + p.bonusAmounts[i] != 0;
+        return n;
+    };
+    EXPECT_EQ(R().RealPay, sum());
+    Calc().ChangeFrequency(-1, 3);
+    const int quarterly = paid(*R().plans[0]);
+    AddClaim(3, 800000);
+    ASSERT_TRUE(Calc().FitPlansToClaims());
+    ASSERT_EQ(R().plans.GetSize(), 3);
+    EXPECT_EQ(R().RealPay, sum());
+    EXPECT_EQ(paid(*R().plans[2]), quarterly);
+    R().claims[0]->deleted = 1;
+    ASSERT_TRUE(Calc().FitPlansToClaims());
+    EXPECT_EQ(R().RealPay, sum());
+    R().claims[1]->deleted = 1;
+    R().claims[2]->deleted = 1;
+    ASSERT_TRUE(Calc().FitPlansToClaims());
+    EXPECT_EQ(R().plans.GetSize(), 0);
+    EXPECT_EQ(R().RealPay, 0);
+}
