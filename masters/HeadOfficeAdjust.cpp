@@ -154,9 +154,10 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& d
 
 CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& moved,
                                      const EditCaseFn& editCase) {
-    honten.SaveHonten();
-    credits.WriteCreditList();
-    if (moved.empty()) return {};
+    // The cases follow only lists that reached the disk: a claim moved to an id the saved list does
+    // not hold would name another head office, or none, at the next start.
+    const bool saved = honten.SaveHonten() && credits.WriteCreditList();
+    if (!saved || moved.empty()) return {};
     // A claim's id that a user head office holds is shown as that one, not the main list's.
     std::map<int, int> follow;
     for (const auto& [from, to] : moved) {
@@ -165,12 +166,24 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
         if (!user) follow.emplace(from, to);
     }
     if (follow.empty()) return {};
-    return RepointCaseHeadOffices(
-        [&](int id) {
-            auto it = follow.find(id);
-            return it == follow.end() ? id : it->second;
-        },
-        editCase);
+    const auto to = [&](int id) {
+        auto it = follow.find(id);
+        return it == follow.end() ? id : it->second;
+    };
+    // The office's own creditors and the index name head offices too, as the cases do.
+    credits.BringUserCreditsUpToDate();
+    bool userMoved = false;
+    for (INT_PTR i = 0; i < credits.UserCredits().GetSize(); ++i)
+        if (CCredit* c = credits.UserCredits()[i]; c && to(c->headOfficeId) != c->headOfficeId) {
+            c->headOfficeId = to(c->headOfficeId);
+            userMoved = true;
+        }
+    if (userMoved) {
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+        credits.SaveUserCredits();
+    }
+    credits.RepointIndexHeadOffices(to);
+    return RepointCaseHeadOffices(to, editCase);
 }
 
 void SplitRosterAddress(const CString& address, CString& line1, CString& line2) {

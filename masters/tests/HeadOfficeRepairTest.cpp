@@ -391,4 +391,85 @@ TEST_F(Repair, HeadOfficesNumberedAnewMoveTheClaimsOfEveryCase) {
     }
 }
 
+// ATK: one case with a claim at 4001; the adjustment numbers 乙 4001 anew as 4 but the main list
+// cannot be written (a folder stands where HONTEN.LST is written).
+// A list that could not be saved leaves the cases naming the ids it still holds.
+TEST_F(Repair, HeadOfficesNotSavedLeaveTheCasesAsTheyWere) {
+    WriteBytes(Other("HONTEN.LST"), AsString(HList({H(3, "甲", "東京都"), H(4001, "乙", "大阪府")})));
+    WriteBytes(Data("UHONTEN.LST"), AsString(HList({})));
+    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+    const CString data = CString(dir.Path("DATA"));
+    const CString path = data + "/A.CUS";
+    {
+        CCust c;
+        c.Name = "見本一郎";
+        c.filePath = path;
+        auto* s = new CSaikens;
+        s->claimId = 1;
+        s->credit.code = 1;
+        s->credit.headOfficeId = 4001;
+        c.CreditList.Add(s);
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    CCust entry;
+    ASSERT_TRUE(entry.LoadHeader(path));
+    AppServices().custList->Add(&entry);
+    DebtorAccess().readEveryFolder = [&](const std::function<bool(int, int)>& step, const std::function<bool(const CString&)>&) {
+        return !step || step(1, 1);
+    };
+    honten.EnsureLoaded();
+    for (const auto& [code, name, hid] : {std::tuple{1, "甲", 3}, {2, "乙", 4001}}) {
+        auto* c = new CCredit;
+        c->code = code;
+        c->officialName = name;
+        c->headOfficeId = hid;
+        c->branchName = "本店";
+        credits.Credits().Add(c);
+    }
+    const std::map<int, int> moved = AdjustHeadOffices(honten, credits, {});
+    EXPECT_EQ(moved, (std::map<int, int>{{4001, 4}}));
+    std::filesystem::remove(Other("HONTEN.LST"));
+    std::filesystem::create_directories(Other("HONTEN.LST") + "/x");
+    SaveAdjustedHeadOffices(honten, credits, moved);
+    DebtorAccess().readEveryFolder = nullptr;
+    AppServices().custList->RemoveAll();
+    std::filesystem::remove_all(Other("HONTEN.LST"));
+    std::unique_ptr<CCust> c = CCust::ReadWhole(path);
+    ASSERT_TRUE(c);
+    // The list on disk still holds 乙 at 4001: the claim must still say 4001.
+    EXPECT_EQ(c->CreditList[0]->credit.headOfficeId, 4001);
+}
+
+// ATK: a creditor of USER.LST at 4001 (乙 of the main list); the adjustment numbers 乙 anew as 4.
+// The office's own creditors follow a head office numbered anew, as the cases do.
+TEST_F(Repair, TheOfficesCreditorsFollowAHeadOfficeNumberedAnew) {
+    WriteBytes(Other("HONTEN.LST"), AsString(HList({H(3, "甲", "東京都"), H(4001, "乙", "大阪府")})));
+    WriteBytes(Data("UHONTEN.LST"), AsString(HList({})));
+    CreditRow u{7, 0, "u", "", "乙", "", "", "", "", "", 4001};
+    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({u})));
+    DebtorAccess().readEveryFolder = [&](const std::function<bool(int, int)>& step, const std::function<bool(const CString&)>&) {
+        return !step || step(1, 1);
+    };
+    honten.EnsureLoaded();
+    for (const auto& [code, name, hid] : {std::tuple{1, "甲", 3}, {2, "乙", 4001}}) {
+        auto* c = new CCredit;
+        c->code = code;
+        c->officialName = name;
+        c->headOfficeId = hid;
+        c->branchName = "本店";
+        credits.Credits().Add(c);
+    }
+    const std::map<int, int> moved = AdjustHeadOffices(honten, credits, {});
+    EXPECT_EQ(moved, (std::map<int, int>{{4001, 4}}));
+    SaveAdjustedHeadOffices(honten, credits, moved);
+    DebtorAccess().readEveryFolder = nullptr;
+    CCreditDatabase reread;
+    ASSERT_TRUE(reread.LoadUserCredits());
+    ASSERT_EQ(reread.UserCredits().GetSize(), 1);
+    EXPECT_EQ(reread.UserCredits()[0]->headOfficeId, 4);
+}
+
+// ATK: 丸 (4) is used by no creditor of the list but by a case's claim; the adjustment drops 丸 and
+// numbers 乙 (4001) anew: the case's claim of 丸 must not come to name 乙.
+
 }  // namespace
