@@ -6,6 +6,7 @@
 #include "common/Csv.h"
 #include "common/TextConvert.h"
 #include "masters/CreditDatabase.h"
+#include "masters/HeadOfficeRepair.h"
 #include "masters/HontenDatabase.h"
 
 IMPLEMENT_DYNAMIC(CMeiboMember, CObject)
@@ -172,13 +173,7 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
     };
     // The office's own creditors and the index name head offices too, as the cases do.
     credits.BringUserCreditsUpToDate();
-    bool userMoved = false;
-    for (INT_PTR i = 0; i < credits.UserCredits().GetSize(); ++i)
-        if (CCredit* c = credits.UserCredits()[i]; c && to(c->headOfficeId) != c->headOfficeId) {
-            c->headOfficeId = to(c->headOfficeId);
-            userMoved = true;
-        }
-    if (userMoved) {
+    if (RepointCredits(credits.UserCredits(), to)) {
         AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
         credits.SaveUserCredits();
     }

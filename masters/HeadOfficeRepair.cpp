@@ -82,17 +82,6 @@ bool MergeStep(CHontenDatabase& h, std::vector<std::pair<int, int>>& merges) {
     return false;
 }
 
-bool Repoint(CRecList<CCredit>& list, const std::vector<std::pair<int, int>>& merges) {
-    bool changed = false;
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        int to = FollowMerges(merges, list[i]->headOfficeId);
-        if (to != list[i]->headOfficeId) {
-            list[i]->headOfficeId = to;
-            changed = true;
-        }
-    }
-    return changed;
-}
 
 bool EditWithLock(int index, const CaseTest& affects, const CaseChange& change, CString& name) {
     CCustPtrArray* list = AppServices().custList;
@@ -156,19 +145,33 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
 
     // The creditor lists and the index point at head offices too.
     credits.BringUserCreditsUpToDate();
-    if (Repoint(credits.UserCredits(), r.merges)) {
+    const auto follow = [&](int id) { return FollowMerges(r.merges, id); };
+    if (RepointCredits(credits.UserCredits(), follow)) {
         AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
         credits.SaveUserCredits();
     }
-    if (credits.LoadAllCredits() && Repoint(credits.Credits(), r.merges)) {
+    if (credits.LoadAllCredits() && RepointCredits(credits.Credits(), follow)) {
         AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
         credits.WriteCreditList();
     }
-    credits.RepointIndexHeadOffices([&](int id) { return FollowMerges(r.merges, id); });
+    credits.RepointIndexHeadOffices(follow);
 
     // The cases left as they were are in notChanged: the caller names them.
-    r.notChanged.Copy(RepointCaseHeadOffices([&](int id) { return FollowMerges(r.merges, id); }, editCase));
+    r.notChanged.Copy(RepointCaseHeadOffices(follow, editCase));
     return r;
+}
+
+bool RepointCredits(CRecList<CCredit>& list, const std::function<int(int)>& to) {
+    bool changed = false;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        if (!list[i]) continue;
+        const int id = to(list[i]->headOfficeId);
+        if (id != list[i]->headOfficeId) {
+            list[i]->headOfficeId = id;
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 CStringArray RepointCaseHeadOffices(const std::function<int(int)>& to, const EditCaseFn& editCase) {

@@ -9,6 +9,8 @@
 
 #include "core/Collections.h"
 #include "core/String.h"
+#include "model/Credit.h"
+#include "model/RecordList.h"
 
 class CCreditDatabase;
 class CCust;
@@ -38,6 +40,8 @@ int FollowMerges(const std::vector<std::pair<int, int>>& merges, int id);
 // The head-office lists are written already when this runs: the reading runs to its end, a case left
 // out would name a head office that is gone. Gives the debtors whose cases could not be changed (held
 // by another PC).
+// Moves the creditors of a list to the head offices `to` gives; true when one moved.
+bool RepointCredits(CRecList<CCredit>& list, const std::function<int(int)>& to);
 CStringArray RepointCaseHeadOffices(const std::function<int(int)>& to, const EditCaseFn& editCase = nullptr);
 // The warning naming the debtors whose cases still name the old head offices.
 CString CasesNotChangedText(const CStringArray& names);
