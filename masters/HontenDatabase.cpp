@@ -11,6 +11,31 @@
 
 using namespace masters;
 
+namespace {
+
+const masters::CListKeys<CHonten> kUserHontenKeys = {
+    &CHonten::id,
+    &CHonten::name,
+    {{"名称", &CHonten::name},
+     {"郵便番号", &CHonten::postalCode},
+     {"住所", &CHonten::address},
+     {"代表者名", &CHonten::representative},
+     {"登録番号", &CHonten::registrationNumber}},
+    {&CHonten::mark},
+    CHontenDatabase::kFirstUserId,
+};
+
+}  // namespace
+
+CHontenDatabase::CHontenDatabase() {
+    m_user.keys = &kUserHontenKeys;
+    m_user.takenElsewhere = [this](int id) {
+        for (INT_PTR i = 0; i < m_main.list.GetSize(); ++i)
+            if (m_main.list[i]->id == id) return true;
+        return false;
+    };
+}
+
 CString CHontenDatabase::HontenPath() const { return JoinFolder(AppServices().otherFolder, "HONTEN.LST"); }
 CString CHontenDatabase::UserHontenPath() const { return AppServices().dataFolder + "\\UHONTEN.LST"; }
 
@@ -29,9 +54,33 @@ BOOL CHontenDatabase::SaveHonten() {
 }
 
 BOOL CHontenDatabase::SaveUserHonten() {
+    if (m_main.list.IsEmpty()) LoadHonten();  // a fresh id must not take a maker's
     if (!m_user.Save(UserHontenPath(), "ユーザー定義本店データベースuhonten.lst保存中...")) return FALSE;
     AppServices().dirtyMask &= ~kDirtyUserHonten;
+    for (const CListClash& c : m_user.clashes) {
+        CString s;
+        s.Format("%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%s」は保存していません。",
+                 c.record.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
+    for (const CListMove& m : m_user.moves) {
+        CString s;
+        s.Format("本店ID%dは他のPCで別の本店に使われていたため、%sの本店IDを%dに変更しました。", m.from,
+                 m.record.GetString(), m.to);
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
     return TRUE;
+}
+
+int CHontenDatabase::NewUserId() {
+    if (m_main.list.IsEmpty()) LoadHonten();
+    return m_user.NewId();
+}
+
+int CHontenDatabase::FollowUserMove(int id) const {
+    for (const CListMove& m : m_user.moves)
+        if (m.from == id) return m.to;
+    return id;
 }
 
 BOOL CHontenDatabase::EnsureLoaded() {
@@ -136,10 +185,7 @@ BOOL CHontenDatabase::ParseUserHontenCsvRow(const char* line) {
         delete h;
         return TRUE;
     }
-    if (id == 0) {
-        id = kFirstUserId;
-        while (HasId(m_main.list, id) || HasId(m_user.list, id)) ++id;
-    }
+    if (id == 0) id = NewUserId();
     h->id = id;
     m_user.list.Add(h);
     return TRUE;
@@ -167,6 +213,7 @@ BOOL CHontenDatabase::ImportUserHontenCsv(const char* path) {
         [&](const CString& line) { ParseUserHontenCsvRow(line); },
         [&] {
             m_user.damaged = false;
+            m_user.replaceWhole = true;
             AppServices().dirtyMask |= kDirtyUserHonten;
             return SaveUserHonten();
         });

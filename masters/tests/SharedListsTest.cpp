@@ -1,0 +1,200 @@
+// Two PCs over one DATA folder write the office's head offices (UHONTEN.LST): whatever this PC
+// writes, and whatever the other PC saved between this PC's read and its save, the file holds both
+// PCs' changes, an id the other PC's cases name keeps naming that PC's company, and no id once given
+// to a company names another.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "masters/CreditDatabase.h"
+#include "masters/HeadOfficeRepair.h"
+#include "masters/HontenDatabase.h"
+#include "masters/tests/MastersTestSupport.h"
+#include "model/MasterRecords.h"
+
+namespace {
+
+Bytes SharedHontenRecord(int id, const std::string& name, const std::string& address) {
+    return Bytes().u8(4).i32(id).text(name).text(address).text("代表").text("").text("").u8(0);
+}
+
+std::vector<uint8_t> SharedHontenFile(const std::vector<Bytes>& recs) {
+    Bytes b;
+    b.i32((int32_t)recs.size());
+    for (const Bytes& r : recs) b.raw(r);
+    return b.b;
+}
+
+CHonten* HontenNamed(CHontenDatabase& pc, const char* name) {
+    for (INT_PTR i = 0; i < pc.User().GetSize(); ++i)
+        if (pc.User()[i]->name == name) return pc.User()[i];
+    return nullptr;
+}
+
+// What one PC does to UHONTEN.LST between its read and its save.
+struct SharedListStep {
+    const char* name;
+    std::function<void(CHontenDatabase&)> run;
+};
+
+class SharedLists : public MastersTest {
+protected:
+    void SetUp() override {
+        MastersTest::SetUp();
+        CMessageBoxDriver::Instance().Reset();
+    }
+    // Head offices as the file holds them: id -> "name address representative".
+    std::map<int, std::string> InFile() const {
+        CHontenDatabase reader;
+        reader.LoadUserHonten();
+        std::map<int, std::string> out;
+        for (INT_PTR i = 0; i < reader.User().GetSize(); ++i) {
+            const CHonten& h = *reader.User()[i];
+            out[h.id] = h.name.str() + " " + h.address.str() + " " + h.representative.str();
+        }
+        return out;
+    }
+};
+
+// Writers of this PC x the other PC's change between this PC's read and its save x a case open on
+// the other PC naming the head office that PC registered. Start: 4097 甲 (address 東京), 4098 乙,
+// and 4099 乙 (a second record of 乙 without address, which the repair merges away: its id is freed),
+// the highest id given so far.
+TEST_F(SharedLists, EveryWriterOfTheHeadOfficesMeetsTheOtherPcsChange) {
+    const std::vector<SharedListStep> writers = {
+        {"a head office registered",
+         [](CHontenDatabase& pc) {
+             auto* h = new CHonten;
+             h->id = pc.NewUserId();
+             h->name = "丙";
+             h->address = "大阪";
+             pc.User().Add(h);
+             ASSERT_TRUE(pc.SaveUserHonten());
+         }},
+        {"an address changed",
+         [](CHontenDatabase& pc) {
+             HontenNamed(pc, "甲")->address = "横浜";
+             ASSERT_TRUE(pc.SaveUserHonten());
+         }},
+        {"the repair merges",
+         [](CHontenDatabase& pc) {
+             CCreditDatabase credits;
+             RepairHeadOffices(pc, credits);
+         }},
+        {"the repair merges, then a head office is registered",
+         [](CHontenDatabase& pc) {
+             CCreditDatabase credits;
+             RepairHeadOffices(pc, credits);
+             auto* h = new CHonten;
+             h->id = pc.NewUserId();
+             h->name = "丙";
+             h->address = "大阪";
+             pc.User().Add(h);
+             ASSERT_TRUE(pc.SaveUserHonten());
+         }},
+    };
+    const std::vector<SharedListStep> others = {
+        {"nothing", [](CHontenDatabase&) {}},
+        {"registers a head office",
+         [](CHontenDatabase& pc) {
+             auto* h = new CHonten;
+             h->id = pc.NewUserId();
+             h->name = "丁";
+             h->address = "名古屋";
+             h->representative = "代表";
+             pc.User().Add(h);
+             ASSERT_TRUE(pc.SaveUserHonten());
+         }},
+        {"changes another field of 甲",
+         [](CHontenDatabase& pc) {
+             HontenNamed(pc, "甲")->representative = "新代表";
+             ASSERT_TRUE(pc.SaveUserHonten());
+         }},
+        {"changes 甲's address too",
+         [](CHontenDatabase& pc) {
+             HontenNamed(pc, "甲")->address = "千葉";
+             ASSERT_TRUE(pc.SaveUserHonten());
+         }},
+    };
+    for (const SharedListStep& writer : writers)
+        for (const SharedListStep& other : others)
+            for (bool caseOpen : {false, true}) {
+                SCOPED_TRACE(std::string(writer.name) + " / the other PC " + other.name +
+                             (caseOpen ? " / a case open there" : ""));
+                [&] {
+                CMessageBoxDriver::Instance().Reset();
+                WriteBytes(Data("UHONTEN.LST"),
+                           AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"),
+                                                      SharedHontenRecord(4098, "乙", "札幌"),
+                                                      SharedHontenRecord(4099, "乙", "")})));
+                SetFileTime(Data("UHONTEN.LST"), 1700000000);
+                CHontenDatabase pcA, pcB;
+                ASSERT_TRUE(pcA.LoadUserHonten());
+                ASSERT_TRUE(pcB.LoadUserHonten());
+                // The other PC's save; the case it holds names its head office by id.
+                other.run(pcB);
+                SetFileTime(Data("UHONTEN.LST"), 1700000010);
+                int caseNames = 0;
+                if (CHonten* mine = HontenNamed(pcB, "丁")) caseNames = mine->id;
+                writer.run(pcA);
+                if (caseOpen) {
+                    // The other PC saves again with its case still open: nothing of this PC's goes.
+                    ASSERT_TRUE(pcB.SaveUserHonten());
+                }
+                const std::map<int, std::string> file = InFile();
+                // The other PC's head office keeps the id its case names.
+                if (caseNames) {
+                    ASSERT_TRUE(file.count(caseNames));
+                    EXPECT_EQ(file.at(caseNames), "丁 名古屋 代表");
+                }
+                // No id that named one company names another; a freed id is not given again.
+                const std::map<int, std::string> before = {{4097, "甲"}, {4098, "乙"}, {4099, "乙"}};
+                for (const auto& [id, text] : file) {
+                    auto was = before.find(id);
+                    if (was != before.end()) {
+                        EXPECT_EQ(text.substr(0, was->second.size()), was->second) << id;
+                    }
+                }
+                std::set<std::string> names;
+                for (const auto& [id, text] : file) names.insert(text.substr(0, text.find(' ')));
+                if (std::string(writer.name).find("registered") != std::string::npos) {
+                    int cId = 0;
+                    for (const auto& [id, text] : file)
+                        if (text.rfind("丙", 0) == 0) cId = id;
+                    ASSERT_NE(cId, 0);
+                    EXPECT_GT(cId, 4099);
+                    EXPECT_NE(cId, caseNames);
+                    // This PC's own records follow where its save moved them.
+                    ASSERT_NE(pcA.FindHonten(cId), nullptr);
+                    EXPECT_EQ(pcA.FindHonten(cId)->name, "丙");
+                }
+                if (caseNames) {
+                    EXPECT_TRUE(names.count("丁"));
+                }
+                // 甲: each PC's field stays; where both changed its address, this PC's stays and it is told.
+                const std::string addressHere = std::string(writer.name) == "an address changed" ? "横浜" : "";
+                const std::string addressThere = std::string(other.name) == "changes 甲's address too" ? "千葉" : "";
+                const std::string address = !addressHere.empty() ? addressHere : !addressThere.empty() ? addressThere : "東京";
+                const std::string rep = std::string(other.name) == "changes another field of 甲" ? "新代表" : "代表";
+                EXPECT_EQ(file.at(4097), "甲 " + address + " " + rep);
+                std::vector<CString> told;
+                if (!addressHere.empty() && !addressThere.empty())
+                    told.push_back("甲の住所は他のPCでも変更されていました。このPCで入力した「横浜」を保存し、他のPCの「千葉」は保存していません。");
+                // The repair's own save took in the other PC's head office before this PC gave an id.
+                if (caseNames && std::string(writer.name) == "a head office registered")
+                    told.push_back("本店ID4100は他のPCで別の本店に使われていたため、丙の本店IDを4101に変更しました。");
+                EXPECT_EQ(Boxes(), told);
+                // A PC that reads the file now gives an id above every one ever given, 4099 among them.
+                CHontenDatabase later;
+                ASSERT_TRUE(later.LoadUserHonten());
+                EXPECT_GT(later.NewUserId(), std::max(4099, file.rbegin()->first));
+                }();
+            }
+}
+
+}  // namespace
