@@ -176,7 +176,7 @@ private:
         const CCredit* holder = nullptr;  // moved, ownDeleted, taken: the other creditor of the code
     };
     CClaimCreditor LocateClaimCreditor(const CCredit& claimCreditor);
-    // A live record of the user list with the same particulars as c (names, address, numbers), or null.
+    // A live record of the user list of the same company and branch as c, or null.
     const CCredit* FindAlike(const CCredit& c) const;
     // Takes a clerk's correction (before -> after) into a record through the field merge.
     void MergeCorrection(CCredit& record, const CCredit& before, const CCredit& after);
