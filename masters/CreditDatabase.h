@@ -48,6 +48,7 @@ public:
     // User list
     BOOL LoadUserCredits();
     // Empties the list and forgets the file it came from: a save then writes only what is read again.
+    // The clerk is told first of values this PC saved that another PC's save has replaced since.
     void ClearUserCredits();
     // Writes the list, merged with what other PCs saved since it was read (a list that replaces the
     // file, the import's, is written as it is).

@@ -1721,8 +1721,8 @@ TEST_F(TwoPcsWithCases, ACodeMovedTwiceAcrossACrash) {
 // same phone on each path that writes a creditor: 修正… on the list, a claim's correction registered
 // in the list (住所変更, the history's correction), and its own correction kept over a refused save
 // and taken back at its next start. Each goes through the one merge: B's value stays, B is told
-// which value gave way, and A hears of it at its next read. The address B never touched stays as
-// the file holds it.
+// which value gave way, and A hears of it at its next read, or, where it reads USER.LST no more, as
+// it lets the list go at its exit. The address B never touched stays as the file holds it.
 TEST_F(TwoPcs, EveryWriterOfACreditorMergesAgainstWhatThisPcLastRead) {
     const std::string thisPc = dir / "pc-b";
     const std::vector<std::pair<const char*, std::function<void(CCreditDatabase&)>>> writers = {
@@ -1747,8 +1747,9 @@ TEST_F(TwoPcs, EveryWriterOfACreditorMergesAgainstWhatThisPcLastRead) {
              EXPECT_TRUE(b.UserCredits().GetSize() == 1);
          }},
     };
-    for (const auto& [what, write] : writers) {
-        SCOPED_TRACE(what);
+    for (const auto& [what, write] : writers)
+    for (bool atExit : {false, true}) {
+        SCOPED_TRACE(std::string(what) + (atExit ? ", A exits" : ", A reads again"));
         std::filesystem::remove_all(thisPc);
         std::remove(Data("USER.LST.CLASH").c_str());
         CreditRow kou = Row(1, "東京都台東区上野９丁目", "甲");
@@ -1782,9 +1783,17 @@ TEST_F(TwoPcs, EveryWriterOfACreditorMergesAgainstWhatThisPcLastRead) {
         EXPECT_EQ(toB[0], "甲 本店の電話番号は他のPCでも変更されていました。"
                           "このPCで入力した「03-2222-2222」を保存し、他のPCの「03-1111-1111」は保存していません。");
         CMessageBoxDriver::Instance().Reset();
-        EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+        if (atExit) {
+            pcA.ClearUserCredits();
+        } else {
+            EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+        }
         EXPECT_EQ(Boxes(), (std::vector<CString>{"甲 本店の電話番号は他のPCでも変更されていました。"
                                                  "他のPCで入力した「03-2222-2222」を保存し、このPCで入力した「03-1111-1111」は保存していません。"}));
+        // Told once: letting the list go then says nothing more.
+        CMessageBoxDriver::Instance().Reset();
+        pcA.ClearUserCredits();
+        EXPECT_EQ(Boxes(), std::vector<CString>{});
     }
 }
 
