@@ -224,17 +224,33 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
     for (INT_PTR i = 0; i < honten.m_main.list.GetSize(); ++i) old.Add(honten.m_main.list[i]);
     honten.m_main.list.RemoveAll();
     honten.LoadHonten();
-    // One old id -> new id map, built before any creditor changes, so nobody moves twice.
+    // One old id -> new id map, built before any creditor changes, so nobody moves twice. An id the
+    // office's own list holds names that head office, whatever the maker's lists say.
+    if (honten.m_user.list.IsEmpty()) honten.LoadUserHonten();
     std::map<int, int> moves;
+    bool keptHere = false;
     for (INT_PTR o = 0; o < old.GetSize(); ++o) {
-        if (moves.count(old[o]->id)) continue;
-        for (INT_PTR n = 0; n < honten.m_main.list.GetSize(); ++n) {
+        if (moves.count(old[o]->id) || HasId(honten.m_user.list, old[o]->id)) continue;
+        bool found = false;
+        for (INT_PTR n = 0; n < honten.m_main.list.GetSize() && !found; ++n) {
             const CHonten& h = *honten.m_main.list[n];
-            if (h.name == old[o]->name) {
-                if (h.id != old[o]->id) moves[old[o]->id] = h.id;
-                break;
-            }
+            if (h.name != old[o]->name) continue;
+            found = true;
+            if (h.id != old[o]->id) moves[old[o]->id] = h.id;
         }
+        if (found || !HasId(honten.m_main.list, old[o]->id)) continue;
+        // A company the new list no longer holds, whose id it gives to another: what names it keeps
+        // it, as a head office of the office's own under an id never given.
+        auto* kept = new CHonten;
+        kept->CopyFrom(*old[o]);
+        kept->id = honten.NewUserId();
+        honten.m_user.list.Add(kept);
+        moves[old[o]->id] = kept->id;
+        keptHere = true;
+    }
+    if (keptHere) {
+        AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+        honten.SaveUserHonten();
     }
     credits.BringUserCreditsUpToDate();
     bool changed = false;

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "masters/CreditDatabase.h"
+#include "masters/HeadOfficeAdjust.h"
 #include "masters/HeadOfficeRepair.h"
 #include "masters/HontenDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
+#include "model/Cust.h"
 #include "model/MasterRecords.h"
+#include "model/Saikens.h"
 
 namespace {
 
@@ -195,6 +198,137 @@ TEST_F(SharedLists, EveryWriterOfTheHeadOfficesMeetsTheOtherPcsChange) {
                 EXPECT_GT(later.NewUserId(), std::max(4099, file.rbegin()->first));
                 }();
             }
+}
+
+// Every writer that numbers the maker's head offices anew or drops one: a case of the office naming a
+// head office by id, and the office's own creditor naming it, still name that company afterwards,
+// whatever id the maker's list now gives to another.
+TEST_F(SharedLists, AHeadOfficeIdNeverComesToNameAnotherCompany) {
+    const struct {
+        const char* what;
+        std::vector<Bytes> mainBefore, userList;
+        int named;             // the id the case and the creditor name
+        const char* company;   // the company it names
+        bool mayGo;            // the writer may drop that head office
+        std::function<void(CHontenDatabase&, CCreditDatabase&)> run;
+    } writers[] = {
+        {"the maker's new list gives the id of a company it dropped to another",
+         {SharedHontenRecord(10, "P社", "東京"), SharedHontenRecord(11, "Q社", "大阪")},
+         {},
+         10,
+         "P社",
+         false,
+         [this](CHontenDatabase& h, CCreditDatabase& c) {
+             WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(10, "Q社", "大阪")})));
+             RemapUserCreditHeadOffices(h, c);
+         }},
+        {"the maker's new list moves a maker id the office's own head office also holds",
+         {SharedHontenRecord(10, "P社", "東京"), SharedHontenRecord(4100, "M社", "福岡")},
+         {SharedHontenRecord(4100, "U社", "札幌")},
+         4100,
+         "U社",
+         false,
+         [this](CHontenDatabase& h, CCreditDatabase& c) {
+             WriteBytes(Other("HONTEN.LST"),
+                        AsString(SharedHontenFile({SharedHontenRecord(10, "P社", "東京"), SharedHontenRecord(20, "M社", "福岡")})));
+             RemapUserCreditHeadOffices(h, c);
+         }},
+        {"the adjustment drops the top id, then adds a company",
+         {SharedHontenRecord(1, "A社", "東京"), SharedHontenRecord(2, "B社", "大阪")},
+         {},
+         2,
+         "B社",
+         true,
+         [](CHontenDatabase& h, CCreditDatabase& c) {
+             h.LoadHonten();
+             auto* a = new CCredit;
+             a->code = 1;
+             a->officialName = "A社";
+             a->headOfficeId = 1;
+             c.Credits().Add(a);
+             auto* n = new CCredit;
+             n->code = 2;
+             n->officialName = "新社";
+             n->headOfficeId = 65535;
+             c.Credits().Add(n);
+             CHeadOfficeAdjustHooks hooks;
+             hooks.stillExists = [](const CString&) { return true; };
+             const std::map<int, int> moved = AdjustHeadOffices(h, c, hooks);
+             SaveAdjustedHeadOffices(h, c, moved);
+         }},
+        {"the roster rebuild drops a company, then adds one",
+         {SharedHontenRecord(1, "A社", "東京"), SharedHontenRecord(2, "B社", "大阪")},
+         {},
+         2,
+         "B社",
+         true,
+         [](CHontenDatabase& h, CCreditDatabase& c) {
+             h.LoadHonten();
+             for (int code : {1, 2}) {
+                 auto* r = new CCredit;
+                 r->code = code;
+                 r->officialName = code == 1 ? "A社" : "B社";
+                 r->headOfficeId = code;
+                 c.Credits().Add(r);
+             }
+             CMeiboMemberArray members;
+             for (const char* name : {"A社", "C社"}) {
+                 auto* m = new CMeiboMember;
+                 m->companyName = name;
+                 members.Add(m);
+             }
+             ApplyRoster(h, c, members);
+             // A maker's creditor code the rebuild freed is not given to the new lender either.
+             for (INT_PTR i = 0; i < c.Credits().GetSize(); ++i)
+                 if (c.Credits()[i]->officialName == "C社") {
+                     EXPECT_GT(c.Credits()[i]->code, 2);
+                 }
+             for (INT_PTR i = 0; i < members.GetSize(); ++i) delete members[i];
+             ASSERT_TRUE(h.SaveHonten());
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().custList->RemoveAll();
+        WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile(w.mainBefore)));
+        WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile(w.userList)));
+        CreditRow own{1, 0, "自社登録", "本店", "", "", "東京都", "", "", "", w.named};
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({own})));
+        CCust onDisk;
+        onDisk.Name = "見本一郎";
+        onDisk.filePath = CString(dir.Path("DATA")) + "/A.CUS";
+        auto* claim = new CSaikens;
+        claim->credit.code = 1;
+        claim->credit.shortName = "自社登録";
+        claim->credit.branchName = "本店";
+        claim->credit.headOfficeId = w.named;
+        onDisk.CreditList.Add(claim);
+        ASSERT_TRUE(onDisk.SaveToFile());
+        CCust entry;
+        ASSERT_TRUE(entry.LoadHeader(onDisk.filePath));
+        AppServices().custList->Add(&entry);
+        CHontenDatabase honten;
+        CCreditDatabase credits;
+        honten.EnsureLoaded();
+        ASSERT_TRUE(credits.LoadUserCredits());
+        w.run(honten, credits);
+        AppServices().custList->RemoveAll();
+
+        CHontenDatabase after;
+        CCreditDatabase creditsAfter;
+        ASSERT_TRUE(creditsAfter.LoadUserCredits());
+        CCust back;
+        back.filePath = onDisk.filePath;
+        ASSERT_TRUE(back.ReloadIfNewer(true));
+        // What named the company names it still, or (a head office dropped as unused) none: never another.
+        for (int id : {back.CreditList[0]->credit.headOfficeId, creditsAfter.UserCredits()[0]->headOfficeId}) {
+            const CHonten* h = after.FindHonten(id);
+            if (w.mayGo && !h) continue;
+            ASSERT_NE(h, nullptr) << id;
+            EXPECT_EQ(h->name, w.company) << id;
+        }
+    }
 }
 
 }  // namespace
