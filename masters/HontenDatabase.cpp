@@ -57,12 +57,7 @@ BOOL CHontenDatabase::SaveUserHonten() {
     if (m_main.list.IsEmpty()) LoadHonten();  // a fresh id must not take a maker's
     if (!m_user.Save(UserHontenPath(), "ユーザー定義本店データベースuhonten.lst保存中...")) return FALSE;
     AppServices().dirtyMask &= ~kDirtyUserHonten;
-    for (const CListClash& c : m_user.clashes) {
-        CString s;
-        s.Format("%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%s」は保存していません。",
-                 c.record.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
-        AfxMessageBox(s, MB_ICONEXCLAMATION);
-    }
+    ReportClashes(m_user.clashes);
     for (const CListMove& m : m_user.moves) {
         CString s;
         s.Format("本店ID%dは他のPCで別の本店に使われていたため、%sの本店IDを%dに変更しました。", m.from,

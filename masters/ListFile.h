@@ -133,6 +133,9 @@ struct CListMove {
     CString record;
 };
 
+// Tells the clerk of each field both PCs changed, where this PC's value stayed.
+void ReportClashes(const std::vector<CListClash>& clashes);
+
 // How two PCs' changes of a list of records with ids meet: the id, the fields a clerk edits (by the
 // labels of their form) and the record's name as the clerk reads it.
 template <class T>
@@ -144,6 +147,9 @@ struct CListKeys {
     std::vector<BYTE T::*> marks;
     // The lowest id the list hands out.
     int firstId;
+    // Optional: two records that stand for one (a guarantor by name and address). One this PC added
+    // joins one the other PC added meanwhile instead of making a second.
+    std::function<bool(const T&, const T&)> same = nullptr;
 };
 
 // After the records of a list with ids: the highest id ever given, where it lies above every id the
@@ -388,6 +394,18 @@ private:
         // An id this PC gave that the other PC gave meanwhile (whether its record is still there or
         // not) goes to a fresh one: the other PC's cases may name it.
         m_given = std::max({m_given, theirGiven, HighestIdOf(list)});
+        if (keys->same) {
+            std::vector<bool> joined(theirKeys.size(), false);
+            std::erase_if(added, [&](T* o) {
+                for (size_t j = 0; j < theirKeys.size(); ++j) {
+                    if (joined[j] || m_base.count(theirKeys[j]) || !keys->same(*o, *theirs[(INT_PTR)j])) continue;
+                    joined[j] = true;
+                    retired.Add(o);
+                    return true;
+                }
+                return false;
+            });
+        }
         for (T* o : added) {
             const int id = IdOf(*o);
             if (theirIds.count(id) || (id > m_baseGiven && id <= theirGiven)) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -15,6 +16,7 @@
 #include "masters/HeadOfficeAdjust.h"
 #include "masters/HeadOfficeRepair.h"
 #include "masters/HontenDatabase.h"
+#include "masters/SmallLists.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Cust.h"
 #include "model/MasterRecords.h"
@@ -329,6 +331,95 @@ TEST_F(SharedLists, AHeadOfficeIdNeverComesToNameAnotherCompany) {
             EXPECT_EQ(h->name, w.company) << id;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What one PC does to COMAKER.LST between its read and its save.
+struct GuarantorStep {
+    const char* name;
+    std::function<void(CComakerDatabase&)> run;
+};
+
+CComaker2* GuarantorNamed(CComakerDatabase& pc, const char* name) {
+    for (INT_PTR i = 0; i < pc.List().GetSize(); ++i)
+        if (pc.List()[i]->name == name) return pc.List()[i];
+    return nullptr;
+}
+
+// The office's guarantors (COMAKER.LST) on two PCs: this PC adds, changes or removes a guarantor
+// while the other PC saved its own change since this PC read the list. Both changes reach the file,
+// field by field, and a guarantor both PCs added is there once.
+TEST_F(SharedLists, EveryWriterOfTheGuarantorsMeetsTheOtherPcsChange) {
+    auto add = [](const char* name, const char* phone) {
+        return [=](CComakerDatabase& pc) {
+            CComaker2 r;
+            r.name = name;
+            r.address = "東京都";
+            r.phone = phone;
+            ASSERT_NE(pc.Add(r), nullptr);
+        };
+    };
+    const std::vector<GuarantorStep> writers = {
+        {"adds 丙", add("丙", "03-3")},
+        {"changes 甲's phone", [](CComakerDatabase& pc) { GuarantorNamed(pc, "甲")->phone = "03-9"; }},
+        {"removes 乙",
+         [](CComakerDatabase& pc) {
+             for (INT_PTR i = 0; i < pc.List().GetSize(); ++i)
+                 if (pc.List()[i]->name == "乙") pc.List().DeleteAt(i--);
+         }},
+    };
+    const std::vector<GuarantorStep> others = {
+        {"nothing", [](CComakerDatabase&) {}},
+        {"adds 丁", add("丁", "03-4")},
+        {"adds 丙 too", add("丙", "03-3")},
+        {"changes 甲's remarks", [](CComakerDatabase& pc) { GuarantorNamed(pc, "甲")->remarks = "他PC"; }},
+    };
+    for (const GuarantorStep& writer : writers)
+        for (const GuarantorStep& other : others) {
+            SCOPED_TRACE(std::string(writer.name) + " / the other PC " + other.name);
+            [&] {
+                CMessageBoxDriver::Instance().Reset();
+                std::remove(Data("COMAKER.LST").c_str());
+                {
+                    CComakerDatabase first;
+                    add("甲", "03-1")(first);
+                    add("乙", "03-2")(first);
+                    ASSERT_TRUE(first.Save());
+                }
+                SetFileTime(Data("COMAKER.LST"), 1700000000);
+                CComakerDatabase pcA, pcB;
+                ASSERT_TRUE(pcA.EnsureLoaded());
+                ASSERT_TRUE(pcB.EnsureLoaded());
+                other.run(pcB);
+                ASSERT_TRUE(pcB.Save());
+                SetFileTime(Data("COMAKER.LST"), 1700000010);
+                writer.run(pcA);
+                ASSERT_TRUE(pcA.Save());
+
+                CComakerDatabase reader;
+                ASSERT_TRUE(reader.EnsureLoaded());
+                std::map<std::string, std::string> file;
+                std::set<int> ids;
+                for (INT_PTR i = 0; i < reader.List().GetSize(); ++i) {
+                    const CComaker2& g = *reader.List()[i];
+                    EXPECT_TRUE(ids.insert(g.id).second) << "two guarantors under id " << g.id;
+                    EXPECT_FALSE(file.count(g.name.str())) << g.name.str() << " twice";
+                    file[g.name.str()] = g.phone.str() + " " + g.remarks.str();
+                }
+                const std::string w = writer.name, o = other.name;
+                std::map<std::string, std::string> expected = {{"甲", "03-1 "}, {"乙", "03-2 "}};
+                if (w == "changes 甲's phone") expected["甲"] = "03-9 ";
+                if (o == "changes 甲's remarks") expected["甲"] = expected["甲"].substr(0, expected["甲"].size() - 1) + " 他PC";
+                if (w == "removes 乙") expected.erase("乙");
+                if (w == "adds 丙" || o == "adds 丙 too") expected["丙"] = "03-3 ";
+                if (o == "adds 丁") expected["丁"] = "03-4 ";
+                EXPECT_EQ(file, expected);
+                EXPECT_EQ(Boxes(), std::vector<CString>{});
+            }();
+        }
 }
 
 }  // namespace
