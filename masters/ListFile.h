@@ -300,7 +300,8 @@ private:
             else
                 list[i]->Serialize(ar);
         }
-        if (keys && m_given > HighestIdOf(list)) {
+        // Only ids of the range the list hands out: below it the maker numbers.
+        if (keys && m_given > HighestIdOf(list) && m_given >= keys->firstId) {
             ar.Write(kIdsGivenMark, sizeof kIdsGivenMark);
             ar << m_given;
         }
