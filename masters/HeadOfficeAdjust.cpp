@@ -171,6 +171,8 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
         if (!user) follow.emplace(from, to);
     }
     if (follow.empty()) return {};
+    honten.RecordMoves(std::vector<std::pair<int, int>>(follow.begin(), follow.end()));
+    honten.SaveUserHonten();
     const auto to = [&](int id) {
         auto it = follow.find(id);
         return it == follow.end() ? id : it->second;

@@ -131,6 +131,8 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
             user[m]->id = id;
             AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
         }
+    // A case held elsewhere now follows the merges when it is next opened.
+    honten.RecordMoves(r.merges);
     DWORD dirty = AppServices().dirtyMask;
     if (dirty & CHontenDatabase::kDirtyHonten) honten.SaveHonten();
     if (dirty & CHontenDatabase::kDirtyUserHonten) honten.SaveUserHonten();

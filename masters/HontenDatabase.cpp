@@ -8,6 +8,8 @@
 #include "masters/CreditDatabase.h"
 #include "masters/CsvImport.h"
 #include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/Saikens.h"
 
 using namespace masters;
 
@@ -70,6 +72,35 @@ BOOL CHontenDatabase::SaveUserHonten() {
 int CHontenDatabase::NewUserId() {
     if (m_main.list.IsEmpty()) LoadHonten();
     return m_user.NewId();
+}
+
+void CHontenDatabase::RecordMoves(const std::vector<std::pair<int, int>>& moves) {
+    for (const auto& [from, to] : moves)
+        if (from != to && from != 0 && from != 65535) m_user.movedIds[from] = to;
+    if (!moves.empty()) AppServices().dirtyMask |= kDirtyUserHonten;
+}
+
+bool CHontenDatabase::FollowMovedHeadOffices(CCust& cust) {
+    EnsureLoaded();
+    if (m_user.ChangedOnDisk(UserHontenPath())) LoadUserHonten();
+    bool any = false;
+    for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
+        CSaikens* s = cust.CreditList.GetAt(k);
+        if (!s) continue;
+        int id = s->credit.headOfficeId;
+        // Followed only while the id names no head office: an id the maker gave again names its own.
+        for (int step = 0; step < 64 && !FindHonten(id); ++step) {
+            auto it = m_user.movedIds.find(id);
+            if (it == m_user.movedIds.end()) break;
+            id = it->second;
+        }
+        if (id != s->credit.headOfficeId && FindHonten(id)) {
+            s->credit.headOfficeId = id;
+            any = true;
+        }
+    }
+    if (any) cust.SetModified();
+    return any;
 }
 
 int CHontenDatabase::FollowUserMove(int id) const {
@@ -263,6 +294,8 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
     // The head offices the office chose for the maker's creditors (CREDIT.IDX) follow too: left on
     // the old ids, those creditors would be shown under another head office or none.
     if (moves.empty()) return {};
+    honten.RecordMoves(std::vector<std::pair<int, int>>(moves.begin(), moves.end()));
+    honten.SaveUserHonten();
     auto moved = [&](int id) {
         auto it = moves.find(id);
         return it == moves.end() ? id : it->second;

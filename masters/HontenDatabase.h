@@ -2,6 +2,7 @@
 // UHONTEN.LST (DATA folder), reloaded when another PC saved them.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "masters/HeadOfficeRepair.h"
@@ -10,6 +11,7 @@
 #include "model/MasterRecords.h"
 
 class CCreditDatabase;
+class CCust;
 
 class CHontenDatabase {
 public:
@@ -34,6 +36,12 @@ public:
     const std::vector<masters::CListMove>& UserMoves() const { return m_user.moves; }
     // The id a head office of this PC's last save went to.
     int FollowUserMove(int id) const;
+    // Notes head offices that went into others (from -> to), with UHONTEN.LST: a case held elsewhere
+    // while they moved follows them when it is next opened. The caller saves UHONTEN.LST.
+    void RecordMoves(const std::vector<std::pair<int, int>>& moves);
+    // Gives the claims of a case whose head office went into another since (an id no head office
+    // holds now) that one's id; true when any claim changed.
+    bool FollowMovedHeadOffices(CCust& cust);
     BOOL EnsureLoaded();
     CHonten* FindHonten(int id);
     CHonten* FindHontenOfCredit(const CCredit& credit, const CCreditDatabase& credits);

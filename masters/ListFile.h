@@ -155,6 +155,9 @@ struct CListKeys {
 // After the records of a list with ids: the highest id ever given, where it lies above every id the
 // list still holds (an id freed at the top). A reader that stops after the records never sees it.
 constexpr char kIdsGivenMark[8] = {'I', 'D', 'S', 'G', 'I', 'V', 'E', 'N'};
+// Then, where any: the ids whose records went into another (a merge), and where they went.
+constexpr char kIdsMovedMark[8] = {'I', 'D', 'S', 'M', 'O', 'V', 'E', 'D'};
+constexpr int kMaxMovedIds = 100000;
 
 // One count-framed list file and what its holder keeps of it: the records, the file as last read
 // or written here and whether it could not be read whole. A list with keys goes through the merge:
@@ -176,6 +179,9 @@ public:
     std::function<bool(int)> takenElsewhere;
     // The next save writes the list over the file as it is (an import): no merge.
     bool replaceWhole = false;
+    // Ids whose records went into another record (a merge) -> that record's id: what still names
+    // them follows. Kept with the file, joined with the other PC's at a save.
+    std::map<int, int> movedIds;
     // What the last save merged: fields both PCs changed, records moved to fresh ids.
     std::vector<CListClash> clashes;
     std::vector<CListMove> moves;
@@ -199,7 +205,7 @@ public:
             CMemFile mem(bytes.data(), bytes.size());
             CArchive ar(&mem, CArchive::load, bufSize);
             LoadList<T>(ar, list, maxCount, readOne);
-            given = ReadIdsGiven(ar);
+            given = ReadIdsGiven(ar, movedIds);
             damaged = false;
         } catch (const CException& e) {
             damaged = true;
@@ -273,12 +279,22 @@ private:
         return out;
     }
 
-    int ReadIdsGiven(CArchive& ar) const {
+    // The highest id given and the moved ids after the records; what a file lacks reads as none.
+    int ReadIdsGiven(CArchive& ar, std::map<int, int>& moved) const {
+        moved.clear();
         if (!keys || ar.BytesLeft() < sizeof kIdsGivenMark + 4) return 0;
         char mark[sizeof kIdsGivenMark];
         if (ar.Read(mark, sizeof mark) != sizeof mark || std::memcmp(mark, kIdsGivenMark, sizeof mark) != 0) return 0;
         int given = 0;
         ar >> given;
+        if (ar.BytesLeft() < sizeof kIdsMovedMark + 4) return given;
+        if (ar.Read(mark, sizeof mark) != sizeof mark || std::memcmp(mark, kIdsMovedMark, sizeof mark) != 0) return given;
+        const int n = ar.ReadCount(kMaxMovedIds, 8);
+        for (int i = 0; i < n; ++i) {
+            int from, to;
+            ar >> from >> to;
+            moved[from] = to;
+        }
         return given;
     }
 
@@ -301,9 +317,14 @@ private:
                 list[i]->Serialize(ar);
         }
         // Only ids of the range the list hands out: below it the maker numbers.
-        if (keys && m_given > HighestIdOf(list) && m_given >= keys->firstId) {
+        if (keys && ((m_given > HighestIdOf(list) && m_given >= keys->firstId) || !movedIds.empty())) {
             ar.Write(kIdsGivenMark, sizeof kIdsGivenMark);
             ar << m_given;
+            if (!movedIds.empty()) {
+                ar.Write(kIdsMovedMark, sizeof kIdsMovedMark);
+                ar << (int)movedIds.size();
+                for (const auto& [from, to] : movedIds) ar << from << to;
+            }
         }
         ar.Close();
         return mem.Detach();
@@ -341,7 +362,10 @@ private:
             CMemFile mem(now.data(), now.size());
             CArchive ar(&mem, CArchive::load);
             LoadList<T>(ar, theirs, 0x7FFFFFFF);
-            theirGiven = ReadIdsGiven(ar);
+            std::map<int, int> theirMoved;
+            theirGiven = ReadIdsGiven(ar, theirMoved);
+            // Moves either PC recorded stand; this PC's own where both recorded one id.
+            for (const auto& [from, to] : theirMoved) movedIds.emplace(from, to);
         } catch (const CException& e) {
             ReportDamaged(path, e);
             return false;

@@ -423,3 +423,100 @@ TEST_F(SharedLists, EveryWriterOfTheGuarantorsMeetsTheOtherPcsChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A case the other PC holds while a head office it names goes into another (so that the pass cannot
+// change it) follows that head office when it is next opened, on either PC.
+TEST_F(SharedLists, ACaseHeldWhileItsHeadOfficeMovedFollowsItWhenNextOpened) {
+    // Each writer moves head office `from` (of company `company`) to another id.
+    const struct {
+        const char* what;
+        std::vector<Bytes> mainBefore, userList;
+        int from;
+        const char* company;
+        std::function<void(CHontenDatabase&, CCreditDatabase&, const EditCaseFn&)> run;
+    } writers[] = {
+        {"the head-office merge",
+         {},
+         {SharedHontenRecord(4097, "甲商事", "東京"), SharedHontenRecord(4098, "甲商事", "")},
+         4098,
+         "甲商事",
+         [](CHontenDatabase& h, CCreditDatabase& c, const EditCaseFn& held) {
+             RepairHeadOffices(h, c, held);
+         }},
+        {"the maker's new list",
+         {SharedHontenRecord(10, "P社", "東京")},
+         {},
+         10,
+         "P社",
+         [this](CHontenDatabase& h, CCreditDatabase& c, const EditCaseFn& held) {
+             WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(20, "P社", "東京")})));
+             RemapUserCreditHeadOffices(h, c, held);
+         }},
+        {"the adjustment's renumbering",
+         {SharedHontenRecord(1, "A社", "東京"), SharedHontenRecord(4500, "R社", "大阪")},
+         {},
+         4500,
+         "R社",
+         [](CHontenDatabase& h, CCreditDatabase& c, const EditCaseFn& held) {
+             h.LoadHonten();
+             for (int code : {1, 2}) {
+                 auto* r = new CCredit;
+                 r->code = code;
+                 r->officialName = code == 1 ? "A社" : "R社";
+                 r->headOfficeId = code == 1 ? 1 : 4500;
+                 c.Credits().Add(r);
+             }
+             CHeadOfficeAdjustHooks hooks;
+             hooks.stillExists = [](const CString&) { return true; };
+             SaveAdjustedHeadOffices(h, c, AdjustHeadOffices(h, c, hooks), held);
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile(w.mainBefore)));
+        WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile(w.userList)));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+        CCust held;
+        auto* claim = new CSaikens;
+        claim->credit.code = 7;
+        claim->credit.shortName = "取引先";
+        claim->credit.headOfficeId = w.from;
+        held.CreditList.Add(claim);
+        CCust entry;
+        AppServices().custList->Add(&entry);
+        int refused = 0;
+        const EditCaseFn otherPcHoldsIt = [&](int, const CaseTest& affects, const CaseChange&, CString& name) {
+            name = "見本一郎";
+            if (!affects(held)) return true;
+            ++refused;
+            return false;
+        };
+        CHontenDatabase thisPc;
+        CCreditDatabase credits;
+        thisPc.EnsureLoaded();
+        w.run(thisPc, credits, otherPcHoldsIt);
+        AppServices().custList->RemoveAll();
+        EXPECT_EQ(refused, 1);
+        EXPECT_EQ(held.CreditList[0]->credit.headOfficeId, w.from);
+        CHontenDatabase otherPc;
+        for (CHontenDatabase* pc : {&thisPc, &otherPc}) {
+            SCOPED_TRACE(pc == &thisPc ? "opened here" : "opened on the other PC");
+            CCust opened;
+            auto* c = new CSaikens;
+            c->credit.CopyFrom(claim->credit);
+            opened.CreditList.Add(c);
+            EXPECT_TRUE(pc->FollowMovedHeadOffices(opened));
+            const CHonten* h = pc->FindHonten(opened.CreditList[0]->credit.headOfficeId);
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(h->name, w.company);
+            EXPECT_NE(opened.CreditList[0]->credit.headOfficeId, w.from);
+            // Once followed, nothing more to do.
+            EXPECT_FALSE(pc->FollowMovedHeadOffices(opened));
+        }
+    }
+}
+
+}  // namespace
