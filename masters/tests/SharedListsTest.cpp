@@ -41,6 +41,17 @@ CHonten* HontenNamed(CHontenDatabase& pc, const char* name) {
     return nullptr;
 }
 
+// What the registration of a head office does, up to the save.
+void RegisterHeadOffice(CHontenDatabase& pc, const char* name, const char* address, const char* representative = "") {
+    auto* h = new CHonten;
+    h->id = pc.NewUserId();
+    h->name = name;
+    h->address = address;
+    h->representative = representative;
+    pc.User().Add(h);
+    ASSERT_TRUE(pc.SaveUserHonten());
+}
+
 // What one PC does to UHONTEN.LST between its read and its save.
 struct SharedListStep {
     const char* name;
@@ -72,15 +83,7 @@ protected:
 // the highest id given so far.
 TEST_F(SharedLists, EveryWriterOfTheHeadOfficesMeetsTheOtherPcsChange) {
     const std::vector<SharedListStep> writers = {
-        {"a head office registered",
-         [](CHontenDatabase& pc) {
-             auto* h = new CHonten;
-             h->id = pc.NewUserId();
-             h->name = "丙";
-             h->address = "大阪";
-             pc.User().Add(h);
-             ASSERT_TRUE(pc.SaveUserHonten());
-         }},
+        {"a head office registered", [](CHontenDatabase& pc) { RegisterHeadOffice(pc, "丙", "大阪"); }},
         {"an address changed",
          [](CHontenDatabase& pc) {
              HontenNamed(pc, "甲")->address = "横浜";
@@ -95,26 +98,12 @@ TEST_F(SharedLists, EveryWriterOfTheHeadOfficesMeetsTheOtherPcsChange) {
          [](CHontenDatabase& pc) {
              CCreditDatabase credits;
              RepairHeadOffices(pc, credits);
-             auto* h = new CHonten;
-             h->id = pc.NewUserId();
-             h->name = "丙";
-             h->address = "大阪";
-             pc.User().Add(h);
-             ASSERT_TRUE(pc.SaveUserHonten());
+             RegisterHeadOffice(pc, "丙", "大阪");
          }},
     };
     const std::vector<SharedListStep> others = {
         {"nothing", [](CHontenDatabase&) {}},
-        {"registers a head office",
-         [](CHontenDatabase& pc) {
-             auto* h = new CHonten;
-             h->id = pc.NewUserId();
-             h->name = "丁";
-             h->address = "名古屋";
-             h->representative = "代表";
-             pc.User().Add(h);
-             ASSERT_TRUE(pc.SaveUserHonten());
-         }},
+        {"registers a head office", [](CHontenDatabase& pc) { RegisterHeadOffice(pc, "丁", "名古屋", "代表"); }},
         {"changes another field of 甲",
          [](CHontenDatabase& pc) {
              HontenNamed(pc, "甲")->representative = "新代表";
