@@ -48,6 +48,7 @@ public:
     // User list
     BOOL LoadUserCredits();
     // Empties the list and forgets the file it came from: a save then writes only what is read again.
+    // The clerk is told first of values this PC saved that another PC's save has replaced since.
     void ClearUserCredits();
     // Writes the list, merged with what other PCs saved since it was read (a list that replaces the
     // file, the import's, is written as it is).
@@ -176,7 +177,7 @@ private:
         const CCredit* holder = nullptr;  // moved, ownDeleted, taken: the other creditor of the code
     };
     CClaimCreditor LocateClaimCreditor(const CCredit& claimCreditor);
-    // A live record of the user list with the same particulars as c (names, address, numbers), or null.
+    // A live record of the user list of the same company and branch as c, or null.
     const CCredit* FindAlike(const CCredit& c) const;
     // Takes a clerk's correction (before -> after) into a record through the field merge.
     void MergeCorrection(CCredit& record, const CCredit& before, const CCredit& after);
