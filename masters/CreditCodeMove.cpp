@@ -188,6 +188,11 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
         if (opened) lock.Close();  // opened read-only: only let go
         notReached(*c);
     }
+    // A note serves its one move; the notes go once every move took its own.
+    if (ahead) {
+        std::erase_if(looks->looks, [ahead](const CCaseLooks::Look& l) { return &l == ahead; });
+        if (looks->looks.empty() && m_caseLooks == looks) m_caseLooks.reset();
+    }
 }
 
 void CCreditDatabase::CollectUsedCodes(std::set<int>& used, int from, int wanted, const std::vector<CCredit*>& moving) {
