@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -154,7 +155,11 @@ private:
     bool IndexIsCurrent();
     // Every code a new creditor must not take, of those known here; of the codes from `from` up,
     // at least `wanted` left free are ones no case file names.
-    void CollectUsedCodes(std::set<int>& codes, int from, int wanted);
+    // The creditors about to move (moving) are looked for in the same reading of the case files, so
+    // that the move reads again only the files that may name them or changed since.
+    void CollectUsedCodes(std::set<int>& codes, int from, int wanted, const std::vector<CCredit*>& moving = {});
+    struct CCaseLooks;
+    std::shared_ptr<CCaseLooks> m_caseLooks;
     // The codes of USER.LST as the file is now (another PC may have saved since it was read).
     void CollectFileUserCodes(std::set<int>& codes);
     // A creditor of this PC that took a code another PC's creditor got first.

@@ -255,7 +255,7 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePri
         std::set<int> used;
         for (CCredit* o : clashing) used.insert(o->code);
         int code = (int)(m_users.GetSize() + (INT_PTR)clashing.size() + m_credits.GetSize() + 1);
-        CollectUsedCodes(used, code, (int)clashing.size());
+        CollectUsedCodes(used, code, (int)clashing.size(), clashing);
         for (CCredit* o : clashing) {
             // Another PC registered the same creditor meanwhile (a case naming it opened there): this
             // one goes to that record, never to a second one.

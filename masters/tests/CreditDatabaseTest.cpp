@@ -549,6 +549,53 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
     EXPECT_EQ(ClaimsOnDisk(5), (std::vector<std::string>{"1 五号商事"}));
 }
 
+// The save looks for the moved creditor in the same reading of the cases as for the free code; a
+// case written after that reading, while the clerk reads of the move (the same length as before,
+// another creditor's name replaced), is read again and follows the creditor.
+TEST_F(TwoPcsWithCases, AMoveReachesACaseWrittenAfterTheLookForAFreeCode) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    CCreditDatabase pcA, pcB;
+    ASSERT_TRUE(pcA.LoadUserCredits());
+    ASSERT_TRUE(pcB.LoadUserCredits());
+    CCredit* mine = Take(pcB, "五号商事");
+    mine->branchName = "本店";
+    const int taken = mine->code;
+    AddCase("H.CUS", "見本花子", {{taken, "五号商事"}});
+    AddCase("P.CUS", "見本七郎", {{taken, "四号商事"}});
+    AddCase("Q.CUS", "見本八郎", {{1, "共通"}});
+    auto* theirs = new CCredit;
+    theirs->code = taken;
+    theirs->shortName = "六号ローン";
+    theirs->branchName = "本店";
+    pcA.UserCredits().Add(theirs);
+    ASSERT_TRUE(Save(pcA));
+    bool rewritten = false;
+    CMessageBoxDriver::Instance().OnEachMessageBox([&](const CString&) {
+        if (rewritten) return;
+        rewritten = true;
+        CCust c;
+        c.Name = "見本七郎";
+        c.filePath = cases[1]->filePath;
+        auto* s = new CSaikens;
+        s->claimId = taken;
+        s->credit.code = taken;
+        s->credit.shortName = "五号商事";
+        s->credit.branchName = "本店";
+        c.CreditList.Add(s);
+        ASSERT_TRUE(c.SaveToFile());
+    });
+    ASSERT_TRUE(Save(pcB));
+    CMessageBoxDriver::Instance().OnEachMessageBox({});
+    ASSERT_TRUE(rewritten);
+    const int moved = mine->code;
+    EXPECT_NE(moved, taken);
+    const std::string m = std::to_string(moved);
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{m + " 五号商事"}));
+    EXPECT_EQ(ClaimsOnDisk(1), (std::vector<std::string>{m + " 五号商事"}));
+    EXPECT_EQ(ClaimsOnDisk(2), (std::vector<std::string>{"1 共通"}));
+    EXPECT_TRUE(cases[2]->IsHeaderOnly());
+}
+
 // The move reaches a case whose file time lies before this PC registered the creditor (a file
 // server whose clock runs behind, a case copied with its time kept) and a case in a folder the debtor
 // list has not read.
