@@ -1,5 +1,8 @@
 #include "workflows/billing/dialogs/MenuPage2.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "controls/InputEdits.h"
@@ -341,7 +344,26 @@ CDate CFurikomibi::TransferDate(int month, int day) const {
     // The day offered, confirmed as it is, keeps its year (送金の明細 may have booked a day past);
     // another day typed is the next one to come.
     if (m_offered.year > 0 && month == m_offered.month && day == m_offered.day) return m_offered;
-    return CDate(m_today.year + (month < m_today.month ? 1 : 0), month, day);
+    // Another day typed is the one of that month and day nearest today: a transfer is entered within
+    // weeks of its day, so 12/28 typed in January is the December just gone. A day further back than
+    // kTransferDaysBack is no late entry: it is the next one to come.
+    constexpr int kTransferDaysBack = 62;
+    if (m_today.year <= 0) return CDate(m_today.year, month, day);
+    const int today = m_today.GetDayNumber();
+    CDate chosen;
+    int chosenDistance = 0;
+    for (int year = m_today.year - 1; year <= m_today.year + 1; ++year) {
+        CDate first(year, month, 1);
+        // A day its month lacks in that year is measured from the month's last day (refused later).
+        const CDate candidate(year, month, std::min(day, first.GetDaysInMonth()));
+        const int distance = candidate.GetDayNumber() - today;
+        if (distance < -kTransferDaysBack) continue;
+        if (chosen.year == 0 || std::abs(distance) <= std::abs(chosenDistance)) {
+            chosen = CDate(year, month, day);
+            chosenDistance = distance;
+        }
+    }
+    return chosen;
 }
 
 void CFurikomibi::DoDataExchange(CDataExchange* pDX) {
