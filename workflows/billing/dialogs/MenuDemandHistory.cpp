@@ -321,7 +321,16 @@ void CMenuDemandHistory::OnDelete() {
             note.Format("\n送金は送金済みのままで，振込手数料%s円は預り金に戻ります。", FormatAmountInt(line.Val).GetString());
         q += note;
     }
-    if (AfxMessageBox(q, MB_YESNO) == IDYES) DeleteLedgerLine(*m_pCust, index);
+    // A receipt's line takes the receipt back: all that does is said before, and not again after.
+    const INT_PTR receipt = line.Kind == CDaifuku::kDeposit ? FindReceiptOfLedgerLine(*m_pCust, index) : -1;
+    if (receipt >= 0) {
+        q = TakeBackQuestion(*m_pCust, receipt);
+        if (q.IsEmpty()) {
+            AfxMessageBox(kTakeBackRefused, MB_OK | MB_ICONEXCLAMATION);
+            return RefreshLater();
+        }
+    }
+    if (AfxMessageBox(q, MB_YESNO) == IDYES) DeleteLedgerLine(*m_pCust, index, receipt < 0);
     RefreshLater();
 }
 
