@@ -359,6 +359,13 @@ void UnsendRemittance(CCust& cust, CSendPlan& r) {
     cust.SetModified();
 }
 
+int FeeHeldOfSentRemittance(const CCust& cust, const CSendPlan& r) {
+    const INT_PTR at = r.IsSent() ? LineOfRemittance(cust, r) : -1;
+    if (at < 0 || !FeeChargedHeld(*cust.Demand.ledger[at])) return 0;
+    const INT_PTR fee = FeeLineOf(cust, r, at);
+    return r.Fee - (fee >= 0 ? cust.Demand.ledger[fee]->Val : 0);
+}
+
 INT_PTR FeeLineOfRemittance(const CCust& cust, const CSendPlan& r) {
     const INT_PTR at = LineOfRemittance(cust, r);
     return at >= 0 ? FeeLineOf(cust, r, at) : -1;

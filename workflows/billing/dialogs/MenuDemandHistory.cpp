@@ -315,9 +315,12 @@ void CMenuDemandHistory::OnDelete() {
     const CDaifuku& line = *m_pCust->Demand.ledger[index];
     if (const CSendPlan* r = SentRemittanceOfLine(*m_pCust, line)) {
         CString note;
-        if (IsLineOfRemittance(*m_pCust, line, *r))
+        if (IsLineOfRemittance(*m_pCust, line, *r)) {
             note = "\n送金は未送金に戻ります。送金し直すと，その日の日付で記帳されます。";
-        else
+            // The fee its bank did not charge went to the deposit; unsent, the remittance takes it back.
+            if (const int held = FeeHeldOfSentRemittance(*m_pCust, *r); held > 0)
+                note.AppendFormat("\n預り金に戻っていた振込手数料%s円は、送金に戻ります。", FormatAmountInt(held).GetString());
+        } else
             note.Format("\n送金は送金済みのままで，振込手数料%s円は預り金に戻ります。", FormatAmountInt(line.Val).GetString());
         q += note;
     }

@@ -88,6 +88,9 @@ void RegisterMenuPage2Resources() {
                                   .PushButton(IDCANCEL, "キャンセル", 163, 45, 50, 14));
 }
 
+const char kRevenueRowOfFeesOnly[] =
+    "売上の行には振込手数料しかありません。振込手数料は、債権者への送金を送金済みにするときに一緒に記帳されます。";
+
 // ---- CMenuPage2 ----
 
 BEGIN_MESSAGE_MAP(CMenuPage2, CDialog)
@@ -178,6 +181,11 @@ void CMenuPage2::OnDblclkList(NMHDR*, LRESULT* result) {
 void CMenuPage2::BookRow(int gridRow) {
     if (gridRow < 1 || gridRow > m_rows.GetSize()) return;
     const CSoukinList& row = *m_rows[gridRow - 1];
+    // Fees go out with their creditors' remittances: a revenue row of fees alone has nothing to book.
+    if (row.revenue && row.items.GetSize() > 0 && RemittanceKeysOfRow(row).empty()) {
+        AfxMessageBox(kRevenueRowOfFeesOnly, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     CSoukinDetail dlg(row, this);
     dlg.m_strDate = FormatDate(TransferDateDefault());
     if (dlg.DoModal() != IDOK) return;

@@ -80,6 +80,9 @@ private:
     CFlxGrid m_grid;
 };
 
+// Told when 売上 holding only creditors' transfer fees is double-clicked.
+extern const char kRevenueRowOfFeesOnly[];
+
 // 振込日指定: the month and day of the transfer.
 class CFurikomibi : public CDialog {
 public:

@@ -145,6 +145,23 @@ TEST_F(RemitPage, RowsGroupByAccountAndThePayDayFilterDropsTheRevenueRow) {
     });
 }
 
+// 売上 holding only the transfer fees of creditors' remittances has nothing to send of its own: each
+// fee is booked with its creditor's row. Double-clicked, it says so and books nothing.
+TEST_F(RemitPage, RevenueRowOfFeesOnlySaysTheyGoWithTheirCreditors) {
+    Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+    OnRemittancePage([&](CMenuPage2& page) {
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|440", "甲社|20,000"}));
+        Ui().Reset();
+        const size_t dialogs = Ui().DialogsShown().size();
+        page.BookRow(1);
+        EXPECT_EQ(Ui().DialogsShown().size(), dialogs) << "no 送金の明細 for it";
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, kRevenueRowOfFeesOnly);
+    });
+    EXPECT_FALSE(debtors[0]->Demand.remittances[0]->IsSent());
+    EXPECT_EQ(debtors[0]->Demand.ledger.GetSize(), 0);
+}
+
 // A creditor may be named as the office's revenue row is: its detail names the creditor and its
 // account, and the revenue row's still names the office.
 TEST_F(RemitPage, DetailOfACreditorNamedAsTheRevenueRowNamesTheCreditor) {
