@@ -252,6 +252,18 @@ void CMenuDemandHistory::OnCorrect() {
         // changed or cancelled, and not again after it.
         dlg.m_proceed = [&](const CNyukinDlg& typed) {
             read(typed);
+            // Corrected to another item, the line is no longer a receipt's: the receipt is taken back
+            // (its money stays held with the line), and all that does is said first.
+            if (const INT_PTR receipt = FindReceiptOfLedgerLine(*m_pCust, index);
+                receipt >= 0 && values.kindText != line.kindText) {
+                const CString q = TakeBackQuestion(*m_pCust, receipt, true);
+                if (q.IsEmpty()) {
+                    AfxMessageBox(kTakeBackRefused, MB_OK | MB_ICONEXCLAMATION);
+                    return false;
+                }
+                sentTold = true;
+                return AfxMessageBox(q, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+            }
             const CString sent = SentMonthsUndoneByCorrection(*m_pCust, index, values);
             sentTold = !sent.IsEmpty();
             if (!sentTold) return true;

@@ -4,6 +4,7 @@
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include "core/Paths.h"
 #include "gui/WinApp.h"
@@ -181,21 +182,47 @@ TEST_F(SampleMoney, ReceiptTakenBackSaysAllItDoesBefore) {
         {"nothing held", 0, &question},
         {"more held than reopens", 80000, &heldQuestion},
     };
+    // Its ledger line corrected to another item: the receipt is taken back and its money stays held
+    // with the line, which pays what reopens.
+    const CString keptQuestion =
+        "令和8年10月20日の入金 72,080円（令和8年9月分,令和8年10月分）を取り消します。\n"
+        "取り消した入金で支払われていた次の月分は、既に送金しています。\n"
+        "令和8年9月分 甲信販\n令和8年9月分 債務整理の報酬\n"
+        "取り消すと、これらの月分は未入金に戻ります。預り金で支払えます。"
+        "実際には送金していない場合は、送金のページで送金済みを取り消してください。\n"
+        "次の送金は、まだ送金していないため取り下げます。\n"
+        "令和8年10月分 甲信販 25,440円\n令和8年10月分 債務整理の報酬 10,000円\n"
+        "取り消してもよろしいですか？";
+    enum Path { kReceiptPage, kLedgerDelete, kLedgerItem };
     for (const auto& c : cases) {
-        for (const bool byLedger : {false, true}) {
-            for (const int answer : {IDNO, IDYES}) {
-                SCOPED_TRACE(CString(c.what) + (byLedger ? " cash ledger " : " receipt page ") + (answer == IDYES ? "yes" : "no"));
+        for (const Path path : {kReceiptPage, kLedgerDelete, kLedgerItem}) {
+            const bool byLedger = path == kLedgerDelete;
+            const int answers[2][2] = {{IDNO, IDYES}, {IDCANCEL, IDOK}};
+            for (const int answer : answers[path == kLedgerItem]) {
+                SCOPED_TRACE(CString(c.what) + (path == kLedgerItem ? " item corrected " : byLedger ? " cash ledger " : " receipt page ") +
+                             (answer == IDYES || answer == IDOK ? "yes" : "no"));
                 SetUp();
                 if (c.heldSince) ASSERT_TRUE(AddLedgerDeposit(cust, CDate(2026, 11, 2), c.heldSince, "預り金", 1, "返済原資", "債務者"));
                 // The case as its page shows it, the moment the button is clicked.
                 std::vector<BYTE> before;
-                auto click = [&](CDialog& page, int button) {
+                auto click = [&](CDialog& page, int button, const std::function<void()>& queue = {}) {
                     before = CaseBytes(cust);
                     Ui().Reset();
+                    if (queue) queue();
                     Ui().AnswerMessageBox(answer);
                     CDialogDriver(page).Click(button);
                 };
-                if (byLedger) {
+                if (path == kLedgerItem) {
+                    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+                    page.Grid().SetSelRow((int)FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]) + 1);
+                    click(page, CMenuDemandHistory::IDC_CORRECT, [] {
+                        Ui().OnDialog(CNyukinDlg::IDD, [](CDialogDriver& d) {
+                            d.Select(CNyukinDlg::IDC_KIND, 7);  // 利息
+                            d.Click(IDOK);
+                            if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
+                        });
+                    });
+                } else if (byLedger) {
                     CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
                     page.Grid().SetSelRow((int)FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]) + 1);
                     click(page, CMenuDemandHistory::IDC_DELETE);
@@ -205,16 +232,17 @@ TEST_F(SampleMoney, ReceiptTakenBackSaysAllItDoesBefore) {
                     click(page, CMenuDemandReceipt::IDC_CANCEL_RECEIPT);
                 }
                 ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << CString(Ui().LastMessageBoxText());
-                EXPECT_EQ(Ui().MessageBoxes()[0].text, *c.asked);
-                if (answer == IDNO) {
+                EXPECT_EQ(Ui().MessageBoxes()[0].text, path == kLedgerItem ? keptQuestion : *c.asked);
+                if (answer == IDNO || answer == IDCANCEL) {
                     EXPECT_TRUE(CaseBytes(cust) == before);
                     continue;
                 }
                 EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
                 EXPECT_EQ(cust.FindRemittance(1, 2026, 10), nullptr);
                 EXPECT_EQ(cust.FindRemittance(0, 2026, 10), nullptr);
-                // The receipt's money went back with its months; what was held since stays held.
-                EXPECT_EQ(cust.Demand.Azukarikin, c.heldSince);
+                // The receipt's money went back with its months (or stays held with its line kept);
+                // what was held since stays held.
+                EXPECT_EQ(cust.Demand.Azukarikin, c.heldSince + (path == kLedgerItem ? 72080 : 0));
             }
         }
     }
