@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "common/Amount.h"
 #include "common/TextConvert.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -241,7 +242,7 @@ CString AlreadyPostedMessage(const CRecList<CFbVirtDataRecord>& list, const std:
     for (INT_PTR i : indexes)
         if (i >= 0 && i < list.GetSize() && list[i])
             text += TrimBlanks(list[i]->field[14]) + " " + TrimBlanks(list[i]->field[2]) + " " +
-                    TrimBlanks(list[i]->field[6]) + "円\r\n";
+                    FormatAmount(LeadingAmount(list[i]->field[6])) + "円\r\n";
     return text;
 }
 

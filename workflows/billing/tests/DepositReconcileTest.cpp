@@ -206,7 +206,7 @@ TEST_F(DepositReconcileTest, AStatementLoadedAgainPostsNothingTwice) {
     CString error;
     ASSERT_TRUE(ReadDepositStatement(kFirst, list, error));
     EXPECT_EQ(AlreadyPostedMessage(list, {0}),
-              CString(kDepositsAlreadyPostedTold) + "ﾔﾏﾀﾞ ﾀﾛｳ 20240301 165000円\r\n");
+              CString(kDepositsAlreadyPostedTold) + "ﾔﾏﾀﾞ ﾀﾛｳ 20240301 165,000円\r\n");
 }
 
 // The search reads what it needs of every debtor: a case the list knows only by its head is read
