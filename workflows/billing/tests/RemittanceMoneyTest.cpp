@@ -2436,6 +2436,37 @@ INSTANTIATE_TEST_SUITE_P(DeletedFlippedOrFeeCorrected, SpareByteOfAnOlderFile,
 
 namespace {
 
+class MarkOfAnotherWriter : public SentLineCorrected, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// Another program marked 甲社's line as this program marks a remittance's line, with the byte this
+// program sets once a fee was not charged, while its fee line stands as it was written: the fee was
+// charged. Its own line deleted, or the remittance flipped back, both its lines go and the deposit is
+// untouched: the fee is not taken from the client a second time.
+TEST_P(MarkOfAnotherWriter, TakesTheFeeOnce) {
+    Send(true);
+    CDaifuku& own = *cust.Demand.ledger[LineIndex("甲社(2023-10)")];
+    own.spareByte1 = 1;
+    own.spare1 = 1;
+    own.spare2 = 202310;
+    own.spareByte2 = 1;
+    if (GetParam() == 0)
+        ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("甲社(2023-10)")));
+    else
+        ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    Check("unsent");
+    EXPECT_FALSE(cust.FindRemittance(1, 2023, 10)->IsSent());
+    EXPECT_EQ(CountOf("甲社(2023-10)"), 0);
+    EXPECT_EQ(CountOf("振込手数料"), 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(OfferOf(cust).creditors, 25000);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeletedOrFlipped, MarkOfAnotherWriter, ::testing::Range(0, 2));
+
+namespace {
+
 // October paid by R0; its 甲社 line raised by 5,000 on the invoice page (the money held no longer
 // covers it: it is open again, R0's money held) and paid again by R1 of 5,000 with that money;
 // November paid by R2, under October's number when the parameter says so.
