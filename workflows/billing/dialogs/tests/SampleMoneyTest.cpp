@@ -184,15 +184,7 @@ TEST_F(SampleMoney, ReceiptTakenBackSaysAllItDoesBefore) {
     };
     // Its ledger line corrected to another item: the receipt is taken back and its money stays held
     // with the line, which pays what reopens.
-    const CString keptQuestion =
-        "令和8年10月20日の入金 72,080円（令和8年9月分,令和8年10月分）を取り消します。\n"
-        "取り消した入金で支払われていた次の月分は、既に送金しています。\n"
-        "令和8年9月分 甲信販\n令和8年9月分 債務整理の報酬\n"
-        "取り消すと、これらの月分は未入金に戻ります。預り金で支払えます。"
-        "実際には送金していない場合は、送金のページで送金済みを取り消してください。\n"
-        "次の送金は、まだ送金していないため取り下げます。\n"
-        "令和8年10月分 甲信販 25,440円\n令和8年10月分 債務整理の報酬 10,000円\n"
-        "取り消してもよろしいですか？";
+    const CString& keptQuestion = heldQuestion;
     enum Path { kReceiptPage, kLedgerDelete, kLedgerItem };
     for (const auto& c : cases) {
         for (const Path path : {kReceiptPage, kLedgerDelete, kLedgerItem}) {
