@@ -194,7 +194,9 @@ TEST_F(SampleMoney, ReceiptTakenBackSaysAllItDoesBefore) {
                 SCOPED_TRACE(CString(c.what) + (path == kLedgerItem ? " item corrected " : byLedger ? " cash ledger " : " receipt page ") +
                              (answer == IDYES || answer == IDOK ? "yes" : "no"));
                 SetUp();
-                if (c.heldSince) ASSERT_TRUE(AddLedgerDeposit(cust, CDate(2026, 11, 2), c.heldSince, "預り金", 1, "返済原資", "債務者"));
+                if (c.heldSince) {
+                    ASSERT_TRUE(AddLedgerDeposit(cust, CDate(2026, 11, 2), c.heldSince, "預り金", 1, "返済原資", "債務者"));
+                }
                 // The case as its page shows it, the moment the button is clicked.
                 std::vector<BYTE> before;
                 auto click = [&](CDialog& page, int button, const std::function<void()>& queue = {}) {
