@@ -96,6 +96,8 @@ void CMainFrame::ShowRebuiltDebtorList() {
         list->RefreshList();
     else if (auto* chart = dynamic_cast<CChartView*>(view))
         chart->RebuildRows();
+    else if (auto* toDo = dynamic_cast<CToDoListView*>(view))
+        toDo->RebuildRows();
 }
 
 void CMainFrame::OnShowAll() {
