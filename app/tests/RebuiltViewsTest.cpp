@@ -216,7 +216,7 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
     };
     const std::vector<Holder> holders = {
         {"the debtor list", 0}, {"the calendar", 1}, {"the progress chart", 2}, {"the to-do list", 3},
-        {"裁判日程一覧", 0},     {"a case date opened from the calendar", 1},
+        {"裁判日程一覧", 0},     {"a case date opened from the calendar", 1}, {"読みの統一", 0},
     };
     for (const Leaving& leaving : leavings) {
         for (const Holder& holder : holders) {
@@ -265,6 +265,15 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
                 });
                 m_frame->SendMessage(WM_COMMAND, ID_COURT_DATES);
                 EXPECT_EQ(m_opened, trusteeListed() ? std::vector<CString>{"管財五郎"} : std::vector<CString>{});
+            } else if (holderName == "読みの統一") {
+                // Every case of the list is opened and written back; the slot a debtor left is none.
+                Ui().OnDialog(424, [](CDialogDriver& d) { d.Click(IDOK); });
+                const size_t boxes = Ui().MessageBoxes().size();
+                m_frame->SendMessage(WM_COMMAND, 32855);
+                for (size_t b = boxes; b < Ui().MessageBoxes().size(); ++b)
+                    ADD_FAILURE() << CodePage::ToUtf8(Ui().MessageBoxes()[b].text);
+                for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+                    if (const CCust* c = m_frame->m_debtors.custList[i]) EXPECT_FALSE(c->filePath.IsEmpty()) << i;
             } else if (holderName == "a case date opened from the calendar") {
                 // 管財五郎's hearing in the calendar, double-clicked: his case opens and his dates
                 // are made again.
