@@ -2,6 +2,7 @@
 // showed before is read again by a click, and reaches a live record or nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
 #include "app/options/OptionsApply.h"
+#include "app/search/SearchDlg.h"
+#include "app/search/SearchResult.h"
 #include "app/tests/AppFixture.h"
 #include "controls/ProgressWnd.h"
 #include "controls/TreeList.h"
@@ -197,6 +200,18 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
              OptionWords().flags |= 0x10;
              f.SendMessage(WM_COMMAND, ID_SHOW_UNPROCESSED);
          }},
+        {"another PC's 処理完了, then 債務者検索 of the finished cases",
+         [](RebuiltViews& t) { t.RewriteLeaver([](CCust& c) { c.SetStage(7); }); },
+         [](RebuiltViews&, CMainFrame& f) {
+             Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+                 d.Check(1581);
+                 d.SetText(1787, "2000年1月1日");
+                 d.SetText(1420, "2099年12月31日");
+                 d.Click(IDOK);
+             });
+             Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+             f.SendMessage(WM_COMMAND, ID_SEARCH);
+         }},
         {"another PC's delete mark, then the list read again",
          [](RebuiltViews& t) { t.RewriteLeaver([](CCust& c) { c.flags |= CCust::flagWithdrawn; }); },
          [](RebuiltViews&, CMainFrame& f) { f.RebuildDebtorList(); }},
@@ -207,6 +222,7 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
          [](RebuiltViews& t, CMainFrame& f) {
              const std::string other = t.m_root + "/prog/DATA2";
              std::filesystem::create_directories(other);
+             t.Debtor("../DATA2/77.CUS", 0x77, "別所七郎");
              COptionRecord before;
              FillOptionRecord(*t.m_app, before);
              COptionRecord changed = before;
@@ -222,6 +238,7 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
         for (const Holder& holder : holders) {
             SCOPED_TRACE(CodePage::ToUtf8(CString(leaving.name)) + " / " + CodePage::ToUtf8(CString(holder.name)));
             std::filesystem::remove_all(m_data);
+            std::filesystem::remove_all(m_root + "/prog/DATA2");
             std::filesystem::create_directories(m_data);
             OptionWords().flags &= ~(DWORD)0x10;
             CSettingsStore::Instance().WriteProfileString("env", "DATA", m_data.c_str());
@@ -264,7 +281,13 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
                     d.Click(IDOK);
                 });
                 m_frame->SendMessage(WM_COMMAND, ID_COURT_DATES);
-                EXPECT_EQ(m_opened, trusteeListed() ? std::vector<CString>{"管財五郎"} : std::vector<CString>{});
+                // The court cases still listed, each once; never the one that left.
+                std::vector<CString> listed;
+                for (const CListedDebtor& d : ListedDebtors(m_frame->m_debtors.custList))
+                    if (d.cust->GetStage() == 4) listed.push_back(d.cust->Name);
+                std::sort(listed.begin(), listed.end());
+                std::sort(m_opened.begin(), m_opened.end());
+                EXPECT_EQ(m_opened, listed);
             } else if (holderName == "読みの統一") {
                 // Every case of the list is opened and written back; the slot a debtor left is none.
                 Ui().OnDialog(424, [](CDialogDriver& d) { d.Click(IDOK); });
