@@ -382,3 +382,46 @@ TEST_F(RebuiltViews, AHearingMovedFromTheCourtDateOverviewShowsInTheDebtorListAt
     }
     EXPECT_TRUE(found);
 }
+
+// The list rebuilt while a task's click still runs (during its confirmation, or while the case it
+// opened is open: the case's work, another command): the click touches no row the rebuild remade.
+TEST_F(RebuiltViews, ATaskClickDuringARebuildLeavesTheRowsItHeldAlone) {
+    for (const bool duringConfirmation : {true, false}) {
+        SCOPED_TRACE(duringConfirmation ? "during the confirmation" : "while the case is open");
+        std::filesystem::remove_all(m_data);
+        std::filesystem::create_directories(m_data);
+        WriteOffice();
+        Start();
+        m_app->SwitchView(3);
+        CToDoListView* todo = ToDoView();
+        ASSERT_NE(todo, nullptr);
+        ASSERT_FALSE(todo->m_items.empty());
+        const size_t held = todo->m_items.capacity();
+        // Cases registered meanwhile give the remade rows more tasks than the old ones had room for.
+        const auto rebuild = [this] {
+            for (int i = 0; i < 8; ++i)
+                Debtor(std::to_string(0x60 + i) + ".CUS", 0x60 + i, "追加" + CString::Printf("%d", i));
+            m_frame->RebuildDebtorList();
+        };
+        int opened = 0;
+        ScheduleHost().openDebtorCaseAtScreen = [&](int, int) {
+            ++opened;
+            if (!duringConfirmation) rebuild();
+            return true;
+        };
+        todo->m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        Ui().OnDialog(417, [&](CDialogDriver& d) {
+            if (duringConfirmation) rebuild();
+            d.Click(IDOK);
+        });
+        const int before = todo->m_rebuilds;
+        todo->OnDblClk();
+        EXPECT_GT(todo->m_rebuilds, before);
+        EXPECT_EQ(opened, duringConfirmation ? 0 : 1);
+        ASSERT_GT(todo->m_items.size(), held);
+        std::set<const CCustToDo*> sets;
+        for (const auto& s : m_frame->m_schedule.m_toDoSets.m_sets) sets.insert(s.get());
+        for (const CToDoItem& item : todo->m_items) EXPECT_TRUE(sets.count(item.set));
+        Stop();
+    }
+}
