@@ -4,7 +4,9 @@
 #include "app/MainFrame.h"
 #include "app/OpenCase.h"
 #include "app/VeltoApp.h"
+#include "app/VeltoView.h"
 #include "model/AppServices.h"
+#include "model/EveryDebtor.h"
 #include "schedule/ScheduleHost.h"
 #include "schedule/dialogs/CourtView.h"
 #include "schedule/dialogs/MonthView.h"
@@ -53,9 +55,10 @@ int OpenAtCodeOfScreen(int screen) {
     return workflow <= 4 ? workflow : 0;
 }
 
+// The records of the list without the slots debtors left.
 std::vector<CCust*> Records(const CCustPtrArray& list) {
     std::vector<CCust*> out;
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) out.push_back(list.GetAt(i));
+    for (const CListedDebtor& d : ListedDebtors(list)) out.push_back(d.cust);
     return out;
 }
 }  // namespace
@@ -77,9 +80,13 @@ void RegisterScheduleCommands() {
     host.openDebtorCase = [](CCust* cust, int workflow) {
         CMainFrame* frame = MainFrame();
         if (!frame) return false;
-        const CCustPtrArray& list = frame->m_debtors.custList;
-        for (INT_PTR i = 0; i < list.GetSize(); ++i)
-            if (list.GetAt(i) == cust) return OpenDebtorCaseAt(frame, (int)i, workflow);
+        for (const CListedDebtor& d : ListedDebtors(frame->m_debtors.custList)) {
+            if (d.cust != cust) continue;
+            const bool opened = OpenDebtorCaseAt(frame, d.index, workflow);
+            // A date changed in the case shows in the debtor list behind at once.
+            if (auto* view = dynamic_cast<CVeltoView*>(frame->GetActiveView())) view->RefreshCaseRows();
+            return opened;
+        }
         return false;
     };
     // Without a running program (tools, tests) the hooks answer what the frame already has and

@@ -290,18 +290,20 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
         ++m_levelChanges;
     }
     if (removed) {
-        // The first record of each file name (ignoring case) gives the node its index.
+        // The first record of each file of this folder (ignoring case) gives the node its index: a
+        // file of the same name in another folder is another case.
+        const auto keyOf = [](const CString& path) {
+            CString key = path;
+            key.Replace('\\', '/');
+            key.MakeUpper();
+            return std::string(key.GetString());
+        };
         std::unordered_map<std::string, int> first;
-        for (int k = 0; k < custList.GetSize(); ++k) {
-            if (!custList[k]) continue;
-            CString key = GetFileNameWithExt(custList[k]->filePath);
-            key.MakeUpper();
-            first.emplace(std::string(key.GetString()), k);
-        }
+        for (int k = 0; k < custList.GetSize(); ++k)
+            if (custList[k]) first.emplace(keyOf(custList[k]->filePath), k);
         for (int i = 0; i < level.GetSize(); ++i) {
-            CString key = level[i]->name;
-            key.MakeUpper();
-            auto it = first.find(std::string(key.GetString()));
+            if (level[i]->isFolder) continue;
+            auto it = first.find(keyOf(q + level[i]->name));
             if (it != first.end()) level[i]->debtorIndex = it->second;
         }
     }

@@ -14,6 +14,7 @@
 #include "gui/LongWork.h"
 #include "gui/WinApp.h"
 #include "gui/WndExtras.h"
+#include "model/EveryDebtor.h"
 #include "schedule/dialogs/ToDoListView.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
@@ -96,6 +97,8 @@ void CMainFrame::ShowRebuiltDebtorList() {
         list->RefreshList();
     else if (auto* chart = dynamic_cast<CChartView*>(view))
         chart->RebuildRows();
+    else if (auto* toDo = dynamic_cast<CToDoListView*>(view))
+        toDo->RebuildRows();
 }
 
 void CMainFrame::OnShowAll() {
@@ -347,10 +350,8 @@ void CMainFrame::OnInitMenu(CMenu* menu) {
 bool CMainFrame::SaveToDoFile(CCustToDo& set) { return VeltoApp().m_toDoRules.SaveToDoFile(set); }
 
 CCust* CMainFrame::FindDebtor(int caseId, const CString& custPath) const {
-    for (INT_PTR i = 0; i < m_debtors.custList.GetSize(); ++i) {
-        CCust* c = m_debtors.custList.GetAt(i);
-        if (c && c->ID == caseId && c->filePath.CompareNoCase(custPath.GetString()) == 0) return c;
-    }
+    for (const CListedDebtor& d : ListedDebtors(m_debtors.custList))
+        if (d.cust->ID == caseId && d.cust->filePath.CompareNoCase(custPath.GetString()) == 0) return d.cust;
     return nullptr;
 }
 

@@ -78,7 +78,8 @@ public:
     afx_msg void OnNothing();
     // Rebuilds the debtor list from DATA; the rows of the shown view follow in the same call.
     void RebuildDebtorList();
-    // The shown view (the debtor list or the progress chart) makes its rows again from the list.
+    // The shown view (the debtor list, the progress chart or the to-do list) makes its rows again
+    // from the list and the to-do sets.
     void ShowRebuiltDebtorList();
     // Moves a debtor file and its companions into a sub-folder of DATA ("" for DATA itself);
     // dropFromLists also takes its case out of the debtor list.

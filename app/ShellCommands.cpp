@@ -101,9 +101,10 @@ void OnUnifyReadings(CDebtorList& debtors, CCustLock& lock, CWnd* frame) {
     // The pass over every case is long work of its own: the program takes no other command (nor
     // runs a timer) until the last case is written, also while another PC's case is asked about.
     const CDebtorStep step = DebtorProgress("債務者のデータを読み込んでいます...", false);
-    for (int i = 0; i < debtors.custList.GetSize(); ++i) {
-        step(i + 1, (int)debtors.custList.GetSize());
-        CCust* c = OpenToRewrite(lock, i, passedOver);
+    const std::vector<CListedDebtor> listed = ListedDebtors(debtors.custList);
+    for (size_t i = 0; i < listed.size(); ++i) {
+        step((int)i + 1, (int)listed.size());
+        CCust* c = OpenToRewrite(lock, listed[i].index, passedOver);
         if (!c) continue;
         const CString before = c->Yomi;
         if (answer == CYomiOption::IDC_UNDO) {

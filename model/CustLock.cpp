@@ -96,11 +96,9 @@ CCust* CCustLock::Open(int index, bool lock) {
     if (!list || index < 0 || index >= list->GetSize()) return nullptr;
     if (file.IsOpen() || cust) Close();
 
+    // An empty slot is a debtor that left the list: there is nothing to open.
     CCust* c = list->GetAt(index);
-    if (!c) {
-        c = new CCust;
-        list->SetAt(index, c);
-    }
+    if (!c) return nullptr;
     bool errorShown = false;
     if (!lock) {
         c->Reload(false, &errorShown);

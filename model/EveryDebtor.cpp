@@ -64,6 +64,12 @@ void ListedDebtors(const CCustPtrArray& list, const CString& dataFolder, const C
     }
 }
 
+std::vector<CListedDebtor> ListedDebtors(const CCustPtrArray& list) {
+    std::vector<CListedDebtor> debtors;
+    ListedDebtors(list, CString(), {}, debtors);
+    return debtors;
+}
+
 CCaseFileBytes::~CCaseFileBytes() {
     for (auto& [folder, fd] : m_folders)
         if (fd >= 0) ::close(fd);

@@ -35,6 +35,9 @@ using CFolderFilter = std::function<bool(const CString& folderName)>;
 // names (all of them without leaveOut).
 void ListedDebtors(const CCustPtrArray& list, const CString& dataFolder, const CFolderFilter& leaveOut,
                    std::vector<CListedDebtor>& debtors);
+// The records of a debtor list in its order with their indices: the one way every reader walks the
+// list, which keeps an empty slot where a debtor left it.
+std::vector<CListedDebtor> ListedDebtors(const CCustPtrArray& list);
 
 // Makes the debtor list hold every debtor file of the data folder (the folder levels nobody has
 // opened yet are read into it) and gives its records in the list's order. Without a step the

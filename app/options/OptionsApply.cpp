@@ -201,10 +201,11 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.comakers.Forget();
         m.credits.BuildCompanyNameMaps();
         if (auto* main = dynamic_cast<CMainFrame*>(frame)) {
-            main->RebuildDebtorList();
-            // The sets of the old folder's debtors go; the new folder's are read.
+            // The sets of the old folder's debtors go and the new folder's are read before the list
+            // is rebuilt, which remakes the views holding both.
             main->m_schedule.m_toDoSets.RemoveAll();
             main->LoadToDoFiles("");
+            main->RebuildDebtorList();
         }
     }
     if (r.other != app.m_strOther) {

@@ -52,8 +52,7 @@ void CSearchCust::OnSearchButton() {
     // Every debtor of the office, also in folders not opened yet, unless a list was given.
     std::vector<CListedDebtor> all;
     if (debtors) {
-        for (INT_PTR i = 0; i < debtors->GetSize(); ++i)
-            if (CCust* c = debtors->GetAt(i)) all.push_back({(int)i, c});
+        all = ListedDebtors(*debtors);
     } else if (!EveryDebtor(all)) {
         return;
     }

@@ -172,6 +172,32 @@ TEST_F(DebtorListBuild, RefreshReadsOnlyNewFilesAndDropsVanishedOnes) {
         EXPECT_EQ(GetFileNameWithExt(CustOf(list.root[i])->filePath), list.root[i]->name);
 }
 
+// A folder restored alone or copied holds a file of the same name as another folder: a level that
+// loses a file keeps each of its rows on its own folder's case.
+TEST_F(DebtorListBuild, ALevelReadAgainKeepsEachRowOnItsOwnFoldersCase) {
+    Debtor("A/1A.CUS", 0x1A, "甲野一郎");
+    Debtor("B/1A.CUS", 0x1A, "乙川二郎");
+    Debtor("B/2B.CUS", 0x2B, "丙田三郎");
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    auto folderNode = [&](const char* name) -> CDataFolder* {
+        for (int i = 0; i < list.root.GetSize(); ++i)
+            if (list.root[i]->name == name) return list.root[i];
+        return nullptr;
+    };
+    CDataFolder* a = folderNode("A");
+    CDataFolder* b = folderNode("B");
+    ASSERT_TRUE(a && b);
+    list.BuildDebtorList(a->GetPath(), a, false);
+    list.BuildDebtorList(b->GetPath(), b, false);
+    std::filesystem::remove(data / "B/2B.CUS");
+    list.BuildDebtorList(b->GetPath(), b, false);
+    ASSERT_EQ(Names(b->children), Strings({"1A.CUS"}));
+    EXPECT_EQ(CustOf(b->children[0])->Name, CString("乙川二郎"));
+    EXPECT_TRUE(IsSamePath(CustOf(b->children[0])->filePath, data.Path("B/1A.CUS")));
+    ASSERT_EQ(a->children.GetSize(), 1);
+    EXPECT_EQ(CustOf(a->children[0])->Name, CString("甲野一郎"));
+}
+
 TEST_F(DebtorListBuild, FullReadModeLoadsWholeCasesAndShowsProgress) {
     Debtor("5.CUS", 5, "五");
     list.headerOnly = false;

@@ -48,7 +48,8 @@ void CCourtView::DoDataExchange(CDataExchange* pDX) {
 BOOL CCourtView::OnInitDialog() {
     CDialog::OnInitDialog();
     m_grip.CreateGrip(this);
-    GetWindowRect(&m_rcInitial);
+    // Client areas: the frame around them is not known the same way before the window shows.
+    GetClientRect(&m_rcInitial);
     GetDlgItem(IDOK)->GetWindowRect(&m_rcClose);
     ScreenToClient(&m_rcClose);
     GetDlgItem(IDC_LIST)->GetWindowRect(&m_rcList);
@@ -67,6 +68,7 @@ BOOL CCourtView::OnInitDialog() {
         m_grid.SetCellAlignment(4);
         m_grid.SetColWidth(c, (UINT)(kColumns[c].units * 1440 / 92));
     }
+    m_grid.FitLastColumn(m_grid.GetViewWidth(), 1000);
     FillCourtList();
     return TRUE;
 }
@@ -115,9 +117,7 @@ void CCourtView::OnExportCsv() {
 void CCourtView::OnSize(UINT, int cx, int cy) {
     if (m_grip.GetSafeHwnd()) m_grip.MoveWindow(cx - 11, cy - 11, 11, 11);
     if (m_rcInitial.IsRectEmpty()) return;
-    CRect now;
-    GetWindowRect(&now);
-    const int dx = now.Width() - m_rcInitial.Width(), dy = now.Height() - m_rcInitial.Height();
+    const int dx = cx - m_rcInitial.Width(), dy = cy - m_rcInitial.Height();
     CRect close = m_rcClose;
     close.OffsetRect(dx, 0);
     GetDlgItem(IDOK)->MoveWindow(&close);
@@ -125,8 +125,9 @@ void CCourtView::OnSize(UINT, int cx, int cy) {
     list.right += dx;
     list.bottom += dy;
     GetDlgItem(IDC_LIST)->MoveWindow(&list);
-    // The last column takes the width the first three leave of the window.
-    if (m_grid.GetSafeHwnd()) m_grid.FitLastColumn(now.Width() - 6, 1000);
+    // The last column takes the width the first three leave of the list's rows: nothing to scroll
+    // sideways.
+    if (m_grid.GetSafeHwnd()) m_grid.FitLastColumn(m_grid.GetViewWidth(), 1000);
 }
 
 BOOL CCourtView::DestroyWindow() {

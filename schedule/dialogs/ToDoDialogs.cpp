@@ -12,6 +12,7 @@
 #include "gui/Menu.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
+#include "model/EveryDebtor.h"
 #include "model/Env.h"
 #include "schedule/ScheduleHost.h"
 #include "schedule/ToDoViews.h"
@@ -168,10 +169,8 @@ CTreeItem* FindToDoTreeItem(const CTreeListCtrl& tree, const void* data) {
 CCust* ToDoDebtorOf(const CCustToDo& set) {
     CCustPtrArray* list = DebtorAccess().custList;
     if (!list) return nullptr;
-    for (INT_PTR i = 0; i < list->GetSize(); ++i) {
-        CCust* c = list->GetAt(i);
-        if (c && c->ID == set.m_nCaseId && set.HasCustPath(c->filePath)) return c;
-    }
+    for (const CListedDebtor& d : ListedDebtors(*list))
+        if (d.cust->ID == set.m_nCaseId && set.HasCustPath(d.cust->filePath)) return d.cust;
     return nullptr;
 }
 }  // namespace

@@ -177,6 +177,14 @@ void CToDoListView::FillList() {
     }
 }
 
+void CToDoListView::RebuildRows() {
+    ++m_rebuilds;
+    BuildItems();
+    SortItems();
+    FillList();
+    m_list.Invalidate();
+}
+
 void CToDoListView::OnSize(UINT, int cx, int cy) {
     if (!m_list.GetSafeHwnd()) return;
     m_list.MoveWindow(0, 0, cx, cy);
@@ -195,10 +203,12 @@ void CToDoListView::OnDblClk() {
     CToDoItem& item = *static_cast<CToDoItem*>(tree->data);
     // The dialogs and the case below may change the rows: the row is found again by its task.
     tree = nullptr;
+    // A rebuild of the list meanwhile remakes every row: this one is then gone with what it held.
+    const int rebuilds = m_rebuilds;
     CKakuninDlg confirm(this);
     confirm.m_strTitle = item.node->m_strTitle;
     confirm.m_strNotes = item.node->m_strNotes;
-    if (confirm.DoModal() != IDOK) return;
+    if (confirm.DoModal() != IDOK || rebuilds != m_rebuilds) return;
     const int index = ToDoDebtorIndexOf(*item.set);
     if (index < 0 || !ScheduleHost().openDebtorCaseAtScreen) return;
     const int screen = item.node->m_nScreen;
@@ -207,6 +217,7 @@ void CToDoListView::OnDblClk() {
     } catch (const CException& e) {
         ReportToDoException(e);
     }
+    if (rebuilds != m_rebuilds) return;
     CCustPtrArray* list = DebtorAccess().custList;
     CToDoRuleStore* store = ToDoRuleStore();
     if (!list || index >= list->GetSize() || !list->GetAt(index) || !store) return;

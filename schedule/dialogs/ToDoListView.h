@@ -20,10 +20,15 @@ public:
     CTreeListCtrl m_list;
     std::vector<CToDoItem> m_items;
     bool m_bTimer = false;
+    // Counts the rebuilds of the rows (a click running dialogs finds out whether its row is gone).
+    int m_rebuilds = 0;
 
     void BuildItems();
     void SortItems() { SortToDoItems(m_items); }
     void FillList();
+    // Drops every row and makes them again from the debtor list and the to-do sets (after the list
+    // was rebuilt: the sets its rows pointed at may be gone).
+    void RebuildRows();
     afx_msg void OnDblClk();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnSize(UINT type, int cx, int cy);

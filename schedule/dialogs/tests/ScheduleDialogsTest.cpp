@@ -644,15 +644,18 @@ TEST_F(ScheduleGuiTest, CourtDateOverview) {
         // Every caption shows its whole text in its own font, the sentence above the list too.
         const std::vector<CLayoutFault> cut = DialogWalk::MeasureWindow(d.Dialog());
         EXPECT_TRUE(cut.empty()) << DialogWalk::FaultTable(cut);
-        // The last column follows the window's width, wider and narrower again.
+        // The last column fills the rows' width inside the list, as it opens and as the window grows
+        // and narrows again: nothing to scroll sideways.
         CRect r;
         view.GetWindowRect(&r);
         const int firstThree = view.m_grid.GetColumnWidth(0) + view.m_grid.GetColumnWidth(1) + view.m_grid.GetColumnWidth(2);
+        EXPECT_EQ(view.m_grid.GetColumnWidth(3), view.m_grid.GetViewWidth() - firstThree);
+        EXPECT_EQ(view.m_grid.GetHorzScrollLimit(), 0);
         for (int width : {r.Width() + 200, r.Width() + 40}) {
             view.MoveWindow(r.left, r.top, width, r.Height());
-            CRect now;
-            view.GetWindowRect(&now);
-            EXPECT_EQ(view.m_grid.GetColumnWidth(3), now.Width() - 6 - firstThree) << width;
+            CUiDriver::Pump();
+            EXPECT_EQ(view.m_grid.GetColumnWidth(3), view.m_grid.GetViewWidth() - firstThree) << width;
+            EXPECT_EQ(view.m_grid.GetHorzScrollLimit(), 0) << width;
         }
         // No data row chosen (row 0): nothing opens.
         view.m_grid.SetSelRow(0);

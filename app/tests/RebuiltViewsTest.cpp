@@ -1,0 +1,427 @@
+// Every view and every reader of the debtor list against every way a debtor leaves it: what each one
+// showed before is read again by a click, and reaches a live record or nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/DlgMenu.h"
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "app/VeltoApp.h"
+#include "app/VeltoView.h"
+#include "app/options/OptionsApply.h"
+#include "app/search/SearchDlg.h"
+#include "app/search/SearchResult.h"
+#include "app/tests/AppFixture.h"
+#include "controls/ProgressWnd.h"
+#include "controls/TreeList.h"
+#include "core/CodePage.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "model/Cust.h"
+#include "model/Env.h"
+#include "model/EveryDebtor.h"
+#include "model/Extra.h"
+#include "schedule/ScheduleHost.h"
+#include "schedule/dialogs/CourtView.h"
+#include "schedule/dialogs/MonthView.h"
+#include "schedule/dialogs/ToDoListView.h"
+#include "testing/UiDriver.h"
+
+namespace {
+
+constexpr int kLeaverId = 0x11, kTrusteeId = 0x55, kStayerId = 0x33;
+
+class RebuiltViews : public ::testing::Test {
+public:
+    void SetUp() override {
+        m_root = testing::TempDir() + "velto_rebuilt_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::system(("rm -rf '" + m_root + "' && mkdir -p '" + m_root + "/prog/DATA' '" + m_root + "/config'").c_str());
+        SetProgramFolderForTest((m_root + "/prog").c_str());
+        CSettingsStore::Instance().SetFolder(m_root + "/config");
+        CSettingsStore::Instance().WriteProfileString("env", "SCH", (m_root + "/home/SCH").c_str());
+        m_data = m_root + "/prog/DATA";
+        OpenNoPostalDirectory();
+        m_showAfter = CProgressWnd::s_showAfterMs;
+        CProgressWnd::s_showAfterMs = 1 << 30;
+        UserEnv().env.Name = "見本一郎";
+        UserEnv().current = 0;
+        CAppFolders saved = AppFolders();
+        AppFolders().otherFolder = (m_root + "/prog").c_str();
+        ASSERT_TRUE(UserEnv().SaveUserFile());
+        AppFolders() = saved;
+    }
+    void TearDown() override {
+        CProgressWnd::s_showAfterMs = m_showAfter;
+        Stop();
+        SetAppServices(nullptr);
+        SetProgramFolderForTest("");
+        CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
+    }
+    // A bankruptcy with its hearing ahead: the court-date overview lists it, the to-do list has its
+    // tasks, the calendar its date.
+    void Debtor(const std::string& rel, int id, const CString& name, int stage = 4, DWORD extraFlags = 0) {
+        CCust c;
+        c.ID = id;
+        c.Name = name;
+        c.Yomi = "みほん";
+        c.flags |= 0x80000000u | extraFlags;
+        c.SetStage(stage);
+        c.Bankruptcy.hearingDate = CTime(SystemClock::Now() + 20 * 86400);
+        c.CreditList.Add(new CSaikens);
+        c.filePath = (m_data + "/" + rel).c_str();
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    void WriteOffice() {
+        std::filesystem::create_directories(ToNativePath(CString(m_data.c_str()) + "/支店"));
+        Debtor("11.CUS", kLeaverId, "見本一郎");
+        Debtor("55.CUS", kTrusteeId, "管財五郎");
+        Debtor("33.CUS", kStayerId, "山田三郎", 1);
+        Debtor("支店/E5.CUS", 0xE5, "江藤五郎", 1);
+    }
+    void Start(bool fakeOpening = true) {
+        Stop();
+        m_app = std::make_unique<CVeltoApp>();
+        char prog[] = "velto";
+        char* argv[] = {prog};
+        m_app->SetCommandLine(1, argv);
+        ASSERT_TRUE(m_app->InitInstance());
+        m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
+        ASSERT_NE(m_frame, nullptr);
+        // The rules of the tasks are read as the list view's start-up reads them.
+        if (auto* list = dynamic_cast<CVeltoView*>(m_frame->GetActiveView())) list->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+        if (!fakeOpening) return;
+        m_programsOpening = ScheduleHost().openDebtorCase;
+        m_programsOpeningAtScreen = ScheduleHost().openDebtorCaseAtScreen;
+        // A click that opens a case records what it opened.
+        ScheduleHost().openDebtorCase = [this](CCust* c, int) {
+            m_opened.push_back(c ? c->Name : CString("(null)"));
+            return true;
+        };
+        ScheduleHost().openDebtorCaseAtScreen = [this](int index, int) {
+            const CCustPtrArray& list = m_frame->m_debtors.custList;
+            m_opened.push_back(index >= 0 && index < list.GetSize() && list[index] ? list[index]->Name : CString("(hole)"));
+            return true;
+        };
+    }
+    void Stop() {
+        if (!m_app) return;
+        if (m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
+        m_app->ExitInstance();
+        CUiDriver::Pump();
+        m_app.reset();
+        m_frame = nullptr;
+        if (m_programsOpening) ScheduleHost().openDebtorCase = m_programsOpening;
+        if (m_programsOpeningAtScreen) ScheduleHost().openDebtorCaseAtScreen = m_programsOpeningAtScreen;
+    }
+    std::string Native(const char* rel) const { return ToNativePath(CString((m_data + "/" + rel).c_str())); }
+    // Another PC writes the case with other flags.
+    void RewriteLeaver(const std::function<void(CCust&)>& change) {
+        CCust c;
+        c.filePath = (m_data + "/11.CUS").c_str();
+        ASSERT_TRUE(c.ReloadIfNewer(true));
+        change(c);
+        c.SetModified();
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    CTreeListView* TreeView() { return dynamic_cast<CTreeListView*>(m_frame->GetActiveView()); }
+    CToDoListView* ToDoView() { return dynamic_cast<CToDoListView*>(m_frame->GetActiveView()); }
+
+    std::string m_root, m_data;
+    std::unique_ptr<CVeltoApp> m_app;
+    CMainFrame* m_frame = nullptr;
+    int m_showAfter = 0;
+    std::vector<CString> m_opened;
+    decltype(CScheduleHost::openDebtorCase) m_programsOpening;
+    decltype(CScheduleHost::openDebtorCaseAtScreen) m_programsOpeningAtScreen;
+};
+
+// A way the debtor 見本一郎 leaves the list: what happens on disk first (another PC), then what
+// this PC does while the view is shown.
+struct Leaving {
+    const char* name;
+    std::function<void(RebuiltViews&)> onDisk;
+    std::function<void(RebuiltViews&, CMainFrame&)> here;
+};
+
+// A holder of the list's records: the view it shows (-1 none), what it notes before, and the click
+// into what it showed, with what that may reach.
+struct Holder {
+    const char* name;
+    int view;
+};
+
+void CollectTreeNodes(const CDataFolderArray& level, std::set<const void*>& out) {
+    for (int i = 0; i < level.GetSize(); ++i) {
+        out.insert(level[i]);
+        CollectTreeNodes(level[i]->children, out);
+    }
+}
+
+}  // namespace
+
+TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) {
+    const std::vector<Leaving> leavings = {
+        // In the debtor list, before the view is shown.
+        {"債務者削除 on this PC", {},
+         [](RebuiltViews& t, CMainFrame& f) {
+             const int view = t.m_app->m_nView;
+             t.m_app->SwitchView(0);
+             auto* list = dynamic_cast<CVeltoView*>(f.GetActiveView());
+             ASSERT_NE(list, nullptr);
+             for (int r = 0; r < list->GetListCtrl().GetItemCount(); ++r)
+                 list->GetListCtrl().SetItemState(r, list->ItemOfRow(r)->texts[0] == "見本一郎" ? LVIS_SELECTED : 0,
+                                                  LVIS_SELECTED);
+             Ui().AnswerMessageBox(IDYES);
+             list->SendMessage(WM_COMMAND, ID_DELETE_DEBTOR);
+             t.m_app->SwitchView(view);
+         }},
+        {"another PC's delete, then a whole-list read",
+         [](RebuiltViews& t) { std::filesystem::remove(t.Native("11.CUS")); },
+         [](RebuiltViews&, CMainFrame& f) { f.m_debtors.LoadAllDebtors(FALSE); }},
+        {"another PC's move to 処理済, then a whole-list read",
+         [](RebuiltViews& t) {
+             std::filesystem::create_directories(t.Native("処理済"));
+             std::filesystem::rename(t.Native("11.CUS"), t.Native("処理済/11.CUS"));
+         },
+         [](RebuiltViews&, CMainFrame& f) { f.m_debtors.LoadAllDebtors(FALSE); }},
+        {"another PC's 処理完了, then すべてを表示",
+         [](RebuiltViews& t) { t.RewriteLeaver([](CCust& c) { c.SetStage(7); }); },
+         [](RebuiltViews&, CMainFrame& f) { f.SendMessage(WM_COMMAND, ID_SHOW_ALL); }},
+        {"another PC's 処理完了, then 未処理の債務者のみ",
+         [](RebuiltViews& t) { t.RewriteLeaver([](CCust& c) { c.SetStage(7); }); },
+         [](RebuiltViews&, CMainFrame& f) {
+             OptionWords().flags |= 0x10;
+             f.SendMessage(WM_COMMAND, ID_SHOW_UNPROCESSED);
+         }},
+        {"another PC's 処理完了, then 債務者検索 of the finished cases",
+         [](RebuiltViews& t) { t.RewriteLeaver([](CCust& c) { c.SetStage(7); }); },
+         [](RebuiltViews&, CMainFrame& f) {
+             Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+                 d.Check(1581);
+                 d.SetText(1787, "2000年1月1日");
+                 d.SetText(1420, "2099年12月31日");
+                 d.Click(IDOK);
+             });
+             Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+             f.SendMessage(WM_COMMAND, ID_SEARCH);
+         }},
+        {"another PC's delete mark, then the list read again",
+         [](RebuiltViews& t) { t.RewriteLeaver([](CCust& c) { c.flags |= CCust::flagWithdrawn; }); },
+         [](RebuiltViews&, CMainFrame& f) { f.RebuildDebtorList(); }},
+        {"another PC's 処理完了, then a restore of every debtor",
+         [](RebuiltViews& t) { t.RewriteLeaver([](CCust& c) { c.SetStage(7); }); },
+         [](RebuiltViews&, CMainFrame& f) { f.m_debtors.RebuildDebtorList(AppFolders().dataFolder, true); }},
+        {"オプション: another data folder", {},
+         [](RebuiltViews& t, CMainFrame& f) {
+             const std::string other = t.m_root + "/prog/DATA2";
+             std::filesystem::create_directories(other);
+             t.Debtor("../DATA2/77.CUS", 0x77, "別所七郎");
+             COptionRecord before;
+             FillOptionRecord(*t.m_app, before);
+             COptionRecord changed = before;
+             changed.data = other.c_str();
+             ApplyOptionRecord(*t.m_app, before, changed, &f);
+         }},
+    };
+    const std::vector<Holder> holders = {
+        {"the debtor list", 0}, {"the calendar", 1}, {"the progress chart", 2}, {"the to-do list", 3},
+        {"裁判日程一覧", 0},     {"a case date opened from the calendar", 1}, {"読みの統一", 0},
+    };
+    for (const Leaving& leaving : leavings) {
+        for (const Holder& holder : holders) {
+            SCOPED_TRACE(CodePage::ToUtf8(CString(leaving.name)) + " / " + CodePage::ToUtf8(CString(holder.name)));
+            std::filesystem::remove_all(m_data);
+            std::filesystem::remove_all(m_root + "/prog/DATA2");
+            std::filesystem::create_directories(m_data);
+            OptionWords().flags &= ~(DWORD)0x10;
+            CSettingsStore::Instance().WriteProfileString("env", "DATA", m_data.c_str());
+            CSettingsStore::Instance().WriteProfileInt("env", "FLAGS", 0);
+            WriteOffice();
+            Start();
+            m_opened.clear();
+            if (holder.view) m_app->SwitchView(holder.view);
+            const CString holderName = holder.name;
+            // What the holder shows before: the row of a task of 見本一郎 chosen in the to-do list.
+            if (CToDoListView* todo = ToDoView()) {
+                ASSERT_FALSE(todo->m_items.empty());
+                for (size_t r = 0; r < todo->m_items.size(); ++r)
+                    if (todo->m_items[r].set->m_nCaseId == kLeaverId) {
+                        todo->m_list.SetItemState((int)r, LVIS_SELECTED, LVIS_SELECTED);
+                        break;
+                    }
+            }
+            if (leaving.onDisk) leaving.onDisk(*this);
+            leaving.here(*this, *m_frame);
+            if (HasFatalFailure()) {
+                Stop();
+                continue;
+            }
+            const auto trusteeListed = [&] {
+                for (const CListedDebtor& d : ListedDebtors(m_frame->m_debtors.custList))
+                    if (d.cust->ID == kTrusteeId) return true;
+                return false;
+            };
+            if (holder.view == 0 && holderName == "裁判日程一覧") {
+                // Opened after the debtor left; each row opens the case it shows.
+                size_t rows = 0;
+                Ui().OnDialog(CCourtView::IDD, [&](CDialogDriver& d) {
+                    auto& view = static_cast<CCourtView&>(d.Dialog());
+                    rows = view.m_debtors.size();
+                    for (size_t r = 0; r < rows; ++r) {
+                        view.m_grid.SetSelRow((int)r + 1);
+                        d.DoubleClickRow(CCourtView::IDC_LIST, 0);
+                    }
+                    d.Click(IDOK);
+                });
+                m_frame->SendMessage(WM_COMMAND, ID_COURT_DATES);
+                // The court cases still listed, each once; never the one that left.
+                std::vector<CString> listed;
+                for (const CListedDebtor& d : ListedDebtors(m_frame->m_debtors.custList))
+                    if (d.cust->GetStage() == 4) listed.push_back(d.cust->Name);
+                std::sort(listed.begin(), listed.end());
+                std::sort(m_opened.begin(), m_opened.end());
+                EXPECT_EQ(m_opened, listed);
+            } else if (holderName == "読みの統一") {
+                // Every case of the list is opened and written back; the slot a debtor left is none.
+                Ui().OnDialog(424, [](CDialogDriver& d) { d.Click(IDOK); });
+                const size_t boxes = Ui().MessageBoxes().size();
+                m_frame->SendMessage(WM_COMMAND, 32855);
+                for (size_t b = boxes; b < Ui().MessageBoxes().size(); ++b)
+                    ADD_FAILURE() << CodePage::ToUtf8(Ui().MessageBoxes()[b].text);
+                for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+                    if (const CCust* c = m_frame->m_debtors.custList[i]) EXPECT_FALSE(c->filePath.IsEmpty()) << i;
+            } else if (holderName == "a case date opened from the calendar") {
+                // 管財五郎's hearing in the calendar, double-clicked: his case opens and his dates
+                // are made again.
+                CScheduleItem item;
+                item.m_dwFlags = CScheduleItem::flagCaseDate;
+                item.m_nOwnerDebtorID = kTrusteeId;
+                EXPECT_EQ(m_frame->m_schedule.Ui().openCaseDate(item), trusteeListed());
+                EXPECT_EQ(m_opened, trusteeListed() ? std::vector<CString>{"管財五郎"} : std::vector<CString>{});
+                CUiDriver::Pump();
+                item.m_nOwnerDebtorID = kLeaverId;
+                EXPECT_FALSE(m_frame->m_schedule.Ui().openCaseDate(item));
+            } else if (CToDoListView* todo = ToDoView()) {
+                // Every row holds a set the frame still holds; the click reaches a listed debtor.
+                std::set<const CCustToDo*> sets;
+                for (const auto& s : m_frame->m_schedule.m_toDoSets.m_sets) sets.insert(s.get());
+                for (const CToDoItem& item : todo->m_items) EXPECT_TRUE(sets.count(item.set));
+                for (const CToDoItem& item : todo->m_items) EXPECT_NE(item.set->m_nCaseId, kLeaverId);
+                if (todo->m_list.GetNextItem(-1, LVNI_SELECTED) >= 0) Ui().OnDialog(417, [](CDialogDriver& d) { d.Click(IDOK); });
+                todo->OnDblClk();
+                for (const CString& name : m_opened) EXPECT_NE(name, CString("(hole)"));
+                for (const CString& name : m_opened) EXPECT_NE(name, CString("見本一郎"));
+            } else if (CTreeListView* tree = TreeView()) {
+                // Every row stands for a node of the tree and a listed record.
+                std::set<const void*> nodes;
+                CollectTreeNodes(m_frame->m_debtors.root, nodes);
+                auto* rows = dynamic_cast<CTreeListBase*>(tree);
+                for (int r = 0; rows && r < tree->GetListCtrl().GetItemCount(); ++r) {
+                    const CTreeItem* item = rows->ItemOfRow(r);
+                    if (!nodes.count(item->data)) {
+                        ADD_FAILURE() << "row " << r << " stands for a node the tree no longer holds";
+                        continue;
+                    }
+                    auto* node = static_cast<const CDataFolder*>(item->data);
+                    if (node->isFolder) continue;
+                    const CCustPtrArray& list = m_frame->m_debtors.custList;
+                    const CCust* c = node->debtorIndex >= 0 && node->debtorIndex < list.GetSize() ? list[node->debtorIndex] : nullptr;
+                    EXPECT_NE(c, nullptr) << "row " << r;
+                    if (c) EXPECT_NE(c->Name, CString("見本一郎"));
+                }
+            } else if (auto* month = dynamic_cast<CMonthView*>(m_frame->GetActiveView())) {
+                // The calendar makes the dates of the case last opened again from the list.
+                m_frame->m_schedule.m_nLastOpenedDebtor = kTrusteeId;
+                month->SendMessage(WM_COMMAND, 32831);
+            }
+            Stop();
+        }
+    }
+}
+
+// A hearing moved in the case opened from 裁判日程一覧: the debtor list behind shows the new date
+// when the case closes, not at the next rebuild.
+TEST_F(RebuiltViews, AHearingMovedFromTheCourtDateOverviewShowsInTheDebtorListAtOnce) {
+    WriteOffice();
+    Start(false);
+    auto* list = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+    ASSERT_NE(list, nullptr);
+    const __time64_t moved = SystemClock::Now() + 40 * 86400;
+    CString shown;
+    Ui().OnDialog(CCourtView::IDD, [&](CDialogDriver& d) {
+        auto& view = static_cast<CCourtView&>(d.Dialog());
+        for (size_t r = 0; r < view.m_debtors.size(); ++r)
+            if (view.m_debtors[r]->ID == kLeaverId) view.m_grid.SetSelRow((int)r + 1);
+        ASSERT_GE(view.m_grid.GetSelRow(), 1) << view.m_debtors.size();
+        Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& m) {
+            auto& menu = static_cast<CDlgMenu&>(m.Dialog());
+            menu.m_pCust->Bankruptcy.hearingDate = CTime(moved);
+            menu.m_pCust->SetModified();
+            shown = menu.m_pCust->GetKeyDateText();
+            menu.OnCancel();
+        });
+        d.DoubleClickRow(CCourtView::IDC_LIST, 0);
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, ID_COURT_DATES);
+    ASSERT_FALSE(shown.IsEmpty());
+    const int column = list->DisplayPosition(12);
+    ASSERT_GE(column, 0);
+    bool found = false;
+    for (int r = 0; r < list->GetListCtrl().GetItemCount(); ++r) {
+        if (list->ItemOfRow(r)->texts[0] != "見本一郎") continue;
+        found = true;
+        EXPECT_EQ(list->GetListCtrl().GetItemText(r, column), shown);
+    }
+    EXPECT_TRUE(found);
+}
+
+// The list rebuilt while a task's click still runs (during its confirmation, or while the case it
+// opened is open: the case's work, another command): the click touches no row the rebuild remade.
+TEST_F(RebuiltViews, ATaskClickDuringARebuildLeavesTheRowsItHeldAlone) {
+    for (const bool duringConfirmation : {true, false}) {
+        SCOPED_TRACE(duringConfirmation ? "during the confirmation" : "while the case is open");
+        std::filesystem::remove_all(m_data);
+        std::filesystem::create_directories(m_data);
+        WriteOffice();
+        Start();
+        m_app->SwitchView(3);
+        CToDoListView* todo = ToDoView();
+        ASSERT_NE(todo, nullptr);
+        ASSERT_FALSE(todo->m_items.empty());
+        const size_t held = todo->m_items.capacity();
+        // Cases registered meanwhile give the remade rows more tasks than the old ones had room for.
+        const auto rebuild = [this] {
+            for (int i = 0; i < 8; ++i)
+                Debtor(std::to_string(0x60 + i) + ".CUS", 0x60 + i, "追加" + CString::Printf("%d", i));
+            m_frame->RebuildDebtorList();
+        };
+        int opened = 0;
+        ScheduleHost().openDebtorCaseAtScreen = [&](int, int) {
+            ++opened;
+            if (!duringConfirmation) rebuild();
+            return true;
+        };
+        todo->m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        Ui().OnDialog(417, [&](CDialogDriver& d) {
+            if (duringConfirmation) rebuild();
+            d.Click(IDOK);
+        });
+        const int before = todo->m_rebuilds;
+        todo->OnDblClk();
+        EXPECT_GT(todo->m_rebuilds, before);
+        EXPECT_EQ(opened, duringConfirmation ? 0 : 1);
+        ASSERT_GT(todo->m_items.size(), held);
+        std::set<const CCustToDo*> sets;
+        for (const auto& s : m_frame->m_schedule.m_toDoSets.m_sets) sets.insert(s.get());
+        for (const CToDoItem& item : todo->m_items) EXPECT_TRUE(sets.count(item.set));
+        Stop();
+    }
+}
