@@ -296,7 +296,9 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
                 for (size_t b = boxes; b < Ui().MessageBoxes().size(); ++b)
                     ADD_FAILURE() << CodePage::ToUtf8(Ui().MessageBoxes()[b].text);
                 for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
-                    if (const CCust* c = m_frame->m_debtors.custList[i]) EXPECT_FALSE(c->filePath.IsEmpty()) << i;
+                    if (const CCust* c = m_frame->m_debtors.custList[i]) {
+                        EXPECT_FALSE(c->filePath.IsEmpty()) << i;
+                    }
             } else if (holderName == "a case date opened from the calendar") {
                 // 管財五郎's hearing in the calendar, double-clicked: his case opens and his dates
                 // are made again.
@@ -334,7 +336,9 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
                     const CCustPtrArray& list = m_frame->m_debtors.custList;
                     const CCust* c = node->debtorIndex >= 0 && node->debtorIndex < list.GetSize() ? list[node->debtorIndex] : nullptr;
                     EXPECT_NE(c, nullptr) << "row " << r;
-                    if (c) EXPECT_NE(c->Name, CString("見本一郎"));
+                    if (c) {
+                        EXPECT_NE(c->Name, CString("見本一郎"));
+                    }
                 }
             } else if (auto* month = dynamic_cast<CMonthView*>(m_frame->GetActiveView())) {
                 // The calendar makes the dates of the case last opened again from the list.
