@@ -477,6 +477,8 @@ void CArbDetail::OnOK() {
             RefuseTypedNumber(GetDlgItem(id), kTypedYen.Refusal(*text));
             return;
         }
+    // The deadlines are notes; one written as a date must name a day the calendar can show.
+    if (!CheckTypedDateNote(GetDlgItem(IDC_ANSWER)) || !CheckTypedDateNote(GetDlgItem(IDC_BRIEF))) return;
     if (!m_strCourt.IsEmpty()) {
         const int id = Masters().courts.FindCourtId(m_strCourt);
         if (id == 0) {
