@@ -436,10 +436,9 @@ bool COptionBio::OnPageClick(int id) {
 
 void COptionBio::AfterChange() {
     if (!Record().biorhythm) return;
-    // The date reader says what it cannot read; a birthday that names no day of the calendar (2月30日,
-    // 13月, a missing day) is told in the page's words.
+    // A birthday that names no day of the calendar (letters, 2月30日, 13月, a missing day, a year no
+    // date shows) is told once, in the page's words.
     CDate date(0, 0, 0);
-    ParseDateToCDate(Record().birthday, date, true);
     if (!ReadTypedDate(Record().birthday, date)) {
         AfxMessageBox("誕生日の記載が不正確です", MB_OK);
         Record().biorhythm = 0;

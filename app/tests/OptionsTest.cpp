@@ -644,20 +644,23 @@ TEST_F(OptionsDialog, ChangedColumnsAskForARestartOnce) {
     EXPECT_EQ(Ui().LastMessageBoxText(), CString("Veltora再起動後に表示項目を変更します。"));
 }
 
+// A birthday that names no day is told once, in the page's words, and turns the biorhythm off.
 TEST_F(OptionsDialog, BirthdayThatIsNoDateTurnsTheBiorhythmOff) {
-    Reset();
-    Run([](COptionDlg& dlg) {
-        CDialogDriver page = Open(dlg, kBio);
-        EXPECT_FALSE(page.IsEnabled(1161));
-        page.Check(1667);
-        EXPECT_TRUE(page.IsEnabled(1161));
-        page.SetText(1161, "いつか");
-    });
-    ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
-    EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("日付の指定が不正です"));
-    EXPECT_EQ(Ui().MessageBoxes()[1].text, CString("誕生日の記載が不正確です"));
-    EXPECT_EQ(StoredInt("BIORHYTHM"), 0);
-    EXPECT_EQ(StoredText("Birthday"), CString("いつか"));
+    for (const char* typed : {"いつか", "99999/1/1", "2023/2/29", "1900/1/1"}) {
+        SCOPED_TRACE(typed);
+        Reset();
+        Run([typed](COptionDlg& dlg) {
+            CDialogDriver page = Open(dlg, kBio);
+            EXPECT_FALSE(page.IsEnabled(1161));
+            page.Check(1667);
+            EXPECT_TRUE(page.IsEnabled(1161));
+            page.SetText(1161, typed);
+        });
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("誕生日の記載が不正確です"));
+        EXPECT_EQ(StoredInt("BIORHYTHM"), 0);
+        EXPECT_EQ(StoredText("Birthday"), CString(typed));
+    }
 }
 
 TEST_F(OptionsDialog, DataFolderChangeSavesDirtyListsFirstAndReadsTheNewFolder) {

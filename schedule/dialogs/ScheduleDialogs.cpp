@@ -175,12 +175,11 @@ void CScheduleItemDlg::OnRepeatSetting() {
 
 void CScheduleItemDlg::OnOK() {
     UpdateData(TRUE);
-    const __time64_t date = ParseDateTimeChecked(m_values.dateText);
-    if (date == kInvalidMoment) return;
-    // A day no month has would be carried into the next month (2024/2/30 as 3月1日): refused here.
-    if (date == kEmptyMoment || !TypedDateNamesADay(m_values.dateText)) {
-        AfxMessageBox("日付の指定が不正です", MB_OK);
-        if (CWnd* edit = GetDlgItem(IDC_DATE)) edit->SetFocus();
+    // An item needs its day, read as every typed date is: an empty box, or a day no month has (which
+    // would be carried into the next month, 2024/2/30 as 3月1日), is refused here with one message.
+    __time64_t date = 0;
+    if (!ReadTypedMoment(m_values.dateText, date)) {
+        RefuseTypedNumber(GetDlgItem(IDC_DATE), "日付の指定が不正です");
         return;
     }
     if (ParseTimeOfDay(m_values.startText) == kInvalidMoment) {
