@@ -509,8 +509,12 @@ bool COptionFee::OnPageClick(int id) {
     return true;
 }
 
+// The decimals a repayment ratio is shown and printed with: at least the two of a percent, at most
+// ten, and a box left empty is no figure.
+constexpr CTypedNumber kTypedRatioDecimals{CTypedNumber::Digits, 1.0, false, 0, 2, 10, true, false};
+
 COptionRescheKind::COptionRescheKind() : CFieldPage(IDD, {}) {
-    F keta = Typed(1863, [](const R& r) { return r.rateKeta; }, kTypedCount,
+    F keta = Typed(1863, [](const R& r) { return r.rateKeta; }, kTypedRatioDecimals,
                    [](R& r, int n) { r.rateKeta = NumText(n); }, F::ComboEdit);
     keta.items = {"2", "3", "4", "5"};
     m_fields = {Text(1074, &R::resch), Ext(1841, 0x4000), keta};

@@ -594,7 +594,8 @@ void CItemWork::FillList() {
     UpdateData(TRUE);
     CDate reference(0, 0, 0);
     const CString refText = Value(IDC_REFERENCE);
-    const bool haveRef = !refText.IsEmpty() && ParseDateToCDate(refText, reference, true);
+    // Read without a word: the box refuses a reference date that names no day when it is confirmed.
+    const bool haveRef = ReadTypedDate(refText, reference);
     const CRecList<CMibarai>& list = m_pItem->unpaidWages;
     m_grid.SetRows((int)list.GetSize() + 1);
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
@@ -684,7 +685,7 @@ void CItemWork::SaveToItem() {
     if (!m_pItem) return;
     CItem& item = *m_pItem;
     CDate reference(0, 0, 0);
-    if (!item.referenceDate.IsEmpty() && !ParseDateToCDate(item.referenceDate, reference, true)) reference = CDate(0, 0, 0);
+    if (!ReadTypedDate(item.referenceDate, reference)) reference = CDate(0, 0, 0);  // FieldsRead refused one
     item.ComputeLabourSplit(reference);
     item.cause = "労働債権";
     item.kindText = "労働債権";
