@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,6 +33,7 @@
 #include "app/VeltoView.h"
 #include "app/options/OptionDlg.h"
 #include "app/profile/UserInfo.h"
+#include "common/EraDate.h"
 #include "common/TypedNumber.h"
 #include "controls/FlxGrid.h"
 #include "controls/InputEdits.h"
@@ -61,6 +63,15 @@ const char* const kInputs[] = {"abc", "1o0", "99999999999999", "１２", " 12 ",
 // The keys a clerk may press in any box, one by one: each the box takes shows, and each it refuses is
 // told beside it (a digits-only box, a box at its limit), never dropped without a word.
 const char kKeys[] = "-1.5a";
+// Dates no calendar has, typed into every box that shows a date and keeps what is typed: each must
+// be refused, never kept to be read later as another day (month 13 as January, day 0 as the 1st).
+const char* const kNoDays[] = {"2027/13/5", "2026/12/0"};
+
+// Whether a box's text names a date (as the program's readers would take it).
+bool ShowsADate(const CString& text) {
+    CDate day;
+    return ReadTypedDate(text, day) || ParseDateTimeQuiet(TypedNumberText(text)) != kEmptyMoment;
+}
 
 // Boxes whose faults are being mended beside this walk, in folders other engineers hold today, and
 // why they may stay for now. dialog and control 0: every box; input null: every input.
@@ -591,6 +602,8 @@ protected:
         for (const CBox& b : boxes) {
             ++m_boxes;
             for (const char* typed : kInputs) Check(opener, path, id, b, typed);
+            if (ShowsADate(b.original))
+                for (const char* typed : kNoDays) Check(opener, path, id, b, typed);
         }
     }
 
@@ -692,6 +705,8 @@ protected:
                 fault = "refused (\"" + lastText + "\") yet stored \"" + U8(shown) + "\"";
         } else if (!ended) {
             fault = "OK neither closed nor told";
+        } else if (keeps && std::find(std::begin(kNoDays), std::end(kNoDays), typed) != std::end(kNoDays)) {
+            fault = "closed taking a date that names no day";
         } else if (hasKind && !kindRefusal.IsEmpty()) {
             fault = "closed taking what its kind refuses (\"" + U8(kindRefusal) + "\")";
         } else if (double n = 0; hasKind && *typed && !NumberOf(typed, n)) {

@@ -118,6 +118,14 @@ public:
                     break;
                 }
         if (input == m_shown) return refusal ? Invalid : Acceptable;
+        // A key that only takes away is always taken: a box the program filled with what its keys
+        // would refuse can still be emptied.
+        if (refusal && input.size() < m_shown.size()) {
+            qsizetype kept = 0;  // the new text's characters found in order in the old one
+            for (qsizetype j = 0; j < m_shown.size() && kept < input.size(); ++j)
+                if (input[kept] == m_shown[j]) ++kept;
+            if (kept == input.size()) refusal = nullptr;
+        }
         if (!refusal) {
             m_edit->setProperty("velto.keyRefusal", QVariant());
             return Acceptable;

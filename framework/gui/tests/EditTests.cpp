@@ -203,6 +203,21 @@ TEST(Edit, AKeyRefusedIsToldBesideTheBox) {
         }
         dlg.DestroyWindow();
     }
+    // A key that only takes away is taken: a digits-only box the program filled with letters can
+    // still be emptied.
+    CDaysDlg dlg(IDD_DAYS_PLACED);
+    ASSERT_TRUE(dlg.Create(IDD_DAYS_PLACED, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    auto* edit = static_cast<CEdit*>(dlg.GetDlgItem(IDC_DAYS));
+    edit->SetWindowText("1.5");
+    edit->SetFocus();
+    CUiDriver::Pump();
+    UiInput::Key(edit, VK_END);
+    UiInput::Key(edit, VK_BACK);
+    UiInput::Key(edit, VK_BACK);
+    EXPECT_EQ(edit->GetWindowText(), CString("1"));
+    EXPECT_EQ(EditKeyRefusal(edit), CString());
+    dlg.DestroyWindow();
 }
 
 #include "gui/WndExtras.h"
