@@ -518,3 +518,37 @@ TEST_F(Litigation, DeadlineNotesWrittenAsDatesMustNameADay) {
             EXPECT_EQ(b.stored(), before);
         }
 }
+
+// The dates of an overpayment record are read as every typed date is: one that names no day (a lone
+// 0, a month 13, a day 0) is refused in its box with one message and the text kept; the record keeps
+// what it held.
+TEST_F(Litigation, RecordDatesThatNameNoDayAreRefusedInTheirBoxes) {
+    CSaikens& claim = *cust.CreditList[0];
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    CArbDetail(cust, claim).DoModal();
+    ASSERT_GE(claim.lawsuits.GetSize(), 1);
+    const int boxes[] = {CKabaraiDetail::IDC_FIRST, CKabaraiDetail::IDC_LAST_BORROWING,
+                         CKabaraiDetail::IDC_LAST_REPAYMENT, CKabaraiDetail::IDC_OVERPAID};
+    for (int box : boxes)
+        for (const char* typed : {"0", "2027/13/5", "2026/12/0", "abc"}) {
+            SCOPED_TRACE(std::to_string(box) + " [" + typed + "]");
+            Ui().Reset();
+            const std::vector<BYTE> before = CaseBytes(cust);
+            bool ended = true;
+            CString kept;
+            Ui().OnDialog(CKabaraiDetail::IDD, [&](CDialogDriver& d) {
+                d.SetText(box, typed);
+                d.Click(IDOK);
+                ended = d.Dialog().IsEnded();
+                if (ended) return;
+                kept = d.Text(box);
+                d.Click(IDCANCEL);
+            });
+            CKabaraiDetail(claim, 0).DoModal();
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(kept, CString(typed));
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "日付の指定が不正です");
+            EXPECT_TRUE(CaseBytes(cust) == before);
+        }
+}
