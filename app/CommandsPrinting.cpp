@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "gui/WinApp.h"
 #include "model/Cust.h"
+#include "printing/LabelTemplate.h"
 #include "printing/dialogs/Atena.h"
 #include "printing/dialogs/DirectPrintouts.h"
 #include "printing/dialogs/PrinterChooser.h"
@@ -36,9 +37,10 @@ void RegisterPrintingCommands() {
         return RunningVeltoApp() ? RunningVeltoApp()->m_nPoint
                                  : (int)CSettingsStore::Instance().GetProfileInt("env", "POINT", 100);
     };
+    // A stored wait beyond the field's range (written before it had one) is the default.
     PrintingHooks().waitForWord = [] {
-        return RunningVeltoApp() ? RunningVeltoApp()->m_nWaitForWord
-                                 : (int)CSettingsStore::Instance().GetProfileInt("env", "WaitForWord", 3);
+        return LabelWaitSeconds(RunningVeltoApp() ? RunningVeltoApp()->m_nWaitForWord
+                                                  : (long long)CSettingsStore::Instance().GetProfileInt("env", "WaitForWord", 3));
     };
     PrintingHooks().setWaitForWord = [](int seconds) {
         if (RunningVeltoApp()) RunningVeltoApp()->m_nWaitForWord = seconds;

@@ -500,13 +500,14 @@ CDate ParseDateQuietToCDate(const char* text) {
 }
 
 __time64_t ParseTimeOfDay(const char* text) {
-    Cursor c(text ? text : "");
+    // Full-width digits and colons read as typed; a fourth field is no time of day.
+    Cursor c(TypedNumberText(text));
     long long fields[3] = {12, 0, 0};
     int index = 0;
     while (!c.AtEnd()) {
         int n = c.Number();
-        if (n < 0) return kInvalidMoment;
-        if (index < 3) fields[index] = n;
+        if (n < 0 || index >= 3) return kInvalidMoment;
+        fields[index] = n;
         if (c.Peek() == ':') {
             ++c.pos;
             ++index;

@@ -114,7 +114,9 @@ CString Trimmed(const char* text) {
 // The number the field stores for the text, or why it cannot.
 Verdict Check(const CTypedNumber& rule, const char* text, LONGLONG& value) {
     CScanned s;
-    if (!Scan(Trimmed(text), rule.grammar, s)) return Verdict::NotNumber;
+    const CString typed = Trimmed(text);
+    if (typed.IsEmpty() && !rule.mayBeEmpty) return Verdict::NotNumber;
+    if (!Scan(typed, rule.grammar, s)) return Verdict::NotNumber;
     // The field's decimals: its scale is 10 to their power.
     int places = 0;
     Wide unit = 1;
@@ -170,6 +172,8 @@ CString CTypedNumber::Refusal(const char* text) const {
     case Verdict::OutOfRange:
         break;
     }
+    if (ranged && grammar == Decimal)
+        return CString::Printf("%s から %s までの数値を入力してください。", Show(min).GetString(), Show(max).GetString());
     if (ranged) return CString::Printf("%lld から %lld までの整数を入力してください。", (long long)min, (long long)max);
     return kNumberTooLarge;
 }

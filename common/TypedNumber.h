@@ -24,7 +24,7 @@ CString TypedNumberText(const char* text);
 
 // How a field reads a typed number and what it stores: the number read by its grammar, times scale,
 // cut toward zero (or rounded to the nearest), plus offset; it must lie within min..max. An empty
-// text is the number 0.
+// text is the number 0 where the field may be left empty, and refused where it may not.
 struct CTypedNumber {
     enum Grammar {
         Digits,   // a whole number: an optional sign, digits, commas grouping thousands
@@ -40,6 +40,8 @@ struct CTypedNumber {
     // The field has a range of its own (the days of a month): a number outside it is told as
     // "min から max までの整数を入力してください。".
     bool ranged = false;
+    // Whether nothing typed is a figure (0) the field keeps; where not, an empty box is refused.
+    bool mayBeEmpty = true;
 
     // False (value untouched) when the field cannot hold the text.
     bool Read(const char* text, LONGLONG& value) const;

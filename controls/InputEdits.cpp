@@ -140,6 +140,17 @@ void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value,
         [negative](const CString& t, double& v) { return ReadTypedDecimal(t, v, negative); });
 }
 
+void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value, const CTypedNumber& rule) {
+    const bool negative = rule.min < 0;
+    ExchangeTypedNumber(
+        pDX, nID, text, value,
+        [&rule, negative](const CString& t) {
+            const CString refusal = rule.Refusal(t);
+            return refusal.IsEmpty() ? TypedDecimalRefusal(t, negative) : refusal;
+        },
+        [&rule, negative](const CString& t, double& v) { return rule.Fits(t) && ReadTypedDecimal(t, v, negative); });
+}
+
 void RefuseTypedNumber(CWnd* edit, const char* message) {
     AfxMessageBox(message, MB_OK);
     if (!edit) return;
@@ -183,4 +194,23 @@ bool CheckTypedDate(CWnd* edit) {
     if (text.IsEmpty() || TypedDateNamesADay(text)) return true;
     RefuseTypedNumber(edit, "日付の指定が不正です");
     return false;
+}
+
+bool CheckTypedMoment(CWnd* edit) {
+    if (!edit) return true;
+    const CString text = CString(edit->GetWindowText()).Trim();
+    __time64_t moment = 0;
+    if (text.IsEmpty() || ReadTypedMoment(text, moment)) return true;
+    RefuseTypedNumber(edit, "日付の指定が不正です");
+    return false;
+}
+
+bool CheckTypedDateNote(CWnd* edit) {
+    if (!edit) return true;
+    const CString text = CString(edit->GetWindowText()).Trim();
+    // Written as a date: it names a day, or the lenient reader (which moves a month 13 or a day 0
+    // onto another day) finds one in it.
+    CDate day;
+    if (ParseDateTimeQuiet(TypedNumberText(text)) == kEmptyMoment && !ReadTypedDate(text, day)) return true;
+    return CheckTypedMoment(edit);
 }

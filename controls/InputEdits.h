@@ -84,6 +84,8 @@ void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, int& value, con
 void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, const CTypedNumber& rule);
 // The same for a decimal (a rate), refused when it is no number or no finite number holds it.
 void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value, bool negative = true);
+// The same within a decimal field's range (rule, of the Decimal grammar): value takes every decimal typed.
+void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value, const CTypedNumber& rule);
 // Refuses the number typed into edit outside a data exchange (pages that store fields themselves):
 // the message, then the focus back on the edit with its text selected.
 void RefuseTypedNumber(CWnd* edit, const char* message = kNumberTooLarge);
@@ -96,6 +98,14 @@ bool TypedDateNamesADay(const char* text);
 // Refuses edit's date unless it names a day, or is empty: "日付の指定が不正です", then the focus back on
 // the edit with its text kept and selected. False after the refusal.
 bool CheckTypedDate(CWnd* edit);
+// Refuses a date kept as a moment unless it names a day a moment holds (from 1970-01-01 to the end of
+// 3000) or is empty: "日付の指定が不正です", then the focus back on the edit with its text kept and
+// selected. False after the refusal. What it lets through, ReadTypedMoment reads.
+bool CheckTypedMoment(CWnd* edit);
+// A note that may name a date (a deadline written as the court gave it): a text written as a date
+// must name a day a moment holds (2027/13/5 and 2026/12/0 do not); any other note is kept as typed.
+// False after the refusal, as CheckTypedMoment.
+bool CheckTypedDateNote(CWnd* edit);
 // A dialog's date field (without a time of day): on saving, a text that names no day is refused in
 // the field ("日付の指定が不正です", the text kept); an empty field is no date. text takes the field.
 void DDX_TypedDate(CDataExchange* pDX, int nID, CString& text);

@@ -20,6 +20,10 @@ CString Zenkaku(const CString& text) {
 
 CString LabelDocumentPath(const CString& docFolder) { return FileInFolder(docFolder, "ATENA.RTF"); }
 
+int LabelWaitSeconds(long long stored) {
+    return stored >= kTypedLabelWait.min && stored <= kTypedLabelWait.max ? (int)stored : 3;
+}
+
 bool FillLabelTemplate(LabelTemplateRun& run, const CString& templateFile, const LabelFields& label) {
     CReplaceDoc& doc = *run.doc;
     doc.m_shapeId = 1028;
@@ -71,7 +75,8 @@ bool FillLabelTemplate(LabelTemplateRun& run, const CString& templateFile, const
 
     // The next document overwrites ATENA.RTF: it is written only once the word processor has
     // finished with this one.
-    const int limit = run.debtorLabels ? 10 : run.waitForWord + 10;
+    const int wait = LabelWaitSeconds(run.waitForWord);
+    const int limit = run.debtorLabels ? 10 : wait + 10;
     const int result = run.print ? run.print(out, limit) : DesktopPrintWithin(out, limit);
     if (result == kDesktopPrintTimedOut) {
         AfxMessageBox("ワードからの応答がないため，印刷を中止します。", MB_OK | MB_ICONEXCLAMATION);
@@ -84,7 +89,7 @@ bool FillLabelTemplate(LabelTemplateRun& run, const CString& templateFile, const
         return false;
     }
     if (run.pause) {
-        if (!run.debtorLabels && run.waitForWord > 0) run.pause(run.waitForWord);
+        if (!run.debtorLabels && wait > 0) run.pause(wait);
         run.pause(3);
     }
     return true;

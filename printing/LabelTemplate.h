@@ -4,10 +4,17 @@
 
 #include <functional>
 
+#include "common/TypedNumber.h"
 #include "core/String.h"
 #include "printing/Label.h"
 
 class CReplaceDoc;
+
+// The seconds the word processor is given after each label it prints (the program waits that long
+// per label, so a longer wait only stalls the run): a whole number the clerk must type.
+inline constexpr CTypedNumber kTypedLabelWait{CTypedNumber::Digits, 1.0, false, 0, 0, 30, true, false};
+// The wait a stored setting gives: one outside the field's range is the default of 3 seconds.
+int LabelWaitSeconds(long long stored);
 
 struct LabelTemplateRun {
     CReplaceDoc* doc = nullptr;  // RTF preparation, keyword replacement, the temporary-disk check

@@ -16,19 +16,19 @@ bool IsValidCDate(const CDate& d) {
 
 __time64_t CDateMidnight(const CDate& d) { return JapanMakeTime(d.GetYear(), d.GetMonth(), d.GetDay(), 0, 0, 0); }
 
-// A deadline typed as text: its day at 00:00, or 0 when it gives no date (the reader reports a
-// text it cannot read).
+// A deadline kept as text, read by the reader of typed dates: its day at 00:00, or 0 when it names
+// no day (a free note, or a month 13 or a day 0 written before the box refused them), which no
+// calendar shows.
 __time64_t TextDay(const CString& text) {
-    if (text.IsEmpty()) return 0;
-    const __time64_t t = ParseDateTimeChecked(text);
-    if (!IsTimeSet(t)) return 0;
+    __time64_t t = 0;
+    if (!ReadTypedMoment(text, t)) return 0;
     return MidnightOf(LocalDayOf(t));
 }
 
+// The same with the time of day written after the date, if any.
 __time64_t TextMoment(const CString& text) {
-    if (text.IsEmpty()) return 0;
-    const __time64_t t = ParseDateTimeChecked(text);
-    return IsTimeSet(t) ? t : 0;
+    __time64_t t = 0;
+    return ReadTypedMoment(text, t) ? t : 0;
 }
 
 CString HearingText(__time64_t t) { return IsTimeSet(t) ? FormatDateTime(t, 0) : CString(); }

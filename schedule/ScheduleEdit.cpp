@@ -45,8 +45,9 @@ void FillValuesFromItem(const CScheduleItem& item, CScheduleItemValues& v) {
 }
 
 bool ReadValueTimes(const CScheduleItemValues& v, __time64_t& start, __time64_t& end) {
-    const __time64_t date = ParseDateTimeChecked(v.dateText);
-    if (date == kInvalidMoment || date == kEmptyMoment) return false;
+    // The day as the item dialog checked it: every day a moment holds, none moved onto another.
+    __time64_t date = 0;
+    if (!ReadTypedMoment(v.dateText, date)) return false;
     const __time64_t s = ParseTimeOfDay(v.startText);
     const __time64_t e = ParseTimeOfDay(v.endText);
     if (s == kInvalidMoment || e == kInvalidMoment) return false;

@@ -122,8 +122,9 @@ void ApplyToDoTaskEdit(CToDoList& node, int oldState, int newState, const CStrin
     }
     __time64_t due = -1;
     if (!targetText.IsEmpty()) {
-        const __time64_t parsed = ParseDateTimeQuiet(targetText);
-        if (parsed != kEmptyMoment) due = parsed;
+        // Read as its box checked it: a day the box refused is no due date, never another day.
+        __time64_t typed = 0;
+        if (ReadTypedMoment(targetText, typed)) due = typed;
     } else if (newState == 3) {
         due = now;
     }

@@ -436,10 +436,9 @@ bool COptionBio::OnPageClick(int id) {
 
 void COptionBio::AfterChange() {
     if (!Record().biorhythm) return;
-    // The date reader says what it cannot read; a birthday that names no day of the calendar (2月30日,
-    // 13月, a missing day) is told in the page's words.
+    // A birthday that names no day of the calendar (letters, 2月30日, 13月, a missing day, a year no
+    // date shows) is told once, in the page's words.
     CDate date(0, 0, 0);
-    ParseDateToCDate(Record().birthday, date, true);
     if (!ReadTypedDate(Record().birthday, date)) {
         AfxMessageBox("誕生日の記載が不正確です", MB_OK);
         Record().biorhythm = 0;
@@ -510,8 +509,12 @@ bool COptionFee::OnPageClick(int id) {
     return true;
 }
 
+// The decimals a repayment ratio is shown and printed with: at least the two of a percent, at most
+// ten, and a box left empty is no figure.
+constexpr CTypedNumber kTypedRatioDecimals{CTypedNumber::Digits, 1.0, false, 0, 2, 10, true, false};
+
 COptionRescheKind::COptionRescheKind() : CFieldPage(IDD, {}) {
-    F keta = Typed(1863, [](const R& r) { return r.rateKeta; }, kTypedCount,
+    F keta = Typed(1863, [](const R& r) { return r.rateKeta; }, kTypedRatioDecimals,
                    [](R& r, int n) { r.rateKeta = NumText(n); }, F::ComboEdit);
     keta.items = {"2", "3", "4", "5"};
     m_fields = {Text(1074, &R::resch), Ext(1841, 0x4000), keta};

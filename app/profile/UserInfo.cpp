@@ -59,11 +59,17 @@ BEGIN_MESSAGE_MAP(CUserInfo, CDialog)
     ON_BN_CLICKED(CUserInfo::IDC_FROM_ADDRESS, &CUserInfo::OnFromAddress)
     ON_BN_CLICKED(CUserInfo::IDC_CANDIDATES, &CUserInfo::OnCandidates)
     ON_BN_CLICKED(CUserInfo::IDC_ACCOUNT, &CUserInfo::OnAccount)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CUserInfo::CUserInfo(CWnd* parent) : CDialog(IDD, parent) {}
 
 CUserInfo::~CUserInfo() { ClosePopup(); }
+
+void CUserInfo::OnDestroy() {
+    ClosePopup();
+    CDialog::OnDestroy();
+}
 
 void CUserInfo::CopyFrom(const CEnv& env, bool withName) {
     m_profession = env.Shokushu;

@@ -60,6 +60,8 @@ protected:
     afx_msg void OnFromAddress();
     afx_msg void OnCandidates();
     afx_msg void OnAccount();
+    // The address popup goes with the dialog's window, which would take it along unseen.
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,6 +33,7 @@
 #include "app/VeltoView.h"
 #include "app/options/OptionDlg.h"
 #include "app/profile/UserInfo.h"
+#include "common/EraDate.h"
 #include "common/TypedNumber.h"
 #include "controls/FlxGrid.h"
 #include "controls/InputEdits.h"
@@ -57,7 +59,19 @@ namespace {
 // What a clerk may type into any box: letters, a letter among digits, a number too large for any
 // field, full-width digits, spaces around a number, a sign, a fraction, a misplaced comma (which
 // must not read as 100), nothing, and a day no month has.
-const char* const kInputs[] = {"abc", "1o0", "99999999999999", "１２", " 12 ", "-5", "12.5", "1,00", "", "32"};
+const char* const kInputs[] = {"abc", "1o0", "99999999999999", "１２", " 12 ", "-1", "1.5", "1,00", "", "0", "32"};
+// The keys a clerk may press in any box, one by one: each the box takes shows, and each it refuses is
+// told beside it (a digits-only box, a box at its limit), never dropped without a word.
+const char kKeys[] = "-1.5a";
+// Dates no calendar has, typed into every box that shows a date and keeps what is typed: each must
+// be refused, never kept to be read later as another day (month 13 as January, day 0 as the 1st).
+const char* const kNoDays[] = {"2027/13/5", "2026/12/0"};
+
+// Whether a box's text names a date (as the program's readers would take it).
+bool ShowsADate(const CString& text) {
+    CDate day;
+    return ReadTypedDate(text, day) || ParseDateTimeQuiet(TypedNumberText(text)) != kEmptyMoment;
+}
 
 // Boxes whose faults are being mended beside this walk, in folders other engineers hold today, and
 // why they may stay for now. dialog and control 0: every box; input null: every input.
@@ -127,6 +141,8 @@ const std::vector<CSeeAgain> kSeeAgain = {
     {374, 0, {}, "adds a remittance to the ledger"},
     {390, 0, {}, "the span of one export"},
     {392, 0, {}, "adds a transfer to the ledger"},
+    {481, 0, {}, "renames a person in charge in every case: each opening starts empty"},
+    {438, 0, {}, "makes a folder: each opening starts empty"},
     // The total follows the ratio: with a ratio of 0 kept, opening works both out again.
     {304, 1600, {}, "worked out again from the ratio as the dialog opens"},
 };
@@ -150,6 +166,9 @@ const CCommand kCommands[] = {
     {ID_SEARCH, "search"},          {ID_BATCH, "batch"},
     {ID_MEMO_LIST, "memo-list"},       {ID_ALERT_LIST, "alert-list"},  {ID_COURT_DATES, "court-dates"},
     {ID_SORT_CONDITION, "sort"},       {32812, "options"},             {ID_APP_ABOUT, "about"},
+    {32803, "user-info"},              {32809, "user-add"},            {32908, "staff"},
+    {ID_CHANGE_TANTOU, "staff-rename"}, {ID_DOC_ASSIGN, "document-assignments"}, {ID_NEW_FOLDER, "new-folder"},
+    {ID_DEPOSIT_LIST, "deposits"},     {32907, "xml-export"},
 };
 
 // One page of a dialog: as it opens (kind 0), a tab of its tab control, or an entry of the options tree.
@@ -559,6 +578,7 @@ protected:
     // Every box of the dialog given each input, where OK can be judged.
     void WalkBoxes(const std::function<void()>& opener, const CPath& path, UINT id, const std::vector<CBox>& boxes,
                    bool hasOk) {
+        TypeKeys(opener, path, id, boxes);
         if (!hasOk) {
             if (!boxes.empty()) m_notes.push_back(std::to_string(id) + " " + m_dialogs[id] + ": no OK button, " +
                                                   std::to_string(boxes.size()) + " boxes not walked");
@@ -582,7 +602,35 @@ protected:
         for (const CBox& b : boxes) {
             ++m_boxes;
             for (const char* typed : kInputs) Check(opener, path, id, b, typed);
+            if (ShowsADate(b.original))
+                for (const char* typed : kNoDays) Check(opener, path, id, b, typed);
         }
+    }
+
+    // The keys typed into each box of the dialog: a key that leaves the box as it was is told beside it.
+    void TypeKeys(const std::function<void()>& opener, const CPath& path, UINT id, const std::vector<CBox>& boxes) {
+        Run(opener, [&](CDialogDriver& d) {
+            if (d.Id() != id) return;
+            for (const CBox& b : boxes) {
+                Show(d.Dialog(), b.view);
+                CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), b.id);
+                if (!e || !e->IsWindowEnabled()) continue;
+                e->SetWindowText("");
+                e->SetFocus();
+                CUiDriver::Pump();
+                for (const char* k = kKeys; *k; ++k) {
+                    const CString before = e->GetWindowText();
+                    UiInput::TypeChar(e, *k);
+                    CUiDriver::Pump();
+                    if (d.Dialog().IsEnded()) return;
+                    if (e->GetWindowText() != before || !EditKeyRefusal(e).IsEmpty()) continue;
+                    m_faults.push_back(std::to_string(id) + " " + std::to_string(b.id) + b.view.Name() + " key '" +
+                                       std::string(1, *k) + "' after \"" + U8(before) + "\" dropped without a word");
+                    break;
+                }
+                e->SetWindowText(b.original);
+            }
+        }, path);
     }
 
     // One input into one box, OK, and the dialog opened again.
@@ -657,6 +705,8 @@ protected:
                 fault = "refused (\"" + lastText + "\") yet stored \"" + U8(shown) + "\"";
         } else if (!ended) {
             fault = "OK neither closed nor told";
+        } else if (keeps && std::find(std::begin(kNoDays), std::end(kNoDays), typed) != std::end(kNoDays)) {
+            fault = "closed taking a date that names no day";
         } else if (hasKind && !kindRefusal.IsEmpty()) {
             fault = "closed taking what its kind refuses (\"" + U8(kindRefusal) + "\")";
         } else if (double n = 0; hasKind && *typed && !NumberOf(typed, n)) {
@@ -669,6 +719,8 @@ protected:
             const bool sameNumber = NumberOf(shown, a) && NumberOf(typed, t) && a == t;
             double zero = 1;
             bool emptyAsZero = CString(typed).IsEmpty() && (shown.IsEmpty() || (NumberOf(shown, zero) && zero == 0));
+            // A box that reads nothing as 0 may show 0 as nothing.
+            emptyAsZero |= CString(typed) == "0" && shown.IsEmpty();
             for (const auto& [dlg, box] : kEmptyTakesDefault) emptyAsZero |= CString(typed).IsEmpty() && dlg == dialog && box == b.id;
             // A year box shows the era before the year it stored.
             bool sameYear = false;

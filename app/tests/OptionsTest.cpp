@@ -415,6 +415,7 @@ TEST_F(OptionsDialog, NumbersTheirOptionsCannotHoldAreRefusedOnThePage) {
         const char* corrected;
         std::function<int(OptionsDialog&)> stored;
         int want;
+        const char* told = "数値が大きすぎます";  // an option with a range of its own names it
     };
     const Case cases[] = {
         {"文字サイズ", kAtena, 1053, "99999999999999", "１０．５", [](OptionsDialog& t) { return t.StoredInt("POINT"); }, 105},
@@ -436,7 +437,7 @@ TEST_F(OptionsDialog, NumbersTheirOptionsCannotHoldAreRefusedOnThePage) {
          [](OptionsDialog&) { return (int)UserEnv().env.feeRateReturned; }, 30},
         {"余裕なしの日数", kToDo, 1702, "99999999999999", "１０", [](OptionsDialog& t) { return t.StoredInt("LeftDay"); }, 10},
         {"弁済割合の小数点以下の桁数", kResche, 1863, "99999999999", "３", [](OptionsDialog& t) { return t.StoredInt("RateKeta"); },
-         3},
+         3, "2 から 10 までの整数を入力してください。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -452,7 +453,7 @@ TEST_F(OptionsDialog, NumbersTheirOptionsCannotHoldAreRefusedOnThePage) {
                 dlg.m_tree.SelectItem(dlg.m_items[c.entry == kDir ? kEtc : kDir]);
                 EXPECT_EQ(dlg.m_current, c.entry);
                 ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
-                for (const CMessageBoxRecord& box : Ui().MessageBoxes()) EXPECT_EQ(box.text, CString("数値が大きすぎます"));
+                for (const CMessageBoxRecord& box : Ui().MessageBoxes()) EXPECT_EQ(box.text, CString(c.told));
                 EXPECT_EQ(page.Text(c.id), CString(c.tooLarge));  // as typed
                 if (!correct) {
                     d.Click(IDCANCEL);
@@ -568,6 +569,9 @@ TEST_F(OptionsDialog, EveryNumberOptionReadsItsKind) {
         Kind kind;
         std::function<int(OptionsDialog&)> stored;
         int twelve, twelveAndAHalf;  // what 12 and 12.5 are stored as (a whole field refuses 12.5)
+        // A whole option with a range of its own: a number outside it (12, 12.5, a sign, one too
+        // large) is refused with this.
+        const char* range = nullptr;
     };
     auto profile = [](const char* key) { return [key](OptionsDialog& t) { return t.StoredInt(key); }; };
     const Field fields[] = {
@@ -581,26 +585,29 @@ TEST_F(OptionsDialog, EveryNumberOptionReadsItsKind) {
         {"返還された過払金に対して", kFee, 1073, Whole, [](OptionsDialog&) { return (int)UserEnv().env.feeRateReturned; }, 12,
          0},
         {"余裕なしの日数", kToDo, 1702, Whole, profile("LeftDay"), 12, 0},
-        {"弁済割合の小数点以下の桁数", kResche, 1863, Whole, profile("RateKeta"), 12, 0},
+        {"弁済割合の小数点以下の桁数", kResche, 1863, Whole, profile("RateKeta"), 12, 0,
+         "2 から 10 までの整数を入力してください。"},
     };
     struct Input {
         const char* typed;
         const char* whole;    // the whole field's refusal, nullptr: 12 stored
         const char* decimal;  // the decimal field's refusal, nullptr: stored
+        bool number = false;  // a number (a field with a range of its own refuses it outside the range)
     };
     const Input inputs[] = {
-        {"　１２ ", nullptr, nullptr},
+        {"　１２ ", nullptr, nullptr, true},
         {"abc", "整数を入力してください。", "数値を入力してください。"},
         {"1o0", "整数を入力してください。", "数値を入力してください。"},
         {"1e3", "整数を入力してください。", "数値を入力してください。"},
-        {"-5", "正の整数を入力してください。", "数値を入力してください。"},
-        {"12.5", "整数を入力してください。", nullptr},
-        {"99999999999999", "数値が大きすぎます", "数値が大きすぎます"},
+        {"-5", "正の整数を入力してください。", "数値を入力してください。", true},
+        {"12.5", "整数を入力してください。", nullptr, true},
+        {"99999999999999", "数値が大きすぎます", "数値が大きすぎます", true},
     };
     for (const Field& f : fields) {
         for (const Input& in : inputs) {
             SCOPED_TRACE(CString(f.what) + " [" + in.typed + "]");
             const char* refusal = f.kind == Whole ? in.whole : in.decimal;
+            if (f.range && in.number) refusal = f.range;
             Reset();
             const int before = f.stored(*this);
             Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
@@ -644,20 +651,23 @@ TEST_F(OptionsDialog, ChangedColumnsAskForARestartOnce) {
     EXPECT_EQ(Ui().LastMessageBoxText(), CString("Veltora再起動後に表示項目を変更します。"));
 }
 
+// A birthday that names no day is told once, in the page's words, and turns the biorhythm off.
 TEST_F(OptionsDialog, BirthdayThatIsNoDateTurnsTheBiorhythmOff) {
-    Reset();
-    Run([](COptionDlg& dlg) {
-        CDialogDriver page = Open(dlg, kBio);
-        EXPECT_FALSE(page.IsEnabled(1161));
-        page.Check(1667);
-        EXPECT_TRUE(page.IsEnabled(1161));
-        page.SetText(1161, "いつか");
-    });
-    ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
-    EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("日付の指定が不正です"));
-    EXPECT_EQ(Ui().MessageBoxes()[1].text, CString("誕生日の記載が不正確です"));
-    EXPECT_EQ(StoredInt("BIORHYTHM"), 0);
-    EXPECT_EQ(StoredText("Birthday"), CString("いつか"));
+    for (const char* typed : {"いつか", "99999/1/1", "2023/2/29", "1900/1/1"}) {
+        SCOPED_TRACE(typed);
+        Reset();
+        Run([typed](COptionDlg& dlg) {
+            CDialogDriver page = Open(dlg, kBio);
+            EXPECT_FALSE(page.IsEnabled(1161));
+            page.Check(1667);
+            EXPECT_TRUE(page.IsEnabled(1161));
+            page.SetText(1161, typed);
+        });
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("誕生日の記載が不正確です"));
+        EXPECT_EQ(StoredInt("BIORHYTHM"), 0);
+        EXPECT_EQ(StoredText("Birthday"), CString(typed));
+    }
 }
 
 TEST_F(OptionsDialog, DataFolderChangeSavesDirtyListsFirstAndReadsTheNewFolder) {

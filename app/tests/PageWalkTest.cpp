@@ -380,10 +380,10 @@ std::string PlainNumber(const CString& text) {
 }
 
 // What a clerk may type into any box: letters, a letter among digits, a number no field holds,
-// full-width digits, spaces around a number, a sign, a fraction, a misplaced comma, nothing, a day
-// no month has (alone and in a date) and a number of four figures.
-const char* const kTypedTexts[] = {"abc", "1o0", "99999999999999", "１２", " 12 ", "-5", "12.5", "1,00", "", "32",
-                                   "1000", "令和8年2月30日"};
+// full-width digits, spaces around a number, a sign, a fraction, a misplaced comma, nothing, 0, a
+// day no month has (alone and in a date), a month no year has and a number of four figures.
+const char* const kTypedTexts[] = {"abc", "1o0", "99999999999999", "１２", " 12 ", "-1", "1.5", "1,00", "", "0", "32",
+                                   "1000", "令和8年2月30日", "2027/13/5"};
 
 // Boxes being mended beside this walk, each with why it may stay for now: the box ("w1-t0 box 1234") and,
 // where only some texts are taken wrongly, the text typed.

@@ -6,7 +6,9 @@
 #include "app/search/SearchResult.h"
 #include "core/Paths.h"
 #include "model/Cust.h"
+#include "core/Settings.h"
 #include "printing/dialogs/Atena.h"
+#include "printing/dialogs/PrinterChooser.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "workflows/bankruptcy/BankruptcyServices.h"
@@ -83,4 +85,22 @@ TEST(PrintingWiring, LabelsFromPagesAndSearchResult) {
     EXPECT_EQ(SearchHooks().choosePrinter(), nullptr);
     ASSERT_EQ(ui.PrintDialogsShown().size(), 1u);
     EXPECT_EQ(ui.PrintDialogsShown()[0].orientation, 1);
+}
+
+// The wait after each label, as the program's registrar reads the stored setting: one beyond what
+// its box holds (written before the box had a range) is the default of 3 seconds, never a wait of
+// days on every label.
+TEST(PrintingWiring, AStoredLabelWaitBeyondItsBoxIsTheDefault) {
+    TempFolder dir;
+    CSettingsStore::Instance().SetFolder(dir.Native());
+    RegisterAllAppCommands();
+    const struct {
+        long long stored;
+        int wait;
+    } cases[] = {{2147483647, 3}, {100000, 3}, {31, 3}, {4294967295LL, 3}, {30, 30}, {0, 0}, {5, 5}};
+    for (const auto& c : cases) {
+        CSettingsStore::Instance().WriteProfileInt("env", "WaitForWord", (int)c.stored);
+        EXPECT_EQ(PrintingHooks().waitForWord(), c.wait) << c.stored;
+    }
+    CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
 }

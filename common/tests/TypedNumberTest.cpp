@@ -17,6 +17,9 @@ const CTypedNumber kPercent{CTypedNumber::Digits, 1.0, false, 0, SHRT_MIN, SHRT_
 const CTypedNumber& kYen = kTypedYen;
 const CTypedNumber kRetainer{CTypedNumber::Amount, 1.0, false, 0, -INT_MAX, INT_MAX};
 const CTypedNumber kWide{CTypedNumber::Digits, 1.0, false, 0, LLONG_MIN, LLONG_MAX};
+// Fields a clerk must fill: nothing typed is no figure.
+const CTypedNumber kMustCount{CTypedNumber::Digits, 1.0, false, 0, 0, INT_MAX, false, false};
+const CTypedNumber kMustShare{CTypedNumber::Decimal, 100.0, true, 0, 0, 10000, true, false};
 
 const char* const kWhole_ = kNotWholeNumber;
 const char* const kLarge = kNumberTooLarge;
@@ -131,6 +134,15 @@ TEST(TypedNumber, EachFieldReadsItsGrammarAndRefusesWhatItCannotHold) {
         {"wide", kWide, "9223372036854775807", LLONG_MAX, nullptr},
         {"wide", kWide, "9223372036854775808", 0, kLarge},
         {"wide", kWide, nines.c_str(), 0, kLarge},
+        {"must count", kMustCount, "", 0, kWhole_},
+        {"must count", kMustCount, "　", 0, kWhole_},
+        {"must count", kMustCount, "0", 0, nullptr},
+        {"must share", kMustShare, "", 0, kNotNumber},
+        {"must share", kMustShare, "50.5", 5050, nullptr},
+        {"must share", kMustShare, "100", 10000, nullptr},
+        {"must share", kMustShare, "100.01", 0, "0 から 100 までの数値を入力してください。"},
+        {"must share", kMustShare, "99999999999999", 0, "0 から 100 までの数値を入力してください。"},
+        {"must share", kMustShare, "-1", 0, "0 から 100 までの数値を入力してください。"},
     };
     for (const Case& c : cases) {
         LONGLONG v = -7;

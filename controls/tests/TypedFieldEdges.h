@@ -18,8 +18,9 @@
 
 namespace typedfield {
 
-// What a field holds: yen of either sign, a count (no sign), a day of a month or a month.
-enum class Kind { Yen, Count, Day, Month };
+// What a field holds: yen of either sign, yen never below nothing, a count (no sign), a day of a
+// month or a month.
+enum class Kind { Yen, YenPositive, Count, Day, Month };
 
 struct Typed {
     const char* text;
@@ -36,6 +37,13 @@ inline const Typed kYenEdges[] = {
     {"９９９９９９９９９９９９９９", false, kTooLarge}, {"12345678901234.5", false, kTooLarge}, {"abc", false, kWhole},
     {"1o0", false, kWhole},                 {"1e3", false, kWhole},                {"123.5", false, kWhole},
     {"１２，３４５", true, nullptr},          {" 12,345 ", true, nullptr},          {"1,00", false, kWhole},
+};
+// Yen with no sign: the yen edges and a sign below zero.
+inline const Typed kYenPositiveEdges[] = {
+    {"99999999999999", false, kTooLarge},   {"2147483648", false, kTooLarge},      {"-2147483649", false, kTooLarge},
+    {"９９９９９９９９９９９９９９", false, kTooLarge}, {"abc", false, kWhole},   {"123.5", false, kWhole},
+    {"１２，３４５", true, nullptr},          {" 12,345 ", true, nullptr},          {"1,00", false, kWhole},
+    {"-1", false, kPositive},               {"-900,000", false, kPositive},       {"－１２，３４５", false, kPositive},
 };
 inline const Typed kCountEdges[] = {
     {"99999999999999", false, kTooLarge}, {"９９９９９９９９９９９９９９", false, kTooLarge}, {"abc", false, kWhole},
@@ -59,6 +67,7 @@ struct Edges {
 };
 inline Edges EdgesOf(Kind kind) {
     switch (kind) {
+        case Kind::YenPositive: return {std::begin(kYenPositiveEdges), std::end(kYenPositiveEdges)};
         case Kind::Count: return {std::begin(kCountEdges), std::end(kCountEdges)};
         case Kind::Day: return {std::begin(kDayEdges), std::end(kDayEdges)};
         case Kind::Month: return {std::begin(kMonthEdges), std::end(kMonthEdges)};
@@ -120,7 +129,7 @@ inline void LeaveField(CDialogDriver& d, int edit) {
 // them (a field of digits only, or of 16 bits, holds neither; a sum beside them may not), and
 // whatever is computed from them stays within its numbers: the sanitizer build's tests reach them here.
 inline void TryFieldExtremes(const Field& f) {
-    if (f.kind != Kind::Yen) return;
+    if (f.kind != Kind::Yen && f.kind != Kind::YenPositive) return;
     CUiDriver& ui = CUiDriver::Instance();
     for (const char* typed : {"2147483647", "-2147483648"}) {
         SCOPED_TRACE(CString(f.what) + " [" + typed + "]");

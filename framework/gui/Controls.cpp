@@ -31,6 +31,7 @@
 #include <QStylePainter>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QValidator>
 #include <QVariant>
@@ -90,21 +91,54 @@ CString StripMnemonic(const CString& s) {
     return out;
 }
 
-// Refuses input beyond a byte limit in code page 932, and non-digits in ES_NUMBER edits.
+// Refuses input beyond a byte limit in code page 932, and non-digits in ES_NUMBER edits. A key or
+// a paste refused is never dropped without a word: a tip beside the box says why, and stays on the
+// edit (EditKeyRefusal) until the next text it takes.
 class Cp932Validator : public QValidator {
 public:
-    Cp932Validator(QObject* parent, QWidget* edit) : QValidator(parent), m_edit(edit) {}
+    Cp932Validator(QObject* parent, QWidget* edit) : QValidator(parent), m_edit(edit) {
+        // The text the box shows, followed through every change (typed or set by the program): a
+        // text checked again as it stands is no key typed.
+        QLineEdit* line = qobject_cast<QLineEdit*>(edit);
+        if (auto* c = qobject_cast<QComboBox*>(edit)) line = c->lineEdit();
+        if (line) {
+            m_shown = line->text();
+            connect(line, &QLineEdit::textChanged, this, [this](const QString& t) { m_shown = t; });
+        }
+    }
     State validate(QString& input, int&) const override {
+        const char* refusal = nullptr;
         UINT limit = m_edit->property("velto.limit").toUInt();
-        if (limit && (UINT)FromQ(input).GetLength() > limit) return Invalid;
-        if (ControlStyle(m_edit) & ES_NUMBER)
+        if (limit && (UINT)FromQ(input).GetLength() > limit)
+            refusal = reinterpret_cast<const char*>(u8"これ以上は入力できません。");
+        if (!refusal && (ControlStyle(m_edit) & ES_NUMBER))
             for (QChar c : input)
-                if (!c.isDigit()) return Invalid;
-        return Acceptable;
+                if (!c.isDigit()) {
+                    refusal = reinterpret_cast<const char*>(u8"ここには数字だけを入力できます。");
+                    break;
+                }
+        if (input == m_shown) return refusal ? Invalid : Acceptable;
+        // A key that only takes away is always taken: a box the program filled with what its keys
+        // would refuse can still be emptied.
+        if (refusal && input.size() < m_shown.size()) {
+            qsizetype kept = 0;  // the new text's characters found in order in the old one
+            for (qsizetype j = 0; j < m_shown.size() && kept < input.size(); ++j)
+                if (input[kept] == m_shown[j]) ++kept;
+            if (kept == input.size()) refusal = nullptr;
+        }
+        if (!refusal) {
+            m_edit->setProperty("velto.keyRefusal", QVariant());
+            return Acceptable;
+        }
+        const QString told = QString::fromUtf8(refusal);
+        m_edit->setProperty("velto.keyRefusal", told);
+        QToolTip::showText(m_edit->mapToGlobal(QPoint(0, m_edit->height())), told, m_edit);
+        return Invalid;
     }
 
 private:
     QWidget* m_edit;
+    QString m_shown;
 };
 
 // Sends focus notifications of edits and combo boxes.
@@ -958,6 +992,10 @@ void CButton::Click() {
 
 void CEdit::SetLimitText(UINT maxBytes) {
     if (QWidget* w = WidgetOf(this)) w->setProperty("velto.limit", maxBytes);
+}
+CString EditKeyRefusal(const CWnd* edit) {
+    QWidget* w = WidgetOf(edit);
+    return w ? FromQ(w->property("velto.keyRefusal").toString()) : CString();
 }
 UINT CEdit::GetLimitText() const {
     QWidget* w = WidgetOf(this);

@@ -77,6 +77,11 @@ public:
     int GetLineCount() const;
 };
 
+// What an edit (or an editable combo box) told the clerk of the last key or paste it refused (a
+// text beyond its limit, a non-digit in an ES_NUMBER edit): the tip shown beside it, empty once it
+// takes a text again.
+CString EditKeyRefusal(const CWnd* edit);
+
 // Owner-drawn combo and list boxes: the control's class paints each item (DrawItem) and gives the
 // items' height (MeasureItem); the item's data travels with it.
 #define CBS_OWNERDRAWFIXED 0x0010u

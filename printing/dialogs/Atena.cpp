@@ -97,7 +97,7 @@ void CPaperDefine::DoDataExchange(CDataExchange* pDX) {
     DDX_CBIndex(pDX, IDC_ORIENTATION, m_nOrientation);
     DDX_Text(pDX, IDC_TEMPLATE, m_template);
     CString wait = CString::Printf("%d", m_nWait);
-    DDX_TypedNumber(pDX, IDC_WAIT, wait, m_nWait, kTypedCount);
+    DDX_TypedNumber(pDX, IDC_WAIT, wait, m_nWait, kTypedLabelWait);
 }
 
 BOOL CPaperDefine::OnInitDialog() {

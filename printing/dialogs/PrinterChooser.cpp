@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "gui/PrintDialog.h"
 #include "gui/WinApp.h"
+#include "printing/LabelTemplate.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ CPrintingHooks& PrintingHooks() {
     static CPrintingHooks hooks = [] {
         CPrintingHooks h;
         h.labelPointSize = [] { return (int)CSettingsStore::Instance().GetProfileInt("env", "POINT", 100); };
-        h.waitForWord = [] { return (int)CSettingsStore::Instance().GetProfileInt("env", "WaitForWord", 3); };
+        h.waitForWord = [] { return LabelWaitSeconds(CSettingsStore::Instance().GetProfileInt("env", "WaitForWord", 3)); };
         h.setWaitForWord = [](int seconds) { CSettingsStore::Instance().WriteProfileInt("env", "WaitForWord", seconds); };
         h.openDocument = [](const CString& path) { return DesktopOpen(path, DesktopVerb::open); };
         h.printDocument = [](const CString& path, int seconds) { return DesktopPrintWithin(path, seconds); };

@@ -2,6 +2,8 @@
 // arguments and keeps a copy of each printed file.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -108,6 +110,25 @@ TEST_F(LabelTemplate, KeywordsInTheirOrder) {
     ASSERT_TRUE(FillLabelTemplate(run, "LABEL.RTF", Fields("山田太郎")));
     EXPECT_NE(Printed(1).find("[" + Esc("様") + "]"), std::string::npos);
     EXPECT_EQ(pauses, std::vector<int>({3, 2, 3}));
+}
+
+// A wait the field cannot hold (a setting written before it had a range) is the default: each label
+// is given 3 seconds and its print 13, never a wait past the seconds an int holds.
+TEST_F(LabelTemplate, AStoredWaitBeyondTheFieldIsTheDefault) {
+    WriteTemplate("LABEL.RTF", {"社名"});
+    std::vector<int> limits;
+    run.print = [&limits](const CString&, int seconds) {
+        limits.push_back(seconds);
+        return 42;
+    };
+    for (int stored : {INT_MAX, -1, 31, 30}) {
+        run.waitForWord = stored;
+        ASSERT_TRUE(FillLabelTemplate(run, "LABEL.RTF", Fields("株式会社テスト"))) << stored;
+    }
+    EXPECT_EQ(limits, std::vector<int>({13, 13, 13, 40}));
+    EXPECT_EQ(pauses, std::vector<int>({3, 3, 3, 3, 3, 3, 30, 3}));
+    EXPECT_EQ(LabelWaitSeconds(4294967295LL), 3);
+    EXPECT_EQ(LabelWaitSeconds(0), 0);
 }
 
 TEST_F(LabelTemplate, DebtorKeywords) {

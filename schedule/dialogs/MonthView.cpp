@@ -368,7 +368,9 @@ void CMonthView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     ShowMonthBar();
     ShowMonthText();
-    if (ScheduleHost().birthday) ParseDateToCDate(ScheduleHost().birthday(), m_birthday, true);
+    // A stored birthday that names no day draws no marks, without a word: the options page that
+    // took it said so once, and the calendar opens many times.
+    if (CDate day; ScheduleHost().birthday && ReadTypedDate(ScheduleHost().birthday(), day)) m_birthday = day;
     for (int i = 0; i < 42; ++i) {
         auto* cell = new CSchItem;
         cell->CreateCell(CellRect(i), this, 1000 + 3 * i);

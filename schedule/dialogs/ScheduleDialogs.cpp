@@ -108,7 +108,8 @@ BOOL CScheduleItemDlg::OnInitDialog() {
         for (const char* lead : kLeads) leads->AddString(lead);
     m_slider.startEdit = GetDlgItem(IDC_START);
     m_slider.endEdit = GetDlgItem(IDC_END);
-    const __time64_t date = ParseDateTimeQuiet(m_values.dateText);
+    __time64_t date = 0;
+    ReadTypedMoment(m_values.dateText, date);
     const __time64_t s = ParseTimeOfDay(m_values.startText), e = ParseTimeOfDay(m_values.endText);
     const __time64_t base = JapanMakeTime(2007, 1, 1, 0, 0, 0);
     if (date && s != kInvalidMoment && e != kInvalidMoment) {
@@ -127,7 +128,8 @@ BOOL CScheduleItemDlg::OnInitDialog() {
 }
 
 void CScheduleItemDlg::ShowRepeatText() {
-    const __time64_t date = ParseDateTimeQuiet(m_values.dateText);
+    __time64_t date = 0;
+    ReadTypedMoment(m_values.dateText, date);
     SetDlgItemText(IDC_REPEAT_TEXT,
                    RepeatDescription(m_values.repeat, m_values.repeatWeekday, m_values.nthWeek, date ? date : 0));
 }
@@ -153,8 +155,12 @@ void CScheduleItemDlg::OnChooseSound() {
 
 void CScheduleItemDlg::OnRepeatSetting() {
     UpdateData(TRUE);
-    const __time64_t date = ParseDateTimeChecked(m_values.dateText);
-    if (date == kInvalidMoment || date == kEmptyMoment) return;
+    // The repeat follows the item's day: without one it is told, where the day is typed.
+    __time64_t date = 0;
+    if (!ReadTypedMoment(m_values.dateText, date)) {
+        RefuseTypedNumber(GetDlgItem(IDC_DATE), "日付の指定が不正です");
+        return;
+    }
     CRepeatSettingDlg dlg(this);
     dlg.m_nKind = m_values.repeat;
     dlg.m_nWeekday = m_values.repeatWeekday;
@@ -175,12 +181,11 @@ void CScheduleItemDlg::OnRepeatSetting() {
 
 void CScheduleItemDlg::OnOK() {
     UpdateData(TRUE);
-    const __time64_t date = ParseDateTimeChecked(m_values.dateText);
-    if (date == kInvalidMoment) return;
-    // A day no month has would be carried into the next month (2024/2/30 as 3月1日): refused here.
-    if (date == kEmptyMoment || !TypedDateNamesADay(m_values.dateText)) {
-        AfxMessageBox("日付の指定が不正です", MB_OK);
-        if (CWnd* edit = GetDlgItem(IDC_DATE)) edit->SetFocus();
+    // An item needs its day, read as every typed date is: an empty box, or a day no month has (which
+    // would be carried into the next month, 2024/2/30 as 3月1日), is refused here with one message.
+    __time64_t date = 0;
+    if (!ReadTypedMoment(m_values.dateText, date)) {
+        RefuseTypedNumber(GetDlgItem(IDC_DATE), "日付の指定が不正です");
         return;
     }
     if (ParseTimeOfDay(m_values.startText) == kInvalidMoment) {

@@ -279,11 +279,11 @@ void CToDoInfo::OnDateButton() {
 
 void CToDoInfo::OnOK() {
     // A target that names no day is refused where it was typed, not dropped as if none were given.
-    if (!UpdateData(TRUE) || !CheckTypedDate(GetDlgItem(IDC_TARGET))) return;
+    if (!UpdateData(TRUE) || !CheckTypedMoment(GetDlgItem(IDC_TARGET))) return;
     m_nUnits = kToDoUnits.Value(m_strUnits);
     if (m_nState != 3) {
-        const __time64_t target = ParseDateTimeQuiet(m_strTarget);
-        if (target < ToDoNow()) m_strTarget.Empty();
+        __time64_t target = 0;
+        if (!ReadTypedMoment(m_strTarget, target) || target < ToDoNow()) m_strTarget.Empty();
     }
     if (m_strAssignee.IsEmpty()) m_strAssignee = UserEnv().env.Name;
     UpdateData(FALSE);
@@ -345,7 +345,7 @@ void CInitToDo::OnOK() {
         return;
     }
     // The planned end, when kept: one that names no day is refused here rather than ignored.
-    if (m_bDue && !CheckTypedDate(GetDlgItem(IDC_DUE_DATE))) return;
+    if (m_bDue && !CheckTypedMoment(GetDlgItem(IDC_DUE_DATE))) return;
     EndDialog(IDOK);
 }
 
@@ -488,8 +488,8 @@ bool CToDoMain::ApplyWizardRule(CToDoList& node, bool placeholder) {
     rule.ApplyTo(*cust, node, ToDoNow());
     // With due-date control the stage gets the date the user planned for its end.
     if (wizard.m_bDue) {
-        const __time64_t due = ParseDateTimeQuiet(wizard.m_strDueDate);
-        if (due != kEmptyMoment) {
+        __time64_t due = 0;
+        if (ReadTypedMoment(wizard.m_strDueDate, due)) {
             node.m_tDue = due;
             node.m_dwFlags |= CToDoList::flagDueSet;
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "common/EraDate.h"
 #include "core/Paths.h"
@@ -67,11 +68,46 @@ TEST(CaseDates, BankruptcyRehabilitationAndLawsuitDates) {
     EXPECT_EQ(Titles(withOption), (std::vector<CString>{"回答書提出期限", "口頭弁論期日", "答弁書提出期限"}));
     EXPECT_EQ(withOption.Items()[1]->m_strMemo, CString("債務者名：再生\n\r裁判所:東京地方裁判所\n\r過払返還訴訟"));
     EXPECT_EQ(withOption.Items()[2]->m_tStart, At(2024, 3, 8));
-    // The unreadable deadline was reported by the date reader.
-    EXPECT_FALSE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    // A deadline that names no day is left out without a word: the calendar is built again on every
+    // opening, and the box it was typed into is where it is refused.
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
     CScheduleStore without;
     AddCaseDates(without, r, false, Courts);
     EXPECT_EQ(Titles(without), (std::vector<CString>{"回答書提出期限", "口頭弁論期日"}));
+}
+
+// A deadline text is read as a typed date is: a month or a day no calendar has names no day, and is
+// never moved onto another one.
+TEST(CaseDates, DeadlineTextsNameTheirDayOrNone) {
+    const struct {
+        const char* text;
+        __time64_t day;  // 0: not on the calendar
+    } cases[] = {
+        {"2024/3/8", At(2024, 3, 8)},  {"２０２４／３／９", At(2024, 3, 9)}, {"令和6年3月10日", At(2024, 3, 10)},
+        {"2024/3/11 10:00", At(2024, 3, 11)},
+        {"2027/13/5", 0},              {"2026/12/0", 0},                 {"2023/2/29", 0},
+        {"1969/12/31", 0},             {"9999/12/31", 0},                {"3/8", 0},
+        {"not a date", 0},             {"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CMessageBoxDriver::Instance().Reset();
+        CCust r;
+        r.SetStage(6);
+        CSaikens* suit = AddClaim(r, 6);
+        suit->answerDeadline = c.text;
+        suit->briefDeadline = c.text;
+        CScheduleStore store;
+        AddCaseDates(store, r, true, Courts);
+        std::vector<__time64_t> days;
+        for (const CScheduleItem* item : store.Items()) days.push_back(item->m_tStart);
+        const std::vector<__time64_t> want = c.day ? std::vector<__time64_t>{c.day, c.day} : std::vector<__time64_t>{};
+        EXPECT_EQ(days, want);
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+        // The overview's nearest date reads them alike.
+        const CCourtRow row = MakeCourtRow(r, At(2024, 1, 1));
+        EXPECT_EQ(row.label.IsEmpty(), c.day == 0) << CString(row.label);
+    }
 }
 
 TEST(CourtDates, NearestDatesLabelsAndColours) {

@@ -128,6 +128,12 @@ TEST(ToDoTask, HintsAndStateChanges) {
     EXPECT_EQ(node.m_tStart, now);
     EXPECT_EQ(node.m_tDue, ParseDateTimeQuiet(target));
     EXPECT_TRUE(node.m_dwFlags & CToDoList::flagDueSet);
+    // A target no due date can hold is none, never another day (9999 read as 3000, 1969 as nothing).
+    for (const char* beyond : {"9999/12/31", "1969/12/31", "2024/13/1"}) {
+        ApplyToDoTaskEdit(node, 2, 2, beyond, now + kDay);
+        EXPECT_EQ(node.m_tDue, -1) << beyond;
+        EXPECT_FALSE(node.m_dwFlags & CToDoList::flagDueSet) << beyond;
+    }
     // 作業完了 with an empty target: due now.
     ApplyToDoTaskEdit(node, 2, 3, "", now + 2 * kDay);
     EXPECT_EQ(node.m_tDue, now + 2 * kDay);

@@ -151,6 +151,75 @@ TEST(UpDown, AnAutoBuddyStandsAtItsEditsRightEdgeAndMovesItsNumber) {
     }
 }
 
+// A key an edit refuses is never dropped without a word: a non-digit in a digits-only box, or a key
+// past the box's limit, leaves the text as it was and a tip beside the box says why; the next key
+// it takes puts the tip away.
+TEST(Edit, AKeyRefusedIsToldBesideTheBox) {
+    const CString digitsOnly = CodePage::FromUtf8("ここには数字だけを入力できます。");
+    const CString noMore = CodePage::FromUtf8("これ以上は入力できません。");
+    const struct {
+        const char* what;
+        UINT dialog;
+        int edit;
+        UINT limit;
+        const char* keys;
+        const char* text;    // the box after the keys
+        int refusedAt;       // the key after which the tip shows (-1: none)
+    } cases[] = {
+        {"a fraction", IDD_DAYS_PLACED, IDC_DAYS, 0, "1.5", "15", 1},
+        {"a sign", IDD_DAYS_PLACED, IDC_DAYS, 0, "-1", "1", 0},
+        {"letters", IDD_DAYS_PLACED, IDC_DAYS, 0, "abc", "", 2},
+        {"digits", IDD_DAYS_PLACED, IDC_DAYS, 0, "120", "120", -1},
+        {"past the limit", IDD_EDITS, IDC_LONG, 2, "abc", "ab", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDaysDlg days(IDD_DAYS_PLACED);
+        CEditsDlg edits;
+        CDialog& dlg = c.dialog == IDD_EDITS ? static_cast<CDialog&>(edits) : days;
+        ASSERT_TRUE(dlg.Create(c.dialog, nullptr));
+        dlg.ShowWindow(SW_SHOW);
+        auto* edit = static_cast<CEdit*>(dlg.GetDlgItem(c.edit));
+        if (c.limit) edit->SetLimitText(c.limit);
+        edit->SetWindowText("");
+        edit->SetFocus();
+        CUiDriver::Pump();
+        CString toldLast;
+        for (int i = 0; c.keys[i]; ++i) {
+            UiInput::TypeChar(edit, c.keys[i]);
+            CUiDriver::Pump();
+            const CString told = EditKeyRefusal(edit);
+            if (i == c.refusedAt) EXPECT_EQ(told, c.limit ? noMore : digitsOnly) << "after key " << i;
+            if (c.refusedAt < 0) EXPECT_EQ(told, CString()) << "after key " << i;
+            toldLast = told;
+        }
+        EXPECT_EQ(edit->GetWindowText(), CString(c.text));
+        // The next key taken puts the tip away.
+        UiInput::TypeChar(edit, c.limit ? 'x' : '7');
+        if (c.limit) {
+            EXPECT_EQ(EditKeyRefusal(edit), noMore);
+        } else {
+            EXPECT_EQ(EditKeyRefusal(edit), CString());
+        }
+        dlg.DestroyWindow();
+    }
+    // A key that only takes away is taken: a digits-only box the program filled with letters can
+    // still be emptied.
+    CDaysDlg dlg(IDD_DAYS_PLACED);
+    ASSERT_TRUE(dlg.Create(IDD_DAYS_PLACED, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    auto* edit = static_cast<CEdit*>(dlg.GetDlgItem(IDC_DAYS));
+    edit->SetWindowText("1.5");
+    edit->SetFocus();
+    CUiDriver::Pump();
+    UiInput::Key(edit, VK_END);
+    UiInput::Key(edit, VK_BACK);
+    UiInput::Key(edit, VK_BACK);
+    EXPECT_EQ(edit->GetWindowText(), CString("1"));
+    EXPECT_EQ(EditKeyRefusal(edit), CString());
+    dlg.DestroyWindow();
+}
+
 #include "gui/WndExtras.h"
 
 namespace {

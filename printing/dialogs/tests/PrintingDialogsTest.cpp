@@ -237,7 +237,12 @@ TEST_F(PrintingDialogs, PaperDefinitionRefusesWhatItsSizesCannotHold) {
         {CPaperDefine::IDC_WIDTH, false, "９０．５", nullptr},
         {CPaperDefine::IDC_WAIT, true, "abc", "整数を入力してください。"},
         {CPaperDefine::IDC_WAIT, true, "1.5", "整数を入力してください。"},
-        {CPaperDefine::IDC_WAIT, true, "-3", "正の整数を入力してください。"},
+        // The wait after each label: the program waits that long per label, so a day of it is refused.
+        {CPaperDefine::IDC_WAIT, true, "-3", "0 から 30 までの整数を入力してください。"},
+        {CPaperDefine::IDC_WAIT, true, "2147483647", "0 から 30 までの整数を入力してください。"},
+        {CPaperDefine::IDC_WAIT, true, "100000", "0 から 30 までの整数を入力してください。"},
+        {CPaperDefine::IDC_WAIT, true, "31", "0 から 30 までの整数を入力してください。"},
+        {CPaperDefine::IDC_WAIT, true, "", "整数を入力してください。"},
         {CPaperDefine::IDC_WAIT, true, "９", nullptr},
     };
     for (const auto& c : cases) {

@@ -180,7 +180,9 @@ TEST_F(ScheduleGuiTest, ItemDateNamingNoDayIsRefusedInTheDialog) {
         const char* typed;
         bool taken;
     } cases[] = {{"2024年2月29日", true}, {"2024年2月30日", false}, {"2023/2/29", false}, {"2024/4/31", false},
-                 {"2024/13/1", false}};
+                 {"2024/13/1", false},
+                 // No day at all, or one before or after what an item's moment holds, is told too.
+                 {"", false}, {"　", false}, {"1969/12/31", false}, {"3001/1/1", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         CUiDriver& ui = CUiDriver::Instance();
@@ -369,6 +371,25 @@ TEST_F(ScheduleGuiTest, MonthViewShowsTheMonthAndSteps) {
     view->DestroyWindow();
     EXPECT_FALSE(bar->IsWindowVisible());
     calendar->DestroyWindow();
+}
+
+// A stored birthday that names no day opens the calendar without a word and draws no marks; one
+// that names a day draws them.
+TEST_F(ScheduleGuiTest, ABirthdayNamingNoDayOpensTheCalendarSilently) {
+    for (const char* birthday : {"99999/1/1", "いつか", "2023/2/29", "1980/5/5"}) {
+        SCOPED_TRACE(birthday);
+        Ui().Reset();
+        ScheduleHost().birthday = [birthday] { return CString(birthday); };
+        ScheduleHost().biorhythm = [] { return 1; };
+        CMonthView* view = OpenCalendar();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        EXPECT_EQ(view->m_birthday.IsEmpty(), CString(birthday) != "1980/5/5");
+        calendar->DestroyWindow();
+        CUiDriver::Pump();
+    }
+    ScheduleHost().birthday = nullptr;
+    ScheduleHost().biorhythm = nullptr;
 }
 
 TEST_F(ScheduleGuiTest, DoubleClickWorksOnTheEntryOrDayClicked) {

@@ -306,7 +306,9 @@ TEST_F(ToDoGuiTest, ATargetNamingNoDayIsRefusedInTheTask) {
         const char* typed;
         bool taken;
     } cases[] = {{"2099/12/31", true}, {"", true},          {"2099/2/29", false},
-                 {"2099/4/31", false}, {"2099/13/1", false}, {"来週", false}};
+                 {"2099/4/31", false}, {"2099/13/1", false}, {"来週", false},
+                 // A day the task's moment cannot hold: before 1970 or after 3000.
+                 {"9999/12/31", false}, {"3001/1/1", false}, {"1969/12/31", false}, {"3000/12/31", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         Ui().Reset();
@@ -376,7 +378,8 @@ TEST_F(ToDoGuiTest, WizardRefusesAPlannedEndNamingNoDay) {
     const struct {
         const char* typed;
         bool taken;
-    } cases[] = {{"2099/3/31", true}, {"2099/2/29", false}, {"2099/6/31", false}, {"月末", false}};
+    } cases[] = {{"2099/3/31", true},   {"2099/2/29", false}, {"2099/6/31", false},  {"月末", false},
+                 {"9999/12/31", false}, {"3001/1/1", false},  {"1901/1/1", false}, {"1969/12/31", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         Ui().Reset();

@@ -594,7 +594,8 @@ void CItemWork::FillList() {
     UpdateData(TRUE);
     CDate reference(0, 0, 0);
     const CString refText = Value(IDC_REFERENCE);
-    const bool haveRef = !refText.IsEmpty() && ParseDateToCDate(refText, reference, true);
+    // Read without a word: the box refuses a reference date that names no day when it is confirmed.
+    const bool haveRef = ReadTypedDate(refText, reference);
     const CRecList<CMibarai>& list = m_pItem->unpaidWages;
     m_grid.SetRows((int)list.GetSize() + 1);
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
@@ -616,7 +617,7 @@ bool CItemWork::EditEntry(CString& date, CString& amount, CString& remark) {
     dlg.m_remark = remark;
     if (dlg.DoModal() != IDOK) return false;
     // An entry needs a start date and an amount other than 0.
-    if (dlg.m_date.IsEmpty() || kTypedYen.Value(dlg.m_amount) == 0) return false;
+    if (dlg.m_date.IsEmpty() || CMibaraiDlg::kAmountKind.Value(dlg.m_amount) == 0) return false;
     date = dlg.m_date;
     amount = dlg.m_amount;
     remark = dlg.m_remark;
@@ -630,7 +631,7 @@ void CItemWork::OnAdd() {
     if (!EditEntry(date, amount, remark)) return;
     auto* e = new CMibarai;
     e->periodStart = TypedDateOrNone(date);  // the dialog let through only a day
-    e->amount = kTypedYen.Value(amount);
+    e->amount = CMibaraiDlg::kAmountKind.Value(amount);
     e->remarks = remark;
     InsertUnpaidWage(*m_pItem, e);
     FillList();
@@ -646,7 +647,7 @@ void CItemWork::OnEdit() {
     CString date = FormatDate(e->periodStart), amount = FormatAmountInt(e->amount), remark = e->remarks;
     if (!EditEntry(date, amount, remark)) return;
     e->periodStart = TypedDateOrNone(date);  // the dialog let through only a day
-    e->amount = kTypedYen.Value(amount);
+    e->amount = CMibaraiDlg::kAmountKind.Value(amount);
     e->remarks = remark;
     list.RemoveAt(r - 1);
     InsertUnpaidWage(*m_pItem, e);
@@ -684,7 +685,7 @@ void CItemWork::SaveToItem() {
     if (!m_pItem) return;
     CItem& item = *m_pItem;
     CDate reference(0, 0, 0);
-    if (!item.referenceDate.IsEmpty() && !ParseDateToCDate(item.referenceDate, reference, true)) reference = CDate(0, 0, 0);
+    if (!ReadTypedDate(item.referenceDate, reference)) reference = CDate(0, 0, 0);  // FieldsRead refused one
     item.ComputeLabourSplit(reference);
     item.cause = "労働債権";
     item.kindText = "労働債権";
@@ -702,7 +703,7 @@ CMibaraiDlg::CMibaraiDlg(CWnd* parent) : CDialog(IDD, parent) {}
 void CMibaraiDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_TypedDate(pDX, IDC_DATE, m_date);
-    DDX_TypedNumber(pDX, IDC_AMOUNT, m_amount, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_amount, kAmountKind);
     DDX_Text(pDX, IDC_REMARK, m_remark);
 }
 

@@ -133,6 +133,8 @@ public:
     enum { IDD = 344, IDC_LIST = 1075, IDC_ADD = 1076, IDC_EDIT = 1092, IDC_DELETE = 1078, IDC_CLOSING = 1529,
            IDC_REFERENCE = 1531 };
     explicit CItemWork(CItemInfo2* host);
+    // Wages and retirement pay owed are never below nothing.
+    const CTypedNumber& AmountKind() const override { return kTypedYenPositive; }
     bool FieldsRead() override;
     void SaveToItem() override;
     void FillList();
@@ -162,6 +164,8 @@ public:
 
     CString m_closing;  // the labour page's 締日, kept for the caller
     CString m_date, m_amount, m_remark;
+    // A wage owed: yen never below nothing.
+    static constexpr const CTypedNumber& kAmountKind = kTypedYenPositive;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

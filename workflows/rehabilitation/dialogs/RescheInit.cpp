@@ -140,15 +140,15 @@ void CRescheInit::RefreshRatioAndAmount() {
 void CRescheInit::OnRatioLeave() {
     const CString text = FieldText(this, IDC_RATIO);
     double ratio = 0;
-    // A ratio no number holds (or below zero) is refused on OK; until then the amount stays.
-    if (text.IsEmpty() || !ReadTypedDecimal(text, ratio, false)) return;
+    // A ratio the field cannot hold is refused on OK; until then the amount stays.
+    if (!kTypedRepaymentRatio.Fits(text) || !ReadTypedDecimal(text, ratio, false)) return;
     SetDlgItemText(IDC_AMOUNT, FormatAmountInt(AmountFor(ratio)));
 }
 
 void CRescheInit::OnAmountLeave() {
     if (!FieldText(this, IDC_RATIO).IsEmpty()) return;
     int amount = 0;
-    if (!kTypedYenPositive.Read(FieldText(this, IDC_AMOUNT), amount)) return;  // refused on OK
+    if (!kTypedRepaymentTotal.Read(FieldText(this, IDC_AMOUNT), amount)) return;  // refused on OK
     m_cust.Reschedule.RealPay = amount;
     m_cust.SetModified();
     SetDlgItemText(IDC_RATIO, RatioText(ComputeRepaymentRatio()));
@@ -156,17 +156,21 @@ void CRescheInit::OnAmountLeave() {
 
 void CRescheInit::OnOK() {
     // Every figure is read before any is kept: one the plan cannot hold is refused in its box. None
-    // holds a sign: a total or a ratio below zero would lower what the creditors are paid.
+    // holds a sign: a total or a ratio below zero would lower what the creditors are paid. Neither is
+    // left empty: a ratio of 0 kept is worked out again, over the total, when the dialog next opens.
     int minimum = 0, amount = 0;
     double ratio = 0;
-    const int refused = !kTypedYenPositive.Read(FieldText(this, IDC_MINIMUM), minimum)  ? IDC_MINIMUM
-                        : !ReadTypedDecimal(FieldText(this, IDC_RATIO), ratio, false) ? IDC_RATIO
-                        : !kTypedYenPositive.Read(FieldText(this, IDC_AMOUNT), amount) ? IDC_AMOUNT
-                                                                                       : 0;
+    const CString ratioText = FieldText(this, IDC_RATIO);
+    const int refused = !kTypedYenPositive.Read(FieldText(this, IDC_MINIMUM), minimum)   ? IDC_MINIMUM
+                        : !kTypedRepaymentTotal.Read(FieldText(this, IDC_AMOUNT), amount) ? IDC_AMOUNT
+                        : !kTypedRepaymentRatio.Fits(ratioText) || !ReadTypedDecimal(ratioText, ratio, false)
+                            ? IDC_RATIO
+                            : 0;
     if (refused) {
         const CString typed = FieldText(this, refused);
-        RefuseTypedNumber(GetDlgItem(refused),
-                          refused == IDC_RATIO ? TypedDecimalRefusal(typed, false) : kTypedYenPositive.Refusal(typed));
+        RefuseTypedNumber(GetDlgItem(refused), refused == IDC_RATIO    ? kTypedRepaymentRatio.Refusal(typed)
+                                               : refused == IDC_AMOUNT ? kTypedRepaymentTotal.Refusal(typed)
+                                                                       : kTypedYenPositive.Refusal(typed));
         return;
     }
     CResche& r = m_cust.Reschedule;

@@ -3,9 +3,16 @@
 // handler); OK stores the rest.
 #pragma once
 
+#include "common/TypedNumber.h"
 #include "gui/Dialog.h"
 
 class CCust;
+
+// The repayment ratio in percent (decimals as the options show them): never more than the claims,
+// and a box left empty is no ratio (the total beside it is worked out from it).
+inline constexpr CTypedNumber kTypedRepaymentRatio{CTypedNumber::Decimal, 1000000.0, true, 0, 0, 100000000, true, false};
+// The total repayment in yen: none below zero, and one the clerk must type.
+inline constexpr CTypedNumber kTypedRepaymentTotal{CTypedNumber::Amount, 1.0, false, 0, 0, INT_MAX, false, false};
 
 class CRescheInit : public CDialog {
 public:

@@ -1,6 +1,7 @@
 #include "workflows/settlement/dialogs/AbtTimeLog.h"
 
 #include "common/EraDate.h"
+#include "controls/InputEdits.h"
 #include "gui/MessageBox.h"
 #include "model/Cust.h"
 #include "workflows/settlement/dialogs/KabaraiDetail.h"
@@ -54,7 +55,7 @@ BOOL CAbtHisDetail::OnInitDialog() {
 }
 
 void CAbtHisDetail::OnOK() {
-    if (!UpdateData(TRUE)) return;
+    if (!UpdateData(TRUE) || !CheckTypedDateNote(GetDlgItem(IDC_BRIEF))) return;
     CTime hearing;
     if (!ReadClaimMoment(m_strHearing, hearing, nullptr)) return;
     m_entry.briefDeadline = m_strBrief;

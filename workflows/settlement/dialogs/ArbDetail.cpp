@@ -106,9 +106,8 @@ bool ReadClaimMoment(CString text, CTime& out, const char* caption) {
         out = CTime(-1);
         return true;
     }
-    const __time64_t v = ParseDateTimeChecked(text, caption);
-    if (v == kInvalidMoment || v == kEmptyMoment) return false;
-    // A day no month has, which that reader carries into the next month, is refused in its words.
+    // Read as every typed date is; whatever names no day is told (a lone 0 too, which the lenient
+    // reader took for no date at all and refused without a word).
     __time64_t typed = 0;
     if (!ReadTypedMoment(text, typed)) {
         CString message = caption && *caption ? CString(caption) + "\n" : CString();
@@ -477,6 +476,8 @@ void CArbDetail::OnOK() {
             RefuseTypedNumber(GetDlgItem(id), kTypedYen.Refusal(*text));
             return;
         }
+    // The deadlines are notes; one written as a date must name a day the calendar can show.
+    if (!CheckTypedDateNote(GetDlgItem(IDC_ANSWER)) || !CheckTypedDateNote(GetDlgItem(IDC_BRIEF))) return;
     if (!m_strCourt.IsEmpty()) {
         const int id = Masters().courts.FindCourtId(m_strCourt);
         if (id == 0) {

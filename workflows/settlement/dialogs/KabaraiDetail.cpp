@@ -177,12 +177,11 @@ void CKabaraiDetail::OnOK() {
             dates[i] = CTime(-1);
             continue;
         }
-        const __time64_t v = ParseDateTimeChecked(t);
-        if (v == kInvalidMoment || v == kEmptyMoment) return;  // refused with its message; the dialog stays
-        // A day no month has, which that reader carries into the next month, is refused as well.
+        // Read as every typed date is: what names no day (a lone 0, 2月30日) is refused in its box.
         __time64_t typed = 0;
         if (!ReadTypedMoment(t, typed)) {
-            AfxMessageBox("日付の指定が不正です", MB_OK);
+            static const int kBoxes[4] = {IDC_FIRST, IDC_LAST_BORROWING, IDC_LAST_REPAYMENT, IDC_OVERPAID};
+            RefuseTypedNumber(GetDlgItem(kBoxes[i]), "日付の指定が不正です");
             return;
         }
         dates[i] = CTime(typed);

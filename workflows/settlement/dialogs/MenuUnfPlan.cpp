@@ -534,16 +534,18 @@ void CMenuUnfPlan::EditRate(int col) {
     if (!plan) return;
     CFutureRate dlg(this);
     dlg.m_strRate.Format("%.2f", plan->rate);
+    // A rate whose monthly interest passes the monthly payment is refused in the box: the plan keeps
+    // its rate. Compared in double: a rate far too high is not cast beyond 64 bits.
+    dlg.m_planRefusal = [plan](double rate) {
+        return plan->amount > 0 && std::trunc(rate / 1200 * plan->amount) > (double)plan->monthlyPayment
+                   ? CString("毎月の返済額以上の利息が発生してしまいます。利率を下げてください")
+                   : CString();
+    };
     if (dlg.DoModal() == IDOK) {
         plan->rate = dlg.m_rate;
         m_pCust->SetModified();
-        // Compared in double: a rate far too high is still refused, not cast beyond 64 bits.
-        if (plan->amount > 0 && std::trunc(plan->rate / 1200 * plan->amount) > (double)plan->monthlyPayment) {
-            AfxMessageBox("毎月の返済額以上の利息が発生してしまいます。利率を下げてください");
-        } else {
-            const int index = PlanIndexOfColumn(col);
-            Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
-        }
+        const int index = PlanIndexOfColumn(col);
+        Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
     LayoutAndFill();
 }

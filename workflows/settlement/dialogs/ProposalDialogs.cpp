@@ -135,8 +135,17 @@ CFutureRate::CFutureRate(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CFutureRate::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    // A rate of interest the creditor is granted: none below zero.
-    DDX_TypedDecimal(pDX, IDC_RATE, m_strRate, m_rate, false);
+    DDX_TypedDecimal(pDX, IDC_RATE, m_strRate, m_rate, kTypedFutureRate);
+}
+
+void CFutureRate::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    if (m_planRefusal)
+        if (const CString told = m_planRefusal(m_rate); !told.IsEmpty()) {
+            RefuseTypedNumber(GetDlgItem(IDC_RATE), told);
+            return;
+        }
+    EndDialog(IDOK);
 }
 
 CPayDayDialog::CPayDayDialog(CWnd* parent) : CDialog(IDD, parent) {}

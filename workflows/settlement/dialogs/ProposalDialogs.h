@@ -2,6 +2,7 @@
 // claim amount, its future rate, the pay day of all claims and the settlement state.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "controls/InputEdits.h"
@@ -42,15 +43,23 @@ protected:
     CNumEdit m_editNew;
 };
 
+// The yearly rate of future interest in percent: none below zero, none above 100, and a box left
+// empty is no rate.
+inline constexpr CTypedNumber kTypedFutureRate{CTypedNumber::Decimal, 10000.0, true, 0, 0, 1000000, true, false};
+
 class CFutureRate : public CDialog {
 public:
     enum { IDD = 407, IDC_RATE = 1062 };
     explicit CFutureRate(CWnd* parent = nullptr);
     CString m_strRate;
     double m_rate = 0.0;  // as read on OK (full-width digits too)
+    // What the plan says to the rate read (empty: the plan takes it); a rate it refuses is refused in
+    // the box with that message.
+    std::function<CString(double rate)> m_planRefusal;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
 };
 
 class CPayDayDialog : public CDialog {

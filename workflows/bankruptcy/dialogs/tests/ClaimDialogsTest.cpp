@@ -156,6 +156,16 @@ TEST_F(ClaimDialogs, AmountsTheClaimCannotHoldAreRefusedWhereTheyAreTyped) {
         queue();
         if (dlg.DoModal() == IDOK) wage = dlg.m_amount;
     };
+    CItem& labour = *cust.Bankruptcy.debtItems[2];
+    labour.claimClass = 1;
+    labour.subject = 0;
+    auto labourPage = [this, &labour](const std::function<void()>& queue) {
+        CItemInfo2 dlg(labour, cust);
+        queue();
+        dlg.DoModal();
+    };
+    Ui().OnDialog(CItemInfo2::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    labourPage([] {});
     auto page = [](CDialogDriver& d) -> CDialog& { return *static_cast<CItemInfo2&>(d.Dialog()).m_pPage; };
     using typedfield::Field;
     const Field fields[] = {
@@ -164,7 +174,16 @@ TEST_F(ClaimDialogs, AmountsTheClaimCannotHoldAreRefusedWhereTheyAreTyped) {
          [&item] { return (long long)item.monthlyRepayment; }},
         {"租税の滞納額", CItemInfo2::IDD, CItemTax::IDC_TOTAL, taxPage, [&tax] { return (long long)tax.currentAmount; },
          false, nullptr, false, nullptr, page, false},
-        {"未払給与", CMibaraiDlg::IDD, CMibaraiDlg::IDC_AMOUNT, wageEntry, [&wage] { return (long long)kTypedYen.Value(wage); }},
+        Field{"未払給与", CMibaraiDlg::IDD, CMibaraiDlg::IDC_AMOUNT, wageEntry,
+              [&wage] { return (long long)kTypedYen.Value(wage); }}
+            .As(typedfield::Kind::YenPositive),
+        // Wages and retirement pay owed are never below nothing: a sign would lower the claim.
+        Field{"基本給", CItemInfo2::IDD, 1532, labourPage, [&labour] { return (long long)labour.basicWage; }, false,
+              nullptr, false, nullptr, page, false}
+            .As(typedfield::Kind::YenPositive),
+        Field{"退職金", CItemInfo2::IDD, 1533, labourPage, [&labour] { return (long long)labour.retirementAllowance; },
+              false, nullptr, false, nullptr, page, false}
+            .As(typedfield::Kind::YenPositive),
     };
     for (const Field& f : fields) typedfield::TryField(f, [this, &wage] {
         std::vector<BYTE> b = CaseBytes(cust);

@@ -179,13 +179,14 @@ TEST_F(TypedFigures, RatioNoNumberHolds) {
     CRescheInit dlg(cust);
     dlg.DoModal();
     ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
-    EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+    EXPECT_EQ(Ui().MessageBoxes()[0].text, "0 から 100 までの数値を入力してください。");
     EXPECT_EQ(r.HensaiRate, ratio);
     EXPECT_TRUE(Bytes() == before);
 }
 
-// The plan's figures hold no sign: a minimum, a ratio or a total typed below zero is refused in its
-// box with the text as typed, and the plan keeps what it held.
+// The plan's figures hold no sign, a ratio no more than the claims, and neither the ratio nor the
+// total is left empty: each is refused in its box with the text as typed, and the plan keeps what it
+// held (an empty ratio kept as 0 would be worked out again over the total on the next opening).
 TEST_F(TypedFigures, PlanFiguresBelowZeroAreRefused) {
     CResche& r = cust.Reschedule;
     r.HensaiRate = 20;
@@ -197,10 +198,15 @@ TEST_F(TypedFigures, PlanFiguresBelowZeroAreRefused) {
     };
     const Case cases[] = {
         {CRescheInit::IDC_MINIMUM, "-5", "正の整数を入力してください。"},
-        {CRescheInit::IDC_RATIO, "-5", "数値を入力してください。"},
-        {CRescheInit::IDC_RATIO, "－１２．５", "数値を入力してください。"},
+        {CRescheInit::IDC_RATIO, "-5", "0 から 100 までの数値を入力してください。"},
+        {CRescheInit::IDC_RATIO, "－１２．５", "0 から 100 までの数値を入力してください。"},
         {CRescheInit::IDC_AMOUNT, "-5", "正の整数を入力してください。"},
         {CRescheInit::IDC_AMOUNT, "－１２，３４５", "正の整数を入力してください。"},
+        {CRescheInit::IDC_RATIO, "", "数値を入力してください。"},
+        {CRescheInit::IDC_RATIO, "　", "数値を入力してください。"},
+        {CRescheInit::IDC_RATIO, "100.01", "0 から 100 までの数値を入力してください。"},
+        {CRescheInit::IDC_RATIO, "99999999999999", "0 から 100 までの数値を入力してください。"},
+        {CRescheInit::IDC_AMOUNT, "", "整数を入力してください。"},
     };
     Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
     CRescheInit(cust).DoModal();

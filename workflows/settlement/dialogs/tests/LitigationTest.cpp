@@ -7,6 +7,7 @@
 #include "testing/DialogWalk.h"
 #include "testing/TempFolder.h"
 #include "testing/UiInput.h"
+#include "workflows/settlement/dialogs/AbtTimeLog.h"
 #include "workflows/settlement/dialogs/ArbDetail.h"
 #include "workflows/settlement/dialogs/KabaraiDetail.h"
 #include "controls/tests/TypedFieldEdges.h"
@@ -455,4 +456,99 @@ TEST_F(Litigation, AmountsTheClaimCannotHoldAreRefusedWhereTheyAreTyped) {
         b.insert(b.end(), damages.GetString(), damages.GetString() + damages.GetLength());
         return b;
     });
+}
+
+// The deadlines are notes as the court gave them, read by the calendar as dates: one written as a date
+// must name a day the calendar can show (2027/13/5 and 2026/12/0 would be moved onto another day),
+// refused in its box with the text kept and the claim as it was; any other note is kept as typed.
+TEST_F(Litigation, DeadlineNotesWrittenAsDatesMustNameADay) {
+    CSaikens& claim = *cust.CreditList[0];
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    CArbDetail(cust, claim).DoModal();
+    auto* entry = new CAbtHis;
+    entry->briefDeadline = "R8.4.20";
+    claim.courtLog.Add(entry);
+    struct Box {
+        const char* what;
+        UINT dialog;
+        int edit;
+        std::function<void()> open;
+        std::function<CString()> stored;
+    } const boxes[] = {
+        {"答弁書提出期限", CArbDetail::IDD, CArbDetail::IDC_ANSWER, [&] { CArbDetail(cust, claim).DoModal(); },
+         [&] { return claim.answerDeadline; }},
+        {"準備書面提出期限", CArbDetail::IDD, CArbDetail::IDC_BRIEF, [&] { CArbDetail(cust, claim).DoModal(); },
+         [&] { return claim.briefDeadline; }},
+        {"ログの準備書面提出期限", CAbtHisDetail::IDD, CAbtHisDetail::IDC_BRIEF, [&] { CAbtHisDetail(*entry).DoModal(); },
+         [&] { return entry->briefDeadline; }},
+    };
+    const struct {
+        const char* typed;
+        bool taken;
+    } notes[] = {
+        {"2027/13/5", false}, {"2026/12/0", false}, {"2023/2/29", false}, {"9999/12/31", false},
+        {"1969/12/31", false}, {"２０２７／１３／５", false}, {"2027/1/5", true}, {"令和9年1月5日", true},
+        {"追って指定", true}, {"", true},
+    };
+    for (const Box& b : boxes)
+        for (const auto& n : notes) {
+            SCOPED_TRACE(CString(b.what) + " [" + n.typed + "]");
+            Ui().Reset();
+            const CString before = b.stored();
+            bool ended = true;
+            CString kept;
+            Ui().OnDialog(b.dialog, [&](CDialogDriver& d) {
+                d.SetText(b.edit, n.typed);
+                d.Click(IDOK);
+                ended = d.Dialog().IsEnded();
+                if (ended) return;
+                kept = d.Text(b.edit);
+                d.Click(IDCANCEL);
+            });
+            b.open();
+            EXPECT_EQ(ended, n.taken);
+            if (n.taken) {
+                EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+                EXPECT_EQ(b.stored(), CString(n.typed));
+                continue;
+            }
+            EXPECT_EQ(kept, CString(n.typed));
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "日付の指定が不正です");
+            EXPECT_EQ(b.stored(), before);
+        }
+}
+
+// The dates of an overpayment record are read as every typed date is: one that names no day (a lone
+// 0, a month 13, a day 0) is refused in its box with one message and the text kept; the record keeps
+// what it held.
+TEST_F(Litigation, RecordDatesThatNameNoDayAreRefusedInTheirBoxes) {
+    CSaikens& claim = *cust.CreditList[0];
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    CArbDetail(cust, claim).DoModal();
+    ASSERT_GE(claim.lawsuits.GetSize(), 1);
+    const int boxes[] = {CKabaraiDetail::IDC_FIRST, CKabaraiDetail::IDC_LAST_BORROWING,
+                         CKabaraiDetail::IDC_LAST_REPAYMENT, CKabaraiDetail::IDC_OVERPAID};
+    for (int box : boxes)
+        for (const char* typed : {"0", "2027/13/5", "2026/12/0", "abc"}) {
+            SCOPED_TRACE(std::to_string(box) + " [" + typed + "]");
+            Ui().Reset();
+            const std::vector<BYTE> before = CaseBytes(cust);
+            bool ended = true;
+            CString kept;
+            Ui().OnDialog(CKabaraiDetail::IDD, [&](CDialogDriver& d) {
+                d.SetText(box, typed);
+                d.Click(IDOK);
+                ended = d.Dialog().IsEnded();
+                if (ended) return;
+                kept = d.Text(box);
+                d.Click(IDCANCEL);
+            });
+            CKabaraiDetail(claim, 0).DoModal();
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(kept, CString(typed));
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "日付の指定が不正です");
+            EXPECT_TRUE(CaseBytes(cust) == before);
+        }
 }

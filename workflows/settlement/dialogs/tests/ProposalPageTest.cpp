@@ -1,6 +1,8 @@
 // The settlement host and its pages through the UI test driver, on a small case.
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <cmath>
+
 #include "controls/Prompts.h"
 #include "testing/DialogWalk.h"
 
@@ -370,25 +372,53 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
             }
         }
     }
-    // The rate: full-width digits and point, and a number no rate holds.
+    // The rate: full-width digits and point are read; a rate outside 0 to 100, an empty box, or one
+    // whose monthly interest passes the monthly payment is refused in the box, the text kept, and the
+    // plan keeps its rate and is not marked changed.
     const std::string nines(400, '9');
-    for (const char* rate : {"１５．５", nines.c_str()}) {
+    const CString range = "0 から 100 までの数値を入力してください。";
+    const CString tooHigh = "毎月の返済額以上の利息が発生してしまいます。利率を下げてください";
+    const CHensaiPlan& first = *made.PlanList[0];
+    const bool passesPayment = std::trunc(100.0 / 1200 * first.amount) > (double)first.monthlyPayment;
+    ASSERT_TRUE(passesPayment) << "the sample plan's monthly interest at 100 % does not pass its payment";
+    const struct {
+        const char* text;
+        double stored;  // -1: refused
+        CString told;
+    } rates[] = {
+        {"１５．５", 15.5, ""},  {"0", 0, ""},         {nines.c_str(), -1, range}, {"99999999999999", -1, range},
+        {"100.01", -1, range}, {"-1", -1, range},    {"", -1, "数値を入力してください。"},
+        {"abc", -1, "数値を入力してください。"},    {"100", -1, tooHigh},
+    };
+    for (const auto& r : rates) {
+        SCOPED_TRACE(r.text);
         cust.CopyFrom(made);
+        cust.flags &= ~CCust::flagModified;
         page.LayoutAndFill();
         Ui().Reset();
+        bool ended = true;
+        CString kept;
         Ui().OnDialog(CFutureRate::IDD, [&](CDialogDriver& d) {
-            d.SetText(CFutureRate::IDC_RATE, rate);
+            d.SetText(CFutureRate::IDC_RATE, r.text);
             d.Click(IDOK);
-            if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            kept = d.Text(CFutureRate::IDC_RATE);
+            d.Click(IDCANCEL);
         });
         page.OnGridDoubleClick(T::rowRate, 2);
-        if (rate == nines.c_str()) {
-            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
-            EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
-            EXPECT_EQ(cust.PlanList[0]->rate, made.PlanList[0]->rate);
-        } else {
-            EXPECT_EQ(cust.PlanList[0]->rate, 15.5);
+        if (r.stored >= 0) {
+            EXPECT_TRUE(ended);
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+            EXPECT_EQ(cust.PlanList[0]->rate, r.stored);
+            continue;
         }
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(kept, CString(r.text));
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, r.told);
+        EXPECT_EQ(cust.PlanList[0]->rate, made.PlanList[0]->rate);
+        EXPECT_FALSE(cust.IsModified());
     }
 }
 
