@@ -189,8 +189,12 @@ TEST(Edit, AKeyRefusedIsToldBesideTheBox) {
             UiInput::TypeChar(edit, c.keys[i]);
             CUiDriver::Pump();
             const CString told = EditKeyRefusal(edit);
-            if (i == c.refusedAt) EXPECT_EQ(told, c.limit ? noMore : digitsOnly) << "after key " << i;
-            if (c.refusedAt < 0) EXPECT_EQ(told, CString()) << "after key " << i;
+            if (i == c.refusedAt) {
+                EXPECT_EQ(told, c.limit ? noMore : digitsOnly) << "after key " << i;
+            }
+            if (c.refusedAt < 0) {
+                EXPECT_EQ(told, CString()) << "after key " << i;
+            }
             toldLast = told;
         }
         EXPECT_EQ(edit->GetWindowText(), CString(c.text));
