@@ -166,6 +166,15 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
                 m.line = lines[i];
             }
     };
+    // The key is the payee's name, the amount and, for a month remitted, the fee its remittance
+    // took: a month sent first (what was sent is history), then one whose remittance waits. A
+    // claim's fee changed since tells nothing of the line it billed.
+    for (const bool sent : {true, false})
+        for (CInstalmentMatch& m : months) {
+            const CString name = GetPlanPayeeName(cust, m.claimId);
+            const CSendPlan* r = cust.FindRemittance(m.claimId, bill.billMonth.year, bill.billMonth.month);
+            if (r && r->IsSent() == sent) match(m, [&](const CBill& l) { return l.Name == name && l.Fee == r->Fee; });
+        }
     for (CInstalmentMatch& m : months) {
         const CString name = GetPlanPayeeName(cust, m.claimId);
         match(m, [&](const CBill& l) { return l.Name == name; });
