@@ -146,7 +146,7 @@ struct CInstalmentMatch {
 // of its payee and amount, else (a claim deleted or renamed since) a line of that amount under a
 // name no payee has any more or a "不明" line no other month takes. unused gets the lines left.
 std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMonth& bill, BYTE mark,
-                                               std::vector<const CBill*>& unused) {
+                                               std::vector<const CBill*>& unused, const CHensaiPlan* except = nullptr) {
     const CDemand& d = cust.Demand;
     std::vector<const CBill*> lines;
     for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
@@ -155,7 +155,7 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
     std::vector<CInstalmentMatch> months;
     for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
         const CHensaiPlan* p = d.plans[k];
-        const int idx = p ? StatusIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
+        const int idx = p && p != except ? StatusIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
         if (idx >= 0 && (p->monthFlags[idx] & mark) && p->monthAmounts[idx] > 0)
             months.push_back({p, p->claimId, p->monthAmounts[idx], nullptr});
     }
@@ -339,6 +339,13 @@ const CBill* InstalmentLineOfPlan(const CCust& cust, const CHensaiPlan& plan, in
     for (const CInstalmentMatch& m : MatchInstalments(cust, *bill, mark, unused))
         if (m.plan == &plan) return m.line;
     return nullptr;
+}
+
+std::vector<const CBill*> UntiedInstalmentLines(const CCust& cust, const CBillMonth& bill, BYTE mark,
+                                                const CHensaiPlan* except) {
+    std::vector<const CBill*> unused;
+    MatchInstalments(cust, bill, mark, unused, except);
+    return unused;
 }
 
 bool NameInstalmentLinesOf(CCust& cust, int claimId) {

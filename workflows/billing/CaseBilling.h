@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "model/Cust.h"
 #include "model/Demand.h"
@@ -43,6 +44,10 @@ bool IsPlanPayeeName(const CCust& cust, const CString& name);
 const CBill* InstalmentLineOf(const CCust& cust, int claimId, int year, int month, int amount, BYTE mark);
 // The same, of one plan's month: a claim with two plans has a line for each.
 const CBill* InstalmentLineOfPlan(const CCust& cust, const CHensaiPlan& plan, int year, int month, BYTE mark);
+// The instalment lines of a month's invoice that no plan month holding mark is tied to, the months
+// of except left out: each line tied once, as InstalmentLineOf ties them.
+std::vector<const CBill*> UntiedInstalmentLines(const CCust& cust, const CBillMonth& bill, BYTE mark,
+                                                const CHensaiPlan* except = nullptr);
 
 // Gives a claim's instalment lines its creditor's name after its creditor was replaced: the line
 // each billed month matches, else (another claim keeps the old name) the line no other month

@@ -242,19 +242,10 @@ std::vector<int> RemittancesHoldingLines(const CCust& cust, const CHensaiPlan* s
 // The instalment lines of an invoice under name that no other plan's billed month holds.
 std::vector<const CBill*> UnheldLinesOf(const CCust& cust, const CHensaiPlan* p, const CBillMonth& bill,
                                         const CString& name) {
+    // The lines the other plans' billed months are tied to, each once, by the one rule of the ties.
     std::map<int, std::vector<const CBill*>> byAmount;
-    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
-        if (const CBill* l = bill.lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val > 0)
-            byAmount[l->Val].push_back(l);
-    const CDemand& d = cust.Demand;
-    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
-        const CHensaiPlan* o = d.plans[i];
-        const int idx = o && o != p ? PlanMonthIndex(*o, bill.billMonth.year, bill.billMonth.month) : -1;
-        if (idx < 0 || idx >= o->monthFlags.GetSize() || !(o->monthFlags[idx] & 1) || GetPlanPayeeName(cust, o->claimId) != name)
-            continue;
-        auto it = byAmount.find(o->monthAmounts[idx]);
-        if (it != byAmount.end() && !it->second.empty()) it->second.pop_back();
-    }
+    for (const CBill* l : UntiedInstalmentLines(cust, bill, kMonthBilled, p))
+        if (l->Name == name && l->Val > 0) byAmount[l->Val].push_back(l);
     for (int amount : RemittancesHoldingLines(cust, p, bill.billMonth.year, bill.billMonth.month, name)) {
         auto it = byAmount.find(amount);
         if (it != byAmount.end() && !it->second.empty()) it->second.pop_back();

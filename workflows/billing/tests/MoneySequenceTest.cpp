@@ -812,7 +812,8 @@ TEST_P(MoneyWideSeeds, EveryClerkStepKeepsTheMoneyToTheYen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
-                         ::testing::Values(CWideSeed{745320, false, false}, CWideSeed{745320, false, true},
+                         ::testing::Values(CWideSeed{796860, false, false}, CWideSeed{754234, false, false},
+                                           CWideSeed{745320, false, false}, CWideSeed{745320, false, true},
                                            CWideSeed{786177, true, true}, CWideSeed{804122, false, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
