@@ -514,16 +514,18 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
             }
             if (each && rem.size() == 1) found = rem[0];
         }
-        if (!found && amount > 0) {
+        if (!found) {
             // The claims still without a line of the month may own the one left, unless its fee is this
-            // claim's and none of theirs.
+            // claim's and none of theirs. In a month its settlement plan no longer bills, the one line
+            // left once every other claim of the name took its own is still this claim's: a line under
+            // a payee's name is always some claim's month, and no other is left to hold it.
             std::vector<const CSaikens*> lacking;
             for (const CSaikens* c : rest)
                 if (!take(left, settlementAmount(c->claimId, bill->billMonth), c->transferFee, false)) lacking.push_back(c);
             const bool theirs = left.size() == 1 && std::any_of(lacking.begin(), lacking.end(), [&](const CSaikens* c) {
                                     return !feeTells || left[0]->Fee != claim->transferFee || c->transferFee == left[0]->Fee;
                                 });
-            if (left.size() == 1 && !theirs) found = left[0];
+            if (left.size() == 1 && !theirs && (amount > 0 || lacking.empty())) found = left[0];
         }
         if (found) own.push_back(found);
     }
