@@ -166,18 +166,38 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
                 m.line = lines[i];
             }
     };
-    // The key is the payee's name, the amount and, for a month remitted, the fee its remittance
-    // took: a month sent first (what was sent is history), then one whose remittance waits. A
-    // claim's fee changed since tells nothing of the line it billed.
-    for (const bool sent : {true, false})
-        for (CInstalmentMatch& m : months) {
-            const CString name = GetPlanPayeeName(cust, m.claimId);
-            const CSendPlan* r = cust.FindRemittance(m.claimId, bill.billMonth.year, bill.billMonth.month);
-            if (r && r->IsSent() == sent) match(m, [&](const CBill& l) { return l.Name == name && l.Fee == r->Fee; });
-        }
     for (CInstalmentMatch& m : months) {
         const CString name = GetPlanPayeeName(cust, m.claimId);
         match(m, [&](const CBill& l) { return l.Name == name; });
+    }
+    // The fee is part of the key where it is known for good: a month sent keeps a line of the fee it
+    // went out with. Tied by order to a line of another fee, it trades lines with the month that took
+    // one of its fee and is not itself a month sent at that fee (a claim's fee changed since tells
+    // nothing of the line it billed, so months not sent keep their order).
+    auto sentFee = [&](const CInstalmentMatch& m) {
+        const CSendPlan* r = cust.FindRemittance(m.claimId, bill.billMonth.year, bill.billMonth.month);
+        return r && r->IsSent() ? r->Fee : -1;
+    };
+    auto index = [&](const CBill* l) { return (size_t)(std::find(lines.begin(), lines.end(), l) - lines.begin()); };
+    for (CInstalmentMatch& m : months) {
+        const int fee = sentFee(m);
+        if (fee < 0 || (m.line && m.line->Fee == fee)) continue;
+        const CString name = GetPlanPayeeName(cust, m.claimId);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const CBill* l = lines[i];
+            if (l->Name != name || l->Val != m.amount || l->Fee != fee) continue;
+            if (!used[i]) {
+                if (m.line) used[index(m.line)] = false;
+                used[i] = true;
+                m.line = l;
+                break;
+            }
+            auto holder = std::find_if(months.begin(), months.end(), [&](const CInstalmentMatch& o) { return o.line == l; });
+            if (holder == months.end() || sentFee(*holder) == fee) continue;
+            holder->line = m.line;
+            m.line = l;
+            break;
+        }
     }
     // A line of a name no payee has any more at the month's claim's fee first, then at any fee.
     for (CInstalmentMatch& m : months) {
@@ -220,15 +240,16 @@ std::map<const CHensaiPlan*, int> FeesByPlan(const CCust& cust, const CBillMonth
 }
 
 // The remittances of a paid invoice's month whose claim no plan covers any more (the creditor plans
-// were cleared after they were built), each matched to an instalment line of its payee and amount
-// that no collected month holds: that line's money, amount and fee, went to the remittance, not
-// back to the deposit.
-std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMonth& bill, BYTE mark = kMonthCollected) {
+// were cleared after they were built), each tied to an instalment line of its payee and amount that
+// no collected month holds, one of its own fee first: that line's money, amount and fee, went to the
+// remittance, not back to the deposit.
+std::vector<std::pair<CSendPlan*, const CBill*>> TieRemittancesWithoutPlan(const CCust& cust, const CBillMonth& bill,
+                                                                           BYTE mark) {
     const CDemand& d = cust.Demand;
     const int year = bill.billMonth.year, month = bill.billMonth.month;
     std::vector<const CBill*> unused;
     MatchInstalments(cust, bill, mark, unused);
-    std::vector<CSendPlan*> found;
+    std::vector<std::pair<CSendPlan*, const CBill*>> found;
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
         CSendPlan* r = d.remittances[i];
         if (!r || r->planMonth.year != year || r->planMonth.month != month) continue;
@@ -236,13 +257,21 @@ std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMon
         if (r->claimId != 0 && !cust.FindSaikensById(r->claimId)) continue;
         if (PlanCoversMonth(cust, r->claimId, year, month)) continue;
         const CString name = GetPlanPayeeName(cust, r->claimId);
-        for (auto l = unused.begin(); l != unused.end(); ++l) {
-            if ((*l)->Name != name || (*l)->Val != r->Val || !IsPlanPayeeName(cust, name)) continue;
-            unused.erase(l);
-            found.push_back(r);
-            break;
-        }
+        if (!IsPlanPayeeName(cust, name)) continue;
+        auto at = unused.end();
+        for (auto l = unused.begin(); l != unused.end(); ++l)
+            if ((*l)->Name == name && (*l)->Val == r->Val && (at == unused.end() || ((*l)->Fee == r->Fee && (*at)->Fee != r->Fee)))
+                at = l;
+        if (at == unused.end()) continue;
+        found.emplace_back(r, *at);
+        unused.erase(at);
     }
+    return found;
+}
+
+std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMonth& bill, BYTE mark = kMonthCollected) {
+    std::vector<CSendPlan*> found;
+    for (const auto& [r, line] : TieRemittancesWithoutPlan(cust, bill, mark)) found.push_back(r);
     return found;
 }
 
@@ -346,6 +375,12 @@ std::vector<const CBill*> UntiedInstalmentLines(const CCust& cust, const CBillMo
     std::vector<const CBill*> unused;
     MatchInstalments(cust, bill, mark, unused, except);
     return unused;
+}
+
+const CSendPlan* RemittanceTiedToLine(const CCust& cust, const CBillMonth& bill, const CBill& line) {
+    for (const auto& [r, l] : TieRemittancesWithoutPlan(cust, bill, bill.IsPaid() ? kMonthCollected : kMonthBilled))
+        if (l == &line) return r;
+    return nullptr;
 }
 
 bool NameInstalmentLinesOf(CCust& cust, int claimId) {

@@ -48,6 +48,9 @@ const CBill* InstalmentLineOfPlan(const CCust& cust, const CHensaiPlan& plan, in
 // of except left out: each line tied once, as InstalmentLineOf ties them.
 std::vector<const CBill*> UntiedInstalmentLines(const CCust& cust, const CBillMonth& bill, BYTE mark,
                                                 const CHensaiPlan* except = nullptr);
+// The remittance, sent or not, whose claim no plan covers the month that an instalment line of the
+// month's invoice is tied to (no plan month holds the line); null when none is.
+const CSendPlan* RemittanceTiedToLine(const CCust& cust, const CBillMonth& bill, const CBill& line);
 
 // Gives a claim's instalment lines its creditor's name after its creditor was replaced: the line
 // each billed month matches, else (another claim keeps the old name) the line no other month
