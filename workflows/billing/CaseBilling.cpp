@@ -561,6 +561,13 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
                                     return !feeTells || left[0]->Fee != claim->transferFee || c->transferFee == left[0]->Fee;
                                 });
             if (left.size() == 1 && !theirs && (amount > 0 || lacking.empty())) found = left[0];
+            // Lines alike in amount and fee, one for each claim of the name still without its line and
+            // one for this claim: which of them it takes moves no money, and taking none leaves two
+            // claims of one name for lines no plan can tell apart.
+            const bool alike = std::all_of(left.begin(), left.end(), [&](const CBill* l) {
+                return l->Val == left[0]->Val && l->Fee == left[0]->Fee;
+            });
+            if (!found && left.size() > 1 && alike && left.size() == lacking.size() + 1) found = left[0];
         }
         if (found) own.push_back(found);
     }

@@ -546,6 +546,28 @@ int TiedMonthsFrom(const CDemand& d, INT_PTR from, BYTE mark) {
     return n;
 }
 
+// The months over the plans from index from on that were remitted, or billed on an invoice line
+// tied to them alone: a line two months claim counts once.
+int MonthsHoldingLinesFrom(const CCust& cust, INT_PTR from) {
+    const CDemand& d = cust.Demand;
+    int n = 0;
+    for (INT_PTR i = from; i < d.plans.GetSize(); ++i) {
+        const CHensaiPlan* p = d.plans[i];
+        for (INT_PTR k = 0; p && k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
+            const BYTE flags = p->monthFlags[k];
+            if (flags & kMonthRemitted) {
+                ++n;
+                continue;
+            }
+            if (!(flags & kMonthBilled)) continue;
+            const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k;
+            // A month billed at nothing has no line to hold.
+            if (p->monthAmounts[k] <= 0 || InstalmentLineOfPlan(cust, *p, ym / 12, ym % 12 + 1, kMonthBilled)) ++n;
+        }
+    }
+    return n;
+}
+
 // A creditor's plan built again (at, among the plans built from index from; built: each as built from
 // its settlement plan, totals: what each bills in all), whose billing plan had been moved to start
 // elsewhere on the schedule page: the start within a year either way that ties the most invoiced
@@ -569,9 +591,8 @@ void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vecto
     std::vector<CHensaiPlan> standing(count), best(count);
     keep(standing);
     keep(best);
-    const BYTE tied = kMonthBilled | kMonthRemitted;
     const int remitted = TiedMonthsFrom(d, from, kMonthRemitted);
-    int most = TiedMonthsFrom(d, from, tied);
+    int most = MonthsHoldingLinesFrom(cust, from);
     const int start = b.startYear * 12 + b.startMonth - 1;
     for (int step = 1; step <= 12; ++step) {
         for (const int ym : {start - step, start + step}) {
@@ -590,8 +611,8 @@ void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vecto
                 KeepChangedMonths(cust, *d.plans[i]);
                 GiveBackSurplus(cust, *d.plans[i], totals[(size_t)(i - from)]);
             }
-            if (TiedMonthsFrom(d, from, kMonthRemitted) >= remitted && TiedMonthsFrom(d, from, tied) > most) {
-                most = TiedMonthsFrom(d, from, tied);
+            if (TiedMonthsFrom(d, from, kMonthRemitted) >= remitted && MonthsHoldingLinesFrom(cust, from) > most) {
+                most = MonthsHoldingLinesFrom(cust, from);
                 keep(best);
             }
         }

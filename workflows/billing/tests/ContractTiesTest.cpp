@@ -108,6 +108,7 @@ public:
 struct CRetie {
     const char* step;
     std::vector<std::function<void(ContractTies&)>> parts;
+    bool feesTell = true;  // each line still bills its contract's fee (none typed otherwise)
 };
 
 const CRetie kReties[] = {
@@ -138,6 +139,18 @@ const CRetie kReties[] = {
     {"claim 2's fee now claim 3's, then 請求予定をクリア and built again",
      {[](ContractTies& t) { t.cust.FindSaikensById(2)->transferFee = 440; },
       [](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"claim 2's November line given claim 3's fee while the plans stand cleared",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) {
+          CBillMonth* november = t.cust.FindBillMonth(CDate(2023, 11, 1));
+          for (INT_PTR k = 0; k < november->lines.GetSize(); ++k)
+              if (const CBill* l = november->lines[k]; l->Name == "乙社" && l->Fee == 0) {
+                  EditInvoiceLine(t.cust, *november, k, l->Name, l->Val, 440, l->Comment);
+                  break;
+              }
+      },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }},
+     false},
     {"October's receipt taken back", {[](ContractTies& t) { CancelReceipt(t.cust, 0); }}},
     {"November's receipt taken back", {[](ContractTies& t) { CancelReceipt(t.cust, 1); }}},
     {"claim 3's creditor replaced", {[](ContractTies& t) { t.Replace(3, 9, "丁社"); }}},
@@ -171,7 +184,7 @@ TEST_P(ContractRetie, EachLineStaysWithOneContract) {
         Check(("step " + std::to_string(++n)).c_str());
     }
     EXPECT_EQ(Close(), "");
-    EXPECT_EQ(ByContract(), "");
+    if (r.feesTell) EXPECT_EQ(ByContract(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ContractRetie, ::testing::ValuesIn(kReties),

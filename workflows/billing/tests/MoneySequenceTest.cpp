@@ -815,7 +815,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
                          ::testing::Values(CWideSeed{796860, false, false}, CWideSeed{754234, false, false},
                                            CWideSeed{745320, false, false}, CWideSeed{745320, false, true},
                                            CWideSeed{786177, true, true}, CWideSeed{784720, false, true},
-                                           CWideSeed{804122, false, true}, CWideSeed{3136, false, true}),
+                                           CWideSeed{804122, false, true}, CWideSeed{3136, false, true},
+                                           CWideSeed{3001109, false, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
                                     (info.param.window ? "_window" : "");
