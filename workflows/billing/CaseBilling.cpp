@@ -439,6 +439,22 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
     bool planned = false;
     for (INT_PTR i = 0; i < d.plans.GetSize() && !planned; ++i) planned = d.plans[i] && d.plans[i]->claimId == claimId;
     const CSaikens* claim = cust.FindSaikensById(claimId);
+    // A line edited down to nothing still bills its month, kept at nothing with it (as the invoice
+    // page ties it): left under the old name it would read as the office's charge.
+    for (INT_PTR i = 0; claim && i < d.plans.GetSize(); ++i) {
+        const CHensaiPlan* p = d.plans[i];
+        for (INT_PTR k = 0; p && p->claimId == claimId && k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
+            if (!(p->monthFlags[k] & kMonthBilled) || p->monthAmounts[k] != 0) continue;
+            const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k;
+            const CBillMonth* bill = cust.FindBillMonth(CDate(ym / 12, ym % 12 + 1, 1));
+            for (INT_PTR j = 0; bill && j < bill->lines.GetSize(); ++j)
+                if (const CBill* l = bill->lines[j]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Val == 0 &&
+                                                     l->Name == claim->credit.shortName && loose(l)) {
+                    own.push_back(l);
+                    break;
+                }
+        }
+    }
     // (Each remittance of the name tells its own claim's line, this claim's or another's.)
     for (INT_PTR i = 0; !planned && claim && i < d.remittances.GetSize(); ++i) {
         const CSendPlan* r = d.remittances[i];

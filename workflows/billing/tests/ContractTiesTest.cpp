@@ -189,3 +189,19 @@ TEST_P(ContractRetie, EachLineStaysWithOneContract) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, ContractRetie, ::testing::ValuesIn(kReties),
                          [](const auto& info) { return "Step" + std::to_string(info.index); });
+
+// A creditor's line edited down to nothing still bills its month: the creditor replaced, the line
+// takes the new name with the month, not left under a name no payee has as the office's charge.
+TEST_F(ContractTies, LineEditedToNothingTakesTheReplacingCreditorsName) {
+    Invoice();
+    CBillMonth* december = cust.FindBillMonth(CDate(2023, 12, 1));
+    INT_PTR at = 0;
+    while (at < december->lines.GetSize() && december->lines[at]->Name != "甲社") ++at;
+    ASSERT_LT(at, december->lines.GetSize());
+    ASSERT_TRUE(EditInvoiceLine(cust, *december, at, "甲社", 0, 0, ""));
+    Check("edited to nothing");
+    Replace(1, 9, "丁社");
+    Check("replaced");
+    EXPECT_EQ(december->lines[at]->Name, "丁社");
+    EXPECT_EQ(Close(), "");
+}
