@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -174,13 +175,25 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
     // went out with. Tied by order to a line of another fee, it trades lines with the month that took
     // one of its fee and is not itself a month sent at that fee (a claim's fee changed since tells
     // nothing of the line it billed, so months not sent keep their order).
+    // Only lines of one name and amount at different fees leave anything to trade.
+    bool feesDiffer = false;
+    std::map<std::pair<std::string, int>, int> feeOfKey;
+    for (size_t i = 0; i < lines.size() && !feesDiffer; ++i) {
+        const auto [at, added] = feeOfKey.emplace(std::make_pair(lines[i]->Name.str(), lines[i]->Val), lines[i]->Fee);
+        feesDiffer = !added && at->second != lines[i]->Fee;
+    }
+    std::map<int, const CSendPlan*> remitted;  // the month's first remittance of each claim
+    for (INT_PTR i = 0; feesDiffer && i < d.remittances.GetSize(); ++i)
+        if (const CSendPlan* r = d.remittances[i];
+            r && r->planMonth.year == bill.billMonth.year && r->planMonth.month == bill.billMonth.month)
+            remitted.emplace(r->claimId, r);
     auto sentFee = [&](const CInstalmentMatch& m) {
-        const CSendPlan* r = cust.FindRemittance(m.claimId, bill.billMonth.year, bill.billMonth.month);
-        return r && r->IsSent() ? r->Fee : -1;
+        const auto r = remitted.find(m.claimId);
+        return r != remitted.end() && r->second->IsSent() ? r->second->Fee : -1;
     };
     auto index = [&](const CBill* l) { return (size_t)(std::find(lines.begin(), lines.end(), l) - lines.begin()); };
     for (CInstalmentMatch& m : months) {
-        const int fee = sentFee(m);
+        const int fee = feesDiffer ? sentFee(m) : -1;
         if (fee < 0 || (m.line && m.line->Fee == fee)) continue;
         const CString name = GetPlanPayeeName(cust, m.claimId);
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -368,6 +381,13 @@ const CBill* InstalmentLineOfPlan(const CCust& cust, const CHensaiPlan& plan, in
     for (const CInstalmentMatch& m : MatchInstalments(cust, *bill, mark, unused))
         if (m.plan == &plan) return m.line;
     return nullptr;
+}
+
+std::vector<std::pair<const CHensaiPlan*, const CBill*>> TiedPlanMonths(const CCust& cust, const CBillMonth& bill, BYTE mark) {
+    std::vector<const CBill*> unused;
+    std::vector<std::pair<const CHensaiPlan*, const CBill*>> tied;
+    for (const CInstalmentMatch& m : MatchInstalments(cust, bill, mark, unused)) tied.emplace_back(m.plan, m.line);
+    return tied;
 }
 
 std::vector<const CBill*> UntiedInstalmentLines(const CCust& cust, const CBillMonth& bill, BYTE mark,

@@ -550,19 +550,23 @@ int TiedMonthsFrom(const CDemand& d, INT_PTR from, BYTE mark) {
 // tied to them alone: a line two months claim counts once.
 int MonthsHoldingLinesFrom(const CCust& cust, INT_PTR from) {
     const CDemand& d = cust.Demand;
+    std::set<const CHensaiPlan*> built;
     int n = 0;
     for (INT_PTR i = from; i < d.plans.GetSize(); ++i) {
         const CHensaiPlan* p = d.plans[i];
-        for (INT_PTR k = 0; p && k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
-            const BYTE flags = p->monthFlags[k];
-            if (flags & kMonthRemitted) {
-                ++n;
-                continue;
-            }
-            if (!(flags & kMonthBilled)) continue;
-            const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k;
-            // A month billed at nothing has no line to hold.
-            if (p->monthAmounts[k] <= 0 || InstalmentLineOfPlan(cust, *p, ym / 12, ym % 12 + 1, kMonthBilled)) ++n;
+        if (!p) continue;
+        built.insert(p);
+        // A month billed at nothing has no line to hold.
+        for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k)
+            n += (p->monthFlags[k] & kMonthRemitted) || ((p->monthFlags[k] & kMonthBilled) && p->monthAmounts[k] <= 0);
+    }
+    for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
+        if (!d.bills[b]) continue;
+        const int year = d.bills[b]->billMonth.year, month = d.bills[b]->billMonth.month;
+        for (const auto& [p, line] : TiedPlanMonths(cust, *d.bills[b], kMonthBilled)) {
+            if (!line || !built.count(p)) continue;
+            const int idx = PlanMonthIndex(*p, year, month);
+            n += !(p->monthFlags[idx] & kMonthRemitted);
         }
     }
     return n;
@@ -611,8 +615,11 @@ void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vecto
                 KeepChangedMonths(cust, *d.plans[i]);
                 GiveBackSurplus(cust, *d.plans[i], totals[(size_t)(i - from)]);
             }
-            if (TiedMonthsFrom(d, from, kMonthRemitted) >= remitted && MonthsHoldingLinesFrom(cust, from) > most) {
-                most = MonthsHoldingLinesFrom(cust, from);
+            // (Months holding lines are never more than the months marked: those are counted first.)
+            if (TiedMonthsFrom(d, from, kMonthRemitted) < remitted || TiedMonthsFrom(d, from, kMonthBilled | kMonthRemitted) <= most)
+                continue;
+            if (const int holding = MonthsHoldingLinesFrom(cust, from); holding > most) {
+                most = holding;
                 keep(best);
             }
         }
