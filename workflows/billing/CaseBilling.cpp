@@ -597,13 +597,21 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
                                     return !feeTells || left[0]->Fee != claim->transferFee || c->transferFee == left[0]->Fee;
                                 });
             if (left.size() == 1 && !theirs && (amount > 0 || lacking.empty())) found = left[0];
-            // Lines alike in amount and fee, one for each claim of the name still without its line and
-            // one for this claim: which of them it takes moves no money, and taking none leaves two
-            // claims of one name for lines no plan can tell apart.
-            const bool alike = std::all_of(left.begin(), left.end(), [&](const CBill* l) {
-                return l->Val == left[0]->Val && l->Fee == left[0]->Fee;
-            });
-            if (!found && left.size() > 1 && alike && left.size() == lacking.size() + 1) found = left[0];
+            // One line left for each claim of the name still without its line and one for this claim,
+            // nothing else telling them apart: they go in the invoice's order to the claims in the
+            // order of their settlement plans, as the plans built again take lines no plan holds.
+            // Taking none would leave two claims of one name for lines no plan can tell apart.
+            if (!found && left.size() > 1 && left.size() == lacking.size() + 1) {
+                auto order = [&cust](int id) {
+                    INT_PTR i = 0;
+                    while (i < cust.PlanList.GetSize() && !(cust.PlanList[i] && cust.PlanList[i]->claimId == id)) ++i;
+                    return i;
+                };
+                const size_t before = (size_t)std::count_if(lacking.begin(), lacking.end(), [&](const CSaikens* c) {
+                    return order(c->claimId) < order(claimId);
+                });
+                found = left[before];
+            }
         }
         if (found) own.push_back(found);
     }
