@@ -23,6 +23,8 @@ bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode, int openAtTab
     }
     // A creditor code moved while the case was held elsewhere or not read reaches it now.
     if (!lock->readOnly) Masters().credits.FollowMovedCodes(*c);
+    // So does a head office that went into another while the case was held elsewhere.
+    if (!lock->readOnly) Masters().honten.FollowMovedHeadOffices(*c);
     StatusText().SetStatusText(c->Name + "の処理開始");
     // A case without its own account takes the office's account of the current user.
     if (c->transferAccount.BankName.IsEmpty() && c->transferAccount.SubName.IsEmpty())

@@ -1,6 +1,7 @@
 #include "controls/AccountDlg.h"
 
 #include "common/TextConvert.h"
+#include "common/TypedNumber.h"
 #include "controls/ControlServices.h"
 #include "model/Account.h"
 #include "model/AppServices.h"
@@ -88,6 +89,20 @@ int CodeValue(const CString& typed) {
 }
 
 IBankList* Banks() { return ControlServices().banks; }
+
+// The code fields: nothing, or a code of up to four (bank) or three (branch) digits.
+constexpr CTypedNumber kTypedBankCode{CTypedNumber::Digits, 1.0, false, 0, 0, 9999, true};
+constexpr CTypedNumber kTypedBranchCode{CTypedNumber::Digits, 1.0, false, 0, 0, 999, true};
+const char kBankCodeRefused[] = "銀行コードは4桁までの数字で入力してください。";
+const char kBranchCodeRefused[] = "支店コードは3桁までの数字で入力してください。";
+
+// Refuses a code its field cannot hold where it was typed, the text kept; false after the refusal.
+bool CheckCodeField(CDialog& dlg, int id, const CString& typed, const CTypedNumber& kind, const char* refused) {
+    if (CString(typed).Trim().IsEmpty() || kind.Fits(typed)) return true;
+    AfxMessageBox(refused, MB_OK | MB_ICONEXCLAMATION);
+    if (CWnd* edit = dlg.GetDlgItem(id)) edit->SetFocus();
+    return false;
+}
 
 }  // namespace
 
@@ -354,6 +369,10 @@ void CAccountLarge::OnBranchCodeKillFocus() {
 
 void CAccountLarge::OnOK() {
     if (!UpdateData(TRUE)) return;
+    // A code that is no code would stay beside the old bank's name until the transfer file refused it.
+    if (!CheckCodeField(*this, IDC_BANK_CODE, bankCode, kTypedBankCode, kBankCodeRefused) ||
+        !CheckCodeField(*this, IDC_BRANCH_CODE, branchCode, kTypedBranchCode, kBranchCodeRefused))
+        return;
     if (account) {
         account->BankName = bankName, account->BankCode = bankCode;
         account->SubName = branchName, account->SubCode = branchCode;

@@ -5,6 +5,24 @@
 
 using namespace masters;
 
+namespace {
+
+const CListKeys<CCourt> kCourtKeys = {
+    &CCourt::id,
+    &CCourt::name,
+    {{"名称", &CCourt::name},
+     {"郵便番号", &CCourt::postalCode},
+     {"住所", &CCourt::address},
+     {"建物名", &CCourt::building},
+     {"電話番号", &CCourt::phone}},
+    {},
+    CCourtDatabase::kFirstOfficeCourtId,
+};
+
+}  // namespace
+
+CCourtDatabase::CCourtDatabase() { m_courts.keys = &kCourtKeys; }
+
 CString CCourtDatabase::CourtPath() const { return JoinFolder(AppServices().otherFolder, "COURT.LST"); }
 CString CCourtDatabase::CourtSubPath() const { return JoinFolder(AppServices().otherFolder, "COURTSUB.LST"); }
 
@@ -29,6 +47,7 @@ BOOL CCourtDatabase::SaveCourts() {
     if (!m_courts.Save(CourtPath())) return FALSE;
     AppServices().dirtyMask &= ~kDirtyCourt;
     courtsPending = 0;
+    ReportClashes(m_courts.clashes);
     return TRUE;
 }
 
@@ -54,12 +73,7 @@ int CCourtDatabase::FindCourtId(const char* name) const {
     return 0;
 }
 
-int CCourtDatabase::NewCourtId() const {
-    int top = kFirstOfficeCourtId - 1;
-    for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i)
-        if (m_courts.list[i]->id > top) top = m_courts.list[i]->id;
-    return top + 1;
-}
+int CCourtDatabase::NewCourtId() { return m_courts.NewId(); }
 
 CString PickCourtFaxFromOtherCases(int courtId, const char* departmentName, const PickOneFn& pick) {
     std::vector<CString> same;

@@ -9,6 +9,7 @@
 
 class CCourtDatabase {
 public:
+    CCourtDatabase();
     static constexpr int kMaxCourts = 1000000;
     static constexpr DWORD kDirtyCourt = 0x20;
     static constexpr int kFirstOfficeCourtId = 4096;
@@ -23,8 +24,10 @@ public:
     void ClearSubList() { m_subs.list.DeleteAll(); }
     CCourt* FindCourt(int id);
     int FindCourtId(const char* name) const;
-    // An id no court uses: above every id and above the maker's range.
-    int NewCourtId() const;
+    // An id no court ever had: above every id given and above the maker's range. A save moves a
+    // court this PC added to a fresh id where another PC gave its id meanwhile (the court's record
+    // carries it).
+    int NewCourtId();
 
     CRecList<CCourt>& Courts() { return m_courts.list; }
     CRecList<CCourtSub>& Subs() { return m_subs.list; }

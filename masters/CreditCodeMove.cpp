@@ -67,15 +67,19 @@ public:
         // A save cut short left the case it meant in a journal beside the file, whatever the file's
         // bytes say: the full read puts it back.
         if (!m_files.Read(path, m_bytes)) return true;
+        return MayName(m_bytes);
+    }
+    bool MayName(const std::vector<BYTE>& bytes) const {
         const BYTE code[4] = {(BYTE)m_code, (BYTE)(m_code >> 8), (BYTE)(m_code >> 16), (BYTE)(m_code >> 24)};
-        for (auto at = m_bytes.begin();
-             (at = std::search(at, m_bytes.end(), m_names.begin(), m_names.end())) != m_bytes.end(); ++at) {
-            const size_t pos = (size_t)(at - m_bytes.begin());
-            if (pos >= 9 && m_bytes[pos - 9] == 1 && std::equal(code, code + 4, m_bytes.begin() + (ptrdiff_t)(pos - 8)))
+        for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), m_names.begin(), m_names.end())) != bytes.end();
+             ++at) {
+            const size_t pos = (size_t)(at - bytes.begin());
+            if (pos >= 9 && bytes[pos - 9] == 1 && std::equal(code, code + 4, bytes.begin() + (ptrdiff_t)(pos - 8)))
                 return true;
         }
         return false;
     }
+    int Code() const { return m_code; }
 
 private:
     int m_code;
@@ -84,7 +88,51 @@ private:
     CCaseFileBytes m_files;
 };
 
+// What a file was when its bytes were read: the same identity, size and times later mean the same
+// bytes.
+struct CFileSeen {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    timespec mtime{}, ctime{};
+    explicit CFileSeen(const struct stat& st)
+        : dev(st.st_dev), ino(st.st_ino), size(st.st_size), mtime(st.st_mtim), ctime(st.st_ctim) {}
+    bool operator==(const CFileSeen& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
 }  // namespace
+
+// The files the look for free codes read, each as it was before its bytes were read, and for each
+// creditor about to move the files whose bytes may name it.
+struct CCreditDatabase::CCaseLooks {
+    struct Look {
+        std::unique_ptr<CCaseFileScan> scan;
+        CString shortName, branchName;
+        std::unordered_map<std::string, bool> mayName;
+    };
+    std::vector<Look> looks;
+    std::unordered_map<std::string, CFileSeen> seen;
+
+    Look* Find(int code, const CString& shortName, const CString& branchName) {
+        for (Look& l : looks)
+            if (l.scan->Code() == code && l.shortName == shortName && l.branchName == branchName) return &l;
+        return nullptr;
+    }
+    // What the look saw of the file where it is unchanged since; else its bytes as they are now.
+    bool MayName(Look& look, const CString& path, CCaseFileScan& scan) {
+        const std::string key = path.GetString();
+        const auto it = look.mayName.find(key);
+        const auto was = seen.find(key);
+        struct stat now;
+        if (it != look.mayName.end() && was != seen.end() && files.Status(path, now) && CFileSeen(now) == was->second)
+            return it->second;
+        return scan.MayName(path);
+    }
+    CCaseFileBytes files;
+};
 
 void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
     CCustLock* held = AppServices().custLock;
@@ -107,6 +155,9 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
         return progress(read, 2 * listed);
     });
     CCaseFileScan scan(m.shortName, m.branchName, m.from);
+    // The look for free codes of this save read the files for this creditor already.
+    const std::shared_ptr<CCaseLooks> looks = m_caseLooks;
+    CCaseLooks::Look* ahead = looks ? looks->Find(m.from, m.shortName, m.branchName) : nullptr;
     const int total = heads + (int)debtors.size();
     for (size_t n = 0; n < debtors.size(); ++n) {
         progress(heads + (int)n, total);
@@ -119,7 +170,7 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
             continue;
         }
         // The file decides, not what this list read of it: another PC may have written it since.
-        if (!scan.MayName(c->filePath)) continue;
+        if (!(ahead ? looks->MayName(*ahead, c->filePath, scan) : scan.MayName(c->filePath))) continue;
         CCust whole;
         whole.filePath = c->filePath;
         if (!whole.ReloadIfNewer(true)) {
@@ -137,9 +188,26 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
         if (opened) lock.Close();  // opened read-only: only let go
         notReached(*c);
     }
+    // A note serves its one move; the notes go once every move took its own.
+    if (ahead) {
+        std::erase_if(looks->looks, [ahead](const CCaseLooks::Look& l) { return &l == ahead; });
+        if (looks->looks.empty() && m_caseLooks == looks) m_caseLooks.reset();
+    }
 }
 
-void CCreditDatabase::CollectUsedCodes(std::set<int>& used, int from, int wanted) {
+void CCreditDatabase::CollectUsedCodes(std::set<int>& used, int from, int wanted, const std::vector<CCredit*>& moving) {
+    m_caseLooks.reset();
+    std::shared_ptr<CCaseLooks> looks;
+    if (!moving.empty()) {
+        looks = std::make_shared<CCaseLooks>();
+        for (const CCredit* o : moving) {
+            CCaseLooks::Look look;
+            look.scan = std::make_unique<CCaseFileScan>(o->shortName, o->branchName, o->code);
+            look.shortName = o->shortName;
+            look.branchName = o->branchName;
+            looks->looks.push_back(std::move(look));
+        }
+    }
     for (INT_PTR i = 0; i < m_users.GetSize(); ++i) used.insert(m_users[i]->code);
     for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) used.insert(m_credits[i]->code);
     CollectMakerCodes(used);
@@ -174,8 +242,15 @@ void CCreditDatabase::CollectUsedCodes(std::set<int>& used, int from, int wanted
         const int hi = *candidates.rbegin();
         std::set<int> named;
         for (const CListedDebtor& d : debtors) {
-            if (files.Read(d.cust->filePath, bytes)) {
+            // The creditors about to move are looked for in the first reading of each file.
+            struct stat status;
+            if (files.Read(d.cust->filePath, bytes, &status)) {
                 CaseBytesIdsBetween(bytes, lo, hi, named);
+                if (looks && lo == from) {
+                    const std::string key = d.cust->filePath.GetString();
+                    looks->seen.insert_or_assign(key, CFileSeen(status));
+                    for (CCaseLooks::Look& l : looks->looks) l.mayName[key] = l.scan->MayName(bytes);
+                }
                 continue;
             }
             // A save cut short: the case it meant, read whole (the journal put back).
@@ -193,7 +268,10 @@ void CCreditDatabase::CollectUsedCodes(std::set<int>& used, int from, int wanted
             if (named.count(c)) used.insert(c);
             else ++free;
         }
-        if (free >= wanted) return;
+        if (free >= wanted) {
+            m_caseLooks = looks;
+            return;
+        }
         lo = hi + 1;
     }
 }

@@ -221,6 +221,11 @@ bool CCreditDatabase::HasUnsavedUserChanges() {
 }
 
 void CCreditDatabase::ClearUserCredits() {
+    // The list is let go (at the exit among others): a value this PC saved that another PC's save
+    // replaced since this PC last read USER.LST is told now, or never.
+    TellValuesThatGaveWay();
+    m_typedHere.clear();
+    m_notesFile.Forget();
     m_users.DeleteAll();
     m_retiredUsers.DeleteAll();
     m_userBase.clear();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -48,6 +49,7 @@ public:
     // User list
     BOOL LoadUserCredits();
     // Empties the list and forgets the file it came from: a save then writes only what is read again.
+    // The clerk is told first of values this PC saved that another PC's save has replaced since.
     void ClearUserCredits();
     // Writes the list, merged with what other PCs saved since it was read (a list that replaces the
     // file, the import's, is written as it is).
@@ -153,7 +155,11 @@ private:
     bool IndexIsCurrent();
     // Every code a new creditor must not take, of those known here; of the codes from `from` up,
     // at least `wanted` left free are ones no case file names.
-    void CollectUsedCodes(std::set<int>& codes, int from, int wanted);
+    // The creditors about to move (moving) are looked for in the same reading of the case files, so
+    // that the move reads again only the files that may name them or changed since.
+    void CollectUsedCodes(std::set<int>& codes, int from, int wanted, const std::vector<CCredit*>& moving = {});
+    struct CCaseLooks;
+    std::shared_ptr<CCaseLooks> m_caseLooks;
     // The codes of USER.LST as the file is now (another PC may have saved since it was read).
     void CollectFileUserCodes(std::set<int>& codes);
     // A creditor of this PC that took a code another PC's creditor got first.
@@ -176,7 +182,7 @@ private:
         const CCredit* holder = nullptr;  // moved, ownDeleted, taken: the other creditor of the code
     };
     CClaimCreditor LocateClaimCreditor(const CCredit& claimCreditor);
-    // A live record of the user list with the same particulars as c (names, address, numbers), or null.
+    // A live record of the user list of the same company and branch as c, or null.
     const CCredit* FindAlike(const CCredit& c) const;
     // Takes a clerk's correction (before -> after) into a record through the field merge.
     void MergeCorrection(CCredit& record, const CCredit& before, const CCredit& after);

@@ -82,8 +82,10 @@ bool AlikeButNames(const CCredit& a, const CCredit& b) {
 }
 
 bool IsLiveAlike(const CCredit& u, const CCredit& c) {
-    return u.code > 0 && !(u.flags & 0x3) && SameCreditor(u, c) && u.postalCode == c.postalCode &&
-           u.address1 == c.address1 && u.address2 == c.address2 && u.phone == c.phone && u.fax == c.fax;
+    // The company and its branch tell the creditor: a PC that changed an address or a number of the
+    // record since does not make it another one.
+    return u.code > 0 && !(u.flags & 0x3) && !c.shortName.IsEmpty() && u.shortName == c.shortName &&
+           u.branchName == c.branchName;
 }
 
 CString CreditorName(const CCredit& c) {
@@ -253,7 +255,7 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePri
         std::set<int> used;
         for (CCredit* o : clashing) used.insert(o->code);
         int code = (int)(m_users.GetSize() + (INT_PTR)clashing.size() + m_credits.GetSize() + 1);
-        CollectUsedCodes(used, code, (int)clashing.size());
+        CollectUsedCodes(used, code, (int)clashing.size(), clashing);
         for (CCredit* o : clashing) {
             // Another PC registered the same creditor meanwhile (a case naming it opened there): this
             // one goes to that record, never to a second one.
@@ -419,7 +421,21 @@ CCreditDatabase::CClaimCreditor CCreditDatabase::LocateClaimCreditor(const CCred
         }
         other = c;
     }
-    if (!other) return found;
+    if (!other) {
+        // No record holds the code: the creditor went to another code while this case was held
+        // elsewhere or not read (it joined one registered alike), and its record under the old code
+        // left the list. Its own record is the live one of its name and branch.
+        if (claim.code <= 0 || IsMakerCode(claim.code)) return found;
+        for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
+            CCredit* c = m_users[i];
+            if (c && same(*c) && c->code > 0 && !(c->flags & 0x3)) {
+                found.kind = CClaimCreditor::moved;
+                found.record = c;
+                return found;
+            }
+        }
+        return found;
+    }
     found.holder = other;
     // The code names another creditor: this one's own record is the live one of its name and branch.
     bool anyOfName = false;
@@ -563,7 +579,9 @@ bool CCreditDatabase::TakeClaimCorrection(const CCredit& before, CCredit& after)
         return true;
     }
     if (const CCredit* twin = FindAlike(after)) {
+        // The same creditor registered on another PC: the clerk's fields go into that record.
         if (codeMoved) after.code = twin->code;
+        MergeCorrection(const_cast<CCredit&>(*twin), before, after);
         return true;
     }
     auto* copy = new CCredit;

@@ -17,7 +17,7 @@ bool SameCreditor(const CCredit& a, const CCredit& b);
 // The same particulars but for the names, a telephone or fax number among them: an address alone
 // is shared by the firms of one building.
 bool AlikeButNames(const CCredit& a, const CCredit& b);
-// u is a live registered record of the creditor c describes: names, address and numbers alike.
+// u is a live registered record of the creditor c describes: the same company and branch.
 bool IsLiveAlike(const CCredit& u, const CCredit& c);
 // A record's place among the records of its code: (code, how many of that code came before it).
 using RecordKey = std::pair<int, int>;

@@ -1,5 +1,7 @@
 #include "masters/HeadOfficeAdjust.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cstring>
 
@@ -72,6 +74,8 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& d
         ++i;
     }
 
+    // Ids of head offices dropped below are not given again: a case may still name them.
+    const int firstFree = NextMakerId(main);
     for (INT_PTR i = 0; i < main.GetSize();) {
         bool used = false;
         for (INT_PTR c = 0; c < credits.GetSize() && !used; ++c) used = credits[c]->headOfficeId == main[i]->id;
@@ -96,7 +100,7 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& d
             Status(hooks, text);
         }
 
-    int next = NextMakerId(main);
+    int next = std::max(firstFree, NextMakerId(main));
     for (INT_PTR i = 0; i < credits.GetSize();) {
         CCredit* c = credits[i];
         if (c->headOfficeId <= kMakerHontenIdLimit) {
@@ -167,6 +171,8 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
         if (!user) follow.emplace(from, to);
     }
     if (follow.empty()) return {};
+    honten.RecordMoves(std::vector<std::pair<int, int>>(follow.begin(), follow.end()));
+    honten.SaveUserHonten();
     const auto to = [&](int id) {
         auto it = follow.find(id);
         return it == follow.end() ? id : it->second;
@@ -241,6 +247,11 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
     CRecList<CCredit>& credits = db.Credits();
     CRecList<CHonten>& main = honten.Main();
     honten.EnsureLoaded();
+    // The ids and codes of what the roster drops are not given again: a case may still name them.
+    const int firstFreeId = NextMakerId(main);
+    unsigned top = 0;
+    for (INT_PTR i = 0; i < credits.GetSize(); ++i)
+        if ((unsigned)credits[i]->code > top) top = (unsigned)credits[i]->code;
 
     for (INT_PTR h = main.GetSize() - 1; h >= 0; --h) {
         CString name = main[h]->name;
@@ -260,8 +271,7 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
         main.DeleteAt(h);
     }
 
-    int nextId = NextMakerId(main);
-    unsigned top = 0;
+    int nextId = std::max(firstFreeId, NextMakerId(main));
     for (INT_PTR i = 0; i < credits.GetSize(); ++i) {
         if ((unsigned)credits[i]->code > top) top = (unsigned)credits[i]->code;
         ToHankakuAlnum(credits[i]->officialName);

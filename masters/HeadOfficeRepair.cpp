@@ -11,12 +11,6 @@
 
 namespace {
 
-bool HasId(CRecList<CHonten>& list, int id) {
-    for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        if (list[i]->id == id) return true;
-    return false;
-}
-
 // A head office of equal name that stays (with an address), other than skip; its id or -1.
 int Replacement(CHontenDatabase& h, const CHonten* skip) {
     for (CRecList<CHonten>* list : {&h.Main(), &h.User()})
@@ -132,12 +126,13 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
     for (INT_PTR l = 0; l < user.GetSize(); ++l)
         for (INT_PTR m = l + 1; m < user.GetSize(); ++m) {
             if (user[m]->id != user[l]->id) continue;
-            int id = CHontenDatabase::kFirstUserId;
-            while (HasId(honten.Main(), id) || HasId(user, id)) ++id;
+            const int id = honten.NewUserId();
             r.renumbered.emplace_back(user[m]->id, id);
             user[m]->id = id;
             AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
         }
+    // A case held elsewhere now follows the merges when it is next opened.
+    honten.RecordMoves(r.merges);
     DWORD dirty = AppServices().dirtyMask;
     if (dirty & CHontenDatabase::kDirtyHonten) honten.SaveHonten();
     if (dirty & CHontenDatabase::kDirtyUserHonten) honten.SaveUserHonten();

@@ -8,8 +8,35 @@
 #include "masters/CreditDatabase.h"
 #include "masters/CsvImport.h"
 #include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/Saikens.h"
 
 using namespace masters;
+
+namespace {
+
+const masters::CListKeys<CHonten> kUserHontenKeys = {
+    &CHonten::id,
+    &CHonten::name,
+    {{"名称", &CHonten::name},
+     {"郵便番号", &CHonten::postalCode},
+     {"住所", &CHonten::address},
+     {"代表者名", &CHonten::representative},
+     {"登録番号", &CHonten::registrationNumber}},
+    {&CHonten::mark},
+    CHontenDatabase::kFirstUserId,
+};
+
+}  // namespace
+
+CHontenDatabase::CHontenDatabase() {
+    m_user.keys = &kUserHontenKeys;
+    m_user.takenElsewhere = [this](int id) {
+        for (INT_PTR i = 0; i < m_main.list.GetSize(); ++i)
+            if (m_main.list[i]->id == id) return true;
+        return false;
+    };
+}
 
 CString CHontenDatabase::HontenPath() const { return JoinFolder(AppServices().otherFolder, "HONTEN.LST"); }
 CString CHontenDatabase::UserHontenPath() const { return AppServices().dataFolder + "\\UHONTEN.LST"; }
@@ -29,9 +56,57 @@ BOOL CHontenDatabase::SaveHonten() {
 }
 
 BOOL CHontenDatabase::SaveUserHonten() {
+    if (m_main.list.IsEmpty()) LoadHonten();  // a fresh id must not take a maker's
     if (!m_user.Save(UserHontenPath(), "ユーザー定義本店データベースuhonten.lst保存中...")) return FALSE;
     AppServices().dirtyMask &= ~kDirtyUserHonten;
+    ReportClashes(m_user.clashes);
+    for (const CListMove& m : m_user.moves) {
+        CString s;
+        s.Format("本店ID%dは他のPCで別の本店に使われていたため、%sの本店IDを%dに変更しました。", m.from,
+                 m.record.GetString(), m.to);
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
     return TRUE;
+}
+
+int CHontenDatabase::NewUserId() {
+    if (m_main.list.IsEmpty()) LoadHonten();
+    return m_user.NewId();
+}
+
+void CHontenDatabase::RecordMoves(const std::vector<std::pair<int, int>>& moves) {
+    for (const auto& [from, to] : moves)
+        if (from != to && from != 0 && from != 65535) m_user.movedIds[from] = to;
+    if (!moves.empty()) AppServices().dirtyMask |= kDirtyUserHonten;
+}
+
+bool CHontenDatabase::FollowMovedHeadOffices(CCust& cust) {
+    EnsureLoaded();
+    if (m_user.ChangedOnDisk(UserHontenPath())) LoadUserHonten();
+    bool any = false;
+    for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
+        CSaikens* s = cust.CreditList.GetAt(k);
+        if (!s) continue;
+        int id = s->credit.headOfficeId;
+        // Followed only while the id names no head office: an id the maker gave again names its own.
+        for (int step = 0; step < 64 && !FindHonten(id); ++step) {
+            auto it = m_user.movedIds.find(id);
+            if (it == m_user.movedIds.end()) break;
+            id = it->second;
+        }
+        if (id != s->credit.headOfficeId && FindHonten(id)) {
+            s->credit.headOfficeId = id;
+            any = true;
+        }
+    }
+    if (any) cust.SetModified();
+    return any;
+}
+
+int CHontenDatabase::FollowUserMove(int id) const {
+    for (const CListMove& m : m_user.moves)
+        if (m.from == id) return m.to;
+    return id;
 }
 
 BOOL CHontenDatabase::EnsureLoaded() {
@@ -136,10 +211,7 @@ BOOL CHontenDatabase::ParseUserHontenCsvRow(const char* line) {
         delete h;
         return TRUE;
     }
-    if (id == 0) {
-        id = kFirstUserId;
-        while (HasId(m_main.list, id) || HasId(m_user.list, id)) ++id;
-    }
+    if (id == 0) id = NewUserId();
     h->id = id;
     m_user.list.Add(h);
     return TRUE;
@@ -167,6 +239,7 @@ BOOL CHontenDatabase::ImportUserHontenCsv(const char* path) {
         [&](const CString& line) { ParseUserHontenCsvRow(line); },
         [&] {
             m_user.damaged = false;
+            m_user.replaceWhole = true;
             AppServices().dirtyMask |= kDirtyUserHonten;
             return SaveUserHonten();
         });
@@ -177,17 +250,33 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
     for (INT_PTR i = 0; i < honten.m_main.list.GetSize(); ++i) old.Add(honten.m_main.list[i]);
     honten.m_main.list.RemoveAll();
     honten.LoadHonten();
-    // One old id -> new id map, built before any creditor changes, so nobody moves twice.
+    // One old id -> new id map, built before any creditor changes, so nobody moves twice. An id the
+    // office's own list holds names that head office, whatever the maker's lists say.
+    if (honten.m_user.list.IsEmpty()) honten.LoadUserHonten();
     std::map<int, int> moves;
+    bool keptHere = false;
     for (INT_PTR o = 0; o < old.GetSize(); ++o) {
-        if (moves.count(old[o]->id)) continue;
-        for (INT_PTR n = 0; n < honten.m_main.list.GetSize(); ++n) {
+        if (moves.count(old[o]->id) || HasId(honten.m_user.list, old[o]->id)) continue;
+        bool found = false;
+        for (INT_PTR n = 0; n < honten.m_main.list.GetSize() && !found; ++n) {
             const CHonten& h = *honten.m_main.list[n];
-            if (h.name == old[o]->name) {
-                if (h.id != old[o]->id) moves[old[o]->id] = h.id;
-                break;
-            }
+            if (h.name != old[o]->name) continue;
+            found = true;
+            if (h.id != old[o]->id) moves[old[o]->id] = h.id;
         }
+        if (found || !HasId(honten.m_main.list, old[o]->id)) continue;
+        // A company the new list no longer holds, whose id it gives to another: what names it keeps
+        // it, as a head office of the office's own under an id never given.
+        auto* kept = new CHonten;
+        kept->CopyFrom(*old[o]);
+        kept->id = honten.NewUserId();
+        honten.m_user.list.Add(kept);
+        moves[old[o]->id] = kept->id;
+        keptHere = true;
+    }
+    if (keptHere) {
+        AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+        honten.SaveUserHonten();
     }
     credits.BringUserCreditsUpToDate();
     bool changed = false;
@@ -205,6 +294,8 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
     // The head offices the office chose for the maker's creditors (CREDIT.IDX) follow too: left on
     // the old ids, those creditors would be shown under another head office or none.
     if (moves.empty()) return {};
+    honten.RecordMoves(std::vector<std::pair<int, int>>(moves.begin(), moves.end()));
+    honten.SaveUserHonten();
     auto moved = [&](int id) {
         auto it = moves.find(id);
         return it == moves.end() ? id : it->second;

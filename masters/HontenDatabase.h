@@ -2,12 +2,16 @@
 // UHONTEN.LST (DATA folder), reloaded when another PC saved them.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "masters/HeadOfficeRepair.h"
 #include "masters/ListFile.h"
 #include "model/Credit.h"
 #include "model/MasterRecords.h"
 
 class CCreditDatabase;
+class CCust;
 
 class CHontenDatabase {
 public:
@@ -22,7 +26,22 @@ public:
     BOOL LoadHonten();
     BOOL LoadUserHonten();
     BOOL SaveHonten();
+    // Writes UHONTEN.LST merged with what other PCs saved since this PC read it; a head office this
+    // PC added under an id another PC gave meanwhile moves to a fresh id (UserMoves), and the clerk is
+    // told of that and of fields both PCs changed.
     BOOL SaveUserHonten();
+    // A fresh id for a head office of the office's own: never one given before, nor a maker's.
+    int NewUserId();
+    // The head offices the last save of UHONTEN.LST moved to fresh ids.
+    const std::vector<masters::CListMove>& UserMoves() const { return m_user.moves; }
+    // The id a head office of this PC's last save went to.
+    int FollowUserMove(int id) const;
+    // Notes head offices that went into others (from -> to), with UHONTEN.LST: a case held elsewhere
+    // while they moved follows them when it is next opened. The caller saves UHONTEN.LST.
+    void RecordMoves(const std::vector<std::pair<int, int>>& moves);
+    // Gives the claims of a case whose head office went into another since (an id no head office
+    // holds now) that one's id; true when any claim changed.
+    bool FollowMovedHeadOffices(CCust& cust);
     BOOL EnsureLoaded();
     CHonten* FindHonten(int id);
     CHonten* FindHontenOfCredit(const CCredit& credit, const CCreditDatabase& credits);
@@ -44,6 +63,9 @@ private:
     BOOL Export(CRecList<CHonten>& list, const char* path);
     masters::CListFile<CHonten> m_main;
     masters::CListFile<CHonten> m_user;
+
+public:
+    CHontenDatabase();
 };
 
 // The head-office id that belongs to a creditor record (its own, else the index's, else 0).

@@ -124,6 +124,15 @@ SaveResult ReplaceFile(const char* path, const std::function<bool(std::vector<BY
     return SaveResult::ok;
 }
 
+void ReportClashes(const std::vector<CListClash>& clashes) {
+    for (const CListClash& c : clashes) {
+        CString s;
+        s.Format("%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%s」は保存していません。",
+                 c.record.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
+}
+
 void ReportDamaged(const char* path, const CException& e) {
     CString text = e.GetErrorMessage();
     if (auto* ae = dynamic_cast<const CArchiveException*>(&e); ae && ae->m_strFileName.IsEmpty())

@@ -2,7 +2,12 @@
 // replacement every saver goes through, and the count-framed record lists.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "core/Archive.h"
@@ -117,17 +122,71 @@ namespace masters {
 
 void ShowStatus(const char* text);
 
+// A field of one record that both PCs changed, each to its own value: this PC's value stays.
+struct CListClash {
+    int id;
+    CString record, field, kept, dropped;
+};
+// A record this PC added under an id that another PC gave meanwhile: it went to a fresh id.
+struct CListMove {
+    int from, to;
+    CString record;
+};
+
+// Tells the clerk of each field both PCs changed, where this PC's value stayed.
+void ReportClashes(const std::vector<CListClash>& clashes);
+
+// How two PCs' changes of a list of records with ids meet: the id, the fields a clerk edits (by the
+// labels of their form) and the record's name as the clerk reads it.
+template <class T>
+struct CListKeys {
+    int T::*id;
+    CString T::*name;
+    std::vector<std::pair<const char*, CString T::*>> fields;
+    // Other members that merge as one value (a mark), stored and compared as a whole.
+    std::vector<BYTE T::*> marks;
+    // The lowest id the list hands out.
+    int firstId;
+    // Optional: two records that stand for one (a guarantor by name and address). One this PC added
+    // joins one the other PC added meanwhile instead of making a second.
+    std::function<bool(const T&, const T&)> same = nullptr;
+};
+
+// After the records of a list with ids: the highest id ever given, where it lies above every id the
+// list still holds (an id freed at the top). A reader that stops after the records never sees it.
+constexpr char kIdsGivenMark[8] = {'I', 'D', 'S', 'G', 'I', 'V', 'E', 'N'};
+// Then, where any: the ids whose records went into another (a merge), and where they went.
+constexpr char kIdsMovedMark[8] = {'I', 'D', 'S', 'M', 'O', 'V', 'E', 'D'};
+constexpr int kMaxMovedIds = 100000;
+
 // One count-framed list file and what its holder keeps of it: the records, the file as last read
-// or written here and whether it could not be read whole.
+// or written here and whether it could not be read whole. A list with keys goes through the merge:
+// a save takes in, under the file's lock, what another PC saved since this PC read it, record by
+// record and field by field, and an id once given never names another record.
 template <class T>
 class CListFile {
 public:
     using ReadOne = std::function<void(CArchive&, T&)>;
     using WriteOne = std::function<void(CArchive&, T&)>;
+    using Key = std::pair<int, int>;  // id, and how many of that id came before it
 
     CRecList<T> list;
     CFileStamp kept;
     bool damaged = false;
+    // Set: saves merge. Null: the list is written as it is.
+    const CListKeys<T>* keys = nullptr;
+    // Ids a new record must not take besides the list's own (another list sharing the numbering).
+    std::function<bool(int)> takenElsewhere;
+    // The next save writes the list over the file as it is (an import): no merge.
+    bool replaceWhole = false;
+    // Ids whose records went into another record (a merge) -> that record's id: what still names
+    // them follows. Kept with the file, joined with the other PC's at a save.
+    std::map<int, int> movedIds;
+    // What the last save merged: fields both PCs changed, records moved to fresh ids.
+    std::vector<CListClash> clashes;
+    std::vector<CListMove> moves;
+    // Records another PC removed while this one held them: pointers stay valid until the next load.
+    CRecList<T> retired;
 
     // Missing file: FALSE silently, the list as it was. Damaged: reported, the records before the
     // damage stay, FALSE.
@@ -138,6 +197,7 @@ public:
         if (status) ShowStatus(status);
         BOOL ok = TRUE;
         std::vector<BYTE> bytes;
+        int given = 0;
         try {
             const ULONGLONG n = file.GetLength();
             bytes.resize((size_t)n);
@@ -145,6 +205,7 @@ public:
             CMemFile mem(bytes.data(), bytes.size());
             CArchive ar(&mem, CArchive::load, bufSize);
             LoadList<T>(ar, list, maxCount, readOne);
+            given = ReadIdsGiven(ar, movedIds);
             damaged = false;
         } catch (const CException& e) {
             damaged = true;
@@ -154,6 +215,8 @@ public:
         kept.Keep(path, std::move(bytes));
         file.Abort();
         if (status) ShowStatus("");
+        retired.DeleteAll();
+        KeepBase(given);
         return ok;
     }
 
@@ -161,27 +224,236 @@ public:
     BOOL Save(const char* path, const char* status = nullptr, const WriteOne& writeOne = nullptr) {
         if (damaged) return FALSE;
         if (status) ShowStatus(status);
-        CMemFile mem;
-        {
-            CArchive ar(&mem, CArchive::store);
-            ar << (int)list.GetSize();
-            for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-                if (writeOne)
-                    writeOne(ar, *list[i]);
-                else
-                    list[i]->Serialize(ar);
-            }
-            ar.Close();
-        }
-        SaveResult r = ReplaceFile(path, mem.Data());
+        clashes.clear();
+        moves.clear();
+        std::vector<BYTE> written;
+        SaveResult r = ReplaceFile(path, [&](std::vector<BYTE>& out) {
+            if (keys && !replaceWhole && !MergeWithFile(path)) return false;
+            out = Store(writeOne);
+            written = out;
+            return true;
+        });
         if (status) ShowStatus("");
         if (r != SaveResult::ok) return FALSE;
-        kept.Keep(path, mem.Data());
+        replaceWhole = false;
+        kept.Keep(path, std::move(written));
+        KeepBase(m_given);
         return TRUE;
     }
 
     // True when the file exists and is not what this PC last read or wrote.
     bool ChangedOnDisk(const char* path) { return kept.Changed(path); }
+
+    // A fresh id for a new record: above every id the list ever gave, and free elsewhere. A save
+    // moves it on where another PC gave it meanwhile.
+    int NewId() {
+        int id = std::max(m_given, HighestIdOf(list));
+        if (keys) id = std::max(id, keys->firstId - 1);
+        do ++id;
+        while (takenElsewhere && takenElsewhere(id));
+        m_given = id;
+        return id;
+    }
+
+    // The highest id ever given, as far as this PC knows.
+    int IdsGiven() const { return std::max(m_given, HighestIdOf(list)); }
+
+private:
+    // The records as the file held them at the last read or write, and the highest id given then.
+    std::map<Key, std::vector<BYTE>> m_base;
+    int m_baseGiven = 0;
+    int m_given = 0;
+
+    int IdOf(const T& r) const { return keys ? r.*(keys->id) : 0; }
+    int HighestIdOf(const CRecList<T>& l) const {
+        int top = 0;
+        if (keys)
+            for (INT_PTR i = 0; i < l.GetSize(); ++i) top = std::max(top, l[i]->*(keys->id));
+        return top;
+    }
+
+    std::vector<Key> KeysOf(const CRecList<T>& l) const {
+        std::map<int, int> seen;
+        std::vector<Key> out;
+        for (INT_PTR i = 0; i < l.GetSize(); ++i) out.emplace_back(IdOf(*l[i]), seen[IdOf(*l[i])]++);
+        return out;
+    }
+
+    // The highest id given and the moved ids after the records; what a file lacks reads as none.
+    int ReadIdsGiven(CArchive& ar, std::map<int, int>& moved) const {
+        moved.clear();
+        if (!keys || ar.BytesLeft() < sizeof kIdsGivenMark + 4) return 0;
+        char mark[sizeof kIdsGivenMark];
+        if (ar.Read(mark, sizeof mark) != sizeof mark || std::memcmp(mark, kIdsGivenMark, sizeof mark) != 0) return 0;
+        int given = 0;
+        ar >> given;
+        if (ar.BytesLeft() < sizeof kIdsMovedMark + 4) return given;
+        if (ar.Read(mark, sizeof mark) != sizeof mark || std::memcmp(mark, kIdsMovedMark, sizeof mark) != 0) return given;
+        const int n = ar.ReadCount(kMaxMovedIds, 8);
+        for (int i = 0; i < n; ++i) {
+            int from, to;
+            ar >> from >> to;
+            moved[from] = to;
+        }
+        return given;
+    }
+
+    void KeepBase(int given) {
+        m_base.clear();
+        if (!keys) return;
+        const std::vector<Key> k = KeysOf(list);
+        for (size_t i = 0; i < k.size(); ++i) m_base[k[i]] = StoreRecord(*list[(INT_PTR)i]);
+        m_baseGiven = m_given = std::max(given, HighestIdOf(list));
+    }
+
+    std::vector<BYTE> Store(const WriteOne& writeOne) {
+        CMemFile mem;
+        CArchive ar(&mem, CArchive::store);
+        ar << (int)list.GetSize();
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+            if (writeOne)
+                writeOne(ar, *list[i]);
+            else
+                list[i]->Serialize(ar);
+        }
+        // Only ids of the range the list hands out: below it the maker numbers.
+        if (keys && ((m_given > HighestIdOf(list) && m_given >= keys->firstId) || !movedIds.empty())) {
+            ar.Write(kIdsGivenMark, sizeof kIdsGivenMark);
+            ar << m_given;
+            if (!movedIds.empty()) {
+                ar.Write(kIdsMovedMark, sizeof kIdsMovedMark);
+                ar << (int)movedIds.size();
+                for (const auto& [from, to] : movedIds) ar << from << to;
+            }
+        }
+        ar.Close();
+        return mem.Detach();
+    }
+
+    // Takes into this PC's list, field by field, what another PC changed of one record since base.
+    void MergeFields(T& ours, const T& theirs, const T& base) {
+        for (const auto& [label, member] : keys->fields) {
+            CString& mine = ours.*member;
+            const CString& other = theirs.*member;
+            if (mine == base.*member)
+                mine = other;
+            else if (other != base.*member && other != mine)
+                clashes.push_back({IdOf(ours), ours.*(keys->name), label, mine, other});
+        }
+        for (BYTE T::*m : keys->marks)
+            if (ours.*m == base.*m) ours.*m = theirs.*m;
+    }
+
+    // Under the file's lock: the list joined with the file as another PC left it since this PC's
+    // last read. False when the file cannot be read whole (it is not written over).
+    bool MergeWithFile(const char* path) {
+        std::vector<BYTE> now;
+        if (FileTime(path) == 0) {
+            // No file (a new data folder, or removed): this PC's list is all there is, and what it holds
+            // tells the ids given.
+            m_given = HighestIdOf(list);
+            return true;
+        }
+        if (!ReadWholeFile(path, now)) return true;
+        if (now == kept.Bytes()) return true;
+        CRecList<T> theirs;
+        int theirGiven = 0;
+        try {
+            CMemFile mem(now.data(), now.size());
+            CArchive ar(&mem, CArchive::load);
+            LoadList<T>(ar, theirs, 0x7FFFFFFF);
+            std::map<int, int> theirMoved;
+            theirGiven = ReadIdsGiven(ar, theirMoved);
+            // Moves either PC recorded stand; this PC's own where both recorded one id.
+            for (const auto& [from, to] : theirMoved) movedIds.emplace(from, to);
+        } catch (const CException& e) {
+            ReportDamaged(path, e);
+            return false;
+        }
+        theirGiven = std::max(theirGiven, HighestIdOf(theirs));
+        const std::vector<Key> theirKeys = KeysOf(theirs);
+        std::map<Key, size_t> theirAt;
+        std::set<int> theirIds;
+        for (size_t j = 0; j < theirKeys.size(); ++j) {
+            theirAt[theirKeys[j]] = j;
+            theirIds.insert(theirKeys[j].first);
+        }
+        const std::vector<Key> ourKeys = KeysOf(list);
+        const std::set<Key> ours(ourKeys.begin(), ourKeys.end());
+        std::vector<T*> inPlace(theirKeys.size(), nullptr);
+        std::vector<bool> dropTheirs(theirKeys.size(), false);
+        std::vector<T*> after, added, gone;
+        for (size_t i = 0; i < ourKeys.size(); ++i) {
+            T* o = list[(INT_PTR)i];
+            auto base = m_base.find(ourKeys[i]);
+            auto there = theirAt.find(ourKeys[i]);
+            if (base == m_base.end()) {
+                added.push_back(o);
+                continue;
+            }
+            const bool changedHere = StoreRecord(*o) != base->second;
+            if (there != theirAt.end()) {
+                T& t = *theirs[(INT_PTR)there->second];
+                if (!changedHere) {
+                    o->CopyFrom(t);
+                } else if (StoreRecord(t) != base->second) {
+                    T was;
+                    CMemFile mem(base->second.data(), base->second.size());
+                    CArchive ar(&mem, CArchive::load);
+                    was.Serialize(ar);
+                    MergeFields(*o, t, was);
+                }
+                inPlace[there->second] = o;
+            } else if (changedHere) {
+                after.push_back(o);  // changed here, removed there: the change stands
+            } else {
+                gone.push_back(o);
+            }
+        }
+        // A record removed here that the other PC left as it was goes; one it changed stays.
+        for (size_t j = 0; j < theirKeys.size(); ++j) {
+            auto base = m_base.find(theirKeys[j]);
+            if (base != m_base.end() && !ours.count(theirKeys[j]) && StoreRecord(*theirs[(INT_PTR)j]) == base->second)
+                dropTheirs[j] = true;
+        }
+        // An id this PC gave that the other PC gave meanwhile (whether its record is still there or
+        // not) goes to a fresh one: the other PC's cases may name it.
+        m_given = std::max({m_given, theirGiven, HighestIdOf(list)});
+        if (keys->same) {
+            std::vector<bool> joined(theirKeys.size(), false);
+            std::erase_if(added, [&](T* o) {
+                for (size_t j = 0; j < theirKeys.size(); ++j) {
+                    if (joined[j] || m_base.count(theirKeys[j]) || !keys->same(*o, *theirs[(INT_PTR)j])) continue;
+                    joined[j] = true;
+                    retired.Add(o);
+                    return true;
+                }
+                return false;
+            });
+        }
+        for (T* o : added) {
+            const int id = IdOf(*o);
+            if (theirIds.count(id) || (id > m_baseGiven && id <= theirGiven)) {
+                const int to = NewId();
+                moves.push_back({id, to, o->*(keys->name)});
+                o->*(keys->id) = to;
+            }
+        }
+        list.RemoveAll();
+        for (size_t j = 0; j < theirKeys.size(); ++j) {
+            if (inPlace[j]) {
+                list.Add(inPlace[j]);
+            } else if (!dropTheirs[j]) {
+                T* copy = new T;
+                copy->CopyFrom(*theirs[(INT_PTR)j]);
+                list.Add(copy);
+            }
+        }
+        for (T* o : after) list.Add(o);
+        for (T* o : added) list.Add(o);
+        for (T* o : gone) retired.Add(o);
+        return true;
+    }
 };
 
 }  // namespace masters

@@ -11,6 +11,31 @@ using namespace masters;
 
 // ---- guarantors ----
 
+namespace {
+
+const CListKeys<CComaker2> kComakerKeys = {
+    &CComaker2::id,
+    &CComaker2::name,
+    {{"氏名", &CComaker2::name},
+     {"郵便番号", &CComaker2::postalCode},
+     {"住所", &CComaker2::address},
+     {"続柄", &CComaker2::relation},
+     {"備考", &CComaker2::remarks},
+     {"電話番号", &CComaker2::phone},
+     {"FAX番号", &CComaker2::fax},
+     {"生年月日", &CComaker2::birthday},
+     {"ふりがな", &CComaker2::reading},
+     {"予備1", &CComaker2::spareText1},
+     {"予備2", &CComaker2::spareText2}},
+    {},
+    1,
+    [](const CComaker2& a, const CComaker2& b) { return a.name == b.name && a.address == b.address; },
+};
+
+}  // namespace
+
+CComakerDatabase::CComakerDatabase() { m_file.keys = &kComakerKeys; }
+
 CString CComakerDatabase::Path() const { return AppServices().dataFolder + "\\COMAKER.LST"; }
 
 void CComakerDatabase::Forget() {
@@ -31,9 +56,7 @@ BOOL CComakerDatabase::EnsureLoaded() {
             delete r;
             continue;
         }
-        int top = 0;
-        for (INT_PTR k = 0; k < m_file.list.GetSize(); ++k) top = std::max(top, m_file.list[k]->id);
-        r->id = top + 1;
+        r->id = m_file.NewId();
         m_file.list.Add(r);
     }
     added.RemoveAll();
@@ -49,11 +72,9 @@ BOOL CComakerDatabase::Contains(const char* name, const char* address) const {
 CComaker2* CComakerDatabase::Add(const CComaker2& rec) {
     EnsureLoaded();
     if (Contains(rec.name, rec.address)) return nullptr;
-    int top = 0;
-    for (INT_PTR i = 0; i < m_file.list.GetSize(); ++i) top = std::max(top, m_file.list[i]->id);
     CComaker2* r = new CComaker2;
     r->CopyFrom(rec);
-    r->id = top + 1;
+    r->id = m_file.NewId();
     m_file.list.Add(r);
     AppServices().dirtyMask |= kDirtyComaker;
     return r;
@@ -61,30 +82,9 @@ CComaker2* CComakerDatabase::Add(const CComaker2& rec) {
 
 BOOL CComakerDatabase::Save() {
     EnsureLoaded();
-    if (m_file.ChangedOnDisk(Path())) {
-        // Another PC registered guarantors since: keep theirs, then ours that are new.
-        CListFile<CComaker2> theirs;
-        if (theirs.Load(Path(), kMaxComakers)) {
-            for (INT_PTR i = 0; i < m_file.list.GetSize(); ++i) {
-                CComaker2* r = m_file.list[i];
-                bool known = false;
-                for (INT_PTR k = 0; k < theirs.list.GetSize() && !known; ++k)
-                    known = theirs.list[k]->name == r->name && theirs.list[k]->address == r->address;
-                if (known) continue;
-                int top = 0;
-                for (INT_PTR k = 0; k < theirs.list.GetSize(); ++k) top = std::max(top, theirs.list[k]->id);
-                CComaker2* copy = new CComaker2;
-                copy->CopyFrom(*r);
-                copy->id = top + 1;
-                theirs.list.Add(copy);
-            }
-            m_file.list.DeleteAll();
-            for (INT_PTR i = 0; i < theirs.list.GetSize(); ++i) m_file.list.Add(theirs.list[i]);
-            theirs.list.RemoveAll();
-        }
-    }
     if (!m_file.Save(Path())) return FALSE;
     AppServices().dirtyMask &= ~kDirtyComaker;
+    ReportClashes(m_file.clashes);
     return TRUE;
 }
 

@@ -9,6 +9,7 @@
 
 class CComakerDatabase {
 public:
+    CComakerDatabase();
     static constexpr DWORD kDirtyComaker = 0x100;
     static constexpr int kMaxComakers = 1000000;
 
@@ -18,10 +19,11 @@ public:
     // Drops what was read, so that the next use reads COMAKER.LST of the DATA folder then current.
     // The caller saves a changed list first.
     void Forget();
-    // Writes the list; records another PC added since it was read join by name and address.
+    // Writes the list merged with what another PC saved since it was read, field by field; a guarantor
+    // both PCs added (name and address) is kept once.
     BOOL Save();
     BOOL Contains(const char* name, const char* address) const;
-    // Appends a copy with a new id (largest + 1) unless the name and address are registered.
+    // Appends a copy with an id never given before unless the name and address are registered.
     CComaker2* Add(const CComaker2& rec);
     CRecList<CComaker2>& List() { return m_file.list; }
 

@@ -1,12 +1,14 @@
 #include "model/CustLock.h"
 
 #include <cerrno>
+#include <vector>
 
 #include "core/Paths.h"
 #include "core/MessageBox.h"
 #include "model/AppServices.h"
 #include "model/CaseFiles.h"
 #include "model/Cust.h"
+#include "model/EveryDebtor.h"
 
 namespace {
 
@@ -37,13 +39,14 @@ bool SameCreditor(const CCredit& c, const CString& name, const CString& branch) 
     return c.shortName == name && c.branchName == branch;
 }
 
-// Gives each claim of the case on this creditor a copy of newCredit and marks the case modified.
-void ReplaceCredit(CCust& c, const CString& name, const CString& branch, const CCredit& newCredit) {
+// Lets take change each claim of the case on this creditor and marks the case modified.
+void ReplaceCredit(CCust& c, const CString& name, const CString& branch, const std::function<void(CCredit&)>& take,
+                   const CString& newName) {
     bool replaced = false, nameLeft = false;
     for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i) {
         CSaikens* s = c.CreditList[i];
         if (s && SameCreditor(s->credit, name, branch)) {
-            s->credit.CopyFrom(newCredit);
+            take(s->credit);
             c.SetModified();
             replaced = true;
         }
@@ -51,7 +54,21 @@ void ReplaceCredit(CCust& c, const CString& name, const CString& branch, const C
     for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i)
         nameLeft = nameLeft || (c.CreditList[i] && c.CreditList[i]->credit.shortName == name);
     // The invoices' lines of a renamed creditor follow its name while no other claim keeps it.
-    if (replaced && !nameLeft && c.Demand.RenameInstalmentLines(name, newCredit.shortName)) c.SetModified();
+    if (replaced && !nameLeft && c.Demand.RenameInstalmentLines(name, newName)) c.SetModified();
+}
+
+// Each case as its file holds it now: a case the list holds in full is read again where another PC
+// wrote it since.
+void EachCaseAsFiled(const std::vector<CListedDebtor>& debtors, const CDebtorStep& step, const CWholeCaseLook& look) {
+    for (const CListedDebtor& d : debtors)
+        if (!d.cust->IsHeaderOnly()) d.cust->ReloadIfNewer(false);
+    EachWholeCase(debtors, look, {}, step);
+}
+
+bool UsesCreditor(const CCust& c, const CString& name, const CString& branch) {
+    for (INT_PTR j = 0; j < c.CreditList.GetSize(); ++j)
+        if (c.CreditList[j] && SameCreditor(c.CreditList[j]->credit, name, branch)) return true;
+    return false;
 }
 
 }  // namespace
@@ -261,6 +278,25 @@ void CCustLock::SaveKeepingLock() {
 }
 
 void CCustLock::ReplaceCreditorEverywhere(const CString& name, const CString& branch, const CCredit& newCredit) {
+    ReplaceEverywhere(name, branch, [&](CCredit& c) { c.CopyFrom(newCredit); }, newCredit.shortName);
+}
+
+void CCustLock::ReplaceCreditorEverywhere(const CString& name, const CString& branch, const CCredit& before,
+                                          const CCredit& after) {
+    auto take = [&](CCredit& c) {
+        for (CString CCredit::*f : {&CCredit::officialName, &CCredit::shortName, &CCredit::branchName,
+                                    &CCredit::postalCode, &CCredit::address1, &CCredit::address2, &CCredit::phone,
+                                    &CCredit::fax})
+            if (after.*f != before.*f) c.*f = after.*f;
+        if (after.code != before.code) c.code = after.code;
+        if (after.headOfficeId != before.headOfficeId) c.headOfficeId = after.headOfficeId;
+        if (after.flags != before.flags) c.flags = (c.flags & ~(after.flags ^ before.flags)) | (after.flags & (after.flags ^ before.flags));
+    };
+    ReplaceEverywhere(name, branch, take, after.shortName);
+}
+
+void CCustLock::ReplaceEverywhere(const CString& name, const CString& branch,
+                                  const std::function<void(CCredit&)>& take, const CString& newName) {
     CCust* held = cust;
     if (!held || readOnly) {
         AfxMessageBox(held ? "読取専用で開いているため、他の債務者の債権者は変更されていません。"
@@ -268,7 +304,7 @@ void CCustLock::ReplaceCreditorEverywhere(const CString& name, const CString& br
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    ReplaceCredit(*held, name, branch, newCredit);
+    ReplaceCredit(*held, name, branch, take, newName);
     if (file.IsOpen()) {
         if (held->IsModified()) {
             try {
@@ -288,19 +324,19 @@ void CCustLock::ReplaceCreditorEverywhere(const CString& name, const CString& br
     cust = nullptr;
     lockedPath.Empty();
 
-    CCustPtrArray* list = AppServices().custList;
-    for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
-        CCust* c = list->GetAt(i);
-        if (!c || c == held) continue;
-        // Entries read only up to the log hold no claims yet.
-        c->ReloadIfNewer(false);
-        bool uses = false;
-        for (INT_PTR j = 0; j < c->CreditList.GetSize() && !uses; ++j)
-            uses = c->CreditList[j] && c->CreditList[j]->credit.shortName == name;
-        if (!uses) continue;
-        CCust* opened = Open((int)i, true);
+    // Every debtor file of the office, as each file holds it now (folders never opened among them).
+    std::vector<CListedDebtor> debtors;
+    const CDebtorStep step = DebtorProgress("債務者のデータを読み込んでいます...", false);
+    EveryDebtor(debtors, step);
+    std::vector<int> usingIt;
+    EachCaseAsFiled(debtors, step, [&](const CListedDebtor& d, const CCust& whole) {
+        if (d.cust != held && d.cust->filePath != heldPath && UsesCreditor(whole, name, branch)) usingIt.push_back(d.index);
+        return true;
+    });
+    for (int i : usingIt) {
+        CCust* opened = Open(i, true);
         // Only a case with a matching claim is written back.
-        if (opened && file.IsOpen()) ReplaceCredit(*opened, name, branch, newCredit);
+        if (opened && file.IsOpen()) ReplaceCredit(*opened, name, branch, take, newName);
         if (opened) Close();
         Forget();
     }
@@ -312,15 +348,17 @@ void CCustLock::ReplaceCreditorEverywhere(const CString& name, const CString& br
 }
 
 bool CCustLock::IsCreditorUsedByOtherCase(const CString& name, const CString& branch) {
-    CCustPtrArray* list = AppServices().custList;
-    for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
-        CCust* c = list->GetAt(i);
-        if (!c || c == cust) continue;
-        if (c->IsHeaderOnly()) c->ReloadIfNewer(true);
-        for (INT_PTR j = 0; j < c->CreditList.GetSize(); ++j)
-            if (c->CreditList[j] && SameCreditor(c->CreditList[j]->credit, name, branch)) return true;
-    }
-    return false;
+    std::vector<CListedDebtor> debtors;
+    const CDebtorStep step = DebtorProgress("債務者のデータを読み込んでいます...", false);
+    EveryDebtor(debtors, step);
+    const CString heldPath = lockedPath.IsEmpty() && cust ? cust->filePath : lockedPath;
+    bool used = false;
+    EachCaseAsFiled(debtors, step, [&](const CListedDebtor& d, const CCust& whole) {
+        if (d.cust == cust || (!heldPath.IsEmpty() && d.cust->filePath == heldPath)) return true;
+        used = UsesCreditor(whole, name, branch);
+        return !used;
+    });
+    return used;
 }
 
 int CCustLock::FindCustListIndex(const CCust* c) const {

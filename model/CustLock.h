@@ -37,9 +37,15 @@ public:
     bool Close();
     // With FLAGS bit 0x1000000: writes the modified case and keeps holding it.
     void SaveKeepingLock();
-    // Gives every claim of every case whose creditor has this name and branch a copy of newCredit.
+    // Gives every claim of every case of the office (every debtor file of the data folder on disk)
+    // whose creditor has this name and branch a copy of newCredit.
     void ReplaceCreditorEverywhere(const CString& name, const CString& branch, const CCredit& newCredit);
-    // True when a case other than the held one has a claim on this creditor (name and branch).
+    // The same, carrying only what the clerk changed (the fields where after differs from before):
+    // what another PC corrected in a claim's other fields stays.
+    void ReplaceCreditorEverywhere(const CString& name, const CString& branch, const CCredit& before,
+                                   const CCredit& after);
+    // True when a case of the office other than the held one has a claim on this creditor (name and
+    // branch), as its file holds it now.
     bool IsCreditorUsedByOtherCase(const CString& name, const CString& branch);
     // Index in the debtor list of the entry for the same case (path, name, number, staff); -1 none.
     int FindCustListIndex(const CCust* cust) const;
@@ -57,6 +63,8 @@ public:
     std::function<int(const CString& name)> askWhenHeld;
 
 private:
+    void ReplaceEverywhere(const CString& name, const CString& branch, const std::function<void(CCredit&)>& take,
+                           const CString& newName);
     // Opens lockedPath again for writing; asks Retry/Cancel while another PC holds it.
     bool Relock();
     // Opens the case's file for writing with other writers denied, asking while another PC holds

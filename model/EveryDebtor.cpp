@@ -69,7 +69,14 @@ CCaseFileBytes::~CCaseFileBytes() {
         if (fd >= 0) ::close(fd);
 }
 
-bool CCaseFileBytes::Read(const CString& path, std::vector<unsigned char>& bytes) {
+bool CCaseFileBytes::Status(const CString& path, struct stat& status) {
+    int dir = AT_FDCWD;
+    std::string name;
+    Locate(path, dir, name);
+    return ::fstatat(dir, name.c_str(), &status, 0) == 0;
+}
+
+bool CCaseFileBytes::Read(const CString& path, std::vector<unsigned char>& bytes, struct stat* status) {
     bytes.clear();
     int dir = AT_FDCWD;
     std::string name;
@@ -83,6 +90,7 @@ bool CCaseFileBytes::Read(const CString& path, std::vector<unsigned char>& bytes
         ::close(fd);
         return false;
     }
+    if (status) *status = st;
     bytes.resize((size_t)std::max<off_t>(st.st_size, 0));
     size_t got = 0;
     for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;)

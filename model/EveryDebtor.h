@@ -43,6 +43,8 @@ void ListedDebtors(const CCustPtrArray& list, const CString& dataFolder, const C
 // debtors are not given, whatever the list holds of them.
 bool EveryDebtor(std::vector<CListedDebtor>& debtors, const CDebtorStep& step = {}, const CFolderFilter& leaveOut = {});
 
+struct stat;
+
 // A case file's bytes, for a look before a full read: cases are many and a question about one code
 // or one claim passes most of them by. Each case is opened relative to its folder (opened once).
 class CCaseFileBytes {
@@ -55,7 +57,10 @@ public:
     // The file's bytes into bytes; false when they cannot decide and only the full read can (a
     // journal left by a save cut short lies beside it, or the file cannot be read: the full read puts
     // the one back and reports the other).
-    bool Read(const CString& path, std::vector<unsigned char>& bytes);
+    bool Read(const CString& path, std::vector<unsigned char>& bytes, struct stat* status = nullptr);
+    // The file's status (status, when given above: as the file was when its bytes were read, so that
+    // a file whose status is the same later holds the same bytes); false when it cannot be had.
+    bool Status(const CString& path, struct stat& status);
 
 private:
     void Locate(const CString& path, int& dir, std::string& name);

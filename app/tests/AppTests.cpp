@@ -23,6 +23,7 @@
 #include "testing/UiDriver.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/InvoiceCounter.h"
+#include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/dialogs/KeshikomiDlg.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 
@@ -339,7 +340,7 @@ TEST_F(AppStart, ReconciliationFindsADebtorInAFolderNeverOpened) {
     ASSERT_NE(view, nullptr);
     view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
     CUiDriver& ui = CUiDriver::Instance();
-    CString waiting, status;
+    CString waiting, status, again;
     int bulkRows = -1;
     ui.OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
         auto& bulk = static_cast<CMenuMain&>(d.Dialog());
@@ -362,6 +363,18 @@ TEST_F(AppStart, ReconciliationFindsADebtorInAFolderNeverOpened) {
         auto* page = dynamic_cast<CMenuPage1*>(bulk.CurrentPage());
         ASSERT_NE(page, nullptr);
         CDialogDriver(*page).Click(CMenuPage1::IDC_RECONCILE);
+        // The same statement loaded again in a new run: its deposit is on the case already.
+        ui.OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& k) {
+            auto& keshikomi = static_cast<CKeshikomiDlg&>(k.Dialog());
+            ui.AnswerFileDialog(statement.c_str());
+            k.Click(CKeshikomiDlg::IDC_LOAD);
+            k.Click(CKeshikomiDlg::IDC_EXECUTE);
+            keshikomi.DataGrid().SetRow(1);
+            keshikomi.DataGrid().SetCol(4);
+            again = keshikomi.DataGrid().GetText();
+            k.Click(IDOK);
+        });
+        CDialogDriver(*page).Click(CMenuPage1::IDC_RECONCILE);
         d.Click(IDOK);
     });
     frame->SendMessage(WM_COMMAND, ID_BATCH);
@@ -372,7 +385,10 @@ TEST_F(AppStart, ReconciliationFindsADebtorInAFolderNeverOpened) {
     posted.filePath = (m_root + "/prog/DATA/保留/2024/3C.CUS").c_str();
     ASSERT_TRUE(posted.ReloadIfNewer(true));
     EXPECT_EQ(posted.Demand.receipts.GetSize(), 1);
-    EXPECT_TRUE(ui.MessageBoxes().empty()) << ui.LastMessageBoxText();
+    EXPECT_EQ(posted.Demand.ledger.GetSize(), 1);
+    EXPECT_EQ(again, CString(kDepositAlreadyPosted));
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u) << ui.LastMessageBoxText();
+    EXPECT_EQ(ui.MessageBoxes()[0].text, CString(kDepositsAlreadyPostedTold) + "ﾎﾘｭｳ ｻﾌﾞﾛｳ 20240311 10,000円\r\n");
 
     frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
     EXPECT_EQ(app.ExitInstance(), 0);

@@ -1,5 +1,9 @@
 #include "exchange/dialogs/ChangeFolder.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "common/PathUtil.h"
 #include "controls/ProgressWnd.h"
 #include "core/MessageBox.h"
@@ -31,17 +35,53 @@ void CChangeFolder::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_NEW, m_strNew);
 }
 
+namespace {
+// The picture of a case as its file holds it; the list's own record where it holds the case in full
+// with a picture (the case open here may hold one not saved yet). Empty for a deleted case.
+CString PictureOfCase(const CCust& listed) {
+    if (listed.flags & CCust::flagWithdrawn) return CString();
+    if (!listed.IsHeaderOnly() && !listed.photoFile.IsEmpty()) return listed.photoFile;
+    std::unique_ptr<CCust> whole = CCust::ReadWhole(listed.filePath);
+    return whole && !(whole->flags & CCust::flagWithdrawn) ? whole->photoFile : CString();
+}
+
+// Whether the picture path of a case may hold the folder text, so that the case must be held and
+// looked at. The bytes of the file tell most cases apart without a full read: a picture path holding
+// the text has those bytes in the file, unless a text of the file is in the wide form.
+bool PictureMayHoldFolder(const CCust& listed, const CString& folder, CCaseFileBytes& files,
+                          std::vector<unsigned char>& bytes) {
+    CString path = listed.photoFile;
+    if (!listed.IsHeaderOnly() && ReplacePictureFolder(path, folder, folder)) return true;
+    // A journal beside the file or a file that cannot be read: the lock reads it and reports.
+    if (!files.Read(listed.filePath, bytes)) return true;
+    static const unsigned char kWideText[3] = {0xFF, 0xFE, 0xFF};
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(folder.GetString());
+    if (std::search(bytes.begin(), bytes.end(), text, text + folder.GetLength()) == bytes.end() &&
+        std::search(bytes.begin(), bytes.end(), kWideText, kWideText + 3) == bytes.end())
+        return false;
+    std::unique_ptr<CCust> whole = CCust::ReadWhole(listed.filePath);
+    if (!whole) return true;
+    path = whole->photoFile;
+    return ReplacePictureFolder(path, folder, folder);
+}
+}  // namespace
+
 void ChangeImageFolder(CWnd* parent) {
     // Every case of the office, also in folders the list has not shown yet.
     std::vector<CListedDebtor> debtors;
     if (!EveryDebtor(debtors)) return;
     CChangeFolder dlg(parent);
-    // The folder of the first picture found is offered as the old one. The cases are only read, never
-    // held: there is no lock to close.
-    for (size_t i = 0; i < debtors.size() && dlg.m_strOld.IsEmpty(); ++i) {
-        CCustLock look;
-        if (CCust* c = look.Open(debtors[i].index, false); c && !c->photoFile.IsEmpty())
-            dlg.m_strOld = GetRelativeFolder(c->photoFile);
+    // The folder of the first picture found is offered as the old one. The cases are only read, into
+    // records of their own (the list keeps what it holds), with the progress shown: an office without
+    // pictures is read to its end. 中止 there ends the command.
+    {
+        const CDebtorStep step = DebtorProgress("債務者のデータを読み込んでいます...");
+        const int total = (int)debtors.size();
+        for (int n = 0; n < total && dlg.m_strOld.IsEmpty(); ++n) {
+            if (!step(n, total)) return;
+            const CString picture = PictureOfCase(*debtors[(size_t)n].cust);
+            if (!picture.IsEmpty()) dlg.m_strOld = GetRelativeFolder(picture);
+        }
     }
     if (dlg.DoModal() != IDOK) return;
     if (dlg.m_strOld == dlg.m_strNew) {
@@ -56,12 +96,17 @@ void ChangeImageFolder(CWnd* parent) {
     // The debtors whose pictures stay where they were, named at the end so that the clerk can move
     // theirs once the other PC lets go.
     CString passedOver;
-    // Every case is held and written in turn: it runs to its end, a change half done would leave the
-    // clerk two folders to look in.
+    int changed = 0;
+    // Only a case whose picture path holds the old folder is held and written: the others keep their
+    // files as they were (no lock, no backup copy). The pass runs to its end: a change half done would
+    // leave the clerk two folders to look in.
     CProgressWnd progress(parent, "画像の保存先を変更しています...", (int)debtors.size(), false);
+    CCaseFileBytes files;
+    std::vector<unsigned char> bytes;
     int done = 0;
     for (const CListedDebtor& d : debtors) {
         progress.Step(done++);
+        if (!PictureMayHoldFolder(*d.cust, dlg.m_strOld, files, bytes)) continue;
         CCustLock lock;
         CCust* c = lock.Open(d.index, true);
         if (!c) {
@@ -76,13 +121,19 @@ void ChangeImageFolder(CWnd* parent) {
             if (ReplacePictureFolder(path, dlg.m_strOld, dlg.m_strNew)) passedOver += "\n" + c->Name;
             continue;
         }
-        if (ReplacePictureFolder(c->photoFile, dlg.m_strOld, dlg.m_strNew)) c->SetModified();
+        const bool moved = ReplacePictureFolder(c->photoFile, dlg.m_strOld, dlg.m_strNew);
+        if (moved) c->SetModified();
         const CString name = c->Name;
-        if (!lock.Close()) passedOver += "\n" + name;
+        if (!lock.Close())
+            passedOver += "\n" + name;
+        else if (moved)
+            ++changed;
     }
+    // No picture held the old folder: nothing was changed, and the clerk is told so.
+    const CString said = changed > 0 ? "変更しました" : "変更しません";
     if (passedOver.IsEmpty())
-        AfxMessageBox("変更しました", MB_OK);
+        AfxMessageBox(said, MB_OK);
     else
-        AfxMessageBox("変更しました\n\n次の債務者は他のPCで使用中などのため、画像の保存先を変更していません。" + passedOver,
+        AfxMessageBox(said + "\n\n次の債務者は他のPCで使用中などのため、画像の保存先を変更していません。" + passedOver,
                       MB_OK | MB_ICONEXCLAMATION);
 }

@@ -18,6 +18,7 @@ protected:
 void RegisterChangeFolderTemplate();
 
 // 画像の保存先フォルダの変更: offers the folder of the first debtor's picture, then replaces the old
-// folder text by the new one in the picture path of every debtor of the list, each case held by the
-// lock while it changes. The closing message names the debtors whose pictures could not be moved.
+// folder text by the new one in the picture path of every debtor of the list; only the cases whose
+// picture path holds the old folder are held by the lock, backed up and written. The closing message
+// says whether any picture moved and names the debtors whose pictures could not be moved.
 void ChangeImageFolder(CWnd* parent);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/Time.h"
 #include "gui/WinApp.h"
 
 void RegisterXmlOutTemplate() {
@@ -17,6 +18,8 @@ void RegisterXmlOutTemplate() {
 }
 
 CXMLOut::CXMLOut(CWnd* parent) : CDialog(IDD, parent), m_pParent(parent) { RegisterXmlOutTemplate(); }
+
+CXMLOut::~CXMLOut() { *m_alive = false; }
 
 BOOL CXMLOut::Create() { return CDialog::Create(m_nTemplateId, m_pParent); }
 
@@ -38,17 +41,58 @@ BOOL CXMLOut::OnInitDialog() {
 // The dialog stays open: the export looks at the flag after the debtor being written.
 void CXMLOut::OnCancel() { m_bCancel = 1; }
 
+void CXMLOut::HoldDrawing() {
+    if (m_bHeld) return;
+    SetRedraw(FALSE);
+    m_bHeld = true;
+}
+
+void CXMLOut::DrawIfDue() {
+    const ULONGLONG now = (ULONGLONG)SystemClock::TickCount();
+    if (m_bDrawn && now - m_lastDrawn < kDrawEveryMs) return;
+    m_bDrawn = true;
+    m_lastDrawn = now;
+    SetRedraw(TRUE);
+    UpdateWindow();
+    SetRedraw(FALSE);
+}
+
+void CXMLOut::ReleaseDrawing() {
+    if (!m_bHeld) return;
+    m_bHeld = false;
+    SetRedraw(TRUE);
+    Invalidate();
+}
+
+CXmlOutProgress::~CXmlOutProgress() {
+    if (*m_dialogAlive) dlg.ReleaseDrawing();
+}
+
+void CXMLOut::ShowLine(int id, CString& shown, const CString& text) {
+    // Only a changed line is set, and each line is looked up among the dialog's children once.
+    if (shown == text) return;
+    shown = text;
+    CWnd*& line = id == IDC_DEBTOR ? m_pDebtorLine : m_pSectionLine;
+    if (!line) line = GetDlgItem(id);
+    if (line) line->SetWindowText(text);
+}
+
 void CXmlOutProgress::Section(const CString& text, int position) {
-    dlg.m_strSection = text;
+    dlg.HoldDrawing();
+    dlg.ShowLine(CXMLOut::IDC_SECTION, dlg.m_strSection, text);
     dlg.m_sectionProgress.SetPos(position);
-    dlg.UpdateData(FALSE);
+    dlg.DrawIfDue();
 }
 
 void CXmlOutProgress::Debtor(const CString& text, int index, int count) {
-    dlg.m_debtorProgress.SetRange32(0, count);
-    dlg.m_strDebtor = text;
+    dlg.HoldDrawing();
+    if (dlg.m_nDebtors != count) {
+        dlg.m_nDebtors = count;
+        dlg.m_debtorProgress.SetRange32(0, count);
+    }
+    dlg.ShowLine(CXMLOut::IDC_DEBTOR, dlg.m_strDebtor, text);
     dlg.m_debtorProgress.SetPos(index);
-    dlg.UpdateData(FALSE);
+    dlg.DrawIfDue();
 }
 
 bool CXmlOutProgress::CancelRequested() {

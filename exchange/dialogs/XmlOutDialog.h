@@ -2,6 +2,8 @@
 // after the debtor being written).
 #pragma once
 
+#include <memory>
+
 #include "exchange/DebtorXml.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
@@ -10,6 +12,7 @@ class CXMLOut : public CDialog {
 public:
     enum { IDD = 485, IDC_DEBTOR = 1093, IDC_SECTION = 1561, IDC_DEBTOR_PROGRESS = 1616, IDC_SECTION_PROGRESS = 1794 };
     explicit CXMLOut(CWnd* parent);
+    ~CXMLOut() override;
     // Creates the window; the object deletes itself when the window is destroyed.
     BOOL Create();
 
@@ -21,24 +24,48 @@ public:
     CProgressCtrl m_debtorProgress;
     CProgressCtrl m_sectionProgress;
 
+    // While an export reports, the controls take every change and the window draws them at most
+    // every kDrawEveryMs: a bar drew itself at each change, about ten times per debtor.
+    static constexpr ULONGLONG kDrawEveryMs = 200;
+    void HoldDrawing();
+    void DrawIfDue();
+    // Sets the line id to text where it shows another (shown: the member that holds its text).
+    void ShowLine(int id, CString& shown, const CString& text);
+    int m_nDebtors = -1;
+    // The window draws every change again (the export's end).
+    void ReleaseDrawing();
+    // False once the dialog is gone (a report may outlive it).
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnCancel() override;
     void PostNcDestroy() override { delete this; }
+
+private:
+    CWnd* m_pDebtorLine = nullptr;
+    CWnd* m_pSectionLine = nullptr;
+    bool m_bHeld = false;
+    bool m_bDrawn = false;
+    ULONGLONG m_lastDrawn = 0;
 };
 
 // Reports an export to an open CXMLOut and lets the waiting window messages through between
 // debtors.
 class CXmlOutProgress : public IXmlExportProgress {
 public:
-    explicit CXmlOutProgress(CXMLOut& dialog) : dlg(dialog) {}
+    explicit CXmlOutProgress(CXMLOut& dialog) : dlg(dialog), m_dialogAlive(dialog.m_alive) {}
+    ~CXmlOutProgress() override;
+    CXmlOutProgress(const CXmlOutProgress&) = delete;
+    CXmlOutProgress& operator=(const CXmlOutProgress&) = delete;
     void Section(const CString& text, int position) override;
     void Debtor(const CString& text, int index, int count) override;
     bool CancelRequested() override;
 
 private:
     CXMLOut& dlg;
+    std::shared_ptr<bool> m_dialogAlive;
 };
 
 void RegisterXmlOutTemplate();

@@ -347,6 +347,8 @@ void CSelCourt3::OnAdd() {
     for (CCourtSub* s : dlg.m_added) s->courtId = c->id;
     AppServices().dirtyMask |= CCourtDatabase::kDirtyCourt;
     db.SaveCourts();
+    // The save gives the court a fresh id where another PC gave its id meanwhile.
+    for (CCourtSub* s : dlg.m_added) s->courtId = c->id;
     FillList();
     UpdateData(FALSE);
 }

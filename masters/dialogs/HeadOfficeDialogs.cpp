@@ -74,21 +74,6 @@ void EnableItem(CWnd& dlg, int id, BOOL enable) {
     if (CWnd* w = dlg.GetDlgItem(id)) w->EnableWindow(enable);
 }
 
-// A user id no head office of either list holds.
-int NewUserHontenId(CHontenDatabase& db) {
-    auto has = [](CRecList<CHonten>& list, int id) {
-        for (INT_PTR i = 0; i < list.GetSize(); ++i)
-            if (list[i]->id == id) return true;
-        return false;
-    };
-    int id = CHontenDatabase::kFirstUserId;
-    while (has(db.Main(), id) || has(db.User(), id)) {
-        while (has(db.Main(), id)) ++id;
-        while (has(db.User(), id)) ++id;
-    }
-    return id;
-}
-
 bool InUserList(CHontenDatabase& db, const CHonten* h) {
     for (INT_PTR i = 0; i < db.User().GetSize(); ++i)
         if (db.User()[i] == h) return true;
@@ -479,7 +464,7 @@ void CSelHonten::OnOK() {
     auto registerNew = [&] {
         db.FindHonten(0);  // reloads UHONTEN.LST when another PC saved it since
         auto* h = new CHonten;
-        h->id = NewUserHontenId(db);
+        h->id = db.NewUserId();
         store(*h);
         db.User().Add(h);
         db.SaveUserHonten();

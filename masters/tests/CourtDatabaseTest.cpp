@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "masters/CourtDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Cust.h"
@@ -75,6 +80,95 @@ TEST_F(Courts, FaxSearchOverTheDebtorsClaims) {
     EXPECT_EQ(PickCourtFaxFromOtherCases(9, "民事1部", pick), "");
     EXPECT_EQ(asked.size(), 1u);
     AppServices().custList->RemoveAll();
+}
+
+}  // namespace
+
+namespace {
+
+// What one PC does to COURT.LST between its read and its save.
+struct CourtStep {
+    const char* name;
+    std::function<void(CCourtDatabase&)> run;
+};
+
+CCourt* CourtNamed(CCourtDatabase& pc, const char* name) {
+    for (INT_PTR i = 0; i < pc.Courts().GetSize(); ++i)
+        if (pc.Courts()[i]->name == name) return pc.Courts()[i];
+    return nullptr;
+}
+
+// Two PCs write the courts: whatever this PC writes and whatever the other PC saved since this PC
+// read the list, both reach the file, and the court a case on the other PC names by id is still that
+// court.
+TEST_F(Courts, EveryWriterOfTheCourtsMeetsTheOtherPcsChange) {
+    auto registers = [](const char* name) {
+        return [=](CCourtDatabase& pc) {
+            auto* c = new CCourt;
+            c->id = pc.NewCourtId();
+            c->name = name;
+            pc.Courts().Add(c);
+            ASSERT_TRUE(pc.SaveCourts());
+        };
+    };
+    const std::vector<CourtStep> writers = {
+        {"registers 甲簡易裁判所", registers("甲簡易裁判所")},
+        {"changes 東京's phone",
+         [](CCourtDatabase& pc) {
+             CourtNamed(pc, "東京地方裁判所")->phone = "03-9";
+             ASSERT_TRUE(pc.SaveCourts());
+         }},
+    };
+    const std::vector<CourtStep> others = {
+        {"nothing", [](CCourtDatabase&) {}},
+        {"registers 乙簡易裁判所", registers("乙簡易裁判所")},
+        {"changes 東京's address",
+         [](CCourtDatabase& pc) {
+             CourtNamed(pc, "東京地方裁判所")->address = "霞が関";
+             ASSERT_TRUE(pc.SaveCourts());
+         }},
+    };
+    for (const CourtStep& writer : writers)
+        for (const CourtStep& other : others) {
+            SCOPED_TRACE(std::string(writer.name) + " / the other PC " + other.name);
+            [&] {
+                CMessageBoxDriver::Instance().Reset();
+                WriteBytes(Other("COURT.LST"), AsString(List({CourtBytes(1, "東京地方裁判所"), CourtBytes(4096, "事務所登録")})));
+                SetFileTime(Other("COURT.LST"), 1700000000);
+                CCourtDatabase pcA, pcB;
+                ASSERT_TRUE(pcA.LoadCourts());
+                ASSERT_TRUE(pcB.LoadCourts());
+                other.run(pcB);
+                SetFileTime(Other("COURT.LST"), 1700000010);
+                // A case on the other PC names the court it registered.
+                const CCourt* theirs = CourtNamed(pcB, "乙簡易裁判所");
+                const int caseNames = theirs ? theirs->id : 0;
+                writer.run(pcA);
+
+                CCourtDatabase reader;
+                ASSERT_TRUE(reader.LoadCourts());
+                std::set<int> ids;
+                std::set<std::string> names;
+                for (INT_PTR i = 0; i < reader.Courts().GetSize(); ++i) {
+                    EXPECT_TRUE(ids.insert(reader.Courts()[i]->id).second) << reader.Courts()[i]->id;
+                    names.insert(reader.Courts()[i]->name.str());
+                }
+                if (caseNames) {
+                    ASSERT_NE(reader.FindCourt(caseNames), nullptr);
+                    EXPECT_EQ(reader.FindCourt(caseNames)->name, "乙簡易裁判所");
+                }
+                if (std::string(writer.name) == "registers 甲簡易裁判所") {
+                    EXPECT_TRUE(names.count("甲簡易裁判所"));
+                    // This PC's court carries the id the file gives it.
+                    ASSERT_NE(CourtNamed(pcA, "甲簡易裁判所"), nullptr);
+                    EXPECT_EQ(reader.FindCourt(CourtNamed(pcA, "甲簡易裁判所")->id)->name, "甲簡易裁判所");
+                }
+                const CCourt* tokyo = CourtNamed(reader, "東京地方裁判所");
+                ASSERT_NE(tokyo, nullptr);
+                EXPECT_EQ(tokyo->phone, std::string(writer.name) == "changes 東京's phone" ? "03-9" : "");
+                EXPECT_EQ(tokyo->address, std::string(other.name) == "changes 東京's address" ? "霞が関" : "");
+            }();
+        }
 }
 
 }  // namespace

@@ -549,6 +549,53 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
     EXPECT_EQ(ClaimsOnDisk(5), (std::vector<std::string>{"1 五号商事"}));
 }
 
+// The save looks for the moved creditor in the same reading of the cases as for the free code; a
+// case written after that reading, while the clerk reads of the move (the same length as before,
+// another creditor's name replaced), is read again and follows the creditor.
+TEST_F(TwoPcsWithCases, AMoveReachesACaseWrittenAfterTheLookForAFreeCode) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    CCreditDatabase pcA, pcB;
+    ASSERT_TRUE(pcA.LoadUserCredits());
+    ASSERT_TRUE(pcB.LoadUserCredits());
+    CCredit* mine = Take(pcB, "五号商事");
+    mine->branchName = "本店";
+    const int taken = mine->code;
+    AddCase("H.CUS", "見本花子", {{taken, "五号商事"}});
+    AddCase("P.CUS", "見本七郎", {{taken, "四号商事"}});
+    AddCase("Q.CUS", "見本八郎", {{1, "共通"}});
+    auto* theirs = new CCredit;
+    theirs->code = taken;
+    theirs->shortName = "六号ローン";
+    theirs->branchName = "本店";
+    pcA.UserCredits().Add(theirs);
+    ASSERT_TRUE(Save(pcA));
+    bool rewritten = false;
+    CMessageBoxDriver::Instance().OnEachMessageBox([&](const CString&) {
+        if (rewritten) return;
+        rewritten = true;
+        CCust c;
+        c.Name = "見本七郎";
+        c.filePath = cases[1]->filePath;
+        auto* s = new CSaikens;
+        s->claimId = taken;
+        s->credit.code = taken;
+        s->credit.shortName = "五号商事";
+        s->credit.branchName = "本店";
+        c.CreditList.Add(s);
+        ASSERT_TRUE(c.SaveToFile());
+    });
+    ASSERT_TRUE(Save(pcB));
+    CMessageBoxDriver::Instance().OnEachMessageBox({});
+    ASSERT_TRUE(rewritten);
+    const int moved = mine->code;
+    EXPECT_NE(moved, taken);
+    const std::string m = std::to_string(moved);
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{m + " 五号商事"}));
+    EXPECT_EQ(ClaimsOnDisk(1), (std::vector<std::string>{m + " 五号商事"}));
+    EXPECT_EQ(ClaimsOnDisk(2), (std::vector<std::string>{"1 共通"}));
+    EXPECT_TRUE(cases[2]->IsHeaderOnly());
+}
+
 // The move reaches a case whose file time lies before this PC registered the creditor (a file
 // server whose clock runs behind, a case copied with its time kept) and a case in a folder the debtor
 // list has not read.
@@ -1721,8 +1768,8 @@ TEST_F(TwoPcsWithCases, ACodeMovedTwiceAcrossACrash) {
 // same phone on each path that writes a creditor: 修正… on the list, a claim's correction registered
 // in the list (住所変更, the history's correction), and its own correction kept over a refused save
 // and taken back at its next start. Each goes through the one merge: B's value stays, B is told
-// which value gave way, and A hears of it at its next read. The address B never touched stays as
-// the file holds it.
+// which value gave way, and A hears of it at its next read, or, where it reads USER.LST no more, as
+// it lets the list go at its exit. The address B never touched stays as the file holds it.
 TEST_F(TwoPcs, EveryWriterOfACreditorMergesAgainstWhatThisPcLastRead) {
     const std::string thisPc = dir / "pc-b";
     const std::vector<std::pair<const char*, std::function<void(CCreditDatabase&)>>> writers = {
@@ -1747,8 +1794,9 @@ TEST_F(TwoPcs, EveryWriterOfACreditorMergesAgainstWhatThisPcLastRead) {
              EXPECT_TRUE(b.UserCredits().GetSize() == 1);
          }},
     };
-    for (const auto& [what, write] : writers) {
-        SCOPED_TRACE(what);
+    for (const auto& [what, write] : writers)
+    for (bool atExit : {false, true}) {
+        SCOPED_TRACE(std::string(what) + (atExit ? ", A exits" : ", A reads again"));
         std::filesystem::remove_all(thisPc);
         std::remove(Data("USER.LST.CLASH").c_str());
         CreditRow kou = Row(1, "東京都台東区上野９丁目", "甲");
@@ -1782,9 +1830,17 @@ TEST_F(TwoPcs, EveryWriterOfACreditorMergesAgainstWhatThisPcLastRead) {
         EXPECT_EQ(toB[0], "甲 本店の電話番号は他のPCでも変更されていました。"
                           "このPCで入力した「03-2222-2222」を保存し、他のPCの「03-1111-1111」は保存していません。");
         CMessageBoxDriver::Instance().Reset();
-        EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+        if (atExit) {
+            pcA.ClearUserCredits();
+        } else {
+            EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+        }
         EXPECT_EQ(Boxes(), (std::vector<CString>{"甲 本店の電話番号は他のPCでも変更されていました。"
                                                  "他のPCで入力した「03-2222-2222」を保存し、このPCで入力した「03-1111-1111」は保存していません。"}));
+        // Told once: letting the list go then says nothing more.
+        CMessageBoxDriver::Instance().Reset();
+        pcA.ClearUserCredits();
+        EXPECT_EQ(Boxes(), std::vector<CString>{});
     }
 }
 
@@ -1835,21 +1891,25 @@ TEST_F(TwoPcsWithCases, AKeptCreditorGoesToTheSameCreditorAnotherPcRegistered) {
 // a code the file leaves free, on each path that adds one: registered from the list, a claim's
 // correction registered in the list, and a registration kept over a refused save (then a kill)
 // and taken back at A's next start. A's creditor goes to B's record, the case naming it follows,
-// and USER.LST holds it once. A 駅前支店 of the company at another address is another creditor:
-// both stay.
+// and USER.LST holds it once, as B's record has it. The company and the branch tell the creditor:
+// B's record at another address or under another telephone number is the same creditor.
 TEST_F(TwoPcsWithCases, ANewCreditorAnotherPcRegisteredSinceGoesToThatRecord) {
     enum Path { registered, corrected, kept };
     const struct {
         const char* what;
         Path path;
         const char* address;
+        const char* phoneOnB;
     } paths[] = {
-        {"registered", registered, "東京都新宿区西新宿1-1"},
-        {"registered, another address", registered, "大阪府大阪市北区梅田1-1"},
-        {"a claim's correction", corrected, "東京都新宿区西新宿1-1"},
-        {"a claim's correction, another address", corrected, "大阪府大阪市北区梅田1-1"},
-        {"kept and taken back", kept, "東京都新宿区西新宿1-1"},
-        {"kept and taken back, another address", kept, "大阪府大阪市北区梅田1-1"},
+        {"registered", registered, "東京都新宿区西新宿1-1", "03-1111-2222"},
+        {"registered, another address", registered, "大阪府大阪市北区梅田1-1", "03-1111-2222"},
+        {"registered, B changed the phone", registered, "東京都新宿区西新宿1-1", "03-5555-6666"},
+        {"a claim's correction", corrected, "東京都新宿区西新宿1-1", "03-1111-2222"},
+        {"a claim's correction, another address", corrected, "大阪府大阪市北区梅田1-1", "03-1111-2222"},
+        {"a claim's correction, B changed the phone", corrected, "東京都新宿区西新宿1-1", "03-5555-6666"},
+        {"kept and taken back", kept, "東京都新宿区西新宿1-1", "03-1111-2222"},
+        {"kept and taken back, another address", kept, "大阪府大阪市北区梅田1-1", "03-1111-2222"},
+        {"kept and taken back, B changed the phone", kept, "東京都新宿区西新宿1-1", "03-5555-6666"},
     };
     const std::string thisPc = dir / "pc";
     for (const auto& c : paths) {
@@ -1859,7 +1919,7 @@ TEST_F(TwoPcsWithCases, ANewCreditorAnotherPcRegisteredSinceGoesToThatRecord) {
         cases.clear();
         std::filesystem::remove_all(thisPc);
         WriteUsers({Row(1, "東京都", "共通")});
-        const bool joins = CString(c.address) == "東京都新宿区西新宿1-1";
+        const bool joins = true;
         auto particulars = [](CCredit& r, const char* address) {
             r.shortName = "甲";
             r.branchName = "駅前支店";
@@ -1890,6 +1950,7 @@ TEST_F(TwoPcsWithCases, ANewCreditorAnotherPcRegisteredSinceGoesToThatRecord) {
             ASSERT_TRUE(pcB.LoadUserCredits());
             auto* rec = new CCredit;
             particulars(*rec, "東京都新宿区西新宿1-1");
+            rec->phone = c.phoneOnB;
             rec->code = twin = pcB.NewCreditId() + 3;  // B's cases hold the codes between
             pcB.UserCredits().Add(rec);
             ASSERT_TRUE(Save(pcB));
@@ -1916,7 +1977,7 @@ TEST_F(TwoPcsWithCases, ANewCreditorAnotherPcRegisteredSinceGoesToThatRecord) {
             ASSERT_TRUE(pcA->LoadUserCredits());
         }
         const std::string t = std::to_string(twin), m = std::to_string(mine);
-        std::vector<std::string> file = {"1 共通", t + " 甲 03-1111-2222"};
+        std::vector<std::string> file = {"1 共通", t + " 甲 " + c.phoneOnB};
         if (!joins) file.push_back(m + " 甲 03-1111-2222");
         EXPECT_EQ(InFile(), file);
         if (c.path != corrected) {
@@ -2335,3 +2396,51 @@ TEST_F(CreditIndex, SaveAsksWhileAnotherPcWrites) {
 }
 
 }  // namespace
+
+// PC B registers 五号商事 while PC A registered it too under another code; B's save joins B's
+// creditor to A's record while another PC holds a case naming B's code, which keeps it. No record
+// holds that code any more: the case follows the creditor to A's record when it is next opened, and
+// a correction of its particulars then reaches that record instead of registering a third one.
+TEST_F(TwoPcsWithCases, ACaseHeldAtAJoiningFollowsTheCreditorWhenNextOpened) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    CCreditDatabase pcA, pcB;
+    ASSERT_TRUE(pcA.LoadUserCredits());
+    ASSERT_TRUE(pcB.LoadUserCredits());
+    auto* twin = new CCredit;
+    twin->code = 50;
+    twin->shortName = "五号商事";
+    twin->branchName = "本店";
+    twin->address1 = "東京都";
+    pcA.UserCredits().Add(twin);
+    ASSERT_TRUE(Save(pcA));
+    CCredit* mine = Take(pcB, "五号商事");
+    mine->branchName = "本店";
+    const int taken = mine->code;
+    ASSERT_NE(taken, 50);
+    AddCase("H.CUS", "見本花子", {{taken, "五号商事"}});
+    {
+        CFile elsewhere;
+        ASSERT_TRUE(elsewhere.Open(cases[0]->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+        DebtorAccess().askWhenHeld = [](const CString&) { return (int)CCustLock::answerCancel; };
+        ASSERT_TRUE(Save(pcB));
+    }
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", "50 五号商事"}));
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{std::to_string(taken) + " 五号商事"}));
+    for (CCreditDatabase* pc : {&pcA, &pcB}) {
+        SCOPED_TRACE(pc == &pcA ? "opened on A" : "opened on B");
+        CCust c;
+        c.filePath = cases[0]->filePath;
+        ASSERT_TRUE(c.ReloadIfNewer(true));
+        EXPECT_TRUE(pc->FollowMovedCodes(c));
+        CCredit& claimed = c.CreditList[0]->credit;
+        EXPECT_EQ(claimed.code, 50);
+        CCredit before;
+        before.CopyFrom(claimed);
+        before.code = taken;  // as the case held it
+        claimed.phone = "03-5555-0000";
+        EXPECT_TRUE(pc->TakeClaimCorrection(before, claimed));
+        EXPECT_EQ(claimed.code, 50);
+        ASSERT_TRUE(Save(*pc));
+    }
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", "50 五号商事 03-5555-0000"}));
+}

@@ -76,8 +76,8 @@ TEST_F(Adjust, RenamesAttachesRenumbersAndAsksAboutUnknownLenders) {
     AdjustHeadOffices(honten, credits, hooks);
 
     EXPECT_EQ(asked, (std::vector<CString>{"消えた社", "新社"}));
-    // The unused head office goes before the next id is taken: 1 to 4 in use gives 5.
-    EXPECT_EQ(HontenIds(), (std::vector<int>{1, 2, 3, 4, 5}));
+    // The unused head office goes, and its id 9 is not given again: a case may still name it.
+    EXPECT_EQ(HontenIds(), (std::vector<int>{1, 2, 3, 4, 10}));
     const CHonten& added = *honten.Main()[4];
     EXPECT_EQ(added.name, "新社");
     EXPECT_EQ(added.address, "東京都新宿区 1-1");
@@ -88,12 +88,12 @@ TEST_F(Adjust, RenamesAttachesRenumbersAndAsksAboutUnknownLenders) {
                                                    {"B社", 2},
                                                    {"C社の別名", 0},
                                                    {"D社", 4},
-                                                   {"新社", 5},
-                                                   {"新社", 5},
+                                                   {"新社", 10},
+                                                   {"新社", 10},
                                                    {"株式会社SFコーポレーション", 0},
                                                    {"CFJ合同会社", 0}}));
     for (const char* line : {"未使用は利用されていません。", "本店があり，本店IDを入れていない支店を調査",
-                             "B社(梅田支店)の本店情報を設定", "新社の本店IDを65535から5に変更", "新社の本店情報を追加"})
+                             "B社(梅田支店)の本店情報を設定", "新社の本店IDを65535から10に変更", "新社の本店情報を追加"})
         EXPECT_NE(std::find(status.begin(), status.end(), CString(line)), status.end()) << line;
 }
 
@@ -141,7 +141,8 @@ TEST_F(Adjust, RosterRebuildsHeadOfficesAndLenders) {
     ApplyRoster(honten, credits, members);
     for (INT_PTR i = 0; i < members.GetSize(); ++i) delete members[i];
 
-    EXPECT_EQ(HontenIds(), (std::vector<int>{1, 2, 3}));
+    // 消える貸金's id 2 is not given again: a case may still name it.
+    EXPECT_EQ(HontenIds(), (std::vector<int>{1, 3, 4}));
     EXPECT_EQ(honten.Main()[0]->registrationNumber, "関東(1)第00001号");
     EXPECT_EQ(honten.Main()[0]->address, "東京都千代田区1-2-3ABC ビル");
     EXPECT_EQ(honten.Main()[1]->name, "乙信用金庫");
@@ -152,9 +153,9 @@ TEST_F(Adjust, RosterRebuildsHeadOfficesAndLenders) {
                     {12, 16, 0, "甲銀行"},
                     {13, 32, 0, "JAなにか"},
                     {14, 8, 0, "どこ市役所"},
-                    {20, 0, 3, "株式会社SFコーポレーション"},
-                    {21, 16, 2, "乙信用金庫"},
-                    {22, 0, 3, "株式会社SFコーポレーション"}};
+                    {20, 0, 4, "株式会社SFコーポレーション"},
+                    {21, 16, 3, "乙信用金庫"},
+                    {22, 0, 4, "株式会社SFコーポレーション"}};
     ASSERT_EQ(credits.Credits().GetSize(), (INT_PTR)std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         const CCredit& c = *credits.Credits()[(INT_PTR)i];

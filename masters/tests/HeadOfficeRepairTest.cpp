@@ -72,15 +72,16 @@ TEST_F(Repair, MergesRemovesRenumbersAndRepointsEverything) {
     AppServices().custList->RemoveAll();
 
     // 10 went into 25; 乙 of the main list into the user's 乙株式会社; 戊 has no replacement and stays;
-    // the header row 名称 is gone, so its id 4099 is free for the renumbered 丁.
+    // the header row 名称 is gone; the renumbered 丁 takes an id above every one ever given (4099 and 4100
+    // were given), so that no case naming an id freed here ever names 丁.
     EXPECT_EQ(r.merges, (std::vector<std::pair<int, int>>{{10, 25}, {40, 4097}}));
     EXPECT_EQ(Ids(honten.Main()), (std::vector<int>{25}));
-    EXPECT_EQ(Ids(honten.User()), (std::vector<int>{4097, 4100, 4099, 4098}));
-    EXPECT_EQ(r.renumbered, (std::vector<std::pair<int, int>>{{4100, 4099}}));
+    EXPECT_EQ(Ids(honten.User()), (std::vector<int>{4097, 4100, 4101, 4098}));
+    EXPECT_EQ(r.renumbered, (std::vector<std::pair<int, int>>{{4100, 4101}}));
     EXPECT_EQ(AppServices().dirtyMask & 0x404u, 0u);  // both lists written
     CHontenDatabase back;
     back.LoadUserHonten();
-    EXPECT_EQ(Ids(back.User()), (std::vector<int>{4097, 4100, 4099, 4098}));
+    EXPECT_EQ(Ids(back.User()), (std::vector<int>{4097, 4100, 4101, 4098}));
 
     EXPECT_EQ(s->credit.headOfficeId, 25);
     EXPECT_EQ(edits, 1);

@@ -539,3 +539,77 @@ TEST_F(CustLockTest, AFailedBackupIsReported) {
     EXPECT_EQ(Ui().LastMessageBoxText().Left(expected.GetLength()), expected);
     lock.Close();
 }
+
+// A creditor's change carried into the other cases of the office reaches every debtor file of the
+// data folder as it is on disk, wherever the debtor list stands with it, and carries only the fields
+// the clerk changed: what another PC corrected in the claim since stays.
+TEST_F(CustLockTest, ACreditorChangeReachesEveryCaseOnDiskWithOnlyItsChangedFields) {
+    enum class Where { listedInFull, headerOnly, folderNotRead };
+    const struct {
+        const char* what;
+        Where where;
+    } places[] = {{"listed in full", Where::listedInFull},
+                  {"listed header-only", Where::headerOnly},
+                  {"in a folder not read yet", Where::folderNotRead}};
+    int n = 0;
+    for (const auto& place : places)
+        for (bool otherPcCorrected : {false, true}) {
+            SCOPED_TRACE(std::string(place.what) + (otherPcCorrected ? ", address corrected on the other PC" : ""));
+            Ui().Reset();
+            // The one case on this creditor.
+            auto write = [&](const CString& path, const char* address, long long time) {
+                CCust c;
+                FillCase(c);
+                c.ID = 0x200 + n;
+                c.Name = "四郎";
+                c.CreditList[0]->credit.shortName = "アイフル";
+                c.CreditList[0]->credit.address1 = address;
+                c.filePath = path;
+                EXPECT_TRUE(c.SaveToFile());
+                SetFileTime(path, time);
+            };
+            CString path;
+            path.Format("%X.CUS", 0x200 + n++);
+            path = dir.Path(path);
+            write(path, "旧住所", 1700000000);
+            auto* entry = new CCust;
+            ASSERT_TRUE(entry->LoadHeader(path));
+            if (place.where == Where::listedInFull) entry->ReloadIfNewer(true);
+            const INT_PTR listed = app.custList->GetSize();
+            if (place.where == Where::folderNotRead) {
+                app.readEveryFolder = [&, entry](const auto&, const auto&) {
+                    if (app.custList->GetSize() == listed) app.custList->Add(entry);
+                    return true;
+                };
+            } else {
+                app.custList->Add(entry);
+            }
+            if (otherPcCorrected) write(path, "他PC住所", 1700000100);
+
+            CCust* held = lock.Open(0, true);
+            ASSERT_NE(held, nullptr);
+            EXPECT_TRUE(lock.IsCreditorUsedByOtherCase("アイフル", "本店"));
+            CCredit before;
+            before.CopyFrom(ReadBack(0)->CreditList[0]->credit);
+            before.shortName = "アイフル";
+            before.address1 = "旧住所";
+            CCredit after;
+            after.CopyFrom(before);
+            after.fax = "03-9999-9999";
+            lock.ReplaceCreditorEverywhere("アイフル", "本店", before, after);
+            lock.Close();
+            CCust back;
+            back.filePath = path;
+            back.ReloadIfNewer(true);
+            ASSERT_GT(back.CreditList.GetSize(), 0);
+            EXPECT_EQ(back.CreditList[0]->credit.fax, "03-9999-9999");
+            EXPECT_EQ(back.CreditList[0]->credit.address1, otherPcCorrected ? "他PC住所" : "旧住所");
+            EXPECT_EQ(back.CreditList[1]->credit.shortName, "アコム") << "other creditor: untouched";
+            app.readEveryFolder = nullptr;
+            // The case leaves the list for the next row.
+            for (INT_PTR i = app.custList->GetSize() - 1; i >= 3; --i) {
+                delete app.custList->GetAt(i);
+                app.custList->RemoveAt(i);
+            }
+        }
+}

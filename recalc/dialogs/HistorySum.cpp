@@ -548,7 +548,7 @@ void CHistorySum::RegisterCreditor(const CCredit& before) {
     CCustLock* lock = AppServices().custLock;
     if (changed && lock && lock->IsCreditorUsedByOtherCase(before.shortName, before.branchName) &&
         AfxMessageBox("他の債務者に登録されている債権者も同様に書き換えますか？", MB_YESNO) == IDYES)
-        lock->ReplaceCreditorEverywhere(before.shortName, before.branchName, c);
+        lock->ReplaceCreditorEverywhere(before.shortName, before.branchName, before, c);
 }
 
 // ---------------------------------------------------------------------------------------------

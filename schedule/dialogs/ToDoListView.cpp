@@ -1,6 +1,8 @@
 #include "schedule/dialogs/ToDoListView.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "core/Exception.h"
 #include "core/File.h"
@@ -41,6 +43,29 @@ int ToDoDebtorIndexOf(const CCustToDo& set) {
     }
     return -1;
 }
+
+// The debtors by case id, made once for a fill of the list: a set is compared with the few entries
+// of its id instead of every debtor's path. Gives what ToDoDebtorIndexOf gives (the first match in
+// the list's order).
+class CToDoDebtorIndex {
+public:
+    explicit CToDoDebtorIndex(const std::vector<CCust*>& debtors) : m_debtors(debtors) {
+        m_byId.reserve(debtors.size());
+        for (size_t i = 0; i < debtors.size(); ++i)
+            if (debtors[i]) m_byId[debtors[i]->ID].push_back((int)i);
+    }
+    int IndexOf(const CCustToDo& set) const {
+        const auto it = m_byId.find(set.m_nCaseId);
+        if (it == m_byId.end()) return -1;
+        for (int i : it->second)
+            if (set.HasCustPath(m_debtors[(size_t)i]->filePath)) return i;
+        return -1;
+    }
+
+private:
+    const std::vector<CCust*>& m_debtors;
+    std::unordered_map<decltype(CCust::ID), std::vector<int>> m_byId;
+};
 
 bool ToDoNodeInTree(const CToDoList& node, const CToDoList* wanted) {
     if (&node == wanted) return true;
@@ -136,10 +161,11 @@ void CToDoListView::FillList() {
     const __time64_t now = ToDoNow();
     const int leftDay = ToDoLeftDay();
     const std::vector<CCust*> debtors = ToDoDebtorList();
+    const CToDoDebtorIndex byId(debtors);
     for (CToDoItem& item : m_items) {
         CTreeItem* row = m_list.InsertItem(item.set->m_strName, 0, nullptr, &item,
                                            (BYTE)item.node->GetStatus(now, leftDay), 0, 0, 0, nullptr);
-        const int index = ToDoDebtorIndexOf(*item.set);
+        const int index = byId.IndexOf(*item.set);
         if (index >= 0) {
             const CCust& cust = *debtors[(size_t)index];
             m_list.SetItemText(row, 1, ToDoMarkText(cust), kChartCentre);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Amount.h"
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
@@ -304,17 +305,35 @@ bool PlanCoversMonth(const CCust& cust, int claimId, int year, int month) {
 
 namespace {
 
-// The day of a pay day text through the day field's reader: 0 for "末", nothing, or a text no day
-// reads (a case written by an older program may hold anything there).
-int PayDayNumber(const CString& text) {
+// A pay day's text as typed: half width, without the spaces around it.
+CString PayDayText(const CString& text) {
     CString day = TypedNumberText(text);
     day.Trim();
-    int n = 0;
-    if (day.IsEmpty() || day == "末" || !kTypedDay.Read(day, n)) return 0;
-    return n;
+    return day;
+}
+
+bool IsMonthEndText(const CString& day) { return day == "末" || day == "月末" || day == "末日"; }
+
+// The day a pay day names through the day field's reader, a closing 日 allowed ("15日", as the
+// creditors' pay days are written); false when it names no day.
+bool ReadPayDayNumber(const CString& day, int& n) {
+    CString digits = day;
+    const int len = digits.GetLength();
+    if (len > 2 && digits.Right(2) == "日" && digits.LeftWhole(len - 2).GetLength() == len - 2)
+        digits = digits.Left(len - 2).Trim();
+    return !digits.IsEmpty() && kTypedDay.Read(digits, n);
 }
 
 }  // namespace
+
+int PayDayNumber(const CString& text) {
+    const CString day = PayDayText(text);
+    int n = 0;
+    if (day.IsEmpty() || IsMonthEndText(day)) return 0;
+    if (ReadPayDayNumber(day, n)) return n;
+    // An older case's 0 stands for the month's end.
+    return kTypedCount.Read(day, n) && n == 0 ? 0 : -1;
+}
 
 CDate GetDueDate(const CDemand& demand, const CDate& month) {
     CDate due(month.year, month.month, 1);
@@ -325,20 +344,23 @@ CDate GetDueDate(const CDemand& demand, const CDate& month) {
 }
 
 const char* const kPayDayRefused = "支払期日は、1から31までの日か「末」で入力してください。";
+const char* const kPayDayUnread =
+    "支払期日「%s」は日として読めないため、請求書の支払期限を月の末日にしています。"
+    "1から31までの日か「末」で入力し直してください。";
+const char* const kClaimPayDayRefused = "支払日は、1日から31日までの日か「月末」で入力してください。";
 
 bool IsPayDayText(const CString& text) {
-    CString day = TypedNumberText(text);
-    day.Trim();
-    if (day.IsEmpty() || day == "末") return true;
-    return kTypedDay.Fits(day);
+    const CString day = PayDayText(text);
+    int n = 0;
+    return day.IsEmpty() || IsMonthEndText(day) || ReadPayDayNumber(day, n);
 }
 
 CString StoredPayDay(const CString& typed) {
-    CString day = TypedNumberText(typed);
-    day.Trim();
+    const CString day = PayDayText(typed);
     if (day.IsEmpty() || day == "末") return day;
-    const int n = PayDayNumber(day);
-    return n > 0 ? CString::Printf("%d", n) : CString(typed);
+    if (IsMonthEndText(day)) return "末";
+    int n = 0;
+    return ReadPayDayNumber(day, n) ? CString::Printf("%d", n) : CString(typed);
 }
 
 bool ReadEntryDate(const char* text, CDate& date) {
@@ -1046,14 +1068,38 @@ const char* const kTakenBackSentWarning = "取り消した入金で支払われ�
 const char* const kTakenBackSentAdvice =
     "これらの月分は未入金に戻りました。依頼者から改めて入金を受けてください。"
     "実際には送金していない場合は、送金のページで送金済みを取り消してください。";
+const char* const kTakenBackHeldAdvice =
+    "これらの月分は未入金に戻りました。預り金で支払えます。"
+    "実際には送金していない場合は、送金のページで送金済みを取り消してください。";
 const char* const kCorrectedSentWarning = "訂正する入金で支払われていた次の月分は、既に送金しています。\n";
 const char* const kCorrectedSentQuestion = "訂正するとこれらの月分は未入金に戻ります。訂正してよろしいですか？";
 
 namespace {
 
-void WarnRemitted(const CString& remitted) {
+// Whether the deposit pays every open invoice up to the newest of reopened, oldest first as a receipt
+// settles them: then what reopened is not asked of the client again.
+bool DepositPaysReopened(const CCust& cust, const std::vector<const CBillMonth*>& reopened) {
+    if (reopened.empty()) return true;
+    CDate newest = reopened[0]->billMonth;
+    for (const CBillMonth* b : reopened)
+        if (!MonthNotLater(b->billMonth, newest)) newest = b->billMonth;
+    LONGLONG due = 0;
+    for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i)
+        if (const CBillMonth* b = cust.Demand.bills[i]; b && !b->IsPaid() && MonthNotLater(b->billMonth, newest))
+            due += AmountDue(*b);
+    return due <= SpendableDeposit(cust);
+}
+
+// The advice after sent months reopened, for the case as the take-back left it.
+const char* SentAdvice(const CCust& after, const std::vector<const CBillMonth*>& reopened) {
+    return DepositPaysReopened(after, reopened) ? kTakenBackHeldAdvice : kTakenBackSentAdvice;
+}
+
+void WarnRemitted(const CCust& after, const std::vector<CBillMonth*>& reopened, const CString& remitted) {
     if (!remitted.IsEmpty())
-        AfxMessageBox(CString(kTakenBackSentWarning) + remitted + kTakenBackSentAdvice, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(CString(kTakenBackSentWarning) + remitted +
+                          SentAdvice(after, std::vector<const CBillMonth*>(reopened.begin(), reopened.end())),
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The months of a paid invoice already sent to their payees, written as ReopenInvoice tells them,
@@ -1076,7 +1122,9 @@ CString SentMonthsOf(const CCust& cust, const CBillMonth& bill) {
     return sent;
 }
 
-bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine, bool warnSent = true) {
+// sent: the months already sent that reopen, as the warning lists them; quiet: a refusal says nothing.
+bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine, bool warnSent = true, CString* sent = nullptr,
+                     bool quiet = false) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
@@ -1089,11 +1137,12 @@ bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine, bool warn
     // Money the receipt left held that a later receipt used: what that one paid with it reopens.
     FollowShortfall(cust, receiptIndex, reopened, held, std::min(0, d.Azukarikin), LeftHeldBy(cust, receiptIndex));
     if (!FitsInt(held)) {
-        AfxMessageBox("預り金が大きすぎるため、入金を取り消せません。", MB_OK | MB_ICONEXCLAMATION);
+        if (!quiet) AfxMessageBox(kTakeBackRefused, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     CString remitted;
     for (CBillMonth* b : reopened) remitted += ReopenInvoice(cust, *b);
+    if (sent) *sent = remitted;
     d.Azukarikin = (int)held;
     INT_PTR line = keepLine ? -1 : FindReceiptLedgerLine(cust, *receipt);
     if (line >= 0) {
@@ -1107,11 +1156,59 @@ bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine, bool warn
     cust.SetModified();
     // What went out is the office's to recover; what did not is no longer owed.
     TakeBackUncoveredRemittances(cust);
-    if (warnSent) WarnRemitted(remitted);
+    if (warnSent) WarnRemitted(cust, reopened, remitted);
     return true;
 }
 
 }  // namespace
+
+const char* const kTakeBackRefused = "預り金が大きすぎるため、入金を取り消せません。";
+
+CString TakeBackQuestion(const CCust& cust, INT_PTR receiptIndex, bool keepLine) {
+    const CDemand& d = cust.Demand;
+    if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return CString();
+    const CObvention& receipt = *d.receipts[receiptIndex];
+    // Done on a copy of the case: what the clerk is told is what the take-back does, and the case
+    // stays as it was until the clerk agrees.
+    CCust after;
+    after.CopyFrom(cust);
+    CString sent;
+    if (!TakeBackReceipt(after, receiptIndex, keepLine, false, &sent, true)) return CString();
+    CString q;
+    q.Format("%sの入金 %s円", (const char*)FormatDate(receipt.Date), (const char*)FormatAmountInt(receipt.Val));
+    if (!receipt.Name.IsEmpty()) q += "（" + receipt.Name + "）";
+    q += "を取り消します。";
+    if (!sent.IsEmpty()) {
+        q += "\n" + CString(kTakenBackSentWarning) + sent + "取り消すと、これらの月分は未入金に戻ります。";
+        std::vector<const CBillMonth*> reopened;
+        for (INT_PTR i = 0; i < d.bills.GetSize() && i < after.Demand.bills.GetSize(); ++i)
+            if (d.bills[i] && d.bills[i]->IsPaid() && after.Demand.bills[i] && !after.Demand.bills[i]->IsPaid())
+                reopened.push_back(after.Demand.bills[i]);
+        q += DepositPaysReopened(after, reopened) ? "預り金で支払えます。" : "依頼者から改めて入金を受けてください。";
+        q += "実際には送金していない場合は、送金のページで送金済みを取り消してください。";
+    }
+    // The unsent remittances it withdraws: their money no longer came.
+    CString withdrawn;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        const CSendPlan* r = d.remittances[i];
+        if (!r || r->IsSent()) continue;
+        bool kept = false;
+        for (INT_PTR k = 0; k < after.Demand.remittances.GetSize() && !kept; ++k) {
+            const CSendPlan* a = after.Demand.remittances[k];
+            kept = a && a->claimId == r->claimId && a->planMonth.year == r->planMonth.year &&
+                   a->planMonth.month == r->planMonth.month && a->Val == r->Val && a->Fee == r->Fee;
+        }
+        if (kept) continue;
+        withdrawn.AppendFormat("%s分 %s %s円\n", (const char*)FormatMonth(r->planMonth.year, r->planMonth.month),
+                               (const char*)GetPlanPayeeName(cust, r->claimId),
+                               (const char*)FormatAmount((LONGLONG)r->Val + r->Fee));
+    }
+    if (!withdrawn.IsEmpty()) q += "\n" + CString(kTakenBackWithdrawn) + withdrawn.Left(withdrawn.GetLength() - 1);
+    q += "\n取り消してもよろしいですか？";
+    return q;
+}
+
+const char* const kTakenBackWithdrawn = "次の送金は、まだ送金していないため取り下げます。\n";
 
 LONGLONG MoneyAwaitingPlans(const CCust& cust, const CBillMonth* except) {
     const CDemand& d = cust.Demand;
@@ -1246,7 +1343,9 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
     return remitted;
 }
 
-bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) { return TakeBackReceipt(cust, receiptIndex, false); }
+bool CancelReceipt(CCust& cust, INT_PTR receiptIndex, bool warnSent) {
+    return TakeBackReceipt(cust, receiptIndex, false, warnSent);
+}
 
 bool CancelReceiptKeepingLine(CCust& cust, INT_PTR receiptIndex, bool warnSent) {
     return TakeBackReceipt(cust, receiptIndex, true, warnSent);
@@ -1320,7 +1419,7 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount, bool wa
     TakeBackUncoveredRemittances(cust);
     // What it settled is owed to the creditors at once, as after any receipt.
     if (settled) BuildRemittances(cust);
-    if (warnSent) WarnRemitted(remitted);
+    if (warnSent) WarnRemitted(cust, reopened, remitted);
     return true;
 }
 

@@ -15,16 +15,23 @@
 int PlanMonthIndex(const CHensaiPlan& plan, int year, int month);
 // Whether a billing plan of the claim covers the month (in both its tables).
 bool PlanCoversMonth(const CCust& cust, int claimId, int year, int month);
-// The due date of the invoice of a month: its year and month with the pay day ("末", 0 or a day
-// past the month's end: the month's last day).
+// The one reader of a pay day: the day a text names, 1 to 31 (full-width digits and a closing 日
+// read: "15日", "１５"), 0 for the month's end ("末", "月末", "末日", nothing, or the 0 an older case
+// stored), -1 when it names no day (an older program's text, kept as it is).
+int PayDayNumber(const CString& text);
+// The due date of the invoice of a month: its year and month with the pay day; the month's last day
+// for the month's end, a day past it, or a text naming no day (CMenuDemandReal tells the clerk).
 CDate GetDueDate(const CDemand& demand, const CDate& month);
-// Whether a typed pay day can be stored: "末", a day 1 to 31 (full-width digits read), or nothing
-// (an older case's, read as the month's end).
+// Whether a typed pay day can be stored: "末" (月末, 末日), a day 1 to 31, or nothing.
 bool IsPayDayText(const CString& text);
 // The pay day as the case stores it: "末", the day's digits, or nothing; the text itself when it is
 // none of them (IsPayDayText refuses it first).
 CString StoredPayDay(const CString& typed);
 extern const char* const kPayDayRefused;
+// Told as the schedule page opens on a stored pay day that names no day (%s: the text).
+extern const char* const kPayDayUnread;
+// The creditor's pay day (支払日) typed in CPayDayDialog or CRemitInfo, refused.
+extern const char* const kClaimPayDayRefused;
 // A date typed for an entry (a ledger line, a transfer day): read by the date reader with its year,
 // month and day as typed. False for a text it cannot read, one without a year or a day, and one whose
 // month or day it would have to move (13月, 2月30日, 2月29日 of a common year), and one whose year
@@ -90,11 +97,23 @@ int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const C
 // deposit loses the amount and regains their dues, its ledger line and the receipt are removed.
 // Money it left held that later receipts used reopens, newest first, the invoices they paid with
 // it. Months already remitted are reported. False when there is no such receipt.
-bool CancelReceipt(CCust& cust, INT_PTR receiptIndex);
+// warnSent false: what it does was told (and agreed to) before (TakeBackQuestion).
+bool CancelReceipt(CCust& cust, INT_PTR receiptIndex, bool warnSent = true);
 // The warning after a take-back whose months were already sent: this, a line "year年month月分 payee"
-// for each such month, then the advice.
+// for each such month, then the advice: kTakenBackSentAdvice when the client owes more than the
+// deposit holds, kTakenBackHeldAdvice when the deposit pays every open invoice.
 extern const char* const kTakenBackSentWarning;
 extern const char* const kTakenBackSentAdvice;
+extern const char* const kTakenBackHeldAdvice;
+// The question before a receipt is taken back (keepLine: its ledger line kept as a plain deposit),
+// saying all it will do before anything changes: the receipt, the months already sent that reopen
+// (kTakenBackSentWarning, the months, whether the client must pay them again or the deposit pays
+// them), the unsent remittances withdrawn
+// (kTakenBackWithdrawn, "year年month月分 payee amount円" each), then "取り消してもよろしいですか？".
+// Empty when there is no such receipt or it cannot be taken back (kTakeBackRefused).
+CString TakeBackQuestion(const CCust& cust, INT_PTR receiptIndex, bool keepLine = false);
+extern const char* const kTakenBackWithdrawn;
+extern const char* const kTakeBackRefused;
 // The same, its ledger line kept as a plain deposit: the deposit keeps the receipt's money.
 // warnSent false: the months already sent were told (and agreed to) before, and are not told again.
 bool CancelReceiptKeepingLine(CCust& cust, INT_PTR receiptIndex, bool warnSent = true);

@@ -9,12 +9,16 @@
 #include <unordered_set>
 #include <utility>
 
+#include "common/Amount.h"
 #include "common/TextConvert.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/EveryDebtor.h"
+#include "workflows/billing/CaseBilling.h"
 
 const char kDepositPosted[] = "処理済み";
+const char kDepositAlreadyPosted[] = "記録済みの入金";
+const char kDepositsAlreadyPostedTold[] = "次の入金は既に債務者の入金として記録されているため、もう一度は記録していません。\r\n";
 
 namespace {
 
@@ -214,7 +218,36 @@ CString BuildKeshikomiFile(const CRecList<CFbVirtDataRecord>& list) {
     return out;
 }
 
-int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& targets) {
+CString DepositReceiptNote(const CFbVirtDataRecord& r) {
+    CString note = "入金消込 " + TrimBlanks(r.field[2]);
+    if (const CString reference = TrimBlanks(r.field[1]); !reference.IsEmpty()) note += " 照会" + reference;
+    if (const CString payer = TrimBlanks(r.field[14]); !payer.IsEmpty()) note += " " + payer;
+    return note;
+}
+
+CDepositPosting PostDeposit(CCust& cust, const CDate& date, int amount, const CString& note) {
+    const auto& receipts = cust.Demand.receipts;
+    for (INT_PTR i = 0; i < receipts.GetSize(); ++i)
+        if (const CObvention* r = receipts[i]; r && r->Val == amount && r->Comment == note)
+            return CDepositPosting::kAlreadyPosted;
+    const INT_PTR before = receipts.GetSize();
+    PostReceipt(cust, date, amount, CObvention::kTransfer, note, CString());
+    if (receipts.GetSize() == before) return CDepositPosting::kRefused;
+    BuildRemittances(cust);
+    return CDepositPosting::kPosted;
+}
+
+CString AlreadyPostedMessage(const CRecList<CFbVirtDataRecord>& list, const std::vector<INT_PTR>& indexes) {
+    CString text = kDepositsAlreadyPostedTold;
+    for (INT_PTR i : indexes)
+        if (i >= 0 && i < list.GetSize() && list[i])
+            text += TrimBlanks(list[i]->field[14]) + " " + TrimBlanks(list[i]->field[2]) + " " +
+                    FormatAmount(LeadingAmount(list[i]->field[6])) + "円\r\n";
+    return text;
+}
+
+int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& targets,
+                      std::vector<INT_PTR>* alreadyPosted) {
     int posted = 0;
     // Each debtor's number key once, the debtors of a key in list order.
     std::unordered_map<std::string, std::vector<size_t>> debtorsOfKey;
@@ -224,7 +257,8 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
     }
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
         CFbVirtDataRecord* r = list[i];
-        if (!r || r->status == kDepositPosted) continue;  // a deposit is posted once
+        // A deposit is posted once.
+        if (!r || r->status == kDepositPosted || r->status == kDepositAlreadyPosted) continue;
         r->done = 1;
         LONGLONG amount = LeadingAmount(r->field[6]);
         if (TrimBlanks(r->field[4]) == "2") {
@@ -245,11 +279,14 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
                 r->status = "複数該当";
             } else {
                 const CDepositPosting result =
-                    targets.post ? targets.post(matches[0], (int)amount) : CDepositPosting::kLocked;
+                    targets.post ? targets.post(matches[0], (int)amount, DepositReceiptNote(*r)) : CDepositPosting::kLocked;
                 if (result == CDepositPosting::kPosted) {
                     r->status = kDepositPosted;
                     r->done = 0;
                     ++posted;
+                } else if (result == CDepositPosting::kAlreadyPosted) {
+                    r->status = kDepositAlreadyPosted;
+                    if (alreadyPosted) alreadyPosted->push_back(i);
                 } else {
                     // Left for the next run, which tries it again.
                     r->status = result == CDepositPosting::kRefused ? "入金を記録できません" : "ロック中";

@@ -33,16 +33,28 @@ CString BuildKeshikomiFile(const CRecList<CFbVirtDataRecord>& list);
 
 // Status texts of a record.
 extern const char kDepositPosted[];
+// A deposit whose receipt the case already holds (the statement loaded again, by this PC or another).
+extern const char kDepositAlreadyPosted[];
 
 // What became of one posting: only a receipt recorded in the case marks the deposit done.
-enum class CDepositPosting { kPosted, kLocked, kRefused };
+enum class CDepositPosting { kPosted, kLocked, kRefused, kAlreadyPosted };
 // What the reconciliation needs of the debtor list: the management numbers in list order, and the
-// posting of an amount to the debtor at an index (reloaded, locked, posted and written); post says
-// kLocked when the case could not be opened or locked, kRefused when the case refused the receipt.
+// posting of an amount to the debtor at an index (reloaded, locked, posted and written) with the
+// remark that names its statement row (DepositReceiptNote); post says kLocked when the case could not
+// be opened or locked, kRefused when the case refused the receipt, kAlreadyPosted when the case holds
+// the row's receipt.
 struct CDepositTargets {
     std::vector<CString> numberIds;
-    std::function<CDepositPosting(size_t debtor, int amount)> post;
+    std::function<CDepositPosting(size_t debtor, int amount, const CString& note)> post;
 };
+// The remark of a deposit's receipt: the statement row it came from, by its date, reference number
+// and payer ("入金消込 20240301 照会0001 ﾔﾏﾀﾞ ﾀﾛｳ"). With the amount it tells the row's receipt from
+// every other receipt of the case, however often the statement is loaded.
+CString DepositReceiptNote(const CFbVirtDataRecord& record);
+// Posts a deposit to a case as a receipt by transfer on date with its note, unless the case already
+// holds a receipt of that amount and note (kAlreadyPosted, nothing changed); the remittances it
+// makes owed are made.
+CDepositPosting PostDeposit(CCust& cust, const CDate& date, int amount, const CString& note);
 // What the reconciliation reads of a debtor's case: the name it shows, the management number
 // deposits name, and the newest invoice of a debtor waiting for a payment.
 struct CReconcileCase {
@@ -77,5 +89,10 @@ using CReconcileStep = std::function<bool(int done, int total)>;
 bool ReconcileDebtors(const std::vector<CCust*>& bulk, std::vector<CReconcileDebtor>& out,
                       const CReconcileStep& step = {});
 // Posts every record not yet posted: exactly one debtor must match; withdrawals never post.
-// Returns how many were posted.
-int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& targets);
+// Returns how many were posted; alreadyPosted gets the indexes of the records this run found posted
+// in their cases.
+int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& targets,
+                      std::vector<INT_PTR>* alreadyPosted = nullptr);
+// What the clerk is told of the records a run found already posted: this, then a line each.
+extern const char kDepositsAlreadyPostedTold[];
+CString AlreadyPostedMessage(const CRecList<CFbVirtDataRecord>& list, const std::vector<INT_PTR>& indexes);

@@ -70,14 +70,14 @@ void ReturnToUnsent(CCust& cust, int claimId, int year, int month) {
     TakeBackUncoveredRemittances(cust);
 }
 
-bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
+bool DeleteLedgerLine(CCust& cust, INT_PTR index, bool warnSent) {
     UpgradeCollectedFees(cust);
     CDaifuku* line = LineAt(cust, index);
     if (!line) return false;
     CDemand& d = cust.Demand;
     if (line->Kind == CDaifuku::kDeposit) {
         INT_PTR receipt = FindReceiptOfLedgerLine(cust, index);
-        if (receipt >= 0) return CancelReceipt(cust, receipt);  // removes the line with the receipt
+        if (receipt >= 0) return CancelReceipt(cust, receipt, warnSent);  // removes the line with the receipt
         d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - line->Val);
     } else if (line->Kind == CDaifuku::kWithdrawal) {
         int claimId = 0, year = 0, month = 0;

@@ -11,7 +11,7 @@
 // held; a sent remittance's line takes the remittance back to not sent (its fee's line goes with
 // it), never touching the money held, and takes it back when its month is no longer collected. A
 // sent remittance's fee line alone goes as a fee of 0: the remittance stays sent, its fee held.
-bool DeleteLedgerLine(CCust& cust, INT_PTR index);
+bool DeleteLedgerLine(CCust& cust, INT_PTR index, bool warnSent = true);
 // The ledger lines DeleteLedgerLine removes with the line at index (that one first).
 std::vector<INT_PTR> LinesDeletedWith(CCust& cust, INT_PTR index);
 // What a refused change of a sent remittance's line to an advance says.

@@ -216,8 +216,15 @@ INT_PTR FeeLineOf(const CCust& cust, const CSendPlan& r, INT_PTR at) {
         if (i != at && ledger[i] && KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) && c == r.claimId && SameMonth(r, y, m))
             return i;
     }
-    // One whose fee line was deleted as not charged has none.
-    if (FeeChargedHeld(*ledger[at])) return -1;
+    // One whose fee line was deleted as not charged has none. This program keys a fee line before it
+    // marks the fee held: a fee line of its fee still without a key right after a marked line says
+    // another writer set the mark, and the bank charged the fee.
+    if (FeeChargedHeld(*ledger[at])) {
+        const INT_PTR next = at + 1;
+        const bool charged = r.Fee != 0 && next < ledger.GetSize() && ledger[next] && IsFeeLineWithoutKey(ledger[next]) &&
+                             ledger[next]->Date.IsEqual(ledger[at]->Date) && ledger[next]->Val == r.Fee;
+        return charged ? next : -1;
+    }
     return FeeLineWithoutKey(cust, r, at);
 }
 
@@ -357,6 +364,13 @@ void UnsendRemittance(CCust& cust, CSendPlan& r) {
     }
     r.Status &= (BYTE)~1;
     cust.SetModified();
+}
+
+int FeeHeldOfSentRemittance(const CCust& cust, const CSendPlan& r) {
+    const INT_PTR at = r.IsSent() ? LineOfRemittance(cust, r) : -1;
+    if (at < 0 || !FeeChargedHeld(*cust.Demand.ledger[at])) return 0;
+    const INT_PTR fee = FeeLineOf(cust, r, at);
+    return r.Fee - (fee >= 0 ? cust.Demand.ledger[fee]->Val : 0);
 }
 
 INT_PTR FeeLineOfRemittance(const CCust& cust, const CSendPlan& r) {

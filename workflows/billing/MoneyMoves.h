@@ -41,6 +41,9 @@ void MoveRemittanceLines(CCust& cust, const CSendPlan& remittance, int toId);
 void SendRemittance(CCust& cust, CSendPlan& remittance, const CDate& date);
 // A sent remittance's ledger lines removed and the remittance unsent again.
 void UnsendRemittance(CCust& cust, CSendPlan& remittance);
+// What of a sent remittance's fee the bank did not charge and the deposit holds (ChargeSentFee):
+// unsent, the remittance takes it back from the deposit. Negative when it charged more.
+int FeeHeldOfSentRemittance(const CCust& cust, const CSendPlan& remittance);
 // Whether a ledger line is the line of a sent remittance: told by claim, month and amount. A line
 // of a file written before lines named their remittance is told by its text and amount, and when
 // its creditor was changed or deleted since, by its month and amount where no other remittance's

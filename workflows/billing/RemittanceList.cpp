@@ -50,8 +50,13 @@ bool SameCode(const CString& a, const CString& b) {
 }  // namespace
 
 bool SameTransferAccount(const CAccount& a, const CAccount& b) {
-    return a.BankName == b.BankName && SameCode(a.BankCode, b.BankCode) && a.SubName == b.SubName &&
-           SameCode(a.SubCode, b.SubCode) && a.Kind == b.Kind && a.Number == b.Number;
+    // As the transfer file writes the account: the codes name the bank and branch (the names beside
+    // them are how each was typed), the kind by its code. Without codes the names tell them apart.
+    const bool bankCoded = !a.BankCode.IsEmpty() || !b.BankCode.IsEmpty();
+    const bool branchCoded = !a.SubCode.IsEmpty() || !b.SubCode.IsEmpty();
+    return (bankCoded ? SameCode(a.BankCode, b.BankCode) : a.BankName == b.BankName) &&
+           (branchCoded ? SameCode(a.SubCode, b.SubCode) : a.SubName == b.SubName) &&
+           AccountKindCode(a.Kind) == AccountKindCode(b.Kind) && SameCode(a.Number, b.Number);
 }
 
 void BuildRemittanceList(const std::vector<CCust*>& debtors, const CAccount& office, const CString& filter,

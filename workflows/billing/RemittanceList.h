@@ -30,7 +30,8 @@ public:
     bool transferFee = false;  // the fee collected with a creditor's entry, booked with that entry
 };
 
-// One transfer goes to one account: bank and branch by name and code, kind and number all agree.
+// One transfer goes to one account: bank and branch codes, kind (by the transfer file's code) and
+// number all agree; a bank or branch without a code on either side is told by its name.
 bool SameTransferAccount(const CAccount& a, const CAccount& b);
 // Fills rows (emptied first). filter "すべて" keeps row 0 and every pay day; any other text keeps
 // only the creditors of that pay day.

@@ -6,6 +6,7 @@
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
 #include "core/SafeFile.h"
+#include "workflows/billing/CaseBilling.h"
 
 void CFbRecord::Blank() {
     std::memset(m_buf, ' ', sizeof m_buf);
@@ -273,16 +274,10 @@ bool BuildTransferFile(const CAccount& office, int month, int day, const std::ve
 CDate ProposeTransferDate(const CDate& today, const CString& payDayFilter) {
     CDate date(today.year, today.month, 1);
     const int last = date.GetDaysInMonth();
-    CString filter = payDayFilter;
-    ToHankaku(filter);
-    filter.Trim();
-    int day = 0;
-    if (filter == "月末") {
-        day = last;
-    } else {
-        for (int i = 0; i < filter.GetLength() && filter[i] >= '0' && filter[i] <= '9' && day <= 31; ++i)
-            day = day * 10 + (filter[i] - '0');
-    }
+    // A creditor's pay day read as the due dates read it: 月末 the last day, "すべて" or a text that
+    // names no day the next business day.
+    const int named = CString(payDayFilter).Trim().IsEmpty() ? -1 : PayDayNumber(payDayFilter);
+    const int day = named == 0 ? last : named;
     if (day <= 0)
         date = today.AddDays(1);  // every pay day: the next business day
     else

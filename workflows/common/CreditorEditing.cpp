@@ -54,5 +54,5 @@ void PropagateCreditorChange(const CCredit& b, const CCredit& a) {
     CCustLock* lock = DebtorAccess().custLock;
     if (changed && lock && lock->IsCreditorUsedByOtherCase(b.shortName, b.branchName) &&
         AfxMessageBox("他の債務者に登録されている債権者も同様に書き換えますか？", MB_YESNO) == IDYES)
-        lock->ReplaceCreditorEverywhere(b.shortName, b.branchName, a);
+        lock->ReplaceCreditorEverywhere(b.shortName, b.branchName, b, a);
 }

@@ -1,5 +1,6 @@
 #include "workflows/common/SelCredit.h"
 
+#include <memory>
 #include <set>
 
 #include "core/MessageBox.h"
@@ -313,20 +314,15 @@ void CSelCredit::OnNewBranch() {
             head = honten.FindHonten(pass == 0 ? c.headOfficeId : GetCreditHontenId(c, db));
         }
     }
-    bool madeHead = false;
+    // A provisional head office joins the list only at its save, under the list's lock: an id the
+    // other PC gave while the dialog was open moves it to a fresh one, and the creditor follows.
+    std::unique_ptr<CHonten> made;
     if (!head) {
         AfxMessageBox("仮の本店データを登録しました。\n調停や訴訟を行う場合は、本店データを正しいものに修正してください。");
-        std::set<int> used;
-        for (CRecList<CHonten>* l : {&honten.Main(), &honten.User()})
-            for (INT_PTR i = 0; i < l->GetSize(); ++i) used.insert(l->GetAt(i)->id);
-        int id = CHontenDatabase::kFirstUserId;
-        while (used.count(id)) ++id;
-        head = new CHonten;
-        head->id = id;
-        head->name = m_company;
-        honten.User().Add(head);
-        ListFileMarks().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
-        madeHead = true;
+        made = std::make_unique<CHonten>();
+        made->id = honten.NewUserId();
+        made->name = m_company;
+        head = made.get();
     }
     CNewCredit dlg(this);
     dlg.m_shortName = m_company;
@@ -337,10 +333,17 @@ void CSelCredit::OnNewBranch() {
     dlg.m_hontenAddress = head->address;
     dlg.m_hontenRep = head->representative;
     dlg.m_register = 1;
+    head = nullptr;  // a reload while the dialog is open frees the list's records
     const bool chosen = dlg.DoModal() == IDOK;
     CCredit* rec = chosen ? MakeNewRecord(dlg, "この支店は既に登録されているため、追加は行いません。") : nullptr;
     // The head office is kept before registering: a replacement deletes this dialog on its way.
-    if (madeHead || (ListFileMarks().dirtyMask & CHontenDatabase::kDirtyUserHonten)) honten.SaveUserHonten();
+    const int provisional = made ? made->id : 0;
+    if (made) {
+        honten.User().Add(made.release());
+        ListFileMarks().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+    }
+    if (ListFileMarks().dirtyMask & CHontenDatabase::kDirtyUserHonten) honten.SaveUserHonten();
+    if (rec && provisional && rec->headOfficeId == provisional) rec->headOfficeId = honten.FollowUserMove(provisional);
     if (rec) {
         ForgetChoice();
         CMenuComCredit* owner = m_pOwner;

@@ -8,11 +8,13 @@
 
 #include "controls/FolderDialog.h"
 #include "controls/ProgressWnd.h"
+#include "core/Paths.h"
 #include "core/Settings.h"
 #include "exchange/Backup.h"
 #include "exchange/dialogs/BackupDialogs.h"
 #include "exchange/dialogs/ChangeFolder.h"
 #include "model/AppServices.h"
+#include "model/CaseFiles.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
 #include "testing/TempFolder.h"
@@ -160,11 +162,12 @@ TEST(ChangeFolder, ACaseNotHeldIsPassedOverAndNamed) {
         const char* picture;  // the second case's picture
         bool withdrawn;
         const char* box;
+        bool asked;  // a case whose picture stays where it is is never held: no question for it
     } cases[] = {
-        {"read-only", CCustLock::answerReadOnly, "photo\\1.jpg", false, passedOver},
-        {"cancelled", CCustLock::answerCancel, "photo\\1.jpg", false, passedOver},
-        {"read-only, nothing to move", CCustLock::answerReadOnly, "other\\1.jpg", false, "変更しました"},
-        {"deleted", 0, "photo\\1.jpg", true, "変更しました"},
+        {"read-only", CCustLock::answerReadOnly, "photo\\1.jpg", false, passedOver, true},
+        {"cancelled", CCustLock::answerCancel, "photo\\1.jpg", false, passedOver, true},
+        {"read-only, nothing to move", CCustLock::answerReadOnly, "other\\1.jpg", false, "変更しました", false},
+        {"deleted", 0, "photo\\1.jpg", true, "変更しました", false},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
@@ -204,7 +207,7 @@ TEST(ChangeFolder, ACaseNotHeldIsPassedOverAndNamed) {
         });
         ChangeImageFolder(nullptr);
         if (t.answer) other.Close();
-        EXPECT_EQ(asked, t.answer ? std::vector<CString>{"債務者1"} : std::vector<CString>{});
+        EXPECT_EQ(asked, t.asked ? std::vector<CString>{"債務者1"} : std::vector<CString>{});
         std::vector<CString> boxes;
         for (const auto& b : Ui().MessageBoxes()) boxes.push_back(b.text);
         EXPECT_EQ(boxes, std::vector<CString>{t.box});
@@ -214,6 +217,75 @@ TEST(ChangeFolder, ACaseNotHeldIsPassedOverAndNamed) {
         read.filePath = list[1]->filePath;
         ASSERT_EQ(read.ReloadIfNewer(true), 1);
         EXPECT_EQ(read.photoFile, t.picture);
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
+        SetAppServices(nullptr);
+    }
+}
+
+// Only the cases whose picture path holds the old folder are held, backed up and written; every other
+// case file keeps its bytes and gets no backup copy, also one whose other texts hold the folder's name.
+// When no picture held it, the clerk is told that nothing was changed.
+TEST(ChangeFolder, WritesOnlyTheCasesWhosePictureMoves) {
+    struct Office {
+        const char* what;
+        std::vector<const char*> photos;
+        const char* offered;  // the old folder the dialog offers; the clerk types "photo\\" there
+        const char* box;
+        std::vector<bool> written;
+    } offices[] = {
+        {"one picture to move", {"", "other\\2.jpg", "photo\\3.jpg", ""}, "other\\", "変更しました",
+         {false, false, true, false}},
+        {"no picture at all", {"", "", "", ""}, "", "変更しません", {false, false, false, false}},
+        {"no picture in the folder", {"", "other\\2.jpg", "", ""}, "other\\", "変更しません",
+         {false, false, false, false}},
+    };
+    for (const Office& o : offices) {
+        SCOPED_TRACE(o.what);
+        RegisterExchangeDialogsResources();
+        Ui().Reset();
+        TempFolder data;
+        CAppServices services;
+        CCustPtrArray list;
+        services.custList = &list;
+        SetAppServices(&services);
+        std::vector<std::string> before;
+        for (int i = 0; i < (int)o.photos.size(); ++i) {
+            CCust c;
+            c.ID = 300 + i;
+            c.Name.Format("債務者%d", i);
+            c.photoFile = o.photos[(size_t)i];
+            // The folder's name in another text of the case: read, never held.
+            if (i == 3) c.Comment = "photo\\ に写真あり";
+            c.filePath = data.Path(std::to_string(300 + i).append(".CUS").c_str());
+            ASSERT_TRUE(c.SaveToFile());
+            before.push_back(ReadBytes(ToNativePath(c.filePath)));
+            auto* entry = new CCust;
+            ASSERT_TRUE(entry->LoadHeader(c.filePath));
+            list.Add(entry);
+        }
+        Ui().OnDialog(CChangeFolder::IDD, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CChangeFolder::IDC_OLD), o.offered);
+            d.SetText(CChangeFolder::IDC_OLD, "photo\\");
+            d.SetText(CChangeFolder::IDC_NEW, "画像\\");
+            d.Click(IDOK);
+        });
+        ChangeImageFolder(nullptr);
+        std::vector<CString> boxes;
+        for (const auto& b : Ui().MessageBoxes()) boxes.push_back(b.text);
+        EXPECT_EQ(boxes, std::vector<CString>{o.box});
+        for (int i = 0; i < (int)o.photos.size(); ++i) {
+            SCOPED_TRACE(i);
+            const CString path = list[i]->filePath;
+            EXPECT_EQ(std::filesystem::exists(ToNativePath(MakeBakPath(path))), o.written[(size_t)i]);
+            if (o.written[(size_t)i]) {
+                CCust read;
+                read.filePath = path;
+                ASSERT_EQ(read.ReloadIfNewer(true), 1);
+                EXPECT_EQ(read.photoFile, "画像\\3.jpg");
+            } else {
+                EXPECT_EQ(ReadBytes(ToNativePath(path)), before[(size_t)i]);
+            }
+        }
         for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
         SetAppServices(nullptr);
     }

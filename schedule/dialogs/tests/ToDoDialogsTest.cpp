@@ -3,6 +3,8 @@
 #include <sys/time.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "common/EraDate.h"
 #include "core/File.h"
@@ -13,6 +15,7 @@
 #include "model/CustLock.h"
 #include "model/Env.h"
 #include "schedule/ScheduleHost.h"
+#include "schedule/ToDoViews.h"
 #include "schedule/dialogs/ScheduleFrame.h"
 #include "schedule/dialogs/ToDoDialogs.h"
 #include "schedule/dialogs/ToDoListView.h"
@@ -681,6 +684,26 @@ TEST_F(ToDoGuiTest, ToDoListOrdersTasksAndOpensTheScreen) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, 2);
     EXPECT_EQ(opened[0].second, late.m_nScreen);
+    view->DestroyWindow();
+}
+
+// Each row of the to-do list shows the columns of its own debtor, also where two debtor files carry
+// one case id (a case copied into another folder): the set names its file.
+TEST_F(ToDoGuiTest, ToDoListRowsShowTheirOwnDebtorWhereCaseIdsRepeat) {
+    list[2]->ID = list[0]->ID;
+    list[2]->staffInCharge = "高橋";
+    for (int i : {0, 2}) SetOf(i).GenerateFromRules(*list[i], store.Rules(), SystemClock::Now());
+    auto* view = ShowView(new CToDoListView);
+    CListCtrl& rows = view->m_list;
+    std::map<CString, std::set<CString>> staffByName, markByName;
+    for (int i = 0; i < rows.GetItemCount(); ++i) {
+        staffByName[rows.GetItemText(i, 0)].insert(rows.GetItemText(i, 2));
+        markByName[rows.GetItemText(i, 0)].insert(rows.GetItemText(i, 1));
+    }
+    EXPECT_EQ(staffByName, (std::map<CString, std::set<CString>>{{"山田太郎", {"田中"}}, {"鈴木花子", {"田中"}}, {"佐藤一子", {"高橋"}}}));
+    EXPECT_EQ(markByName["山田太郎"], (std::set<CString>{ToDoMarkText(*list[0])}));
+    EXPECT_EQ(markByName["佐藤一子"], (std::set<CString>{ToDoMarkText(*list[2])}));
+    EXPECT_NE(ToDoMarkText(*list[0]), ToDoMarkText(*list[2]));
     view->DestroyWindow();
 }
 

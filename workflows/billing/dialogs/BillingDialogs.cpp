@@ -4,6 +4,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/TextConvert.h"
 #include "common/TypedNumber.h"
 #include "gui/Menu.h"
 #include "gui/WinApp.h"
@@ -286,8 +287,19 @@ void CBillMonthDlg::OnDblclkLines(NMHDR*, LRESULT* result) {
     OnEditLine();
 }
 
+const char kVoucherNumberMissing[] = "伝票番号を入力してください。";
+
 void CBillMonthDlg::OnOK() {
     UpdateData(TRUE);
+    // Receipts find the invoice they paid by its number: one that had a number keeps one. An older
+    // invoice written without a number may stay so.
+    CString number = m_strNumber;
+    ToHankakuAscii(number);  // a full-width blank is no number either
+    if (number.Trim().IsEmpty() && !m_bill.Number.IsEmpty()) {
+        AfxMessageBox(kVoucherNumberMissing, MB_OK | MB_ICONEXCLAMATION);
+        if (CWnd* number = GetDlgItem(IDC_NUMBER)) number->SetFocus();
+        return;
+    }
     // A receipt finds the invoice it paid by this number: changed, a take-back would reopen another.
     if (m_strNumber != m_bill.Number && IsInvoiceNamedByReceipts(m_cust, m_bill)) {
         AfxMessageBox("この請求書は入金の記録に伝票番号で記されているため、伝票番号は変更できません。",

@@ -47,6 +47,9 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
 
+// 請求書の明細 confirmed with its voucher number emptied.
+extern const char kVoucherNumberMissing[];
+
 class CBillMonthDlg : public CDialog {
 public:
     enum {

@@ -168,20 +168,17 @@ void CKeshikomiDlg::OnExecute() {
     const CDate today = TodayDate();
     CDepositTargets targets;
     for (const CReconcileDebtor& d : m_debtors) targets.numberIds.push_back(d.cust ? d.Now().numberId : CString());
-    targets.post = [this, today](size_t debtor, int amount) {
+    targets.post = [this, today](size_t debtor, int amount, const CString& note) {
         CCust* cust = debtor < m_debtors.size() ? m_debtors[debtor].cust : nullptr;
-        bool recorded = false;
-        // A receipt of any amount but 0 is recorded unless the case refuses it (money held too large).
-        auto post = [today, amount, &recorded](CCust& c) {
-            const INT_PTR before = c.Demand.receipts.GetSize();
-            PostReceipt(c, today, amount, 1, CString(), CString());
-            recorded = c.Demand.receipts.GetSize() > before;
-            if (recorded) BuildRemittances(c);
-        };
+        // Asked of the case as it is on disk, under its lock: a statement loaded again, here or on
+        // another PC, finds its receipts there.
+        CDepositPosting result = CDepositPosting::kLocked;
+        auto post = [today, amount, &note, &result](CCust& c) { result = PostDeposit(c, today, amount, note); };
         if (!cust || !ChangeCaseUnderLock(*cust, post)) return CDepositPosting::kLocked;
-        return recorded ? CDepositPosting::kPosted : CDepositPosting::kRefused;
+        return result;
     };
-    ReconcileDeposits(m_records, targets);
+    std::vector<INT_PTR> already;
+    ReconcileDeposits(m_records, targets, &already);
     CString folder = BillingServices().csvFolder ? BillingServices().csvFolder() : CString();
     const CString bytes = BuildKeshikomiFile(m_records);
     // Beside the other CSV files; a folder that cannot take it is passed over in silence.
@@ -192,6 +189,7 @@ void CKeshikomiDlg::OnExecute() {
     }
     FillDataList();
     FillWaitingList();
+    if (!already.empty()) AfxMessageBox(AlreadyPostedMessage(m_records, already), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CKeshikomiDlg::OnSize(UINT, int, int) {

@@ -201,6 +201,12 @@ void CNyukinDlg::OnCloseupSource() {
 
 void CNyukinDlg::OnOK() {
     if (!UpdateData(TRUE) || !CheckEntryDate(*this, IDC_DATE, m_date)) return;
+    // A deposit of nothing would be a line of 0 yen: the amount is asked for where it is typed.
+    if (m_nAmount == 0) {
+        AfxMessageBox(kDepositAmountMissing, MB_OK | MB_ICONEXCLAMATION);
+        if (CWnd* amount = GetDlgItem(IDC_AMOUNT)) amount->SetFocus();
+        return;
+    }
     if (m_proceed && !m_proceed(*this)) {
         if (CWnd* amount = GetDlgItem(IDC_AMOUNT)) amount->SetFocus();
         return;
@@ -208,6 +214,8 @@ void CNyukinDlg::OnOK() {
     CSettingsStore::Instance().WriteProfileInt("env", "ReceiptsDefault", m_nMethod);
     EndDialog(IDOK);
 }
+
+const char kDepositAmountMissing[] = "入金額を入力してください。";
 
 // ---- CSoukinDlg ----
 

@@ -19,6 +19,9 @@ class CKamokuList;
 CKamokuList& BillingKamokuList();
 
 // 入金: a deposit; its kind can fill in the amount from the case's fee plans.
+// 大福帳's 入金 confirmed with no amount (empty or 0).
+extern const char kDepositAmountMissing[];
+
 class CNyukinDlg : public CDialog {
 public:
     enum {

@@ -252,6 +252,18 @@ void CMenuDemandHistory::OnCorrect() {
         // changed or cancelled, and not again after it.
         dlg.m_proceed = [&](const CNyukinDlg& typed) {
             read(typed);
+            // Corrected to another item, the line is no longer a receipt's: the receipt is taken back
+            // (its money stays held with the line), and all that does is said first.
+            if (const INT_PTR receipt = FindReceiptOfLedgerLine(*m_pCust, index);
+                receipt >= 0 && values.kindText != line.kindText) {
+                const CString q = TakeBackQuestion(*m_pCust, receipt, true);
+                if (q.IsEmpty()) {
+                    AfxMessageBox(kTakeBackRefused, MB_OK | MB_ICONEXCLAMATION);
+                    return false;
+                }
+                sentTold = true;
+                return AfxMessageBox(q, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+            }
             const CString sent = SentMonthsUndoneByCorrection(*m_pCust, index, values);
             sentTold = !sent.IsEmpty();
             if (!sentTold) return true;
@@ -315,13 +327,25 @@ void CMenuDemandHistory::OnDelete() {
     const CDaifuku& line = *m_pCust->Demand.ledger[index];
     if (const CSendPlan* r = SentRemittanceOfLine(*m_pCust, line)) {
         CString note;
-        if (IsLineOfRemittance(*m_pCust, line, *r))
+        if (IsLineOfRemittance(*m_pCust, line, *r)) {
             note = "\n送金は未送金に戻ります。送金し直すと，その日の日付で記帳されます。";
-        else
+            // The fee its bank did not charge went to the deposit; unsent, the remittance takes it back.
+            if (const int held = FeeHeldOfSentRemittance(*m_pCust, *r); held > 0)
+                note.AppendFormat("\n預り金に戻っていた振込手数料%s円は、送金に戻ります。", FormatAmountInt(held).GetString());
+        } else
             note.Format("\n送金は送金済みのままで，振込手数料%s円は預り金に戻ります。", FormatAmountInt(line.Val).GetString());
         q += note;
     }
-    if (AfxMessageBox(q, MB_YESNO) == IDYES) DeleteLedgerLine(*m_pCust, index);
+    // A receipt's line takes the receipt back: all that does is said before, and not again after.
+    const INT_PTR receipt = line.Kind == CDaifuku::kDeposit ? FindReceiptOfLedgerLine(*m_pCust, index) : -1;
+    if (receipt >= 0) {
+        q = TakeBackQuestion(*m_pCust, receipt);
+        if (q.IsEmpty()) {
+            AfxMessageBox(kTakeBackRefused, MB_OK | MB_ICONEXCLAMATION);
+            return RefreshLater();
+        }
+    }
+    if (AfxMessageBox(q, MB_YESNO) == IDYES) DeleteLedgerLine(*m_pCust, index, receipt < 0);
     RefreshLater();
 }
 

@@ -133,12 +133,17 @@ void CMenuDemandReceipt::OnCancelReceipt() {
     const INT_PTR index = ReceiptOfRow(m_grid.GetSelRow());
     if (index < 0) return;
     const CObvention& r = *m_pCust->Demand.receipts[index];
-    CString q;
-    q.Format("%sを削除してもよろしいですか？", r.Name.GetString());
-    if (AfxMessageBox(q, MB_YESNO) != IDYES) return;
-    CString log;
-    log.Format("[入金取消]伝票番号%s 金額%s円", r.Number.GetString(), FormatAmountInt(r.Val).GetString());
-    if (CancelReceipt(*m_pCust, index)) m_pCust->AddLogLine(log);
+    // All the take-back does is said before it is done; No leaves the case as it was.
+    const CString q = TakeBackQuestion(*m_pCust, index);
+    if (q.IsEmpty()) {
+        AfxMessageBox(kTakeBackRefused, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (AfxMessageBox(q, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    // A receipt that paid no invoice has no voucher number: its date names it.
+    const CString log = "[入金取消]" + (r.Number.IsEmpty() ? FormatDate(r.Date) : "伝票番号" + r.Number) + " 金額" +
+                        FormatAmountInt(r.Val) + "円";
+    if (CancelReceipt(*m_pCust, index, false)) m_pCust->AddLogLine(log);
     // The row now shows another receipt: a second click must not take that one back unseen.
     m_grid.SetSelRow(0);
     FillGrid();

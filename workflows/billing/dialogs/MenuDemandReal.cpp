@@ -96,6 +96,10 @@ BOOL CMenuDemandReal::OnInitDialog() {
     SetupGrid();
     FillGrid();
     if (m_pCust) m_pCust->flags |= CCust::flagPlanProposalMade;
+    // A pay day an older program stored that names no day is kept, and the clerk told where its
+    // invoices fall due.
+    if (m_pCust && PayDayNumber(m_strPayDayHeld) < 0)
+        AfxMessageBox(CString::Printf(kPayDayUnread, (const char*)m_strPayDayHeld), MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
 }
 
@@ -113,11 +117,14 @@ void CMenuDemandReal::SaveToCase() {
     UpdateData(TRUE);
     m_pCust->Demand.extendedBilling = m_bExtended ? 1 : 0;
     // A pay day that reads is stored as its digits, as the due date reads it; one that cannot be
-    // stored keeps the one the case has (the menu closing with it: told, unless it is that one).
-    if (IsPayDayText(m_strPayDay))
-        m_pCust->Demand.PayDay = StoredPayDay(m_strPayDay);
-    else if (m_strPayDay != m_strPayDayHeld)
-        AfxMessageBox(kPayDayRefused, MB_OK | MB_ICONEXCLAMATION);
+    // stored keeps the one the case has (the menu closing with it: told, unless it is that one). The
+    // one the case has, left as it was, stays as an older program wrote it.
+    if (m_strPayDay != m_pCust->Demand.PayDay) {
+        if (IsPayDayText(m_strPayDay))
+            m_pCust->Demand.PayDay = StoredPayDay(m_strPayDay);
+        else if (m_strPayDay != m_strPayDayHeld)
+            AfxMessageBox(kPayDayRefused, MB_OK | MB_ICONEXCLAMATION);
+    }
     if (m_pCust->version < 12) m_pCust->version = 12;
     m_pCust->SetModified();
 }

@@ -1,5 +1,8 @@
 #include "workflows/billing/dialogs/MenuPage2.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "controls/InputEdits.h"
@@ -84,6 +87,9 @@ void RegisterMenuPage2Resources() {
                                   .DefPushButton(IDOK, "OK", 106, 45, 50, 14)
                                   .PushButton(IDCANCEL, "キャンセル", 163, 45, 50, 14));
 }
+
+const char kRevenueRowOfFeesOnly[] =
+    "売上の行には振込手数料しかありません。振込手数料は、債権者への送金を送金済みにするときに一緒に記帳されます。";
 
 // ---- CMenuPage2 ----
 
@@ -175,6 +181,11 @@ void CMenuPage2::OnDblclkList(NMHDR*, LRESULT* result) {
 void CMenuPage2::BookRow(int gridRow) {
     if (gridRow < 1 || gridRow > m_rows.GetSize()) return;
     const CSoukinList& row = *m_rows[gridRow - 1];
+    // Fees go out with their creditors' remittances: a revenue row of fees alone has nothing to book.
+    if (row.revenue && row.items.GetSize() > 0 && RemittanceKeysOfRow(row).empty()) {
+        AfxMessageBox(kRevenueRowOfFeesOnly, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     CSoukinDetail dlg(row, this);
     dlg.m_strDate = FormatDate(TransferDateDefault());
     if (dlg.DoModal() != IDOK) return;
@@ -341,7 +352,26 @@ CDate CFurikomibi::TransferDate(int month, int day) const {
     // The day offered, confirmed as it is, keeps its year (送金の明細 may have booked a day past);
     // another day typed is the next one to come.
     if (m_offered.year > 0 && month == m_offered.month && day == m_offered.day) return m_offered;
-    return CDate(m_today.year + (month < m_today.month ? 1 : 0), month, day);
+    // Another day typed is the one of that month and day nearest today: a transfer is entered within
+    // weeks of its day, so 12/28 typed in January is the December just gone. A day further back than
+    // kTransferDaysBack is no late entry: it is the next one to come.
+    constexpr int kTransferDaysBack = 62;
+    if (m_today.year <= 0) return CDate(m_today.year, month, day);
+    const int today = m_today.GetDayNumber();
+    CDate chosen;
+    int chosenDistance = 0;
+    for (int year = m_today.year - 1; year <= m_today.year + 1; ++year) {
+        CDate first(year, month, 1);
+        // A day its month lacks in that year is measured from the month's last day (refused later).
+        const CDate candidate(year, month, std::min(day, first.GetDaysInMonth()));
+        const int distance = candidate.GetDayNumber() - today;
+        if (distance < -kTransferDaysBack) continue;
+        if (chosen.year == 0 || std::abs(distance) <= std::abs(chosenDistance)) {
+            chosen = CDate(year, month, day);
+            chosenDistance = distance;
+        }
+    }
+    return chosen;
 }
 
 void CFurikomibi::DoDataExchange(CDataExchange* pDX) {

@@ -80,6 +80,9 @@ private:
     CFlxGrid m_grid;
 };
 
+// Told when 売上 holding only creditors' transfer fees is double-clicked.
+extern const char kRevenueRowOfFeesOnly[];
+
 // 振込日指定: the month and day of the transfer.
 class CFurikomibi : public CDialog {
 public:
@@ -87,7 +90,8 @@ public:
     explicit CFurikomibi(CWnd* parent = nullptr);
     int m_nMonth = 1, m_nDay = 1;
     // The transfer falls on the day offered (m_offered, when its month and day are confirmed as they
-    // are) or on the next such month and day from m_today; a day that month does not have in that
+    // are) or on the such month and day nearest m_today, not more than two months gone (ties go
+    // forward); a day that month does not have in that
     // year (2月30日, 4月31日, 2月29日 of a common year) is refused. Year 0 lets any day up to the 31st
     // through.
     CDate m_today;

@@ -6,6 +6,7 @@
 #include "controls/AccountDlg.h"
 #include "core/MessageBox.h"
 #include "model/Cust.h"
+#include "workflows/billing/CaseBilling.h"
 
 namespace {
 
@@ -62,11 +63,19 @@ void CRemitInfo::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_DEBTOR, m_strDebtorText);
     DDX_TypedNumber(pDX, IDC_FEE, m_strFee, kTypedYenPositive);
     DDX_CBString(pDX, IDC_PAYDAY, m_strPayDay);
+    // The pay day the claim holds, left as it was, stays as an older program wrote it; another is
+    // a day of the month or its end.
+    if (pDX->m_bSaveAndValidate && m_strPayDay != m_strPayDayHeld && !IsPayDayText(m_strPayDay)) {
+        pDX->PrepareCtrl(IDC_PAYDAY);
+        AfxMessageBox(kClaimPayDayRefused, MB_OK | MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
 }
 
 BOOL CRemitInfo::OnInitDialog() {
     m_strCreditorText = m_creditor.GetDisplayText();
     m_strDebtorText = m_debtor.GetDisplayText();
+    m_strPayDayHeld = m_strPayDay;
     CDialog::OnInitDialog();
     for (const char* d : {"月末", "1日", "5日", "10日", "15日", "20日", "25日"}) m_payDay.AddString(d);
     UpdateData(FALSE);

@@ -43,6 +43,7 @@ protected:
 private:
     void EnableAgencyControls();
     CString m_strCreditorText, m_strDebtorText;
+    CString m_strPayDayHeld;  // as the claim held it
     CComboBox m_payDay;
 };
 

@@ -20,6 +20,9 @@ TEST_F(CaseBillingTest, DueDayFromPayDay) {
         // day reads (an older program's) as the month's end, never its first digits.
         {"１５", 2024, 2, 15}, {" 15 ", 2024, 2, 15}, {"+15", 2024, 2, 15}, {"1o", 2024, 2, 29}, {"-1", 2024, 2, 29},
         {"99999999999999", 2024, 2, 29},
+        // A day written as the creditors' pay days are ("15日"), and the month's end in its other words.
+        {"15日", 2024, 2, 15}, {"１５日", 2024, 2, 15}, {" 15日 ", 2024, 2, 15}, {"月末", 2024, 2, 29},
+        {"末日", 2024, 2, 29}, {"31日", 2024, 4, 30}, {"35日", 2024, 2, 29}, {"日", 2024, 2, 29},
     };
     for (const DueCase& c : cases) {
         cust.Demand.PayDay = c.payDay;
@@ -34,12 +37,14 @@ TEST_F(CaseBillingTest, DueDayFromPayDay) {
 // What the pay day box stores: the day's digits for a day however typed, 末 and nothing as they are.
 TEST_F(CaseBillingTest, PayDayStoredAsItsDigits) {
     const std::pair<const char*, const char*> cases[] = {
-        {"１５", "15"}, {" 15 ", "15"}, {"+15", "15"}, {"015", "15"}, {"末", "末"}, {"", ""}, {" ", ""}, {"31", "31"}};
+        {"１５", "15"}, {" 15 ", "15"}, {"+15", "15"}, {"015", "15"}, {"末", "末"}, {"", ""}, {" ", ""}, {"31", "31"},
+        {"15日", "15"}, {"１５日", "15"}, {"月末", "末"}, {"末日", "末"}};
     for (const auto& [typed, stored] : cases) {
         EXPECT_TRUE(IsPayDayText(typed)) << typed;
         EXPECT_EQ(StoredPayDay(typed), stored) << typed;
     }
-    for (const char* refused : {"0", "32", "abc", "-1", "99999999999999", "1.5", "15日"}) EXPECT_FALSE(IsPayDayText(refused)) << refused;
+    for (const char* refused : {"0", "32", "abc", "-1", "99999999999999", "1.5", "35日", "0日", "日", "15日日", "15 日 日",
+                            "1o日"}) EXPECT_FALSE(IsPayDayText(refused)) << refused;
 }
 
 // An entry's date reads with the day as typed: a month or day the calendar lacks is no date, where

@@ -102,7 +102,7 @@ TEST_F(DepositReconcileTest, PostsWhereExactlyOneDebtorMatches) {
     std::vector<std::pair<size_t, int>> posts;
     CDepositTargets targets;
     targets.numberIds = {"1234567", "X9876543　", "5555555", "0005555555", "7777777"};
-    targets.post = [&](size_t debtor, int amount) {
+    targets.post = [&](size_t debtor, int amount, const CString&) {
         posts.emplace_back(debtor, amount);
         if (debtor == 4) return CDepositPosting::kLocked;
         CCust& c = debtor == 0 ? a : b;
@@ -137,7 +137,7 @@ TEST_F(DepositReconcileTest, RefusedReceiptIsTriedAgain) {
     int tries = 0;
     CDepositTargets targets;
     targets.numberIds = {"1234567"};
-    targets.post = [&](size_t, int) {
+    targets.post = [&](size_t, int, const CString&) {
         ++tries;
         return answer;
     };
@@ -150,6 +150,63 @@ TEST_F(DepositReconcileTest, RefusedReceiptIsTriedAgain) {
     EXPECT_EQ(tries, 2);
     EXPECT_EQ(list[0]->status, kDepositPosted);
     EXPECT_EQ(list[0]->done, 0);
+}
+
+// A statement loaded again, in a new run of the dialog (or on another PC), finds its rows' receipts on
+// the case: a row is posted once, told by its date, reference number, payer and amount, and the clerk
+// is told which rows were posted before. Another row of the same amount (next month's, or a second
+// transfer the same day) is a deposit of its own.
+TEST_F(DepositReconcileTest, AStatementLoadedAgainPostsNothingTwice) {
+    const char kFirst[] = "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n";
+    const struct {
+        const char* what;
+        const char* again;  // the second statement's row
+        bool posted;
+    } cases[] = {
+        {"the same row", kFirst, false},
+        {"the same row, blanks around its fields", "2, 0001 ,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ ,,,,,\r\n", false},
+        {"next month's", "2,0031,20240401,20240401,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", true},
+        {"a second transfer that day", "2,0002,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", true},
+        {"another amount", "2,0001,20240301,20240301,1,11,16500,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", true},
+        {"another payer", "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾊﾅｺ,,,,,\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCust cust;
+        cust.NumberID = "1234567";
+        auto run = [&cust](const char* statement, std::vector<INT_PTR>& already) {
+            CRecList<CFbVirtDataRecord> list;
+            CString error;
+            EXPECT_TRUE(ReadDepositStatement(statement, list, error));
+            CDepositTargets targets;
+            targets.numberIds = {cust.NumberID};
+            targets.post = [&cust](size_t, int amount, const CString& note) {
+                return PostDeposit(cust, CDate(2024, 3, 15), amount, note);
+            };
+            const int posted = ReconcileDeposits(list, targets, &already);
+            return std::make_pair(posted, list.GetSize() > 0 ? CString(list[0]->status) : CString());
+        };
+        std::vector<INT_PTR> already;
+        ASSERT_EQ(run(kFirst, already).first, 1);
+        EXPECT_TRUE(already.empty());
+        ASSERT_EQ(cust.Demand.receipts.GetSize(), 1);
+        EXPECT_EQ(cust.Demand.receipts[0]->Comment, "入金消込 20240301 照会0001 ﾔﾏﾀﾞ ﾀﾛｳ");
+        EXPECT_EQ(cust.Demand.Azukarikin, 165000);
+        const auto [posted, status] = run(c.again, already);
+        EXPECT_EQ(posted, c.posted ? 1 : 0);
+        EXPECT_EQ(cust.Demand.receipts.GetSize(), c.posted ? 2 : 1);
+        EXPECT_EQ(status, c.posted ? kDepositPosted : kDepositAlreadyPosted);
+        EXPECT_EQ(already, c.posted ? std::vector<INT_PTR>{} : std::vector<INT_PTR>{0});
+        // The money held is what came in, once.
+        LONGLONG ledger = 0;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) ledger += cust.Demand.ledger[i]->Val;
+        EXPECT_EQ(cust.Demand.Azukarikin, ledger);
+    }
+    CRecList<CFbVirtDataRecord> list;
+    CString error;
+    ASSERT_TRUE(ReadDepositStatement(kFirst, list, error));
+    EXPECT_EQ(AlreadyPostedMessage(list, {0}),
+              CString(kDepositsAlreadyPostedTold) + "ﾔﾏﾀﾞ ﾀﾛｳ 20240301 165,000円\r\n");
 }
 
 // The search reads what it needs of every debtor: a case the list knows only by its head is read

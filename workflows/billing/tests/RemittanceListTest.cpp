@@ -127,6 +127,7 @@ TEST_F(RemittanceListTest, RowsShareAnAccountOnlyWhenEveryPartAgrees) {
     struct Case {
         void (*change)(CAccount&);
         bool shared;
+        bool noCodes = false;  // both accounts written without codes
     };
     const Case cases[] = {
         {[](CAccount&) {}, true},
@@ -134,17 +135,35 @@ TEST_F(RemittanceListTest, RowsShareAnAccountOnlyWhenEveryPartAgrees) {
         {[](CAccount& a) { a.SubCode = "222"; }, false},
         {[](CAccount& a) { a.Kind = "当座"; }, false},
         {[](CAccount& a) { a.Number = "7654321"; }, false},
+        // The kind as the transfer file writes it: "普通" (older files) and "普通預金" (the dialog's
+        // item) are one kind, as are an empty kind and 普通, or "当座" and "当座預金".
+        {[](CAccount& a) { a.Kind = "普通預金"; }, true},
+        {[](CAccount& a) { a.Kind = ""; }, true},
+        {[](CAccount& a) { a.Kind = "当座預金"; }, false},
+        {[](CAccount& a) { a.Number = "１２３４５６７"; }, true},
+        // Codes name the bank and branch whatever names were typed beside them; without codes the
+        // names are all that tells two apart.
+        {[](CAccount& a) { a.BankName = "東西銀行株式会社"; a.SubName = "本店営業部"; }, true},
+        {[](CAccount& a) { a.BankName = "南北銀行"; }, false, true},
+        {[](CAccount& a) { a.SubName = "支店"; }, false, true},
+        {[](CAccount&) {}, true, true},
+        {[](CAccount& a) { a.BankCode = a.SubCode = ""; }, false},
     };
     for (const Case& c : cases) {
         CCust a, b;
         a.Demand.extendedBilling = b.Demand.extendedBilling = 1;
-        AddClaim(a, 1, "東西ファイナンス", "25日", "1234567", 0);
-        c.change(AddClaim(b, 1, "東西ファイナンス", "25日", "1234567", 0)->account);
+        CAccount& first = AddClaim(a, 1, "東西ファイナンス", "25日", "1234567", 0)->account;
+        first.BankCode = "0999", first.SubCode = "001", first.Kind = "普通";
+        CAccount& second = AddClaim(b, 1, "東西ファイナンス", "25日", "1234567", 0)->account;
+        second.BankCode = "0999", second.SubCode = "001", second.Kind = "普通";
+        if (c.noCodes) first.BankCode = first.SubCode = second.BankCode = second.SubCode = "";
+        c.change(second);
         Entry(a, 1, 2024, 2, 30000, 0);
         Entry(b, 1, 2024, 2, 10000, 0);
         CRecList<CSoukinList> rows;
         BuildRemittanceList({&a, &b}, CAccount(), "すべて", rows);
-        EXPECT_EQ(rows.GetSize(), c.shared ? 2 : 3);
+        EXPECT_EQ(rows.GetSize(), c.shared ? 2 : 3) << second.BankName << "/" << second.SubName << " "
+                                                    << second.Kind << " " << second.Number;
     }
 }
 

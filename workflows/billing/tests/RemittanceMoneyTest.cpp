@@ -2395,19 +2395,28 @@ INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineDeleted, ::testing::Co
 
 namespace {
 
-// What another writer left in a line's spare byte, and a clerk's step over the sent 甲社 then.
-class SpareByteOfAnOlderFile : public SentLineCorrected, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+// What another writer left in a line's spare byte, and a clerk's step over the sent 甲社 then; with
+// the line also marked as this program marks a remittance's line.
+class SpareByteOfAnOlderFile : public SentLineCorrected,
+                               public ::testing::WithParamInterface<std::tuple<int, int, bool>> {};
 
 }  // namespace
 
 // A file written before lines named their remittance may hold anything in their spare bytes: 甲社's
-// line holding 1, 2 or 255 there says nothing of its fee. Its own line deleted, or the remittance
-// flipped back, both its lines go and the deposit is untouched; its fee line corrected to 330, the
-// 110 the bank did not charge is held.
+// line holding 1, 2 or 255 there says nothing of its fee, nor does a mark another program set as this
+// one marks a remittance's line while the fee line beside it has none. Its own line deleted, or the
+// remittance flipped back, both its lines go and the deposit is untouched (the fee is not taken from
+// the client twice); its fee line corrected to 330, the 110 the bank did not charge is held.
 TEST_P(SpareByteOfAnOlderFile, SaysNothingOfTheFee) {
-    const auto [stored, step] = GetParam();
+    const auto [stored, step, marked] = GetParam();
     Send(true);
-    cust.Demand.ledger[LineIndex("甲社(2023-10)")]->spareByte2 = (BYTE)stored;
+    CDaifuku& own = *cust.Demand.ledger[LineIndex("甲社(2023-10)")];
+    own.spareByte2 = (BYTE)stored;
+    if (marked) {
+        own.spareByte1 = 1;
+        own.spare1 = 1;
+        own.spare2 = 202310;
+    }
     if (step == 2) {
         const INT_PTR fee = LineIndex("振込手数料");
         CDaifuku v;
@@ -2432,7 +2441,7 @@ TEST_P(SpareByteOfAnOlderFile, SaysNothingOfTheFee) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DeletedFlippedOrFeeCorrected, SpareByteOfAnOlderFile,
-                         ::testing::Combine(::testing::Values(1, 2, 255), ::testing::Range(0, 3)));
+                         ::testing::Combine(::testing::Values(1, 2, 255), ::testing::Range(0, 3), ::testing::Bool()));
 
 namespace {
 

@@ -185,6 +185,8 @@ TEST_F(TransferFileTest, ProposedDate) {
         {CDate(2024, 12, 2), "31日", CDate(2025, 1, 6)},      // never 31 December
         {CDate(2024, 2, 1), "30日", CDate(2024, 2, 29)},      // past the month's end: its last day
         {CDate(2024, 4, 1), "１０日", CDate(2024, 4, 10)},
+        {CDate(2024, 4, 1), "末", CDate(2024, 4, 30)},
+        {CDate(2024, 3, 15), "35日", CDate(2024, 3, 18)},     // names no day: as for every pay day
     };
     for (const Case& c : cases) {
         CDate d = ProposeTransferDate(c.today, c.filter);

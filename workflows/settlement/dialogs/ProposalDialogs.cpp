@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/MessageBox.h"
+#include "workflows/billing/CaseBilling.h"
 #include "workflows/settlement/SettlementState.h"
 
 namespace {
@@ -143,6 +145,12 @@ void CPayDayDialog::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_PAYDAY, m_combo);
     DDX_CBString(pDX, IDC_PAYDAY, m_strPayDay);
+    // A day the month cannot have would be printed in the proposals: refused where it was typed.
+    if (pDX->m_bSaveAndValidate && !IsPayDayText(m_strPayDay)) {
+        pDX->PrepareCtrl(IDC_PAYDAY);
+        AfxMessageBox(kClaimPayDayRefused, MB_OK | MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
 }
 
 BOOL CPayDayDialog::OnInitDialog() {

@@ -380,16 +380,20 @@ TEST_F(BillingPages, DetailRefusesAVoucherNumberTheCaseHolds) {
     const struct {
         CString typed;
         bool refused;
+        const char* message = nullptr;  // of a refusal: the number held elsewhere when none
     } cases[] = {{january, true}, {"777", true}, {" 00000777", true}, {CString(std::to_string(std::atoi(own.GetString())).c_str()), false},
-                 {"00000900", false}, {"", false}};
+                 {"00000900", false},
+                 // An invoice that had a number keeps one: receipts find it by it.
+                 {"", true, kVoucherNumberMissing}, {"  ", true, kVoucherNumberMissing}};
     for (const auto& c : cases) {
         Ui().Reset();
         bool stayed = false;
+        const CString before = feb.Number;
         Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
             d.SetText(CBillMonthDlg::IDC_NUMBER, c.typed);
             d.Click(IDOK);
             if (c.refused) {
-                stayed = true;
+                stayed = d.Text(CBillMonthDlg::IDC_NUMBER) == c.typed;
                 d.Click(IDCANCEL);
             }
         });
@@ -397,14 +401,23 @@ TEST_F(BillingPages, DetailRefusesAVoucherNumberTheCaseHolds) {
         EXPECT_EQ(dlg.DoModal(), c.refused ? IDCANCEL : IDOK) << c.typed;
         EXPECT_EQ(stayed, c.refused) << c.typed;
         if (c.refused) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << c.typed;
             EXPECT_EQ(Ui().LastMessageBoxText(),
-                      "伝票番号 " + c.typed + " はこの債務者の他の請求書か入金で使われているため、使えません。");
-            EXPECT_EQ(feb.Number, own) << c.typed;
+                      c.message ? CString(c.message)
+                                : "伝票番号 " + c.typed + " はこの債務者の他の請求書か入金で使われているため、使えません。");
+            EXPECT_EQ(feb.Number, before) << c.typed;
         } else {
             EXPECT_TRUE(Ui().MessageBoxes().empty()) << c.typed;
             EXPECT_EQ(feb.Number, c.typed);
         }
     }
+    // An older invoice written without a number may stay so.
+    Ui().Reset();
+    Ui().OnDialog(CBillMonthDlg::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    CBillMonthDlg older(cust, *blank);
+    EXPECT_EQ(older.DoModal(), IDOK);
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+    EXPECT_EQ(blank->Number, "");
 }
 
 // An invoice a receipt paid keeps its number, however it is retyped: the receipt finds it by that
@@ -785,7 +798,8 @@ TEST_F(BillingPages, ReceiptPageListsNewestFirstAndTakesTheSelectedOneBack) {
     g.SetSelRow(2);
     Ui().AnswerMessageBox(IDNO);
     CDialogDriver(page).Click(CMenuDemandReceipt::IDC_CANCEL_RECEIPT);
-    EXPECT_EQ(Ui().LastMessageBoxText(), both + "を削除してもよろしいですか？");
+    EXPECT_EQ(Ui().LastMessageBoxText(),
+              FormatDate(CDate(2024, 2, 20)) + "の入金 20,000円（" + both + "）を取り消します。\n取り消してもよろしいですか？");
     EXPECT_EQ(cust.Demand.receipts.GetSize(), 2);
 
     g.SetSelRow(2);

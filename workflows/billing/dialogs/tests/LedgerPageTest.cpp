@@ -483,6 +483,22 @@ TEST_F(LedgerPage, DeletingASentRemittancesFeeLineNamesItAloneAndKeepsTheRemitta
     EXPECT_TRUE(cust.Demand.ledger[0]->Date.IsEqual(CDate(2024, 3, 4)));
     EXPECT_TRUE(sent->IsSent());
     EXPECT_EQ(cust.Demand.Azukarikin, 525);
+
+    // Its own line deleted next: the remittance, unsent, takes its fee back from the deposit, and the
+    // question says so.
+    page.Grid().SetSelRow(1);
+    Ui().Reset();
+    Ui().AnswerMessageBox(IDYES);
+    CDialogDriver(page).Click(CMenuDemandHistory::IDC_DELETE);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().MessageBoxes()[0].text,
+              "出金20,000(甲社(2024-3))を削除してもよろしいですか\n"
+              "送金は未送金に戻ります。送金し直すと，その日の日付で記帳されます。\n"
+              "預り金に戻っていた振込手数料525円は、送金に戻ります。");
+    Settle(page);
+    EXPECT_EQ(cust.Demand.ledger.GetSize(), 0);
+    EXPECT_FALSE(sent->IsSent());
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
 // A line an older program stored below zero is corrected like any other: its amount, left as shown,

@@ -145,6 +145,23 @@ TEST_F(RemitPage, RowsGroupByAccountAndThePayDayFilterDropsTheRevenueRow) {
     });
 }
 
+// 売上 holding only the transfer fees of creditors' remittances has nothing to send of its own: each
+// fee is booked with its creditor's row. Double-clicked, it says so and books nothing.
+TEST_F(RemitPage, RevenueRowOfFeesOnlySaysTheyGoWithTheirCreditors) {
+    Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+    OnRemittancePage([&](CMenuPage2& page) {
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|440", "甲社|20,000"}));
+        Ui().Reset();
+        const size_t dialogs = Ui().DialogsShown().size();
+        page.BookRow(1);
+        EXPECT_EQ(Ui().DialogsShown().size(), dialogs) << "no 送金の明細 for it";
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, kRevenueRowOfFeesOnly);
+    });
+    EXPECT_FALSE(debtors[0]->Demand.remittances[0]->IsSent());
+    EXPECT_EQ(debtors[0]->Demand.ledger.GetSize(), 0);
+}
+
 // A creditor may be named as the office's revenue row is: its detail names the creditor and its
 // account, and the revenue row's still names the office.
 TEST_F(RemitPage, DetailOfACreditorNamedAsTheRevenueRowNamesTheCreditor) {
@@ -244,8 +261,8 @@ TEST_F(RemitPage, TransferFileProposesTheDateAndAsksBeforeReplacing) {
         });
         CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
         Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) {
-            // Days the month does not have are refused; February of the next year is not a leap one.
-            const char* missing[][2] = {{"2", "30"}, {"4", "31"}, {"2", "29"}};
+            // Days the month does not have are refused.
+            const char* missing[][2] = {{"2", "30"}, {"4", "31"}, {"9", "31"}};
             for (const auto& md : missing) {
                 d.SetText(CFurikomibi::IDC_MONTH, md[0]);
                 d.SetText(CFurikomibi::IDC_DAY, md[1]);
@@ -265,6 +282,42 @@ TEST_F(RemitPage, TransferFileProposesTheDateAndAsksBeforeReplacing) {
     EXPECT_EQ(bytes.substr(54, 4), "0402");
     EXPECT_EQ(bytes.substr(122, 1), "2");
     EXPECT_NE(bytes.find("ｶﾌﾞｼｷｶﾞｲｼﾔ"), std::string::npos);
+}
+
+// A month and day typed into 振込日指定 is the such day nearest today, a day gone only when it is
+// at most two months gone (a transfer entered late), never the same day a year on; 2月29日 is
+// February's of the year that day falls in.
+TEST(TransferDayTyped, IsTheNearestSuchDayNotLongGone) {
+    const struct {
+        CDate today;
+        int month, day;
+        CDate meant;
+    } cases[] = {
+        {CDate(2027, 1, 10), 12, 28, CDate(2026, 12, 28)},  // the December just gone
+        {CDate(2027, 1, 10), 1, 5, CDate(2027, 1, 5)},
+        {CDate(2027, 1, 10), 1, 20, CDate(2027, 1, 20)},
+        {CDate(2027, 1, 10), 11, 15, CDate(2026, 11, 15)},  // 56 days gone
+        {CDate(2027, 1, 10), 11, 1, CDate(2027, 11, 1)},    // 70 days gone: no late entry
+        {CDate(2027, 1, 10), 6, 30, CDate(2027, 6, 30)},
+        {CDate(2026, 12, 20), 1, 5, CDate(2027, 1, 5)},     // the January to come
+        {CDate(2026, 12, 20), 12, 1, CDate(2026, 12, 1)},
+        {CDate(2026, 12, 20), 12, 28, CDate(2026, 12, 28)},
+        {CDate(2024, 3, 15), 3, 18, CDate(2024, 3, 18)},
+        {CDate(2024, 3, 15), 2, 29, CDate(2024, 2, 29)},
+        {CDate(2024, 3, 15), 4, 2, CDate(2024, 4, 2)},
+        {CDate(2024, 7, 1), 1, 1, CDate(2025, 1, 1)},       // half a year either way: the one to come
+        {CDate(2024, 7, 1), 4, 10, CDate(2025, 4, 10)},     // 82 days gone
+        {CDate(2024, 7, 1), 5, 10, CDate(2024, 5, 10)},     // 52 days gone
+        {CDate(2024, 7, 1), 6, 1, CDate(2024, 6, 1)},
+        {CDate(2024, 7, 1), 12, 31, CDate(2024, 12, 31)},
+    };
+    for (const auto& c : cases) {
+        CFurikomibi when;
+        when.m_today = c.today;
+        const CDate d = when.TransferDate(c.month, c.day);
+        EXPECT_TRUE(d.IsEqual(c.meant)) << c.today.year << "/" << c.today.month << "/" << c.today.day << ": " << c.month
+                                        << "/" << c.day << " read " << d.year << "/" << d.month << "/" << d.day;
+    }
 }
 
 // 送金の明細 books on the day the transfer file carries: both offer the next bank day at first, and

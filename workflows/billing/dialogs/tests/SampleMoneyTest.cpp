@@ -4,6 +4,7 @@
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include "core/Paths.h"
 #include "gui/WinApp.h"
@@ -51,6 +52,16 @@ protected:
     // The months in the page's own date style.
     const CString warning = "取り消した入金で支払われていた次の月分は、既に送金しています。\n"
                             "令和8年9月分 甲信販\n令和8年9月分 債務整理の報酬\n" "これらの月分は未入金に戻りました。依頼者から改めて入金を受けてください。実際には送金していない場合は、送金のページで送金済みを取り消してください。";
+    // What a page asks before the receipt is taken back: all the take-back does, the remittances of
+    // October it withdraws among it.
+    const CString question = "令和8年10月20日の入金 72,080円（令和8年9月分,令和8年10月分）を取り消します。\n"
+                             "取り消した入金で支払われていた次の月分は、既に送金しています。\n"
+                             "令和8年9月分 甲信販\n令和8年9月分 債務整理の報酬\n"
+                             "取り消すと、これらの月分は未入金に戻ります。依頼者から改めて入金を受けてください。"
+                             "実際には送金していない場合は、送金のページで送金済みを取り消してください。\n"
+                             "次の送金は、まだ送金していないため取り下げます。\n"
+                             "令和8年10月分 甲信販 25,440円\n令和8年10月分 債務整理の報酬 10,000円\n"
+                             "取り消してもよろしいですか？";
 };
 
 }  // namespace
@@ -61,7 +72,8 @@ TEST_F(SampleMoney, ReceiptTakenBackOnTheReceiptPageIsNoLongerRemitted) {
     page.Grid().SetSelRow(1);
     Ui().AnswerMessageBox(IDYES);
     CDialogDriver(page).Click(CMenuDemandReceipt::IDC_CANCEL_RECEIPT);
-    EXPECT_EQ(Ui().LastMessageBoxText(), warning);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << "told before, not again after";
+    EXPECT_EQ(Ui().LastMessageBoxText(), question);
     EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
     EXPECT_EQ(BulkRows(), std::vector<CString>{"売上|0"});
     EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, -25440) << "September and its fee went out unpaid";
@@ -74,7 +86,8 @@ TEST_F(SampleMoney, ReceiptLineDeletedOnTheCashLedgerIsNoLongerRemitted) {
     page.Grid().SetSelRow((int)line + 1);
     Ui().AnswerMessageBox(IDYES);
     CDialogDriver(page).Click(CMenuDemandHistory::IDC_DELETE);
-    EXPECT_EQ(Ui().LastMessageBoxText(), warning);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << "told before, not again after";
+    EXPECT_EQ(Ui().LastMessageBoxText(), question);
     EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
     EXPECT_EQ(BulkRows(), std::vector<CString>{"売上|0"});
     EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, -25440);
@@ -144,4 +157,102 @@ TEST_F(SampleMoney, ReceiptCorrectedOnTheCashLedgerTellsSentMonthsInItsDialog) {
         EXPECT_EQ(cust.Demand.receipts[0]->Val, 1000);
         EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, -25440) << "September and its fee went out unpaid";
     }
+}
+
+// A receipt taken back from the receipt page or by its cash-ledger line says all it will do before
+// anything changes (the months already sent that reopen, the unsent remittances it withdraws, and
+// whether the client must pay again or the deposit pays what reopened); No leaves the case as it was,
+// Yes does what was said and tells nothing more.
+TEST_F(SampleMoney, ReceiptTakenBackSaysAllItDoesBefore) {
+    const CString heldQuestion =
+        "令和8年10月20日の入金 72,080円（令和8年9月分,令和8年10月分）を取り消します。\n"
+        "取り消した入金で支払われていた次の月分は、既に送金しています。\n"
+        "令和8年9月分 甲信販\n令和8年9月分 債務整理の報酬\n"
+        "取り消すと、これらの月分は未入金に戻ります。預り金で支払えます。"
+        "実際には送金していない場合は、送金のページで送金済みを取り消してください。\n"
+        "次の送金は、まだ送金していないため取り下げます。\n"
+        "令和8年10月分 甲信販 25,440円\n令和8年10月分 債務整理の報酬 10,000円\n"
+        "取り消してもよろしいですか？";
+    const struct {
+        const char* what;
+        // Money the client paid since, held: the months reopened are paid from it.
+        int heldSince;
+        const CString* asked;
+    } cases[] = {
+        {"nothing held", 0, &question},
+        {"more held than reopens", 80000, &heldQuestion},
+    };
+    // Its ledger line corrected to another item: the receipt is taken back and its money stays held
+    // with the line, which pays what reopens.
+    const CString& keptQuestion = heldQuestion;
+    enum Path { kReceiptPage, kLedgerDelete, kLedgerItem };
+    for (const auto& c : cases) {
+        for (const Path path : {kReceiptPage, kLedgerDelete, kLedgerItem}) {
+            const bool byLedger = path == kLedgerDelete;
+            const int answers[2][2] = {{IDNO, IDYES}, {IDCANCEL, IDOK}};
+            for (const int answer : answers[path == kLedgerItem]) {
+                SCOPED_TRACE(CString(c.what) + (path == kLedgerItem ? " item corrected " : byLedger ? " cash ledger " : " receipt page ") +
+                             (answer == IDYES || answer == IDOK ? "yes" : "no"));
+                SetUp();
+                if (c.heldSince) ASSERT_TRUE(AddLedgerDeposit(cust, CDate(2026, 11, 2), c.heldSince, "預り金", 1, "返済原資", "債務者"));
+                // The case as its page shows it, the moment the button is clicked.
+                std::vector<BYTE> before;
+                auto click = [&](CDialog& page, int button, const std::function<void()>& queue = {}) {
+                    before = CaseBytes(cust);
+                    Ui().Reset();
+                    if (queue) queue();
+                    Ui().AnswerMessageBox(answer);
+                    CDialogDriver(page).Click(button);
+                };
+                if (path == kLedgerItem) {
+                    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+                    page.Grid().SetSelRow((int)FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]) + 1);
+                    click(page, CMenuDemandHistory::IDC_CORRECT, [] {
+                        Ui().OnDialog(CNyukinDlg::IDD, [](CDialogDriver& d) {
+                            d.Select(CNyukinDlg::IDC_KIND, 7);  // 利息
+                            d.Click(IDOK);
+                            if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
+                        });
+                    });
+                } else if (byLedger) {
+                    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+                    page.Grid().SetSelRow((int)FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]) + 1);
+                    click(page, CMenuDemandHistory::IDC_DELETE);
+                } else {
+                    CMenuDemandReceipt& page = Open<CMenuDemandReceipt>(3);
+                    page.Grid().SetSelRow((int)cust.Demand.receipts.GetSize());
+                    click(page, CMenuDemandReceipt::IDC_CANCEL_RECEIPT);
+                }
+                ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << CString(Ui().LastMessageBoxText());
+                EXPECT_EQ(Ui().MessageBoxes()[0].text, path == kLedgerItem ? keptQuestion : *c.asked);
+                if (answer == IDNO || answer == IDCANCEL) {
+                    EXPECT_TRUE(CaseBytes(cust) == before);
+                    continue;
+                }
+                EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
+                EXPECT_EQ(cust.FindRemittance(1, 2026, 10), nullptr);
+                EXPECT_EQ(cust.FindRemittance(0, 2026, 10), nullptr);
+                // The receipt's money went back with its months (or stays held with its line kept);
+                // what was held since stays held.
+                EXPECT_EQ(cust.Demand.Azukarikin, c.heldSince + (path == kLedgerItem ? 72080 : 0));
+            }
+        }
+    }
+}
+
+// A receipt that paid no invoice (no voucher number, nothing in 摘要) is named by its date and
+// amount, in the question and in the case log.
+TEST_F(SampleMoney, ReceiptWithoutInvoicesIsNamedByItsDate) {
+    ASSERT_EQ(PostReceipt(cust, CDate(2026, 11, 5), 5000, CObvention::kTransfer, "", ""), 0);
+    ASSERT_EQ(cust.Demand.receipts.GetSize(), 2);
+    ASSERT_EQ(cust.Demand.receipts[1]->Name, "");
+    CMenuDemandReceipt& page = Open<CMenuDemandReceipt>(3);
+    page.Grid().SetSelRow(1);
+    Ui().Reset();
+    Ui().AnswerMessageBox(IDYES);
+    CDialogDriver(page).Click(CMenuDemandReceipt::IDC_CANCEL_RECEIPT);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "令和8年11月5日の入金 5,000円を取り消します。\n取り消してもよろしいですか？");
+    EXPECT_EQ(cust.Demand.receipts.GetSize(), 1);
+    EXPECT_NE(cust.caseLog.Find("[入金取消]" + FormatDate(CDate(2026, 11, 5)) + " 金額5,000円"), -1) << cust.caseLog;
 }

@@ -136,25 +136,39 @@ TEST_F(TypedAmounts, ScheduleInvoiceAndReceiptAmounts) {
 }
 
 // A pay day an older program stored in a form the box now refuses never keeps the clerk on the
-// page: left as it was, it is stored as it was, and the invoices fall due as before.
+// page: left as it was, it is stored as it was, and the invoices fall due as before. One that names
+// no day is told as the page opens (its invoices fall due at the month's end); 0 is the month's end.
 TEST_F(TypedAmounts, StoredPayDayLeftAsItWasNeverBlocksThePage) {
-    for (const char* stored : {"0", "00", "32", "1o", "15日", "-1"}) {
-        SCOPED_TRACE(stored);
-        cust.Demand.PayDay = stored;
-        const int due = GetDueDate(cust.Demand, CDate(2024, 4, 1)).day;
+    const struct {
+        const char* stored;
+        int due;  // in April 2024
+        bool told;
+    } cases[] = {{"0", 30, false}, {"00", 30, false}, {"32", 30, true}, {"1o", 30, true},
+                 {"15日", 15, false}, {"-1", 30, true}, {"１５日", 15, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        cust.Demand.PayDay = c.stored;
+        EXPECT_EQ(GetDueDate(cust.Demand, CDate(2024, 4, 1)).day, c.due);
+        Ui().Reset();
         CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+        if (c.told) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString::Printf(kPayDayUnread, c.stored));
+        } else {
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        }
         Ui().Reset();
         EXPECT_TRUE(host->CanLeavePage());
         page.SaveToCase();
         EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
-        EXPECT_EQ(cust.Demand.PayDay, CString(stored));
-        EXPECT_EQ(GetDueDate(cust.Demand, CDate(2024, 4, 1)).day, due);
+        EXPECT_EQ(cust.Demand.PayDay, CString(c.stored));
+        EXPECT_EQ(GetDueDate(cust.Demand, CDate(2024, 4, 1)).day, c.due);
         // Another text the box cannot hold is refused as ever; the stored one put back is taken.
         CDialogDriver(page).SetText(CMenuDemandReal::IDC_PAYDAY, "abc");
         EXPECT_FALSE(host->CanLeavePage());
-        CDialogDriver(page).SetText(CMenuDemandReal::IDC_PAYDAY, stored);
+        CDialogDriver(page).SetText(CMenuDemandReal::IDC_PAYDAY, c.stored);
         EXPECT_TRUE(host->CanLeavePage());
-        EXPECT_EQ(cust.Demand.PayDay, CString(stored));
+        EXPECT_EQ(cust.Demand.PayDay, CString(c.stored));
     }
 }
 

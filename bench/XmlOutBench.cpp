@@ -1,0 +1,105 @@
+// XML出力 of every debtor of an office of 10,000 cases read header-only, as at start, with the
+// progress dialog shown, beside one full read of the same cases. Figures and goals in bench/README.md.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchData.h"
+#include "bench/NoMessageBoxes.h"
+#include "core/Paths.h"
+#include "exchange/DebtorXml.h"
+#include "exchange/dialogs/XmlOutDialog.h"
+#include "model/Cust.h"
+#include "testing/UiInput.h"
+
+namespace {
+
+// The list of the office as the program holds it at start: every case by its head.
+struct CHeadList {
+    CCustPtrArray cases;
+    explicit CHeadList(const std::string& dir) {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+        for (const std::string& f : files) {
+            auto* c = new CCust;
+            c->LoadHeader(FromNativePath(f));
+            cases.Add(c);
+        }
+    }
+    ~CHeadList() {
+        for (INT_PTR i = 0; i < cases.GetSize(); ++i) delete cases[i];
+    }
+};
+
+// One full read of every case: the measure the export is held to.
+void BM_ReadEveryCase(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    const std::string dir = DataFolder((int)state.range(0));
+    CHeadList list(dir);
+    for (auto _ : state) {
+        size_t claims = 0;
+        for (INT_PTR i = 0; i < list.cases.GetSize(); ++i)
+            if (std::unique_ptr<CCust> whole = CCust::ReadWhole(list.cases[i]->filePath))
+                claims += (size_t)whole->CreditList.GetSize();
+        benchmark::DoNotOptimize(claims);
+    }
+}
+BENCHMARK(BM_ReadEveryCase)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The export with its dialog: each case read in full, written, its progress reported.
+void BM_XmlExportWithProgress(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    const std::string dir = DataFolder((int)state.range(0));
+    const std::string out = (std::filesystem::temp_directory_path() / "velto-xml-out-bench.xml").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CHeadList list(dir);
+        auto* dlg = new CXMLOut(nullptr);
+        dlg->Create();
+        state.ResumeTiming();
+        {
+            CXmlOutProgress progress(*dlg);
+            XmlWriter w;
+            if (!WriteXmlExportFile(FromNativePath(out), list.cases, w, &progress, [](int) { return nullptr; }))
+                state.SkipWithError("the export was not written");
+        }
+        state.PauseTiming();
+        dlg->DestroyWindow();
+        state.counters["MB"] = (double)std::filesystem::file_size(out) / (1 << 20);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(out);
+}
+BENCHMARK(BM_XmlExportWithProgress)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same export without a dialog: what the writing itself costs.
+void BM_XmlExportWithoutProgress(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    const std::string dir = DataFolder((int)state.range(0));
+    const std::string out = (std::filesystem::temp_directory_path() / "velto-xml-out-bench.xml").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CHeadList list(dir);
+        state.ResumeTiming();
+        XmlWriter w;
+        if (!WriteXmlExportFile(FromNativePath(out), list.cases, w, nullptr, [](int) { return nullptr; }))
+            state.SkipWithError("the export was not written");
+    }
+    std::filesystem::remove(out);
+}
+BENCHMARK(BM_XmlExportWithoutProgress)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CHeadlessApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,511 @@
+// Two PCs over one DATA folder write the office's head offices (UHONTEN.LST): whatever this PC
+// writes, and whatever the other PC saved between this PC's read and its save, the file holds both
+// PCs' changes, an id the other PC's cases name keeps naming that PC's company, and no id once given
+// to a company names another.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "masters/CreditDatabase.h"
+#include "masters/HeadOfficeAdjust.h"
+#include "masters/HeadOfficeRepair.h"
+#include "masters/HontenDatabase.h"
+#include "masters/SmallLists.h"
+#include "masters/tests/MastersTestSupport.h"
+#include "model/Cust.h"
+#include "model/MasterRecords.h"
+#include "model/Saikens.h"
+
+namespace {
+
+Bytes SharedHontenRecord(int id, const std::string& name, const std::string& address) {
+    return Bytes().u8(4).i32(id).text(name).text(address).text("代表").text("").text("").u8(0);
+}
+
+std::vector<uint8_t> SharedHontenFile(const std::vector<Bytes>& recs) {
+    Bytes b;
+    b.i32((int32_t)recs.size());
+    for (const Bytes& r : recs) b.raw(r);
+    return b.b;
+}
+
+CHonten* HontenNamed(CHontenDatabase& pc, const char* name) {
+    for (INT_PTR i = 0; i < pc.User().GetSize(); ++i)
+        if (pc.User()[i]->name == name) return pc.User()[i];
+    return nullptr;
+}
+
+// What the registration of a head office does, up to the save.
+void RegisterHeadOffice(CHontenDatabase& pc, const char* name, const char* address, const char* representative = "") {
+    auto* h = new CHonten;
+    h->id = pc.NewUserId();
+    h->name = name;
+    h->address = address;
+    h->representative = representative;
+    pc.User().Add(h);
+    ASSERT_TRUE(pc.SaveUserHonten());
+}
+
+// What one PC does to UHONTEN.LST between its read and its save.
+struct SharedListStep {
+    const char* name;
+    std::function<void(CHontenDatabase&)> run;
+};
+
+class SharedLists : public MastersTest {
+protected:
+    void SetUp() override {
+        MastersTest::SetUp();
+        CMessageBoxDriver::Instance().Reset();
+    }
+    // Head offices as the file holds them: id -> "name address representative".
+    std::map<int, std::string> InFile() const {
+        CHontenDatabase reader;
+        reader.LoadUserHonten();
+        std::map<int, std::string> out;
+        for (INT_PTR i = 0; i < reader.User().GetSize(); ++i) {
+            const CHonten& h = *reader.User()[i];
+            out[h.id] = h.name.str() + " " + h.address.str() + " " + h.representative.str();
+        }
+        return out;
+    }
+};
+
+// Writers of this PC x the other PC's change between this PC's read and its save x a case open on
+// the other PC naming the head office that PC registered. Start: 4097 甲 (address 東京), 4098 乙,
+// and 4099 乙 (a second record of 乙 without address, which the repair merges away: its id is freed),
+// the highest id given so far.
+TEST_F(SharedLists, EveryWriterOfTheHeadOfficesMeetsTheOtherPcsChange) {
+    const std::vector<SharedListStep> writers = {
+        {"a head office registered", [](CHontenDatabase& pc) { RegisterHeadOffice(pc, "丙", "大阪"); }},
+        {"an address changed",
+         [](CHontenDatabase& pc) {
+             HontenNamed(pc, "甲")->address = "横浜";
+             ASSERT_TRUE(pc.SaveUserHonten());
+         }},
+        {"the repair merges",
+         [](CHontenDatabase& pc) {
+             CCreditDatabase credits;
+             RepairHeadOffices(pc, credits);
+         }},
+        {"the repair merges, then a head office is registered",
+         [](CHontenDatabase& pc) {
+             CCreditDatabase credits;
+             RepairHeadOffices(pc, credits);
+             RegisterHeadOffice(pc, "丙", "大阪");
+         }},
+    };
+    const std::vector<SharedListStep> others = {
+        {"nothing", [](CHontenDatabase&) {}},
+        {"registers a head office", [](CHontenDatabase& pc) { RegisterHeadOffice(pc, "丁", "名古屋", "代表"); }},
+        {"changes another field of 甲",
+         [](CHontenDatabase& pc) {
+             HontenNamed(pc, "甲")->representative = "新代表";
+             ASSERT_TRUE(pc.SaveUserHonten());
+         }},
+        {"changes 甲's address too",
+         [](CHontenDatabase& pc) {
+             HontenNamed(pc, "甲")->address = "千葉";
+             ASSERT_TRUE(pc.SaveUserHonten());
+         }},
+    };
+    for (const SharedListStep& writer : writers)
+        for (const SharedListStep& other : others)
+            for (bool caseOpen : {false, true}) {
+                SCOPED_TRACE(std::string(writer.name) + " / the other PC " + other.name +
+                             (caseOpen ? " / a case open there" : ""));
+                [&] {
+                CMessageBoxDriver::Instance().Reset();
+                WriteBytes(Data("UHONTEN.LST"),
+                           AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"),
+                                                      SharedHontenRecord(4098, "乙", "札幌"),
+                                                      SharedHontenRecord(4099, "乙", "")})));
+                SetFileTime(Data("UHONTEN.LST"), 1700000000);
+                CHontenDatabase pcA, pcB;
+                ASSERT_TRUE(pcA.LoadUserHonten());
+                ASSERT_TRUE(pcB.LoadUserHonten());
+                // The other PC's save; the case it holds names its head office by id.
+                other.run(pcB);
+                SetFileTime(Data("UHONTEN.LST"), 1700000010);
+                int caseNames = 0;
+                if (CHonten* mine = HontenNamed(pcB, "丁")) caseNames = mine->id;
+                writer.run(pcA);
+                if (caseOpen) {
+                    // The other PC saves again with its case still open: nothing of this PC's goes.
+                    ASSERT_TRUE(pcB.SaveUserHonten());
+                }
+                const std::map<int, std::string> file = InFile();
+                // The other PC's head office keeps the id its case names.
+                if (caseNames) {
+                    ASSERT_TRUE(file.count(caseNames));
+                    EXPECT_EQ(file.at(caseNames), "丁 名古屋 代表");
+                }
+                // No id that named one company names another; a freed id is not given again.
+                const std::map<int, std::string> before = {{4097, "甲"}, {4098, "乙"}, {4099, "乙"}};
+                for (const auto& [id, text] : file) {
+                    auto was = before.find(id);
+                    if (was != before.end()) {
+                        EXPECT_EQ(text.substr(0, was->second.size()), was->second) << id;
+                    }
+                }
+                std::set<std::string> names;
+                for (const auto& [id, text] : file) names.insert(text.substr(0, text.find(' ')));
+                if (std::string(writer.name).find("registered") != std::string::npos) {
+                    int cId = 0;
+                    for (const auto& [id, text] : file)
+                        if (text.rfind("丙", 0) == 0) cId = id;
+                    ASSERT_NE(cId, 0);
+                    EXPECT_GT(cId, 4099);
+                    EXPECT_NE(cId, caseNames);
+                    // This PC's own records follow where its save moved them.
+                    ASSERT_NE(pcA.FindHonten(cId), nullptr);
+                    EXPECT_EQ(pcA.FindHonten(cId)->name, "丙");
+                }
+                if (caseNames) {
+                    EXPECT_TRUE(names.count("丁"));
+                }
+                // 甲: each PC's field stays; where both changed its address, this PC's stays and it is told.
+                const std::string addressHere = std::string(writer.name) == "an address changed" ? "横浜" : "";
+                const std::string addressThere = std::string(other.name) == "changes 甲's address too" ? "千葉" : "";
+                const std::string address = !addressHere.empty() ? addressHere : !addressThere.empty() ? addressThere : "東京";
+                const std::string rep = std::string(other.name) == "changes another field of 甲" ? "新代表" : "代表";
+                EXPECT_EQ(file.at(4097), "甲 " + address + " " + rep);
+                std::vector<CString> told;
+                if (!addressHere.empty() && !addressThere.empty())
+                    told.push_back("甲の住所は他のPCでも変更されていました。このPCで入力した「横浜」を保存し、他のPCの「千葉」は保存していません。");
+                // The repair's own save took in the other PC's head office before this PC gave an id.
+                if (caseNames && std::string(writer.name) == "a head office registered")
+                    told.push_back("本店ID4100は他のPCで別の本店に使われていたため、丙の本店IDを4101に変更しました。");
+                EXPECT_EQ(Boxes(), told);
+                // A PC that reads the file now gives an id above every one ever given, 4099 among them.
+                CHontenDatabase later;
+                ASSERT_TRUE(later.LoadUserHonten());
+                EXPECT_GT(later.NewUserId(), std::max(4099, file.rbegin()->first));
+                }();
+            }
+}
+
+// Every writer that numbers the maker's head offices anew or drops one: a case of the office naming a
+// head office by id, and the office's own creditor naming it, still name that company afterwards,
+// whatever id the maker's list now gives to another.
+TEST_F(SharedLists, AHeadOfficeIdNeverComesToNameAnotherCompany) {
+    const struct {
+        const char* what;
+        std::vector<Bytes> mainBefore, userList;
+        int named;             // the id the case and the creditor name
+        const char* company;   // the company it names
+        bool mayGo;            // the writer may drop that head office
+        std::function<void(CHontenDatabase&, CCreditDatabase&)> run;
+    } writers[] = {
+        {"the maker's new list gives the id of a company it dropped to another",
+         {SharedHontenRecord(10, "P社", "東京"), SharedHontenRecord(11, "Q社", "大阪")},
+         {},
+         10,
+         "P社",
+         false,
+         [this](CHontenDatabase& h, CCreditDatabase& c) {
+             WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(10, "Q社", "大阪")})));
+             RemapUserCreditHeadOffices(h, c);
+         }},
+        {"the maker's new list moves a maker id the office's own head office also holds",
+         {SharedHontenRecord(10, "P社", "東京"), SharedHontenRecord(4100, "M社", "福岡")},
+         {SharedHontenRecord(4100, "U社", "札幌")},
+         4100,
+         "U社",
+         false,
+         [this](CHontenDatabase& h, CCreditDatabase& c) {
+             WriteBytes(Other("HONTEN.LST"),
+                        AsString(SharedHontenFile({SharedHontenRecord(10, "P社", "東京"), SharedHontenRecord(20, "M社", "福岡")})));
+             RemapUserCreditHeadOffices(h, c);
+         }},
+        {"the adjustment drops the top id, then adds a company",
+         {SharedHontenRecord(1, "A社", "東京"), SharedHontenRecord(2, "B社", "大阪")},
+         {},
+         2,
+         "B社",
+         true,
+         [](CHontenDatabase& h, CCreditDatabase& c) {
+             h.LoadHonten();
+             auto* a = new CCredit;
+             a->code = 1;
+             a->officialName = "A社";
+             a->headOfficeId = 1;
+             c.Credits().Add(a);
+             auto* n = new CCredit;
+             n->code = 2;
+             n->officialName = "新社";
+             n->headOfficeId = 65535;
+             c.Credits().Add(n);
+             CHeadOfficeAdjustHooks hooks;
+             hooks.stillExists = [](const CString&) { return true; };
+             const std::map<int, int> moved = AdjustHeadOffices(h, c, hooks);
+             SaveAdjustedHeadOffices(h, c, moved);
+         }},
+        {"the roster rebuild drops a company, then adds one",
+         {SharedHontenRecord(1, "A社", "東京"), SharedHontenRecord(2, "B社", "大阪")},
+         {},
+         2,
+         "B社",
+         true,
+         [](CHontenDatabase& h, CCreditDatabase& c) {
+             h.LoadHonten();
+             for (int code : {1, 2}) {
+                 auto* r = new CCredit;
+                 r->code = code;
+                 r->officialName = code == 1 ? "A社" : "B社";
+                 r->headOfficeId = code;
+                 c.Credits().Add(r);
+             }
+             CMeiboMemberArray members;
+             for (const char* name : {"A社", "C社"}) {
+                 auto* m = new CMeiboMember;
+                 m->companyName = name;
+                 members.Add(m);
+             }
+             ApplyRoster(h, c, members);
+             // A maker's creditor code the rebuild freed is not given to the new lender either.
+             for (INT_PTR i = 0; i < c.Credits().GetSize(); ++i)
+                 if (c.Credits()[i]->officialName == "C社") {
+                     EXPECT_GT(c.Credits()[i]->code, 2);
+                 }
+             for (INT_PTR i = 0; i < members.GetSize(); ++i) delete members[i];
+             ASSERT_TRUE(h.SaveHonten());
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().custList->RemoveAll();
+        WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile(w.mainBefore)));
+        WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile(w.userList)));
+        CreditRow own{1, 0, "自社登録", "本店", "", "", "東京都", "", "", "", w.named};
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({own})));
+        CCust onDisk;
+        onDisk.Name = "見本一郎";
+        onDisk.filePath = CString(dir.Path("DATA")) + "/A.CUS";
+        auto* claim = new CSaikens;
+        claim->credit.code = 1;
+        claim->credit.shortName = "自社登録";
+        claim->credit.branchName = "本店";
+        claim->credit.headOfficeId = w.named;
+        onDisk.CreditList.Add(claim);
+        ASSERT_TRUE(onDisk.SaveToFile());
+        CCust entry;
+        ASSERT_TRUE(entry.LoadHeader(onDisk.filePath));
+        AppServices().custList->Add(&entry);
+        CHontenDatabase honten;
+        CCreditDatabase credits;
+        honten.EnsureLoaded();
+        ASSERT_TRUE(credits.LoadUserCredits());
+        w.run(honten, credits);
+        AppServices().custList->RemoveAll();
+
+        CHontenDatabase after;
+        CCreditDatabase creditsAfter;
+        ASSERT_TRUE(creditsAfter.LoadUserCredits());
+        CCust back;
+        back.filePath = onDisk.filePath;
+        ASSERT_TRUE(back.ReloadIfNewer(true));
+        // What named the company names it still, or (a head office dropped as unused) none: never another.
+        for (int id : {back.CreditList[0]->credit.headOfficeId, creditsAfter.UserCredits()[0]->headOfficeId}) {
+            const CHonten* h = after.FindHonten(id);
+            if (w.mayGo && !h) continue;
+            ASSERT_NE(h, nullptr) << id;
+            EXPECT_EQ(h->name, w.company) << id;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What one PC does to COMAKER.LST between its read and its save.
+struct GuarantorStep {
+    const char* name;
+    std::function<void(CComakerDatabase&)> run;
+};
+
+CComaker2* GuarantorNamed(CComakerDatabase& pc, const char* name) {
+    for (INT_PTR i = 0; i < pc.List().GetSize(); ++i)
+        if (pc.List()[i]->name == name) return pc.List()[i];
+    return nullptr;
+}
+
+// The office's guarantors (COMAKER.LST) on two PCs: this PC adds, changes or removes a guarantor
+// while the other PC saved its own change since this PC read the list. Both changes reach the file,
+// field by field, and a guarantor both PCs added is there once.
+TEST_F(SharedLists, EveryWriterOfTheGuarantorsMeetsTheOtherPcsChange) {
+    auto add = [](const char* name, const char* phone) {
+        return [=](CComakerDatabase& pc) {
+            CComaker2 r;
+            r.name = name;
+            r.address = "東京都";
+            r.phone = phone;
+            ASSERT_NE(pc.Add(r), nullptr);
+        };
+    };
+    const std::vector<GuarantorStep> writers = {
+        {"adds 丙", add("丙", "03-3")},
+        {"changes 甲's phone", [](CComakerDatabase& pc) { GuarantorNamed(pc, "甲")->phone = "03-9"; }},
+        {"removes 乙",
+         [](CComakerDatabase& pc) {
+             for (INT_PTR i = 0; i < pc.List().GetSize(); ++i)
+                 if (pc.List()[i]->name == "乙") pc.List().DeleteAt(i--);
+         }},
+    };
+    const std::vector<GuarantorStep> others = {
+        {"nothing", [](CComakerDatabase&) {}},
+        {"adds 丁", add("丁", "03-4")},
+        {"adds 丙 too", add("丙", "03-3")},
+        {"changes 甲's remarks", [](CComakerDatabase& pc) { GuarantorNamed(pc, "甲")->remarks = "他PC"; }},
+    };
+    for (const GuarantorStep& writer : writers)
+        for (const GuarantorStep& other : others) {
+            SCOPED_TRACE(std::string(writer.name) + " / the other PC " + other.name);
+            [&] {
+                CMessageBoxDriver::Instance().Reset();
+                std::remove(Data("COMAKER.LST").c_str());
+                {
+                    CComakerDatabase first;
+                    add("甲", "03-1")(first);
+                    add("乙", "03-2")(first);
+                    ASSERT_TRUE(first.Save());
+                }
+                SetFileTime(Data("COMAKER.LST"), 1700000000);
+                CComakerDatabase pcA, pcB;
+                ASSERT_TRUE(pcA.EnsureLoaded());
+                ASSERT_TRUE(pcB.EnsureLoaded());
+                other.run(pcB);
+                ASSERT_TRUE(pcB.Save());
+                SetFileTime(Data("COMAKER.LST"), 1700000010);
+                writer.run(pcA);
+                ASSERT_TRUE(pcA.Save());
+
+                CComakerDatabase reader;
+                ASSERT_TRUE(reader.EnsureLoaded());
+                std::map<std::string, std::string> file;
+                std::set<int> ids;
+                for (INT_PTR i = 0; i < reader.List().GetSize(); ++i) {
+                    const CComaker2& g = *reader.List()[i];
+                    EXPECT_TRUE(ids.insert(g.id).second) << "two guarantors under id " << g.id;
+                    EXPECT_FALSE(file.count(g.name.str())) << g.name.str() << " twice";
+                    file[g.name.str()] = g.phone.str() + " " + g.remarks.str();
+                }
+                const std::string w = writer.name, o = other.name;
+                std::map<std::string, std::string> expected = {{"甲", "03-1 "}, {"乙", "03-2 "}};
+                if (w == "changes 甲's phone") expected["甲"] = "03-9 ";
+                if (o == "changes 甲's remarks") expected["甲"] = expected["甲"].substr(0, expected["甲"].size() - 1) + " 他PC";
+                if (w == "removes 乙") expected.erase("乙");
+                if (w == "adds 丙" || o == "adds 丙 too") expected["丙"] = "03-3 ";
+                if (o == "adds 丁") expected["丁"] = "03-4 ";
+                EXPECT_EQ(file, expected);
+                EXPECT_EQ(Boxes(), std::vector<CString>{});
+            }();
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// A case the other PC holds while a head office it names goes into another (so that the pass cannot
+// change it) follows that head office when it is next opened, on either PC.
+TEST_F(SharedLists, ACaseHeldWhileItsHeadOfficeMovedFollowsItWhenNextOpened) {
+    // Each writer moves head office `from` (of company `company`) to another id.
+    const struct {
+        const char* what;
+        std::vector<Bytes> mainBefore, userList;
+        int from;
+        const char* company;
+        std::function<void(CHontenDatabase&, CCreditDatabase&, const EditCaseFn&)> run;
+    } writers[] = {
+        {"the head-office merge",
+         {},
+         {SharedHontenRecord(4097, "甲商事", "東京"), SharedHontenRecord(4098, "甲商事", "")},
+         4098,
+         "甲商事",
+         [](CHontenDatabase& h, CCreditDatabase& c, const EditCaseFn& held) {
+             RepairHeadOffices(h, c, held);
+         }},
+        {"the maker's new list",
+         {SharedHontenRecord(10, "P社", "東京")},
+         {},
+         10,
+         "P社",
+         [this](CHontenDatabase& h, CCreditDatabase& c, const EditCaseFn& held) {
+             WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(20, "P社", "東京")})));
+             RemapUserCreditHeadOffices(h, c, held);
+         }},
+        {"the adjustment's renumbering",
+         {SharedHontenRecord(1, "A社", "東京"), SharedHontenRecord(4500, "R社", "大阪")},
+         {},
+         4500,
+         "R社",
+         [](CHontenDatabase& h, CCreditDatabase& c, const EditCaseFn& held) {
+             h.LoadHonten();
+             for (int code : {1, 2}) {
+                 auto* r = new CCredit;
+                 r->code = code;
+                 r->officialName = code == 1 ? "A社" : "R社";
+                 r->headOfficeId = code == 1 ? 1 : 4500;
+                 c.Credits().Add(r);
+             }
+             CHeadOfficeAdjustHooks hooks;
+             hooks.stillExists = [](const CString&) { return true; };
+             SaveAdjustedHeadOffices(h, c, AdjustHeadOffices(h, c, hooks), held);
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile(w.mainBefore)));
+        WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile(w.userList)));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+        CCust held;
+        auto* claim = new CSaikens;
+        claim->credit.code = 7;
+        claim->credit.shortName = "取引先";
+        claim->credit.headOfficeId = w.from;
+        held.CreditList.Add(claim);
+        CCust entry;
+        AppServices().custList->Add(&entry);
+        int refused = 0;
+        const EditCaseFn otherPcHoldsIt = [&](int, const CaseTest& affects, const CaseChange&, CString& name) {
+            name = "見本一郎";
+            if (!affects(held)) return true;
+            ++refused;
+            return false;
+        };
+        CHontenDatabase thisPc;
+        CCreditDatabase credits;
+        thisPc.EnsureLoaded();
+        w.run(thisPc, credits, otherPcHoldsIt);
+        AppServices().custList->RemoveAll();
+        EXPECT_EQ(refused, 1);
+        EXPECT_EQ(held.CreditList[0]->credit.headOfficeId, w.from);
+        CHontenDatabase otherPc;
+        for (CHontenDatabase* pc : {&thisPc, &otherPc}) {
+            SCOPED_TRACE(pc == &thisPc ? "opened here" : "opened on the other PC");
+            CCust opened;
+            auto* c = new CSaikens;
+            c->credit.CopyFrom(claim->credit);
+            opened.CreditList.Add(c);
+            EXPECT_TRUE(pc->FollowMovedHeadOffices(opened));
+            const CHonten* h = pc->FindHonten(opened.CreditList[0]->credit.headOfficeId);
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(h->name, w.company);
+            EXPECT_NE(opened.CreditList[0]->credit.headOfficeId, w.from);
+            // Once followed, nothing more to do.
+            EXPECT_FALSE(pc->FollowMovedHeadOffices(opened));
+        }
+    }
+}
+
+}  // namespace
