@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -147,7 +148,7 @@ struct CInstalmentMatch {
 // of its payee and amount, else (a claim deleted or renamed since) a line of that amount under a
 // name no payee has any more or a "不明" line no other month takes. unused gets the lines left.
 std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMonth& bill, BYTE mark,
-                                               std::vector<const CBill*>& unused) {
+                                               std::vector<const CBill*>& unused, const CHensaiPlan* except = nullptr) {
     const CDemand& d = cust.Demand;
     std::vector<const CBill*> lines;
     for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
@@ -156,7 +157,7 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
     std::vector<CInstalmentMatch> months;
     for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
         const CHensaiPlan* p = d.plans[k];
-        const int idx = p ? StatusIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
+        const int idx = p && p != except ? StatusIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
         if (idx >= 0 && (p->monthFlags[idx] & mark) && p->monthAmounts[idx] > 0)
             months.push_back({p, p->claimId, p->monthAmounts[idx], nullptr});
     }
@@ -170,6 +171,47 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
     for (CInstalmentMatch& m : months) {
         const CString name = GetPlanPayeeName(cust, m.claimId);
         match(m, [&](const CBill& l) { return l.Name == name; });
+    }
+    // The fee is part of the key where it is known for good: a month sent keeps a line of the fee it
+    // went out with. Tied by order to a line of another fee, it trades lines with the month that took
+    // one of its fee and is not itself a month sent at that fee (a claim's fee changed since tells
+    // nothing of the line it billed, so months not sent keep their order).
+    // Only lines of one name and amount at different fees leave anything to trade.
+    bool feesDiffer = false;
+    std::map<std::pair<std::string, int>, int> feeOfKey;
+    for (size_t i = 0; i < lines.size() && !feesDiffer; ++i) {
+        const auto [at, added] = feeOfKey.emplace(std::make_pair(lines[i]->Name.str(), lines[i]->Val), lines[i]->Fee);
+        feesDiffer = !added && at->second != lines[i]->Fee;
+    }
+    std::map<int, const CSendPlan*> remitted;  // the month's first remittance of each claim
+    for (INT_PTR i = 0; feesDiffer && i < d.remittances.GetSize(); ++i)
+        if (const CSendPlan* r = d.remittances[i];
+            r && r->planMonth.year == bill.billMonth.year && r->planMonth.month == bill.billMonth.month)
+            remitted.emplace(r->claimId, r);
+    auto sentFee = [&](const CInstalmentMatch& m) {
+        const auto r = remitted.find(m.claimId);
+        return r != remitted.end() && r->second->IsSent() ? r->second->Fee : -1;
+    };
+    auto index = [&](const CBill* l) { return (size_t)(std::find(lines.begin(), lines.end(), l) - lines.begin()); };
+    for (CInstalmentMatch& m : months) {
+        const int fee = feesDiffer ? sentFee(m) : -1;
+        if (fee < 0 || (m.line && m.line->Fee == fee)) continue;
+        const CString name = GetPlanPayeeName(cust, m.claimId);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const CBill* l = lines[i];
+            if (l->Name != name || l->Val != m.amount || l->Fee != fee) continue;
+            if (!used[i]) {
+                if (m.line) used[index(m.line)] = false;
+                used[i] = true;
+                m.line = l;
+                break;
+            }
+            auto holder = std::find_if(months.begin(), months.end(), [&](const CInstalmentMatch& o) { return o.line == l; });
+            if (holder == months.end() || sentFee(*holder) == fee) continue;
+            holder->line = m.line;
+            m.line = l;
+            break;
+        }
     }
     // A line of a name no payee has any more at the month's claim's fee first, then at any fee.
     for (CInstalmentMatch& m : months) {
@@ -212,15 +254,16 @@ std::map<const CHensaiPlan*, int> FeesByPlan(const CCust& cust, const CBillMonth
 }
 
 // The remittances of a paid invoice's month whose claim no plan covers any more (the creditor plans
-// were cleared after they were built), each matched to an instalment line of its payee and amount
-// that no collected month holds: that line's money, amount and fee, went to the remittance, not
-// back to the deposit.
-std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMonth& bill, BYTE mark = kMonthCollected) {
+// were cleared after they were built), each tied to an instalment line of its payee and amount that
+// no collected month holds, one of its own fee first: that line's money, amount and fee, went to the
+// remittance, not back to the deposit.
+std::vector<std::pair<CSendPlan*, const CBill*>> TieRemittancesWithoutPlan(const CCust& cust, const CBillMonth& bill,
+                                                                           BYTE mark) {
     const CDemand& d = cust.Demand;
     const int year = bill.billMonth.year, month = bill.billMonth.month;
     std::vector<const CBill*> unused;
     MatchInstalments(cust, bill, mark, unused);
-    std::vector<CSendPlan*> found;
+    std::vector<std::pair<CSendPlan*, const CBill*>> found;
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
         CSendPlan* r = d.remittances[i];
         if (!r || r->planMonth.year != year || r->planMonth.month != month) continue;
@@ -228,13 +271,21 @@ std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMon
         if (r->claimId != 0 && !cust.FindSaikensById(r->claimId)) continue;
         if (PlanCoversMonth(cust, r->claimId, year, month)) continue;
         const CString name = GetPlanPayeeName(cust, r->claimId);
-        for (auto l = unused.begin(); l != unused.end(); ++l) {
-            if ((*l)->Name != name || (*l)->Val != r->Val || !IsPlanPayeeName(cust, name)) continue;
-            unused.erase(l);
-            found.push_back(r);
-            break;
-        }
+        if (!IsPlanPayeeName(cust, name)) continue;
+        auto at = unused.end();
+        for (auto l = unused.begin(); l != unused.end(); ++l)
+            if ((*l)->Name == name && (*l)->Val == r->Val && (at == unused.end() || ((*l)->Fee == r->Fee && (*at)->Fee != r->Fee)))
+                at = l;
+        if (at == unused.end()) continue;
+        found.emplace_back(r, *at);
+        unused.erase(at);
     }
+    return found;
+}
+
+std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMonth& bill, BYTE mark = kMonthCollected) {
+    std::vector<CSendPlan*> found;
+    for (const auto& [r, line] : TieRemittancesWithoutPlan(cust, bill, mark)) found.push_back(r);
     return found;
 }
 
@@ -354,6 +405,26 @@ const CBill* InstalmentLineOfPlan(const CCust& cust, const CHensaiPlan& plan, in
     return nullptr;
 }
 
+std::vector<std::pair<const CHensaiPlan*, const CBill*>> TiedPlanMonths(const CCust& cust, const CBillMonth& bill, BYTE mark) {
+    std::vector<const CBill*> unused;
+    std::vector<std::pair<const CHensaiPlan*, const CBill*>> tied;
+    for (const CInstalmentMatch& m : MatchInstalments(cust, bill, mark, unused)) tied.emplace_back(m.plan, m.line);
+    return tied;
+}
+
+std::vector<const CBill*> UntiedInstalmentLines(const CCust& cust, const CBillMonth& bill, BYTE mark,
+                                                const CHensaiPlan* except) {
+    std::vector<const CBill*> unused;
+    MatchInstalments(cust, bill, mark, unused, except);
+    return unused;
+}
+
+const CSendPlan* RemittanceTiedToLine(const CCust& cust, const CBillMonth& bill, const CBill& line) {
+    for (const auto& [r, l] : TieRemittancesWithoutPlan(cust, bill, bill.IsPaid() ? kMonthCollected : kMonthBilled))
+        if (l == &line) return r;
+    return nullptr;
+}
+
 bool NameInstalmentLinesOf(CCust& cust, int claimId) {
     const CSaikens* claim = claimId != 0 ? cust.FindSaikensById(claimId) : nullptr;
     if (!claim) return false;
@@ -410,6 +481,22 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
     bool planned = false;
     for (INT_PTR i = 0; i < d.plans.GetSize() && !planned; ++i) planned = d.plans[i] && d.plans[i]->claimId == claimId;
     const CSaikens* claim = cust.FindSaikensById(claimId);
+    // A line edited down to nothing still bills its month, kept at nothing with it (as the invoice
+    // page ties it): left under the old name it would read as the office's charge.
+    for (INT_PTR i = 0; claim && i < d.plans.GetSize(); ++i) {
+        const CHensaiPlan* p = d.plans[i];
+        for (INT_PTR k = 0; p && p->claimId == claimId && k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
+            if (!(p->monthFlags[k] & kMonthBilled) || p->monthAmounts[k] != 0) continue;
+            const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k;
+            const CBillMonth* bill = cust.FindBillMonth(CDate(ym / 12, ym % 12 + 1, 1));
+            for (INT_PTR j = 0; bill && j < bill->lines.GetSize(); ++j)
+                if (const CBill* l = bill->lines[j]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Val == 0 &&
+                                                     l->Name == claim->credit.shortName && loose(l)) {
+                    own.push_back(l);
+                    break;
+                }
+        }
+    }
     // (Each remittance of the name tells its own claim's line, this claim's or another's.)
     for (INT_PTR i = 0; !planned && claim && i < d.remittances.GetSize(); ++i) {
         const CSendPlan* r = d.remittances[i];
@@ -520,16 +607,33 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
             }
             if (each && rem.size() == 1) found = rem[0];
         }
-        if (!found && amount > 0) {
+        if (!found) {
             // The claims still without a line of the month may own the one left, unless its fee is this
-            // claim's and none of theirs.
+            // claim's and none of theirs. In a month its settlement plan no longer bills, the one line
+            // left once every other claim of the name took its own is still this claim's: a line under
+            // a payee's name is always some claim's month, and no other is left to hold it.
             std::vector<const CSaikens*> lacking;
             for (const CSaikens* c : rest)
                 if (!take(left, settlementAmount(c->claimId, bill->billMonth), c->transferFee, false)) lacking.push_back(c);
             const bool theirs = left.size() == 1 && std::any_of(lacking.begin(), lacking.end(), [&](const CSaikens* c) {
                                     return !feeTells || left[0]->Fee != claim->transferFee || c->transferFee == left[0]->Fee;
                                 });
-            if (left.size() == 1 && !theirs) found = left[0];
+            if (left.size() == 1 && !theirs && (amount > 0 || lacking.empty())) found = left[0];
+            // One line left for each claim of the name still without its line and one for this claim,
+            // nothing else telling them apart: they go in the invoice's order to the claims in the
+            // order of their settlement plans, as the plans built again take lines no plan holds.
+            // Taking none would leave two claims of one name for lines no plan can tell apart.
+            if (!found && left.size() > 1 && left.size() == lacking.size() + 1) {
+                auto order = [&cust](int id) {
+                    INT_PTR i = 0;
+                    while (i < cust.PlanList.GetSize() && !(cust.PlanList[i] && cust.PlanList[i]->claimId == id)) ++i;
+                    return i;
+                };
+                const size_t before = (size_t)std::count_if(lacking.begin(), lacking.end(), [&](const CSaikens* c) {
+                    return order(c->claimId) < order(claimId);
+                });
+                found = left[before];
+            }
         }
         if (found) own.push_back(found);
     }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "model/Cust.h"
 #include "model/Demand.h"
@@ -50,6 +52,16 @@ bool IsPlanPayeeName(const CCust& cust, const CString& name);
 const CBill* InstalmentLineOf(const CCust& cust, int claimId, int year, int month, int amount, BYTE mark);
 // The same, of one plan's month: a claim with two plans has a line for each.
 const CBill* InstalmentLineOfPlan(const CCust& cust, const CHensaiPlan& plan, int year, int month, BYTE mark);
+// Each plan month of an invoice's month holding mark (at an amount above nothing) with the line it is
+// tied to, null when none: the ties InstalmentLineOfPlan reads, all at once.
+std::vector<std::pair<const CHensaiPlan*, const CBill*>> TiedPlanMonths(const CCust& cust, const CBillMonth& bill, BYTE mark);
+// The instalment lines of a month's invoice that no plan month holding mark is tied to, the months
+// of except left out: each line tied once, as InstalmentLineOf ties them.
+std::vector<const CBill*> UntiedInstalmentLines(const CCust& cust, const CBillMonth& bill, BYTE mark,
+                                                const CHensaiPlan* except = nullptr);
+// The remittance, sent or not, whose claim no plan covers the month that an instalment line of the
+// month's invoice is tied to (no plan month holds the line); null when none is.
+const CSendPlan* RemittanceTiedToLine(const CCust& cust, const CBillMonth& bill, const CBill& line);
 
 // Gives a claim's instalment lines its creditor's name after its creditor was replaced: the line
 // each billed month matches, else (another claim keeps the old name) the line no other month

@@ -69,6 +69,12 @@ struct CLineMonth {
 INT_PTR KeptRemittanceOf(const CCust& cust, const CBillMonth& bill, const CBill& line, bool sent) {
     if (line.DummyFlag == 1 || !line.Comment.IsEmpty()) return -1;
     const CDemand& d = cust.Demand;
+    // The remittance the line is tied to, as the invoice's money was reckoned: another contract's of
+    // the name and amount keeps its own line.
+    if (const CSendPlan* tied = RemittanceTiedToLine(cust, bill, line)) {
+        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+            if (d.remittances[i] == tied) return tied->IsSent() == sent ? i : -1;
+    }
     const int year = bill.billMonth.year, month = bill.billMonth.month;
     INT_PTR chosen = -1;
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {

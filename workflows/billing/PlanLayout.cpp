@@ -242,19 +242,10 @@ std::vector<int> RemittancesHoldingLines(const CCust& cust, const CHensaiPlan* s
 // The instalment lines of an invoice under name that no other plan's billed month holds.
 std::vector<const CBill*> UnheldLinesOf(const CCust& cust, const CHensaiPlan* p, const CBillMonth& bill,
                                         const CString& name) {
+    // The lines the other plans' billed months are tied to, each once, by the one rule of the ties.
     std::map<int, std::vector<const CBill*>> byAmount;
-    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
-        if (const CBill* l = bill.lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val > 0)
-            byAmount[l->Val].push_back(l);
-    const CDemand& d = cust.Demand;
-    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
-        const CHensaiPlan* o = d.plans[i];
-        const int idx = o && o != p ? PlanMonthIndex(*o, bill.billMonth.year, bill.billMonth.month) : -1;
-        if (idx < 0 || idx >= o->monthFlags.GetSize() || !(o->monthFlags[idx] & 1) || GetPlanPayeeName(cust, o->claimId) != name)
-            continue;
-        auto it = byAmount.find(o->monthAmounts[idx]);
-        if (it != byAmount.end() && !it->second.empty()) it->second.pop_back();
-    }
+    for (const CBill* l : UntiedInstalmentLines(cust, bill, kMonthBilled, p))
+        if (l->Name == name && l->Val > 0) byAmount[l->Val].push_back(l);
     for (int amount : RemittancesHoldingLines(cust, p, bill.billMonth.year, bill.billMonth.month, name)) {
         auto it = byAmount.find(amount);
         if (it != byAmount.end() && !it->second.empty()) it->second.pop_back();
@@ -555,6 +546,32 @@ int TiedMonthsFrom(const CDemand& d, INT_PTR from, BYTE mark) {
     return n;
 }
 
+// The months over the plans from index from on that were remitted, or billed on an invoice line
+// tied to them alone: a line two months claim counts once.
+int MonthsHoldingLinesFrom(const CCust& cust, INT_PTR from) {
+    const CDemand& d = cust.Demand;
+    std::set<const CHensaiPlan*> built;
+    int n = 0;
+    for (INT_PTR i = from; i < d.plans.GetSize(); ++i) {
+        const CHensaiPlan* p = d.plans[i];
+        if (!p) continue;
+        built.insert(p);
+        // A month billed at nothing has no line to hold.
+        for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k)
+            n += (p->monthFlags[k] & kMonthRemitted) || ((p->monthFlags[k] & kMonthBilled) && p->monthAmounts[k] <= 0);
+    }
+    for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
+        if (!d.bills[b]) continue;
+        const int year = d.bills[b]->billMonth.year, month = d.bills[b]->billMonth.month;
+        for (const auto& [p, line] : TiedPlanMonths(cust, *d.bills[b], kMonthBilled)) {
+            if (!line || !built.count(p)) continue;
+            const int idx = PlanMonthIndex(*p, year, month);
+            n += !(p->monthFlags[idx] & kMonthRemitted);
+        }
+    }
+    return n;
+}
+
 // A creditor's plan built again (at, among the plans built from index from; built: each as built from
 // its settlement plan, totals: what each bills in all), whose billing plan had been moved to start
 // elsewhere on the schedule page: the start within a year either way that ties the most invoiced
@@ -578,9 +595,8 @@ void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vecto
     std::vector<CHensaiPlan> standing(count), best(count);
     keep(standing);
     keep(best);
-    const BYTE tied = kMonthBilled | kMonthRemitted;
     const int remitted = TiedMonthsFrom(d, from, kMonthRemitted);
-    int most = TiedMonthsFrom(d, from, tied);
+    int most = MonthsHoldingLinesFrom(cust, from);
     const int start = b.startYear * 12 + b.startMonth - 1;
     for (int step = 1; step <= 12; ++step) {
         for (const int ym : {start - step, start + step}) {
@@ -599,8 +615,11 @@ void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vecto
                 KeepChangedMonths(cust, *d.plans[i]);
                 GiveBackSurplus(cust, *d.plans[i], totals[(size_t)(i - from)]);
             }
-            if (TiedMonthsFrom(d, from, kMonthRemitted) >= remitted && TiedMonthsFrom(d, from, tied) > most) {
-                most = TiedMonthsFrom(d, from, tied);
+            // (Months holding lines are never more than the months marked: those are counted first.)
+            if (TiedMonthsFrom(d, from, kMonthRemitted) < remitted || TiedMonthsFrom(d, from, kMonthBilled | kMonthRemitted) <= most)
+                continue;
+            if (const int holding = MonthsHoldingLinesFrom(cust, from); holding > most) {
+                most = holding;
                 keep(best);
             }
         }

@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <sys/wait.h>
@@ -376,7 +377,7 @@ protected:
         case 18:  // 返済計画案に従って請求 off (請求予定をクリア) and on again, now or (by hand) at a later step
             if (!plansCleared_) {
                 ClearCreditorPlans(cust);
-                plansCleared_ = pick(2) == 0 && std::getenv("VELTO_MONEY_WINDOW");
+                plansCleared_ = pick(2) == 0 && (window || std::getenv("VELTO_MONEY_WINDOW"));
             } else {
                 plansCleared_ = false;
             }
@@ -671,6 +672,7 @@ protected:
     std::string stepBroken_;                 // a rule a step broke that the money does not show
 public:
     static inline bool tracing = false;  // VELTO_MONEY_TRACE=1: the last run of a seed by hand prints each step's money
+    static inline bool window = false;   // the plans left cleared, half the time, as VELTO_MONEY_WINDOW=1 leaves them
 
 protected:
     bool lineEdits_ = true;  // off, an invoice line edited is a step that does nothing
@@ -787,6 +789,38 @@ TEST_P(MoneySeedsWithLineEdits, EveryClerkStepKeepsTheMoneyToTheYen) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MoneySeeds, ::testing::Range(1u, 61u));
 INSTANTIATE_TEST_SUITE_P(Seeds, MoneySeedsWithLineEdits, ::testing::Range(1u, 61u));
+
+// Seeds of wider runs whose steps tie an invoice line, a collected month or a remittance to one of
+// several contracts of a creditor (one of them ended, two at one amount and other fees): with the
+// plans replaced, cleared and built, a fee changed, a receipt taken back, a creditor replaced and
+// lines typed again out of the contracts' order.
+struct CWideSeed {
+    unsigned seed;
+    bool lineEdits;
+    bool window;  // the plans left cleared until a later step builds them
+};
+
+class MoneyWideSeeds : public ::testing::TestWithParam<CWideSeed> {};
+
+TEST_P(MoneyWideSeeds, EveryClerkStepKeepsTheMoneyToTheYen) {
+    EXPECT_EXIT(
+        {
+            MoneySequence::window = GetParam().window;
+            RunSeedAndExit(GetParam().seed, GetParam().lineEdits);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
+                         ::testing::Values(CWideSeed{796860, false, false}, CWideSeed{754234, false, false},
+                                           CWideSeed{745320, false, false}, CWideSeed{745320, false, true},
+                                           CWideSeed{786177, true, true}, CWideSeed{784720, false, true},
+                                           CWideSeed{804122, false, true}, CWideSeed{3136, false, true},
+                                           CWideSeed{3001109, false, true}, CWideSeed{4005829, true, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
+                                    (info.param.window ? "_window" : "");
+                         });
 
 // By hand: VELTO_MONEY_SEED=N runs seed N alone and prints the rule it broke and its steps
 // (with VELTO_MONEY_SHRINK=1, the fewest steps that still break it).

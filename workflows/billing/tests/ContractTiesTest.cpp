@@ -1,0 +1,207 @@
+// A creditor with several contracts: 乙社's first (no fee), a second at the same amount with a 440
+// fee, and a third without a fee that ended in November. Every step that ties invoice lines,
+// collected months and remittances to contracts again keeps the money to the yen after each step,
+// and once every invoice is paid and everything sent each payee was sent what was invoiced for it.
+#include "workflows/billing/tests/SpentAhead.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/InvoiceOps.h"
+#include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/PlanLayout.h"
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <string>
+#include <vector>
+
+using namespace billingtest;
+
+namespace {
+
+class ContractTies : public SpentAhead {
+public:
+    void SetUp() override {
+        SpentAhead::SetUp();
+        Contract(3, 440, 15000);
+        Account(Claim(4, "乙社", 0), "4444444");
+        auto* ended = new CHensaiPlan;
+        ended->CopyFrom(*Plan(4, 2023, 10, {15000, 15000}));
+        cust.PlanList.Add(ended);
+    }
+    // A claim's creditor replaced: the new claim stands for the contract it replaced.
+    void Replace(int claimId, int newId, const char* name) {
+        feeOf[newId] = feeOf[claimId];
+        ReplaceCreditor(claimId, newId, name);
+    }
+    // Once everything is sent: what went to the contracts of a name and fee (the fee each contract
+    // billed its lines with) is what the lines of that name and fee invoiced. A line sent to a
+    // contract of the name at another fee went to the wrong contract.
+    std::string ByContract() {
+        const CDemand& d = cust.Demand;
+        std::map<std::pair<std::string, int>, LONGLONG> invoiced, sent;
+        for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
+            for (INT_PTR k = 0; k < d.bills[i]->lines.GetSize(); ++k)
+                if (const CBill* l = d.bills[i]->lines[k]; l->DummyFlag != 1 && l->Comment.IsEmpty())
+                    invoiced[{Alias(l->Name.GetString()), l->Fee}] += l->Val;
+        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+            const CSendPlan* r = d.remittances[i];
+            sent[{Alias(GetPlanPayeeName(cust, r->claimId).GetString()), feeOf[r->claimId]}] += r->Val;
+        }
+        std::string out;
+        auto keys = invoiced;
+        keys.insert(sent.begin(), sent.end());
+        for (const auto& [key, _] : keys)
+            if (invoiced[key] != sent[key])
+                out += key.first + " at fee " + std::to_string(key.second) + " sent " + std::to_string(sent[key]) + " of " +
+                       std::to_string(invoiced[key]) + "; ";
+        return out;
+    }
+    std::map<int, int> feeOf{{0, 0}, {1, 440}, {2, 0}, {3, 440}, {4, 0}};
+
+    // October paid and claim 3's October sent, November paid and built, December invoiced.
+    void Invoice() {
+        PayMonth(2023, 10);
+        ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
+        PayMonth(2023, 11);
+        ASSERT_NE(Bill(2023, 12), nullptr);
+        Check("invoiced");
+    }
+    CHensaiPlan* SettlementOf(int claimId) {
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+            if (cust.PlanList[i]->claimId == claimId) return cust.PlanList[i];
+        return nullptr;
+    }
+    // Claim 3's settlement plan redrawn months shorter.
+    void RedrawShorter(int months = 1) {
+        CHensaiPlan* s = SettlementOf(3);
+        for (int i = 0; i < months; ++i) {
+            s->monthAmounts.RemoveAt(s->monthAmounts.GetSize() - 1);
+            s->monthFlags.RemoveAt(s->monthFlags.GetSize() - 1);
+            --s->times;
+            s->amount -= 15000;
+        }
+    }
+    // Claim 3's settlement plan redrawn to start a month earlier, a month longer.
+    void RedrawEarlierAndLonger() {
+        CHensaiPlan* s = SettlementOf(3);
+        s->startMonth = 9;
+        s->monthAmounts.Add(15000);
+        s->monthFlags.Add(0);
+        ++s->times;
+        s->amount += 15000;
+    }
+    // A month's line of claim 2 (乙社 at 15,000 without a fee) taken off and typed again: it now
+    // stands after the other contracts' lines of the name.
+    void RetypeLineOfClaim2(int year, int month) {
+        CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+        ASSERT_NE(bill, nullptr);
+        const CBill* own = InstalmentLineOfPlan(cust, *PlanOf(2), year, month, bill->IsPaid() ? kMonthCollected : kMonthBilled);
+        ASSERT_NE(own, nullptr);
+        INT_PTR at = 0;
+        while (at < bill->lines.GetSize() && bill->lines[at] != own) ++at;
+        DeleteInvoiceLine(cust, *bill, at);
+        Check("taken off");
+        ASSERT_TRUE(AddInvoiceLine(cust, *bill, "乙社", 15000, 0, ""));
+    }
+};
+
+struct CRetie {
+    const char* step;
+    std::vector<std::function<void(ContractTies&)>> parts;
+    bool feesTell = true;  // each line still bills its contract's fee (none typed otherwise)
+};
+
+const CRetie kReties[] = {
+    {"最新の返済計画案に置き換え", {[](ContractTies& t) { ReplaceWithLatestPlans(t.cust); }}},
+    {"置き換え after claim 3's settlement was redrawn shorter",
+     {[](ContractTies& t) { t.RedrawShorter(); }, [](ContractTies& t) { ReplaceWithLatestPlans(t.cust); }}},
+    {"claim 3's settlement redrawn to end before December, 置き換え (refused), 請求予定をクリア and built again",
+     {[](ContractTies& t) { t.RedrawShorter(2); }, [](ContractTies& t) { ReplaceWithLatestPlans(t.cust); },
+      [](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"claim 3's settlement redrawn to start earlier and bill more, 置き換え",
+     {[](ContractTies& t) { t.RedrawEarlierAndLonger(); }, [](ContractTies& t) { ReplaceWithLatestPlans(t.cust); }}},
+    {"claim 3's settlement redrawn to start earlier and bill more, 請求予定をクリア and built again",
+     {[](ContractTies& t) { t.RedrawEarlierAndLonger(); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"claim 3's settlement redrawn to end before December, its creditor replaced while the plans stand cleared",
+     {[](ContractTies& t) { t.RedrawShorter(2); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { t.Replace(3, 9, "丁社"); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"請求予定をクリア and built again",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"claim 3's settlement redrawn shorter, 請求予定をクリア and built again",
+     {[](ContractTies& t) { t.RedrawShorter(); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"claim 3's fee now claim 2's",
+     {[](ContractTies& t) {
+          t.cust.FindSaikensById(3)->transferFee = 0;
+          BuildRemittances(t.cust);
+      }}},
+    {"claim 2's fee now claim 3's, then 請求予定をクリア and built again",
+     {[](ContractTies& t) { t.cust.FindSaikensById(2)->transferFee = 440; },
+      [](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"claim 2's November line given claim 3's fee while the plans stand cleared",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) {
+          CBillMonth* november = t.cust.FindBillMonth(CDate(2023, 11, 1));
+          for (INT_PTR k = 0; k < november->lines.GetSize(); ++k)
+              if (const CBill* l = november->lines[k]; l->Name == "乙社" && l->Fee == 0) {
+                  EditInvoiceLine(t.cust, *november, k, l->Name, l->Val, 440, l->Comment);
+                  break;
+              }
+      },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }},
+     false},
+    {"October's receipt taken back", {[](ContractTies& t) { CancelReceipt(t.cust, 0); }}},
+    {"November's receipt taken back", {[](ContractTies& t) { CancelReceipt(t.cust, 1); }}},
+    {"claim 3's creditor replaced", {[](ContractTies& t) { t.Replace(3, 9, "丁社"); }}},
+    {"claim 2's creditor replaced", {[](ContractTies& t) { t.Replace(2, 9, "丁社"); }}},
+    {"claim 3's creditor replaced while the plans stand cleared",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { t.Replace(3, 9, "丁社"); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"claim 2's lines typed again after the other contracts'",
+     {[](ContractTies& t) { t.RetypeLineOfClaim2(2023, 11); }, [](ContractTies& t) { t.RetypeLineOfClaim2(2023, 12); },
+      [](ContractTies& t) { BuildRemittances(t.cust); }}},
+    {"claim 2's lines typed again, then 請求予定をクリア and built again",
+     {[](ContractTies& t) { t.RetypeLineOfClaim2(2023, 11); }, [](ContractTies& t) { t.RetypeLineOfClaim2(2023, 12); },
+      [](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"claim 2's lines typed again, then claim 2's creditor replaced while the plans stand cleared",
+     {[](ContractTies& t) { t.RetypeLineOfClaim2(2023, 12); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { t.Replace(2, 9, "丁社"); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+};
+
+class ContractRetie : public ContractTies, public ::testing::WithParamInterface<CRetie> {};
+
+}  // namespace
+
+TEST_P(ContractRetie, EachLineStaysWithOneContract) {
+    const CRetie& r = GetParam();
+    SCOPED_TRACE(r.step);
+    Invoice();
+    int n = 0;
+    for (const auto& part : r.parts) {
+        CMessageBoxDriver::Instance().Reset();
+        part(*this);
+        Check(("step " + std::to_string(++n)).c_str());
+    }
+    EXPECT_EQ(Close(), "");
+    if (r.feesTell) EXPECT_EQ(ByContract(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ContractRetie, ::testing::ValuesIn(kReties),
+                         [](const auto& info) { return "Step" + std::to_string(info.index); });
+
+// A creditor's line edited down to nothing still bills its month: the creditor replaced, the line
+// takes the new name with the month, not left under a name no payee has as the office's charge.
+TEST_F(ContractTies, LineEditedToNothingTakesTheReplacingCreditorsName) {
+    Invoice();
+    CBillMonth* december = cust.FindBillMonth(CDate(2023, 12, 1));
+    INT_PTR at = 0;
+    while (at < december->lines.GetSize() && december->lines[at]->Name != "甲社") ++at;
+    ASSERT_LT(at, december->lines.GetSize());
+    ASSERT_TRUE(EditInvoiceLine(cust, *december, at, "甲社", 0, 0, ""));
+    Check("edited to nothing");
+    Replace(1, 9, "丁社");
+    Check("replaced");
+    EXPECT_EQ(december->lines[at]->Name, "丁社");
+    EXPECT_EQ(Close(), "");
+}
