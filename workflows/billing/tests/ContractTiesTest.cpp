@@ -184,7 +184,9 @@ TEST_P(ContractRetie, EachLineStaysWithOneContract) {
         Check(("step " + std::to_string(++n)).c_str());
     }
     EXPECT_EQ(Close(), "");
-    if (r.feesTell) EXPECT_EQ(ByContract(), "");
+    if (r.feesTell) {
+        EXPECT_EQ(ByContract(), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ContractRetie, ::testing::ValuesIn(kReties),
