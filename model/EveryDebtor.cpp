@@ -70,6 +70,13 @@ std::vector<CListedDebtor> ListedDebtors(const CCustPtrArray& list) {
     return debtors;
 }
 
+namespace {
+// The journal of a case file named as Locate gives it (relative to dir where dir is a folder).
+std::string CaseFileJournalName(int dir, const std::string& name) {
+    return dir == AT_FDCWD ? JournalPathOf(name) : NativeBaseOf(JournalPathOf(name));
+}
+}  // namespace
+
 CCaseFileBytes::~CCaseFileBytes() {
     for (auto& [folder, fd] : m_folders)
         if (fd >= 0) ::close(fd);
@@ -79,6 +86,9 @@ bool CCaseFileBytes::Status(const CString& path, struct stat& status) {
     int dir = AT_FDCWD;
     std::string name;
     Locate(path, dir, name);
+    // A journal beside the file holds the case its last save meant, whatever the file's status says.
+    struct stat journal;
+    if (::fstatat(dir, CaseFileJournalName(dir, name).c_str(), &journal, AT_SYMLINK_NOFOLLOW) == 0) return false;
     return ::fstatat(dir, name.c_str(), &status, 0) == 0;
 }
 
@@ -88,8 +98,7 @@ bool CCaseFileBytes::Read(const CString& path, std::vector<unsigned char>& bytes
     std::string name;
     Locate(path, dir, name);
     struct stat st;
-    const std::string journal = dir == AT_FDCWD ? JournalPathOf(name) : NativeBaseOf(JournalPathOf(name));
-    if (::fstatat(dir, journal.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
+    if (::fstatat(dir, CaseFileJournalName(dir, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
     const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -62,7 +62,8 @@ public:
     // the one back and reports the other).
     bool Read(const CString& path, std::vector<unsigned char>& bytes, struct stat* status = nullptr);
     // The file's status (status, when given above: as the file was when its bytes were read, so that
-    // a file whose status is the same later holds the same bytes); false when it cannot be had.
+    // a file whose status is the same later holds the same bytes); false when it cannot be had or,
+    // as for Read, a journal lies beside the file.
     bool Status(const CString& path, struct stat& status);
 
 private:

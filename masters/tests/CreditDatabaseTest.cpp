@@ -550,50 +550,78 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
 }
 
 // The save looks for the moved creditor in the same reading of the cases as for the free code; a
-// case written after that reading, while the clerk reads of the move (the same length as before,
-// another creditor's name replaced), is read again and follows the creditor.
+// case changed after that reading, while the clerk reads of the move, is read again and follows the
+// creditor: a case written whole (the same length as before, another creditor's name replaced) and a
+// case whose save was cut short after its journal (the file as it was, the journal naming the
+// creditor).
 TEST_F(TwoPcsWithCases, AMoveReachesACaseWrittenAfterTheLookForAFreeCode) {
-    WriteUsers({Row(1, "東京都", "共通")});
-    CCreditDatabase pcA, pcB;
-    ASSERT_TRUE(pcA.LoadUserCredits());
-    ASSERT_TRUE(pcB.LoadUserCredits());
-    CCredit* mine = Take(pcB, "五号商事");
-    mine->branchName = "本店";
-    const int taken = mine->code;
-    AddCase("H.CUS", "見本花子", {{taken, "五号商事"}});
-    AddCase("P.CUS", "見本七郎", {{taken, "四号商事"}});
-    AddCase("Q.CUS", "見本八郎", {{1, "共通"}});
-    auto* theirs = new CCredit;
-    theirs->code = taken;
-    theirs->shortName = "六号ローン";
-    theirs->branchName = "本店";
-    pcA.UserCredits().Add(theirs);
-    ASSERT_TRUE(Save(pcA));
-    bool rewritten = false;
-    CMessageBoxDriver::Instance().OnEachMessageBox([&](const CString&) {
-        if (rewritten) return;
-        rewritten = true;
-        CCust c;
-        c.Name = "見本七郎";
-        c.filePath = cases[1]->filePath;
-        auto* s = new CSaikens;
-        s->claimId = taken;
-        s->credit.code = taken;
-        s->credit.shortName = "五号商事";
-        s->credit.branchName = "本店";
-        c.CreditList.Add(s);
-        ASSERT_TRUE(c.SaveToFile());
-    });
-    ASSERT_TRUE(Save(pcB));
-    CMessageBoxDriver::Instance().OnEachMessageBox({});
-    ASSERT_TRUE(rewritten);
-    const int moved = mine->code;
-    EXPECT_NE(moved, taken);
-    const std::string m = std::to_string(moved);
-    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{m + " 五号商事"}));
-    EXPECT_EQ(ClaimsOnDisk(1), (std::vector<std::string>{m + " 五号商事"}));
-    EXPECT_EQ(ClaimsOnDisk(2), (std::vector<std::string>{"1 共通"}));
-    EXPECT_TRUE(cases[2]->IsHeaderOnly());
+    struct Change {
+        const char* how;
+        bool cutShort;
+    } const changes[] = {{"written whole", false}, {"save cut short after its journal", true}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.how);
+        // Each change over an office of its own.
+        AppServices().custList->RemoveAll();
+        for (auto* c : cases) delete c;
+        cases.clear();
+        for (const auto& e : std::filesystem::directory_iterator(dir / "DATA")) std::filesystem::remove_all(e);
+        CMessageBoxDriver::Instance().Reset();
+        WriteUsers({Row(1, "東京都", "共通")});
+        CCreditDatabase pcA, pcB;
+        ASSERT_TRUE(pcA.LoadUserCredits());
+        ASSERT_TRUE(pcB.LoadUserCredits());
+        CCredit* mine = Take(pcB, "五号商事");
+        mine->branchName = "本店";
+        const int taken = mine->code;
+        AddCase("H.CUS", "見本花子", {{taken, "五号商事"}});
+        AddCase("P.CUS", "見本七郎", {{taken, "四号商事"}});
+        AddCase("Q.CUS", "見本八郎", {{1, "共通"}});
+        auto* theirs = new CCredit;
+        theirs->code = taken;
+        theirs->shortName = "六号ローン";
+        theirs->branchName = "本店";
+        pcA.UserCredits().Add(theirs);
+        ASSERT_TRUE(Save(pcA));
+        bool rewritten = false;
+        CMessageBoxDriver::Instance().OnEachMessageBox([&](const CString&) {
+            if (rewritten) return;
+            rewritten = true;
+            CCust c;
+            c.Name = "見本七郎";
+            c.filePath = cases[1]->filePath;
+            auto* s = new CSaikens;
+            s->claimId = taken;
+            s->credit.code = taken;
+            s->credit.shortName = "五号商事";
+            s->credit.branchName = "本店";
+            c.CreditList.Add(s);
+            if (!change.cutShort) {
+                ASSERT_TRUE(c.SaveToFile());
+                return;
+            }
+            // A file system that cannot reserve (the case file untouched), the journal's head and
+            // image written, then the overwrite fails.
+            auto step = std::make_shared<int>(0);
+            SetFileFaultForTest([step](size_t) {
+                ++*step;
+                return *step == 1 ? EOPNOTSUPP : *step == 4 ? EIO : 0;
+            });
+            EXPECT_THROW(c.SaveToFile(), CFileException);
+            SetFileFaultForTest({});
+            ASSERT_TRUE(HasJournal(ToNativePath(c.filePath)));
+        });
+        ASSERT_TRUE(Save(pcB));
+        CMessageBoxDriver::Instance().OnEachMessageBox({});
+        ASSERT_TRUE(rewritten);
+        const int moved = mine->code;
+        EXPECT_NE(moved, taken);
+        const std::string m = std::to_string(moved);
+        EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{m + " 五号商事"}));
+        EXPECT_EQ(ClaimsOnDisk(1), (std::vector<std::string>{m + " 五号商事"}));
+        EXPECT_EQ(ClaimsOnDisk(2), (std::vector<std::string>{"1 共通"}));
+        EXPECT_TRUE(cases[2]->IsHeaderOnly());
+    }
 }
 
 // The move reaches a case whose file time lies before this PC registered the creditor (a file
