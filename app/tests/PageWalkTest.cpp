@@ -966,7 +966,32 @@ TEST_P(PageCells, EveryGridCellEditorRefusesOrStoresWhatIsTyped) {
     Finish(w, "grid cell editors", editors, pages, faults);
 }
 
+// Every grid of every tab of the workflow's page in every sample case shows each of its rows: a row
+// whose first column stays empty is a row on screen all the same, in its place.
+class PageGridRows : public PageTyping {};
+
+TEST_P(PageGridRows, EveryGridShowsEachOfItsRows) {
+    const int w = GetParam();
+    Start(kScreens[1]);
+    if (HasFatalFailure()) return;
+    std::vector<std::string> faults;
+    int grids = 0;
+    const int pages = ForEachPage(w, faults, [&](int t, const std::function<CDialog*(int)>& open, const CLeave&) {
+        CDialog* host = open(t);
+        for (CWnd* c : DialogWalk::ShownControls(host)) {
+            auto* grid = dynamic_cast<CFlxGrid*>(c);
+            if (!grid) continue;
+            ++grids;
+            if (grid->GetItemCount() != std::max(grid->rows - 1, 0))
+                faults.push_back("w" + std::to_string(w) + "-t" + std::to_string(t) + " grid " + std::to_string(grid->GetDlgCtrlID()) +
+                                 ": " + std::to_string(grid->GetItemCount()) + " rows shown of " + std::to_string(grid->rows - 1));
+        }
+    });
+    Finish(w, "grids", grids, pages, faults);
+}
+
 INSTANTIATE_TEST_SUITE_P(Workflows, PageTyping, ::testing::Range(0, CDlgMenu::kWorkflows));
+INSTANTIATE_TEST_SUITE_P(Workflows, PageGridRows, ::testing::Range(0, CDlgMenu::kWorkflows));
 INSTANTIATE_TEST_SUITE_P(Workflows, PageCells, ::testing::Range(0, 2 * CDlgMenu::kWorkflows));
 
 // The walk's own reading of a number: the same number however it is written, and no number where a
