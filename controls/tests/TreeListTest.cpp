@@ -468,10 +468,14 @@ TEST(TreeListView, CutColumnsWidenIntoTheRoomTheLastColumnDoesNotNeed) {
         EXPECT_EQ(150, list.GetColumnWidth(2));
         EXPECT_EQ(width - others - list.GetColumnWidth(1), list.GetColumnWidth(4));
         EXPECT_GE(list.GetColumnWidth(4), lastNeed);
-        // The next start gets the width the column had, unless the user has set one since.
+        // The next start gets the width the column had, unless the user has set one since; the last
+        // column too, which the list fills and the user never dragged.
         EXPECT_EQ(80, f.view->WidthToKeep(1));
+        EXPECT_EQ(100, f.view->WidthToKeep(4));
         list.SetColumnWidth(1, 300);
         EXPECT_EQ(300, f.view->WidthToKeep(1));
+        list.SetColumnWidth(4, 333);
+        EXPECT_EQ(333, f.view->WidthToKeep(4));
     }
 }
 
@@ -512,6 +516,7 @@ TEST(TreeListView, CutColumnsWidenFirstWhereTheLastColumnScrollsAnyway) {
         // The next start gets the widths the columns had.
         EXPECT_EQ(80, f.view->WidthToKeep(1));
         EXPECT_EQ(60, f.view->WidthToKeep(2));
+        EXPECT_EQ(100, f.view->WidthToKeep(4));
     }
 }
 
