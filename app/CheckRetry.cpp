@@ -7,8 +7,8 @@ namespace {
 void RegisterCheckRetryTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
         CDialogTemplate(CCheckRetry::IDD, "確認", 256, 52)
-            .LText(CCheckRetry::IDC_LEAD, "債務者", 10, 12, 26, 10)
-            .LText(CCheckRetry::IDC_NAME, "", 36, 12, 40, 10)
+            .LText(CCheckRetry::IDC_LEAD, "債務者", 10, 12, 25, 10)
+            .LText(CCheckRetry::IDC_NAME, "", 36, 12, 39, 10)
             .LText(CCheckRetry::IDC_TAIL, "は，ネットワーク上の他のユーザーが処理中です。", 76, 12, 170, 10)
             .DefPushButton(IDOK, "再試行", 44, 31, 50, 14)
             .PushButton(IDCANCEL, "キャンセル", 100, 31, 50, 14)
