@@ -728,7 +728,12 @@ void CTreeListView::OnMouseMove(UINT flags, CPoint p) {
             GetListCtrl().SubItemHitTest(&hit);
             if (hit.iItem >= 0) SetDropTarget(hit.iItem);
         }
-        scrollDirection = p.y < client.top + GetListCtrl().GetHeaderHeight() ? 1 : p.y >= client.bottom ? 2 : 0;
+        // Near an edge, inside the list, it scrolls toward the rows beyond: a list at the bottom of the
+        // screen leaves no room below it for the cursor.
+        CRect row;
+        const int margin = GetListCtrl().GetItemRect(0, &row, LVIR_BOUNDS) && row.Height() > 0 ? row.Height() : 16;
+        const int rowsTop = client.top + GetListCtrl().GetHeaderHeight();
+        scrollDirection = p.y < rowsTop + margin ? 1 : p.y >= client.bottom - margin ? 2 : 0;
         if (scrollDirection && !scrollTimerOn) {
             SetTimer(kScrollTimer, 100);
             scrollTimerOn = 1;

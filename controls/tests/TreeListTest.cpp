@@ -344,6 +344,39 @@ TEST(TreeListCtrl, AnOpenStillPostedFindsItsOwnRowOrNone) {
     }
 }
 
+// A drag toward a row beyond the list's edge scrolls the list as the cursor comes near that edge, inside
+// the list: at the bottom of the screen there is no room below the list to move the cursor to.
+TEST(TreeListView, ADragNearAnEdgeScrollsTheList) {
+    ViewFixture f;
+    for (int i = 0; i < 40; ++i)
+        f.view->InsertItem(CString::Printf("債務者%02d", i), 1, nullptr, nullptr, 2, 0, 0xFFFFFF, 0, nullptr);
+    CUiDriver::Pump();
+    CListCtrl& list = f.view->GetListCtrl();
+    CRect client;
+    list.GetClientRect(&client);
+    CRect first;
+    list.GetItemRect(0, &first, LVIR_BOUNDS);
+    const CPoint from = f.RowPoint(1);
+    UiInput::Mouse(&list, MouseAction::Press, from);
+    UiInput::Mouse(&list, MouseAction::Move, CPoint(from.x + 12, from.y), MK_LBUTTON);
+    ASSERT_EQ(1, f.view->dragging);
+    const struct {
+        const char* edge;
+        int y;
+        int direction;  // +1 down, -1 up
+    } edges[] = {{"bottom", client.bottom - 2, +1}, {"top", first.top + 2, -1}};
+    for (const auto& e : edges) {
+        SCOPED_TRACE(e.edge);
+        UiInput::Mouse(&list, MouseAction::Move, CPoint(from.x, e.y), MK_LBUTTON);
+        const int top = list.GetTopIndex();
+        for (int i = 0; i < 3; ++i) UiInput::FireTimers(f.view);
+        CUiDriver::Pump();
+        EXPECT_EQ(e.direction > 0 ? list.GetTopIndex() > top : list.GetTopIndex() < top, true)
+            << "top row " << top << " then " << list.GetTopIndex();
+    }
+    UiInput::Mouse(&list, MouseAction::Release, CPoint(from.x, client.CenterPoint().y));
+}
+
 TEST(TreeListView, DragImageShowsTheDraggedTextsAndFollowsTheCursor) {
     ViewFixture f;
     CListCtrl& list = f.view->GetListCtrl();
