@@ -1013,6 +1013,54 @@ TEST(PageTypingNumbers, PlainNumberTellsTheSameNumberAndNoNumber) {
 // the list: each column shows the same width at every start (as the list first shows, and once every
 // case is read whole), none cuts a text while the last column has room, and the columns before the
 // last show their texts whole even where the log line makes the list scroll sideways.
+// A case opened on 請求入金 just after another case's window closed on it, each way round, the timers of
+// every window left to run between and after, as a clerk's quick double click lets them.
+TEST_F(PageWalk, ACaseOpensJustAfterAnotherCasesWindowClosed) {
+    Start(kScreens[1]);
+    if (HasFatalFailure()) return;
+    auto rowOf = [this](const char* name) {
+        CListCtrl& list = m_view->GetListCtrl();
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            if (CTreeItem* item = m_view->ItemOfRow(row); item && item->texts[0] == name) return item;
+        return static_cast<CTreeItem*>(nullptr);
+    };
+    auto fireAll = [this] {
+        UiInput::FireTimers(m_frame);
+        UiInput::FireTimers(m_view);
+        CUiDriver::Pump();
+    };
+    const int billing = 5;  // 請求入金
+    const char* pairs[2][2] = {{"計画八郎", "請求七子"}, {"請求七子", "計画八郎"}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair[0]);
+        for (int k = 0; k < 2; ++k) {
+            CTreeItem* item = rowOf(pair[k]);
+            ASSERT_NE(item, nullptr) << pair[k];
+            bool opened = false;
+            Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+                opened = true;
+                auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+                menu.SwitchWorkflow(billing);
+                CUiDriver::Pump();
+                // The page's own refresh, due a moment after it opened.
+                if (menu.m_pHost) {
+                    UiInput::FireTimers(menu.m_pHost.get());
+                    if (auto* tabs = dynamic_cast<IWorkflowHost*>(menu.m_pHost.get()))
+                        if (CWnd* page = tabs->CurrentPage()) UiInput::FireTimers(page);
+                    CUiDriver::Pump();
+                }
+                menu.OnCancel();
+                if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
+            });
+            m_view->OpenItem(item);
+            EXPECT_TRUE(opened) << pair[k];
+            if (k == 1) fireAll();
+        }
+        fireAll();
+    }
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+}
+
 TEST_F(PageWalk, DebtorListColumnsKeepTheirWidthsFromOneStartToTheNext) {
     bool first = true;
     for (const auto& e : fs::recursive_directory_iterator(m_root / "prog/DATA")) {
