@@ -1040,8 +1040,9 @@ TEST_F(PageWalk, ACaseOpensJustAfterAnotherCasesWindowClosed) {
             Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
                 opened = true;
                 auto& menu = static_cast<CDlgMenu&>(d.Dialog());
-                menu.SwitchWorkflow(billing);
+                d.Click(CDlgMenu::IDC_WORKFLOW0 + billing);
                 CUiDriver::Pump();
+                EXPECT_EQ(menu.m_nWorkflow, billing);
                 // The page's own refresh, due a moment after it opened.
                 if (menu.m_pHost) {
                     UiInput::FireTimers(menu.m_pHost.get());
@@ -1052,7 +1053,16 @@ TEST_F(PageWalk, ACaseOpensJustAfterAnotherCasesWindowClosed) {
                 menu.OnCancel();
                 if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
             });
-            m_view->OpenItem(item);
+            // Double-clicked as a clerk does.
+            CListCtrl& list = m_view->GetListCtrl();
+            const int row = m_view->GetItemRow(item);
+            ASSERT_GE(row, 0);
+            CRect bounds;
+            list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+            list.EnsureVisible(row, FALSE);
+            list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+            UiInput::Mouse(&list, MouseAction::DoubleClick, CPoint(bounds.left + 40, bounds.CenterPoint().y));
+            CUiDriver::Pump();
             EXPECT_TRUE(opened) << pair[k];
             if (k == 1) fireAll();
         }
