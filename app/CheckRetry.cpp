@@ -1,16 +1,18 @@
 #include "app/CheckRetry.h"
 
+#include "gui/DC.h"
+
 namespace {
 namespace {
 void RegisterCheckRetryTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
-        CDialogTemplate(CCheckRetry::IDD, "確認")
-            .LText(-1, "債務者")
-            .LText(CCheckRetry::IDC_NAME, "")
-            .LText(-1, "は，ネットワーク上の他のユーザーが処理中です。")
-            .DefPushButton(IDOK, "再試行")
-            .PushButton(IDCANCEL, "キャンセル")
-            .PushButton(CCheckRetry::IDC_READONLY, "読取専用で開く"));
+        CDialogTemplate(CCheckRetry::IDD, "確認", 256, 52)
+            .LText(CCheckRetry::IDC_LEAD, "債務者", 10, 12, 25, 10)
+            .LText(CCheckRetry::IDC_NAME, "", 36, 12, 39, 10)
+            .LText(CCheckRetry::IDC_TAIL, "は，ネットワーク上の他のユーザーが処理中です。", 76, 12, 170, 10)
+            .DefPushButton(IDOK, "再試行", 44, 31, 50, 14)
+            .PushButton(IDCANCEL, "キャンセル", 100, 31, 50, 14)
+            .PushButton(CCheckRetry::IDC_READONLY, "読取専用で開く", 156, 31, 70, 14));
 }
 }  // namespace
 }  // namespace
@@ -26,7 +28,41 @@ BOOL CCheckRetry::OnInitDialog() {
     CDialog::OnInitDialog();
     if (!m_bOfferReadOnly)
         if (CWnd* button = GetDlgItem(IDC_READONLY)) button->ShowWindow(SW_HIDE);
+    LayOutQuestion();
     return TRUE;
+}
+
+// 債務者, the name and the rest of the question side by side on one line, each as wide as its text;
+// the dialog widens where a long name needs it.
+void CCheckRetry::LayOutQuestion() {
+    CWnd* parts[3] = {GetDlgItem(IDC_LEAD), GetDlgItem(IDC_NAME), GetDlgItem(IDC_TAIL)};
+    for (CWnd* p : parts)
+        if (!p) return;
+    CDC dc;
+    dc.CreateCompatibleDC();
+    CFont* old = dc.SelectObject(parts[0]->GetFont());
+    CRect first;
+    parts[0]->GetWindowRect(&first);
+    ScreenToClient(&first);
+    const int margin = first.left;
+    int x = first.left;
+    for (CWnd* p : parts) {
+        CRect r;
+        p->GetWindowRect(&r);
+        ScreenToClient(&r);
+        const CString text = p->GetWindowText();
+        const int width = text.IsEmpty() ? 0 : dc.GetTextExtent(text).cx + 4;
+        p->MoveWindow(x, first.top, width, r.Height());
+        x += width;
+    }
+    dc.SelectObject(old);
+    CRect client;
+    GetClientRect(&client);
+    if (x + margin > client.Width()) {
+        CRect outer;
+        GetWindowRect(&outer);
+        MoveWindow(outer.left, outer.top, outer.Width() + x + margin - client.Width(), outer.Height());
+    }
 }
 
 void CCheckRetry::OnReadOnly() { EndDialog(IDC_READONLY); }

@@ -5,7 +5,7 @@
 
 class CCheckRetry : public CDialog {
 public:
-    enum { IDD = 461, IDC_NAME = 1093, IDC_READONLY = 1753 };
+    enum { IDD = 461, IDC_NAME = 1093, IDC_READONLY = 1753, IDC_LEAD = 1000, IDC_TAIL = 1001 };
     // DoModal ends with IDOK (1) for "再試行", IDCANCEL (2) for "キャンセル", IDC_READONLY for "読取専用で開く".
     explicit CCheckRetry(CWnd* parent = nullptr);
 
@@ -17,6 +17,7 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnReadOnly();
+    void LayOutQuestion();
     DECLARE_MESSAGE_MAP()
 };
 

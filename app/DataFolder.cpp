@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -72,6 +73,25 @@ CString NthFreeTitle(const CString& title, int n) {
     else
         s.Format("%s_%d", (const char*)title, n);
     return s;
+}
+
+// The titles (ASCII letters upper-cased) of the files with extension ext, in any letter case,
+// anywhere below folder: the ids the cases there hold.
+std::set<std::string> CaseTitlesBelow(const std::string& folder, const std::string& ext) {
+    auto upper = [](std::string s) {
+        for (char& ch : s) ch = (char)std::toupper((unsigned char)ch);
+        return s;
+    };
+    std::set<std::string> out;
+    const std::string wanted = upper(ext);
+    std::error_code ec;
+    std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code fe;
+        if (!it->is_regular_file(fe) || upper(it->path().extension().string()) != wanted) continue;
+        out.insert(upper(it->path().stem().string()));
+    }
+    return out;
 }
 
 }  // namespace
@@ -324,8 +344,19 @@ BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, boo
     const CString dotExt = ext.IsEmpty() ? CString() : "." + ext;
     int err = RepairBeforeMove(source) ? EEXIST : errno;
     CString name;
+    // The next name is another case's id when a case anywhere in the data folder holds it.
+    std::set<std::string> taken;
     for (int n = 0; n < 1000 && err == EEXIST; ++n) {
         name = NthFreeTitle(title, n);
+        if (n > 0) {
+            if (n == 1) {
+                const std::filesystem::path shown(ToNativePath(t + name + dotExt));
+                taken = CaseTitlesBelow(ToNativePath(AppFolders().dataFolder), shown.extension().string());
+            }
+            std::string stem = std::filesystem::path(ToNativePath(t + name + dotExt)).stem().string();
+            for (char& ch : stem) ch = (char)std::toupper((unsigned char)ch);
+            if (taken.count(stem)) continue;
+        }
         err = MoveNoReplace(source, t + name + dotExt);
     }
     if (err != 0) {

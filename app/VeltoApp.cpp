@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -78,6 +79,22 @@ void CVeltoApp::ScanCommandLine() {
             default: break;
         }
     }
+}
+
+bool CVeltoApp::AsksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        for (const char* ask : {"--help", "-h", "-?", "/?"})
+            if (std::strcmp(argv[i], ask) == 0) return true;
+    return false;
+}
+
+CString CVeltoApp::UsageText() {
+    return "使い方: velto [/m] [/s] [/x]\n"
+           "  /m      ほかにveltoが動いていても起動します\n"
+           "  /s      補助メニューに「WEBサーバーに送信...」を出します\n"
+           "  /x      補助メニューに「XML出力...」を出します\n"
+           "  --help  この説明を出して終わります（起動はしません）\n"
+           "スイッチは「/」の代わりに「-」でも書けます。\n";
 }
 
 namespace {

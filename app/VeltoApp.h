@@ -34,6 +34,10 @@ public:
 
     // Command-line switches /m, /s, /x (also with "-").
     void ScanCommandLine();
+    // Whether the command line asks for the switches ("--help", "-h", "-?", "/?"): the program then
+    // prints UsageText and ends before it starts anything.
+    static bool AsksForHelp(int argc, char** argv);
+    static CString UsageText();
     // Reads the six folders from section "env" (defaults below the program folder, SCH in the
     // home folder).
     void ReadFolders();

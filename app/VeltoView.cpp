@@ -54,6 +54,9 @@ BEGIN_MESSAGE_MAP(CVeltoView, CTreeListView)
     ON_COMMAND(ID_FILE_PROPERTY, &CVeltoView::OnFileProperty)
     ON_WM_TIMER()
     ON_WM_DESTROY()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
 namespace {
@@ -761,6 +764,25 @@ void CVeltoView::OnTimer(UINT_PTR id) {
 
 void CVeltoView::RunPendingStartup() {
     if (m_bStartupPending) RunStartupSequence();
+}
+
+// A click given before the start-up steps ran waits for them: what they ask comes up first as its own
+// window, then the click reaches the list (a message shown over the list would take it instead).
+bool CVeltoView::StartupRunBeforeClick() {
+    RunPendingStartup();
+    return !AfxIsQuitPosted();
+}
+
+void CVeltoView::OnLButtonDown(UINT flags, CPoint p) {
+    if (StartupRunBeforeClick()) CTreeListView::OnLButtonDown(flags, p);
+}
+
+void CVeltoView::OnLButtonDblClk(UINT flags, CPoint p) {
+    if (StartupRunBeforeClick()) CTreeListView::OnLButtonDblClk(flags, p);
+}
+
+void CVeltoView::OnRButtonUp(UINT flags, CPoint p) {
+    if (StartupRunBeforeClick()) CTreeListView::OnRButtonUp(flags, p);
 }
 
 void CVeltoView::CancelPendingStartup() {

@@ -95,6 +95,10 @@ public:
     bool PostXmlToWebServer(CProgressWnd& progress, int done);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
+    afx_msg void OnLButtonDown(UINT flags, CPoint p);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint p);
+    afx_msg void OnRButtonUp(UINT flags, CPoint p);
+    bool StartupRunBeforeClick();
 
     int m_columnMask = kDefaultColumnMask;
     XmlWriter m_xml;

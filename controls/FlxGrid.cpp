@@ -95,6 +95,7 @@ void CFlxGrid::SetRows(int n) {
         cells.resize((size_t)n * (size_t)cols, nullptr);
         rowChecked.resize((size_t)n, 0);
         rows = n;
+        ShowAllRows();
         return;
     }
     for (int r = rows - 1; r >= n; --r) {
@@ -133,16 +134,26 @@ void CFlxGrid::SetText(const char* text) {
         }
         return;
     }
-    if (col == 0) {
-        if (!cell->shown) {
-            InsertItem(row - 1, cell->text);
-            cell->shown = 1;
-        } else {
-            SetItemText(row - 1, 0, cell->text);
-        }
-    } else {
-        SetItemText(row - 1, col, cell->text);
+    ShowAllRows();
+    SetItemText(row - 1, col, cell->text);
+}
+
+// Every grid row below the header is a list row in its place, whichever of its cells is written
+// first: a row whose column 0 stays empty must not drop from view and shift the rows after it.
+void CFlxGrid::ShowAllRows() {
+    const int have = GetItemCount();
+    if (!m_hWnd || have >= rows - 1) return;
+    std::vector<std::vector<CString>> texts;
+    std::vector<CListCtrl::CRow> added;
+    texts.reserve((size_t)(rows - 1 - have));
+    added.reserve((size_t)(rows - 1 - have));
+    for (int r = have + 1; r < rows; ++r) {
+        std::vector<CString>& t = texts.emplace_back((size_t)cols);
+        for (int c = 0; c < cols; ++c)
+            if (const CFlxCellItem* cell = cells[(size_t)r * (size_t)cols + (size_t)c]) t[(size_t)c] = cell->text;
     }
+    for (std::vector<CString>& t : texts) added.push_back(CListCtrl::CRow{t.data(), (int)t.size(), 0});
+    InsertItems(have, added.data(), (int)added.size());
 }
 
 void CFlxGrid::SetColWidth(int column, UINT twips) {

@@ -145,6 +145,8 @@ protected:
 
 private:
     CFlxCellItem*& Slot(int r, int c);
+    // Adds the list rows the grid rows lack, filled from their cells.
+    void ShowAllRows();
     // The text width of a cell text in the grid's font, and the pixels a cell of column c keeps
     // around its text.
     int TextWidth(const CString& text);

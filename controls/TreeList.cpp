@@ -639,6 +639,14 @@ void CTreeListView::FitColumns(int cx) {
     // A last column whose texts the list has no room for scrolls sideways rather than cutting them.
     const int room = std::max(0, cx - others);
     const int width = std::max(room, ColumnTextWidth(n - 1));
+    // The width the list gives the last column is not one the user set: the next start gets the
+    // width it had before, as for the columns widened to their texts.
+    if (n - 1 < kTreeColumns) {
+        if ((int)m_widened.size() < n) m_widened.resize((size_t)n);
+        std::pair<int, int>& w = m_widened[(size_t)(n - 1)];
+        if (w.second != list.GetColumnWidth(n - 1)) w.first = list.GetColumnWidth(n - 1);
+        w.second = width;
+    }
     list.SetColumnWidth(n - 1, width);
     // Centred over a column that runs far past the view, its heading would stand off screen.
     list.SetHeadingFormat(n - 1, width > room ? LVCFMT_LEFT : list.GetColumnFormat(n - 1));
@@ -720,7 +728,12 @@ void CTreeListView::OnMouseMove(UINT flags, CPoint p) {
             GetListCtrl().SubItemHitTest(&hit);
             if (hit.iItem >= 0) SetDropTarget(hit.iItem);
         }
-        scrollDirection = p.y < client.top + GetListCtrl().GetHeaderHeight() ? 1 : p.y >= client.bottom ? 2 : 0;
+        // Near an edge, inside the list, it scrolls toward the rows beyond: a list at the bottom of the
+        // screen leaves no room below it for the cursor.
+        CRect row;
+        const int margin = GetListCtrl().GetItemRect(0, &row, LVIR_BOUNDS) && row.Height() > 0 ? row.Height() : 16;
+        const int rowsTop = client.top + GetListCtrl().GetHeaderHeight();
+        scrollDirection = p.y < rowsTop + margin ? 1 : p.y >= client.bottom - margin ? 2 : 0;
         if (scrollDirection && !scrollTimerOn) {
             SetTimer(kScrollTimer, 100);
             scrollTimerOn = 1;

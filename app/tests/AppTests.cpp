@@ -19,6 +19,7 @@
 #include "model/AppServices.h"
 #include "online/AutoVersionUp.h"
 #include "gui/WinApp.h"
+#include "testing/UiInput.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "workflows/billing/CaseBilling.h"
@@ -191,6 +192,49 @@ TEST_F(AppStart, SecondInstanceEndsAtOnceWithoutMessage) {
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
     EXPECT_FALSE(IsDirectory((m_root + "/prog/DATA").c_str()));  // nothing else was done
+}
+
+// A click on the list before the start-up steps ran waits for them: what they ask comes up first,
+// and the click then reaches the list and is not lost.
+TEST_F(AppStart, AClickBeforeTheStartUpStepsWaitsForThemAndIsNotLost) {
+    for (int i = 0; i < 3; ++i) {
+        CCust c;
+        c.ID = 0x1A + i;
+        c.Name = CString::Printf("債務者%d", i);
+        c.SetStage(1);
+        c.filePath = (m_root + "/prog/DATA/" + std::to_string(i + 1) + "A.CUS").c_str();
+        std::system(("mkdir -p '" + m_root + "/prog/DATA'").c_str());
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    SaveUserFileIn(m_root + "/prog", "山田一郎");
+    CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)kExtNoUpdateCheck);
+    // Started with Ctrl held: every start-up step is announced in a message.
+    AfxSetKeyHeldForTest(VK_CONTROL, true);
+    CVeltoApp app;
+    Args(app, {"velto", "/m"});
+    const bool started = app.InitInstance();
+    AfxSetKeyHeldForTest(VK_CONTROL, false);
+    ASSERT_TRUE(started);
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<CVeltoView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsStartupPending());
+    CUiDriver::Pump();
+    CListCtrl& list = view->GetListCtrl();
+    ASSERT_GE(list.GetItemCount(), 3);
+    CRect row;
+    list.GetItemRect(2, &row, LVIR_BOUNDS);
+    const size_t before = CUiDriver::Instance().MessageBoxes().size();
+    UiInput::Mouse(&list, MouseAction::Press, CPoint(row.left + 40, row.CenterPoint().y));
+    // The steps ran and told what they do before the click went on.
+    EXPECT_FALSE(view->IsStartupPending());
+    EXPECT_GT(CUiDriver::Instance().MessageBoxes().size(), before);
+    UiInput::Mouse(&list, MouseAction::Release, CPoint(row.left + 40, row.CenterPoint().y));
+    EXPECT_TRUE(list.GetItemState(2, LVIS_SELECTED) != 0) << "the click was lost";
+    frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    EXPECT_EQ(app.ExitInstance(), 0);
+    CUiDriver::Pump();
 }
 
 TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {

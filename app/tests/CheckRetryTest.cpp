@@ -6,9 +6,11 @@
 #include "app/CheckRetry.h"
 #include "app/VeltoApp.h"
 #include "core/File.h"
+#include "gui/Wnd.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
+#include "testing/DialogWalk.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 
@@ -23,9 +25,9 @@ TEST(CheckRetryTest, TemplateTextsAndAnswers) {
     std::vector<std::pair<int, CString>> items;
     for (const CDlgItem& i : t->m_items) items.emplace_back(i.id, i.caption);
     std::vector<std::pair<int, CString>> expected = {
-        {-1, "債務者"},
+        {CCheckRetry::IDC_LEAD, "債務者"},
         {1093, ""},
-        {-1, "は，ネットワーク上の他のユーザーが処理中です。"},
+        {CCheckRetry::IDC_TAIL, "は，ネットワーク上の他のユーザーが処理中です。"},
         {1, "再試行"},
         {2, "キャンセル"},
         {1753, "読取専用で開く"},
@@ -45,6 +47,28 @@ TEST(CheckRetryTest, TemplateTextsAndAnswers) {
             d.Click(c.button);
         });
         EXPECT_EQ(AskCheckRetry("山田　太郎"), c.answer);
+    }
+}
+
+// The question reads as one line whatever the name's length: 債務者, the name and the rest side by side,
+// each whole, the dialog as wide as the line needs.
+TEST(CheckRetryTest, TheQuestionIsOneLine) {
+    for (const char* name : {"一", "山田　太郎", "株式会社ながいながいなまえの会社　代表取締役　山田太郎右衛門"}) {
+        SCOPED_TRACE(name);
+        Ui().OnDialog(CCheckRetry::IDD, [](CDialogDriver& d) {
+            CRect lead, shown, tail;
+            d.Dialog().GetDlgItem(CCheckRetry::IDC_LEAD)->GetWindowRect(&lead);
+            d.Dialog().GetDlgItem(CCheckRetry::IDC_NAME)->GetWindowRect(&shown);
+            d.Dialog().GetDlgItem(CCheckRetry::IDC_TAIL)->GetWindowRect(&tail);
+            EXPECT_EQ(shown.top, lead.top);
+            EXPECT_EQ(tail.top, lead.top);
+            EXPECT_LE(lead.right, shown.left);
+            EXPECT_LE(shown.right, tail.left);
+            const auto faults = DialogWalk::MeasureWindow(d.Dialog());
+            EXPECT_TRUE(faults.empty()) << DialogWalk::FaultTable(faults);
+            d.Click(IDCANCEL);
+        });
+        AskCheckRetry(name);
     }
 }
 

@@ -405,6 +405,33 @@ TEST_F(DebtorListBuild, AMoveNeverReplacesASameNamedFile) {
     EXPECT_TRUE(Boxes().MessageBoxes().empty());
 }
 
+// The next free name is never another case's id: a case holding it anywhere in the data folder, in
+// any letter case, makes the move take the name after it.
+TEST_F(DebtorListBuild, AMoveNeverTakesTheIdOfAnotherCase) {
+    const struct {
+        const char* what;
+        const char* other;  // the case that holds the next id
+    } kCases[] = {
+        {"in the data folder itself", "1ABCE.CUS"},
+        {"in lower case", "1abce.cus"},
+        {"in another sub-folder", "処理済/1ABCE.CUS"},
+        {"in the target folder's own sub-folder", "削除済/古い/1ABCE.CUS"},
+    };
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove_all(data.Native());
+        Debtor("削除済/1ABCD.CUS", 0x1abcd, "先");
+        Debtor(k.other, 0x1abce, "生きている");
+        Debtor("1ABCD.CUS", 0x1abcd, "後");
+        CString moved;
+        EXPECT_TRUE(list.MoveDebtorFiles(data.Path("1ABCD.CUS"), "削除済", false, &moved));
+        EXPECT_EQ(moved, data.Path() + "/削除済/1ABCF.CUS");
+        EXPECT_EQ(NameIn(data.Path(k.other)), CString("生きている"));
+        EXPECT_EQ(NameIn(moved), CString("後"));
+        list.ClearDebtorList();
+    }
+}
+
 // The sample debtors ship under the names the program gives them: a first start renames nothing, so a
 // rebuild that places missing samples never brings a renamed one back beside itself.
 TEST_F(DebtorListBuild, SampleDebtorsAlreadyCarryTheirNames) {

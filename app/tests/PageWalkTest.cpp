@@ -966,7 +966,32 @@ TEST_P(PageCells, EveryGridCellEditorRefusesOrStoresWhatIsTyped) {
     Finish(w, "grid cell editors", editors, pages, faults);
 }
 
+// Every grid of every tab of the workflow's page in every sample case shows each of its rows: a row
+// whose first column stays empty is a row on screen all the same, in its place.
+class PageGridRows : public PageTyping {};
+
+TEST_P(PageGridRows, EveryGridShowsEachOfItsRows) {
+    const int w = GetParam();
+    Start(kScreens[1]);
+    if (HasFatalFailure()) return;
+    std::vector<std::string> faults;
+    int grids = 0;
+    const int pages = ForEachPage(w, faults, [&](int t, const std::function<CDialog*(int)>& open, const CLeave&) {
+        CDialog* host = open(t);
+        for (CWnd* c : DialogWalk::ShownControls(host)) {
+            auto* grid = dynamic_cast<CFlxGrid*>(c);
+            if (!grid) continue;
+            ++grids;
+            if (grid->GetItemCount() != std::max(grid->rows - 1, 0))
+                faults.push_back("w" + std::to_string(w) + "-t" + std::to_string(t) + " grid " + std::to_string(grid->GetDlgCtrlID()) +
+                                 ": " + std::to_string(grid->GetItemCount()) + " rows shown of " + std::to_string(grid->rows - 1));
+        }
+    });
+    Finish(w, "grids", grids, pages, faults);
+}
+
 INSTANTIATE_TEST_SUITE_P(Workflows, PageTyping, ::testing::Range(0, CDlgMenu::kWorkflows));
+INSTANTIATE_TEST_SUITE_P(Workflows, PageGridRows, ::testing::Range(0, CDlgMenu::kWorkflows));
 INSTANTIATE_TEST_SUITE_P(Workflows, PageCells, ::testing::Range(0, 2 * CDlgMenu::kWorkflows));
 
 // The walk's own reading of a number: the same number however it is written, and no number where a
@@ -988,6 +1013,64 @@ TEST(PageTypingNumbers, PlainNumberTellsTheSameNumberAndNoNumber) {
 // the list: each column shows the same width at every start (as the list first shows, and once every
 // case is read whole), none cuts a text while the last column has room, and the columns before the
 // last show their texts whole even where the log line makes the list scroll sideways.
+// A case opened on 請求入金 just after another case's window closed on it, each way round, the timers of
+// every window left to run between and after, as a clerk's quick double click lets them.
+TEST_F(PageWalk, ACaseOpensJustAfterAnotherCasesWindowClosed) {
+    Start(kScreens[1]);
+    if (HasFatalFailure()) return;
+    auto rowOf = [this](const char* name) {
+        CListCtrl& list = m_view->GetListCtrl();
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            if (CTreeItem* item = m_view->ItemOfRow(row); item && item->texts[0] == name) return item;
+        return static_cast<CTreeItem*>(nullptr);
+    };
+    auto fireAll = [this] {
+        UiInput::FireTimers(m_frame);
+        UiInput::FireTimers(m_view);
+        CUiDriver::Pump();
+    };
+    const int billing = 5;  // 請求入金
+    const char* pairs[2][2] = {{"計画八郎", "請求七子"}, {"請求七子", "計画八郎"}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair[0]);
+        for (int k = 0; k < 2; ++k) {
+            CTreeItem* item = rowOf(pair[k]);
+            ASSERT_NE(item, nullptr) << pair[k];
+            bool opened = false;
+            Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+                opened = true;
+                auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+                d.Click(CDlgMenu::IDC_WORKFLOW0 + billing);
+                CUiDriver::Pump();
+                EXPECT_EQ(menu.m_nWorkflow, billing);
+                // The page's own refresh, due a moment after it opened.
+                if (menu.m_pHost) {
+                    UiInput::FireTimers(menu.m_pHost.get());
+                    if (auto* tabs = dynamic_cast<IWorkflowHost*>(menu.m_pHost.get()))
+                        if (CWnd* page = tabs->CurrentPage()) UiInput::FireTimers(page);
+                    CUiDriver::Pump();
+                }
+                menu.OnCancel();
+                if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
+            });
+            // Double-clicked as a clerk does.
+            CListCtrl& list = m_view->GetListCtrl();
+            const int row = m_view->GetItemRow(item);
+            ASSERT_GE(row, 0);
+            CRect bounds;
+            list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+            list.EnsureVisible(row, FALSE);
+            list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+            UiInput::Mouse(&list, MouseAction::DoubleClick, CPoint(bounds.left + 40, bounds.CenterPoint().y));
+            CUiDriver::Pump();
+            EXPECT_TRUE(opened) << pair[k];
+            if (k == 1) fireAll();
+        }
+        fireAll();
+    }
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+}
+
 TEST_F(PageWalk, DebtorListColumnsKeepTheirWidthsFromOneStartToTheNext) {
     bool first = true;
     for (const auto& e : fs::recursive_directory_iterator(m_root / "prog/DATA")) {

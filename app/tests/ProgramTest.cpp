@@ -3,6 +3,11 @@
 // test that names a class happens to pull in.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +16,8 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/AppCommands.h"
 #include "app/AppResources.h"
@@ -124,5 +131,65 @@ TEST(Program, EveryServiceHookIsInstalledByTheProgramsRegistrars) {
     SetProgramFolderForTest("");
     CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
 }
+
+#ifdef VELTO_EXE
+// velto started with an argument vector and its own settings folder; its output and exit status.
+// A program that does not end within a bound no loaded machine reaches is stopped and reported.
+struct CProgramRun {
+    bool ended = false;
+    int status = -1;
+    std::string out;
+};
+CProgramRun RunVelto(const std::vector<std::string>& args, const std::string& configHome) {
+    CProgramRun run;
+    int fds[2];
+    if (pipe(fds) != 0) return run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        std::vector<char*> argv{const_cast<char*>(VELTO_EXE)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VELTO_EXE, argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    char buffer[4096];
+    for (int quietSeconds = 0;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 1000) > 0) {
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            run.out.append(buffer, (size_t)n);
+        } else if (++quietSeconds > 120) {
+            kill(pid, SIGKILL);
+            break;
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.ended = WIFEXITED(status);
+    run.status = run.ended ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Asked for help, the program names its switches and ends: no window, no settings written.
+TEST(Program, HelpNamesTheSwitchesAndStartsNothing) {
+    for (const char* ask : {"--help", "-h", "-?", "/?"}) {
+        SCOPED_TRACE(ask);
+        TempFolder dir;
+        const CProgramRun run = RunVelto({ask}, dir / "config");
+        EXPECT_TRUE(run.ended) << "the program started instead of answering";
+        EXPECT_EQ(run.status, 0);
+        for (const char* sw : {"/m", "/s", "/x", "--help"}) EXPECT_NE(run.out.find(sw), std::string::npos) << sw << "\n" << run.out;
+        EXPECT_FALSE(fs::exists(dir / "config")) << "settings were written";
+    }
+}
+#endif
 
 }  // namespace

@@ -102,14 +102,21 @@ TEST(FlxGrid, CellModel) {
     EXPECT_EQ(2, g.GetColumnCount());
     g.SetRow(4), g.SetCol(1);
     EXPECT_EQ(CString("200,000"), g.GetText());
-    // Fewer rows delete their list items; a later text of a row without column 0 stays in the cell.
+    // Fewer rows delete their list items; more rows show at once, each in its place, whichever of
+    // their cells is written first, column 0 or none.
     g.SetRows(3);
     EXPECT_EQ(2, g.GetItemCount());
-    g.SetRows(4);
-    g.SetRow(3), g.SetCol(1);
+    g.SetRows(6);
+    EXPECT_EQ(5, g.GetItemCount());
+    g.SetRow(4), g.SetCol(1);
     g.SetText("1");
-    EXPECT_EQ(2, g.GetItemCount());
     EXPECT_EQ(CString("1"), g.GetText());
+    EXPECT_EQ(CString("1"), g.GetItemText(3, 1));
+    g.SetRow(5), g.SetCol(0);
+    g.SetText("末尾");
+    EXPECT_EQ(CString("末尾"), g.GetItemText(4, 0));
+    EXPECT_EQ(CString(), g.GetItemText(2, 0));
+    EXPECT_EQ(5, g.GetItemCount());
     // Outside the matrix: the invalid-argument exception.
     g.SetRow(9);
     EXPECT_THROW(g.GetText(), CInvalidArgException);

@@ -344,6 +344,39 @@ TEST(TreeListCtrl, AnOpenStillPostedFindsItsOwnRowOrNone) {
     }
 }
 
+// A drag toward a row beyond the list's edge scrolls the list as the cursor comes near that edge, inside
+// the list: at the bottom of the screen there is no room below the list to move the cursor to.
+TEST(TreeListView, ADragNearAnEdgeScrollsTheList) {
+    ViewFixture f;
+    for (int i = 0; i < 40; ++i)
+        f.view->InsertItem(CString::Printf("債務者%02d", i), 1, nullptr, nullptr, 2, 0, 0xFFFFFF, 0, nullptr);
+    CUiDriver::Pump();
+    CListCtrl& list = f.view->GetListCtrl();
+    CRect client;
+    list.GetClientRect(&client);
+    CRect first;
+    list.GetItemRect(0, &first, LVIR_BOUNDS);
+    const CPoint from = f.RowPoint(1);
+    UiInput::Mouse(&list, MouseAction::Press, from);
+    UiInput::Mouse(&list, MouseAction::Move, CPoint(from.x + 12, from.y), MK_LBUTTON);
+    ASSERT_EQ(1, f.view->dragging);
+    const struct {
+        const char* edge;
+        int y;
+        int direction;  // +1 down, -1 up
+    } edges[] = {{"bottom", client.bottom - 2, +1}, {"top", first.top + 2, -1}};
+    for (const auto& e : edges) {
+        SCOPED_TRACE(e.edge);
+        UiInput::Mouse(&list, MouseAction::Move, CPoint(from.x, e.y), MK_LBUTTON);
+        const int top = list.GetTopIndex();
+        for (int i = 0; i < 3; ++i) UiInput::FireTimers(f.view);
+        CUiDriver::Pump();
+        EXPECT_EQ(e.direction > 0 ? list.GetTopIndex() > top : list.GetTopIndex() < top, true)
+            << "top row " << top << " then " << list.GetTopIndex();
+    }
+    UiInput::Mouse(&list, MouseAction::Release, CPoint(from.x, client.CenterPoint().y));
+}
+
 TEST(TreeListView, DragImageShowsTheDraggedTextsAndFollowsTheCursor) {
     ViewFixture f;
     CListCtrl& list = f.view->GetListCtrl();
@@ -468,10 +501,14 @@ TEST(TreeListView, CutColumnsWidenIntoTheRoomTheLastColumnDoesNotNeed) {
         EXPECT_EQ(150, list.GetColumnWidth(2));
         EXPECT_EQ(width - others - list.GetColumnWidth(1), list.GetColumnWidth(4));
         EXPECT_GE(list.GetColumnWidth(4), lastNeed);
-        // The next start gets the width the column had, unless the user has set one since.
+        // The next start gets the width the column had, unless the user has set one since; the last
+        // column too, which the list fills and the user never dragged.
         EXPECT_EQ(80, f.view->WidthToKeep(1));
+        EXPECT_EQ(100, f.view->WidthToKeep(4));
         list.SetColumnWidth(1, 300);
         EXPECT_EQ(300, f.view->WidthToKeep(1));
+        list.SetColumnWidth(4, 333);
+        EXPECT_EQ(333, f.view->WidthToKeep(4));
     }
 }
 
@@ -512,6 +549,7 @@ TEST(TreeListView, CutColumnsWidenFirstWhereTheLastColumnScrollsAnyway) {
         // The next start gets the widths the columns had.
         EXPECT_EQ(80, f.view->WidthToKeep(1));
         EXPECT_EQ(60, f.view->WidthToKeep(2));
+        EXPECT_EQ(100, f.view->WidthToKeep(4));
     }
 }
 

@@ -294,8 +294,8 @@ bool CRehabPlanCalc::FitPlansToClaims() {
         }
         added.emplace_back(id, total);
     }
-    // The total repayment follows the schedules by what came and went: totals the clerk typed on the
-    // schedules kept stay in it as they were.
+    // The total repayment follows the schedules by what came and went; every change of a schedule's
+    // total has moved it already, so a dropped schedule takes out what it holds now.
     LONGLONG realPay = r.RealPay;
     for (const auto& [claim, total] : added) realPay += total;
     for (INT_PTR k = 0; k < r.plans.GetSize(); ++k)
@@ -557,13 +557,24 @@ void CRehabPlanCalc::SetClaimValue(int index, bool bonus, int value) {
     Rebuild(p, false, R().Interval, R().Shougaku != 0);
 }
 
+bool CRehabPlanCalc::MoveScheduleTotal(CHensaiPlan2& p, LONGLONG d) {
+    CResche& r = R();
+    if (!FitsInt((LONGLONG)p.Credit + d) || !FitsInt((LONGLONG)r.RealPay + d)) {
+        Tell(kTooLarge);
+        return false;
+    }
+    p.Credit += (int)d;
+    r.RealPay += (int)d;
+    return true;
+}
+
 void CRehabPlanCalc::SetClaimTotal(int index, int total) {
     if (index < 0) {
         Tell("全体の返済総額はここでは変更できません。個別の債権者の返済総額は変更できます。");
         return;
     }
     CHensaiPlan2& p = *Plan(index);
-    p.Credit = total;
+    if (!MoveScheduleTotal(p, (LONGLONG)total - p.Credit)) return;
     m_cust.SetModified();
     Rebuild(p, false, R().Interval, R().Shougaku != 0);
 }
@@ -713,12 +724,8 @@ bool CRehabPlanCalc::ChangeMonthAmount(int index, int c, int v, bool laterMonths
         if (RehabAsk(m_env.ask, "最終回を変更すると，返済対象額（総額）が変更されます。変更しますか？",
                      MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
-        if (!FitsInt((LONGLONG)p.Credit + d)) {
-            Tell(kTooLarge);
-            return false;
-        }
+        if (!MoveScheduleTotal(p, d)) return false;
         p.amounts[c] = v;
-        p.Credit += (int)d;
         m_cust.SetModified();
         return true;
     }

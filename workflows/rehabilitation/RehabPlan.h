@@ -120,6 +120,8 @@ private:
     bool Rebuild(CHensaiPlan2& plan, bool fromTotal, int frequency, bool smallClaim);
     void RebuildAll(bool fromTotal);
     bool AdjustEntry(CHensaiPlan2& plan, int entry, LONGLONG diff);
+    // Moves a schedule's total and the plan's total repayment together; false after a message.
+    bool MoveScheduleTotal(CHensaiPlan2& plan, LONGLONG diff);
     // The initial total of an active claim by the ratio; false after a message.
     bool InitialTotal(const CSaiItem& claim, int& total, bool& capped) const;
     // Equal instalments over the plan months, the remainder placed by the plan's setting.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TablesFixture.h"
+#include "common/Amount.h"
 #include "common/TemplateText.h"
 #include "documents/tables/DisposableIncome.h"
 #include "model/Person.h"

@@ -30,6 +30,7 @@
 #include "documents/tables/TableWriters.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/Env.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/OfficePeer.h"
 #include "testing/TempFolder.h"

@@ -13,6 +13,7 @@
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/keywords/AllKeywordsTemplate.h"
 #include "documents/keywords/KeywordFamilies.h"
+#include "documents/tables/tests/TablesFixture.h"
 #include "documents/tables/TableWriters.h"
 #include "model/AppServices.h"
 #include "model/Credit.h"

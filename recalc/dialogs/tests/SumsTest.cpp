@@ -20,6 +20,7 @@
 #include "model/Trade.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/CreditDialogs.h"
+#include "recalc/dialogs/CalcSettingDlg.h"
 #include "recalc/dialogs/ClaimGuarantors.h"
 #include "recalc/dialogs/History.h"
 #include "recalc/dialogs/HistoryDocuments.h"
@@ -258,6 +259,33 @@ TEST_F(SumsFixture, CombinedHistoryMergesInDateOrderAndRecalculates) {
     ASSERT_EQ(1u, prints.requests.size());
     EXPECT_EQ(218u, prints.requests[0].dialogId);
     EXPECT_EQ(4, prints.rowsPrinted[0]) << "the combined history is printed";
+}
+
+// While 計算設定 is open, the combined history behind it keeps showing its figures.
+TEST_F(SumsFixture, CombinedHistoryKeepsItsFiguresWhileItsSettingsAreOpen) {
+    claim->loans.Add(Loan({SumsRow(2001, 4, 10, 0, 29.2, 500000), SumsRow(2002, 4, 10, 1, 29.2, 20000, 400000)}));
+    claim->loans.Add(Loan({SumsRow(2001, 4, 10, 0, 29.2, 100000), SumsRow(2001, 5, 10, 1, 29.2, 10000, 50000)}));
+    RunSum([&](CHistorySum&, CDialogDriver& d) {
+        CUiDriver::Instance().OnDialog(CSumHistory::IDD, [&](CDialogDriver& c) {
+            CFlxGrid& g = static_cast<CSumHistory&>(c.Dialog()).Grid();
+            ASSERT_EQ(CString("14,400"), SumsCell(g, 3, 4));
+            bool opened = false;
+            CUiDriver::Instance().OnDialog(CCalcSetting::IDD, [&](CDialogDriver& s) {
+                opened = true;
+                CUiDriver::Pump();
+                EXPECT_EQ(CString("500,000"), SumsCell(g, 1, 1));
+                EXPECT_EQ(CString("14,400"), SumsCell(g, 3, 4));
+                EXPECT_EQ(g.GetItemText(2, 4), CString("14,400"));
+                s.End(IDCANCEL);
+            });
+            c.Click(CSumHistory::IDC_CALC_SETTING);
+            EXPECT_TRUE(opened);
+            EXPECT_EQ(CString("14,400"), SumsCell(g, 3, 4));
+            c.Click(IDCANCEL);
+        });
+        d.Click(CHistorySum::IDC_COMBINE);
+        d.End(IDCANCEL);
+    });
 }
 
 // One loan as its own 再計算 left it: 90,000 at 29.2 % from 2005-01-10, 1,528 repaid, 60,000 borrowed

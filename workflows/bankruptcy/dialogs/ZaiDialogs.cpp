@@ -282,7 +282,8 @@ void CZaiDialog::OnRestorationKillFocus() {
     UpdateData(TRUE);
     LONGLONG value = 0;
     if (!AmountsRead({1615, 1646}) || !kAssetAmount.Read(Text(1289), value)) return;
-    Text(1290) = value > 0 ? RecoverableAmount(Text(1289), Text(1615), Text(1646), true) : CString("0");
+    // Costs past the deposit leave nothing to recover: 回収見込額 takes no negative amount.
+    Text(1290) = value > 0 ? RecoverableAmount(Text(1289), Text(1615), Text(1646), false) : CString("0");
     UpdateData(FALSE);
 }
 

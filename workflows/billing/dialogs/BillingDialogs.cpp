@@ -90,7 +90,7 @@ void RegisterBillingDialogsResources() {
                                   .EditText(CBillDlg::IDC_COMMENT, 50, 61, 110, 12)
                                   .DefPushButton(IDOK, "OK", 165, 7, 50, 14)
                                   .PushButton(IDCANCEL, "キャンセル", 165, 25, 50, 14));
-    AfxRegisterDialogTemplate(CDialogTemplate(CBillMonthDlg::IDD, "請求書の明細", 330, 230)
+    AfxRegisterDialogTemplate(CDialogTemplate(CBillMonthDlg::IDD, "請求書の明細", 410, 230)
                                   .LText(-1, "伝票番号：", 7, 9, 45, 8)
                                   .EditText(CBillMonthDlg::IDC_NUMBER, 55, 7, 80, 12)
                                   .LText(-1, "表示名：", 145, 9, 40, 8)
@@ -109,13 +109,13 @@ void RegisterBillingDialogsResources() {
                                   .EditText(CBillMonthDlg::IDC_COMMENT, 55, 61, 205, 12)
                                   .LText(-1, "状態：", 7, 81, 45, 8)
                                   .CheckBox(CBillMonthDlg::IDC_PAID, "入金済み", 55, 80, 80, 10)
-                                  .ListCtrl(CBillMonthDlg::IDC_LINES, 7, 97, 316, 105,
+                                  .ListCtrl(CBillMonthDlg::IDC_LINES, 7, 97, 396, 105,
                                             LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
                                   .PushButton(CBillMonthDlg::IDC_ADD, "A", 0, 0, 1, 1)
                                   .PushButton(CBillMonthDlg::IDC_EDIT, "E", 0, 0, 1, 1)
                                   .PushButton(CBillMonthDlg::IDC_DELETE, "D", 0, 0, 1, 1)
-                                  .DefPushButton(IDOK, "OK", 215, 209, 50, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 273, 209, 50, 14));
+                                  .DefPushButton(IDOK, "OK", 295, 209, 50, 14)
+                                  .PushButton(IDCANCEL, "キャンセル", 353, 209, 50, 14));
     AfxRegisterDialogTemplate(CDialogTemplate(CReceiptsDlg::IDD, "入金処理", 230, 116)
                                   .LText(-1, "入金日：", 7, 9, 40, 8)
                                   .EditText(CReceiptsDlg::IDC_DATE, 50, 7, 90, 12)
@@ -219,6 +219,8 @@ void CBillMonthDlg::FillLines() {
                     kAlignRight, back);
         SetGridCell(m_grid, row, 4, l.Comment, kAlignLeft, back);
     }
+    // 備考 takes what the other columns leave of the list.
+    m_grid.FitLastColumn(m_grid.GetViewWidth(), kLineColumns[4].twips);
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
 }

@@ -71,8 +71,8 @@ void RegisterLedgerDialogsResources() {
             .ComboBox(CSoukinDlg::IDC_COMMENT, 55, 87, 150, 120, CBS_DROPDOWN)
             .LText(-1, "支払先：", 7, 107, 45, 8)
             .ComboBox(CSoukinDlg::IDC_PAYEE, 55, 105, 150, 120, CBS_DROPDOWN)
-            .LText(-1, "債権者への返済や報酬（売上）は、一括処理・送金か、請求送金画面で行います。", 7, 126, 256, 8)
-            .LText(-1, "ここではそれ以外の送金処理を登録します。", 7, 138, 256, 8)
+            .LText(CSoukinDlg::IDC_NOTE, "債権者への返済や報酬（売上）は、一括処理・送金か、請求送金画面で行います。", 7, 126, 256, 8)
+            .LText(CSoukinDlg::IDC_NOTE2, "ここではそれ以外の送金処理を登録します。", 7, 138, 256, 8)
             .DefPushButton(IDOK, "OK", 156, 175, 50, 14)
             .PushButton(IDCANCEL, "キャンセル", 213, 175, 50, 14));
     AfxRegisterDialogTemplate(
@@ -261,6 +261,9 @@ BOOL CSoukinDlg::OnInitDialog() {
     for (INT_PTR i = 0; i < credits.GetSize(); ++i)
         if (const CCredit* c = credits[i]) offices.push_back(c->officialName);
     for (const CString& payee : BuildPayeeList(OfficeAddress(), courts, offices)) m_payee.AddString(payee);
+    if (m_bRemittanceLine)
+        for (int id : {IDC_NOTE, IDC_NOTE2})
+            if (CWnd* note = GetDlgItem(id)) note->ShowWindow(SW_HIDE);
     UpdateData(FALSE);
     return TRUE;
 }

@@ -86,6 +86,8 @@ public:
         IDC_ADVANCE = 1731,
         IDC_COMMENT = 1093,
         IDC_PAYEE = 1639,
+        IDC_NOTE = 1701,
+        IDC_NOTE2 = 1702,
     };
     explicit CSoukinDlg(CWnd* parent = nullptr);
     // A correction's amount as the line holds it (m_strAmount shows it).
@@ -94,6 +96,9 @@ public:
     CString m_strDate, m_strAmount, m_strComment, m_strPayee;
     int m_nMethod = 0;
     int m_bAdvance = 0;
+    // A line a remittance wrote (its payment or its fee) is corrected here: the note about
+    // registering other payments is not shown.
+    bool m_bRemittanceLine = false;
     // As read on OK: the amount (never below 0, but for a stored one left as shown) and the date.
     int m_nAmount = 0;
     CDate m_date;

@@ -281,6 +281,7 @@ void CMenuDemandHistory::OnCorrect() {
         dlg.m_bAdvance = line.TatekaeFlag ? 1 : 0;
         dlg.m_nMethod = line.Account <= CDaifuku::kRevenueStamps ? line.Account : 0;
         dlg.m_strPayee = line.Aite;
+        dlg.m_bRemittanceLine = SentRemittanceOfLine(*m_pCust, line) != nullptr;
         if (dlg.DoModal() != IDOK) return RefreshLater();
         values.Date = dlg.m_date;
         values.Val = dlg.m_nAmount;
@@ -308,6 +309,15 @@ void CMenuDemandHistory::OnCorrect() {
         m_pCust->AddLogLine(log);
     }
     m_pCust->SetModified();
+    // A corrected date moves the line among the others: the selection goes with it.
+    RefreshList();
+    for (size_t row = 1; row < m_rowMap.size(); ++row)
+        if (m_pCust->Demand.ledger[m_rowMap[row]] == &line) {
+            m_grid.SetSelRow((int)row);
+            m_grid.SetItemState(-1, 0, LVIS_SELECTED);
+            m_grid.SetItemState((int)row - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            m_grid.EnsureVisible((int)row - 1, FALSE);
+        }
     RefreshLater();
 }
 

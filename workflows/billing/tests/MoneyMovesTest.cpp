@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testing/TempFolder.h"
+#include "workflows/billing/tests/MoneyChecked.h"
 
 using namespace billingtest;
 

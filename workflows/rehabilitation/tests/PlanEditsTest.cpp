@@ -1,5 +1,8 @@
 // Hand edits of a rehabilitation plan: spreads, single values, frequency, start months, month
 // amounts with tail rebalancing and per-claim re-initialisation.
+#include <functional>
+#include <vector>
+
 #include "workflows/rehabilitation/tests/RehabFixture.h"
 
 namespace {
@@ -226,6 +229,44 @@ TEST_F(PlanEditsTest, ReinitialisingClaims) {
     EXPECT_EQ(Messages(), std::vector<CString>{"期間中にボーナス月がありません"});
     EXPECT_EQ(p.RepayOnBonus, 24000);
     EXPECT_EQ(p.RepayTimes, 36);
+}
+
+// The total repayment follows a schedule's total whichever path moves it, so that dropping the claim
+// later leaves the total of the schedules that remain.
+TEST_F(PlanEditsTest, TotalRepaymentFollowsEveryScheduleTotal) {
+    struct Case {
+        const char* path;
+        std::function<void(CRehabPlanCalc&)> edit;
+        int schedule;  // the first schedule's total after the edit
+    };
+    const std::vector<Case> cases = {
+        {"total raised", [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 1200000); }, 1200000},
+        {"total lowered", [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 300000); }, 300000},
+        {"last month raised", [](CRehabPlanCalc& c) { EXPECT_TRUE(c.ChangeMonthAmount(0, 11, 60000, false)); }, 610000},
+        {"last month lowered", [](CRehabPlanCalc& c) { EXPECT_TRUE(c.ChangeMonthAmount(0, 11, 20000, false)); }, 570000},
+        {"a month in between", [](CRehabPlanCalc& c) { EXPECT_TRUE(c.ChangeMonthAmount(0, 3, 40000, false)); }, 600000},
+        {"instalment", [](CRehabPlanCalc& c) { c.SetClaimValue(0, false, 30000); }, 600000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        AddClaim(1, 6000000);
+        AddClaim(2, 1000000);
+        SetAmounts(AddPlan(1, 600000, 50000), Repeat(12, 50000));
+        SetAmounts(AddPlan(2, 100000, 10000), Repeat(10, 10000));
+        R().RealPay = 700000;
+        answers = {IDYES};
+        CRehabPlanCalc calc = Calc();
+        k.edit(calc);
+        EXPECT_EQ(R().plans[0]->Credit, k.schedule);
+        EXPECT_EQ(R().RealPay, k.schedule + 100000);
+        R().claims[0]->deleted = 1;
+        ASSERT_TRUE(Calc().FitPlansToClaims());
+        ASSERT_EQ(R().plans.GetSize(), 1);
+        EXPECT_EQ(R().RealPay, 100000);
+        Messages();
+    }
 }
 
 }  // namespace

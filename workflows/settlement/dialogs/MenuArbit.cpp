@@ -83,6 +83,15 @@ CString MomentText(const CTime& t) {
     return v == -1 ? CString() : FormatDateTime(v);
 }
 
+// A filing date typed as a day alone is kept at noon: the list shows that day without a time the
+// clerk never gave.
+CString FiledText(const CTime& t) {
+    const LONGLONG v = t.GetTime();
+    if (v == -1) return CString();
+    if (t.GetHour() == 12 && t.GetMinute() == 0 && t.GetSecond() == 0) return FormatCTimeDate(v);
+    return FormatDateTime(v);
+}
+
 }  // namespace
 
 // ---- CMenuArbit ----
@@ -158,7 +167,7 @@ void CMenuArbCourt::FillList() {
         const CString cells[6] = {c.credit.shortName,
                                   LawsuitStatusLabel(*m_pCust, c),
                                   court,
-                                  dated ? MomentText(c.filedAt) : CString(),
+                                  dated ? FiledText(c.filedAt) : CString(),
                                   dated ? (c.briefDeadline.IsEmpty() ? c.answerDeadline : c.briefDeadline) : CString(),
                                   dated ? MomentText(c.hearingAt) : CString()};
         for (int col = 0; col < 6; ++col) {

@@ -134,32 +134,43 @@ TEST_F(InventoryPage, CancelPresetRefusalsAndDelete) {
 
 TEST_F(InventoryPage, ComputedAmountsAndCorporateDisabling) {
     cust.FlagCorp = 1;
+    // What a box works out, OK takes: the dialog never offers a figure it then refuses.
     struct Case {
         UINT idd;
         int leave;
         std::vector<std::pair<int, const char*>> texts;
         const char* expected;
+        bool worked;  // the dialog worked the figure out (else the box keeps what it held)
     } cases[] = {
-        {349, 1615, {{1289, "3,000,000"}, {1615, "2,500,000"}}, "500,000"},
-        {349, 1615, {{1289, "3,000,000"}, {1615, "3,500,000"}}, "0"},
-        {354, 1615, {{1289, "70,000"}, {1615, "70,000"}}, "0"},
-        {351, 1615, {{1289, "100,000"}, {1615, "30,000"}, {1646, "90,000"}}, "0"},
-        {351, 1646, {{1289, "100,000"}, {1615, "30,000"}, {1646, "90,000"}}, "-20,000"},
-        {351, 1646, {{1289, "0"}, {1615, "30,000"}, {1646, "90,000"}}, "0"},
+        {349, 1615, {{1289, "3,000,000"}, {1615, "2,500,000"}}, "500,000", true},
+        {349, 1615, {{1289, "3,000,000"}, {1615, "3,500,000"}}, "0", true},
+        {354, 1615, {{1289, "70,000"}, {1615, "70,000"}}, "0", true},
+        {351, 1615, {{1289, "100,000"}, {1615, "30,000"}, {1646, "90,000"}}, "0", true},
+        // The restoration costs past the deposit leave nothing to recover.
+        {351, 1646, {{1289, "100,000"}, {1615, "30,000"}, {1646, "90,000"}}, "0", true},
+        {351, 1646, {{1289, "100,000"}, {1615, "30,000"}, {1646, "50,000"}}, "20,000", true},
+        {351, 1646, {{1289, "0"}, {1615, "30,000"}, {1646, "90,000"}}, "0", true},
         // The amounts as OK reads them: full-width digits and spaces as typed; one OK will refuse
         // works out nothing.
-        {351, 1646, {{1289, "１００，０００"}, {1615, "30,000"}, {1646, "90,000"}}, "-20,000"},
-        {351, 1646, {{1289, " 100,000 "}, {1615, "３０，０００"}, {1646, "90,000"}}, "-20,000"},
-        {351, 1646, {{1290, "5"}, {1289, "abc"}, {1615, "30,000"}, {1646, "90,000"}}, "5"},
-        {351, 1615, {{1290, "5"}, {1289, "100,000"}, {1615, "3o,000"}, {1646, "0"}}, "5"},
-        {349, 1615, {{1290, "5"}, {1289, "3,000,000"}, {1615, "2.5"}}, "5"},
+        {351, 1646, {{1289, "１００，０００"}, {1615, "30,000"}, {1646, "90,000"}}, "0", true},
+        {351, 1646, {{1289, " 100,000 "}, {1615, "３０，０００"}, {1646, "9,000"}}, "61,000", true},
+        {351, 1646, {{1290, "5"}, {1289, "abc"}, {1615, "30,000"}, {1646, "90,000"}}, "5", false},
+        {351, 1615, {{1290, "5"}, {1289, "100,000"}, {1615, "3o,000"}, {1646, "0"}}, "5", false},
+        {349, 1615, {{1290, "5"}, {1289, "3,000,000"}, {1615, "2.5"}}, "5", false},
     };
     for (const Case& k : cases) {
         Ui().OnDialog(k.idd, [&](CDialogDriver& d) {
             for (auto [id, text] : k.texts) d.SetText(id, text);
             d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(k.leave, EN_KILLFOCUS), 0);
             EXPECT_EQ(d.Text(1290), k.expected) << k.idd << "/" << k.leave;
-            d.Click(IDCANCEL);
+            if (!k.worked) {
+                d.Click(IDCANCEL);
+                return;
+            }
+            const size_t before = Ui().MessageBoxes().size();
+            d.Click(IDOK);
+            EXPECT_EQ(Ui().MessageBoxes().size(), before) << k.idd << "/" << k.leave << ": " << Ui().LastMessageBoxText();
+            if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);
         });
         CZaiDialog dlg(AssetDialogFormById(k.idd), nullptr);
         dlg.m_flagCorp = 1;

@@ -2,6 +2,7 @@
 #include <cerrno>
 
 #include "common/Amount.h"
+#include "controls/FlxGrid.h"
 #include "core/SafeFile.h"
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
@@ -12,6 +13,7 @@
 #include "workflows/billing/dialogs/MenuDemandLists.h"
 #include "core/Settings.h"
 #include "gui/WndExtras.h"
+#include "testing/DialogWalk.h"
 #include "testing/UiInput.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
@@ -485,6 +487,29 @@ TEST_F(BillingPages, LegendsShowTheColoursTheRowsTake) {
     CMenuDemandReal& schedule = Open<CMenuDemandReal>(0);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(swatch(schedule, CMenuDemandReal::IDC_LEGEND_FIRST + i), Back(schedule.Grid(), 2 + i, 2)) << i;
+}
+
+// 請求書の明細 shows every column of its lines at its first size, 備考 too, without a sideways scroll.
+TEST_F(BillingPages, InvoiceDetailShowsEveryColumnAtItsFirstSize) {
+    Plan(0, 2024, 1, {10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    ASSERT_GE(cust.Demand.bills.GetSize(), 1);
+    bool opened = false;
+    Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+        opened = true;
+        CFlxGrid& lines = static_cast<CBillMonthDlg&>(d.Dialog()).Lines();
+        CUiDriver::Pump();
+        EXPECT_EQ(lines.GetHorzScrollLimit(), 0);
+        for (int c = 0; c < lines.cols; ++c) EXPECT_TRUE(lines.CellFits(0, c)) << c;
+        EXPECT_GE(lines.GetColumnWidth(4), 120) << "備考";
+        const auto faults = DialogWalk::MeasureWindow(d.Dialog());
+        EXPECT_TRUE(faults.empty()) << DialogWalk::FaultTable(faults);
+        d.Click(IDCANCEL);
+    });
+    page.HistoryGrid().SetSelRow(1);
+    page.OnBillDetail();
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(BillingPages, HistoryCommandsDeleteMarkPaidAndOpenTheDetail) {

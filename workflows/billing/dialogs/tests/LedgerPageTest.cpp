@@ -304,6 +304,63 @@ TEST_F(LedgerPage, CorrectionsKeepMethodAndSourceLogTheAmountAndRefuseAnUnreadab
     EXPECT_NE(cust.caseLog.Find("送金2,000円を2,500円に訂正"), -1);
 }
 
+// The correction of a line a remittance wrote (its payment or its 振込手数料) does not show the note
+// about registering other payments; the correction of another payment does.
+TEST_F(LedgerPage, TheOtherPaymentsNoteShowsOnlyForOtherPayments) {
+    Claim(1, "甲社");
+    CHensaiPlan* plan = Plan(1, 2024, 2, {20000, 20000});
+    plan->monthFlags[1] = kMonthBilled | kMonthCollected | kMonthRemitted;
+    auto* sent = new CSendPlan;
+    sent->claimId = 1;
+    sent->planMonth = CDate(2024, 3, 1);
+    sent->Val = 20000;
+    sent->Fee = 525;
+    sent->Status = 1;
+    cust.Demand.remittances.Add(sent);
+    Line(CDaifuku::kWithdrawal, 4, 20000, "甲社(2024-3)", CDaifuku::kBank);
+    Line(CDaifuku::kWithdrawal, 4, 525, "振込手数料", CDaifuku::kBank);
+    Line(CDaifuku::kWithdrawal, 5, 840, "切手代", CDaifuku::kPostage, 1);
+    const struct {
+        int row;
+        bool note;
+    } rows[] = {{1, false}, {2, false}, {3, true}};
+    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        bool opened = false;
+        Ui().OnDialog(CSoukinDlg::IDD, [&](CDialogDriver& d) {
+            opened = true;
+            for (int id : {CSoukinDlg::IDC_NOTE, CSoukinDlg::IDC_NOTE2})
+                EXPECT_EQ(d.Dialog().GetDlgItem(id)->IsWindowVisible() != FALSE, r.note) << id;
+            d.End(IDCANCEL);
+        });
+        page.Grid().SetSelRow(r.row);
+        CDialogDriver(page).Click(CMenuDemandHistory::IDC_CORRECT);
+        Settle(page);
+        EXPECT_TRUE(opened);
+    }
+}
+
+// A line whose date is corrected moves to its place among the others, and the selection goes with it.
+TEST_F(LedgerPage, TheSelectionFollowsALineMovedByItsDate) {
+    CDaifuku* moved = Line(CDaifuku::kDeposit, 4, 1000, "一");
+    Line(CDaifuku::kDeposit, 6, 2000, "二");
+    Line(CDaifuku::kDeposit, 8, 3000, "三");
+    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+    Ui().OnDialog(CNyukinDlg::IDD, [](CDialogDriver& d) {
+        d.SetText(CNyukinDlg::IDC_DATE, "2024/3/9");
+        d.Click(IDOK);
+    });
+    page.Grid().SetSelRow(1);
+    CDialogDriver(page).Click(CMenuDemandHistory::IDC_CORRECT);
+    Settle(page);
+    ASSERT_EQ(cust.Demand.ledger.GetSize(), 3);
+    ASSERT_EQ(cust.Demand.ledger[2], moved);
+    const INT_PTR selected = page.LineOfRow(page.Grid().GetSelRow());
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(cust.Demand.ledger[selected], moved);
+}
+
 TEST_F(LedgerPage, DeleteUnderAFilterRemovesTheShownLineAndARemittanceWithItsFee) {
     Claim(1, "甲社");
     CHensaiPlan* plan = Plan(1, 2024, 2, {20000, 20000});

@@ -11,6 +11,7 @@
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "testing/TempFolder.h"
 #include "workflows/rehabilitation/FiledClaimsCsv.h"
+#include "workflows/rehabilitation/RehabPlan.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheList.h"
 #include "workflows/rehabilitation/dialogs/MenuReschedule.h"
 #include "workflows/rehabilitation/dialogs/RehabServices.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/Time.h"
+#include "common/Amount.h"
 #include "model/AppServices.h"
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/rehabilitation/LifeCost.h"

@@ -4,6 +4,7 @@
 #include "workflows/settlement/SettlementServices.h"
 #include "workflows/settlement/dialogs/AbtTimeLog.h"
 #include "workflows/settlement/dialogs/ArbDetail.h"
+#include "workflows/settlement/dialogs/KabaraiDetail.h"
 
 namespace {
 

@@ -270,7 +270,7 @@ TEST_F(Litigation, AMovedHearingIsArchivedInTheCourtLog) {
 // A date the clerk leaves as the dialog showed it keeps the moment the claim held: the filing date
 // shows without its time (午前11時40分 stays, not 12:00 read back), the hearing without its seconds
 // (so OK alone archives no hearing). A date the clerk changes is read as typed; a date-only text is
-// read at noon, which the list writes 午前12時.
+// read at noon, and the list shows it as the day typed, with no time the clerk never gave.
 TEST_F(Litigation, DatesLeftAsShownKeepWhatTheClaimHeld) {
     CSaikens& claim = *cust.CreditList[0];
     claim.filedAt = CTime(2026, 2, 2, 11, 40, 0);
@@ -306,7 +306,7 @@ TEST_F(Litigation, DatesLeftAsShownKeepWhatTheClaimHeld) {
     EXPECT_EQ(claim.filedAt.GetTime(), CTime(2026, 2, 3, 12, 0, 0).GetTime());
     EXPECT_EQ(claim.hearingAt.GetTime(), CTime(2026, 6, 1, 13, 0, 0).GetTime());
     page.FillList();
-    EXPECT_EQ(Cell(page, 1, 3), "令和8年2月3日午前12時0分");
+    EXPECT_EQ(Cell(page, 1, 3), "令和8年2月3日");
     EXPECT_TRUE(Ui().MessageBoxes().empty());
 }
 
