@@ -21,6 +21,8 @@ struct HeldMessage {
     std::function<void()> deliver;
     bool forMain;
     unsigned long long stamp;
+    // The window it goes to (none for a timer's tick).
+    QPointer<QWidget> top;
 };
 
 struct AdmittedWindow {
@@ -41,6 +43,8 @@ struct GuardState {
     // stamp given before the outermost of them began.
     int mainInUse = 0;
     unsigned long long posts = 0, mainInUseSince = 0;
+    // Inside the delivery of a held message (it may open a modal window and wait there).
+    int delivering = 0;
 };
 
 GuardState& State() {
@@ -143,6 +147,14 @@ bool WaitsForMainWindow(bool forMain, unsigned long long stamp) {
 // Whether a held message may go now: none while work runs.
 bool Deliverable(const HeldMessage& m) { return State().depth == 0 && !WaitsForMainWindow(m.forMain, m.stamp); }
 
+// Whether a message for the window waits to be delivered.
+bool HoldingFor(const QWidget* top) {
+    if (!top) return false;
+    for (const HeldMessage& m : State().held)
+        if (m.top && m.top == top && Deliverable(m)) return true;
+    return false;
+}
+
 // One at a time, in the order posted. A held message that starts long work of its own leaves the
 // rest held until that work ends too; a message posted meanwhile queues behind them. Messages to
 // the main window stay held, in their order, while a window works on its rows.
@@ -155,6 +167,11 @@ void DeliverHeld() {
         }
         std::function<void()> deliver = std::move(s.held[i].deliver);
         s.held.erase(s.held.begin() + (std::ptrdiff_t)i);
+        struct Delivering {
+            int& depth;
+            Delivering(int& d) : depth(d) { ++depth; }
+            ~Delivering() { --depth; }
+        } delivering(s.delivering);
         deliver();
     }
 }
@@ -202,7 +219,7 @@ CLongWork::~CLongWork() {
 
 void CLongWork::AfterWork(std::function<void()> deliver, CWnd* window, unsigned long long stamp) {
     QWidget* w = window ? WidgetOf(window) : nullptr;
-    State().held.push_back({std::move(deliver), w && IsMainWindow(w->window()), stamp});
+    State().held.push_back({std::move(deliver), w && IsMainWindow(w->window()), stamp, w ? w->window() : nullptr});
 }
 
 bool CLongWork::Holding() {
@@ -214,8 +231,12 @@ bool CLongWork::Holding() {
 unsigned long long CLongWork::PostStamp() { return ++State().posts; }
 
 bool CLongWork::HoldsMessages(CWnd* window, unsigned long long stamp) {
-    if (Holds(window) || Holding()) return true;
+    if (Holds(window)) return true;
     QWidget* w = window ? WidgetOf(window) : nullptr;
+    // While a held message is being delivered (a modal window it opened waits for the clerk), only
+    // the windows that still have messages waiting keep their order; the others, the modal window
+    // among them, take theirs as usual.
+    if (State().delivering > 0 ? HoldingFor(w ? w->window() : nullptr) : Holding()) return true;
     return w && WaitsForMainWindow(IsMainWindow(w->window()), stamp);
 }
 
