@@ -109,6 +109,14 @@ void CloseProgressWindow(const AdmittedWindow& a) {
     s.telling = false;
 }
 
+void RaiseShownWindow() {
+    CWnd* shown = CLongWork::ShownWindow();
+    QWidget* w = shown ? WidgetOf(shown) : nullptr;
+    if (!w) return;
+    w->window()->raise();
+    w->window()->activateWindow();
+}
+
 class InputGate : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* e) override {
@@ -134,6 +142,9 @@ public:
         if (!IsClosed(top)) return false;
         // Claimed so that no shortcut of the window fires; then dropped with the key itself.
         if (e->type() == QEvent::ShortcutOverride) e->accept();
+        // A click on a window the work holds brings the work's window to the front, as a click on
+        // the owner of a modal window does: its progress and its 中止 are never hidden under it.
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) RaiseShownWindow();
         return true;
     }
 };
