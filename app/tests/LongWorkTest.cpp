@@ -56,6 +56,8 @@
 namespace {
 
 const char kCloseRefused[] = "処理中のため終了できません。処理が終わるか中止されるまでお待ちください。";
+// Work without a 中止 does not offer one.
+const char kCloseRefusedUntilDone[] = "処理中のため終了できません。処理が終わるまでお待ちください。";
 constexpr int kTopDebtors = 240;
 
 class LongWork : public ::testing::Test {
@@ -148,6 +150,8 @@ protected:
 struct Work {
     const char* name;
     std::function<void(LongWork&, CMainFrame&, CVeltoView&)> run;
+    // Whether the work has a 中止, as the refused close says.
+    bool canStop = true;
 };
 
 // What the clerk does in the middle of the work.
@@ -174,7 +178,8 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
     for (int i = 0; i < 30; ++i) std::system(("echo a > '" + mergeFrom + "/" + std::to_string(1000 + i) + "_x/a.txt'").c_str());
     std::filesystem::create_directories(backupPlace);
     const std::vector<Work> works = {
-        {"最新の状態に更新", [](LongWork&, CMainFrame&, CVeltoView& view) { view.SendMessage(WM_COMMAND, ID_RELOAD_LIST); }},
+        {"最新の状態に更新", [](LongWork&, CMainFrame&, CVeltoView& view) { view.SendMessage(WM_COMMAND, ID_RELOAD_LIST); },
+         false},
         {"一括処理",
          [](LongWork&, CMainFrame& frame, CVeltoView&) {
              Ui().OnDialog(0, [](CDialogDriver& d) { d.End(IDCANCEL); });
@@ -255,7 +260,7 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
          }},
         {"本店の統合",
          // The merge reads every debtor to move their claims.
-         [](LongWork&, CMainFrame& frame, CVeltoView&) { RunHeadOfficeMerge(&frame); }},
+         [](LongWork&, CMainFrame& frame, CVeltoView&) { RunHeadOfficeMerge(&frame); }, false},
         {"強制バージョンアップ",
          [](LongWork&, CMainFrame& frame, CVeltoView&) {
              // Its pauses let events through without waiting on the clock; no downloader is there to start.
@@ -311,7 +316,8 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
             ASSERT_EQ(m_app->m_pMainWnd, m_frame) << "the program closed in the middle of the work";
             EXPECT_TRUE(m_frame->IsWindowEnabled());
             bool told = false;
-            for (const CMessageBoxRecord& box : Ui().MessageBoxes()) told = told || box.text == kCloseRefused;
+            const CString refused = work.canStop ? kCloseRefused : kCloseRefusedUntilDone;
+            for (const CMessageBoxRecord& box : Ui().MessageBoxes()) told = told || box.text == refused;
             EXPECT_EQ(told, act == Act::CloseBox || act == Act::AltF4);
             // No key or click reached the list: 支店 is still closed, the list is still shown.
             EXPECT_LT(RowOf("江藤五郎"), 0);

@@ -45,6 +45,8 @@ struct GuardState {
     unsigned long long posts = 0, mainInUseSince = 0;
     // Inside the delivery of a held message (it may open a modal window and wait there).
     int delivering = 0;
+    // Works running now that have a 中止.
+    int stoppable = 0;
 };
 
 GuardState& State() {
@@ -201,7 +203,8 @@ void InstallGate() {
 
 }  // namespace
 
-CLongWork::CLongWork(CWnd* owner) : m_pOwner(owner) {
+CLongWork::CLongWork(CWnd* owner, bool canStop) : m_pOwner(owner) {
+    if (canStop) MarkCanStop();
     GuardState& s = State();
     InstallGate();
     if (s.depth++ == 0) {
@@ -218,7 +221,14 @@ CLongWork::CLongWork(CWnd* owner) : m_pOwner(owner) {
     }
 }
 
+void CLongWork::MarkCanStop() {
+    if (m_bCanStop) return;
+    m_bCanStop = true;
+    ++State().stoppable;
+}
+
 CLongWork::~CLongWork() {
+    if (m_bCanStop) --State().stoppable;
     if (m_bOwnerDisabled && !m_ownerAlive.expired() && m_pOwner->GetSafeHwnd()) m_pOwner->EnableWindow(TRUE);
     GuardState& s = State();
     if (--s.depth == 0) {
@@ -255,6 +265,7 @@ void CLongWork::Admit(CWnd* window, bool canStop) {
     QWidget* w = window ? WidgetOf(window) : nullptr;
     if (!w) return;
     State().admitted.push_back({w->window(), canStop});
+    if (canStop) MarkCanStop();
     // Disabled with its owner, a window of the work must still take its 中止.
     window->EnableWindow(TRUE);
 }
@@ -312,7 +323,9 @@ void CLongWork::RefuseClose() {
     GuardState& s = State();
     if (s.telling) return;
     s.telling = true;
-    AfxMessageBox(Text(u8"処理中のため終了できません。処理が終わるか中止されるまでお待ちください。"),
+    // Only a work with a 中止 (or a window the clerk closes) is said to end by a stop.
+    AfxMessageBox(s.stoppable > 0 || (s.depth == 0 && s.mainInUse > 0) ? Text(u8"処理中のため終了できません。処理が終わるか中止されるまでお待ちください。")
+                                  : Text(u8"処理中のため終了できません。処理が終わるまでお待ちください。"),
                   MB_OK | MB_ICONINFORMATION);
     s.telling = false;
 }

@@ -13,8 +13,9 @@ class CWnd;
 
 class CLongWork {
 public:
-    // owner: the window the work belongs to; it is disabled from now until the work ends.
-    explicit CLongWork(CWnd* owner = nullptr);
+    // owner: the window the work belongs to; it is disabled from now until the work ends. canStop:
+    // the work has a 中止 (also given by Admit); the refused close of the program says so only then.
+    explicit CLongWork(CWnd* owner = nullptr, bool canStop = false);
     ~CLongWork();
     CLongWork(const CLongWork&) = delete;
     CLongWork& operator=(const CLongWork&) = delete;
@@ -84,4 +85,6 @@ private:
     // Whether the owner still lives when the work ends: a step of the work may delete it.
     std::weak_ptr<int> m_ownerAlive;
     bool m_bOwnerDisabled = false;
+    bool m_bCanStop = false;
+    void MarkCanStop();
 };
