@@ -132,14 +132,18 @@ void CVeltoView::WriteXmlExport() {
     debtors->loadedList.RemoveAll();
     // With /s the values are UTF-8 and the file says so.
     m_xml.uploadForm = VeltoApp().m_bSwitchS != FALSE;
-    bool written;
+    XmlExportResult result;
     if (m_pXmlOut) {
         CXmlOutProgress progress(*m_pXmlOut);
-        written = WriteXmlExportFile(path, cases, m_xml, &progress);
+        result = WriteXmlExportFile(path, cases, m_xml, &progress);
     } else {
-        written = WriteXmlExportFile(path, cases, m_xml, nullptr);
+        result = WriteXmlExportFile(path, cases, m_xml, nullptr);
     }
-    if (!written) AfxMessageBox("ファイル名の指定に誤りがあります", MB_OK);
+    if (result.outcome == XmlExportResult::failed) AfxMessageBox("ファイル名の指定に誤りがあります", MB_OK);
+    if (result.outcome == XmlExportResult::stopped)
+        AfxMessageBox(CString::Printf("XML出力を中止しました（%d件中%d件まで出力）。\n出力先のファイルは変更していません。",
+                                      result.count, result.done),
+                      MB_OK | MB_ICONINFORMATION);
 }
 
 void CVeltoView::WriteCustXml(CCust& cust, CXMLOut* progress) {
@@ -166,7 +170,10 @@ void CVeltoView::OnSendToWebServer() {
     // The documents are UTF-8 whatever form the export of this run writes.
     const bool form = m_xml.uploadForm;
     m_xml.uploadForm = true;
-    for (size_t i = 0; i < all.size(); ++i) {
+    const int count = (int)all.size();
+    int sent = 0;
+    bool failed = false;
+    for (int i = 0; i < count; ++i) {
         CCust* c = all[i].cust;
         if (c->IsHeaderOnly()) c->ReloadIfNewer(true);
         m_xml.text = XmlWriter::Declaration(true);
@@ -176,32 +183,51 @@ void CVeltoView::OnSendToWebServer() {
         CString text;
         text.Format("'%s'のデータを送信中...", c->Name.GetString());
         progress.SetText(text);
-        if (!progress.Step((int)i + 1)) break;
-        if (!PostXmlToWebServer(progress, (int)i + 1)) break;
+        if (!progress.Step(i + 1)) break;
+        if (!PostXmlToWebServer(progress, i + 1)) {
+            failed = !progress.Cancelled();
+            break;
+        }
+        ++sent;
     }
     m_xml.text.clear();
     m_xml.uploadForm = form;
+    // How far it got; a failure has said why already.
+    if (progress.Cancelled())
+        AfxMessageBox(CString::Printf("WEBサーバーへの送信を中止しました（%d件中%d件を送信）。", count, sent),
+                      MB_OK | MB_ICONINFORMATION);
+    else if (!failed)
+        AfxMessageBox(CString::Printf("%d件のデータをWEBサーバーに送信しました。", sent), MB_OK | MB_ICONINFORMATION);
 }
 
 bool CVeltoView::PostXmlToWebServer(CProgressWnd& progress, int done) {
-    // The post runs beside the window, so that a server slow to answer (up to the post's time-out)
-    // leaves the window painted and its 中止 within reach. The post works on copies only; one left
-    // behind by 中止 ends on its own, and what it comes to is shown nowhere.
+    // The post runs beside the window, so that a server slow to answer leaves the window painted
+    // and its 中止 within reach; 中止 breaks the post off within a moment (the transfer asks about
+    // once a second), and the work waits for that, so that no post outlives it: its waiting file
+    // is gone and the copy of the last document sent stays the last one sent.
     struct Post {
-        std::atomic<bool> done{false};
+        std::atomic<bool> done{false}, stop{false};
         CXmlPostResult result;
     };
     auto post = std::make_shared<Post>();
-    std::thread([post, document = m_xml.text, url = UploadUrlSetting().str(), folder = UploadCopyFolder()] {
-        post->result = PostXmlDocument(document, CString(url), folder);
+    std::thread poster([post, document = m_xml.text, url = UploadUrlSetting().str(), folder = UploadCopyFolder()] {
+        try {
+            post->result = PostXmlDocument(document, CString(url), folder, [&post] { return !post->stop.load(); });
+        } catch (const std::exception&) {
+            post->result.next = false;
+            post->result.message = "WEBサーバーとの通信に失敗しました。";
+            post->result.boxType = MB_OK | MB_ICONERROR;
+        }
         post->done.store(true, std::memory_order_release);
-    }).detach();
+    });
     while (!post->done.load(std::memory_order_acquire)) {
-        if (!progress.Step(done)) return false;
+        if (!progress.Step(done)) post->stop.store(true);
         const timespec pause{0, 5 * 1000 * 1000};
         nanosleep(&pause, nullptr);
     }
+    poster.join();
     const CXmlPostResult& r = post->result;
+    if (r.stopped) return false;
     if (!r.message.IsEmpty()) AfxMessageBox(r.message, r.boxType);
     return r.next;
 }

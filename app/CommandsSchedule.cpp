@@ -73,6 +73,10 @@ void RegisterScheduleCommands() {
         frame->m_debtors.LoadAllDebtors(FALSE);
         return Records(frame->m_debtors.loadedList);
     };
+    host.loadStopped = [] {
+        CMainFrame* frame = MainFrame();
+        return frame && frame->m_debtors.LoadStopped();
+    };
     host.loadedList = [] {
         CMainFrame* frame = MainFrame();
         return frame ? Records(frame->m_debtors.custList) : std::vector<CCust*>();

@@ -75,6 +75,8 @@ public:
     // progressOwner the load shows its progress window over it; false when the user stopped it
     // with 中止 (loadedList then holds the cases read so far).
     bool LoadAllDebtors(BOOL filter);
+    // Whether the last whole-list load was stopped with 中止.
+    bool LoadStopped() const { return m_stopped; }
     // Adds the to-do files of the root folders not shown open and completes their subtrees.
     void LoadAllDebtorsWithToDo();
     // Reads every folder level, at any depth and whatever the exclusion list says, into custList

@@ -155,6 +155,9 @@ void CMainFrame::OnMergeDocumentFolders() {
         CString text;
         text.Format("中止しました。それまでに%d件のファイルをコピーしました。", outcome.copied);
         AfxMessageBox(text, MB_OK);
+    } else {
+        AfxMessageBox(CString::Printf("書類の結合が終わりました。%d件のファイルをコピーしました。", outcome.copied),
+                      MB_OK | MB_ICONINFORMATION);
     }
     ShowNamesLeftOut("コピーできなかったものがあります。\n", outcome.failures);
 }

@@ -94,6 +94,7 @@ const std::vector<CProgramHook>& ProgramHooks() {
         VELTO_HOOK(PrintingHooks().today),
 
         VELTO_HOOK(ScheduleHost().loadAllDebtors),
+        VELTO_HOOK(ScheduleHost().loadStopped),
         VELTO_HOOK(ScheduleHost().loadedList),
         VELTO_HOOK(ScheduleHost().openDebtorCase),
         VELTO_HOOK(ScheduleHost().minuteStep),

@@ -22,6 +22,7 @@
 #include "core/Paths.h"
 #include "core/PrivateFile.h"
 #include "core/SafeFile.h"
+#include "exchange/XmlUpload.h"
 #include "model/Env.h"
 #include "gui/Frame.h"
 #include "gui/MessageBox.h"
@@ -292,6 +293,8 @@ void CVeltoApp::RemoveStaleTemporaryFiles() {
     }
     // The negotiation memo's folder of a run that was killed; another copy still going keeps its own.
     RemoveLeftPrivateFolders("velto-memo");
+    // The document a killed run was posting to the web service.
+    RemoveLeftUploadFiles();
 }
 
 void CVeltoApp::SaveDirtyLists() {

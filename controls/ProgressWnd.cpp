@@ -29,7 +29,7 @@ std::function<void(CProgressWnd&)> CProgressWnd::s_onShownForTest;
 
 CProgressWnd::CProgressWnd(CWnd* owner, const char* text, int total, bool canStop)
     : CDialog(IDD, owner), m_pOwner(owner), m_text(text), m_total(total), m_startMs(NowMs()), m_lastPumpMs(m_startMs - kPumpEveryMs),
-      m_bCanStop(canStop), m_work(owner) {
+      m_bCanStop(canStop), m_work(owner, canStop) {
     RegisterProgressWndResources();
 }
 

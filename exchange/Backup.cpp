@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iterator>
 #include <new>
+#include <set>
 
 #include "core/File.h"
 #include "core/Lha.h"
@@ -206,12 +207,14 @@ CBackupOutcome RunBackup(const CBackupChoice& choice, const CBackupFolders& fold
         return outcome;
     }
     const int count = static_cast<int>(calls.size());
+    // Two calls may pack into one archive (the local and the shared schedule): a stop names it once.
+    std::set<CString> namedStopped;
     for (int at = 0; at < count; ++at) {
         const CBackupCall& call = calls[static_cast<size_t>(at)];
         if (outcome.stopped || (progress && !progress(at, count, 0, 0))) {
             outcome.stopped = true;
             ++outcome.failures;
-            outcome.failureText += call.archive + "\r\n中止しました\r\n";
+            if (namedStopped.insert(call.archive).second) outcome.failureText += call.archive + "\r\n中止しました\r\n";
             continue;
         }
         CString output;
@@ -231,6 +234,7 @@ CBackupOutcome RunBackup(const CBackupChoice& choice, const CBackupFolders& fold
         if (call.restoresDebtors && !outcome.stopped) outcome.debtorsRestored = true;
         if (failed) {
             outcome.failures += failed;
+            if (outcome.stopped) namedStopped.insert(call.archive);
             outcome.failureText += call.archive + "\r\n" + output;
         }
     }

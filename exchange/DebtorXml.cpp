@@ -1093,33 +1093,38 @@ CString ResolveXmlExportPath(const CString& typed, const CString& csvFolder) {
     return FileInFolder(csvFolder, typed);
 }
 
-bool WriteXmlExportFile(const CString& path, const CCustPtrArray& cases, XmlWriter& w, IXmlExportProgress* progress,
-                        XmlCourtFinder findCourt) {
+XmlExportResult WriteXmlExportFile(const CString& path, const CCustPtrArray& cases, XmlWriter& w,
+                                   IXmlExportProgress* progress, XmlCourtFinder findCourt) {
     CDebtorXml xml(w, std::move(findCourt));
+    XmlExportResult result;
+    result.count = (int)cases.GetSize();
     auto flush = [&w](int fd) {
         if (!WriteAllBytes(fd, w.text.data(), w.text.size())) return errno ? errno : EIO;
         w.text.clear();
         return 0;
     };
+    // A stop fails the replacement: its temporary file goes and the earlier file stays.
     const int error = ReplaceNativeFile(ToNativePath(path), [&](int fd) {
         w.text = XmlWriter::Declaration(w.uploadForm);
         w.indent = 0;
         w.openNames.clear();
         w.openIndents.clear();
         w.OpenElement("velto");
-        const int count = (int)cases.GetSize();
-        for (int i = 0; i < count; ++i) {
+        result.done = 0;
+        for (int i = 0; i < result.count; ++i) {
             CCust* c = cases.GetAt(i);
-            if (!c) continue;
-            if (c->IsHeaderOnly()) c->ReloadIfNewer(true);
-            if (progress) {
-                CString text;
-                text.Format("'%s'のデータを出力します", c->Name.GetString());
-                progress->Debtor(text, i, count);
+            if (c) {
+                if (c->IsHeaderOnly()) c->ReloadIfNewer(true);
+                if (progress) {
+                    CString text;
+                    text.Format("'%s'のデータを出力します", c->Name.GetString());
+                    progress->Debtor(text, i, result.count);
+                }
+                xml.WriteCustXml(*c, progress);
+                if (int e = flush(fd)) return e;
             }
-            xml.WriteCustXml(*c, progress);
-            if (int e = flush(fd)) return e;
-            if (progress && progress->CancelRequested()) break;
+            result.done = i + 1;
+            if (progress && result.done < result.count && progress->CancelRequested()) return ECANCELED;
         }
         w.CloseElement("velto");
         return flush(fd);
@@ -1128,5 +1133,8 @@ bool WriteXmlExportFile(const CString& path, const CCustPtrArray& cases, XmlWrit
     w.indent = 0;
     w.openNames.clear();
     w.openIndents.clear();
-    return error == 0;
+    result.outcome = error == 0 ? XmlExportResult::written
+                     : error == ECANCELED ? XmlExportResult::stopped
+                                          : XmlExportResult::failed;
+    return result;
 }

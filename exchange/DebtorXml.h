@@ -101,12 +101,21 @@ class IXmlExportProgress : public IDebtorXmlProgress {
 public:
     // Before the debtor `index` (0-based) of `count` is written.
     virtual void Debtor(const CString& text, int index, int count) = 0;
-    // Asked after each debtor: true stops the export there (the file stays complete).
+    // Asked after each debtor: true stops the export there.
     virtual bool CancelRequested() = 0;
 };
 
+// What an export came to: written whole, stopped (the file as it was before: a part of the
+// debtors must not pass for all of them), or failed (nothing of the old file lost either).
+struct XmlExportResult {
+    enum Outcome { written, stopped, failed };
+    Outcome outcome = failed;
+    int done = 0;   // debtors written before the end or the stop
+    int count = 0;  // debtors to write
+    explicit operator bool() const { return outcome == written; }
+};
+
 // Writes every case of the list (header-only records read in full first) into one file, replaced
-// whole: the writer's declaration, "velto", one "Cust" per case, "/velto". False when the file
-// could not be written (nothing of the old file is lost then).
-bool WriteXmlExportFile(const CString& path, const CCustPtrArray& cases, XmlWriter& writer,
-                        IXmlExportProgress* progress, XmlCourtFinder findCourt = {});
+// whole once every case is in: the writer's declaration, "velto", one "Cust" per case, "/velto".
+XmlExportResult WriteXmlExportFile(const CString& path, const CCustPtrArray& cases, XmlWriter& writer,
+                                   IXmlExportProgress* progress, XmlCourtFinder findCourt = {});

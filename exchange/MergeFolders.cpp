@@ -77,12 +77,14 @@ bool MergeListFolders(const CString& root, MergeTree& tree) {
     return true;
 }
 
-bool MergeListFiles(const CString& root, CMergeFolderArray& folders, IMergeProgress& progress) {
+// The files of each folder; stopped by 中止 between folders (nothing is copied then).
+CMergeOutcome::Result MergeListFiles(const CString& root, CMergeFolderArray& folders, IMergeProgress& progress) {
     progress.SetFolderRange((int)folders.GetSize());
     for (INT_PTR k = 0; k < folders.GetSize(); ++k) {
         progress.SetFolderProgress((int)k);
+        if (progress.StopRequested()) return CMergeOutcome::stopped;
         std::vector<std::pair<CString, struct stat>> entries;
-        if (!MergeList(MergeJoin(root, folders[k]->name), false, entries)) return false;
+        if (!MergeList(MergeJoin(root, folders[k]->name), false, entries)) return CMergeOutcome::listingFailed;
         for (const auto& e : entries) {
             auto* f = new CMyFile;
             f->name = e.first;
@@ -91,7 +93,7 @@ bool MergeListFiles(const CString& root, CMergeFolderArray& folders, IMergeProgr
             folders[k]->files.Add(f);
         }
     }
-    return true;
+    return CMergeOutcome::completed;
 }
 
 // Copies a file under a new name that must not exist; the copy keeps the source's time, so that
@@ -231,15 +233,11 @@ CMergeOutcome MergeDocumentFolders(const CString& source, const CString& docFold
         return outcome;
     }
     progress.SetPhaseText("移動元のファイルを列挙します");
-    if (!MergeListFiles(source, from.folders, progress)) {
-        outcome.result = CMergeOutcome::listingFailed;
-        return outcome;
-    }
+    outcome.result = MergeListFiles(source, from.folders, progress);
+    if (outcome.result != CMergeOutcome::completed) return outcome;
     progress.SetPhaseText("移動先のファイルも列挙します");
-    if (!MergeListFiles(docFolder, to.folders, progress)) {
-        outcome.result = CMergeOutcome::listingFailed;
-        return outcome;
-    }
+    outcome.result = MergeListFiles(docFolder, to.folders, progress);
+    if (outcome.result != CMergeOutcome::completed) return outcome;
     progress.SetPhaseText("ファイルをコピーします");
     progress.SetFolderRange((int)from.folders.GetSize());
     CCustPtrArray* list = AppServices().custList;

@@ -1,6 +1,7 @@
 #include "exchange/XmlUpload.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -138,7 +139,8 @@ std::string UploadCopyFolder() {
     return NativeDirOf(CSettingsStore::Instance().GetFilePath());
 }
 
-CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& keepFolder) {
+CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& keepFolder,
+                               std::function<bool()> keepGoing) {
     CXmlPostResult result;
     if (!IsLoopbackUploadUrl(url)) {
         result.message = "送信先のURLには、このPCのWEBサーバー（127.0.0.1）だけを指定できます。\n" + url;
@@ -161,22 +163,31 @@ CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, 
         result.boxType = MB_OK | MB_ICONERROR;
         return result;
     }
-    close(fd);
     // The waiting file goes whatever way the post ends (one that throws included) unless it became
-    // the last document sent.
+    // the last document sent. It stays locked meanwhile: what a killed run leaves is told apart from
+    // the file of another copy still posting.
+    flock(fd, LOCK_EX | LOCK_NB);
     struct Waiting {
         const std::string& name;
+        int fd;
         bool kept = false;
         ~Waiting() {
             if (!kept) unlink(name.c_str());
+            close(fd);
         }
-    } waiting{name};
+    } waiting{name, fd};
 
     CHttpFormPost post;
     post.m_strUrl = url;
     post.m_strUploadPath = FromNativePath(name);
     post.m_strUploadFileName = "velto.xml";
+    post.m_keepGoing = std::move(keepGoing);
     const bool posted = PostForTest() ? PostForTest()(post) : post.Post();
+    // A post broken off was not sent: the copy of the last one sent stays.
+    if (post.m_bAborted) {
+        result.stopped = true;
+        return result;
+    }
     waiting.kept = rename(name.c_str(), (folder + "/" + kUploadCopyName).c_str()) == 0;
     if (posted) {
         if (post.m_strResponse.IsEmpty()) {
@@ -192,4 +203,18 @@ CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, 
                                                                         : UploadTransportCause(post.m_strError);
     result.boxType = MB_OK | MB_ICONERROR;
     return result;
+}
+
+void RemoveLeftUploadFiles(const std::string& folder) {
+    const std::string in = folder.empty() ? UploadCopyFolder() : folder;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(in, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("velto-upload-", 0) != 0 || name.size() != 23 || name.compare(19, 4, ".xml") != 0) continue;
+        const int fd = open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(it->path().c_str());
+        close(fd);
+    }
 }

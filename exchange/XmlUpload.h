@@ -20,6 +20,8 @@ CString HttpStatusText(int status);
 // text is empty) with which message-box type.
 struct CXmlPostResult {
     bool next = false;
+    // keepGoing broke the post off: nothing to show, and the last document sent stays as it was.
+    bool stopped = false;
     CString message;
     UINT boxType = 0;
 };
@@ -29,8 +31,14 @@ std::string UploadCopyFolder();
 // Posts one document as the file "velto.xml". The document is written to a private file (mode
 // 0600) in keepFolder (empty: UploadCopyFolder), posted from it, and then kept there as velto.xml,
 // the last document sent, replacing the one before. A reply with text stops the run and is shown;
-// so is every failure, with its cause.
-CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& keepFolder = {});
+// so is every failure, with its cause. keepGoing is asked now and then while the post runs (also while
+// the server keeps it waiting); false breaks the post off and removes its file.
+CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& keepFolder = {},
+                               std::function<bool()> keepGoing = {});
+
+// Removes the waiting files of posts of a run that ended without removing them (killed); the file of
+// a post still running (another copy of the program) is locked and stays. Empty: UploadCopyFolder.
+void RemoveLeftUploadFiles(const std::string& folder = {});
 
 // Tests: stands in for the form post (the document waits in post.m_strUploadPath); empty: the real post.
 void SetXmlPostForTest(std::function<bool(CHttpFormPost& post)> post);

@@ -56,6 +56,7 @@ bool CHttpFormPost::SplitUrl(CString& scheme) {
 bool CHttpFormPost::Post() {
     m_nStatusCode = 0;
     m_nErrorCode = 0;
+    m_bAborted = false;
     m_strError.Empty();
     CString scheme;
     if (!SplitUrl(scheme)) return false;
@@ -75,8 +76,10 @@ bool CHttpFormPost::Post() {
     request.bodySize = (size_t)m_nBodySize;
     request.connectTimeoutMs = m_nConnectTimeoutMs;
     request.totalTimeoutMs = m_nTotalTimeoutMs;
+    request.keepGoing = m_keepGoing;
     HttpPostReply reply;
     const bool answered = HttpPost(request, reply);
+    m_bAborted = reply.aborted;
     m_nStatusCode = (int)reply.status;
     m_strError = reply.error.c_str();
     m_nErrorCode = reply.errorCode;

@@ -2,6 +2,8 @@
 // A plain value object: fill the public members, call Post once, read the status and the reply.
 #pragma once
 
+#include <functional>
+
 #include "core/Collections.h"
 #include "core/String.h"
 
@@ -45,6 +47,9 @@ public:
     // Time-outs of the exchange.
     long m_nConnectTimeoutMs = 30 * 1000;
     long m_nTotalTimeoutMs = 10 * 60 * 1000;
+    // Asked now and then while the post runs; false breaks it off (m_bAborted, Post false).
+    std::function<bool()> m_keepGoing;
+    bool m_bAborted = false;
 
 private:
     // Splits m_strUrl into scheme, server, port and object; false when it is not an http(s) URL.

@@ -79,7 +79,8 @@ bool IsRowNewerThanLocal(const CUpdateRow& row, const char* localPath) {
     return status.m_mtime.GetTime() < ParseDateTimeChecked(row.m_strDate);
 }
 
-int QueryVersionUpdates(const CUpdateServer& server, int runningBuild, const char* otherFolder, CVerupItemArray& items) {
+int QueryVersionUpdates(const CUpdateServer& server, int runningBuild, const char* otherFolder, CVerupItemArray& items,
+                        std::function<bool()> keepGoing) {
     if (runningBuild <= 0) {
         AfxMessageBox("別のパソコンでバージョンアップを実行してください", MB_OK);
         return -1;
@@ -92,7 +93,9 @@ int QueryVersionUpdates(const CUpdateServer& server, int runningBuild, const cha
     post.m_arrFieldNames.Add("B");
     post.m_arrFieldValues.Add(CString::Printf("%d", runningBuild));
     post.m_bRawResponse = true;
+    post.m_keepGoing = std::move(keepGoing);
     if (!post.Post()) {
+        if (post.m_bAborted) return -1;
         // A post that broke off is told with the transport's code and what arrived; an answer with
         // another status fails silently.
         if (post.m_nErrorCode != 0 || post.m_nStatusCode == 0)

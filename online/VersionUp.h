@@ -2,6 +2,8 @@
 // master lists of files.csv that are newer than the local copies.
 #pragma once
 
+#include <functional>
+
 #include "core/Collections.h"
 #include "core/Object.h"
 #include "core/String.h"
@@ -27,4 +29,7 @@ bool IsRowNewerThanLocal(const CUpdateRow& row, const char* localPath);
 // The whole query: -1 when it failed (build 0 and a failed post with their messages; a server that is
 // not configured, another status or a reply without a result line silently); otherwise the releases
 // the server counted plus one item "<name>が更新されています。" for each newer master list.
-int QueryVersionUpdates(const CUpdateServer& server, int runningBuild, const char* otherFolder, CVerupItemArray& items);
+// keepGoing is asked now and then while the server is asked (a progress window's step); false breaks
+// the question off, which then fails without a word.
+int QueryVersionUpdates(const CUpdateServer& server, int runningBuild, const char* otherFolder, CVerupItemArray& items,
+                        std::function<bool()> keepGoing = {});

@@ -12,6 +12,7 @@
 #include "core/File.h"
 #include "core/NamedMutex.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "core/Settings.h"
 #include "model/Cust.h"
 #include "model/Env.h"
@@ -480,7 +481,11 @@ TEST_F(AppStart, TemporaryFilesOfKilledSavesAreRemovedAtStart) {
     std::system(("mkdir -p '" + data + "/sub'").c_str());
     const char* names[] = {"/.00000001.cus.AbC123.tmp", "/sub/.00000002.cus.xYz789.tmp", "/00000003.cus"};
     for (const char* n : names) std::system(("echo x > '" + data + n + "'").c_str());
+    // The document a killed run was posting waits beside the user's settings.
+    const std::string upload = NativeDirOf(CSettingsStore::Instance().GetFilePath()) + "/velto-upload-AbC123.xml";
+    std::system(("echo x > '" + upload + "'").c_str());
     app.RemoveStaleTemporaryFiles();
+    EXPECT_FALSE(PathExists(upload.c_str()));
     EXPECT_FALSE(PathExists((data + names[0]).c_str()));
     EXPECT_FALSE(PathExists((data + names[1]).c_str()));
     EXPECT_TRUE(PathExists((data + names[2]).c_str()));  // a debtor file is never touched

@@ -9,7 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,11 +30,14 @@
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
 #include "controls/TreeList.h"
+#include "schedule/dialogs/CourtView.h"
+#include "schedule/dialogs/ScheduleFrame.h"
 #include "schedule/dialogs/ToDoListView.h"
 #include "app/tests/AppFixture.h"
 #include "controls/ProgressWnd.h"
 #include "core/CodePage.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "core/Settings.h"
 #include "exchange/dialogs/BackupDialogs.h"
 #include "exchange/dialogs/MergeDialogs.h"
@@ -51,6 +56,8 @@
 namespace {
 
 const char kCloseRefused[] = "処理中のため終了できません。処理が終わるか中止されるまでお待ちください。";
+// Work without a 中止 does not offer one.
+const char kCloseRefusedUntilDone[] = "処理中のため終了できません。処理が終わるまでお待ちください。";
 constexpr int kTopDebtors = 240;
 
 class LongWork : public ::testing::Test {
@@ -143,6 +150,8 @@ protected:
 struct Work {
     const char* name;
     std::function<void(LongWork&, CMainFrame&, CVeltoView&)> run;
+    // Whether the work has a 中止, as the refused close says.
+    bool canStop = true;
 };
 
 // What the clerk does in the middle of the work.
@@ -169,7 +178,8 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
     for (int i = 0; i < 30; ++i) std::system(("echo a > '" + mergeFrom + "/" + std::to_string(1000 + i) + "_x/a.txt'").c_str());
     std::filesystem::create_directories(backupPlace);
     const std::vector<Work> works = {
-        {"最新の状態に更新", [](LongWork&, CMainFrame&, CVeltoView& view) { view.SendMessage(WM_COMMAND, ID_RELOAD_LIST); }},
+        {"最新の状態に更新", [](LongWork&, CMainFrame&, CVeltoView& view) { view.SendMessage(WM_COMMAND, ID_RELOAD_LIST); },
+         false},
         {"一括処理",
          [](LongWork&, CMainFrame& frame, CVeltoView&) {
              Ui().OnDialog(0, [](CDialogDriver& d) { d.End(IDCANCEL); });
@@ -250,7 +260,7 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
          }},
         {"本店の統合",
          // The merge reads every debtor to move their claims.
-         [](LongWork&, CMainFrame& frame, CVeltoView&) { RunHeadOfficeMerge(&frame); }},
+         [](LongWork&, CMainFrame& frame, CVeltoView&) { RunHeadOfficeMerge(&frame); }, false},
         {"強制バージョンアップ",
          [](LongWork&, CMainFrame& frame, CVeltoView&) {
              // Its pauses let events through without waiting on the clock; no downloader is there to start.
@@ -306,7 +316,8 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
             ASSERT_EQ(m_app->m_pMainWnd, m_frame) << "the program closed in the middle of the work";
             EXPECT_TRUE(m_frame->IsWindowEnabled());
             bool told = false;
-            for (const CMessageBoxRecord& box : Ui().MessageBoxes()) told = told || box.text == kCloseRefused;
+            const CString refused = work.canStop ? kCloseRefused : kCloseRefusedUntilDone;
+            for (const CMessageBoxRecord& box : Ui().MessageBoxes()) told = told || box.text == refused;
             EXPECT_EQ(told, act == Act::CloseBox || act == Act::AltF4);
             // No key or click reached the list: 支店 is still closed, the list is still shown.
             EXPECT_LT(RowOf("江藤五郎"), 0);
@@ -698,55 +709,168 @@ TEST_F(LongWork, TheProgramsCloseDuringAViewsLoadSaysWhy) {
     m_app->SwitchView(0);
 }
 
-// A web server that takes the post and never answers keeps the upload waiting on its first debtor:
-// the window stays the work's, and its 中止 ends the upload there, with nothing to say and no
-// other debtor sent.
-TEST_F(LongWork, StopEndsTheWebUploadWhileTheServerKeepsItWaiting) {
-    // The connection is made and the post sent, but nobody reads it or answers.
-    const int listening = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listening, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&at), size), 0);
-    ASSERT_EQ(listen(listening, 16), 0);
-    ASSERT_EQ(getsockname(listening, reinterpret_cast<sockaddr*>(&at), &size), 0);
-    CSettingsStore::Instance().WriteProfileString("env", "UploadUrl",
-                                                 CString::Printf("http://127.0.0.1:%u/parsexml.php", ntohs(at.sin_port)));
-    Start();
-    auto waiting = [&] {
-        pollfd p{listening, POLLIN, 0};
-        return poll(&p, 1, 0) > 0;
-    };
-    bool stopped = false;
-    std::function<void()> whilePosting = [&] {
-        CWnd* window = CLongWork::ShownWindow();
-        if (!waiting() || !window) {
-            CLongWork::OnFirstPumpForTest(whilePosting);  // not posting yet: look again at the next pump
+namespace {
+
+// A listening socket nobody serves: a post connects and waits for an answer that never comes.
+struct StalledServer {
+    StalledServer() {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&at), size) != 0 || listen(fd, 16) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0)
             return;
-        }
-        // The clerk presses 中止 on the work's window.
-        CWnd* stop = window->GetDlgItem(IDCANCEL);
-        ASSERT_NE(stop, nullptr);
-        CRect r;
-        stop->GetClientRect(&r);
-        UiInput::Mouse(stop, MouseAction::Click, r.CenterPoint());
-        stopped = true;
+        port = ntohs(at.sin_port);
+    }
+    ~StalledServer() {
+        if (fd >= 0) close(fd);
+    }
+    bool Waiting() const {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    }
+    int Posts() const {
+        fcntl(fd, F_SETFL, O_NONBLOCK);
+        int posts = 0;
+        for (int c; (c = accept(fd, nullptr, nullptr)) >= 0; ++posts) close(c);
+        return posts;
+    }
+    int fd = -1;
+    unsigned port = 0;
+};
+
+std::string LongWorkRead(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> LongWorkFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// One work stopped with 中止 in its middle: how it starts, when the clerk stops it (true once the
+// work is where the stop is meant to land), what it must leave, and what it says.
+struct StoppedWork {
+    const char* name;
+    std::function<void()> arrange;
+    std::function<bool()> stopNow;
+    std::function<void()> run;
+    std::function<void()> check;
+    const char* told;  // the start of what the clerk is told
+};
+
+}  // namespace
+
+// Whatever the work, 中止 in its middle leaves the earlier result (or none where there was none)
+// and says how far the work got: the XML export over an earlier full one, the upload to a server
+// that keeps the post waiting, the court-date overview's load of every debtor, the merge of the
+// document folders while it still reads them.
+TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
+    const std::string out = m_root + "/all.xml", config = m_root + "/config", mergeFrom = m_root + "/otherdoc";
+    StalledServer server;
+    ASSERT_NE(server.port, 0u);
+    Start();
+    const std::vector<StoppedWork> works = {
+        {"XML出力 once writing has begun",
+         [&] {
+             std::ofstream(out, std::ios::binary) << "earlier";
+             Ui().OnDialog(161, [&](CDialogDriver& d) {
+                 d.SetText(1084, out.c_str());
+                 d.Click(IDOK);
+             });
+         },
+         [&] { return m_view->m_pXmlOut && !m_view->m_pXmlOut->m_strDebtor.IsEmpty(); },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32907); },
+         [&] {
+             EXPECT_EQ(LongWorkRead(out), "earlier");
+             for (const std::string& name : LongWorkFilesIn(m_root)) EXPECT_FALSE(IsReplacementTempName(name)) << name;
+             EXPECT_NE(Ui().LastMessageBoxText().Find("出力先のファイルは変更していません。"), -1);
+         },
+         "XML出力を中止しました（242件中"},
+        {"WEBサーバーに送信 to a server that keeps the post waiting",
+         [&] {
+             std::ofstream(config + "/velto.xml", std::ios::binary) << "earlier";
+             CSettingsStore::Instance().WriteProfileString("env", "UploadUrl",
+                                                          CString::Printf("http://127.0.0.1:%u/parsexml.php", server.port));
+         },
+         [&] { return server.Waiting(); },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32897); },
+         [&] {
+             // One debtor's post reached the server, no second one; the copy of the last one sent
+             // stays, and no waiting file is left.
+             EXPECT_EQ(server.Posts(), 1);
+             EXPECT_EQ(LongWorkRead(config + "/velto.xml"), "earlier");
+             for (const std::string& name : LongWorkFilesIn(config)) EXPECT_EQ(name.find("velto-upload-"), std::string::npos) << name;
+             CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
+         },
+         "WEBサーバーへの送信を中止しました（242件中0件を送信）。"},
+        {"裁判日程一覧's load",
+         [&] {
+             CProgressWnd::s_showAfterMs = 0;
+             Ui().OnDialog(CCourtView::IDD, [](CDialogDriver& d) {
+                 ADD_FAILURE() << "a list of part of the debtors was shown";
+                 d.End(IDOK);
+             });
+         },
+         [] { return true; },
+         [&] { m_frame->SendMessage(WM_COMMAND, ID_SCHEDULE_COURT_LIST); },
+         [&] { Ui().Reset(); },
+         "債務者の読み込みを中止したため、裁判日程一覧は表示しません。"},
+        {"書類の保存先フォルダの結合 while it reads the folders",
+         [&] {
+             for (int i = 0; i < 30; ++i) {
+                 std::filesystem::create_directories(mergeFrom + "/" + std::to_string(1000 + i));
+                 std::ofstream(mergeFrom + "/" + std::to_string(1000 + i) + "/a.txt") << "a";
+             }
+             Ui().OnDialog(CSelectFolder::IDD, [&](CDialogDriver& d) {
+                 d.SetText(CSelectFolder::IDC_FOLDER, mergeFrom.c_str());
+                 d.Click(IDOK);
+             });
+         },
+         [] { return true; },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32932); },
+         [&] {
+             std::error_code ec;
+             for (auto it = std::filesystem::recursive_directory_iterator(m_root + "/prog", ec);
+                  !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+                 EXPECT_NE(it->path().filename(), "a.txt") << it->path();
+         },
+         "中止しました。それまでに0件のファイルをコピーしました。"},
     };
-    CLongWork::OnFirstPumpForTest(whilePosting);
-    m_frame->SendMessage(WM_COMMAND, 32897);
-    CLongWork::OnFirstPumpForTest(nullptr);
-    CUiDriver::Pump();
-    EXPECT_TRUE(stopped) << "the upload let no event through while it waited on the server";
-    EXPECT_FALSE(CLongWork::Running());
-    EXPECT_TRUE(m_frame->IsWindowEnabled());
-    EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << Ui().LastMessageBoxText();
-    // One debtor's post reached the server, no second one.
-    fcntl(listening, F_SETFL, O_NONBLOCK);
-    int posts = 0;
-    for (int c; (c = accept(listening, nullptr, nullptr)) >= 0; ++posts) close(c);
-    EXPECT_EQ(posts, 1);
-    close(listening);
-    CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
+    for (const StoppedWork& work : works) {
+        SCOPED_TRACE(CodePage::ToUtf8(CString(work.name)));
+        Ui().Reset();
+        CProgressWnd::s_showAfterMs = 1 << 30;
+        work.arrange();
+        bool stopped = false;
+        std::function<void()> stop = [&] {
+            CWnd* window = CLongWork::ShownWindow();
+            if (!window || !work.stopNow()) {
+                CLongWork::OnFirstPumpForTest(stop);  // not there yet: look again at the next pump
+                return;
+            }
+            // The clerk presses 中止 on the work's window.
+            CWnd* button = window->GetDlgItem(IDCANCEL);
+            ASSERT_NE(button, nullptr);
+            CRect r;
+            button->GetClientRect(&r);
+            UiInput::Mouse(button, MouseAction::Click, r.CenterPoint());
+            stopped = true;
+        };
+        CLongWork::OnFirstPumpForTest(stop);
+        work.run();
+        CLongWork::OnFirstPumpForTest(nullptr);
+        CUiDriver::Pump();
+        EXPECT_TRUE(stopped) << "the work let no event through";
+        EXPECT_FALSE(CLongWork::Running());
+        EXPECT_TRUE(m_frame->IsWindowEnabled());
+        EXPECT_EQ(Ui().LastMessageBoxText().Left((int)strlen(work.told)), CString(work.told));
+        work.check();
+    }
 }

@@ -248,6 +248,14 @@ TEST(BackupRun, ProgressGoesCallByCallAndAStopLeavesTheArchivesAsTheyWere) {
     for (const auto& [name, bytes] : archives) EXPECT_TRUE(BackupReadAll(usb / name) == bytes) << name;
     EXPECT_TRUE(BackupLeftovers(usb.Native()).empty());
 
+    // Stopped before the schedules: their one archive (the local and the shared schedule go into
+    // it) is named once.
+    out = RunBackup(save, from, [&](int call, int, uint64_t, uint64_t) { return call < 1; });
+    EXPECT_TRUE(out.stopped);
+    const int first = out.failureText.Find("SCHEDULE.LZH");
+    EXPECT_NE(first, -1) << out.failureText;
+    EXPECT_EQ(out.failureText.Find("SCHEDULE.LZH", first + 1), -1) << out.failureText;
+
     // A restore stopped while it unpacks the debtors puts none of them in place.
     CBackupFolders to = OfficeFolders(restored);
     BackupWrite(restored / "DATA/00000001.CUS", "kept");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 
@@ -286,15 +288,18 @@ TEST(DebtorXml, ReportsEachPartOfTheDebtor) {
     EXPECT_EQ(rec.parts, expected);
 }
 
-TEST(DebtorXml, TheExportFileIsReplacedWholeAndStaysCompleteWhenCancelled) {
+TEST(DebtorXml, TheExportFileIsReplacedWholeAndAStopLeavesTheEarlierOne) {
     TempFolder dir;
     const std::string path = dir / "out.xml";
     std::ofstream(path, std::ios::binary) << std::string(100000, 'z');
     CCustPtrArray none;
     XmlWriter w;
     ASSERT_TRUE(WriteXmlExportFile(path.c_str(), none, w, nullptr, DebtorXmlTestCourt));
-    EXPECT_EQ(DebtorXmlReadFile(path), "<?xml version=\"1.0\" encoding=\"shift_jis\"?>\r\n<velto>\r\n</velto>\r\n");
+    const std::string empty = "<?xml version=\"1.0\" encoding=\"shift_jis\"?>\r\n<velto>\r\n</velto>\r\n";
+    EXPECT_EQ(DebtorXmlReadFile(path), empty);
 
+    // Stopped after the first of two: the earlier file stays, no part of the new one is left beside
+    // it, and the result says how far the export got.
     struct CancelAtFirst : IXmlExportProgress {
         std::vector<std::string> debtors;
         void Section(const CString&, int) override {}
@@ -310,22 +315,34 @@ TEST(DebtorXml, TheExportFileIsReplacedWholeAndStaysCompleteWhenCancelled) {
     two.Add(&a);
     two.Add(&b);
     XmlWriter upload(true);
-    ASSERT_TRUE(WriteXmlExportFile(path.c_str(), two, upload, &cancel, DebtorXmlTestCourt));
+    const XmlExportResult stopped = WriteXmlExportFile(path.c_str(), two, upload, &cancel, DebtorXmlTestCourt);
+    EXPECT_EQ(stopped.outcome, XmlExportResult::stopped);
+    EXPECT_EQ(stopped.done, 1);
+    EXPECT_EQ(stopped.count, 2);
     EXPECT_EQ(cancel.debtors, std::vector<std::string>{DebtorXmlU8(u8"'甲'のデータを出力します 0/2")});
+    EXPECT_EQ(DebtorXmlReadFile(path), empty);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Native()), std::filesystem::directory_iterator()), 1);
+    EXPECT_TRUE(upload.text.empty());
+    EXPECT_TRUE(upload.openNames.empty());
+
+    // Run to its end the same export replaces the file whole.
+    XmlWriter whole(true);
+    const XmlExportResult written = WriteXmlExportFile(path.c_str(), two, whole, nullptr, DebtorXmlTestCourt);
+    EXPECT_EQ(written.outcome, XmlExportResult::written);
+    EXPECT_EQ(written.done, 2);
     const std::string text = DebtorXmlReadFile(path);
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<velto>\r\n  <Cust ID='0'>", 0), 0u);
     EXPECT_NE(text.find(DebtorXmlU8(u8"<Name>甲</Name>")), std::string::npos);
-    EXPECT_EQ(text.find(DebtorXmlU8(u8"乙")), std::string::npos);
+    EXPECT_NE(text.find(DebtorXmlU8(u8"<Name>乙</Name>")), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 10), "</velto>\r\n");
-    EXPECT_TRUE(upload.text.empty());
-    EXPECT_TRUE(upload.openNames.empty());
     if (HaveXmllint()) {
         std::string errors;
         EXPECT_EQ(ValidateDebtorXml(text, &errors), 0) << errors;
     }
 
     // A folder that does not exist: reported, nothing written.
-    EXPECT_FALSE(WriteXmlExportFile((dir / "missing/out.xml").c_str(), two, w, nullptr, DebtorXmlTestCourt));
+    EXPECT_EQ(WriteXmlExportFile((dir / "missing/out.xml").c_str(), two, w, nullptr, DebtorXmlTestCourt).outcome,
+              XmlExportResult::failed);
 }
 
 TEST(DebtorXml, ATypedExportNameResolvesInTheCsvFolder) {

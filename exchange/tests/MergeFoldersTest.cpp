@@ -29,10 +29,11 @@ struct MergeFakeProgress : IMergeProgress {
     void SetFileRange(int) override {}
     void SetFolderProgress(int) override {}
     void SetFileProgress(int) override {}
-    bool StopRequested() override { return stopAfter > 0 && files >= stopAfter; }
+    bool StopRequested() override { return stopAtOnce || (stopAfter > 0 && files >= stopAfter); }
     std::vector<CString> phases;
     int files = 0;
     int stopAfter = 0;
+    bool stopAtOnce = false;
 };
 
 void MergeWrite(const std::string& path, const std::string& bytes, long long mtime) {
@@ -180,6 +181,19 @@ TEST_F(MergeFoldersTest, StopsBetweenFilesAndListsFailures) {
     EXPECT_EQ(out.copied, 1);
     ASSERT_EQ(out.failures.GetSize(), 1);
     EXPECT_EQ(out.failures[0], "フォルダ[" + root.Path("DOC") + "/0003]が作成できません");
+}
+
+// 中止 while the folders are still being read stops there: nothing is copied or entered.
+TEST_F(MergeFoldersTest, AStopWhileTheFoldersAreReadCopiesNothing) {
+    MergeWrite(root / "OTHER/0001ABCD/a.rtf", "a", kMay1);
+    MergeFakeProgress progress;
+    progress.stopAtOnce = true;
+    const CMergeOutcome out = Merge(progress);
+    EXPECT_EQ(out.result, CMergeOutcome::stopped);
+    EXPECT_EQ(out.copied, 0);
+    EXPECT_TRUE(MergeTreeOf(root / "DOC").empty());
+    EXPECT_EQ(Saved()->documentsMade.GetSize(), 1);
+    EXPECT_EQ(progress.phases.back(), "移動元のファイルを列挙します");
 }
 
 TEST_F(MergeFoldersTest, UnreadableFoldersStopBeforeAnyCopy) {

@@ -2,9 +2,17 @@
 // 127.0.0.1 (tests/peers/upload_peer.py): replies, statuses, refusals and the private temporary file.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -174,4 +182,49 @@ TEST(XmlUpload, APostThatThrowsLeavesOnlyTheLastDocumentSent) {
     EXPECT_EQ(waiting.size(), 2u);
     EXPECT_EQ(XmlUploadFilesIn(temp.Native()), std::vector<std::string>{"velto.xml"});
     EXPECT_EQ(XmlUploadRead(temp / "velto.xml"), "<velto>before</velto>");
+}
+
+// A server that takes the connection and never answers: the post is broken off as soon as the caller
+// says stop, its waiting file goes, and the last document sent stays the one sent before.
+TEST(XmlUpload, AStopBreaksOffAPostTheServerKeepsWaiting) {
+    const int listening = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&at), size), 0);
+    ASSERT_EQ(listen(listening, 4), 0);
+    ASSERT_EQ(getsockname(listening, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    TempFolder temp;
+    WriteBytes(temp / "velto.xml", "<velto>before</velto>");
+    // Stop once the connection waits at the server.
+    auto connected = [&] {
+        pollfd p{listening, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    };
+    const CXmlPostResult r =
+        PostXmlDocument("<velto>late</velto>", XmlUploadUrl(ntohs(at.sin_port)), temp.Native(), [&] { return !connected(); });
+    close(listening);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.next);
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(XmlUploadFilesIn(temp.Native()), std::vector<std::string>{"velto.xml"});
+    EXPECT_EQ(XmlUploadRead(temp / "velto.xml"), "<velto>before</velto>");
+}
+
+// A run killed in the middle of a post leaves its waiting file: the next start removes it, but not
+// the file of another copy of the program still posting (locked), nor the last document sent.
+TEST(XmlUpload, TheWaitingFileOfAKilledRunIsRemoved) {
+    TempFolder temp;
+    for (const char* name : {"velto-upload-AbC123.xml", "velto-upload-Xyz789.xml", "velto.xml", "velto-upload-notes.txt"})
+        WriteBytes(temp / name, "<velto/>");
+    const int live = open((temp / "velto-upload-Xyz789.xml").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    RemoveLeftUploadFiles(temp.Native());
+    close(live);
+    std::vector<std::string> left = XmlUploadFilesIn(temp.Native());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"velto-upload-Xyz789.xml", "velto-upload-notes.txt", "velto.xml"}));
 }

@@ -305,7 +305,7 @@ class DialogWidget : public QDialog {
 public:
     DialogWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags), m_scroller(new DialogScroller(this)) {}
     void reject() override {
-        // Escape and the close box act as the Cancel button does.
+        // Escape acts as the Cancel button does.
         if (CWnd* w = WndOf(this)) w->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }
     void accept() override {
@@ -315,8 +315,10 @@ public:
 protected:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::Close) {
+            // The close box is the dialog's close: a disabled Cancel is not pressed, nor one whose
+            // question is up already.
             e->ignore();
-            reject();
+            if (CWnd* w = WndOf(this)) w->SendMessage(WM_CLOSE);
             return true;
         }
         if (e->type() == QEvent::KeyPress) {

@@ -21,6 +21,8 @@ struct HeldMessage {
     std::function<void()> deliver;
     bool forMain;
     unsigned long long stamp;
+    // The window it goes to (none for a timer's tick).
+    QPointer<QWidget> top;
 };
 
 struct AdmittedWindow {
@@ -41,6 +43,10 @@ struct GuardState {
     // stamp given before the outermost of them began.
     int mainInUse = 0;
     unsigned long long posts = 0, mainInUseSince = 0;
+    // Inside the delivery of a held message (it may open a modal window and wait there).
+    int delivering = 0;
+    // Works running now that have a 中止.
+    int stoppable = 0;
 };
 
 GuardState& State() {
@@ -105,6 +111,14 @@ void CloseProgressWindow(const AdmittedWindow& a) {
     s.telling = false;
 }
 
+void RaiseShownWindow() {
+    CWnd* shown = CLongWork::ShownWindow();
+    QWidget* w = shown ? WidgetOf(shown) : nullptr;
+    if (!w) return;
+    w->window()->raise();
+    w->window()->activateWindow();
+}
+
 class InputGate : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* e) override {
@@ -130,6 +144,9 @@ public:
         if (!IsClosed(top)) return false;
         // Claimed so that no shortcut of the window fires; then dropped with the key itself.
         if (e->type() == QEvent::ShortcutOverride) e->accept();
+        // A click on a window the work holds brings the work's window to the front, as a click on
+        // the owner of a modal window does: its progress and its 中止 are never hidden under it.
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) RaiseShownWindow();
         return true;
     }
 };
@@ -143,6 +160,14 @@ bool WaitsForMainWindow(bool forMain, unsigned long long stamp) {
 // Whether a held message may go now: none while work runs.
 bool Deliverable(const HeldMessage& m) { return State().depth == 0 && !WaitsForMainWindow(m.forMain, m.stamp); }
 
+// Whether a message for the window waits to be delivered.
+bool HoldingFor(const QWidget* top) {
+    if (!top) return false;
+    for (const HeldMessage& m : State().held)
+        if (m.top && m.top == top && Deliverable(m)) return true;
+    return false;
+}
+
 // One at a time, in the order posted. A held message that starts long work of its own leaves the
 // rest held until that work ends too; a message posted meanwhile queues behind them. Messages to
 // the main window stay held, in their order, while a window works on its rows.
@@ -155,6 +180,11 @@ void DeliverHeld() {
         }
         std::function<void()> deliver = std::move(s.held[i].deliver);
         s.held.erase(s.held.begin() + (std::ptrdiff_t)i);
+        struct Delivering {
+            int& depth;
+            Delivering(int& d) : depth(d) { ++depth; }
+            ~Delivering() { --depth; }
+        } delivering(s.delivering);
         deliver();
     }
 }
@@ -173,7 +203,8 @@ void InstallGate() {
 
 }  // namespace
 
-CLongWork::CLongWork(CWnd* owner) : m_pOwner(owner) {
+CLongWork::CLongWork(CWnd* owner, bool canStop) : m_pOwner(owner) {
+    if (canStop) MarkCanStop();
     GuardState& s = State();
     InstallGate();
     if (s.depth++ == 0) {
@@ -190,7 +221,14 @@ CLongWork::CLongWork(CWnd* owner) : m_pOwner(owner) {
     }
 }
 
+void CLongWork::MarkCanStop() {
+    if (m_bCanStop) return;
+    m_bCanStop = true;
+    ++State().stoppable;
+}
+
 CLongWork::~CLongWork() {
+    if (m_bCanStop) --State().stoppable;
     if (m_bOwnerDisabled && !m_ownerAlive.expired() && m_pOwner->GetSafeHwnd()) m_pOwner->EnableWindow(TRUE);
     GuardState& s = State();
     if (--s.depth == 0) {
@@ -202,7 +240,7 @@ CLongWork::~CLongWork() {
 
 void CLongWork::AfterWork(std::function<void()> deliver, CWnd* window, unsigned long long stamp) {
     QWidget* w = window ? WidgetOf(window) : nullptr;
-    State().held.push_back({std::move(deliver), w && IsMainWindow(w->window()), stamp});
+    State().held.push_back({std::move(deliver), w && IsMainWindow(w->window()), stamp, w ? w->window() : nullptr});
 }
 
 bool CLongWork::Holding() {
@@ -214,8 +252,12 @@ bool CLongWork::Holding() {
 unsigned long long CLongWork::PostStamp() { return ++State().posts; }
 
 bool CLongWork::HoldsMessages(CWnd* window, unsigned long long stamp) {
-    if (Holds(window) || Holding()) return true;
+    if (Holds(window)) return true;
     QWidget* w = window ? WidgetOf(window) : nullptr;
+    // While a held message is being delivered (a modal window it opened waits for the clerk), only
+    // the windows that still have messages waiting keep their order; the others, the modal window
+    // among them, take theirs as usual.
+    if (State().delivering > 0 ? HoldingFor(w ? w->window() : nullptr) : Holding()) return true;
     return w && WaitsForMainWindow(IsMainWindow(w->window()), stamp);
 }
 
@@ -223,6 +265,7 @@ void CLongWork::Admit(CWnd* window, bool canStop) {
     QWidget* w = window ? WidgetOf(window) : nullptr;
     if (!w) return;
     State().admitted.push_back({w->window(), canStop});
+    if (canStop) MarkCanStop();
     // Disabled with its owner, a window of the work must still take its 中止.
     window->EnableWindow(TRUE);
 }
@@ -280,7 +323,9 @@ void CLongWork::RefuseClose() {
     GuardState& s = State();
     if (s.telling) return;
     s.telling = true;
-    AfxMessageBox(Text(u8"処理中のため終了できません。処理が終わるか中止されるまでお待ちください。"),
+    // Only a work with a 中止 (or a window the clerk closes) is said to end by a stop.
+    AfxMessageBox(s.stoppable > 0 || (s.depth == 0 && s.mainInUse > 0) ? Text(u8"処理中のため終了できません。処理が終わるか中止されるまでお待ちください。")
+                                  : Text(u8"処理中のため終了できません。処理が終わるまでお待ちください。"),
                   MB_OK | MB_ICONINFORMATION);
     s.telling = false;
 }

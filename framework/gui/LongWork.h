@@ -13,8 +13,9 @@ class CWnd;
 
 class CLongWork {
 public:
-    // owner: the window the work belongs to; it is disabled from now until the work ends.
-    explicit CLongWork(CWnd* owner = nullptr);
+    // owner: the window the work belongs to; it is disabled from now until the work ends. canStop:
+    // the work has a 中止 (also given by Admit); the refused close of the program says so only then.
+    explicit CLongWork(CWnd* owner = nullptr, bool canStop = false);
     ~CLongWork();
     CLongWork(const CLongWork&) = delete;
     CLongWork& operator=(const CLongWork&) = delete;
@@ -47,7 +48,9 @@ public:
     // the window is held by long work, held messages still wait, or it is the main window and the
     // message was posted before a window began to work on its rows (CMainWindowInUse: a command the
     // clerk queued before, 最新の状態に更新, would free those rows under it). What the windows
-    // opened meanwhile post to the main window (a schedule entry of a case) goes as usual.
+    // opened meanwhile post to the main window (a schedule entry of a case) goes as usual. While a
+    // held message is delivered and waits in a modal window it opened, only the windows with
+    // messages still held wait; the modal window takes its own.
     static bool HoldsMessages(CWnd* window, unsigned long long stamp);
     // The work's own window that shows now (the newest), or none: a question asked while the work
     // runs belongs to it, so that the work's window stays above its owner.
@@ -82,4 +85,6 @@ private:
     // Whether the owner still lives when the work ends: a step of the work may delete it.
     std::weak_ptr<int> m_ownerAlive;
     bool m_bOwnerDisabled = false;
+    bool m_bCanStop = false;
+    void MarkCanStop();
 };

@@ -68,10 +68,8 @@ void AfxDefaultSysCommand(CWnd* wnd, UINT id) {
     switch (id & 0xFFF0) {
         case SC_CLOSE:
             if (CLongWork::SystemClose(wnd)) break;
-            if (dynamic_cast<CDialog*>(wnd))
-                wnd->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            else
-                wnd->SendMessage(WM_CLOSE);
+            // A dialog's close presses its Cancel only when it has one to press, and once.
+            wnd->SendMessage(WM_CLOSE);
             break;
         case SC_MINIMIZE: top->showMinimized(); break;
         case SC_MAXIMIZE: top->showMaximized(); break;

@@ -1,5 +1,14 @@
 #include "online/dialogs/UpdateDialogs.h"
 
+#include <time.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "controls/ProgressWnd.h"
+#include "core/HttpGet.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
@@ -45,7 +54,36 @@ void RegisterUpdateDialogsTemplates() {
 
 const char kTwoBreaks[] = "\r\n\r\n";
 
-CUpdateServer WebServer() { return CUpdateServer::FromSettings(HttpFetch); }
+// A question to the web server is long work: the transfer runs beside the windows, which stay
+// painted while the server is slow; the guard's window shows once it lasts a moment, and its 中止
+// breaks the transfer off (a fetch that got nothing).
+bool GuardedHttpFetch(const CString& url, std::string& bytes) {
+    std::atomic<bool> done{false}, stop{false};
+    bool fetched = false;
+    std::string got;
+    std::thread transfer([&, address = url.str()] {
+        HttpGetRequest request;
+        request.url = address;
+        request.connectTimeoutMs = 30 * 1000;
+        request.totalTimeoutMs = 10 * 60 * 1000;
+        request.progress = [&](uint64_t, uint64_t) { return !stop.load(); };
+        HttpGetResult result;
+        fetched = HttpGetToString(request, got, result);
+        done.store(true, std::memory_order_release);
+    });
+    CProgressWnd progress(AfxGetMainWnd(), "サーバーと通信しています...", 0);
+    while (!done.load(std::memory_order_acquire)) {
+        if (!progress.Step(0)) stop.store(true);
+        const timespec pause{0, 5 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    transfer.join();
+    if (!fetched || stop.load()) return false;
+    bytes = std::move(got);
+    return true;
+}
+
+CUpdateServer WebServer() { return CUpdateServer::FromSettings(GuardedHttpFetch); }
 
 void SaveExtFlags(DWORD flags) {
     AppServices().extFlags = flags;
@@ -133,7 +171,10 @@ void CVersionUpDlg::DoDataExchange(CDataExchange* pDX) {
 
 void CVersionUpDlg::QueryUpdates() {
     DeleteItems();
-    m_nCount = QueryVersionUpdates(WebServer(), RunningBuildNumber(), AppServices().otherFolder, m_items);
+    // Long work: the question shows the guard's window once it lasts a moment, and 中止 ends it.
+    CProgressWnd progress(AfxGetMainWnd(), "サーバーと通信しています...", 0);
+    m_nCount = QueryVersionUpdates(WebServer(), RunningBuildNumber(), AppServices().otherFolder, m_items,
+                                   [&progress] { return progress.Step(0); });
 }
 
 BOOL CVersionUpDlg::OnInitDialog() {

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "gui/DialogTemplates.h"
+#include "core/MessageBox.h"
 #include "gui/FileDialog.h"
 #include "gui/WinApp.h"
 #include "schedule/CaseDates.h"
@@ -136,7 +137,14 @@ BOOL CCourtView::DestroyWindow() {
 }
 
 void OnCourtDateList(CWnd* parent) {
-    if (ScheduleHost().loadAllDebtors) ScheduleHost().loadAllDebtors();
+    if (ScheduleHost().loadAllDebtors) {
+        ScheduleHost().loadAllDebtors();
+        // A load stopped part-way reached only some of the debtors: their list would pass for all.
+        if (ScheduleHost().loadStopped && ScheduleHost().loadStopped()) {
+            AfxMessageBox("債務者の読み込みを中止したため、裁判日程一覧は表示しません。", MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+    }
     CCourtView dlg(parent);
     dlg.DoModal();
 }

@@ -46,15 +46,14 @@ TEST(XmlOut, ShowsTheDebtorAndThePartAndStopsAfterTheDebtorOnCancel) {
 
     TempFolder dir;
     XmlWriter w;
-    ASSERT_TRUE(WriteXmlExportFile((dir / "all.xml").c_str(), cases, w, &progress, [](int) { return nullptr; }));
+    const XmlExportResult result = WriteXmlExportFile((dir / "all.xml").c_str(), cases, w, &progress, [](int) { return nullptr; });
     EXPECT_TRUE(progress.shot);
     EXPECT_EQ(dlg->m_bCancel, 1);
     EXPECT_TRUE(dlg->IsWindowVisible());  // 中止 leaves the dialog open until the export ends
-    std::ifstream in(dir / "all.xml", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("<Cust ID='10'>"), std::string::npos);
-    EXPECT_EQ(text.str().find("<Cust ID='11'>"), std::string::npos);
+    // Stopped after the first debtor: no file of a part of them.
+    EXPECT_EQ(result.outcome, XmlExportResult::stopped);
+    EXPECT_EQ(result.done, 1);
+    EXPECT_FALSE(std::ifstream(dir / "all.xml").good());
     dlg->DestroyWindow();  // deletes the object
     CUiDriver::Pump();
 }

@@ -18,6 +18,7 @@
 #include "gui/MessageBox.h"
 #include "gui/TestHooks.h"
 #include "gui/WinApp.h"
+#include "testing/UiInput.h"
 
 namespace {
 
@@ -131,4 +132,31 @@ TEST(BoxOwner, ABoxWhileLongWorkRunsComesUpOverTheWorksWindow) {
     EXPECT_EQ(owner.DoModal(), IDOK);
     EXPECT_EQ(boxParent, workWidget) << "the box came up over the work's owner";
     EXPECT_EQ(activeAfter, workWidget) << "the owner was raised over the work's window";
+}
+
+// A work started from a window (a fetch from the case window): a click on that window, which the
+// work holds, brings the work's window back to the front with its progress and 中止.
+TEST(BoxOwner, AClickOnAWindowTheWorkHoldsBringsTheWorksWindowToTheFront) {
+    (void)s_boxTemplates;
+    CWinApp app("Veltora");
+    CDialog caseWindow(IDD_BOX_OWNER);
+    ASSERT_TRUE(caseWindow.Create(IDD_BOX_OWNER, nullptr));
+    caseWindow.ShowWindow(SW_SHOW);
+    QWidget* caseWidget = gui::WidgetOf(&caseWindow);
+    {
+        CLongWork work;
+        CDialog progress(IDD_BOX_MODELESS);
+        ASSERT_TRUE(progress.Create(IDD_BOX_MODELESS, nullptr));
+        progress.ShowWindow(SW_SHOW);
+        work.Admit(&progress, true);
+        caseWidget->raise();
+        caseWidget->activateWindow();
+        Settle();
+        ASSERT_EQ(QApplication::activeWindow(), caseWidget);
+        UiInput::Mouse(&caseWindow, MouseAction::Click, CPoint(10, 10));
+        Settle();
+        EXPECT_EQ(QApplication::activeWindow(), gui::WidgetOf(&progress)) << "the work's window stayed under the window it holds";
+        progress.DestroyWindow();
+    }
+    caseWindow.DestroyWindow();
 }

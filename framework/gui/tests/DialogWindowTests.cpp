@@ -2,12 +2,15 @@
 // turn, and the windows inside a destroyed window go with it. A dialog sees its controls' keys first.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "gui/Bitmap.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
 #include "gui/DialogTemplates.h"
+#include "gui/MiniFrame.h"
 #include "testing/UiDriver.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/UiInput.h"
@@ -357,6 +360,20 @@ const bool s_noCancelTemplate = AfxRegisterDialogTemplate(
     CDialogTemplate(IDD_CLOSEBOX_NOCANCEL, "閉じる", 160, 60).DefPushButton(IDOK, "OK", 50, 40, 50, 14));
 }  // namespace
 
+namespace {
+// Every way a dialog is closed from outside: the close message, the window manager's close box and
+// the system menu's 閉じる (Alt+F4).
+struct DialogCloseWay {
+    const char* name;
+    std::function<void(CDialog&)> close;
+};
+const DialogCloseWay kDialogCloseWays[] = {
+    {"WM_CLOSE", [](CDialog& d) { d.SendMessage(WM_CLOSE); }},
+    {"the close box", [](CDialog& d) { UiInput::CloseByDesktop(&d); }},
+    {"the system menu", [](CDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+};
+}  // namespace
+
 TEST(DialogCloseBox, DisabledCancelIsNotPressedByTheCloseBox) {
     (void)s_noCancelTemplate;
     struct Case {
@@ -365,20 +382,22 @@ TEST(DialogCloseBox, DisabledCancelIsNotPressedByTheCloseBox) {
         bool cancelDisabled, dialogDisabled;
         int cancels;
     };
-    for (const Case c : {Case{"cancel enabled", IDD_CLOSEBOX, false, false, 1},
-                         Case{"cancel disabled", IDD_CLOSEBOX, true, false, 0},
-                         Case{"dialog disabled", IDD_CLOSEBOX, false, true, 0},
-                         Case{"no cancel button", IDD_CLOSEBOX_NOCANCEL, false, false, 1}}) {
-        SCOPED_TRACE(c.name);
-        int cancels = 0;
-        CCloseBoxDlg dlg(cancels, true);
-        ASSERT_TRUE(dlg.Create(c.templateId));
-        if (c.cancelDisabled) dlg.GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
-        if (c.dialogDisabled) dlg.EnableWindow(FALSE);
-        dlg.SendMessage(WM_CLOSE);
-        EXPECT_EQ(cancels, c.cancels);
-        EXPECT_NE(dlg.m_hWnd, nullptr);
-        dlg.DestroyWindow();
+    for (const DialogCloseWay& way : kDialogCloseWays) {
+        for (const Case c : {Case{"cancel enabled", IDD_CLOSEBOX, false, false, 1},
+                             Case{"cancel disabled", IDD_CLOSEBOX, true, false, 0},
+                             Case{"dialog disabled", IDD_CLOSEBOX, false, true, 0},
+                             Case{"no cancel button", IDD_CLOSEBOX_NOCANCEL, false, false, 1}}) {
+            SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+            int cancels = 0;
+            CCloseBoxDlg dlg(cancels, true);
+            ASSERT_TRUE(dlg.Create(c.templateId));
+            if (c.cancelDisabled) dlg.GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
+            if (c.dialogDisabled) dlg.EnableWindow(FALSE);
+            way.close(dlg);
+            EXPECT_EQ(cancels, c.cancels);
+            EXPECT_NE(dlg.m_hWnd, nullptr);
+            dlg.DestroyWindow();
+        }
     }
 }
 
@@ -401,30 +420,35 @@ protected:
 // The close box asks the dialog's question; answered No the dialog stays, and a second close that
 // comes while the question is up (the close box clicked again, Alt+F4) asks nothing more.
 TEST(DialogCloseBox, CloseWhileItsQuestionIsUpAsksOnce) {
-    CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
-    boxes.Reset();
-    CAskingDlg dlg;
-    ASSERT_TRUE(dlg.Create(IDD_CLOSEBOX));
-    boxes.AnswerMessageBox(IDNO);
-    boxes.AnswerMessageBox(IDNO);
-    bool again = true;
-    boxes.OnEachMessageBox([&](const CString&) {
-        if (again) {
-            again = false;
-            dlg.SendMessage(WM_CLOSE);
-        }
-    });
-    dlg.SendMessage(WM_CLOSE);
-    boxes.OnEachMessageBox(nullptr);
-    EXPECT_EQ(dlg.asked, 1);
-    EXPECT_EQ(boxes.MessageBoxes().size(), 1u);
-    EXPECT_NE(dlg.m_hWnd, nullptr);
+    for (const DialogCloseWay& first : kDialogCloseWays) {
+        for (const DialogCloseWay& second : kDialogCloseWays) {
+            SCOPED_TRACE(std::string(first.name) + ", then " + second.name);
+            CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+            boxes.Reset();
+            CAskingDlg dlg;
+            ASSERT_TRUE(dlg.Create(IDD_CLOSEBOX));
+            boxes.AnswerMessageBox(IDNO);
+            boxes.AnswerMessageBox(IDNO);
+            bool again = true;
+            boxes.OnEachMessageBox([&](const CString&) {
+                if (again) {
+                    again = false;
+                    second.close(dlg);
+                }
+            });
+            first.close(dlg);
+            boxes.OnEachMessageBox(nullptr);
+            EXPECT_EQ(dlg.asked, 1);
+            EXPECT_EQ(boxes.MessageBoxes().size(), 1u);
+            EXPECT_NE(dlg.m_hWnd, nullptr);
 
-    // The question answered, the close box is heard again; Yes lets the dialog go.
-    boxes.Reset();
-    boxes.AnswerMessageBox(IDYES);
-    dlg.SendMessage(WM_CLOSE);
-    EXPECT_EQ(dlg.asked, 2);
-    EXPECT_EQ(dlg.m_hWnd, nullptr);
-    boxes.Reset();
+            // The question answered, the close is heard again; Yes lets the dialog go.
+            boxes.Reset();
+            boxes.AnswerMessageBox(IDYES);
+            first.close(dlg);
+            EXPECT_EQ(dlg.asked, 2);
+            EXPECT_EQ(dlg.m_hWnd, nullptr);
+            boxes.Reset();
+        }
+    }
 }

@@ -1,9 +1,16 @@
 // The update check, the version-up offer and its progress window against servers on 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "controls/ProgressWnd.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "gui/LongWork.h"
@@ -201,3 +208,81 @@ TEST_F(UpdateDialogs, ProgressWindowLogsAndItsStopButtonAsksToStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server that takes the connection and never answers.
+struct UpdateStalledServer {
+    UpdateStalledServer() {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&at), size) == 0 && listen(fd, 16) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+            port = ntohs(at.sin_port);
+    }
+    ~UpdateStalledServer() {
+        if (fd >= 0) close(fd);
+    }
+    int fd = -1;
+    unsigned port = 0;
+};
+
+}  // namespace
+
+// Every question put to the web server runs as long work: while the server keeps it waiting the
+// work's window shows and its 中止 ends the wait, and the command then says it got nothing.
+TEST_F(UpdateDialogs, EveryFetchFromTheWebServerShowsItsWindowAndStops) {
+    UpdateStalledServer server;
+    ASSERT_NE(server.port, 0u);
+    UseServer("http://127.0.0.1:" + std::to_string(server.port));
+    const int showAfter = CProgressWnd::s_showAfterMs;
+    CProgressWnd::s_showAfterMs = 0;
+    struct Fetching {
+        const char* name;
+        std::function<void()> run;
+        std::function<void()> check;
+    };
+    const Fetching works[] = {
+        {"債権者DB強制更新",
+         [] {
+             CUiDriver::Instance().AnswerMessageBox(IDYES);
+             OnForceCreditDbUpdate(nullptr);
+         },
+         [&] {
+             EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "インターネットに正しく接続できませんでした。");
+             EXPECT_FALSE(std::filesystem::exists(m_dir / "OTHER/Credit.lst"));
+         }},
+        {"最新版の確認",
+         [] {
+             CVersionUpDlg dlg;
+             CUiDriver::Instance().OnDialog(CVersionUpDlg::IDD, [&](CDialogDriver& d) {
+                 EXPECT_EQ(d.Text(CVersionUpDlg::IDC_TEXT),
+                           "更新情報の取得に失敗しました。電話で問い合わせるか，後でやり直してください。");
+                 d.Click(IDCANCEL);
+             });
+             dlg.DoModal();
+         },
+         [] {}},
+        {"the start-up check",
+         [] { CheckForNewVersion(nullptr, false); },
+         [] { EXPECT_TRUE(CUiDriver::Instance().DialogsShown().empty()); }},
+    };
+    for (const Fetching& work : works) {
+        SCOPED_TRACE(work.name);
+        CUiDriver::Instance().Reset();
+        bool stopped = false;
+        CProgressWnd::s_onShownForTest = [&](CProgressWnd& window) {
+            stopped = true;
+            window.SendMessage(WM_COMMAND, IDCANCEL, 0);
+        };
+        work.run();
+        CProgressWnd::s_onShownForTest = nullptr;
+        EXPECT_TRUE(stopped) << "the fetch showed no window while the server kept it waiting";
+        EXPECT_FALSE(CLongWork::Running());
+        work.check();
+    }
+    CProgressWnd::s_showAfterMs = showAfter;
+}
