@@ -228,7 +228,7 @@ public:
         moves.clear();
         std::vector<BYTE> written;
         SaveResult r = ReplaceFile(path, [&](std::vector<BYTE>& out) {
-            if (keys && !replaceWhole && !MergeWithFile(path)) return false;
+            if (keys && !(replaceWhole ? KeepIdsOfFile(path) : MergeWithFile(path))) return false;
             out = Store(writeOne);
             written = out;
             return true;
@@ -252,6 +252,7 @@ public:
         do ++id;
         while (takenElsewhere && takenElsewhere(id));
         m_given = id;
+        m_fresh.insert(id);
         return id;
     }
 
@@ -263,6 +264,8 @@ private:
     std::map<Key, std::vector<BYTE>> m_base;
     int m_baseGiven = 0;
     int m_given = 0;
+    // Ids NewId gave since the last read or write.
+    std::set<int> m_fresh;
 
     int IdOf(const T& r) const { return keys ? r.*(keys->id) : 0; }
     int HighestIdOf(const CRecList<T>& l) const {
@@ -304,6 +307,37 @@ private:
         const std::vector<Key> k = KeysOf(list);
         for (size_t i = 0; i < k.size(); ++i) m_base[k[i]] = StoreRecord(*list[(INT_PTR)i]);
         m_baseGiven = m_given = std::max(given, HighestIdOf(list));
+        m_fresh.clear();
+    }
+
+    // Under the file's lock, for a list that replaces the file (an import): the ids the file gave
+    // stay given, and a record this PC numbered with one of them goes to a fresh id.
+    bool KeepIdsOfFile(const char* path) {
+        std::vector<BYTE> now;
+        if (FileTime(path) == 0 || !ReadWholeFile(path, now)) return true;
+        CRecList<T> theirs;
+        int theirGiven = 0;
+        try {
+            CMemFile mem(now.data(), now.size());
+            CArchive ar(&mem, CArchive::load);
+            LoadList<T>(ar, theirs, 0x7FFFFFFF);
+            std::map<int, int> theirMoved;
+            theirGiven = ReadIdsGiven(ar, theirMoved);
+            for (const auto& [from, to] : theirMoved) movedIds.emplace(from, to);
+        } catch (const CException&) {
+            // The list replaces a damaged file: what could be read of it still tells ids given.
+        }
+        theirGiven = std::max(theirGiven, HighestIdOf(theirs));
+        m_given = std::max(m_given, theirGiven);
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+            T& o = *list[i];
+            const int id = IdOf(o);
+            if (!m_fresh.count(id) || id > theirGiven) continue;
+            const int to = NewId();
+            moves.push_back({id, to, o.*(keys->name)});
+            o.*(keys->id) = to;
+        }
+        return true;
     }
 
     std::vector<BYTE> Store(const WriteOne& writeOne) {

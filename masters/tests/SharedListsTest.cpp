@@ -509,3 +509,101 @@ TEST_F(SharedLists, ACaseHeldWhileItsHeadOfficeMovedFollowsItWhenNextOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// An import of the office's head offices replaces the list, yet a head office it brings without an id
+// never takes one given before: not one the file held when this PC read it (or never read it), nor one
+// another PC gave since. Cases of the office may still name those.
+TEST_F(SharedLists, AnImportedHeadOfficeNeverTakesAnIdGivenBefore) {
+    const struct {
+        const char* what;
+        bool readFirst;          // this PC read the list before the import
+        bool otherRegisters;     // the other PC registered a head office since
+    } states[] = {
+        {"a PC that never read the list", false, false},
+        {"a PC that read the list", true, false},
+        {"a PC that read the list, the other PC registered since", true, true},
+        {"a PC that never read the list, the other PC registered since", false, true},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.what);
+        CMessageBoxDriver::Instance().Reset();
+        // 4099 was given and its record merged away: the file remembers it after the records.
+        {
+            WriteBytes(Data("UHONTEN.LST"),
+                       AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"),
+                                                  SharedHontenRecord(4098, "乙", "札幌"),
+                                                  SharedHontenRecord(4099, "乙", "")})));
+            CHontenDatabase first;
+            CCreditDatabase credits;
+            RepairHeadOffices(first, credits);
+        }
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase pcA, pcB;
+        if (s.readFirst) {
+            ASSERT_TRUE(pcA.LoadUserHonten());
+        }
+        ASSERT_TRUE(pcB.LoadUserHonten());
+        std::set<int> given = {4097, 4098, 4099};
+        if (s.otherRegisters) {
+            RegisterHeadOffice(pcB, "丁", "名古屋");
+            given.insert(HontenNamed(pcB, "丁")->id);
+        }
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        WriteBytes(dir / "import.csv", CString("本店ID,名称,郵便番号,住所,代表者名,登録番号\r\n,丙,,大阪,,\r\n").str());
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        ASSERT_TRUE(pcA.ImportUserHontenCsv(CString(dir.Path("import.csv"))));
+        CHontenDatabase reader;
+        ASSERT_TRUE(reader.LoadUserHonten());
+        ASSERT_EQ(reader.User().GetSize(), 1);
+        const int id = reader.User()[0]->id;
+        EXPECT_EQ(reader.User()[0]->name, "丙");
+        EXPECT_GT(id, *given.rbegin());
+        // And the next id given, on any PC, is above all of them.
+        EXPECT_GT(reader.NewUserId(), id);
+        // The import reads the list as it is before it numbers: no id to move, nothing to tell.
+        for (const CString& box : Boxes()) EXPECT_LT(box.Find("他のPCで別の本店に使われていた"), 0) << box.str();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const masters::CListKeys<CHonten> kReplacingListKeys = {
+    &CHonten::id, &CHonten::name, {{"名称", &CHonten::name}}, {}, CHontenDatabase::kFirstUserId};
+
+// A list that replaces the file (an import) while another PC saves between its numbering and its
+// save: the record it numbered with an id the other PC gave goes to a fresh one, the clerk is told,
+// and the file still remembers every id given.
+TEST_F(SharedLists, AListReplacingTheFileKeepsTheIdsTheOtherPcGaveMeanwhile) {
+    WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京")})));
+    SetFileTime(Data("UHONTEN.LST"), 1700000000);
+    masters::CListFile<CHonten> importing;
+    importing.keys = &kReplacingListKeys;
+    ASSERT_TRUE(importing.Load(Data("UHONTEN.LST").c_str(), 1000));
+    importing.list.DeleteAll();
+    auto* h = new CHonten;
+    h->id = importing.NewId();
+    h->name = "丙";
+    importing.list.Add(h);
+    // The other PC registers meanwhile, and its case names the id it gave.
+    CHontenDatabase other;
+    ASSERT_TRUE(other.LoadUserHonten());
+    RegisterHeadOffice(other, "丁", "名古屋");
+    const int otherGave = HontenNamed(other, "丁")->id;
+    SetFileTime(Data("UHONTEN.LST"), 1700000010);
+    ASSERT_EQ(otherGave, h->id);
+    importing.replaceWhole = true;
+    ASSERT_TRUE(importing.Save(Data("UHONTEN.LST").c_str()));
+    EXPECT_GT(h->id, otherGave);
+    ASSERT_EQ(importing.moves.size(), 1u);
+    EXPECT_EQ(importing.moves[0].from, otherGave);
+    EXPECT_EQ(importing.moves[0].to, h->id);
+    CHontenDatabase later;
+    ASSERT_TRUE(later.LoadUserHonten());
+    EXPECT_GT(later.NewUserId(), h->id);
+}
+
+}  // namespace
