@@ -197,7 +197,12 @@ public:
         if (status) ShowStatus(status);
         BOOL ok = TRUE;
         std::vector<BYTE> bytes;
-        int given = 0;
+        // What this PC knew of the same file stays known: a build that writes the records alone
+        // drops the ids given and moved, yet cases may name them.
+        const bool sameFile = m_path == path;
+        int given = sameFile ? m_given : 0;
+        const std::map<int, int> knownMoved = sameFile ? movedIds : std::map<int, int>();
+        m_path = path;
         try {
             const ULONGLONG n = file.GetLength();
             bytes.resize((size_t)n);
@@ -205,13 +210,14 @@ public:
             CMemFile mem(bytes.data(), bytes.size());
             CArchive ar(&mem, CArchive::load, bufSize);
             LoadList<T>(ar, list, maxCount, readOne);
-            given = ReadIdsGiven(ar, movedIds);
+            given = std::max(given, ReadIdsGiven(ar, movedIds));
             damaged = false;
         } catch (const CException& e) {
             damaged = true;
             ReportDamaged(path, e);
             ok = FALSE;
         }
+        for (const auto& [from, to] : knownMoved) movedIds.emplace(from, to);
         kept.Keep(path, std::move(bytes));
         file.Abort();
         if (status) ShowStatus("");
@@ -236,6 +242,7 @@ public:
         if (status) ShowStatus("");
         if (r != SaveResult::ok) return FALSE;
         replaceWhole = false;
+        m_path = path;
         kept.Keep(path, std::move(written));
         KeepBase(m_given);
         return TRUE;
@@ -266,6 +273,8 @@ private:
     int m_given = 0;
     // Ids NewId gave since the last read or write.
     std::set<int> m_fresh;
+    // The file last read or written.
+    CString m_path;
 
     int IdOf(const T& r) const { return keys ? r.*(keys->id) : 0; }
     int HighestIdOf(const CRecList<T>& l) const {

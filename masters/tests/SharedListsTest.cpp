@@ -607,3 +607,53 @@ TEST_F(SharedLists, AListReplacingTheFileKeepsTheIdsTheOtherPcGaveMeanwhile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A build that knows nothing of what follows the records rewrites UHONTEN.LST with its records only,
+// dropping what this PC had read there: the top head office (removed there) or the ids given and
+// moved recorded after the records. A PC that read the file before still gives ids above every one
+// given, the file remembers them again at its save, and a case it opens follows a moved head office.
+TEST_F(SharedLists, APcThatReadTheIdsGivenKeepsThemWhenAnOlderBuildDropsThem) {
+    const struct {
+        const char* what;
+        std::vector<Bytes> rewritten;  // what the older build writes
+    } rewrites[] = {
+        {"the top head office removed", {SharedHontenRecord(4097, "甲", "東京")}},
+        {"the records written again as they were",
+         {SharedHontenRecord(4097, "甲", "東京"), SharedHontenRecord(4100, "丙", "大阪")}},
+    };
+    for (const auto& r : rewrites) {
+        SCOPED_TRACE(r.what);
+        CMessageBoxDriver::Instance().Reset();
+        // 4098 went into 4097 (a merge); 4101 was given, then freed.
+        std::vector<uint8_t> file = SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"), SharedHontenRecord(4100, "丙", "大阪")});
+        Bytes after;
+        for (char c : std::string("IDSGIVEN")) after.u8((uint8_t)c);
+        after.i32(4101);
+        for (char c : std::string("IDSMOVED")) after.u8((uint8_t)c);
+        after.i32(1).i32(4098).i32(4097);
+        file.insert(file.end(), after.b.begin(), after.b.end());
+        WriteBytes(Data("UHONTEN.LST"), AsString(file));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase pcA;
+        ASSERT_TRUE(pcA.LoadUserHonten());
+        WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile(r.rewritten)));
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        // This PC reads the file again, then opens a case naming the merged head office and registers one.
+        pcA.FindHonten(0);
+        CCust opened;
+        auto* claim = new CSaikens;
+        claim->credit.headOfficeId = 4098;
+        opened.CreditList.Add(claim);
+        EXPECT_TRUE(pcA.FollowMovedHeadOffices(opened));
+        EXPECT_EQ(opened.CreditList[0]->credit.headOfficeId, 4097);
+        RegisterHeadOffice(pcA, "己", "広島");
+        EXPECT_GT(HontenNamed(pcA, "己")->id, 4101);
+        CHontenDatabase later;
+        ASSERT_TRUE(later.LoadUserHonten());
+        EXPECT_GT(later.NewUserId(), HontenNamed(pcA, "己")->id);
+    }
+}
+
+}  // namespace
