@@ -278,6 +278,8 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
     if (keptHere) {
         AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
         honten.SaveUserHonten();
+        // The save moves a kept company on where another PC gave its id meanwhile.
+        for (auto& [from, to] : moves) to = honten.FollowUserMove(to);
     }
     credits.BringUserCreditsUpToDate();
     bool changed = false;

@@ -213,6 +213,19 @@ TEST_F(SharedLists, AHeadOfficeIdNeverComesToNameAnotherCompany) {
              WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(10, "Q社", "大阪")})));
              RemapUserCreditHeadOffices(h, c);
          }},
+        {"the maker's new list gives the id of a company it dropped to another, while another PC registers",
+         {SharedHontenRecord(10, "P社", "東京"), SharedHontenRecord(11, "Q社", "大阪")},
+         {SharedHontenRecord(4097, "U社", "札幌")},
+         10,
+         "P社",
+         false,
+         [this](CHontenDatabase& h, CCreditDatabase& c) {
+             CHontenDatabase otherPc;
+             ASSERT_TRUE(otherPc.LoadUserHonten());
+             RegisterHeadOffice(otherPc, "他PC社", "那覇");
+             WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(10, "Q社", "大阪")})));
+             RemapUserCreditHeadOffices(h, c);
+         }},
         {"the maker's new list moves a maker id the office's own head office also holds",
          {SharedHontenRecord(10, "P社", "東京"), SharedHontenRecord(4100, "M社", "福岡")},
          {SharedHontenRecord(4100, "U社", "札幌")},
