@@ -463,12 +463,14 @@ private:
         // not) goes to a fresh one: the other PC's cases may name it.
         m_given = std::max({m_given, theirGiven, HighestIdOf(list)});
         if (keys->same) {
-            std::vector<bool> joined(theirKeys.size(), false);
+            // The record takes the other PC's place and id, with what either PC typed: this PC's
+            // value where both typed one, and the clerk is told.
             std::erase_if(added, [&](T* o) {
                 for (size_t j = 0; j < theirKeys.size(); ++j) {
-                    if (joined[j] || m_base.count(theirKeys[j]) || !keys->same(*o, *theirs[(INT_PTR)j])) continue;
-                    joined[j] = true;
-                    retired.Add(o);
+                    if (inPlace[j] || m_base.count(theirKeys[j]) || !keys->same(*o, *theirs[(INT_PTR)j])) continue;
+                    o->*(keys->id) = theirKeys[j].first;
+                    MergeFields(*o, *theirs[(INT_PTR)j], T());
+                    inPlace[j] = o;
                     return true;
                 }
                 return false;

@@ -377,6 +377,11 @@ TEST_F(SharedLists, EveryWriterOfTheGuarantorsMeetsTheOtherPcsChange) {
         {"nothing", [](CComakerDatabase&) {}},
         {"adds 丁", add("丁", "03-4")},
         {"adds 丙 too", add("丙", "03-3")},
+        {"adds 丙 too, with remarks and another phone",
+         [=](CComakerDatabase& pc) {
+             add("丙", "03-5")(pc);
+             GuarantorNamed(pc, "丙")->remarks = "他PC";
+         }},
         {"changes 甲's remarks", [](CComakerDatabase& pc) { GuarantorNamed(pc, "甲")->remarks = "他PC"; }},
     };
     for (const GuarantorStep& writer : writers)
@@ -417,9 +422,15 @@ TEST_F(SharedLists, EveryWriterOfTheGuarantorsMeetsTheOtherPcsChange) {
                 if (o == "changes 甲's remarks") expected["甲"] = expected["甲"].substr(0, expected["甲"].size() - 1) + " 他PC";
                 if (w == "removes 乙") expected.erase("乙");
                 if (w == "adds 丙" || o == "adds 丙 too") expected["丙"] = "03-3 ";
+                // Both added 丙: what either typed stays, this PC's phone where both typed one.
+                const bool bothAdded = w == "adds 丙" && o == "adds 丙 too, with remarks and another phone";
+                if (o == "adds 丙 too, with remarks and another phone") expected["丙"] = bothAdded ? "03-3 他PC" : "03-5 他PC";
                 if (o == "adds 丁") expected["丁"] = "03-4 ";
                 EXPECT_EQ(file, expected);
-                EXPECT_EQ(Boxes(), std::vector<CString>{});
+                std::vector<CString> told;
+                if (bothAdded)
+                    told.push_back("丙の電話番号は他のPCでも変更されていました。このPCで入力した「03-3」を保存し、他のPCの「03-5」は保存していません。");
+                EXPECT_EQ(Boxes(), told);
             }();
         }
 }
