@@ -291,6 +291,42 @@ private:
         return out;
     }
 
+    // Keys as KeysOf gives them, but for the records of an id in shared: each takes the key of the
+    // record it was at the last read or write, known by its content, else by its name; one neither
+    // tells takes a key the base does not hold (a record added).
+    std::vector<Key> KeysAgainstBase(const CRecList<T>& l, const std::set<int>& shared) const {
+        std::vector<Key> out = KeysOf(l);
+        if (shared.empty()) return out;
+        std::set<Key> taken;
+        std::vector<bool> done(out.size(), false);
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < out.size(); ++i) {
+                const int id = out[i].first;
+                if (done[i] || !shared.count(id)) continue;
+                const std::vector<BYTE> mine = pass == 0 ? StoreRecord(*l[(INT_PTR)i]) : std::vector<BYTE>();
+                for (auto it = m_base.lower_bound({id, 0}); it != m_base.end() && it->first.first == id; ++it) {
+                    if (taken.count(it->first)) continue;
+                    bool same = pass == 0 && it->second == mine;
+                    if (pass == 1) {
+                        T was;
+                        CMemFile mem(const_cast<BYTE*>(it->second.data()), it->second.size());
+                        CArchive ar(&mem, CArchive::load);
+                        was.Serialize(ar);
+                        same = was.*(keys->name) == l[(INT_PTR)i]->*(keys->name);
+                    }
+                    if (!same) continue;
+                    out[i] = it->first;
+                    taken.insert(it->first);
+                    done[i] = true;
+                    break;
+                }
+            }
+        int unknown = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+            if (shared.count(out[i].first) && !done[i]) out[i].second = 0x40000000 + unknown++;
+        return out;
+    }
+
     // The highest id given and the moved ids after the records; what a file lacks reads as none.
     int ReadIdsGiven(CArchive& ar, std::map<int, int>& moved) const {
         moved.clear();
@@ -414,14 +450,24 @@ private:
             return false;
         }
         theirGiven = std::max(theirGiven, HighestIdOf(theirs));
-        const std::vector<Key> theirKeys = KeysOf(theirs);
+        // Ids that more than one record holds (written so by an older build): within them a record's
+        // place tells nothing once either PC removed one; they meet by content.
+        std::set<int> shared;
+        for (const CRecList<T>* l : {&list, &theirs}) {
+            std::set<int> seen;
+            for (INT_PTR i = 0; i < l->GetSize(); ++i)
+                if (!seen.insert(IdOf(*(*l)[i])).second) shared.insert(IdOf(*(*l)[i]));
+        }
+        for (const auto& [k, bytes] : m_base)
+            if (k.second > 0) shared.insert(k.first);
+        const std::vector<Key> theirKeys = KeysAgainstBase(theirs, shared);
         std::map<Key, size_t> theirAt;
         std::set<int> theirIds;
         for (size_t j = 0; j < theirKeys.size(); ++j) {
             theirAt[theirKeys[j]] = j;
             theirIds.insert(theirKeys[j].first);
         }
-        const std::vector<Key> ourKeys = KeysOf(list);
+        const std::vector<Key> ourKeys = KeysAgainstBase(list, shared);
         const std::set<Key> ours(ourKeys.begin(), ourKeys.end());
         std::vector<T*> inPlace(theirKeys.size(), nullptr);
         std::vector<bool> dropTheirs(theirKeys.size(), false);

@@ -681,3 +681,50 @@ TEST_F(SharedLists, APcThatReadTheIdsGivenKeepsThemWhenAnOlderBuildDropsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// UHONTEN.LST as an older build left it: two head offices under one id. One PC changes one of them
+// while the other PC removed one: each head office keeps its own name and fields, never another's.
+TEST_F(SharedLists, TwoHeadOfficesUnderOneIdKeepTheirOwnFields) {
+    const struct {
+        const char* what;
+        const char* removedThere;
+        const char* changedHere;
+    } steps[] = {
+        {"the other PC removed the one changed here", "乙", "乙"},
+        {"the other PC removed the other one", "乙", "丙"},
+        {"the other PC removed the second, this PC changed the first", "丙", "乙"},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.what);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Data("UHONTEN.LST"),
+                   AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"), SharedHontenRecord(4099, "乙", "札幌"),
+                                              SharedHontenRecord(4099, "丙", "仙台")})));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase pcA, pcB;
+        ASSERT_TRUE(pcA.LoadUserHonten());
+        ASSERT_TRUE(pcB.LoadUserHonten());
+        for (INT_PTR i = 0; i < pcB.User().GetSize(); ++i)
+            if (pcB.User()[i]->name == st.removedThere) pcB.User().DeleteAt(i--);
+        ASSERT_TRUE(pcB.SaveUserHonten());
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        HontenNamed(pcA, st.changedHere)->address = "横浜";
+        ASSERT_TRUE(pcA.SaveUserHonten());
+        std::multiset<std::string> file;
+        CHontenDatabase reader;
+        ASSERT_TRUE(reader.LoadUserHonten());
+        for (INT_PTR i = 0; i < reader.User().GetSize(); ++i)
+            file.insert(reader.User()[i]->name.str() + " " + reader.User()[i]->address.str());
+        std::multiset<std::string> expected = {"甲 東京"};
+        for (const char* name : {"乙", "丙"}) {
+            const bool changed = std::string(name) == st.changedHere;
+            if (std::string(name) == st.removedThere && !changed) continue;
+            expected.insert(std::string(name) + " " + (changed ? "横浜" : std::string(name) == "乙" ? "札幌" : "仙台"));
+        }
+        EXPECT_EQ(file, expected);
+    }
+}
+
+}  // namespace
