@@ -5,6 +5,8 @@
 // in CreditKeep.cpp.
 #pragma once
 
+#include <array>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -169,6 +171,8 @@ private:
         CString name;  // as the clerk reads it
         // Another PC registered the same creditor under `to` meanwhile: this PC's record went to it.
         bool joined = false;
+        // Joined: the fields where that record kept its own value over this PC's (label, kept, dropped).
+        std::vector<std::array<CString, 3>> gaveWay = {};
     };
     // A field of one creditor that both PCs changed, each to its own value: this PC's value stays.
     struct CFieldClash {
@@ -257,6 +261,9 @@ private:
     // The messages and case changes of creditors that a merge moved to new codes, and the messages
     // of fields both PCs changed.
     void ReportMerge(const std::vector<CMovedCode>& moved, const std::vector<CFieldClash>& clashes);
+    // This PC's creditor joins the record another PC registered: a field that record left empty takes
+    // this PC's value; where both typed one, that record's stays and told notes this PC's.
+    static void JoinFields(CCredit& twin, const CCredit& mine, CMovedCode& told);
     // The codes in use during a user-list import (collected once), or null.
     std::set<int>* m_importCodes = nullptr;
 

@@ -244,8 +244,9 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePri
         }
     }
     for (auto [o, j] : joining) {
-        const CCredit& twin = *m_users[(INT_PTR)j];
+        CCredit& twin = *m_users[(INT_PTR)j];
         moved.push_back({o->code, twin.code, o->shortName, o->branchName, CreditorName(*o), true});
+        JoinFields(twin, *o, moved.back());
         // Whoever still holds the record (a registration under way) reads the code it went to.
         o->code = twin.code;
         m_retiredUsers.Add(o);
@@ -261,6 +262,7 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePri
             // one goes to that record, never to a second one.
             if (const CCredit* twin = FindAlike(*o)) {
                 moved.push_back({o->code, twin->code, o->shortName, o->branchName, CreditorName(*o)});
+                JoinFields(const_cast<CCredit&>(*twin), *o, moved.back());
                 o->code = twin->code;
                 m_retiredUsers.Add(o);
                 continue;
@@ -298,8 +300,26 @@ void CCreditDatabase::ReportMerge(const std::vector<CMovedCode>& moved, const st
             s.Format("債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。",
                      m.from, m.name.GetString(), m.to);
         AfxMessageBox(s, MB_ICONEXCLAMATION);
+        for (const auto& [label, kept, dropped] : m.gaveWay) {
+            s.Format("%sの%sは他のPCでも登録されていました。他のPCで入力した「%s」を保存し、このPCで入力した「%s」は保存していません。",
+                     m.name.GetString(), label.GetString(), kept.GetString(), dropped.GetString());
+            AfxMessageBox(s, MB_ICONEXCLAMATION);
+        }
         MoveClaimCodes(m);
     }
+}
+
+void CCreditDatabase::JoinFields(CCredit& twin, const CCredit& mine, CMovedCode& told) {
+    for (const auto& f : kCreditorTexts) {
+        CString& kept = twin.*f.member;
+        const CString& typed = mine.*f.member;
+        if (kept.IsEmpty())
+            kept = typed;
+        else if (!typed.IsEmpty() && typed != kept)
+            told.gaveWay.push_back({f.label, kept, typed});
+    }
+    auto none = [](int id) { return id == 0 || id == 0xFFFF; };
+    if (none(twin.headOfficeId) && !none(mine.headOfficeId)) twin.headOfficeId = mine.headOfficeId;
 }
 
 // ---- values both PCs changed ----

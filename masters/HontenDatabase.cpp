@@ -232,8 +232,9 @@ BOOL CHontenDatabase::ImportUserHontenCsv(const char* path) {
     return RunImport(
         path, false, {"本店ID"}, "UHONTEN.LST",
         [&] {
-            // New ids must not take a maker head office's id.
+            // New ids must not take a maker head office's id, nor one the office's list gave before.
             if (m_main.list.IsEmpty()) LoadHonten();
+            if (m_user.ChangedOnDisk(UserHontenPath())) LoadUserHonten();
             m_user.list.DeleteAll();
         },
         [&](const CString& line) { ParseUserHontenCsvRow(line); },
@@ -277,6 +278,8 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
     if (keptHere) {
         AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
         honten.SaveUserHonten();
+        // The save moves a kept company on where another PC gave its id meanwhile.
+        for (auto& [from, to] : moves) to = honten.FollowUserMove(to);
     }
     credits.BringUserCreditsUpToDate();
     bool changed = false;

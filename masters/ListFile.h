@@ -197,7 +197,12 @@ public:
         if (status) ShowStatus(status);
         BOOL ok = TRUE;
         std::vector<BYTE> bytes;
-        int given = 0;
+        // What this PC knew of the same file stays known: a build that writes the records alone
+        // drops the ids given and moved, yet cases may name them.
+        const bool sameFile = m_path == path;
+        int given = sameFile ? m_given : 0;
+        const std::map<int, int> knownMoved = sameFile ? movedIds : std::map<int, int>();
+        m_path = path;
         try {
             const ULONGLONG n = file.GetLength();
             bytes.resize((size_t)n);
@@ -205,13 +210,14 @@ public:
             CMemFile mem(bytes.data(), bytes.size());
             CArchive ar(&mem, CArchive::load, bufSize);
             LoadList<T>(ar, list, maxCount, readOne);
-            given = ReadIdsGiven(ar, movedIds);
+            given = std::max(given, ReadIdsGiven(ar, movedIds));
             damaged = false;
         } catch (const CException& e) {
             damaged = true;
             ReportDamaged(path, e);
             ok = FALSE;
         }
+        for (const auto& [from, to] : knownMoved) movedIds.emplace(from, to);
         kept.Keep(path, std::move(bytes));
         file.Abort();
         if (status) ShowStatus("");
@@ -228,7 +234,7 @@ public:
         moves.clear();
         std::vector<BYTE> written;
         SaveResult r = ReplaceFile(path, [&](std::vector<BYTE>& out) {
-            if (keys && !replaceWhole && !MergeWithFile(path)) return false;
+            if (keys && !(replaceWhole ? KeepIdsOfFile(path) : MergeWithFile(path))) return false;
             out = Store(writeOne);
             written = out;
             return true;
@@ -236,6 +242,7 @@ public:
         if (status) ShowStatus("");
         if (r != SaveResult::ok) return FALSE;
         replaceWhole = false;
+        m_path = path;
         kept.Keep(path, std::move(written));
         KeepBase(m_given);
         return TRUE;
@@ -252,6 +259,7 @@ public:
         do ++id;
         while (takenElsewhere && takenElsewhere(id));
         m_given = id;
+        m_fresh.insert(id);
         return id;
     }
 
@@ -263,6 +271,10 @@ private:
     std::map<Key, std::vector<BYTE>> m_base;
     int m_baseGiven = 0;
     int m_given = 0;
+    // Ids NewId gave since the last read or write.
+    std::set<int> m_fresh;
+    // The file last read or written.
+    CString m_path;
 
     int IdOf(const T& r) const { return keys ? r.*(keys->id) : 0; }
     int HighestIdOf(const CRecList<T>& l) const {
@@ -276,6 +288,42 @@ private:
         std::map<int, int> seen;
         std::vector<Key> out;
         for (INT_PTR i = 0; i < l.GetSize(); ++i) out.emplace_back(IdOf(*l[i]), seen[IdOf(*l[i])]++);
+        return out;
+    }
+
+    // Keys as KeysOf gives them, but for the records of an id in shared: each takes the key of the
+    // record it was at the last read or write, known by its content, else by its name; one neither
+    // tells takes a key the base does not hold (a record added).
+    std::vector<Key> KeysAgainstBase(const CRecList<T>& l, const std::set<int>& shared) const {
+        std::vector<Key> out = KeysOf(l);
+        if (shared.empty()) return out;
+        std::set<Key> taken;
+        std::vector<bool> done(out.size(), false);
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < out.size(); ++i) {
+                const int id = out[i].first;
+                if (done[i] || !shared.count(id)) continue;
+                const std::vector<BYTE> mine = pass == 0 ? StoreRecord(*l[(INT_PTR)i]) : std::vector<BYTE>();
+                for (auto it = m_base.lower_bound({id, 0}); it != m_base.end() && it->first.first == id; ++it) {
+                    if (taken.count(it->first)) continue;
+                    bool same = pass == 0 && it->second == mine;
+                    if (pass == 1) {
+                        T was;
+                        CMemFile mem(const_cast<BYTE*>(it->second.data()), it->second.size());
+                        CArchive ar(&mem, CArchive::load);
+                        was.Serialize(ar);
+                        same = was.*(keys->name) == l[(INT_PTR)i]->*(keys->name);
+                    }
+                    if (!same) continue;
+                    out[i] = it->first;
+                    taken.insert(it->first);
+                    done[i] = true;
+                    break;
+                }
+            }
+        int unknown = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+            if (shared.count(out[i].first) && !done[i]) out[i].second = 0x40000000 + unknown++;
         return out;
     }
 
@@ -304,6 +352,37 @@ private:
         const std::vector<Key> k = KeysOf(list);
         for (size_t i = 0; i < k.size(); ++i) m_base[k[i]] = StoreRecord(*list[(INT_PTR)i]);
         m_baseGiven = m_given = std::max(given, HighestIdOf(list));
+        m_fresh.clear();
+    }
+
+    // Under the file's lock, for a list that replaces the file (an import): the ids the file gave
+    // stay given, and a record this PC numbered with one of them goes to a fresh id.
+    bool KeepIdsOfFile(const char* path) {
+        std::vector<BYTE> now;
+        if (FileTime(path) == 0 || !ReadWholeFile(path, now)) return true;
+        CRecList<T> theirs;
+        int theirGiven = 0;
+        try {
+            CMemFile mem(now.data(), now.size());
+            CArchive ar(&mem, CArchive::load);
+            LoadList<T>(ar, theirs, 0x7FFFFFFF);
+            std::map<int, int> theirMoved;
+            theirGiven = ReadIdsGiven(ar, theirMoved);
+            for (const auto& [from, to] : theirMoved) movedIds.emplace(from, to);
+        } catch (const CException&) {
+            // The list replaces a damaged file: what could be read of it still tells ids given.
+        }
+        theirGiven = std::max(theirGiven, HighestIdOf(theirs));
+        m_given = std::max(m_given, theirGiven);
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+            T& o = *list[i];
+            const int id = IdOf(o);
+            if (!m_fresh.count(id) || id > theirGiven) continue;
+            const int to = NewId();
+            moves.push_back({id, to, o.*(keys->name)});
+            o.*(keys->id) = to;
+        }
+        return true;
     }
 
     std::vector<BYTE> Store(const WriteOne& writeOne) {
@@ -371,14 +450,24 @@ private:
             return false;
         }
         theirGiven = std::max(theirGiven, HighestIdOf(theirs));
-        const std::vector<Key> theirKeys = KeysOf(theirs);
+        // Ids that more than one record holds (written so by an older build): within them a record's
+        // place tells nothing once either PC removed one; they meet by content.
+        std::set<int> shared;
+        for (const CRecList<T>* l : {&list, &theirs}) {
+            std::set<int> seen;
+            for (INT_PTR i = 0; i < l->GetSize(); ++i)
+                if (!seen.insert(IdOf(*(*l)[i])).second) shared.insert(IdOf(*(*l)[i]));
+        }
+        for (const auto& [k, bytes] : m_base)
+            if (k.second > 0) shared.insert(k.first);
+        const std::vector<Key> theirKeys = KeysAgainstBase(theirs, shared);
         std::map<Key, size_t> theirAt;
         std::set<int> theirIds;
         for (size_t j = 0; j < theirKeys.size(); ++j) {
             theirAt[theirKeys[j]] = j;
             theirIds.insert(theirKeys[j].first);
         }
-        const std::vector<Key> ourKeys = KeysOf(list);
+        const std::vector<Key> ourKeys = KeysAgainstBase(list, shared);
         const std::set<Key> ours(ourKeys.begin(), ourKeys.end());
         std::vector<T*> inPlace(theirKeys.size(), nullptr);
         std::vector<bool> dropTheirs(theirKeys.size(), false);
@@ -420,12 +509,14 @@ private:
         // not) goes to a fresh one: the other PC's cases may name it.
         m_given = std::max({m_given, theirGiven, HighestIdOf(list)});
         if (keys->same) {
-            std::vector<bool> joined(theirKeys.size(), false);
+            // The record takes the other PC's place and id, with what either PC typed: this PC's
+            // value where both typed one, and the clerk is told.
             std::erase_if(added, [&](T* o) {
                 for (size_t j = 0; j < theirKeys.size(); ++j) {
-                    if (joined[j] || m_base.count(theirKeys[j]) || !keys->same(*o, *theirs[(INT_PTR)j])) continue;
-                    joined[j] = true;
-                    retired.Add(o);
+                    if (inPlace[j] || m_base.count(theirKeys[j]) || !keys->same(*o, *theirs[(INT_PTR)j])) continue;
+                    o->*(keys->id) = theirKeys[j].first;
+                    MergeFields(*o, *theirs[(INT_PTR)j], T());
+                    inPlace[j] = o;
                     return true;
                 }
                 return false;

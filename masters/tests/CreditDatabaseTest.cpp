@@ -1920,7 +1920,9 @@ TEST_F(TwoPcsWithCases, AKeptCreditorGoesToTheSameCreditorAnotherPcRegistered) {
 // correction registered in the list, and a registration kept over a refused save (then a kill)
 // and taken back at A's next start. A's creditor goes to B's record, the case naming it follows,
 // and USER.LST holds it once, as B's record has it. The company and the branch tell the creditor:
-// B's record at another address or under another telephone number is the same creditor.
+// B's record at another address or under another telephone number is the same creditor. What A
+// typed where B's record is empty (the fax) joins it; where B typed another value, A hears that its
+// value gave way.
 TEST_F(TwoPcsWithCases, ANewCreditorAnotherPcRegisteredSinceGoesToThatRecord) {
     enum Path { registered, corrected, kept };
     const struct {
@@ -1962,6 +1964,7 @@ TEST_F(TwoPcsWithCases, ANewCreditorAnotherPcRegisteredSinceGoesToThatRecord) {
         auto addMine = [&] {
             auto* rec = new CCredit;
             particulars(*rec, c.address);
+            rec->fax = "03-1111-3333";
             rec->code = mine = pcA->NewCreditId();
             pcA->UserCredits().Add(rec);
         };
@@ -1995,6 +1998,7 @@ TEST_F(TwoPcsWithCases, ANewCreditorAnotherPcRegisteredSinceGoesToThatRecord) {
             before.phone.Empty();
             after.CopyFrom(before);
             after.phone = "03-1111-2222";
+            after.fax = "03-1111-3333";
             EXPECT_FALSE(pcA->TakeClaimCorrection(before, after));
             mine = pcA->UserCredits()[pcA->UserCredits().GetSize() - 1]->code;
             ASSERT_TRUE(Save(*pcA));
@@ -2011,12 +2015,33 @@ TEST_F(TwoPcsWithCases, ANewCreditorAnotherPcRegisteredSinceGoesToThatRecord) {
         if (c.path != corrected) {
             EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{(joins ? t : m) + " 甲"}));
         }
+        {
+            CCreditDatabase reader;
+            ASSERT_TRUE(reader.LoadUserCredits());
+            const CCredit* joined = nullptr;
+            for (INT_PTR i = 0; i < reader.UserCredits().GetSize(); ++i)
+                if (reader.UserCredits()[i]->code == twin) joined = reader.UserCredits()[i];
+            ASSERT_NE(joined, nullptr);
+            EXPECT_EQ(joined->fax, "03-1111-3333");
+            EXPECT_EQ(joined->address1, "東京都新宿区西新宿1-1");
+        }
         std::vector<CString> boxes;
         if (joins)
             boxes.push_back(CString::Printf("甲 駅前支店は他のPCでも登録されていたため、債権者コードを%dから%dに変更しました。",
                                             mine, twin));
-        else if (c.path == kept)
+        if (CString(c.address) != "東京都新宿区西新宿1-1")
+            boxes.push_back(CString::Printf("甲 駅前支店の住所は他のPCでも登録されていました。"
+                                            "他のPCで入力した「東京都新宿区西新宿1-1」を保存し、このPCで入力した「%s」は保存していません。",
+                                            c.address));
+        if (CString(c.phoneOnB) != "03-1111-2222")
+            boxes.push_back(CString::Printf("甲 駅前支店の電話番号は他のPCでも登録されていました。"
+                                            "他のPCで入力した「%s」を保存し、このPCで入力した「03-1111-2222」は保存していません。",
+                                            c.phoneOnB));
+        if (!joins && c.path == kept)
             boxes.push_back("前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n甲 駅前支店（新規登録）");
+        // The kept registration reached B's record through the fax.
+        if (joins && c.path == kept)
+            boxes.push_back("前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n甲 駅前支店（FAX番号の修正）");
         EXPECT_EQ(Boxes(), boxes);
         EXPECT_EQ(pcA->UserCredits().GetSize(), (INT_PTR)file.size());
     }

@@ -213,6 +213,19 @@ TEST_F(SharedLists, AHeadOfficeIdNeverComesToNameAnotherCompany) {
              WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(10, "Q社", "大阪")})));
              RemapUserCreditHeadOffices(h, c);
          }},
+        {"the maker's new list gives the id of a company it dropped to another, while another PC registers",
+         {SharedHontenRecord(10, "P社", "東京"), SharedHontenRecord(11, "Q社", "大阪")},
+         {SharedHontenRecord(4097, "U社", "札幌")},
+         10,
+         "P社",
+         false,
+         [this](CHontenDatabase& h, CCreditDatabase& c) {
+             CHontenDatabase otherPc;
+             ASSERT_TRUE(otherPc.LoadUserHonten());
+             RegisterHeadOffice(otherPc, "他PC社", "那覇");
+             WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(10, "Q社", "大阪")})));
+             RemapUserCreditHeadOffices(h, c);
+         }},
         {"the maker's new list moves a maker id the office's own head office also holds",
          {SharedHontenRecord(10, "P社", "東京"), SharedHontenRecord(4100, "M社", "福岡")},
          {SharedHontenRecord(4100, "U社", "札幌")},
@@ -364,6 +377,11 @@ TEST_F(SharedLists, EveryWriterOfTheGuarantorsMeetsTheOtherPcsChange) {
         {"nothing", [](CComakerDatabase&) {}},
         {"adds 丁", add("丁", "03-4")},
         {"adds 丙 too", add("丙", "03-3")},
+        {"adds 丙 too, with remarks and another phone",
+         [=](CComakerDatabase& pc) {
+             add("丙", "03-5")(pc);
+             GuarantorNamed(pc, "丙")->remarks = "他PC";
+         }},
         {"changes 甲's remarks", [](CComakerDatabase& pc) { GuarantorNamed(pc, "甲")->remarks = "他PC"; }},
     };
     for (const GuarantorStep& writer : writers)
@@ -404,9 +422,15 @@ TEST_F(SharedLists, EveryWriterOfTheGuarantorsMeetsTheOtherPcsChange) {
                 if (o == "changes 甲's remarks") expected["甲"] = expected["甲"].substr(0, expected["甲"].size() - 1) + " 他PC";
                 if (w == "removes 乙") expected.erase("乙");
                 if (w == "adds 丙" || o == "adds 丙 too") expected["丙"] = "03-3 ";
+                // Both added 丙: what either typed stays, this PC's phone where both typed one.
+                const bool bothAdded = w == "adds 丙" && o == "adds 丙 too, with remarks and another phone";
+                if (o == "adds 丙 too, with remarks and another phone") expected["丙"] = bothAdded ? "03-3 他PC" : "03-5 他PC";
                 if (o == "adds 丁") expected["丁"] = "03-4 ";
                 EXPECT_EQ(file, expected);
-                EXPECT_EQ(Boxes(), std::vector<CString>{});
+                std::vector<CString> told;
+                if (bothAdded)
+                    told.push_back("丙の電話番号は他のPCでも変更されていました。このPCで入力した「03-3」を保存し、他のPCの「03-5」は保存していません。");
+                EXPECT_EQ(Boxes(), told);
             }();
         }
 }
@@ -505,6 +529,201 @@ TEST_F(SharedLists, ACaseHeldWhileItsHeadOfficeMovedFollowsItWhenNextOpened) {
             // Once followed, nothing more to do.
             EXPECT_FALSE(pc->FollowMovedHeadOffices(opened));
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An import of the office's head offices replaces the list, yet a head office it brings without an id
+// never takes one given before: not one the file held when this PC read it (or never read it), nor one
+// another PC gave since. Cases of the office may still name those.
+TEST_F(SharedLists, AnImportedHeadOfficeNeverTakesAnIdGivenBefore) {
+    const struct {
+        const char* what;
+        bool readFirst;          // this PC read the list before the import
+        bool otherRegisters;     // the other PC registered a head office since
+    } states[] = {
+        {"a PC that never read the list", false, false},
+        {"a PC that read the list", true, false},
+        {"a PC that read the list, the other PC registered since", true, true},
+        {"a PC that never read the list, the other PC registered since", false, true},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.what);
+        CMessageBoxDriver::Instance().Reset();
+        // 4099 was given and its record merged away: the file remembers it after the records.
+        {
+            WriteBytes(Data("UHONTEN.LST"),
+                       AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"),
+                                                  SharedHontenRecord(4098, "乙", "札幌"),
+                                                  SharedHontenRecord(4099, "乙", "")})));
+            CHontenDatabase first;
+            CCreditDatabase credits;
+            RepairHeadOffices(first, credits);
+        }
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase pcA, pcB;
+        if (s.readFirst) {
+            ASSERT_TRUE(pcA.LoadUserHonten());
+        }
+        ASSERT_TRUE(pcB.LoadUserHonten());
+        std::set<int> given = {4097, 4098, 4099};
+        if (s.otherRegisters) {
+            RegisterHeadOffice(pcB, "丁", "名古屋");
+            given.insert(HontenNamed(pcB, "丁")->id);
+        }
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        WriteBytes(dir / "import.csv", CString("本店ID,名称,郵便番号,住所,代表者名,登録番号\r\n,丙,,大阪,,\r\n").str());
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        ASSERT_TRUE(pcA.ImportUserHontenCsv(CString(dir.Path("import.csv"))));
+        CHontenDatabase reader;
+        ASSERT_TRUE(reader.LoadUserHonten());
+        ASSERT_EQ(reader.User().GetSize(), 1);
+        const int id = reader.User()[0]->id;
+        EXPECT_EQ(reader.User()[0]->name, "丙");
+        EXPECT_GT(id, *given.rbegin());
+        // And the next id given, on any PC, is above all of them.
+        EXPECT_GT(reader.NewUserId(), id);
+        // The import reads the list as it is before it numbers: no id to move, nothing to tell.
+        for (const CString& box : Boxes()) EXPECT_LT(box.Find("他のPCで別の本店に使われていた"), 0) << box.str();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const masters::CListKeys<CHonten> kReplacingListKeys = {
+    &CHonten::id, &CHonten::name, {{"名称", &CHonten::name}}, {}, CHontenDatabase::kFirstUserId};
+
+// A list that replaces the file (an import) while another PC saves between its numbering and its
+// save: the record it numbered with an id the other PC gave goes to a fresh one, the clerk is told,
+// and the file still remembers every id given.
+TEST_F(SharedLists, AListReplacingTheFileKeepsTheIdsTheOtherPcGaveMeanwhile) {
+    WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京")})));
+    SetFileTime(Data("UHONTEN.LST"), 1700000000);
+    masters::CListFile<CHonten> importing;
+    importing.keys = &kReplacingListKeys;
+    ASSERT_TRUE(importing.Load(Data("UHONTEN.LST").c_str(), 1000));
+    importing.list.DeleteAll();
+    auto* h = new CHonten;
+    h->id = importing.NewId();
+    h->name = "丙";
+    importing.list.Add(h);
+    // The other PC registers meanwhile, and its case names the id it gave.
+    CHontenDatabase other;
+    ASSERT_TRUE(other.LoadUserHonten());
+    RegisterHeadOffice(other, "丁", "名古屋");
+    const int otherGave = HontenNamed(other, "丁")->id;
+    SetFileTime(Data("UHONTEN.LST"), 1700000010);
+    ASSERT_EQ(otherGave, h->id);
+    importing.replaceWhole = true;
+    ASSERT_TRUE(importing.Save(Data("UHONTEN.LST").c_str()));
+    EXPECT_GT(h->id, otherGave);
+    ASSERT_EQ(importing.moves.size(), 1u);
+    EXPECT_EQ(importing.moves[0].from, otherGave);
+    EXPECT_EQ(importing.moves[0].to, h->id);
+    CHontenDatabase later;
+    ASSERT_TRUE(later.LoadUserHonten());
+    EXPECT_GT(later.NewUserId(), h->id);
+}
+
+}  // namespace
+
+namespace {
+
+// A build that knows nothing of what follows the records rewrites UHONTEN.LST with its records only,
+// dropping what this PC had read there: the top head office (removed there) or the ids given and
+// moved recorded after the records. A PC that read the file before still gives ids above every one
+// given, the file remembers them again at its save, and a case it opens follows a moved head office.
+TEST_F(SharedLists, APcThatReadTheIdsGivenKeepsThemWhenAnOlderBuildDropsThem) {
+    const struct {
+        const char* what;
+        std::vector<Bytes> rewritten;  // what the older build writes
+    } rewrites[] = {
+        {"the top head office removed", {SharedHontenRecord(4097, "甲", "東京")}},
+        {"the records written again as they were",
+         {SharedHontenRecord(4097, "甲", "東京"), SharedHontenRecord(4100, "丙", "大阪")}},
+    };
+    for (const auto& r : rewrites) {
+        SCOPED_TRACE(r.what);
+        CMessageBoxDriver::Instance().Reset();
+        // 4098 went into 4097 (a merge); 4101 was given, then freed.
+        std::vector<uint8_t> file = SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"), SharedHontenRecord(4100, "丙", "大阪")});
+        Bytes after;
+        for (char c : std::string("IDSGIVEN")) after.u8((uint8_t)c);
+        after.i32(4101);
+        for (char c : std::string("IDSMOVED")) after.u8((uint8_t)c);
+        after.i32(1).i32(4098).i32(4097);
+        file.insert(file.end(), after.b.begin(), after.b.end());
+        WriteBytes(Data("UHONTEN.LST"), AsString(file));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase pcA;
+        ASSERT_TRUE(pcA.LoadUserHonten());
+        WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile(r.rewritten)));
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        // This PC reads the file again, then opens a case naming the merged head office and registers one.
+        pcA.FindHonten(0);
+        CCust opened;
+        auto* claim = new CSaikens;
+        claim->credit.headOfficeId = 4098;
+        opened.CreditList.Add(claim);
+        EXPECT_TRUE(pcA.FollowMovedHeadOffices(opened));
+        EXPECT_EQ(opened.CreditList[0]->credit.headOfficeId, 4097);
+        RegisterHeadOffice(pcA, "己", "広島");
+        EXPECT_GT(HontenNamed(pcA, "己")->id, 4101);
+        CHontenDatabase later;
+        ASSERT_TRUE(later.LoadUserHonten());
+        EXPECT_GT(later.NewUserId(), HontenNamed(pcA, "己")->id);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// UHONTEN.LST as an older build left it: two head offices under one id. One PC changes one of them
+// while the other PC removed one: each head office keeps its own name and fields, never another's.
+TEST_F(SharedLists, TwoHeadOfficesUnderOneIdKeepTheirOwnFields) {
+    const struct {
+        const char* what;
+        const char* removedThere;
+        const char* changedHere;
+    } steps[] = {
+        {"the other PC removed the one changed here", "乙", "乙"},
+        {"the other PC removed the other one", "乙", "丙"},
+        {"the other PC removed the second, this PC changed the first", "丙", "乙"},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.what);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Data("UHONTEN.LST"),
+                   AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"), SharedHontenRecord(4099, "乙", "札幌"),
+                                              SharedHontenRecord(4099, "丙", "仙台")})));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase pcA, pcB;
+        ASSERT_TRUE(pcA.LoadUserHonten());
+        ASSERT_TRUE(pcB.LoadUserHonten());
+        for (INT_PTR i = 0; i < pcB.User().GetSize(); ++i)
+            if (pcB.User()[i]->name == st.removedThere) pcB.User().DeleteAt(i--);
+        ASSERT_TRUE(pcB.SaveUserHonten());
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        HontenNamed(pcA, st.changedHere)->address = "横浜";
+        ASSERT_TRUE(pcA.SaveUserHonten());
+        std::multiset<std::string> file;
+        CHontenDatabase reader;
+        ASSERT_TRUE(reader.LoadUserHonten());
+        for (INT_PTR i = 0; i < reader.User().GetSize(); ++i)
+            file.insert(reader.User()[i]->name.str() + " " + reader.User()[i]->address.str());
+        std::multiset<std::string> expected = {"甲 東京"};
+        for (const char* name : {"乙", "丙"}) {
+            const bool changed = std::string(name) == st.changedHere;
+            if (std::string(name) == st.removedThere && !changed) continue;
+            expected.insert(std::string(name) + " " + (changed ? "横浜" : std::string(name) == "乙" ? "札幌" : "仙台"));
+        }
+        EXPECT_EQ(file, expected);
     }
 }
 

@@ -335,15 +335,16 @@ void CSelCredit::OnNewBranch() {
     dlg.m_register = 1;
     head = nullptr;  // a reload while the dialog is open frees the list's records
     const bool chosen = dlg.DoModal() == IDOK;
-    CCredit* rec = chosen ? MakeNewRecord(dlg, "この支店は既に登録されているため、追加は行いません。") : nullptr;
-    // The head office is kept before registering: a replacement deletes this dialog on its way.
+    // The head office is kept before registering (a replacement deletes this dialog on its way), and
+    // the branch's record is written naming the id its save gave it.
     const int provisional = made ? made->id : 0;
     if (made) {
         honten.User().Add(made.release());
         ListFileMarks().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
     }
     if (ListFileMarks().dirtyMask & CHontenDatabase::kDirtyUserHonten) honten.SaveUserHonten();
-    if (rec && provisional && rec->headOfficeId == provisional) rec->headOfficeId = honten.FollowUserMove(provisional);
+    if (provisional && dlg.m_hontenId == provisional) dlg.m_hontenId = honten.FollowUserMove(provisional);
+    CCredit* rec = chosen ? MakeNewRecord(dlg, "この支店は既に登録されているため、追加は行いません。") : nullptr;
     if (rec) {
         ForgetChoice();
         CMenuComCredit* owner = m_pOwner;

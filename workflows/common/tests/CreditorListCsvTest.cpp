@@ -445,6 +445,53 @@ TEST_F(CreditorsPage, ANewBranchReplacingACreditorKeepsItsProvisionalHeadOffice)
     ExpectHeadOfficeOnDisk(headId, "架空市役所");
 }
 
+// 新規支店 of a company without head office while another PC registers a head office of its own, which
+// takes the id this PC's provisional one was shown with: the provisional head office goes to a fresh
+// id at its save, and the branch's record in USER.LST, like the claim, names it there, never the
+// other PC's company.
+TEST_F(CreditorsPage, ANewBranchsProvisionalHeadOfficeMovedByItsSaveIsWhatTheRecordNames) {
+    for (bool otherRegisters : {true, false}) {
+        SCOPED_TRACE(otherRegisters ? "the other PC registers meanwhile" : "nothing meanwhile");
+        cust.CreditList.RemoveAll();
+        CUiDriver::Instance().Reset();
+        CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+        CDialogDriver sel(*page->Registration());
+        sel.Check(CSelCredit::IDC_OFFICES, true);
+        sel.SelectString(CSelCredit::IDC_COMPANY, "架空市役所");
+        int shownId = 0, otherId = 0;
+        const CString branch = otherRegisters ? "他PC後支店" : "単独支店";
+        CUiDriver::Instance().OnDialog(204, [&](CDialogDriver& d) {
+            shownId = static_cast<CNewCredit&>(d.Dialog()).m_hontenId;
+            if (otherRegisters) {
+                CHontenDatabase otherPc;
+                ASSERT_TRUE(otherPc.LoadUserHonten());
+                auto* h = new CHonten;
+                h->id = otherId = otherPc.NewUserId();
+                h->name = "他PC本店";
+                otherPc.User().Add(h);
+                ASSERT_TRUE(otherPc.SaveUserHonten());
+            }
+            d.SetText(CCreditForm::IDC_BRANCH, branch);
+            d.Click(IDOK);
+        });
+        sel.Click(CSelCredit::IDC_NEW_BRANCH);
+        if (otherRegisters) {
+            ASSERT_EQ(otherId, shownId);
+        }
+        ASSERT_EQ(cust.CreditList.GetSize(), 1);
+        const int claimNames = cust.CreditList[0]->credit.headOfficeId;
+        CCreditDatabase users;
+        ASSERT_TRUE(users.LoadUserCredits());
+        int recordNames = -1;
+        for (INT_PTR i = 0; i < users.UserCredits().GetSize(); ++i)
+            if (users.UserCredits()[i]->branchName == branch) recordNames = users.UserCredits()[i]->headOfficeId;
+        EXPECT_EQ(recordNames, claimNames);
+        ExpectHeadOfficeOnDisk(recordNames, "架空市役所");
+        if (otherRegisters) ExpectHeadOfficeOnDisk(otherId, "他PC本店");
+        page->StoreBeforeLeaving();
+    }
+}
+
 TEST_F(CreditorsPage, ARecordWithoutCodeGivesItsIdToTheClaimOnlyAndOpensItsHistory) {
     auto* nocode = new CCredit;
     nocode->shortName = "コードなし商事";
