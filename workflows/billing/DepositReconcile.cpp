@@ -255,10 +255,20 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
         CString key = NumberKey(targets.numberIds[k]);
         if (!key.IsEmpty()) debtorsOfKey[key.str()].push_back(k);
     }
+    // A statement without reference numbers may hold two transfers of one payer, day and amount (rows
+    // the reader keeps apart by their other fields): the second's remark says it is the second, so that
+    // each is a receipt of its own, and found again when the statement is loaded again.
+    std::unordered_map<std::string, int> unnumberedSeen;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
         CFbVirtDataRecord* r = list[i];
+        if (!r) continue;
+        CString note = DepositReceiptNote(*r);
+        if (TrimBlanks(r->field[1]).IsEmpty()) {
+            const CString key = NumberKey(r->field[13]) + CString::Printf("\t%lld\t", (long long)LeadingAmount(r->field[6])) + note;
+            if (const int seen = unnumberedSeen[key.str()]++; seen > 0) note.AppendFormat(" %d件目", seen + 1);
+        }
         // A deposit is posted once.
-        if (!r || r->status == kDepositPosted || r->status == kDepositAlreadyPosted) continue;
+        if (r->status == kDepositPosted || r->status == kDepositAlreadyPosted) continue;
         r->done = 1;
         LONGLONG amount = LeadingAmount(r->field[6]);
         if (TrimBlanks(r->field[4]) == "2") {
@@ -279,7 +289,7 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
                 r->status = "複数該当";
             } else {
                 const CDepositPosting result =
-                    targets.post ? targets.post(matches[0], (int)amount, DepositReceiptNote(*r)) : CDepositPosting::kLocked;
+                    targets.post ? targets.post(matches[0], (int)amount, note) : CDepositPosting::kLocked;
                 if (result == CDepositPosting::kPosted) {
                     r->status = kDepositPosted;
                     r->done = 0;
