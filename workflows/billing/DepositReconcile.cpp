@@ -137,6 +137,10 @@ bool ReadDepositStatement(const CString& text, CRecList<CFbVirtDataRecord>& list
             if (SameRecord(*at->second, r)) return true;
         return false;
     };
+    // The rows of this file are told from those of the files read before.
+    int statement = 1;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i]) statement = std::max(statement, list[i]->statement + 1);
     std::vector<CString> fields;
     fields.reserve(kFieldCount);
     for (size_t li = 0; li < lines.size(); ++li) {
@@ -190,6 +194,7 @@ bool ReadDepositStatement(const CString& text, CRecList<CFbVirtDataRecord>& list
         for (size_t i = 0; i < fields.size(); ++i) record->field[i] = std::move(fields[i]);
         record->field[13] = LastChars(TrimBlanks(record->field[13]), kNumberChars);
         record->field[14] = TrimBlanks(record->field[14]);
+        record->statement = statement;
         const size_t hash = RecordHash(*record);
         if (isListed(*record, hash)) continue;
         listed.emplace(hash, record.get());
@@ -257,14 +262,15 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
     }
     // A statement without reference numbers may hold two transfers of one payer, day and amount (rows
     // the reader keeps apart by their other fields): the second's remark says it is the second, so that
-    // each is a receipt of its own, and found again when the statement is loaded again.
+    // each is a receipt of its own, and found again when the statement is loaded again. Rows alike in
+    // two files may be one transfer written twice: each file is counted by itself.
     std::unordered_map<std::string, int> unnumberedSeen;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
         CFbVirtDataRecord* r = list[i];
         if (!r) continue;
         CString note = DepositReceiptNote(*r);
         if (TrimBlanks(r->field[1]).IsEmpty()) {
-            const CString key = NumberKey(r->field[13]) + CString::Printf("\t%lld\t", (long long)LeadingAmount(r->field[6])) + note;
+            const CString key = NumberKey(r->field[13]) + CString::Printf("\t%lld\t%d\t", (long long)LeadingAmount(r->field[6]), r->statement) + note;
             if (const int seen = unnumberedSeen[key.str()]++; seen > 0) note.AppendFormat(" %d件目", seen + 1);
         }
         // A deposit is posted once.

@@ -167,26 +167,33 @@ TEST_F(DepositReconcileTest, AStatementLoadedAgainPostsNothingTwice) {
         const char* first;  // the first statement
         int firstPosted;
         const char* again;  // the second statement
+        bool oneList;       // read into the first's list (one run of the dialog), not a list of its own
         int againPosted;
     } cases[] = {
-        {"the same row", kFirst, 1, kFirst, 0},
+        {"the same row", kFirst, 1, kFirst, false, 0},
         {"the same row, blanks around its fields", kFirst, 1,
-         "2, 0001 ,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ ,,,,,\r\n", 0},
-        {"next month's", kFirst, 1, "2,0031,20240401,20240401,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", 1},
+         "2, 0001 ,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ ,,,,,\r\n", false, 0},
+        {"next month's", kFirst, 1, "2,0031,20240401,20240401,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", false, 1},
         {"a second transfer that day", kFirst, 1,
-         "2,0002,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", 1},
-        {"another amount", kFirst, 1, "2,0001,20240301,20240301,1,11,16500,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", 1},
-        {"another payer", kFirst, 1, "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾊﾅｺ,,,,,\r\n", 1},
-        {"two unnumbered rows alike but for their banks", kUnnumbered, 2, kUnnumbered, 0},
+         "2,0002,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", false, 1},
+        {"another amount", kFirst, 1, "2,0001,20240301,20240301,1,11,16500,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", false, 1},
+        {"another payer", kFirst, 1, "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾊﾅｺ,,,,,\r\n", false, 1},
+        {"two unnumbered rows alike but for their banks", kUnnumbered, 2, kUnnumbered, false, 0},
         {"two unnumbered rows, the second loaded alone after", kUnnumbered, 2,
-         "2,,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,ｻｲﾌﾞ,ｼﾃﾝ,,,\r\n", 0},
+         "2,,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,ｻｲﾌﾞ,ｼﾃﾝ,,,\r\n", false, 0},
+        // Another bank's file of the same day, written otherwise, loaded beside the first: its row is
+        // one of the first's, not a third transfer.
+        {"two unnumbered rows, one again in another file of the run", kUnnumbered, 2,
+         "2,,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,ｻｲﾌﾞ,ｼﾃﾝ,ﾌﾘｺﾐ,,\r\n", true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CCust cust;
         cust.NumberID = "1234567";
-        auto run = [&cust](const char* statement, std::vector<INT_PTR>& already) {
-            CRecList<CFbVirtDataRecord> list;
+        CRecList<CFbVirtDataRecord> firstList;
+        // The rows a run posted, and the statuses of the rows the statement read.
+        auto run = [&cust](CRecList<CFbVirtDataRecord>& list, const char* statement, std::vector<INT_PTR>& already) {
+            const INT_PTR read = list.GetSize();
             CString error;
             EXPECT_TRUE(ReadDepositStatement(statement, list, error));
             CDepositTargets targets;
@@ -196,7 +203,7 @@ TEST_F(DepositReconcileTest, AStatementLoadedAgainPostsNothingTwice) {
             };
             const int posted = ReconcileDeposits(list, targets, &already);
             std::vector<CString> statuses;
-            for (INT_PTR i = 0; i < list.GetSize(); ++i) statuses.push_back(list[i]->status);
+            for (INT_PTR i = read; i < list.GetSize(); ++i) statuses.push_back(list[i]->status);
             return std::make_pair(posted, statuses);
         };
         // The money held is what came in, once.
@@ -206,14 +213,15 @@ TEST_F(DepositReconcileTest, AStatementLoadedAgainPostsNothingTwice) {
             return ledger;
         };
         std::vector<INT_PTR> already;
-        ASSERT_EQ(run(c.first, already).first, c.firstPosted);
+        ASSERT_EQ(run(firstList, c.first, already).first, c.firstPosted);
         EXPECT_TRUE(already.empty());
         ASSERT_EQ(cust.Demand.receipts.GetSize(), c.firstPosted);
         if (c.first == kFirst) {
             EXPECT_EQ(cust.Demand.receipts[0]->Comment, "入金消込 20240301 照会0001 ﾔﾏﾀﾞ ﾀﾛｳ");
         }
         EXPECT_EQ(cust.Demand.Azukarikin, 165000 * c.firstPosted);
-        const auto [posted, statuses] = run(c.again, already);
+        CRecList<CFbVirtDataRecord> ownList;
+        const auto [posted, statuses] = run(c.oneList ? firstList : ownList, c.again, already);
         EXPECT_EQ(posted, c.againPosted);
         EXPECT_EQ(cust.Demand.receipts.GetSize(), c.firstPosted + c.againPosted);
         for (const CString& status : statuses) EXPECT_EQ(status, c.againPosted ? kDepositPosted : kDepositAlreadyPosted);
