@@ -1,7 +1,6 @@
 #include "controls/AccountDlg.h"
 
 #include "common/TextConvert.h"
-#include "common/TypedNumber.h"
 #include "controls/ControlServices.h"
 #include "model/Account.h"
 #include "model/AppServices.h"
@@ -90,15 +89,25 @@ int CodeValue(const CString& typed) {
 
 IBankList* Banks() { return ControlServices().banks; }
 
-// The code fields: nothing, or a code of up to four (bank) or three (branch) digits.
-constexpr CTypedNumber kTypedBankCode{CTypedNumber::Digits, 1.0, false, 0, 0, 9999, true};
-constexpr CTypedNumber kTypedBranchCode{CTypedNumber::Digits, 1.0, false, 0, 0, 999, true};
+// The code fields: nothing, or a code of up to four (bank) or three (branch) digits, full-width
+// ones and spaces around them read, as the transfer file writes them: no sign, no commas, no more
+// digits than the code has.
 const char kBankCodeRefused[] = "銀行コードは4桁までの数字で入力してください。";
 const char kBranchCodeRefused[] = "支店コードは3桁までの数字で入力してください。";
 
+bool IsCodeText(const CString& typed, int digits) {
+    CString text = typed;
+    ToHankaku(text);
+    text.Trim();
+    if (text.GetLength() > digits) return false;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
 // Refuses a code its field cannot hold where it was typed, the text kept; false after the refusal.
-bool CheckCodeField(CDialog& dlg, int id, const CString& typed, const CTypedNumber& kind, const char* refused) {
-    if (CString(typed).Trim().IsEmpty() || kind.Fits(typed)) return true;
+bool CheckCodeField(CDialog& dlg, int id, const CString& typed, int digits, const char* refused) {
+    if (IsCodeText(typed, digits)) return true;
     AfxMessageBox(refused, MB_OK | MB_ICONEXCLAMATION);
     if (CWnd* edit = dlg.GetDlgItem(id)) edit->SetFocus();
     return false;
@@ -370,8 +379,8 @@ void CAccountLarge::OnBranchCodeKillFocus() {
 void CAccountLarge::OnOK() {
     if (!UpdateData(TRUE)) return;
     // A code that is no code would stay beside the old bank's name until the transfer file refused it.
-    if (!CheckCodeField(*this, IDC_BANK_CODE, bankCode, kTypedBankCode, kBankCodeRefused) ||
-        !CheckCodeField(*this, IDC_BRANCH_CODE, branchCode, kTypedBranchCode, kBranchCodeRefused))
+    if (!CheckCodeField(*this, IDC_BANK_CODE, bankCode, kBankDigits, kBankCodeRefused) ||
+        !CheckCodeField(*this, IDC_BRANCH_CODE, branchCode, kBranchDigits, kBranchCodeRefused))
         return;
     if (account) {
         account->BankName = bankName, account->BankCode = bankCode;

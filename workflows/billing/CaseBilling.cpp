@@ -7,6 +7,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -1164,7 +1165,7 @@ bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine, bool warn
 
 const char* const kTakeBackRefused = "預り金が大きすぎるため、入金を取り消せません。";
 
-CString TakeBackQuestion(const CCust& cust, INT_PTR receiptIndex, bool keepLine) {
+CString TakeBackQuestion(const CCust& cust, INT_PTR receiptIndex, bool keepLine, std::optional<int> keptAmount) {
     const CDemand& d = cust.Demand;
     if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return CString();
     const CObvention& receipt = *d.receipts[receiptIndex];
@@ -1174,6 +1175,12 @@ CString TakeBackQuestion(const CCust& cust, INT_PTR receiptIndex, bool keepLine)
     after.CopyFrom(cust);
     CString sent;
     if (!TakeBackReceipt(after, receiptIndex, keepLine, false, &sent, true)) return CString();
+    // The line kept with another amount holds that amount, as the correction leaves it.
+    if (keepLine && keptAmount) {
+        const LONGLONG held = (LONGLONG)after.Demand.Azukarikin + *keptAmount - receipt.Val;
+        if (!FitsInt(held)) return CString();
+        after.Demand.Azukarikin = (int)held;
+    }
     CString q;
     q.Format("%sの入金 %s円", (const char*)FormatDate(receipt.Date), (const char*)FormatAmountInt(receipt.Val));
     if (!receipt.Name.IsEmpty()) q += "（" + receipt.Name + "）";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -111,7 +112,9 @@ extern const char* const kTakenBackHeldAdvice;
 // them), the unsent remittances withdrawn
 // (kTakenBackWithdrawn, "year年month月分 payee amount円" each), then "取り消してもよろしいですか？".
 // Empty when there is no such receipt or it cannot be taken back (kTakeBackRefused).
-CString TakeBackQuestion(const CCust& cust, INT_PTR receiptIndex, bool keepLine = false);
+// keptAmount: the amount the kept line is corrected to at once, held in its stead.
+CString TakeBackQuestion(const CCust& cust, INT_PTR receiptIndex, bool keepLine = false,
+                         std::optional<int> keptAmount = std::nullopt);
 extern const char* const kTakenBackWithdrawn;
 extern const char* const kTakeBackRefused;
 // The same, its ledger line kept as a plain deposit: the deposit keeps the receipt's money.

@@ -137,6 +137,10 @@ bool ReadDepositStatement(const CString& text, CRecList<CFbVirtDataRecord>& list
             if (SameRecord(*at->second, r)) return true;
         return false;
     };
+    // The rows of this file are told from those of the files read before.
+    int statement = 1;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i]) statement = std::max(statement, list[i]->statement + 1);
     std::vector<CString> fields;
     fields.reserve(kFieldCount);
     for (size_t li = 0; li < lines.size(); ++li) {
@@ -190,6 +194,7 @@ bool ReadDepositStatement(const CString& text, CRecList<CFbVirtDataRecord>& list
         for (size_t i = 0; i < fields.size(); ++i) record->field[i] = std::move(fields[i]);
         record->field[13] = LastChars(TrimBlanks(record->field[13]), kNumberChars);
         record->field[14] = TrimBlanks(record->field[14]);
+        record->statement = statement;
         const size_t hash = RecordHash(*record);
         if (isListed(*record, hash)) continue;
         listed.emplace(hash, record.get());
@@ -255,10 +260,21 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
         CString key = NumberKey(targets.numberIds[k]);
         if (!key.IsEmpty()) debtorsOfKey[key.str()].push_back(k);
     }
+    // A statement without reference numbers may hold two transfers of one payer, day and amount (rows
+    // the reader keeps apart by their other fields): the second's remark says it is the second, so that
+    // each is a receipt of its own, and found again when the statement is loaded again. Rows alike in
+    // two files may be one transfer written twice: each file is counted by itself.
+    std::unordered_map<std::string, int> unnumberedSeen;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
         CFbVirtDataRecord* r = list[i];
+        if (!r) continue;
+        CString note = DepositReceiptNote(*r);
+        if (TrimBlanks(r->field[1]).IsEmpty()) {
+            const CString key = NumberKey(r->field[13]) + CString::Printf("\t%lld\t%d\t", (long long)LeadingAmount(r->field[6]), r->statement) + note;
+            if (const int seen = unnumberedSeen[key.str()]++; seen > 0) note.AppendFormat(" %d件目", seen + 1);
+        }
         // A deposit is posted once.
-        if (!r || r->status == kDepositPosted || r->status == kDepositAlreadyPosted) continue;
+        if (r->status == kDepositPosted || r->status == kDepositAlreadyPosted) continue;
         r->done = 1;
         LONGLONG amount = LeadingAmount(r->field[6]);
         if (TrimBlanks(r->field[4]) == "2") {
@@ -279,7 +295,7 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
                 r->status = "複数該当";
             } else {
                 const CDepositPosting result =
-                    targets.post ? targets.post(matches[0], (int)amount, DepositReceiptNote(*r)) : CDepositPosting::kLocked;
+                    targets.post ? targets.post(matches[0], (int)amount, note) : CDepositPosting::kLocked;
                 if (result == CDepositPosting::kPosted) {
                     r->status = kDepositPosted;
                     r->done = 0;

@@ -17,6 +17,7 @@ public:
     CString field[20];
     CString status;
     BYTE done = 0;  // 1: could not be posted
+    int statement = 0;  // which file read into the list it came from, counted from 1
 };
 
 // Appends the data records (first field 2) of a statement's text; a record already in the list
@@ -49,7 +50,9 @@ struct CDepositTargets {
 };
 // The remark of a deposit's receipt: the statement row it came from, by its date, reference number
 // and payer ("入金消込 20240301 照会0001 ﾔﾏﾀﾞ ﾀﾛｳ"). With the amount it tells the row's receipt from
-// every other receipt of the case, however often the statement is loaded.
+// every other receipt of the case, however often the statement is loaded. A statement naming no
+// reference numbers may hold rows alike in all of these: ReconcileDeposits adds " 2件目" (and so on)
+// to the second of one debtor's and the later ones of one file, in file order.
 CString DepositReceiptNote(const CFbVirtDataRecord& record);
 // Posts a deposit to a case as a receipt by transfer on date with its note, unless the case already
 // holds a receipt of that amount and note (kAlreadyPosted, nothing changed); the remittances it

@@ -221,8 +221,17 @@ INT_PTR FeeLineOf(const CCust& cust, const CSendPlan& r, INT_PTR at) {
     // another writer set the mark, and the bank charged the fee.
     if (FeeChargedHeld(*ledger[at])) {
         const INT_PTR next = at + 1;
-        const bool charged = r.Fee != 0 && next < ledger.GetSize() && ledger[next] && IsFeeLineWithoutKey(ledger[next]) &&
-                             ledger[next]->Date.IsEqual(ledger[at]->Date) && ledger[next]->Val == r.Fee;
+        bool charged = r.Fee != 0 && next < ledger.GetSize() && ledger[next] && IsFeeLineWithoutKey(ledger[next]) &&
+                       ledger[next]->Date.IsEqual(ledger[at]->Date) && ledger[next]->Val == r.Fee;
+        // Unless it is the fee line of another remittance of that fee sent that day, whose lines
+        // were written before they named it and a sort of the day put there.
+        const auto& sent = cust.Demand.remittances;
+        for (INT_PTR k = 0; charged && k < sent.GetSize(); ++k) {
+            const CSendPlan* o = sent[k];
+            if (!o || o == &r || !o->IsSent() || o->Fee != r.Fee) continue;
+            const INT_PTR its = LineOfRemittance(cust, *o);
+            charged = its < 0 || its == at || FeeChargedHeld(*ledger[its]) || FeeLineWithoutKey(cust, *o, its) != next;
+        }
         return charged ? next : -1;
     }
     return FeeLineWithoutKey(cust, r, at);

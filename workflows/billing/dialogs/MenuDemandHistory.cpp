@@ -256,7 +256,7 @@ void CMenuDemandHistory::OnCorrect() {
             // (its money stays held with the line), and all that does is said first.
             if (const INT_PTR receipt = FindReceiptOfLedgerLine(*m_pCust, index);
                 receipt >= 0 && values.kindText != line.kindText) {
-                const CString q = TakeBackQuestion(*m_pCust, receipt, true);
+                const CString q = TakeBackQuestion(*m_pCust, receipt, true, values.Val);
                 if (q.IsEmpty()) {
                     AfxMessageBox(kTakeBackRefused, MB_OK | MB_ICONEXCLAMATION);
                     return false;

@@ -155,27 +155,45 @@ TEST_F(DepositReconcileTest, RefusedReceiptIsTriedAgain) {
 // A statement loaded again, in a new run of the dialog (or on another PC), finds its rows' receipts on
 // the case: a row is posted once, told by its date, reference number, payer and amount, and the clerk
 // is told which rows were posted before. Another row of the same amount (next month's, or a second
-// transfer the same day) is a deposit of its own.
+// transfer the same day) is a deposit of its own; so is a second row of one payer, day and amount in
+// a statement without reference numbers, as long as the rows differ.
 TEST_F(DepositReconcileTest, AStatementLoadedAgainPostsNothingTwice) {
     const char kFirst[] = "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n";
+    // Two transfers of one payer on one day from two banks, in a statement that numbers no row.
+    const char kUnnumbered[] = "2,,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,ﾄｳｻﾞｲ,ﾎﾝﾃﾝ,,,\r\n"
+                               "2,,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,ｻｲﾌﾞ,ｼﾃﾝ,,,\r\n";
     const struct {
         const char* what;
-        const char* again;  // the second statement's row
-        bool posted;
+        const char* first;  // the first statement
+        int firstPosted;
+        const char* again;  // the second statement
+        bool oneList;       // read into the first's list (one run of the dialog), not a list of its own
+        int againPosted;
     } cases[] = {
-        {"the same row", kFirst, false},
-        {"the same row, blanks around its fields", "2, 0001 ,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ ,,,,,\r\n", false},
-        {"next month's", "2,0031,20240401,20240401,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", true},
-        {"a second transfer that day", "2,0002,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", true},
-        {"another amount", "2,0001,20240301,20240301,1,11,16500,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", true},
-        {"another payer", "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾊﾅｺ,,,,,\r\n", true},
+        {"the same row", kFirst, 1, kFirst, false, 0},
+        {"the same row, blanks around its fields", kFirst, 1,
+         "2, 0001 ,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ ,,,,,\r\n", false, 0},
+        {"next month's", kFirst, 1, "2,0031,20240401,20240401,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", false, 1},
+        {"a second transfer that day", kFirst, 1,
+         "2,0002,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", false, 1},
+        {"another amount", kFirst, 1, "2,0001,20240301,20240301,1,11,16500,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", false, 1},
+        {"another payer", kFirst, 1, "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾊﾅｺ,,,,,\r\n", false, 1},
+        {"two unnumbered rows alike but for their banks", kUnnumbered, 2, kUnnumbered, false, 0},
+        {"two unnumbered rows, the second loaded alone after", kUnnumbered, 2,
+         "2,,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,ｻｲﾌﾞ,ｼﾃﾝ,,,\r\n", false, 0},
+        // Another bank's file of the same day, written otherwise, loaded beside the first: its row is
+        // one of the first's, not a third transfer.
+        {"two unnumbered rows, one again in another file of the run", kUnnumbered, 2,
+         "2,,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,ｻｲﾌﾞ,ｼﾃﾝ,ﾌﾘｺﾐ,,\r\n", true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CCust cust;
         cust.NumberID = "1234567";
-        auto run = [&cust](const char* statement, std::vector<INT_PTR>& already) {
-            CRecList<CFbVirtDataRecord> list;
+        CRecList<CFbVirtDataRecord> firstList;
+        // The rows a run posted, and the statuses of the rows the statement read.
+        auto run = [&cust](CRecList<CFbVirtDataRecord>& list, const char* statement, std::vector<INT_PTR>& already) {
+            const INT_PTR read = list.GetSize();
             CString error;
             EXPECT_TRUE(ReadDepositStatement(statement, list, error));
             CDepositTargets targets;
@@ -184,23 +202,31 @@ TEST_F(DepositReconcileTest, AStatementLoadedAgainPostsNothingTwice) {
                 return PostDeposit(cust, CDate(2024, 3, 15), amount, note);
             };
             const int posted = ReconcileDeposits(list, targets, &already);
-            return std::make_pair(posted, list.GetSize() > 0 ? CString(list[0]->status) : CString());
+            std::vector<CString> statuses;
+            for (INT_PTR i = read; i < list.GetSize(); ++i) statuses.push_back(list[i]->status);
+            return std::make_pair(posted, statuses);
+        };
+        // The money held is what came in, once.
+        auto ledgerHeld = [&cust] {
+            LONGLONG ledger = 0;
+            for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) ledger += cust.Demand.ledger[i]->Val;
+            return ledger;
         };
         std::vector<INT_PTR> already;
-        ASSERT_EQ(run(kFirst, already).first, 1);
+        ASSERT_EQ(run(firstList, c.first, already).first, c.firstPosted);
         EXPECT_TRUE(already.empty());
-        ASSERT_EQ(cust.Demand.receipts.GetSize(), 1);
-        EXPECT_EQ(cust.Demand.receipts[0]->Comment, "入金消込 20240301 照会0001 ﾔﾏﾀﾞ ﾀﾛｳ");
-        EXPECT_EQ(cust.Demand.Azukarikin, 165000);
-        const auto [posted, status] = run(c.again, already);
-        EXPECT_EQ(posted, c.posted ? 1 : 0);
-        EXPECT_EQ(cust.Demand.receipts.GetSize(), c.posted ? 2 : 1);
-        EXPECT_EQ(status, c.posted ? kDepositPosted : kDepositAlreadyPosted);
-        EXPECT_EQ(already, c.posted ? std::vector<INT_PTR>{} : std::vector<INT_PTR>{0});
-        // The money held is what came in, once.
-        LONGLONG ledger = 0;
-        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) ledger += cust.Demand.ledger[i]->Val;
-        EXPECT_EQ(cust.Demand.Azukarikin, ledger);
+        ASSERT_EQ(cust.Demand.receipts.GetSize(), c.firstPosted);
+        if (c.first == kFirst) {
+            EXPECT_EQ(cust.Demand.receipts[0]->Comment, "入金消込 20240301 照会0001 ﾔﾏﾀﾞ ﾀﾛｳ");
+        }
+        EXPECT_EQ(cust.Demand.Azukarikin, 165000 * c.firstPosted);
+        CRecList<CFbVirtDataRecord> ownList;
+        const auto [posted, statuses] = run(c.oneList ? firstList : ownList, c.again, already);
+        EXPECT_EQ(posted, c.againPosted);
+        EXPECT_EQ(cust.Demand.receipts.GetSize(), c.firstPosted + c.againPosted);
+        for (const CString& status : statuses) EXPECT_EQ(status, c.againPosted ? kDepositPosted : kDepositAlreadyPosted);
+        EXPECT_EQ(already.size(), c.againPosted ? 0u : statuses.size());
+        EXPECT_EQ(cust.Demand.Azukarikin, ledgerHeld());
     }
     CRecList<CFbVirtDataRecord> list;
     CString error;

@@ -2395,6 +2395,62 @@ INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineDeleted, ::testing::Co
 
 namespace {
 
+// 乙社 charged the same 440 fee as 甲社; both sent the same day, their lines written before lines
+// named their remittance, and the day sorted 乙社's line first: 乙社, 甲社, 甲社's fee, 乙社's fee.
+class SentFeeLineDeletedBesideAnother : public SentLineCorrected, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        SentLineCorrected::SetUp();
+        for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i)
+            if (cust.CreditList[i]->claimId == 2) cust.CreditList[i]->transferFee = 440;
+        Send(true);
+        auto& ledger = cust.Demand.ledger;
+        const INT_PTR own = LineIndex("乙社(2023-10)"), first = LineIndex("甲社(2023-10)");
+        ASSERT_GT(own, first);
+        CDaifuku* line = ledger[own];
+        ledger.RemoveAt(own);
+        ledger.InsertAt(first, line);
+        NumberLedgerLinesPerDay(cust.Demand);
+        ASSERT_EQ(CountOf("振込手数料"), 2);
+        Check("sorted");
+    }
+};
+
+}  // namespace
+
+// 甲社's fee line deleted (the bank charged no fee) leaves 甲社 without one: 乙社's fee line, now
+// right after 甲社's line, stays 乙社's. 甲社's own line deleted next, or 甲社 flipped back to
+// unsent, takes only 甲社's line; 乙社 stays sent with both its lines.
+TEST_P(SentFeeLineDeletedBesideAnother, LeavesTheOthersFeeLineItsOwn) {
+    const CSendPlan& ko = *cust.FindRemittance(1, 2023, 10);
+    const CSendPlan& otsu = *cust.FindRemittance(2, 2023, 10);
+    const INT_PTR otsuFee = FeeLineOfRemittance(cust, otsu);
+    ASSERT_GE(otsuFee, 0);
+    const INT_PTR koFee = FeeLineOfRemittance(cust, ko);
+    ASSERT_GE(koFee, 0);
+    ASSERT_NE(koFee, otsuFee);
+    ASSERT_TRUE(DeleteLedgerLine(cust, koFee));
+    Check("甲社's fee line deleted");
+    EXPECT_EQ(FeeLineOfRemittance(cust, ko), -1);
+    EXPECT_EQ(cust.Demand.Azukarikin, 440);
+    const int step = GetParam();
+    if (step == 1) {
+        ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("甲社(2023-10)")));
+    } else if (step == 2) {
+        ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    }
+    Check("then");
+    EXPECT_EQ(ko.IsSent(), step == 0);
+    EXPECT_TRUE(otsu.IsSent());
+    EXPECT_EQ(CountOf("乙社(2023-10)"), 1);
+    EXPECT_EQ(CountOf("振込手数料"), 1);
+    EXPECT_GE(FeeLineOfRemittance(cust, otsu), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftDeletedOrFlipped, SentFeeLineDeletedBesideAnother, ::testing::Range(0, 3));
+
+namespace {
+
 // What another writer left in a line's spare byte, and a clerk's step over the sent 甲社 then; with
 // the line also marked as this program marks a remittance's line.
 class SpareByteOfAnOlderFile : public SentLineCorrected,

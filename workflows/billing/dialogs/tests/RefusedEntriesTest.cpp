@@ -94,6 +94,15 @@ TEST_F(RefusedEntries, EachFieldRefusesWhatItCannotHoldWhereItWasTyped) {
          account, {}},
         {"支店コード", CAccountLarge::IDD, CAccountLarge::IDC_BRANCH_CODE, "x1", "支店コードは3桁までの数字で入力してください。",
          account, {}},
+        // Read as numbers these would fit, yet the transfer file writes a code's digits as typed.
+        {"銀行コード", CAccountLarge::IDD, CAccountLarge::IDC_BANK_CODE, "00005", "銀行コードは4桁までの数字で入力してください。",
+         account, {}},
+        {"銀行コード", CAccountLarge::IDD, CAccountLarge::IDC_BANK_CODE, "1,234", "銀行コードは4桁までの数字で入力してください。",
+         account, {}},
+        {"銀行コード", CAccountLarge::IDD, CAccountLarge::IDC_BANK_CODE, "+12", "銀行コードは4桁までの数字で入力してください。",
+         account, {}},
+        {"支店コード", CAccountLarge::IDD, CAccountLarge::IDC_BRANCH_CODE, "0001", "支店コードは3桁までの数字で入力してください。",
+         account, {}},
         {"銀行コード", CAccountLarge::IDD, CAccountLarge::IDC_BANK_CODE, "０００５", nullptr, account, {}},
     };
     for (const RefusedEntry& e : entries) {

@@ -183,15 +183,17 @@ TEST_F(SampleMoney, ReceiptTakenBackSaysAllItDoesBefore) {
         {"more held than reopens", 80000, &heldQuestion},
     };
     // Its ledger line corrected to another item: the receipt is taken back and its money stays held
-    // with the line, which pays what reopens.
+    // with the line, which pays what reopens; its amount lowered to 10,000 at once, the line holds
+    // that much, and the deposit pays what reopened as the receipt page's take-back says.
     const CString& keptQuestion = heldQuestion;
-    enum Path { kReceiptPage, kLedgerDelete, kLedgerItem };
+    enum Path { kReceiptPage, kLedgerDelete, kLedgerItem, kLedgerItemAndAmount };
     for (const auto& c : cases) {
-        for (const Path path : {kReceiptPage, kLedgerDelete, kLedgerItem}) {
+        for (const Path path : {kReceiptPage, kLedgerDelete, kLedgerItem, kLedgerItemAndAmount}) {
             const bool byLedger = path == kLedgerDelete;
+            const bool item = path == kLedgerItem || path == kLedgerItemAndAmount;
             const int answers[2][2] = {{IDNO, IDYES}, {IDCANCEL, IDOK}};
-            for (const int answer : answers[path == kLedgerItem]) {
-                SCOPED_TRACE(CString(c.what) + (path == kLedgerItem ? " item corrected " : byLedger ? " cash ledger " : " receipt page ") +
+            for (const int answer : answers[item]) {
+                SCOPED_TRACE(CString(c.what) + (path == kLedgerItemAndAmount ? " item and amount corrected " : path == kLedgerItem ? " item corrected " : byLedger ? " cash ledger " : " receipt page ") +
                              (answer == IDYES || answer == IDOK ? "yes" : "no"));
                 SetUp();
                 if (c.heldSince) {
@@ -206,12 +208,13 @@ TEST_F(SampleMoney, ReceiptTakenBackSaysAllItDoesBefore) {
                     Ui().AnswerMessageBox(answer);
                     CDialogDriver(page).Click(button);
                 };
-                if (path == kLedgerItem) {
+                if (item) {
                     CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
                     page.Grid().SetSelRow((int)FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]) + 1);
-                    click(page, CMenuDemandHistory::IDC_CORRECT, [] {
-                        Ui().OnDialog(CNyukinDlg::IDD, [](CDialogDriver& d) {
+                    click(page, CMenuDemandHistory::IDC_CORRECT, [path] {
+                        Ui().OnDialog(CNyukinDlg::IDD, [path](CDialogDriver& d) {
                             d.Select(CNyukinDlg::IDC_KIND, 7);  // 利息
+                            if (path == kLedgerItemAndAmount) d.SetText(CNyukinDlg::IDC_AMOUNT, "10,000");
                             d.Click(IDOK);
                             if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
                         });
@@ -236,7 +239,8 @@ TEST_F(SampleMoney, ReceiptTakenBackSaysAllItDoesBefore) {
                 EXPECT_EQ(cust.FindRemittance(0, 2026, 10), nullptr);
                 // The receipt's money went back with its months (or stays held with its line kept);
                 // what was held since stays held.
-                EXPECT_EQ(cust.Demand.Azukarikin, c.heldSince + (path == kLedgerItem ? 72080 : 0));
+                EXPECT_EQ(cust.Demand.Azukarikin,
+                          c.heldSince + (path == kLedgerItem ? 72080 : path == kLedgerItemAndAmount ? 10000 : 0));
             }
         }
     }
