@@ -429,3 +429,38 @@ TEST_F(RebuiltViews, ATaskClickDuringARebuildLeavesTheRowsItHeldAlone) {
         Stop();
     }
 }
+
+// The to-do list shows the tasks of the whole office, also of the debtors in folders nobody opened,
+// and keeps showing them after every rebuild of the debtor list; the records loaded for it are each
+// loaded once.
+TEST_F(RebuiltViews, TheToDoListKeepsTheTasksOfTheWholeOfficeThroughARebuild) {
+    std::filesystem::create_directories(ToNativePath(CString(m_data.c_str()) + "/支店"));
+    Debtor("11.CUS", kLeaverId, "見本一郎");
+    Debtor("支店/55.CUS", kTrusteeId, "管財五郎");
+    Start();
+    m_app->SwitchView(3);
+    CToDoListView* todo = ToDoView();
+    ASSERT_NE(todo, nullptr);
+    const auto shownCases = [&] {
+        std::set<int> ids;
+        for (const CToDoItem& item : todo->m_items) ids.insert(item.set->m_nCaseId);
+        return ids;
+    };
+    const std::set<int> office = {kLeaverId, kTrusteeId};
+    ASSERT_EQ(shownCases(), office);
+    const auto loadedOnce = [&] {
+        std::set<const CCust*> seen;
+        const CCustPtrArray& loaded = m_frame->m_debtors.loadedList;
+        for (INT_PTR i = 0; i < loaded.GetSize(); ++i) EXPECT_TRUE(seen.insert(loaded[i]).second) << i;
+        EXPECT_EQ(seen.size(), office.size());
+    };
+    loadedOnce();
+    m_frame->RebuildDebtorList();
+    EXPECT_EQ(shownCases(), office);
+    // Every row still holds a set the frame holds.
+    std::set<const CCustToDo*> sets;
+    for (const auto& s : m_frame->m_schedule.m_toDoSets.m_sets) sets.insert(s.get());
+    for (const CToDoItem& item : todo->m_items) EXPECT_TRUE(sets.count(item.set));
+    loadedOnce();
+    Stop();
+}
