@@ -33,6 +33,7 @@
 #include "schedule/dialogs/MonthView.h"
 #include "schedule/dialogs/ToDoListView.h"
 #include "testing/UiDriver.h"
+#include "workflows/billing/dialogs/MenuMain.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ public:
         c.Yomi = "みほん";
         c.flags |= 0x80000000u | extraFlags;
         c.SetStage(stage);
+        c.StartHensaiFlag = m_repaying;
         c.Bankruptcy.hearingDate = CTime(SystemClock::Now() + 20 * 86400);
         c.CreditList.Add(new CSaikens);
         c.filePath = (m_data + "/" + rel).c_str();
@@ -137,6 +139,8 @@ public:
     std::unique_ptr<CVeltoApp> m_app;
     CMainFrame* m_frame = nullptr;
     int m_showAfter = 0;
+    // The cases written are in repayment (the bulk window lists them).
+    BYTE m_repaying = 0;
     std::vector<CString> m_opened;
     decltype(CScheduleHost::openDebtorCase) m_programsOpening;
     decltype(CScheduleHost::openDebtorCaseAtScreen) m_programsOpeningAtScreen;
@@ -233,6 +237,7 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
     const std::vector<Holder> holders = {
         {"the debtor list", 0}, {"the calendar", 1}, {"the progress chart", 2}, {"the to-do list", 3},
         {"裁判日程一覧", 0},     {"a case date opened from the calendar", 1}, {"読みの統一", 0},
+        {"一括処理", 0},
     };
     for (const Leaving& leaving : leavings) {
         for (const Holder& holder : holders) {
@@ -241,6 +246,7 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
             std::filesystem::remove_all(m_root + "/prog/DATA2");
             std::filesystem::create_directories(m_data);
             OptionWords().flags &= ~(DWORD)0x10;
+            m_repaying = std::string(holder.name) == "一括処理" ? 1 : 0;
             CSettingsStore::Instance().WriteProfileString("env", "DATA", m_data.c_str());
             CSettingsStore::Instance().WriteProfileInt("env", "FLAGS", 0);
             WriteOffice();
@@ -299,6 +305,20 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
                     if (const CCust* c = m_frame->m_debtors.custList[i]) {
                         EXPECT_FALSE(c->filePath.IsEmpty()) << i;
                     }
+            } else if (holderName == "一括処理") {
+                // Every record the bulk window lists is a record the list holds now.
+                size_t shown = 0;
+                Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                    std::set<const CCust*> live;
+                    for (const CListedDebtor& listed : ListedDebtors(m_frame->m_debtors.custList)) live.insert(listed.cust);
+                    for (const CCust* c : static_cast<CMenuMain&>(d.Dialog()).Debtors()) {
+                        EXPECT_TRUE(live.count(c));
+                        ++shown;
+                    }
+                    d.End(IDCANCEL);
+                });
+                m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+                EXPECT_GT(shown, 0u);
             } else if (holderName == "a case date opened from the calendar") {
                 // 管財五郎's hearing in the calendar, double-clicked: his case opens and his dates
                 // are made again.
