@@ -336,6 +336,10 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
                 for (const auto& s : m_frame->m_schedule.m_toDoSets.m_sets) sets.insert(s.get());
                 for (const CToDoItem& item : todo->m_items) EXPECT_TRUE(sets.count(item.set));
                 for (const CToDoItem& item : todo->m_items) EXPECT_NE(item.set->m_nCaseId, kLeaverId);
+                // A whole-list load that remade the rows on its way loaded each debtor once.
+                std::set<const CCust*> loaded;
+                for (INT_PTR i = 0; i < m_frame->m_debtors.loadedList.GetSize(); ++i)
+                    EXPECT_TRUE(loaded.insert(m_frame->m_debtors.loadedList[i]).second) << i;
                 if (todo->m_list.GetNextItem(-1, LVNI_SELECTED) >= 0) Ui().OnDialog(417, [](CDialogDriver& d) { d.Click(IDOK); });
                 todo->OnDblClk();
                 for (const CString& name : m_opened) EXPECT_NE(name, CString("(hole)"));
