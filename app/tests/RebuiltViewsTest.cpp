@@ -336,6 +336,12 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
                 for (const auto& s : m_frame->m_schedule.m_toDoSets.m_sets) sets.insert(s.get());
                 for (const CToDoItem& item : todo->m_items) EXPECT_TRUE(sets.count(item.set));
                 for (const CToDoItem& item : todo->m_items) EXPECT_NE(item.set->m_nCaseId, kLeaverId);
+                // The tasks of the whole office stay: also those of the branch folder nobody opened.
+                if (std::string(leaving.name) != "オプション: another data folder") {
+                    const bool branchShown = std::any_of(todo->m_items.begin(), todo->m_items.end(),
+                                                         [](const CToDoItem& item) { return item.set->m_nCaseId == 0xE5; });
+                    EXPECT_TRUE(branchShown);
+                }
                 // A whole-list load that remade the rows on its way loaded each debtor once.
                 std::set<const CCust*> loaded;
                 for (INT_PTR i = 0; i < m_frame->m_debtors.loadedList.GetSize(); ++i)
