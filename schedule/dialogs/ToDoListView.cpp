@@ -186,8 +186,8 @@ void CToDoListView::LoadEveryDebtor() {
 
 void CToDoListView::RebuildRows() {
     ++m_rebuilds;
-    // The old rows go before the load, whose progress and messages let the list paint and be
-    // clicked: the sets they pointed at may be gone.
+    // The old rows go before the load, whose progress and messages let the list paint: the sets
+    // they pointed at may be gone.
     m_items.clear();
     FillList();
     // The tasks of the whole office, as when the view opened; a list just emptied for a rebuild
