@@ -70,6 +70,8 @@ void RegisterScheduleCommands() {
     host.loadAllDebtors = [] {
         CMainFrame* frame = MainFrame();
         if (!frame) return std::vector<CCust*>();
+        // Asked by a view whose rows a reading of every folder changed: that reading goes on.
+        if (frame->m_debtors.ReadingEveryFolder()) return Records(frame->m_debtors.custList);
         frame->m_debtors.LoadAllDebtors(FALSE);
         return Records(frame->m_debtors.loadedList);
     };
@@ -121,7 +123,8 @@ void RegisterScheduleCommands() {
         return RunningVeltoApp() ? &RunningVeltoApp()->m_toDoRules : &own;
     };
     host.loadAllDebtorsWithToDo = [] {
-        if (CMainFrame* frame = MainFrame()) frame->m_debtors.LoadAllDebtorsWithToDo();
+        CMainFrame* frame = MainFrame();
+        if (frame && !frame->m_debtors.ReadingEveryFolder()) frame->m_debtors.LoadAllDebtorsWithToDo();
     };
     host.openDebtorCaseAtScreen = [](int listIndex, int screen) {
         CMainFrame* frame = MainFrame();

@@ -79,6 +79,9 @@ public:
     bool LoadStopped() const { return m_stopped; }
     // Adds the to-do files of the root folders not shown open and completes their subtrees.
     void LoadAllDebtorsWithToDo();
+    // Whether a reading of every folder or a whole-list load runs (a view told of changed rows
+    // meanwhile must not start another one over it).
+    bool ReadingEveryFolder() const { return m_readingEveryFolder || m_inWholeLoad; }
     // Reads every folder level, at any depth and whatever the exclusion list says, into custList
     // (header-only as the list reads): the levels not read yet, and those read before again, so that
     // a folder or a case file made on disk since is reached and a file gone leaves the tree; the

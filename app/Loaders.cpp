@@ -3,6 +3,7 @@
 #include "app/DataFolder.h"
 
 #include <memory>
+#include <set>
 
 #include "controls/ProgressWnd.h"
 #include "controls/ChoiceText.h"
@@ -174,15 +175,19 @@ void CDebtorList::LoadAllDebtorsWithToDo() {
         if (!node->expanded && loadToDoFiles) loadToDoFiles(node->name);
     }
     exclusions.RemoveAll();
-    // The records reached go behind those the list already holds.
+    // The records reached go behind those the list already holds, each once: the to-do view has
+    // just loaded the same walk.
     std::vector<CCust*> before;
     for (INT_PTR i = 0; i < loadedList.GetSize(); ++i) before.push_back(loadedList[i]);
     LoadAllDebtors(FALSE);
     std::vector<CCust*> reached;
     for (INT_PTR i = 0; i < loadedList.GetSize(); ++i) reached.push_back(loadedList[i]);
     loadedList.RemoveAll();
-    for (CCust* c : before) loadedList.Add(c);
-    for (CCust* c : reached) loadedList.Add(c);
+    std::set<const CCust*> taken;
+    for (CCust* c : before)
+        if (taken.insert(c).second) loadedList.Add(c);
+    for (CCust* c : reached)
+        if (taken.insert(c).second) loadedList.Add(c);
 }
 
 void CDebtorList::ReportLoadFailures() {

@@ -33,6 +33,7 @@
 #include "schedule/dialogs/MonthView.h"
 #include "schedule/dialogs/ToDoListView.h"
 #include "testing/UiDriver.h"
+#include "workflows/billing/dialogs/MenuMain.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ public:
         c.Yomi = "みほん";
         c.flags |= 0x80000000u | extraFlags;
         c.SetStage(stage);
+        c.StartHensaiFlag = m_repaying;
         c.Bankruptcy.hearingDate = CTime(SystemClock::Now() + 20 * 86400);
         c.CreditList.Add(new CSaikens);
         c.filePath = (m_data + "/" + rel).c_str();
@@ -137,6 +139,8 @@ public:
     std::unique_ptr<CVeltoApp> m_app;
     CMainFrame* m_frame = nullptr;
     int m_showAfter = 0;
+    // The cases written are in repayment (the bulk window lists them).
+    BYTE m_repaying = 0;
     std::vector<CString> m_opened;
     decltype(CScheduleHost::openDebtorCase) m_programsOpening;
     decltype(CScheduleHost::openDebtorCaseAtScreen) m_programsOpeningAtScreen;
@@ -233,6 +237,7 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
     const std::vector<Holder> holders = {
         {"the debtor list", 0}, {"the calendar", 1}, {"the progress chart", 2}, {"the to-do list", 3},
         {"裁判日程一覧", 0},     {"a case date opened from the calendar", 1}, {"読みの統一", 0},
+        {"一括処理", 0},
     };
     for (const Leaving& leaving : leavings) {
         for (const Holder& holder : holders) {
@@ -241,6 +246,7 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
             std::filesystem::remove_all(m_root + "/prog/DATA2");
             std::filesystem::create_directories(m_data);
             OptionWords().flags &= ~(DWORD)0x10;
+            m_repaying = std::string(holder.name) == "一括処理" ? 1 : 0;
             CSettingsStore::Instance().WriteProfileString("env", "DATA", m_data.c_str());
             CSettingsStore::Instance().WriteProfileInt("env", "FLAGS", 0);
             WriteOffice();
@@ -299,6 +305,20 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
                     if (const CCust* c = m_frame->m_debtors.custList[i]) {
                         EXPECT_FALSE(c->filePath.IsEmpty()) << i;
                     }
+            } else if (holderName == "一括処理") {
+                // Every record the bulk window lists is a record the list holds now.
+                size_t shown = 0;
+                Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                    std::set<const CCust*> live;
+                    for (const CListedDebtor& listed : ListedDebtors(m_frame->m_debtors.custList)) live.insert(listed.cust);
+                    for (const CCust* c : static_cast<CMenuMain&>(d.Dialog()).Debtors()) {
+                        EXPECT_TRUE(live.count(c));
+                        ++shown;
+                    }
+                    d.End(IDCANCEL);
+                });
+                m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+                EXPECT_GT(shown, 0u);
             } else if (holderName == "a case date opened from the calendar") {
                 // 管財五郎's hearing in the calendar, double-clicked: his case opens and his dates
                 // are made again.
@@ -316,6 +336,16 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
                 for (const auto& s : m_frame->m_schedule.m_toDoSets.m_sets) sets.insert(s.get());
                 for (const CToDoItem& item : todo->m_items) EXPECT_TRUE(sets.count(item.set));
                 for (const CToDoItem& item : todo->m_items) EXPECT_NE(item.set->m_nCaseId, kLeaverId);
+                // The tasks of the whole office stay: also those of the branch folder nobody opened.
+                if (std::string(leaving.name) != "オプション: another data folder") {
+                    const bool branchShown = std::any_of(todo->m_items.begin(), todo->m_items.end(),
+                                                         [](const CToDoItem& item) { return item.set->m_nCaseId == 0xE5; });
+                    EXPECT_TRUE(branchShown);
+                }
+                // A whole-list load that remade the rows on its way loaded each debtor once.
+                std::set<const CCust*> loaded;
+                for (INT_PTR i = 0; i < m_frame->m_debtors.loadedList.GetSize(); ++i)
+                    EXPECT_TRUE(loaded.insert(m_frame->m_debtors.loadedList[i]).second) << i;
                 if (todo->m_list.GetNextItem(-1, LVNI_SELECTED) >= 0) Ui().OnDialog(417, [](CDialogDriver& d) { d.Click(IDOK); });
                 todo->OnDblClk();
                 for (const CString& name : m_opened) EXPECT_NE(name, CString("(hole)"));
@@ -428,4 +458,39 @@ TEST_F(RebuiltViews, ATaskClickDuringARebuildLeavesTheRowsItHeldAlone) {
         for (const CToDoItem& item : todo->m_items) EXPECT_TRUE(sets.count(item.set));
         Stop();
     }
+}
+
+// The to-do list shows the tasks of the whole office, also of the debtors in folders nobody opened,
+// and keeps showing them after every rebuild of the debtor list; the records loaded for it are each
+// loaded once.
+TEST_F(RebuiltViews, TheToDoListKeepsTheTasksOfTheWholeOfficeThroughARebuild) {
+    std::filesystem::create_directories(ToNativePath(CString(m_data.c_str()) + "/支店"));
+    Debtor("11.CUS", kLeaverId, "見本一郎");
+    Debtor("支店/55.CUS", kTrusteeId, "管財五郎");
+    Start();
+    m_app->SwitchView(3);
+    CToDoListView* todo = ToDoView();
+    ASSERT_NE(todo, nullptr);
+    const auto shownCases = [&] {
+        std::set<int> ids;
+        for (const CToDoItem& item : todo->m_items) ids.insert(item.set->m_nCaseId);
+        return ids;
+    };
+    const std::set<int> office = {kLeaverId, kTrusteeId};
+    ASSERT_EQ(shownCases(), office);
+    const auto loadedOnce = [&] {
+        std::set<const CCust*> seen;
+        const CCustPtrArray& loaded = m_frame->m_debtors.loadedList;
+        for (INT_PTR i = 0; i < loaded.GetSize(); ++i) EXPECT_TRUE(seen.insert(loaded[i]).second) << i;
+        EXPECT_EQ(seen.size(), office.size());
+    };
+    loadedOnce();
+    m_frame->RebuildDebtorList();
+    EXPECT_EQ(shownCases(), office);
+    // Every row still holds a set the frame holds.
+    std::set<const CCustToDo*> sets;
+    for (const auto& s : m_frame->m_schedule.m_toDoSets.m_sets) sets.insert(s.get());
+    for (const CToDoItem& item : todo->m_items) EXPECT_TRUE(sets.count(item.set));
+    loadedOnce();
+    Stop();
 }

@@ -982,11 +982,11 @@ TEST_F(WholeListLoad, ToDoLoadReadsTheClosedRootFolders) {
         if (list.root[i]->name == "B") list.root[i]->expanded = TRUE;
     std::vector<CString> todo;
     list.loadToDoFiles = [&](const CString& folder) { todo.push_back(folder); };
-    // The to-do view loads the cases first; the to-do load then appends the same walk.
+    // The to-do view loads the cases first; the to-do load then walks them again and holds each once.
     list.LoadAllDebtors(FALSE);
     list.LoadAllDebtorsWithToDo();
     EXPECT_EQ((std::vector<CString>{"A"}), todo);
-    EXPECT_EQ((std::vector<CString>{"乙", "乙", "甲", "甲"}), LoadedNames());
+    EXPECT_EQ((std::vector<CString>{"乙", "甲"}), LoadedNames());
 }
 
 TEST(SearchOutput, APrinterThatFailsIsReported) {

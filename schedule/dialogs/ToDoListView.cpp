@@ -121,8 +121,7 @@ void CToDoListView::OnInitialUpdate() {
     static const char* const titles[6] = {"債務者名", "確認", "担当者", "種別", "残り日数(放置日数)", "作業"};
     for (int i = 0; i < 6; ++i)
         m_list.InsertColumn(i, titles[i], i == 5 ? LVCFMT_LEFT : LVCFMT_CENTER, i == 4 ? kToDoDaysWidth : kToDoListWidths[i]);
-    if (ScheduleHost().loadAllDebtors) ScheduleHost().loadAllDebtors();
-    if (ScheduleHost().loadAllDebtorsWithToDo) ScheduleHost().loadAllDebtorsWithToDo();
+    LoadEveryDebtor();
     BuildItems();
     SortItems();
     FillList();
@@ -177,8 +176,24 @@ void CToDoListView::FillList() {
     }
 }
 
+void CToDoListView::LoadEveryDebtor() {
+    if (m_loading) return;
+    m_loading = true;
+    if (ScheduleHost().loadAllDebtors) ScheduleHost().loadAllDebtors();
+    if (ScheduleHost().loadAllDebtorsWithToDo) ScheduleHost().loadAllDebtorsWithToDo();
+    m_loading = false;
+}
+
 void CToDoListView::RebuildRows() {
     ++m_rebuilds;
+    // The old rows go before the load, whose progress and messages let the list paint: the sets
+    // they pointed at may be gone.
+    m_items.clear();
+    FillList();
+    // The tasks of the whole office, as when the view opened; a list just emptied for a rebuild
+    // has nothing to load yet (its rebuild tells again).
+    IDebtorFolders* folders = ScheduleHost().folders;
+    if (folders && !folders->Children(nullptr).empty()) LoadEveryDebtor();
     BuildItems();
     SortItems();
     FillList();

@@ -26,8 +26,12 @@ public:
     void BuildItems();
     void SortItems() { SortToDoItems(m_items); }
     void FillList();
-    // Drops every row and makes them again from the debtor list and the to-do sets (after the list
-    // was rebuilt: the sets its rows pointed at may be gone).
+    // Every debtor of the office in full with the to-do files of the folders not read yet (once at
+    // a time: the load may tell of changed rows).
+    void LoadEveryDebtor();
+    bool m_loading = false;
+    // Drops every row and makes them again from every debtor of the office and the to-do sets
+    // (after the list was rebuilt: the sets its rows pointed at may be gone).
     void RebuildRows();
     afx_msg void OnDblClk();
     afx_msg void OnTimer(UINT_PTR id);
