@@ -149,8 +149,7 @@ void CRescheInit::OnAmountLeave() {
     if (!FieldText(this, IDC_RATIO).IsEmpty()) return;
     int amount = 0;
     if (!kTypedRepaymentTotal.Read(FieldText(this, IDC_AMOUNT), amount)) return;  // refused on OK
-    m_cust.Reschedule.RealPay = amount;
-    m_cust.SetModified();
+    // Only shown: OK keeps the total with the ratio, Cancel leaves the plan as it was.
     SetDlgItemText(IDC_RATIO, RatioText(ComputeRepaymentRatio()));
 }
 

@@ -229,6 +229,38 @@ TEST_F(TypedFigures, PlanFiguresBelowZeroAreRefused) {
     }
 }
 
+// A total typed beside an empty ratio and left is shown with the ratio worked out again, but kept
+// only on OK: Cancel leaves the plan and the case as they were.
+TEST_F(TypedFigures, TotalLeftIsKeptOnlyOnOk) {
+    CResche& r = cust.Reschedule;
+    r.HensaiRate = 20;
+    r.RealPay = 100000;
+    Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    CRescheInit(cust).DoModal();
+    cust.flags &= ~(DWORD)CCust::flagModified;
+    const std::vector<BYTE> before = Bytes();
+    const int held = r.RealPay;  // as the opening worked it out
+    for (const int end : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(end);
+        Ui().OnDialog(CRescheInit::IDD, [end](CDialogDriver& d) {
+            d.SetText(CRescheInit::IDC_RATIO, "");
+            d.SetText(CRescheInit::IDC_AMOUNT, "700,000");
+            typedfield::LeaveField(d, CRescheInit::IDC_AMOUNT);
+            EXPECT_FALSE(d.Text(CRescheInit::IDC_RATIO).IsEmpty());
+            d.Click(end);
+        });
+        CRescheInit(cust).DoModal();
+        if (end == IDCANCEL) {
+            EXPECT_EQ(r.RealPay, held);
+            EXPECT_FALSE(cust.IsModified());
+            EXPECT_TRUE(Bytes() == before);
+        } else {
+            EXPECT_EQ(r.RealPay, 700000);
+            EXPECT_TRUE(cust.IsModified());
+        }
+    }
+}
+
 // A housing loan page with one figure too large beside one that fits keeps neither: OK, turning to
 // the other page or the trial calculation is refused in that box, with the text as typed, and the
 // sheet stays on the page; once it fits both are kept.
