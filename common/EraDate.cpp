@@ -476,6 +476,9 @@ bool ReadTypedMoment(const char* text, __time64_t& moment) {
     CDate date;
     CTypedTime time;
     if (!ReadTypedDate(text, date, &time)) return false;
+    // The last day a moment holds is 3000-12-31, whatever the time of day (the first hours of 3001 in
+    // Japan are still within the last moment).
+    if (date.year > 3000) return false;
     __time64_t t;
     if (time.hour < 0) time.hour = 12;
     if (!BuildMoment(date.year, date.month, date.day, time.hour, time.minute, time.second, t) || t <= 0) return false;

@@ -67,6 +67,15 @@ LONGLONG ReadDate(const CString& text, const char* caption, std::vector<CString>
     return t;
 }
 
+// The next negotiation day a clerk typed, read as every typed date is (never moved onto another day);
+// one that names no day is named among the unreadable dates.
+LONGLONG ReadTypedDay(const CString& text, std::vector<CString>& bad) {
+    __time64_t t = 0;
+    if (ReadTypedMoment(text, t)) return t;
+    bad.push_back(text + ":日付の指定が不正です");
+    return kInvalidMoment;
+}
+
 // Whole days from t to now, toward zero (negative for a time after now).
 LONGLONG DaysSince(LONGLONG now, LONGLONG t) { return (now - t) / 86400; }
 
@@ -130,7 +139,7 @@ CHisList BuildMemoList(const CCustPtrArray& cases, bool today, int days, LONGLON
             for (int k = 0; k < c->CreditList.GetSize(); ++k) {
                 const CSaikens* s = c->CreditList[k];
                 if (!s || s->nextNegotiationDate.IsEmpty()) continue;
-                const LONGLONG next = ReadDate(s->nextNegotiationDate, nullptr, badDates);
+                const LONGLONG next = ReadTypedDay(s->nextNegotiationDate, badDates);
                 if (next == kInvalidMoment) continue;
                 if (DaysSince(now, next) > days) continue;
                 const CString& company = s->credit.shortName;

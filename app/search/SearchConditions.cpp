@@ -14,12 +14,16 @@ CString Katakana(const CString& text) {
     return s;
 }
 
-// The strict reader: an empty text is no date (without a message), an unreadable one the invalid
-// moment after the reader's message.
-LONGLONG Strict(const CString& text) {
-    if (text.IsEmpty()) return kInvalidMoment;
-    LONGLONG t = ParseDateTimeChecked(text);
-    return t == kEmptyMoment ? kInvalidMoment : t;
+// A date typed as a search term, read as every typed date is (a day up to the end of 3000, never
+// moved onto another day): the invalid moment for an empty term, without a word, and for one that
+// names no day, told once.
+LONGLONG TypedTerm(const CString& text, bool* told = nullptr) {
+    if (CString(text).Trim().IsEmpty()) return kInvalidMoment;
+    __time64_t t = 0;
+    if (ReadTypedMoment(text, t)) return t;
+    AfxMessageBox("日付の指定が不正です", MB_OK);
+    if (told) *told = true;
+    return kInvalidMoment;
 }
 
 void ReportBadClaim(const CCust& c, int position) {
@@ -54,7 +58,7 @@ bool CSearchCondition::Prepare(const CSearchInputs& in) {
         m_pattern = RemoveSpaces(in.name);
         return true;
     case 4: {
-        LONGLONG t = Strict(in.noticeDate);
+        LONGLONG t = TypedTerm(in.noticeDate);
         if (t == kInvalidMoment) return false;
         m_notice = CalendarDay(t);
         return true;
@@ -70,13 +74,13 @@ bool CSearchCondition::Prepare(const CSearchInputs& in) {
     case 10: {
         // Dates compare as calendar days; a to-date given alone bounds the acceptance date too.
         if (!in.acceptFrom.IsEmpty() || in.acceptTo.IsEmpty()) {
-            LONGLONG from = Strict(in.acceptFrom);
+            LONGLONG from = TypedTerm(in.acceptFrom);
             if (from == kInvalidMoment) return false;
             m_from = CalendarDay(from);
             m_hasFrom = true;
         }
         if (!in.acceptTo.IsEmpty()) {
-            LONGLONG to = Strict(in.acceptTo);
+            LONGLONG to = TypedTerm(in.acceptTo);
             if (to == kInvalidMoment) return false;
             m_to = CalendarDay(to);
             m_hasTo = true;
@@ -101,8 +105,8 @@ bool CSearchCondition::Prepare(const CSearchInputs& in) {
         for (int k = 0; k < 2; ++k) {
             const CString& text = k == 0 ? in.endFrom : in.endTo;
             if (text.IsEmpty()) continue;
-            LONGLONG t = ParseDateTimeQuiet(text);
-            if (t == kEmptyMoment) return false;
+            LONGLONG t = TypedTerm(text);
+            if (t == kInvalidMoment) return false;
             (k == 0 ? m_from : m_to) = CalendarDay(t);
             (k == 0 ? m_hasFrom : m_hasTo) = true;
         }
@@ -110,23 +114,27 @@ bool CSearchCondition::Prepare(const CSearchInputs& in) {
     }
     case 20: {
         if (in.docSent.IsEmpty()) return true;
-        LONGLONG t = ParseDateTimeQuiet(in.docSent);
-        if (t == kEmptyMoment) return false;
+        LONGLONG t = TypedTerm(in.docSent);
+        if (t == kInvalidMoment) return false;
         m_from = CalendarDay(t);
         m_hasFrom = true;
         return true;
     }
     case 21: {
+        // A birthday may be before 1970: a typed date, not a moment.
         m_birthday = CDate(0, 0, 0);
-        ParseDateToCDate(in.birthday, m_birthday, false);
-        return m_birthday.GetYear() != 0;
+        if (CString(in.birthday).Trim().IsEmpty()) return false;
+        if (ReadTypedDate(in.birthday, m_birthday)) return true;
+        AfxMessageBox("日付の指定が不正です", MB_OK);
+        return false;
     }
     case 22:
         m_pattern = RemoveSpaces(in.interviewer);
         return true;
     case 23: {
-        LONGLONG from = Strict(in.registeredFrom), to = Strict(in.registeredTo);
-        if (from == kInvalidMoment && to == kInvalidMoment) return false;
+        bool told = false;
+        LONGLONG from = TypedTerm(in.registeredFrom, &told), to = TypedTerm(in.registeredTo, &told);
+        if (told || (from == kInvalidMoment && to == kInvalidMoment)) return false;
         if ((m_hasFrom = from != kInvalidMoment)) m_from = CalendarDay(from);
         if ((m_hasTo = to != kInvalidMoment)) m_to = CalendarDay(to);
         return true;

@@ -229,6 +229,37 @@ TEST(MemoList, RecentMemosTodaysNegotiationsAndUnreadableDates) {
     ASSERT_EQ(1u, bad.size());
 }
 
+// The next negotiation day is a date the clerk typed: it is read as every typed date is, so a day up to
+// the end of 3000 is listed, and one no calendar has is named among the unreadable dates, never moved
+// onto another day.
+TEST(MemoList, NextNegotiationDaysReadAsTypedDates) {
+    const LONGLONG now = At(2024, 5, 20, 12);
+    const struct {
+        const char* next;
+        bool listed;
+    } cases[] = {
+        {"2024年5月20日", true}, {"２０２４／５／２５", true}, {"2040/1/1", true},  {"3000/12/31", true},
+        {"2024/2/30", false},    {"2024/13/1", false},      {"2024/5/0", false}, {"3001/1/1", false},
+        {"1969/12/31", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.next);
+        MemoCase a("甲野", "");
+        a.Claim("アコム", c.next);
+        CCustPtrArray list;
+        list.Add(a.c.get());
+        std::vector<CString> bad;
+        const CHisList today = BuildMemoList(list, true, 0, now, bad);
+        EXPECT_EQ(today.size(), c.listed ? 1u : 0u);
+        if (c.listed) {
+            EXPECT_TRUE(bad.empty());
+        } else {
+            ASSERT_EQ(bad.size(), 1u);
+            EXPECT_EQ(bad[0], CString(c.next) + ":日付の指定が不正です");
+        }
+    }
+}
+
 // Each list replaces the one before in one private folder, which goes with the run: no list leaves a
 // folder behind.
 TEST(MemoList, FileIsPrivateAndLeavesNoFolderBehind) {

@@ -197,6 +197,79 @@ TEST(SearchConditions, AcceptanceDateOptionsSkipCasesWithoutADate) {
     SetAppServices(nullptr);
 }
 
+// The dates typed as search terms are read as every typed date is: a day up to the end of 3000
+// (beyond 2037 too) is a day, in full-width digits as well; a day no calendar has is never moved onto
+// another one but told once, and ends the search.
+TEST(SearchConditions, TypedDateTermsReadAsEveryTypedDate) {
+    Cases cs;
+    Case a("甲野");
+    a.c->Juninbi = "2024年5月10日";
+    a.c->caseEndDate = "2024年7月1日";
+    a.c->Birthday = "1980年1月2日";
+    a.c->Created = CTime(Local(2024, 5, 20, 9));
+    a.Claim("アコム", 0, 0, 0);
+    a.c->CreditList[0]->noticeSentAt = CTime(Local(2024, 5, 12, 9));
+    a.c->CreditList[0]->settlementSentDate = "2024年6月1日";
+    cs.Add(std::move(a));
+    const CString bad = "日付の指定が不正です";
+    using Set = void (*)(CSearchInputs&, const char*);
+    const struct {
+        const char* what;
+        int condition;
+        Set set;
+    } terms[] = {
+        {"notice date", 4, [](CSearchInputs& i, const char* t) { i.noticeDate = t; }},
+        {"acceptance from", 10, [](CSearchInputs& i, const char* t) { i.acceptFrom = t; }},
+        {"acceptance to", 10, [](CSearchInputs& i, const char* t) { i.acceptFrom = "2024/1/1"; i.acceptTo = t; }},
+        {"end from", 19, [](CSearchInputs& i, const char* t) { i.endFrom = t; }},
+        {"end to", 19, [](CSearchInputs& i, const char* t) { i.endTo = t; }},
+        {"document sent", 20, [](CSearchInputs& i, const char* t) { i.docSent = t; }},
+        {"registered from", 23, [](CSearchInputs& i, const char* t) { i.registeredFrom = t; }},
+        {"registered to", 23, [](CSearchInputs& i, const char* t) { i.registeredFrom = "2024/1/1"; i.registeredTo = t; }},
+    };
+    const struct {
+        const char* text;
+        bool names;  // names a day: the search runs without a word
+    } typed[] = {
+        {"2038/1/1", true}, {"3000/12/31", true}, {"２０２４／５／１２", true},
+        {"2024/2/30", false}, {"2024/13/1", false}, {"2024/5/0", false}, {"3001/1/1", false}, {"1969/12/31", false},
+    };
+    for (const auto& term : terms)
+        for (const auto& t : typed) {
+            SCOPED_TRACE(CString(term.what) + " " + t.text);
+            Ui().Reset();
+            CSearchInputs in;
+            in.condition = term.condition;
+            term.set(in, t.text);
+            const CString accepted = Accepted(cs.list, in);
+            if (t.names) {
+                EXPECT_NE(accepted, CString("(ended)"));
+                EXPECT_TRUE(Ui().MessageBoxes().empty());
+            } else {
+                EXPECT_EQ(accepted, CString("(ended)"));
+                ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+                EXPECT_EQ(Ui().LastMessageBoxText(), bad);
+            }
+        }
+    // A birthday is a day before moments too: 1969 reads, a day its month lacks is told.
+    const struct {
+        const char* text;
+        const char* accepted;
+        bool told;
+    } birthdays[] = {{"1980/1/2", "甲野", false}, {"１９８０年１月２日", "甲野", false}, {"1969/12/31", "", false},
+                     {"1980/2/30", "(ended)", true}, {"1980/13/2", "(ended)", true}};
+    for (const auto& b : birthdays) {
+        SCOPED_TRACE(b.text);
+        Ui().Reset();
+        CSearchInputs in;
+        in.condition = 21;
+        in.birthday = b.text;
+        EXPECT_EQ(Accepted(cs.list, in), CString(b.accepted));
+        EXPECT_EQ(Ui().MessageBoxes().size(), b.told ? 1u : 0u);
+        if (b.told) EXPECT_EQ(Ui().LastMessageBoxText(), bad);
+    }
+}
+
 TEST(SearchConditions, DamagedClaimsAndUnreadableEndDatesAreReported) {
     Cases cs;
     Case a("甲");

@@ -236,10 +236,15 @@ TEST(EraDate, TypedDateReadsExactlyOrRefuses) {
                   moment)
             << c.text;
     }
-    // A moment holds no day before 1970.
-    __time64_t moment = 5;
-    EXPECT_FALSE(ReadTypedMoment("1969/12/31", moment));
-    EXPECT_EQ(5, moment);
+    // A moment holds no day before 1970 and none after 3000, whatever the time of day.
+    for (const char* beyond : {"1969/12/31", "3001/1/1", "3001/1/1 0:00", "3001/1/1 8:59", "3001/1/1 午前0時"}) {
+        __time64_t moment = 5;
+        EXPECT_FALSE(ReadTypedMoment(beyond, moment)) << beyond;
+        EXPECT_EQ(5, moment) << beyond;
+    }
+    __time64_t last = 5;
+    EXPECT_TRUE(ReadTypedMoment("3000/12/31 23:59", last));
+    EXPECT_EQ(JapanMakeTime(3000, 12, 31, 23, 59, 0), last);
 }
 
 // Every form the program shows in a date box reads back as the shown day (and time): a box shown

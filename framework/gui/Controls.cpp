@@ -108,12 +108,19 @@ public:
     }
     State validate(QString& input, int&) const override {
         const char* refusal = nullptr;
+        const bool digitsOnly = (ControlStyle(m_edit) & ES_NUMBER) != 0;
+        // Full-width digits (an input method's, a paste's) are the digits they stand for: the box
+        // holds them as the ASCII digits every reader of it reads.
+        if (digitsOnly && input != m_shown)
+            for (QChar& c : input)
+                if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19) c = QChar(u'0' + (c.unicode() - 0xFF10));
         UINT limit = m_edit->property("velto.limit").toUInt();
         if (limit && (UINT)FromQ(input).GetLength() > limit)
             refusal = reinterpret_cast<const char*>(u8"これ以上は入力できません。");
-        if (!refusal && (ControlStyle(m_edit) & ES_NUMBER))
+        // Only the digits a text of the box can hold: other scripts' digits would be kept as '?'.
+        if (!refusal && digitsOnly)
             for (QChar c : input)
-                if (!c.isDigit()) {
+                if (c < u'0' || c > u'9') {
                     refusal = reinterpret_cast<const char*>(u8"ここには数字だけを入力できます。");
                     break;
                 }

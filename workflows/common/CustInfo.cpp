@@ -115,6 +115,7 @@ void CCustInfo::OnOK() {
         AfxMessageBox("債務者の名前が入力されていません。");
         return;
     }
+    if (!CheckDebtorDates(this, m_fields)) return;
     m_fields.ToHalfWidth();
     EndDialog(IDOK);
 }

@@ -25,10 +25,11 @@ void CDebtorFields::Load(const CCust& c) {
     desk = c.Counter;
     policy = c.Houshin;
     reading = c.Yomi;
+    // Read as it was typed, without a word: a stored text that names no day is shown as it was.
     CDate accepted(0, 0, 0);
-    if (!c.Juninbi.IsEmpty()) ParseDateToCDate(c.Juninbi, accepted, true);
-    acceptDate = FormatDate(accepted);
+    acceptDate = c.Juninbi.IsEmpty() ? CString() : ReadTypedDate(c.Juninbi, accepted) ? FormatDate(accepted) : c.Juninbi;
     if (acceptDate.IsEmpty()) acceptDate = AcceptanceDateFromClaims(c);
+    acceptLoaded = acceptDate;
     registered = c.Created.GetTime() > 0 ? FormatDateTime(c.Created.GetTime(), 1) : CString();
     registeredLoaded = registered;
     staff = c.staffInCharge;
@@ -84,16 +85,14 @@ void CDebtorFields::Store(CCust& c) const {
     c.Houshin = policy;
     c.Yomi = reading;
     c.Juninbi = acceptDate;
-    // A date that cannot be read is reported (a year no moment holds by the moment reader, in its
-    // words); the stored one stays.
-    if (registered != registeredLoaded || registered.IsEmpty()) {
+    // A changed date is read as every typed date (a day up to the end of 3000); one that names no day
+    // is reported and the stored one stays.
+    if (registered != registeredLoaded) {
         __time64_t reg = 0;
-        if (ParseDateTimeChecked(registered) != kInvalidMoment) {
-            if (ReadTypedMoment(registered, reg))
-                c.Created = CTime(reg);
-            else
-                AfxMessageBox("日付の指定が不正です", MB_OK);
-        }
+        if (ReadTypedMoment(registered, reg))
+            c.Created = CTime(reg);
+        else
+            AfxMessageBox("日付の指定が不正です", MB_OK);
     }
     c.staffInCharge = staff;
     c.staffStartDate = staffStart;

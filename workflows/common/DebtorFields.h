@@ -17,6 +17,9 @@ struct CDebtorFields {
     CString president;
     // The registration date as loaded: an unchanged text keeps the stored moment with its time of day.
     CString registeredLoaded;
+    // The acceptance date as loaded: a stored text that names no day is shown and kept as it was,
+    // and refused only once it is changed.
+    CString acceptLoaded;
     CString photo, remarks, caseEnd, resign, contract, checker, sendToPostcode, sendToAddress;
 
     // Every field from the case; the acceptance date read and written in the date style, or the

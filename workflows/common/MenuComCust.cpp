@@ -257,54 +257,34 @@ void CMenuComCust::SaveToCase() {
     if (m_hWnd) UpdateData(FALSE);
 }
 
-namespace {
-
-// Puts the focus back on a refused field with its text selected, for correcting.
-void BackToField(CWnd* edit) {
-    edit->SetFocus();
-    if (auto* e = dynamic_cast<CEdit*>(edit)) e->SetSel(0, -1);
-}
-
-}  // namespace
-
-bool CMenuComCust::CanLeave() {
-    if (!m_hWnd) return true;
-    if (!CheckTypedNumber(GetDlgItem(IDC_BALANCE), kTypedYen)) return false;
-    // The acceptance date is stored as typed and read on the next opening: a text that names no day
-    // would show empty there, or as another day.
-    if (CWnd* edit = GetDlgItem(IDC_ACCEPT)) {
+bool CheckDebtorDates(CWnd* dlg, const CDebtorFields& loaded) {
+    // The acceptance date is stored as typed and read on the next opening: a changed text that names
+    // no day would show as typed there, never as a day.
+    if (CWnd* edit = dlg->GetDlgItem(CMenuComCust::IDC_ACCEPT)) {
         CString text = edit->GetWindowText();
-        text.Trim();
         CDate date(0, 0, 0);
-        if (!text.IsEmpty() && !ReadTypedDate(text, date)) {
+        if (text != loaded.acceptLoaded && !text.Trim().IsEmpty() && !ReadTypedDate(text, date)) {
             RefuseTypedNumber(edit, "日付の指定が不正です");
             return false;
         }
     }
-    // A changed registration date must read (emptied, it would keep the stored one silently); the
-    // reader tells why it cannot.
-    if (CWnd* edit = GetDlgItem(IDC_REGISTERED)) {
+    // A changed registration date must name a day a moment holds (emptied, it would keep the stored
+    // one silently).
+    if (CWnd* edit = dlg->GetDlgItem(CMenuComCust::IDC_REGISTERED)) {
         CString text = edit->GetWindowText();
-        if (text != m_fields.registeredLoaded) {
-            text.Trim();
-            if (text.IsEmpty()) {
-                RefuseTypedNumber(edit, "日付の指定が不正です");
-                return false;
-            }
-            if (ParseDateTimeChecked(text) == kInvalidMoment) {
-                BackToField(edit);
-                return false;
-            }
-            // What that reader takes for a year it cannot use is refused in its words above; a day no
-            // month has (2月30日, which it rolls into March) is refused here.
-            __time64_t typed = 0;
-            if (!ReadTypedMoment(text, typed)) {
-                RefuseTypedNumber(edit, "日付の指定が不正です");
-                return false;
-            }
+        __time64_t typed = 0;
+        if (text != loaded.registeredLoaded && !ReadTypedMoment(text.Trim(), typed)) {
+            RefuseTypedNumber(edit, "日付の指定が不正です");
+            return false;
         }
     }
     return true;
+}
+
+bool CMenuComCust::CanLeave() {
+    if (!m_hWnd) return true;
+    if (!CheckTypedNumber(GetDlgItem(IDC_BALANCE), kTypedYen)) return false;
+    return CheckDebtorDates(this, m_fields);
 }
 
 void CMenuComCust::EnableByCompany() {

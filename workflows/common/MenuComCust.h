@@ -84,6 +84,10 @@ private:
 // own fields), and their data exchange.
 void AddDebtorColumns(CDialogTemplate& t, bool page);
 void ExchangeDebtorFields(CDataExchange* pDX, CDebtorFields& f, bool page);
+// The acceptance and registration dates typed into a debtor's fields (the page's or the new debtor's
+// dialog's): each changed from what was loaded must name a day, the registration one a moment holds.
+// Refused in its box ("日付の指定が不正です"); false after the refusal.
+bool CheckDebtorDates(CWnd* dlg, const CDebtorFields& loaded);
 
 // Dialog 196: the heir's nine texts.
 class CSuccessorDlg : public CDialog {

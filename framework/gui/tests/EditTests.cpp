@@ -3,9 +3,15 @@
 // moves the edit's number. Compiled with UTF-8 literals (it includes Qt).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -222,6 +228,55 @@ TEST(Edit, AKeyRefusedIsToldBesideTheBox) {
     EXPECT_EQ(edit->GetWindowText(), CString("1"));
     EXPECT_EQ(EditKeyRefusal(edit), CString());
     dlg.DestroyWindow();
+}
+
+// Digits reach a digits-only box other than by single keys too: an input method commits full-width
+// digits, and a paste brings a whole text. Full-width digits are digits the box holds as the digits
+// they are (every reader of the box reads 12, never a refusal on OK); a text with anything else is
+// refused whole, with the tip, and the box keeps what it held.
+TEST(Edit, ADigitsOnlyBoxTakesFullWidthDigitsFromAnInputMethodOrAPaste) {
+    const CString digitsOnly = CodePage::FromUtf8("ここには数字だけを入力できます。");
+    enum class Way { InputMethod, Paste };
+    const struct {
+        const char* given;
+        const char* text;  // the box afterwards
+        bool refused;
+    } cases[] = {
+        {"１２", "12", false}, {"12", "12", false},     {"０", "0", false},     {"1.5", "", true},
+        {"１２ａ", "", true},   {"\u0663", "", true},  {"-1", "", true},       {"１２．５", "", true},
+    };
+    for (Way way : {Way::InputMethod, Way::Paste})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way == Way::Paste ? "paste " : "input method ") + c.given);
+            CUiDriver::Instance().Reset();
+            CDaysDlg dlg(IDD_DAYS_PLACED);
+            ASSERT_TRUE(dlg.Create(IDD_DAYS_PLACED, nullptr));
+            dlg.ShowWindow(SW_SHOW);
+            auto* edit = static_cast<CEdit*>(dlg.GetDlgItem(IDC_DAYS));
+            edit->SetWindowText("");
+            edit->SetFocus();
+            CUiDriver::Pump();
+            auto* line = qobject_cast<QLineEdit*>(gui::WidgetOf(edit));
+            ASSERT_NE(line, nullptr);
+            const QString given = QString::fromUtf8(c.given);
+            if (way == Way::Paste) {
+                QGuiApplication::clipboard()->setText(given);
+                line->paste();
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(given);
+                QCoreApplication::sendEvent(line, &commit);
+            }
+            CUiDriver::Pump();
+            EXPECT_EQ(edit->GetWindowText(), CString(c.text));
+            EXPECT_EQ(EditKeyRefusal(edit), c.refused ? digitsOnly : CString());
+            if (!c.refused) {
+                EXPECT_TRUE(dlg.UpdateData(TRUE));
+                EXPECT_EQ(dlg.m_days, std::atoi(c.text));
+                EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+            }
+            dlg.DestroyWindow();
+        }
 }
 
 #include "gui/WndExtras.h"

@@ -615,9 +615,7 @@ bool CItemWork::EditEntry(CString& date, CString& amount, CString& remark) {
     dlg.m_date = date;
     dlg.m_amount = amount;
     dlg.m_remark = remark;
-    if (dlg.DoModal() != IDOK) return false;
-    // An entry needs a start date and an amount other than 0.
-    if (dlg.m_date.IsEmpty() || CMibaraiDlg::kAmountKind.Value(dlg.m_amount) == 0) return false;
+    if (dlg.DoModal() != IDOK) return false;  // OK gives a start date and an amount other than 0
     date = dlg.m_date;
     amount = dlg.m_amount;
     remark = dlg.m_remark;
@@ -705,6 +703,20 @@ void CMibaraiDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_TypedDate(pDX, IDC_DATE, m_date);
     DDX_TypedNumber(pDX, IDC_AMOUNT, m_amount, kAmountKind);
     DDX_Text(pDX, IDC_REMARK, m_remark);
+}
+
+void CMibaraiDlg::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    // An entry without its start or its amount would be no entry: refused here, never dropped after.
+    if (CString(m_date).Trim().IsEmpty()) {
+        RefuseTypedNumber(GetDlgItem(IDC_DATE), "集計開始日を入力してください。");
+        return;
+    }
+    if (kAmountKind.Value(m_amount) == 0) {
+        RefuseTypedNumber(GetDlgItem(IDC_AMOUNT), "未払額を入力してください。");
+        return;
+    }
+    EndDialog(IDOK);
 }
 
 void CMibaraiDlg::OnPick() {

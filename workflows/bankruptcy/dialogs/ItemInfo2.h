@@ -169,6 +169,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
     afx_msg void OnPick();
     DECLARE_MESSAGE_MAP()
 };

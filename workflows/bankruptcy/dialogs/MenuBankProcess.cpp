@@ -176,6 +176,12 @@ bool CMenuBankProcess::CanLeave() {
         RefuseTypedNumber(GetDlgItem(kFields[i].edit), "日付の指定が不正です");
         return false;
     }
+    // The notes beside a date button (the final date, the opinion period) hold any note, but one
+    // written as a date must name a day: the calendar reads it as a typed date.
+    for (int i = 0; i < 9; ++i) {
+        if (kFields[i].kind != text || !kFields[i].picker || m_texts[i] == m_loaded[i]) continue;
+        if (!CheckTypedDateNote(GetDlgItem(kFields[i].edit))) return false;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "testing/DialogWalk.h"
 #include "testing/UiInput.h"
+#include "workflows/common/CustInfo.h"
 #include "workflows/common/MenuComCust.h"
 #include "workflows/common/MenuComDoc.h"
 #include "workflows/common/MenuComLife.h"
@@ -239,7 +240,10 @@ TEST_F(DebtorPage, ADateThatCannotBeReadIsRefusedOnThePage) {
         {P::IDC_ACCEPT, "１２", "日付の指定が不正です"},
         {P::IDC_REGISTERED, "abc", "日付の指定が不正です"},
         {P::IDC_REGISTERED, "", "日付の指定が不正です"},
-        {P::IDC_REGISTERED, "32", "Windowsで扱える年は1970～2037年です"},
+        {P::IDC_REGISTERED, "32", "日付の指定が不正です"},
+        {P::IDC_REGISTERED, "3001/1/1", "日付の指定が不正です"},
+        {P::IDC_REGISTERED, "1969/12/31", "日付の指定が不正です"},
+        {P::IDC_ACCEPT, "2024/5/0", "日付の指定が不正です"},
         {P::IDC_ACCEPT, "令和8年2月30日", "日付の指定が不正です"},
         {P::IDC_ACCEPT, "2024/13/1", "日付の指定が不正です"},
         {P::IDC_REGISTERED, "令和8年2月30日", "日付の指定が不正です"},
@@ -260,6 +264,79 @@ TEST_F(DebtorPage, ADateThatCannotBeReadIsRefusedOnThePage) {
         EXPECT_EQ(CDialogDriver(*host->CurrentPage()).Text(c.id), CString(c.typed));
         EXPECT_EQ(cust.Juninbi, before.Juninbi);
         EXPECT_EQ(cust.Created.GetTime(), before.Created.GetTime());
+        host->DestroyWindow();
+        host.reset();
+        // The new debtor's dialog refuses it on OK alike (a registration date left empty there is
+        // none given: the program gives the day).
+        if (!*c.typed) continue;
+        Ui().Reset();
+        CCustInfo info;
+        Ui().OnDialog(CCustInfo::IDD, [&](CDialogDriver& d) {
+            d.SetText(P::IDC_NAME, "田中");
+            d.SetText(c.id, c.typed);
+            d.Click(IDOK);
+            EXPECT_FALSE(d.Dialog().IsEnded());
+            EXPECT_EQ(d.Text(c.id), CString(c.typed));
+            d.Click(IDCANCEL);
+        });
+        info.DoModal();
+        EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString(c.message));
+    }
+}
+
+// The acceptance and registration dates read as every typed date: a day up to the end of 3000 (past
+// 2037 too) is taken without a word and kept as the day typed.
+TEST_F(DebtorPage, ADayUpToTheEndOf3000IsKept) {
+    using P = CMenuComCust;
+    const struct {
+        int id;
+        const char* typed;
+    } cases[] = {
+        {P::IDC_ACCEPT, "2040/4/1"},        {P::IDC_ACCEPT, "３０００／１２／３１"},
+        {P::IDC_REGISTERED, "2040/4/1"},    {P::IDC_REGISTERED, "3000/12/31"},
+        {P::IDC_REGISTERED, "２０３８／１／１９"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.typed);
+        CCust cust;
+        FillDebtor(cust);
+        Ui().Reset();
+        CMenuComCust& page = Open(cust);
+        CDialogDriver(page).SetText(c.id, c.typed);
+        CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(host->CurrentTab(), 1);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        if (c.id == P::IDC_ACCEPT) {
+            EXPECT_EQ(cust.Juninbi, CString(c.typed));
+        } else {
+            __time64_t typed = 0;
+            ASSERT_TRUE(ReadTypedMoment(c.typed, typed));
+            EXPECT_EQ(cust.Created.GetTime(), typed);
+        }
+        host->DestroyWindow();
+        host.reset();
+    }
+}
+
+// An acceptance date an older version stored that names no day opens without a word, shown as it was
+// stored; left untouched it is kept as it was, never replaced by a date from the claims.
+TEST_F(DebtorPage, AStoredAcceptanceDateNamingNoDayOpensAsStored) {
+    for (const char* stored : {"いつか", "2024/2/30", "2024/13/1", "99999/1/1"}) {
+        SCOPED_TRACE(stored);
+        CCust cust;
+        FillDebtor(cust);
+        cust.Juninbi = stored;
+        Ui().Reset();
+        CMenuComCust& page = Open(cust);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(CDialogDriver(page).Text(CMenuComCust::IDC_ACCEPT), CString(stored));
+        CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(host->CurrentTab(), 1);
+        EXPECT_EQ(cust.Juninbi, CString(stored));
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
         host->DestroyWindow();
         host.reset();
     }

@@ -121,20 +121,20 @@ void CRescheInit::OnTypeWageEarner() {
 void CRescheInit::OnTypeSmallScale() { ChangeType(1); }
 
 void CRescheInit::ChangeType(int type) {
+    // The other kind's minimum, ratio and total are shown, and kept only on OK (which reads the
+    // kind and the figures from the boxes): the plan is worked on as it is and put back.
     CResche& r = m_cust.Reschedule;
+    const BYTE heldType = r.RescheType;
+    const int heldLimit = r.PayLimit, heldPay = r.RealPay;
     r.RescheType = (BYTE)type;
     UpdateMinimumRepayment(r, OptionWords().extFlags);
-    m_cust.SetModified();
     ShowMinimum();
-    RefreshRatioAndAmount();
-}
-
-void CRescheInit::RefreshRatioAndAmount() {
     const double ratio = ComputeRepaymentRatio();
-    m_cust.Reschedule.RealPay = AmountFor(ratio);
-    m_cust.SetModified();
+    r.RescheType = heldType;
+    r.PayLimit = heldLimit;
+    r.RealPay = heldPay;
     SetDlgItemText(IDC_RATIO, RatioText(ratio));
-    SetDlgItemText(IDC_AMOUNT, FormatAmountInt(m_cust.Reschedule.RealPay));
+    SetDlgItemText(IDC_AMOUNT, FormatAmountInt(AmountFor(ratio)));
 }
 
 void CRescheInit::OnRatioLeave() {
@@ -149,8 +149,7 @@ void CRescheInit::OnAmountLeave() {
     if (!FieldText(this, IDC_RATIO).IsEmpty()) return;
     int amount = 0;
     if (!kTypedRepaymentTotal.Read(FieldText(this, IDC_AMOUNT), amount)) return;  // refused on OK
-    m_cust.Reschedule.RealPay = amount;
-    m_cust.SetModified();
+    // Only shown: OK keeps the total with the ratio, Cancel leaves the plan as it was.
     SetDlgItemText(IDC_RATIO, RatioText(ComputeRepaymentRatio()));
 }
 

@@ -27,7 +27,6 @@ public:
     afx_msg void OnTypeSmallScale();
     afx_msg void OnRatioLeave();
     afx_msg void OnAmountLeave();
-    void RefreshRatioAndAmount();
     double ComputeRepaymentRatio();
     // The ratio as the field shows it.
     static CString RatioText(double ratio);

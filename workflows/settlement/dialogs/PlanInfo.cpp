@@ -1,6 +1,9 @@
 #include "workflows/settlement/dialogs/PlanInfo.h"
 
+#include <utility>
+
 #include "common/EraDate.h"
+#include "controls/InputEdits.h"
 #include "core/CodePage.h"
 #include "core/DesktopOpen.h"
 #include "core/PrivateFile.h"
@@ -118,13 +121,28 @@ void CPlanInfo::StoreFields() {
     m_cust.SetModified();
 }
 
+bool CPlanInfo::DateNotesRead() {
+    // Any note is kept, but one written as a date must name a day: the memo list and the search read
+    // them as typed dates. A stored text left as it was stays.
+    const std::pair<int, const CString*> notes[] = {{IDC_NEXT, &m_claim.nextNegotiationDate},
+                                                   {IDC_SENT, &m_claim.settlementSentDate},
+                                                   {IDC_RECEIVED, &m_claim.settlementReceivedDate}};
+    for (auto [id, stored] : notes) {
+        CWnd* edit = GetDlgItem(id);
+        if (edit && edit->GetWindowText() != *stored && !CheckTypedDateNote(edit)) return false;
+    }
+    return true;
+}
+
 void CPlanInfo::OnOK() {
-    if (!UpdateData(TRUE)) return;
+    if (!UpdateData(TRUE) || !DateNotesRead()) return;
     StoreFields();
     EndDialog(IDOK);
 }
 
 void CPlanInfo::OnAddMemo() {
+    // The fields are kept with the memo: a date they cannot keep is refused before the memo is taken.
+    if (!UpdateData(TRUE) || !DateNotesRead()) return;
     CString text;
     text.Format("☆[%s](%s)", (const char*)m_claim.credit.shortName,
                 (const char*)FormatDateTime(CTime::GetCurrentTime().GetTime()));

@@ -37,6 +37,9 @@ protected:
 
 private:
     void StoreFields();
+    // The date notes changed from what the claim holds, each refused in its box when written as a
+    // date that names no day.
+    bool DateNotesRead();
     CCust& m_cust;
     CSaikens& m_claim;
 };

@@ -295,6 +295,48 @@ TEST_F(ClaimDialogs, LabourPageWindowTintAndOrder) {
     EXPECT_EQ(item.priorityPart, 100000);
 }
 
+// An unpaid-wage entry without its start date or with no amount is refused in its box with a word,
+// never closed and dropped: the dialog stays open with the text as typed, and the list is as it was.
+TEST_F(ClaimDialogs, WageEntryWithoutDateOrAmountIsRefusedInItsBox) {
+    CItem& item = *cust.Bankruptcy.debtItems[0];
+    item.claimClass = 1;
+    item.subject = 0;
+    const struct {
+        const char* date;
+        const char* amount;
+        int box;
+        const char* told;
+    } cases[] = {
+        {"", "50,000", CMibaraiDlg::IDC_DATE, "集計開始日を入力してください。"},
+        {"2026/3/15", "", CMibaraiDlg::IDC_AMOUNT, "未払額を入力してください。"},
+        {"2026/3/15", "0", CMibaraiDlg::IDC_AMOUNT, "未払額を入力してください。"},
+        {"2026/3/15", "０", CMibaraiDlg::IDC_AMOUNT, "未払額を入力してください。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.date) + " / " + c.amount);
+        Ui().Reset();
+        Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
+            auto& dlg = static_cast<CItemInfo2&>(d.Dialog());
+            auto& work = static_cast<CItemWork&>(*dlg.m_pPage);
+            Ui().OnDialog(CMibaraiDlg::IDD, [&](CDialogDriver& m) {
+                m.SetText(CMibaraiDlg::IDC_DATE, c.date);
+                m.SetText(CMibaraiDlg::IDC_AMOUNT, c.amount);
+                m.Click(IDOK);
+                EXPECT_FALSE(m.Dialog().IsEnded());
+                EXPECT_EQ(m.Text(c.box), CString(c.box == CMibaraiDlg::IDC_DATE ? c.date : c.amount));
+                m.Click(IDCANCEL);
+            });
+            CDialogDriver(work).Click(CItemWork::IDC_ADD);
+            d.Click(IDCANCEL);
+        });
+        CItemInfo2 dlg(item, cust);
+        dlg.DoModal();
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, CString(c.told));
+        EXPECT_EQ(item.unpaidWages.GetSize(), 0);
+    }
+}
+
 // The priority part is worked out from the two amounts as the page reads them when OK is pressed:
 // full-width digits and spaces as typed, and nothing from an amount the page will refuse.
 TEST_F(ClaimDialogs, TaxPriorityPartReadsTheAmountsAsTheirBoxes) {

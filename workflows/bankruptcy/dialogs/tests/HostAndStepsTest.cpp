@@ -204,6 +204,51 @@ TEST_F(BankruptcyHost, StepsPageRefusesADateNamingNoDayWhenLeft) {
     }
 }
 
+// The discharge rows kept as notes (a final date, an opinion period) may hold any note, but one
+// written as a date must name a day: the calendar and the overview read it as a typed date, and a
+// day no calendar has would be on neither without a word.
+TEST_F(BankruptcyHost, StepsPageDateNotesNameTheirDay) {
+    CExtra& x = cust.Bankruptcy;
+    x.dischargeFinalDate = "未定";
+    x.dischargeOpinionPeriod = "未定";
+    const struct {
+        int edit;
+        const char* typed;
+        bool leaves;
+    } cases[] = {{CMenuBankProcess::IDC_DISCHARGE_FINAL, "2027/13/5", false},
+                 {CMenuBankProcess::IDC_DISCHARGE_FINAL, "2026/12/0", false},
+                 {CMenuBankProcess::IDC_DISCHARGE_FINAL, "令和8年2月30日", false},
+                 {CMenuBankProcess::IDC_OPINION_PERIOD, "2027/13/5", false},
+                 {CMenuBankProcess::IDC_DISCHARGE_FINAL, "2027/1/5", true},
+                 {CMenuBankProcess::IDC_DISCHARGE_FINAL, "確定待ち", true},
+                 {CMenuBankProcess::IDC_OPINION_PERIOD, "2026/5/1～2026/6/1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        x.dischargeFinalDate = "未定";
+        x.dischargeOpinionPeriod = "未定";
+        BankHost h(menu);
+        auto* page = h.PageAs<CMenuBankProcess>();
+        ASSERT_NE(page, nullptr);
+        CDialogDriver d(*page);
+        d.SetText(c.edit, c.typed);
+        h.Select(1);
+        const bool left = h.PageAs<CMenuBankProcess>() == nullptr;
+        EXPECT_EQ(left, c.leaves);
+        const CString& stored =
+            c.edit == CMenuBankProcess::IDC_DISCHARGE_FINAL ? x.dischargeFinalDate : x.dischargeOpinionPeriod;
+        if (left) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+            EXPECT_EQ(stored, CString(c.leaves ? c.typed : "未定"));
+            continue;
+        }
+        EXPECT_EQ(d.Text(c.edit), c.typed);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, "日付の指定が不正です");
+        EXPECT_EQ(stored, CString("未定"));
+    }
+}
+
 }  // namespace
 
 namespace {

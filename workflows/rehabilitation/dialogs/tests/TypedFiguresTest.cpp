@@ -229,6 +229,64 @@ TEST_F(TypedFigures, PlanFiguresBelowZeroAreRefused) {
     }
 }
 
+// What the dialog works out as it is used (the ratio beside a total left with an empty ratio, the
+// minimum, ratio and total of the other kind of plan) is shown in its boxes but kept only on OK:
+// Cancel leaves the plan and the case as they were.
+TEST_F(TypedFigures, FiguresWorkedOutAreKeptOnlyOnOk) {
+    CResche& r = cust.Reschedule;
+    using Act = void (*)(CDialogDriver&);
+    using Kept = void (*)(const CResche&);
+    const struct {
+        const char* what;
+        Act act;
+        Kept kept;  // after OK
+    } cases[] = {
+        {"a total left beside an empty ratio",
+         [](CDialogDriver& d) {
+             d.SetText(CRescheInit::IDC_RATIO, "");
+             d.SetText(CRescheInit::IDC_AMOUNT, "700,000");
+             typedfield::LeaveField(d, CRescheInit::IDC_AMOUNT);
+             EXPECT_FALSE(d.Text(CRescheInit::IDC_RATIO).IsEmpty());
+         },
+         [](const CResche& k) { EXPECT_EQ(k.RealPay, 700000); }},
+        {"the other kind of plan",
+         [](CDialogDriver& d) {
+             d.Click(CRescheInit::IDC_WAGE);
+             EXPECT_EQ(d.Text(CRescheInit::IDC_MINIMUM), CString("800,000"));
+         },
+         [](const CResche& k) {
+             EXPECT_EQ(k.RescheType, 0);
+             EXPECT_EQ(k.PayLimit, 800000);
+         }},
+    };
+    for (const auto& c : cases)
+        for (const int end : {IDCANCEL, IDOK}) {
+            SCOPED_TRACE(CString(c.what) + (end == IDOK ? " OK" : " Cancel"));
+            Ui().Reset();
+            r.RescheType = 1;
+            r.TotalPay = 800000;  // the wage earner's plan pays at least this
+            r.HensaiRate = 20;
+            r.RealPay = 100000;
+            r.PayLimit = 0;
+            Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+            CRescheInit(cust).DoModal();
+            cust.flags &= ~(DWORD)CCust::flagModified;
+            const std::vector<BYTE> before = Bytes();
+            Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+                c.act(d);
+                d.Click(end);
+            });
+            CRescheInit(cust).DoModal();
+            if (end == IDCANCEL) {
+                EXPECT_FALSE(cust.IsModified());
+                EXPECT_TRUE(Bytes() == before);
+            } else {
+                c.kept(r);
+                EXPECT_TRUE(cust.IsModified());
+            }
+        }
+}
+
 // A housing loan page with one figure too large beside one that fits keeps neither: OK, turning to
 // the other page or the trial calculation is refused in that box, with the text as typed, and the
 // sheet stays on the page; once it fits both are kept.

@@ -76,6 +76,51 @@ TEST_F(PlanInfoTest, AddingAMemoKeepsItAndWhatWasTyped) {
     EXPECT_EQ(claim.nextNegotiationDate, "R8.7.1");
 }
 
+// The next negotiation day and the settlement's sent and received days hold any note, but one
+// written as a date must name a day (the memo list and the search read them as typed dates): it is
+// refused in its box on OK, and nothing is stored. A stored text left as it was is kept.
+TEST_F(PlanInfoTest, DateNotesNameTheirDay) {
+    claim.settlementSentDate = "2024/2/30";  // stored by an older version
+    const struct {
+        int box;
+        const char* typed;
+        bool taken;
+    } cases[] = {
+        {CPlanInfo::IDC_NEXT, "2027/13/5", false},  {CPlanInfo::IDC_NEXT, "2026/2/30", false},
+        {CPlanInfo::IDC_SENT, "2026/12/0", false},  {CPlanInfo::IDC_RECEIVED, "令和8年2月30日", false},
+        {CPlanInfo::IDC_NEXT, "未定", true},         {CPlanInfo::IDC_NEXT, "２０４０／１／５", true},
+        {CPlanInfo::IDC_RECEIVED, "R8.6.1", true},  {CPlanInfo::IDC_SENT, "2024/2/30", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        cust.flags &= ~(DWORD)CCust::flagModified;
+        claim.nextNegotiationDate = "R8.6.1";
+        claim.settlementReceivedDate.Empty();
+        Ui().OnDialog(CPlanInfo::IDD, [&](CDialogDriver& d) {
+            d.SetText(c.box, c.typed);
+            d.SetText(CPlanInfo::IDC_PERSON, "鈴木");
+            d.Click(IDOK);
+            if (c.taken) return;
+            EXPECT_FALSE(d.Dialog().IsEnded());
+            EXPECT_EQ(d.Text(c.box), CString(c.typed));
+            d.Click(IDCANCEL);
+        });
+        claim.contactPerson.Empty();
+        CPlanInfo dlg(cust, claim);
+        EXPECT_EQ(dlg.DoModal(), c.taken ? IDOK : IDCANCEL);
+        if (c.taken) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+            EXPECT_EQ(claim.contactPerson, "鈴木");
+        } else {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "日付の指定が不正です");
+            EXPECT_TRUE(claim.contactPerson.IsEmpty());
+            EXPECT_FALSE(cust.IsModified());
+        }
+    }
+}
+
 TEST_F(PlanInfoTest, CancelStoresNothing) {
     Ui().OnDialog(CPlanInfo::IDD, [](CDialogDriver& d) {
         d.SetText(CPlanInfo::IDC_PERSON, "鈴木");
