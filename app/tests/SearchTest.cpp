@@ -266,7 +266,9 @@ TEST(SearchConditions, TypedDateTermsReadAsEveryTypedDate) {
         in.birthday = b.text;
         EXPECT_EQ(Accepted(cs.list, in), CString(b.accepted));
         EXPECT_EQ(Ui().MessageBoxes().size(), b.told ? 1u : 0u);
-        if (b.told) EXPECT_EQ(Ui().LastMessageBoxText(), bad);
+        if (b.told) {
+            EXPECT_EQ(Ui().LastMessageBoxText(), bad);
+        }
     }
 }
 

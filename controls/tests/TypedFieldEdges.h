@@ -117,6 +117,27 @@ struct Field {
     }
 };
 
+// A digits-only box turns full-width digits into plain ones as they arrive: what it shows of a typed text.
+inline CString ShownByDigitsBox(const CString& typed) {
+    CString shown;
+    for (int i = 0; i < typed.GetLength(); ++i) {
+        const BYTE lead = (BYTE)typed[i];
+        const bool doubleByte = ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) && i + 1 < typed.GetLength();
+        if (!doubleByte) {
+            shown += (char)lead;
+            continue;
+        }
+        const BYTE trail = (BYTE)typed[++i];
+        if (lead == 0x82 && trail >= 0x4F && trail <= 0x58) {
+            shown += (char)('0' + (trail - 0x4F));
+        } else {
+            shown += (char)lead;
+            shown += (char)trail;
+        }
+    }
+    return shown;
+}
+
 // Tab away: the edit loses the focus and its dialog hears of it.
 inline void LeaveField(CDialogDriver& d, int edit) {
     CWnd* e = d.Item(edit);
@@ -181,7 +202,7 @@ void TryField(const Field& f, Snapshot snapshot) {
                     CUiDriver::Pump();
                     ended = d.Dialog().IsEnded();
                     if (ended) return;
-                    stayedAsTyped = e.Text(f.edit) == t.text;
+                    stayedAsTyped = e.Text(f.edit) == t.text || e.Text(f.edit) == ShownByDigitsBox(t.text);
                     UiInput::Key(e.Item(f.edit), VK_ESCAPE);
                     CUiDriver::Pump();
                     if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
