@@ -1,6 +1,7 @@
 #include "workflows/billing/PlanLayout.h"
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
+#include "common/EraDate.h"
 #include "workflows/billing/MoneyMoves.h"
 
 #include <algorithm>
@@ -790,9 +791,79 @@ void MoveStartsToInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<CHe
             BringBackMovedStart(cust, from, i, built, totals);
 }
 
-int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
+const char* const kUntiedLineRefused = "%s分の%sへの請求を、どの契約の分とも決められません。";
+const char* const kPlansNotBuilt = "請求予定は作りませんでした。返済計画案を確かめてください。";
+
+CLineTies LineTiesOf(const CCust& cust) {
+    CLineTies ties;
+    const CDemand& d = cust.Demand;
+    for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
+        if (!d.bills[b]) continue;
+        for (const CBill* l : TiedInstalmentLines(cust, *d.bills[b], kMonthBilled)) ties.tied.insert(l);
+        for (const auto& [p, line] : TiedPlanMonths(cust, *d.bills[b], kMonthBilled)) {
+            if (!line) ties.monthsWithoutLine.emplace(p->claimId, d.bills[b]->billMonth.year, d.bills[b]->billMonth.month);
+            // A deleted creditor's line goes back to the deposit with its claim: it stays tied to none.
+            else if (p->claimId != 0 && !cust.FindSaikensById(p->claimId))
+                ties.tied.erase(line);
+        }
+    }
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId != 0) ties.planned.insert(GetPlanPayeeName(cust, d.plans[i]->claimId));
+    return ties;
+}
+
+CString LineTiesRefusal(const CCust& cust, const CLineTies& before) {
+    const CDemand& d = cust.Demand;
+    std::set<CString> planned;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId != 0) planned.insert(GetPlanPayeeName(cust, d.plans[i]->claimId));
+    const CBillMonth* first = nullptr;
+    CString payee;
+    auto fail = [&](const CBillMonth* bill, const CString& name) {
+        const auto ym = [](const CBillMonth* m) { return m->billMonth.year * 12 + m->billMonth.month; };
+        if (first && ym(first) <= ym(bill)) return;
+        first = bill;
+        payee = name;
+    };
+    for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
+        const CBillMonth* bill = d.bills[b];
+        if (!bill) continue;
+        const std::vector<const CBill*> tiedNow = TiedInstalmentLines(cust, *bill, kMonthBilled);
+        const std::set<const CBill*> tied(tiedNow.begin(), tiedNow.end());
+        for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i) {
+            const CBill* l = bill->lines[i];
+            if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || tied.count(l)) continue;
+            // A line tied before, or a line of a creditor whose plans were all built again (請求予定を
+            // クリア took them), left to no contract would leave its money in the deposit unsent.
+            if (before.tied.count(l) || (l->Val > 0 && planned.count(l->Name) && !before.planned.count(l->Name)))
+                fail(bill, l->Name);
+        }
+        // A month billed on no line would take its instalment from the deposit. A line tied anew to a
+        // contract not billing its fee, where another contract of the name bills it, is a guess.
+        for (const auto& [p, line] : TiedPlanMonths(cust, *bill, kMonthBilled)) {
+            const CString name = GetPlanPayeeName(cust, p->claimId);
+            if (!line && !before.monthsWithoutLine.count({p->claimId, bill->billMonth.year, bill->billMonth.month}))
+                fail(bill, name);
+            if (!line || before.tied.count(line) || line->Fee == GetPlanFee(cust, p->claimId)) continue;
+            for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+                if (const CHensaiPlan* o = d.plans[i]; o && o->claimId != p->claimId && o->claimId != 0 &&
+                                                       GetPlanPayeeName(cust, o->claimId) == name &&
+                                                       GetPlanFee(cust, o->claimId) == line->Fee) {
+                    fail(bill, name);
+                    break;
+                }
+        }
+    }
+    if (!first) return CString();
+    return CString::Printf(kUntiedLineRefused, (const char*)FormatMonth(first->billMonth.year, first->billMonth.month),
+                           (const char*)payee);
+}
+
+int BuildBillingPattern(CCust& cust, bool takeUpPaid, CString* refusal) {
     CDemand& d = cust.Demand;
     const INT_PTR before = d.plans.GetSize();
+    CLineTies ties;
+    if (refusal) ties = LineTiesOf(cust);
     std::vector<LONGLONG> totals;
     // A claim whose settlement plan is no longer paid through the office keeps the months its
     // invoices billed (請求予定をクリア took its plan before): what was invoiced for its creditor is
@@ -803,6 +874,14 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
     MarkInvoicedMonths(cust, before, totals);
     if (takeUpPaid) MoveStartsToInvoicedMonths(cust, before, built, totals);
     added -= KeepOnlyInvoicedMonths(cust, before, pastOnly);
+    if (refusal && added > 0) {
+        // The plans added are taken away again: nothing else changed yet.
+        *refusal = LineTiesRefusal(cust, ties);
+        if (!refusal->IsEmpty()) {
+            while (d.plans.GetSize() > before) d.plans.DeleteAt(d.plans.GetSize() - 1);
+            return 0;
+        }
+    }
     if (added > 0 && takeUpPaid) TakeUpPaidMonths(cust);
     return added;
 }
