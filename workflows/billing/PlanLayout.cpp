@@ -812,6 +812,39 @@ CLineTies LineTiesOf(const CCust& cust) {
     return ties;
 }
 
+namespace {
+
+// Whether a plan was moved off its settlement plan's start (its down payment the month before) to
+// a month the settlement does not run to.
+bool MovedToMonth(const CCust& cust, const CHensaiPlan& plan, int year, int month) {
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+        const CHensaiPlan* s = cust.PlanList[i];
+        if (!s || s->claimId != plan.claimId) continue;
+        const int first = s->startYear * 12 + s->startMonth - 1 - (s->downPayment != 0 ? 1 : 0);
+        const int last = s->startYear * 12 + s->startMonth - 1 + (int)s->monthAmounts.GetSize() - 1;
+        const int ym = year * 12 + month - 1;
+        return plan.startYear * 12 + plan.startMonth - 1 != first && (ym < first || ym > last);
+    }
+    return false;
+}
+
+// Whether a contract of the payee at the fee, billing the amount, has a settlement plan that ended
+// before the month.
+bool EndedBefore(const CCust& cust, const CString& name, int fee, int amount, int year, int month) {
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+        const CHensaiPlan* s = cust.PlanList[i];
+        if (!s || s->claimId == 0 || GetPlanPayeeName(cust, s->claimId) != name || GetPlanFee(cust, s->claimId) != fee)
+            continue;
+        bool bills = false;
+        for (INT_PTR k = 0; k < s->monthAmounts.GetSize() && !bills; ++k) bills = s->monthAmounts[k] == amount;
+        if (bills && s->startYear * 12 + s->startMonth - 1 + (int)s->monthAmounts.GetSize() - 1 < year * 12 + month - 1)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 CString LineTiesRefusal(const CCust& cust, const CLineTies& before) {
     const CDemand& d = cust.Demand;
     std::set<CString> planned;
@@ -838,20 +871,17 @@ CString LineTiesRefusal(const CCust& cust, const CLineTies& before) {
             if (before.tied.count(l) || (l->Val > 0 && planned.count(l->Name) && !before.planned.count(l->Name)))
                 fail(bill, l->Name);
         }
-        // A month billed on no line would take its instalment from the deposit. A line tied anew to a
-        // contract not billing its fee, where another contract of the name bills it, is a guess.
+        // A month billed on no line would take its instalment from the deposit. A line of another fee
+        // tied anew to a month its contract's settlement does not run to, the plan moved to take it,
+        // is a guess where a contract of the line's fee and amount ended before: it may be that one's.
         for (const auto& [p, line] : TiedPlanMonths(cust, *bill, kMonthBilled)) {
             const CString name = GetPlanPayeeName(cust, p->claimId);
             if (!line && !before.monthsWithoutLine.count({p->claimId, bill->billMonth.year, bill->billMonth.month}))
                 fail(bill, name);
-            if (!line || before.tied.count(line) || line->Fee == GetPlanFee(cust, p->claimId)) continue;
-            for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
-                if (const CHensaiPlan* o = d.plans[i]; o && o->claimId != p->claimId && o->claimId != 0 &&
-                                                       GetPlanPayeeName(cust, o->claimId) == name &&
-                                                       GetPlanFee(cust, o->claimId) == line->Fee) {
-                    fail(bill, name);
-                    break;
-                }
+            if (line && !before.tied.count(line) && line->Fee != GetPlanFee(cust, p->claimId) &&
+                MovedToMonth(cust, *p, bill->billMonth.year, bill->billMonth.month) &&
+                EndedBefore(cust, name, line->Fee, line->Val, bill->billMonth.year, bill->billMonth.month))
+                fail(bill, name);
         }
     }
     if (!first) return CString();

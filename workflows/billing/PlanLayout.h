@@ -33,9 +33,8 @@ void ChangePlanTotal(CHensaiPlan& plan, int newTotal);
 // months of invoices paid while no plan held them (TakeUpPaidMonths) and a plan whose billing had
 // been moved to start earlier starts again at its invoiced month, unless takeUpPaid is false (the
 // plans replaced by the latest ones, which must hold the invoiced months as they are).
-// refusal, when given: where the plans added cannot tie each invoiced line to one contract (a line
-// tied before left to none, a line of a creditor none of whose plans stood tied to none, a month
-// billed left without its line), none is added and refusal names the month (kUntiedLineRefused).
+// refusal, when given (the billing page): where the plans added cannot tie each invoiced line to one
+// contract (LineTiesRefusal), none is added and refusal names the month (kUntiedLineRefused).
 int BuildBillingPattern(CCust& cust, bool takeUpPaid = true, CString* refusal = nullptr);
 
 // Which invoiced lines are tied to a contract, taken before a step that builds plans, and the
@@ -47,8 +46,9 @@ struct CLineTies {
 };
 CLineTies LineTiesOf(const CCust& cust);
 // Empty when the plans now tie every line tied before, each line under the name of a creditor whose
-// plans were all added since, and every billed month tied before; else kUntiedLineRefused for the
-// earliest month that fails (its month and payee).
+// plans were all added since, every billed month to a line, and no line anew to a plan moved off its
+// settlement to take a line of another fee that a contract ended before could have billed; else
+// kUntiedLineRefused for the earliest month that fails (its month and payee).
 CString LineTiesRefusal(const CCust& cust, const CLineTies& before);
 extern const char* const kUntiedLineRefused;
 // Said after it where the billing page does not build the plans.
