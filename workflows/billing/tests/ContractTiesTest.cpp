@@ -123,7 +123,7 @@ struct CRetie {
     const char* step;
     std::vector<std::function<void(ContractTies&)>> parts;
     bool feesTell = true;  // each line still bills its contract's fee (none typed otherwise)
-    std::function<void(ContractTies&)> before;  // done before anything is invoiced
+    std::function<void(ContractTies&)> before = nullptr;  // done before anything is invoiced
 };
 
 const CRetie kReties[] = {
