@@ -892,14 +892,24 @@ CString LineTiesRefusal(const CCust& cust, const CLineTies& before) {
 int BuildBillingPattern(CCust& cust, bool takeUpPaid, CString* refusal) {
     CDemand& d = cust.Demand;
     const INT_PTR before = d.plans.GetSize();
-    CLineTies ties;
-    if (refusal) ties = LineTiesOf(cust);
     std::vector<LONGLONG> totals;
     // A claim whose settlement plan is no longer paid through the office keeps the months its
     // invoices billed (請求予定をクリア took its plan before): what was invoiced for its creditor is
     // still owed to it, and nothing after them is billed.
     std::set<int> pastOnly;
     int added = AddMissingBillingPlans(cust, totals, takeUpPaid ? &pastOnly : nullptr);
+    // The ties as they were, read only when plans were added (the page builds on every opening): the
+    // plans added stand aside while they are read.
+    CLineTies ties;
+    if (refusal && added > 0) {
+        std::vector<CHensaiPlan*> aside;
+        while (d.plans.GetSize() > before) {
+            aside.push_back(d.plans[d.plans.GetSize() - 1]);
+            d.plans.RemoveAt(d.plans.GetSize() - 1);
+        }
+        ties = LineTiesOf(cust);
+        for (auto it = aside.rbegin(); it != aside.rend(); ++it) d.plans.Add(*it);
+    }
     const std::vector<CHensaiPlan> built = CopyPlansFrom(cust, before);
     MarkInvoicedMonths(cust, before, totals);
     if (takeUpPaid) MoveStartsToInvoicedMonths(cust, before, built, totals);
