@@ -443,6 +443,24 @@ const CBill* UnheldLineTakenBy(const CCust& cust, const CHensaiPlan& p, const CB
     return nullptr;
 }
 
+// Whether the invoice bills a line of the name at nothing that no other plan's month of the name,
+// billed at nothing, holds.
+bool HasUnheldLineAtNothing(const CCust& cust, const CHensaiPlan& p, const CBillMonth& bill, const CString& name) {
+    int lines = 0;
+    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
+        if (const CBill* l = bill.lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val == 0)
+            ++lines;
+    const CDemand& d = cust.Demand;
+    for (INT_PTR i = 0; i < d.plans.GetSize() && lines > 0; ++i) {
+        const CHensaiPlan* o = d.plans[i];
+        const int idx = o && o != &p ? PlanMonthIndex(*o, bill.billMonth.year, bill.billMonth.month) : -1;
+        if (idx >= 0 && idx < o->monthFlags.GetSize() && (o->monthFlags[idx] & 1) && o->monthAmounts[idx] == 0 &&
+            GetPlanPayeeName(cust, o->claimId) == name)
+            --lines;
+    }
+    return lines > 0;
+}
+
 // Once the plans are added: a creditor's month its invoice bills at another amount (the month was
 // changed before it was invoiced) keeps that amount, where its line is the one no plan holds. Where
 // another claim of the payee's name misses that month too, the line goes to the claim that bills
@@ -487,6 +505,11 @@ void KeepChangedMonths(const CCust& cust, CHensaiPlan& p) {
         if (!changed) {
             if (const CBill* turn = UnheldLineTakenBy(cust, p, *bill, name)) {
                 KeepMonthAmount(cust, p, k, turn->Val);
+                p.monthFlags[k] = (BYTE)(p.monthFlags[k] | 1);
+            } else if (UnheldLinesOf(cust, &p, *bill, name).empty() && HasUnheldLineAtNothing(cust, p, *bill, name)) {
+                // Its line edited down to nothing still bills the month, at nothing: its amount
+                // moves to the plan's end as the edit moved it.
+                KeepMonthAmount(cust, p, k, 0);
                 p.monthFlags[k] = (BYTE)(p.monthFlags[k] | 1);
             }
             continue;
