@@ -426,6 +426,16 @@ const CSendPlan* RemittanceTiedToLine(const CCust& cust, const CBillMonth& bill,
     return nullptr;
 }
 
+std::vector<const CBill*> TiedInstalmentLines(const CCust& cust, const CBillMonth& bill, BYTE mark) {
+    std::vector<const CBill*> tied;
+    std::vector<const CBill*> unused;
+    for (const CInstalmentMatch& m : MatchInstalments(cust, bill, mark, unused))
+        if (m.line) tied.push_back(m.line);
+    for (const auto& [r, l] : TieRemittancesWithoutPlan(cust, bill, bill.IsPaid() ? kMonthCollected : kMonthBilled))
+        tied.push_back(l);
+    return tied;
+}
+
 bool NameInstalmentLinesOf(CCust& cust, int claimId) {
     const CSaikens* claim = claimId != 0 ? cust.FindSaikensById(claimId) : nullptr;
     if (!claim) return false;

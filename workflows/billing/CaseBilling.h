@@ -63,6 +63,9 @@ std::vector<const CBill*> UntiedInstalmentLines(const CCust& cust, const CBillMo
 // The remittance, sent or not, whose claim no plan covers the month that an instalment line of the
 // month's invoice is tied to (no plan month holds the line); null when none is.
 const CSendPlan* RemittanceTiedToLine(const CCust& cust, const CBillMonth& bill, const CBill& line);
+// The instalment lines of a month's invoice tied to one contract: to a plan month holding mark, or
+// to a remittance whose claim no plan covers the month (RemittanceTiedToLine).
+std::vector<const CBill*> TiedInstalmentLines(const CCust& cust, const CBillMonth& bill, BYTE mark);
 
 // Gives a claim's instalment lines its creditor's name after its creditor was replaced: the line
 // each billed month matches, else (another claim keeps the old name) the line no other month

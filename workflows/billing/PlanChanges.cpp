@@ -1,6 +1,7 @@
 #include "workflows/billing/PlanChanges.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
+#include "common/EraDate.h"
 #include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/PlanLayout.h"
 
@@ -205,17 +207,25 @@ INT_PTR InvoicedMonthCount(const CCust& cust, const CHensaiPlan& p) {
 
 // Whether the plans now hold every month the plans as they were had invoiced, of the fee and of each
 // claim still on the list (a deleted claim's money goes back to the deposit).
-bool HoldsInvoicedMonths(CCust& cust, const CPlanCopies& before) {
+// refused, when given, names the earliest month not held (kInvoicedMonthNotHeld).
+bool HoldsInvoicedMonths(CCust& cust, const CPlanCopies& before, CString* refused = nullptr) {
+    int first = INT_MAX, claimId = 0;
     for (const auto& old : before) {
         if (old->claimId != 0 && !cust.FindSaikensById(old->claimId)) continue;
         for (INT_PTR k = 0; k < old->monthAmounts.GetSize(); ++k) {
             const int ym = old->startYear * 12 + old->startMonth - 1 + (int)k;
-            if (IsMonthInvoiced(cust, *old, k) &&
-                !HolderOf(cust.Demand, old->claimId, ym / 12, ym % 12 + 1, old->monthAmounts[k]))
-                return false;
+            if (ym < first && IsMonthInvoiced(cust, *old, k) &&
+                !HolderOf(cust.Demand, old->claimId, ym / 12, ym % 12 + 1, old->monthAmounts[k])) {
+                first = ym;
+                claimId = old->claimId;
+            }
         }
     }
-    return true;
+    if (first == INT_MAX) return true;
+    if (refused)
+        *refused = CString::Printf(kInvoicedMonthNotHeld, (const char*)FormatMonth(first / 12, first % 12 + 1),
+                                   (const char*)GetPlanPayeeName(cust, claimId));
+    return false;
 }
 
 // The plans added by a step that replaced plans: the months the plans as they were had billed
@@ -302,13 +312,19 @@ void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index) {
     CarryMonths(cust, before);
 }
 
-bool ReplaceWithLatestPlans(CCust& cust) {
+const char* const kInvoicedMonthNotHeld = "既に請求を開始しています。%s分の%sへの請求が最新の返済計画案にありません。";
+
+bool ReplaceWithLatestPlans(CCust& cust, CString* refusal) {
     UpgradeCollectedFees(cust);
+    const CLineTies ties = LineTiesOf(cust);
     CPlanCopies before = CopyPlans(cust.Demand);
     cust.Demand.plans.DeleteAll();
     BuildPlansAgain(cust, before);
-    if (!HoldsInvoicedMonths(cust, before)) {
+    CString refused;
+    // Every month invoiced stays held, and each invoiced line stays tied to one contract.
+    if (!HoldsInvoicedMonths(cust, before, &refused) || !(refused = LineTiesRefusal(cust, ties)).IsEmpty()) {
         RestorePlans(cust.Demand, before);
+        if (refusal) *refusal = refused;
         return false;
     }
     CarryMonths(cust, before);

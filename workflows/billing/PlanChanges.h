@@ -32,7 +32,10 @@ void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index);
 // 最新の返済計画案に置き換え: every billing plan is deleted and the pattern built again. False (nothing
 // changed) when the new plans would not hold a month already invoiced of the fee or of a claim on
 // the list.
-bool ReplaceWithLatestPlans(CCust& cust);
+// refusal, when given, names the month first refused: an invoiced month the new plans do not hold,
+// or a line they cannot tie to one contract (kUntiedLineRefused).
+bool ReplaceWithLatestPlans(CCust& cust, CString* refusal = nullptr);
+extern const char* const kInvoicedMonthNotHeld;
 // 請求予定をクリア: the creditor plans are deleted; the invoices and the remittances built stay,
 // collected money not yet in a remittance goes back to the deposit.
 void ClearCreditorPlans(CCust& cust);

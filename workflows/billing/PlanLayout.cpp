@@ -1,6 +1,7 @@
 #include "workflows/billing/PlanLayout.h"
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
+#include "common/EraDate.h"
 #include "workflows/billing/MoneyMoves.h"
 
 #include <algorithm>
@@ -442,6 +443,24 @@ const CBill* UnheldLineTakenBy(const CCust& cust, const CHensaiPlan& p, const CB
     return nullptr;
 }
 
+// Whether the invoice bills a line of the name at nothing that no other plan's month of the name,
+// billed at nothing, holds.
+bool HasUnheldLineAtNothing(const CCust& cust, const CHensaiPlan& p, const CBillMonth& bill, const CString& name) {
+    int lines = 0;
+    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
+        if (const CBill* l = bill.lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val == 0)
+            ++lines;
+    const CDemand& d = cust.Demand;
+    for (INT_PTR i = 0; i < d.plans.GetSize() && lines > 0; ++i) {
+        const CHensaiPlan* o = d.plans[i];
+        const int idx = o && o != &p ? PlanMonthIndex(*o, bill.billMonth.year, bill.billMonth.month) : -1;
+        if (idx >= 0 && idx < o->monthFlags.GetSize() && (o->monthFlags[idx] & 1) && o->monthAmounts[idx] == 0 &&
+            GetPlanPayeeName(cust, o->claimId) == name)
+            --lines;
+    }
+    return lines > 0;
+}
+
 // Once the plans are added: a creditor's month its invoice bills at another amount (the month was
 // changed before it was invoiced) keeps that amount, where its line is the one no plan holds. Where
 // another claim of the payee's name misses that month too, the line goes to the claim that bills
@@ -486,6 +505,11 @@ void KeepChangedMonths(const CCust& cust, CHensaiPlan& p) {
         if (!changed) {
             if (const CBill* turn = UnheldLineTakenBy(cust, p, *bill, name)) {
                 KeepMonthAmount(cust, p, k, turn->Val);
+                p.monthFlags[k] = (BYTE)(p.monthFlags[k] | 1);
+            } else if (UnheldLinesOf(cust, &p, *bill, name).empty() && HasUnheldLineAtNothing(cust, p, *bill, name)) {
+                // Its line edited down to nothing still bills the month, at nothing: its amount
+                // moves to the plan's end as the edit moved it.
+                KeepMonthAmount(cust, p, k, 0);
                 p.monthFlags[k] = (BYTE)(p.monthFlags[k] | 1);
             }
             continue;
@@ -790,7 +814,105 @@ void MoveStartsToInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<CHe
             BringBackMovedStart(cust, from, i, built, totals);
 }
 
-int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
+const char* const kUntiedLineRefused = "%s分の%sへの請求を、どの契約の分とも決められません。";
+const char* const kPlansNotBuilt = "請求予定は作りませんでした。返済計画案を確かめてください。";
+
+CLineTies LineTiesOf(const CCust& cust) {
+    CLineTies ties;
+    const CDemand& d = cust.Demand;
+    for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
+        if (!d.bills[b]) continue;
+        for (const CBill* l : TiedInstalmentLines(cust, *d.bills[b], kMonthBilled)) ties.tied.insert(l);
+        for (const auto& [p, line] : TiedPlanMonths(cust, *d.bills[b], kMonthBilled)) {
+            if (!line) ties.monthsWithoutLine.emplace(p->claimId, d.bills[b]->billMonth.year, d.bills[b]->billMonth.month);
+            // A deleted creditor's line goes back to the deposit with its claim: it stays tied to none.
+            else if (p->claimId != 0 && !cust.FindSaikensById(p->claimId))
+                ties.tied.erase(line);
+        }
+    }
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId != 0) ties.planned.insert(GetPlanPayeeName(cust, d.plans[i]->claimId));
+    return ties;
+}
+
+namespace {
+
+// Whether a plan was moved off its settlement plan's start (its down payment the month before) to
+// a month the settlement does not run to.
+bool MovedToMonth(const CCust& cust, const CHensaiPlan& plan, int year, int month) {
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+        const CHensaiPlan* s = cust.PlanList[i];
+        if (!s || s->claimId != plan.claimId) continue;
+        const int first = s->startYear * 12 + s->startMonth - 1 - (s->downPayment != 0 ? 1 : 0);
+        const int last = s->startYear * 12 + s->startMonth - 1 + (int)s->monthAmounts.GetSize() - 1;
+        const int ym = year * 12 + month - 1;
+        return plan.startYear * 12 + plan.startMonth - 1 != first && (ym < first || ym > last);
+    }
+    return false;
+}
+
+// Whether a contract of the payee at the fee, billing the amount, has a settlement plan that ended
+// before the month.
+bool EndedBefore(const CCust& cust, const CString& name, int fee, int amount, int year, int month) {
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+        const CHensaiPlan* s = cust.PlanList[i];
+        if (!s || s->claimId == 0 || GetPlanPayeeName(cust, s->claimId) != name || GetPlanFee(cust, s->claimId) != fee)
+            continue;
+        bool bills = false;
+        for (INT_PTR k = 0; k < s->monthAmounts.GetSize() && !bills; ++k) bills = s->monthAmounts[k] == amount;
+        if (bills && s->startYear * 12 + s->startMonth - 1 + (int)s->monthAmounts.GetSize() - 1 < year * 12 + month - 1)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CString LineTiesRefusal(const CCust& cust, const CLineTies& before) {
+    const CDemand& d = cust.Demand;
+    std::set<CString> planned;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId != 0) planned.insert(GetPlanPayeeName(cust, d.plans[i]->claimId));
+    const CBillMonth* first = nullptr;
+    CString payee;
+    auto fail = [&](const CBillMonth* bill, const CString& name) {
+        const auto ym = [](const CBillMonth* m) { return m->billMonth.year * 12 + m->billMonth.month; };
+        if (first && ym(first) <= ym(bill)) return;
+        first = bill;
+        payee = name;
+    };
+    for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
+        const CBillMonth* bill = d.bills[b];
+        if (!bill) continue;
+        const std::vector<const CBill*> tiedNow = TiedInstalmentLines(cust, *bill, kMonthBilled);
+        const std::set<const CBill*> tied(tiedNow.begin(), tiedNow.end());
+        for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i) {
+            const CBill* l = bill->lines[i];
+            if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || tied.count(l)) continue;
+            // A line tied before, or a line of a creditor whose plans were all built again (請求予定を
+            // クリア took them), left to no contract would leave its money in the deposit unsent.
+            if (before.tied.count(l) || (l->Val > 0 && planned.count(l->Name) && !before.planned.count(l->Name)))
+                fail(bill, l->Name);
+        }
+        // A month billed on no line would take its instalment from the deposit. A line of another fee
+        // tied anew to a month its contract's settlement does not run to, the plan moved to take it,
+        // is a guess where a contract of the line's fee and amount ended before: it may be that one's.
+        for (const auto& [p, line] : TiedPlanMonths(cust, *bill, kMonthBilled)) {
+            const CString name = GetPlanPayeeName(cust, p->claimId);
+            if (!line && !before.monthsWithoutLine.count({p->claimId, bill->billMonth.year, bill->billMonth.month}))
+                fail(bill, name);
+            if (line && !before.tied.count(line) && line->Fee != GetPlanFee(cust, p->claimId) &&
+                MovedToMonth(cust, *p, bill->billMonth.year, bill->billMonth.month) &&
+                EndedBefore(cust, name, line->Fee, line->Val, bill->billMonth.year, bill->billMonth.month))
+                fail(bill, name);
+        }
+    }
+    if (!first) return CString();
+    return CString::Printf(kUntiedLineRefused, (const char*)FormatMonth(first->billMonth.year, first->billMonth.month),
+                           (const char*)payee);
+}
+
+int BuildBillingPattern(CCust& cust, bool takeUpPaid, CString* refusal) {
     CDemand& d = cust.Demand;
     const INT_PTR before = d.plans.GetSize();
     std::vector<LONGLONG> totals;
@@ -799,10 +921,30 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
     // still owed to it, and nothing after them is billed.
     std::set<int> pastOnly;
     int added = AddMissingBillingPlans(cust, totals, takeUpPaid ? &pastOnly : nullptr);
+    // The ties as they were, read only when plans were added (the page builds on every opening): the
+    // plans added stand aside while they are read.
+    CLineTies ties;
+    if (refusal && added > 0) {
+        std::vector<CHensaiPlan*> aside;
+        while (d.plans.GetSize() > before) {
+            aside.push_back(d.plans[d.plans.GetSize() - 1]);
+            d.plans.RemoveAt(d.plans.GetSize() - 1);
+        }
+        ties = LineTiesOf(cust);
+        for (auto it = aside.rbegin(); it != aside.rend(); ++it) d.plans.Add(*it);
+    }
     const std::vector<CHensaiPlan> built = CopyPlansFrom(cust, before);
     MarkInvoicedMonths(cust, before, totals);
     if (takeUpPaid) MoveStartsToInvoicedMonths(cust, before, built, totals);
     added -= KeepOnlyInvoicedMonths(cust, before, pastOnly);
+    if (refusal && added > 0) {
+        // The plans added are taken away again: nothing else changed yet.
+        *refusal = LineTiesRefusal(cust, ties);
+        if (!refusal->IsEmpty()) {
+            while (d.plans.GetSize() > before) d.plans.DeleteAt(d.plans.GetSize() - 1);
+            return 0;
+        }
+    }
     if (added > 0 && takeUpPaid) TakeUpPaidMonths(cust);
     return added;
 }

@@ -3,6 +3,9 @@
 // quick fee set-up's rules.
 #pragma once
 
+#include <set>
+#include <tuple>
+
 #include "model/Cust.h"
 
 #include <set>
@@ -30,7 +33,26 @@ void ChangePlanTotal(CHensaiPlan& plan, int newTotal);
 // months of invoices paid while no plan held them (TakeUpPaidMonths) and a plan whose billing had
 // been moved to start earlier starts again at its invoiced month, unless takeUpPaid is false (the
 // plans replaced by the latest ones, which must hold the invoiced months as they are).
-int BuildBillingPattern(CCust& cust, bool takeUpPaid = true);
+// refusal, when given (the billing page): where the plans added cannot tie each invoiced line to one
+// contract (LineTiesRefusal), none is added and refusal names the month (kUntiedLineRefused).
+int BuildBillingPattern(CCust& cust, bool takeUpPaid = true, CString* refusal = nullptr);
+
+// Which invoiced lines are tied to a contract, taken before a step that builds plans, and the
+// refusal of the step where the plans it built leave one of them untied (LineTiesRefusal).
+struct CLineTies {
+    std::set<const CBill*> tied;
+    std::set<std::tuple<int, int, int>> monthsWithoutLine;  // claim, year, month billed on no line
+    std::set<CString> planned;                              // the payee names with a plan
+};
+CLineTies LineTiesOf(const CCust& cust);
+// Empty when the plans now tie every line tied before, each line under the name of a creditor whose
+// plans were all added since, every billed month to a line, and no line anew to a plan moved off its
+// settlement to take a line of another fee that a contract ended before could have billed; else
+// kUntiedLineRefused for the earliest month that fails (its month and payee).
+CString LineTiesRefusal(const CCust& cust, const CLineTies& before);
+extern const char* const kUntiedLineRefused;
+// Said after it where the billing page does not build the plans.
+extern const char* const kPlansNotBuilt;
 // Its two halves: the plans added with the months their remittances show (totals: each added
 // plan's total as built), then, from plan index from on, the months billed on invoice lines no
 // other plan's month holds (a step that knows more months invoiced marks them in between), each

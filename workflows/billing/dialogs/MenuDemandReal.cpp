@@ -130,7 +130,13 @@ void CMenuDemandReal::SaveToCase() {
 }
 
 void CMenuDemandReal::BuildBillingPattern() {
-    if (m_pCust) ::BuildBillingPattern(*m_pCust);
+    if (!m_pCust) return;
+    // Plans that cannot tie every invoiced line to one contract are not built: the clerk is told the
+    // month, and the plans stay as they were.
+    CString refusal;
+    ::BuildBillingPattern(*m_pCust, true, &refusal);
+    if (!refusal.IsEmpty())
+        AfxMessageBox(refusal + "\n" + kPlansNotBuilt, MB_OK | MB_ICONEXCLAMATION);
 }
 
 CHensaiPlan* CMenuDemandReal::PlanOfColumn(int col) const {
@@ -322,7 +328,8 @@ void CMenuDemandReal::EditPlanHeader(int col) {
         return;
     }
     if (AfxMessageBox("返済計画案が修正されています。\r最新の返済計画案に置き換えますか？", MB_YESNO) != IDYES) return;
-    if (!ReplaceWithLatestPlans(cust)) AfxMessageBox("既に請求を開始しています。");
+    if (CString refusal; !ReplaceWithLatestPlans(cust, &refusal))
+        AfxMessageBox(refusal.IsEmpty() ? CString("既に請求を開始しています。") : refusal);
     refresh();
 }
 

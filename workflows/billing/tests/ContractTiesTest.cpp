@@ -7,9 +7,11 @@
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
+#include "common/EraDate.h"
 
 #include <functional>
 #include <map>
+#include <sstream>
 #include <utility>
 #include <string>
 #include <vector>
@@ -56,7 +58,7 @@ public:
                        std::to_string(invoiced[key]) + "; ";
         return out;
     }
-    std::map<int, int> feeOf{{0, 0}, {1, 440}, {2, 0}, {3, 440}, {4, 0}};
+    std::map<int, int> feeOf{{0, 0}, {1, 440}, {2, 0}, {3, 440}, {4, 0}, {5, 440}};
 
     // October paid and claim 3's October sent, November paid and built, December invoiced.
     void Invoice() {
@@ -79,6 +81,18 @@ public:
             s->monthFlags.RemoveAt(s->monthFlags.GetSize() - 1);
             --s->times;
             s->amount -= 15000;
+        }
+    }
+    // Claim 3's and its twin's (claim 5) settlement plans redrawn to end in November.
+    void RedrawBothToNovember() {
+        for (int id : {3, 5}) {
+            CHensaiPlan* s = SettlementOf(id);
+            while (s->monthAmounts.GetSize() > 2) {
+                s->monthAmounts.RemoveAt(s->monthAmounts.GetSize() - 1);
+                s->monthFlags.RemoveAt(s->monthFlags.GetSize() - 1);
+                --s->times;
+                s->amount -= 15000;
+            }
         }
     }
     // Claim 3's settlement plan redrawn to start a month earlier, a month longer.
@@ -109,6 +123,7 @@ struct CRetie {
     const char* step;
     std::vector<std::function<void(ContractTies&)>> parts;
     bool feesTell = true;  // each line still bills its contract's fee (none typed otherwise)
+    std::function<void(ContractTies&)> before = nullptr;  // done before anything is invoiced
 };
 
 const CRetie kReties[] = {
@@ -153,6 +168,45 @@ const CRetie kReties[] = {
      false},
     {"October's receipt taken back", {[](ContractTies& t) { CancelReceipt(t.cust, 0); }}},
     {"November's receipt taken back", {[](ContractTies& t) { CancelReceipt(t.cust, 1); }}},
+    {"November's receipt taken back, then October's",
+     {[](ContractTies& t) { CancelReceipt(t.cust, 1); }, [](ContractTies& t) { CancelReceipt(t.cust, 0); }}},
+    {"October's receipt taken back, then November's",
+     {[](ContractTies& t) { CancelReceipt(t.cust, 0); }, [](ContractTies& t) { CancelReceipt(t.cust, 0); }}},
+    {"claim 3's fee dropped after its October was sent, then 請求予定をクリア and built again",
+     {[](ContractTies& t) { t.cust.FindSaikensById(3)->transferFee = 0; },
+      [](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"claim 2's fee raised after October was sent, then October's receipt taken back",
+     {[](ContractTies& t) { t.cust.FindSaikensById(2)->transferFee = 440; },
+      [](ContractTies& t) { CancelReceipt(t.cust, 0); }, [](ContractTies& t) { BuildRemittances(t.cust); }}},
+    {"claim 3's fee dropped, November's receipt taken back, 請求予定をクリア and built again",
+     {[](ContractTies& t) { t.cust.FindSaikensById(3)->transferFee = 0; },
+      [](ContractTies& t) { CancelReceipt(t.cust, 1); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"October's receipt taken back while the plans stand cleared, then built again",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { CancelReceipt(t.cust, 0); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"claim 3's settlement redrawn to end in November, 請求予定をクリア, then October's receipt taken back and built again",
+     {[](ContractTies& t) { t.RedrawShorter(2); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { CancelReceipt(t.cust, 0); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"a twin of claim 3 from November, claim 3's settlement redrawn to end in November, 置き換え",
+     {[](ContractTies& t) { t.RedrawShorter(2); }, [](ContractTies& t) { ReplaceWithLatestPlans(t.cust); }},
+     true,
+     [](ContractTies& t) { t.Contract(5, 440, 15000, 11); }},
+    {"a twin of claim 3 from November, claim 3's settlement redrawn to end in November, 請求予定をクリア and built again",
+     {[](ContractTies& t) { t.RedrawShorter(2); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }},
+     true,
+     [](ContractTies& t) { t.Contract(5, 440, 15000, 11); }},
+    {"a twin of claim 3 from November, its receipts taken back newest first, 請求予定をクリア and built again",
+     {[](ContractTies& t) { CancelReceipt(t.cust, 1); }, [](ContractTies& t) { CancelReceipt(t.cust, 0); },
+      [](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }},
+     true,
+     [](ContractTies& t) { t.Contract(5, 440, 15000, 11); }},
+    {"a twin of claim 3 from November with claim 3's fee dropped, 請求予定をクリア and built again",
+     {[](ContractTies& t) { t.cust.FindSaikensById(3)->transferFee = 0; }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }},
+     false,
+     [](ContractTies& t) { t.Contract(5, 440, 15000, 11); }},
     {"claim 3's creditor replaced", {[](ContractTies& t) { t.Replace(3, 9, "丁社"); }}},
     {"claim 2's creditor replaced", {[](ContractTies& t) { t.Replace(2, 9, "丁社"); }}},
     {"claim 3's creditor replaced while the plans stand cleared",
@@ -176,6 +230,7 @@ class ContractRetie : public ContractTies, public ::testing::WithParamInterface<
 TEST_P(ContractRetie, EachLineStaysWithOneContract) {
     const CRetie& r = GetParam();
     SCOPED_TRACE(r.step);
+    if (r.before) r.before(*this);
     Invoice();
     int n = 0;
     for (const auto& part : r.parts) {
@@ -207,3 +262,78 @@ TEST_F(ContractTies, LineEditedToNothingTakesTheReplacingCreditorsName) {
     EXPECT_EQ(december->lines[at]->Name, "丁社");
     EXPECT_EQ(Close(), "");
 }
+
+namespace {
+
+// A step that cannot tie each invoiced line to one contract: it returns the message it refused with.
+struct CRefusedRetie {
+    const char* step;
+    std::function<void(ContractTies&)> before;    // before anything is invoiced
+    std::function<void(ContractTies&)> setUp;     // once invoiced, before the step
+    std::function<CString(ContractTies&)> refused;
+};
+
+// The twin of claim 3 (乙社 at the same amount and fee) and claim 3 both redrawn to end in November
+// while December is invoiced: two lines of one name, amount and fee that no contract runs to.
+const CRefusedRetie kRefusedReties[] = {
+    {"最新の返済計画案に置き換え", [](ContractTies& t) { t.Contract(5, 440, 15000, 10); },
+     [](ContractTies& t) { t.RedrawBothToNovember(); },
+     [](ContractTies& t) {
+         CString refusal;
+         EXPECT_FALSE(ReplaceWithLatestPlans(t.cust, &refusal));
+         return refusal;
+     }},
+    {"the plans built again after 請求予定をクリア", [](ContractTies& t) { t.Contract(5, 440, 15000, 10); },
+     [](ContractTies& t) {
+         t.RedrawBothToNovember();
+         ClearCreditorPlans(t.cust);
+     },
+     [](ContractTies& t) {
+         CString refusal;
+         EXPECT_EQ(BuildBillingPattern(t.cust, true, &refusal), 0);
+         return refusal;
+     }},
+};
+
+class ContractRefusal : public ContractTies, public ::testing::WithParamInterface<CRefusedRetie> {
+public:
+    // The plans and the money, as a text to compare.
+    std::string State() const {
+        std::ostringstream out;
+        const CDemand& d = cust.Demand;
+        for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+            const CHensaiPlan* p = d.plans[i];
+            out << p->claimId << "@" << p->startYear << "-" << p->startMonth << ":";
+            for (INT_PTR k = 0; k < p->monthAmounts.GetSize(); ++k)
+                out << p->monthAmounts[k] << "/" << (int)p->monthFlags[k] << " ";
+            out << "; ";
+        }
+        out << "預り金 " << d.Azukarikin << "; ";
+        for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
+            out << "claim " << d.creditAccounts[i]->claimId << " holds " << d.creditAccounts[i]->collectedAmount << "; ";
+        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+            out << "remit " << d.remittances[i]->claimId << " " << d.remittances[i]->planMonth.month << " "
+                << d.remittances[i]->Val << "+" << d.remittances[i]->Fee << "; ";
+        return out.str();
+    }
+};
+
+}  // namespace
+
+TEST_P(ContractRefusal, RefusesNamingTheMonthAndLeavesTheCase) {
+    const CRefusedRetie& r = GetParam();
+    SCOPED_TRACE(r.step);
+    r.before(*this);
+    Invoice();
+    r.setUp(*this);
+    Check("set up");
+    const std::string before = State();
+    CMessageBoxDriver::Instance().Reset();
+    const CString refusal = r.refused(*this);
+    EXPECT_NE(refusal.Find(FormatMonth(2023, 12) + "分"), -1) << refusal.GetString();
+    EXPECT_EQ(State(), before);
+    Check("refused");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ContractRefusal, ::testing::ValuesIn(kRefusedReties),
+                         [](const auto& info) { return "Step" + std::to_string(info.index); });

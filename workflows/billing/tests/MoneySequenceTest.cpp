@@ -165,7 +165,11 @@ protected:
         const CDemand& d = cust.Demand;
         std::ostringstream out;
         // Billing by the plans on again, where it was left off.
-        if (plansCleared_) BuildBillingPattern(cust);
+        if (plansCleared_) {
+            // As the billing page builds them: plans that cannot tie every invoiced line are not built.
+            CString refused;
+            BuildBillingPattern(cust, true, &refused);
+        }
         for (int round = 0; round < 20; ++round) {
             LONGLONG due = -1;
             for (INT_PTR i = 0; i < d.bills.GetSize() && due < 0; ++i)
@@ -381,7 +385,10 @@ protected:
             } else {
                 plansCleared_ = false;
             }
-            if (!plansCleared_) BuildBillingPattern(cust);
+            if (!plansCleared_) {
+                CString refused;
+                BuildBillingPattern(cust, true, &refused);
+            }
             break;
         case 19:  // the creditor page replaces a claim's creditor by another, as its page does
             if (const int claim = AnyCreditor((unsigned)pick(8)); claim != 0) {
@@ -816,7 +823,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
                                            CWideSeed{745320, false, false}, CWideSeed{745320, false, true},
                                            CWideSeed{786177, true, true}, CWideSeed{784720, false, true},
                                            CWideSeed{804122, false, true}, CWideSeed{3136, false, true},
-                                           CWideSeed{3001109, false, true}, CWideSeed{4005829, true, true}),
+                                           CWideSeed{3001109, false, true}, CWideSeed{4005829, true, true},
+                                           CWideSeed{3007210, true, false}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
                                     (info.param.window ? "_window" : "");

@@ -4,6 +4,9 @@
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/PlanLayout.h"
+#include "common/EraDate.h"
 #include "workflows/billing/dialogs/BillingServices.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/MenuDemandDemand.h"
@@ -318,9 +321,50 @@ TEST_F(InvoicedMonthPages, PlansBuiltAnewWithoutAnInvoicedMonthAreRefused) {
     ASSERT_GE(Ui().MessageBoxes().size(), 2u);
     EXPECT_EQ(Ui().MessageBoxes()[Ui().MessageBoxes().size() - 2].text,
               "返済計画案が修正されています。\r最新の返済計画案に置き換えますか？");
-    EXPECT_EQ(Ui().LastMessageBoxText(), "既に請求を開始しています。");
+    // Refused as a started plan is, naming the month the new plans would not hold.
+    EXPECT_EQ(Ui().LastMessageBoxText(), "既に請求を開始しています。" + FormatMonth(2023, 10) + "分の甲社への請求が最新の返済計画案にありません。");
     EXPECT_EQ(PlanOf(1)->startMonth, 10);
     EXPECT_EQ(PlanOf(1)->monthFlags[0], kMonthBilled | kMonthCollected);
     EXPECT_EQ(Unsent(), 40000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+// Two contracts of 乙社 alike in amount and fee, both redrawn to end in November while December is
+// invoiced (the first one's October sent), beside one without a fee that ended in November, and the
+// plans cleared: the page opening does not build plans that cannot tell which
+// contract December's lines are for. It says so once, naming the month, and leaves the plans cleared.
+TEST_F(InvoicedMonthPages, PlansThatCannotTieAnInvoicedLineAreNotBuilt) {
+    Plans();
+    // 乙社's contracts in order: 3 with a fee, 4 without (ended), 5 as 3.
+    for (int claim : {3, 4, 5}) {
+        Claim(claim, "乙社", claim == 4 ? 0 : 440);
+        auto* settlement = new CHensaiPlan;
+        if (claim == 4)
+            settlement->CopyFrom(*Plan(claim, 2023, 10, {15000, 15000}));
+        else
+            settlement->CopyFrom(*Plan(claim, 2023, 10, {15000, 15000, 15000, 15000}));
+        cust.PlanList.Add(settlement);
+    }
+    PayMonth(2023, 10);
+    ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
+    PayMonth(2023, 11);
+    ASSERT_NE(CreateMonthlyBill(cust, CDate(2023, 12, 1), CDate(2023, 12, 1), counter), nullptr);
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        if (CHensaiPlan* s = cust.PlanList[i]; s->claimId == 3 || s->claimId == 5) {
+            s->monthAmounts.SetSize(2);
+            s->monthFlags.SetSize(2);
+            s->times = 2;
+            s->amount = 30000;
+        }
+    ClearCreditorPlans(cust);
+    const INT_PTR plans = cust.Demand.plans.GetSize();
+    const LONGLONG held = cust.Demand.Azukarikin;
+    Ui().Reset();
+    Open<CMenuDemandReal>(0);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    const CString told = Ui().LastMessageBoxText();
+    EXPECT_NE(told.Find(FormatMonth(2023, 12) + "分の乙社への請求を"), -1) << told.GetString();
+    EXPECT_NE(told.Find(kPlansNotBuilt), -1) << told.GetString();
+    EXPECT_EQ(cust.Demand.plans.GetSize(), plans);
+    EXPECT_EQ(cust.Demand.Azukarikin, held);
 }
