@@ -286,3 +286,45 @@ TEST_F(UpdateDialogs, EveryFetchFromTheWebServerShowsItsWindowAndStops) {
     }
     CProgressWnd::s_showAfterMs = showAfter;
 }
+
+// A fetch made inside a work that shows its own window with a 中止 (the file update's log window)
+// opens no second window of its own: that 中止 ends the wait, and the log says the update stopped.
+TEST_F(UpdateDialogs, StopOfTheUpdateWindowEndsItsFetchFromAStalledServer) {
+    WriteBytes(m_dir / "OTHER/court.lst", "old court");
+    UpdateStalledServer server;
+    ASSERT_NE(server.port, 0u);
+    UseServer("http://127.0.0.1:" + std::to_string(server.port));
+    const int showAfter = CProgressWnd::s_showAfterMs;
+    CProgressWnd::s_showAfterMs = 0;
+    int secondWindows = 0;
+    // Ended at once, so that a second window cannot leave the test waiting on the server.
+    CProgressWnd::s_onShownForTest = [&](CProgressWnd& window) {
+        ++secondWindows;
+        window.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    };
+    CString log;
+    bool pressed = false;
+    SystemClock::SetSleepForTest([&](unsigned) {
+        CWnd* window = CLongWork::ShownWindow();
+        if (!window || !dynamic_cast<CDownloading*>(window)) return;
+        log = window->GetDlgItem(CDownloading::IDC_LOG)->GetWindowText();
+        if (!pressed) {
+            pressed = true;
+            window->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    CUiDriver::Instance().OnDialog(CVersionUpDlg::IDD, [&](CDialogDriver& d) {
+        static_cast<CVersionUpDlg&>(d.Dialog()).m_nCount = 1;
+        secondWindows = 0;  // the offer's own question was the work then
+        d.End(IDOK);
+    });
+    OnAutoVersionUp(nullptr);
+    CProgressWnd::s_onShownForTest = nullptr;
+    CProgressWnd::s_showAfterMs = showAfter;
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(secondWindows, 0);
+    EXPECT_FALSE(CLongWork::Running());
+    EXPECT_NE(log.Find("更新を中止しました。"), -1) << log;
+    EXPECT_EQ(log.Find("取得できませんでした"), -1) << log;
+    EXPECT_EQ(ReadBytes(m_dir / "OTHER/court.lst"), "old court");
+}
