@@ -191,8 +191,9 @@ void CVersionUpDlg::QueryUpdates() {
     DeleteItems();
     // Long work: the question shows the guard's window once it lasts a moment, and 中止 ends it.
     CProgressWnd progress(AfxGetMainWnd(), "サーバーと通信しています...", 0);
-    m_nCount = QueryVersionUpdates(WebServer(), RunningBuildNumber(), AppServices().otherFolder, m_items,
-                                   [&progress] { return progress.Step(0); });
+    std::function<bool()> keepGoing = [&progress] { return progress.Step(0); };
+    EnclosingWork enclosing(keepGoing);  // the list of files is fetched under this window too
+    m_nCount = QueryVersionUpdates(WebServer(), RunningBuildNumber(), AppServices().otherFolder, m_items, keepGoing);
 }
 
 BOOL CVersionUpDlg::OnInitDialog() {
