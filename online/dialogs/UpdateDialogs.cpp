@@ -58,6 +58,8 @@ const char kTwoBreaks[] = "\r\n\r\n";
 // The work a fetch is made in when that work shows a window of its own with a 中止 (the file
 // update's log): asked while the fetch waits (it keeps the windows answering), false breaks it off.
 std::function<bool()>* s_enclosingKeepGoing = nullptr;
+// Whether the last fetch was broken off by a 中止 (rather than failing).
+bool s_lastFetchStopped = false;
 
 struct EnclosingWork {
     explicit EnclosingWork(std::function<bool()>& keepGoing) : m_previous(s_enclosingKeepGoing) {
@@ -96,6 +98,7 @@ bool GuardedHttpFetch(const CString& url, std::string& bytes) {
         nanosleep(&pause, nullptr);
     }
     transfer.join();
+    s_lastFetchStopped = stop.load();
     if (!fetched || stop.load()) return false;
     bytes = std::move(got);
     return true;
@@ -325,6 +328,9 @@ void OnForceVersionUp(CWnd* frame) {
     HandOver(progress, stop);
 }
 
-void OnForceCreditDbUpdate(CWnd*) { ForceCreditDbUpdate(WebServer(), AppServices().otherFolder); }
+void OnForceCreditDbUpdate(CWnd*) {
+    s_lastFetchStopped = false;  // a list never asked for (no server) was not stopped
+    ForceCreditDbUpdate(WebServer(), AppServices().otherFolder, [] { return s_lastFetchStopped; });
+}
 
 void RegisterUpdateDialogsResources() { RegisterUpdateDialogsTemplates(); }

@@ -256,7 +256,8 @@ TEST_F(UpdateDialogs, EveryFetchFromTheWebServerShowsItsWindowAndStops) {
              OnForceCreditDbUpdate(nullptr);
          },
          [&] {
-             EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "インターネットに正しく接続できませんでした。");
+             // The stop is no failure of the connection: only the question was asked.
+             EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u) << CUiDriver::Instance().LastMessageBoxText();
              EXPECT_FALSE(std::filesystem::exists(m_dir / "OTHER/Credit.lst"));
          }},
         {"最新版の確認",
@@ -289,6 +290,12 @@ TEST_F(UpdateDialogs, EveryFetchFromTheWebServerShowsItsWindowAndStops) {
         work.check();
     }
     CProgressWnd::s_showAfterMs = showAfter;
+    // A stop is told apart from a failure afresh each time: no server at all fails with its word.
+    UseServer("");
+    CUiDriver::Instance().Reset();
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    OnForceCreditDbUpdate(nullptr);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "インターネットに正しく接続できませんでした。");
 }
 
 // A fetch made inside a work that shows its own window with a 中止 (the file update's log window)
