@@ -112,9 +112,10 @@ TEST_F(AutoVersionUp, AFetchBrokenOffByStopEndsTheUpdateStopped) {
         const char* brokenOff;  // the fetch during which 中止 is pressed
         const char* log;
     };
-    for (const Case c : {Case{"/velto4/files.csv", "更新を中止しました。\r\n"},
-                         Case{"/velto4/court.lst", "court.lstをダウンロードします・・・\r\n更新を中止しました。\r\n"},
-                         Case{"/velto4/court.lst.sig", "court.lstをダウンロードします・・・\r\n更新を中止しました。\r\n"}}) {
+    for (const Case c :
+         {Case{"/velto4/files.csv", "更新を中止しました。\r\n"},
+          Case{"/velto4/court.lst", "court.lstをダウンロードします・・・\r\n更新を中止しました。\r\n"},
+          Case{"/velto4/court.lst.sig", "court.lstをダウンロードします・・・\r\n更新を中止しました。\r\n"}}) {
         SCOPED_TRACE(c.brokenOff);
         stop = false;
         log.clear();

@@ -410,7 +410,8 @@ private:
 TEST_F(UpdateDialogs, StopOfTheVersionQueryEndsItsListFetch) {
     CProgressWnd* first = nullptr;
     int windows = 0;
-    UpdateHalfStalledServer server("<result>1</result>\n<BuildNum>4130</BuildNum>\n<Content>起動を速くしました。</Content>\n");
+    UpdateHalfStalledServer server(
+        "<result>1</result>\n<BuildNum>4130</BuildNum>\n<Content>起動を速くしました。</Content>\n");
     ASSERT_NE(server.port, 0u);
     // The clerk presses the window's 中止 once the list keeps the work waiting.
     std::function<void()> pressOnceHeld = [&] {
