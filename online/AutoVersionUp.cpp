@@ -32,6 +32,12 @@ AutoVersionUpEnd RunAutoVersionUp(const CUpdateServer& server, const char* progr
     switch (FetchUpdateList(server, FolderFilePath(otherFolder, "files.csv"), rows)) {
     case UpdateListResult::ok: break;
     case UpdateListResult::notFetched:
+        // Broken off by 中止: nothing was asked of the files.
+        if (Stopped(hooks)) {
+            Log(hooks, "更新を中止しました。\r\n");
+            Wait(hooks, 1);
+            return AutoVersionUpEnd::stopped;
+        }
         Log(hooks, "ファイルの更新情報を取得できませんでした。\r\n");
         Wait(hooks, 5);
         return AutoVersionUpEnd::listNotFetched;
@@ -80,6 +86,11 @@ AutoVersionUpEnd RunAutoVersionUp(const CUpdateServer& server, const char* progr
             ok = CopyFile(target, old, FALSE) != FALSE;
         }
         if (ok) ok = ReplaceFileWith(target, bytes);
+        // A fetch broken off by 中止 is no failure: the old file stays, and the end says so.
+        if (!ok && Stopped(hooks)) {
+            Log(hooks, "\r\n");
+            break;
+        }
         if (!ok) {
             Log(hooks, "失敗しました。\r\n");
             Wait(hooks, 5);

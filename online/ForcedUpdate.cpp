@@ -25,17 +25,25 @@ __time64_t UpdateStampOf(const char* dateText) {
     return JapanMakeTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, 58);
 }
 
-void ForceCreditDbUpdate(const CUpdateServer& server, const char* otherFolder) {
+void ForceCreditDbUpdate(const CUpdateServer& server, const char* otherFolder, std::function<bool()> stopped) {
     if (AfxMessageBox("債権者データベースCredit.lstを新しいものに置き換えます。\nサポート係りから指示があった場合のみ実行してください。",
                       MB_YESNO) != IDYES)
         return;
+    auto wasStopped = [&stopped] { return stopped && stopped(); };
+    // What was replaced before a stop is told as a finished update is, with the restart it needs.
+    CString replaced;
+    auto tellReplaced = [&replaced] {
+        if (!replaced.IsEmpty()) AfxMessageBox(replaced + "を更新しました。\nVeltoraを再起動してください。", MB_OK);
+    };
     std::vector<CUpdateRow> rows;
     switch (FetchUpdateList(server, FolderFilePath(otherFolder, "files.csv"), rows)) {
     case UpdateListResult::ok: break;
-    case UpdateListResult::notFetched: AfxMessageBox("インターネットに正しく接続できませんでした。", MB_OK); return;
+    case UpdateListResult::notFetched:
+        if (wasStopped()) return;
+        AfxMessageBox("インターネットに正しく接続できませんでした。", MB_OK);
+        return;
     case UpdateListResult::unreadable: AfxMessageBox("files.csvが読めないので，処理を中止します。", MB_OK); return;
     }
-    CString replaced;
     for (const CUpdateRow& row : rows) {
         if (row.m_strName.CompareNoCase("Credit.lst") != 0 && row.m_strName.CompareNoCase("Honten.lst") != 0) continue;
         const CString target = FolderFilePath(otherFolder, row.m_strName);
@@ -43,6 +51,10 @@ void ForceCreditDbUpdate(const CUpdateServer& server, const char* otherFolder) {
         // The new list is fetched and verified before anything on disk changes.
         std::string bytes;
         if (!server.FetchVerified("/velto4/" + row.m_strName, bytes)) {
+            if (wasStopped()) {
+                tellReplaced();
+                return;
+            }
             AfxMessageBox(title + "のダウンロードに失敗しました", MB_OK);
             return;
         }
@@ -60,5 +72,5 @@ void ForceCreditDbUpdate(const CUpdateServer& server, const char* otherFolder) {
     if (replaced.IsEmpty())
         AfxMessageBox("更新されたファイルはありません", MB_OK);
     else
-        AfxMessageBox(replaced + "を更新しました。\nVeltoraを再起動してください。", MB_OK);
+        tellReplaced();
 }

@@ -3,12 +3,15 @@
 // program does not reload them; the closing message asks for a restart.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/Time.h"
 #include "online/UpdateList.h"
 
-void ForceCreditDbUpdate(const CUpdateServer& server, const char* otherFolder);
+// stopped: whether a fetch that failed was broken off by 中止 (nothing told for it then, but a list
+// replaced before it).
+void ForceCreditDbUpdate(const CUpdateServer& server, const char* otherFolder, std::function<bool()> stopped = {});
 
 // Replaces target with bytes whole: a temporary file beside it, flushed, renamed over it (the
 // target's mode kept). False when the target is left as it was.

@@ -93,7 +93,7 @@ int QueryVersionUpdates(const CUpdateServer& server, int runningBuild, const cha
     post.m_arrFieldNames.Add("B");
     post.m_arrFieldValues.Add(CString::Printf("%d", runningBuild));
     post.m_bRawResponse = true;
-    post.m_keepGoing = std::move(keepGoing);
+    post.m_keepGoing = keepGoing;
     if (!post.Post()) {
         if (post.m_bAborted) return -1;
         // A post that broke off is told with the transport's code and what arrived; an answer with
@@ -108,7 +108,11 @@ int QueryVersionUpdates(const CUpdateServer& server, int runningBuild, const cha
     // A reply without its result line is a failed query, whatever changed files follow.
     if (count < 0) return -1;
     std::vector<CUpdateRow> rows;
-    if (FetchUpdateList(server, FolderFilePath(otherFolder, "files.csv"), rows) != UpdateListResult::ok) return count;
+    if (FetchUpdateList(server, FolderFilePath(otherFolder, "files.csv"), rows) != UpdateListResult::ok) {
+        // Stopped while the list was asked for: the releases alone would pass for all there is.
+        if (keepGoing && !keepGoing()) return -1;
+        return count;
+    }
     for (const CUpdateRow& row : rows) {
         if (IsProgramFolderRow(row) || !IsUpdatableName(row.m_strName)) continue;
         if (!IsRowNewerThanLocal(row, FolderFilePath(otherFolder, row.m_strName))) continue;

@@ -30,6 +30,7 @@ bool IsRowNewerThanLocal(const CUpdateRow& row, const char* localPath);
 // not configured, another status or a reply without a result line silently); otherwise the releases
 // the server counted plus one item "<name>が更新されています。" for each newer master list.
 // keepGoing is asked now and then while the server is asked (a progress window's step); false breaks
-// the question off, which then fails without a word.
+// the question off, which then fails without a word (also when it comes while the list of files is
+// fetched).
 int QueryVersionUpdates(const CUpdateServer& server, int runningBuild, const char* otherFolder, CVerupItemArray& items,
                         std::function<bool()> keepGoing = {});

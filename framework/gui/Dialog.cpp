@@ -301,12 +301,24 @@ private:
     QPoint m_offset;
 };
 
+// The dialog's Cancel, pressed from outside its button (the close box, Escape). A disabled dialog,
+// or one whose Cancel is disabled just now (a step that must not be left half done), has no Cancel
+// to press; while the dialog answers one such press (its question up), a second asks nothing more.
+void PressCancelOnce(CWnd* dlg) {
+    if (!dlg->IsWindowEnabled()) return;
+    if (CWnd* cancel = dlg->GetDlgItem(IDCANCEL); cancel && !cancel->IsWindowEnabled()) return;
+    static std::set<const CWnd*> s_pressing;
+    if (!s_pressing.insert(dlg).second) return;
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    s_pressing.erase(dlg);  // by address only: the dialog may have deleted itself
+}
+
 class DialogWidget : public QDialog {
 public:
     DialogWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags), m_scroller(new DialogScroller(this)) {}
     void reject() override {
-        // Escape acts as the Cancel button does.
-        if (CWnd* w = WndOf(this)) w->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        // Escape acts as the Cancel button does, and only when that could be pressed.
+        if (CWnd* w = WndOf(this)) PressCancelOnce(w);
     }
     void accept() override {
         if (CWnd* w = WndOf(this)) w->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -594,15 +606,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_CLOSE) return CWnd::DefWindowProc(message, wParam, lParam);
     // A dialog held by long work takes no close, as a disabled one takes none.
     if (CLongWork::CloseRefused(this)) return 0;
-    // A disabled dialog, or one whose Cancel is disabled just now (a step that must not be left
-    // half done), has no Cancel for the close box to press.
-    if (!IsWindowEnabled()) return 0;
-    if (CWnd* cancel = GetDlgItem(IDCANCEL); cancel && !cancel->IsWindowEnabled()) return 0;
-    // While the dialog answers one close (its question up), a second close asks nothing more.
-    static std::set<const CDialog*> s_closing;
-    if (!s_closing.insert(this).second) return 0;
-    SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    s_closing.erase(this);  // by address only: the dialog may have deleted itself
+    PressCancelOnce(this);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct GuardState {
     unsigned long long posts = 0, mainInUseSince = 0;
     // Inside the delivery of a held message (it may open a modal window and wait there).
     int delivering = 0;
+    // The windows of the held messages being delivered: their later held messages wait for that
+    // delivery to return, also when a modal window it opened ends long work of its own.
+    std::vector<QPointer<QWidget>> deliveringTo;
     // Works running now that have a 中止.
     int stoppable = 0;
 };
@@ -173,18 +177,28 @@ bool HoldingFor(const QWidget* top) {
 // the main window stay held, in their order, while a window works on its rows.
 void DeliverHeld() {
     GuardState& s = State();
+    auto behindDelivery = [&s](const HeldMessage& m) {
+        return m.top && std::find(s.deliveringTo.begin(), s.deliveringTo.end(), m.top) != s.deliveringTo.end();
+    };
     for (size_t i = 0; s.depth == 0 && i < s.held.size();) {
-        if (!Deliverable(s.held[i])) {
+        if (!Deliverable(s.held[i]) || behindDelivery(s.held[i])) {
             ++i;
             continue;
         }
         std::function<void()> deliver = std::move(s.held[i].deliver);
+        QPointer<QWidget> top = s.held[i].top;
         s.held.erase(s.held.begin() + (std::ptrdiff_t)i);
         struct Delivering {
-            int& depth;
-            Delivering(int& d) : depth(d) { ++depth; }
-            ~Delivering() { --depth; }
-        } delivering(s.delivering);
+            GuardState& s;
+            Delivering(GuardState& state, QPointer<QWidget> top) : s(state) {
+                ++s.delivering;
+                s.deliveringTo.push_back(top);
+            }
+            ~Delivering() {
+                --s.delivering;
+                s.deliveringTo.pop_back();
+            }
+        } delivering(s, top);
         deliver();
     }
 }

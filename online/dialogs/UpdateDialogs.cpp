@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -54,9 +55,26 @@ void RegisterUpdateDialogsTemplates() {
 
 const char kTwoBreaks[] = "\r\n\r\n";
 
+// The work a fetch is made in when that work shows a window of its own with a 中止 (the file
+// update's log): asked while the fetch waits (it keeps the windows answering), false breaks it off.
+std::function<bool()>* s_enclosingKeepGoing = nullptr;
+// Whether the last fetch was broken off by a 中止 (rather than failing).
+bool s_lastFetchStopped = false;
+
+struct EnclosingWork {
+    explicit EnclosingWork(std::function<bool()>& keepGoing) : m_previous(s_enclosingKeepGoing) {
+        s_enclosingKeepGoing = &keepGoing;
+    }
+    ~EnclosingWork() { s_enclosingKeepGoing = m_previous; }
+    EnclosingWork(const EnclosingWork&) = delete;
+    EnclosingWork& operator=(const EnclosingWork&) = delete;
+    std::function<bool()>* m_previous;
+};
+
 // A question to the web server is long work: the transfer runs beside the windows, which stay
 // painted while the server is slow; the guard's window shows once it lasts a moment, and its 中止
-// breaks the transfer off (a fetch that got nothing).
+// breaks the transfer off (a fetch that got nothing). Inside a work with a window and a 中止 of its
+// own, that window and its 中止 serve: a second one on top would leave the first one's 中止 unheard.
 bool GuardedHttpFetch(const CString& url, std::string& bytes) {
     std::atomic<bool> done{false}, stop{false};
     bool fetched = false;
@@ -71,13 +89,16 @@ bool GuardedHttpFetch(const CString& url, std::string& bytes) {
         fetched = HttpGetToString(request, got, result);
         done.store(true, std::memory_order_release);
     });
-    CProgressWnd progress(AfxGetMainWnd(), "サーバーと通信しています...", 0);
+    std::function<bool()>* enclosing = s_enclosingKeepGoing;
+    std::unique_ptr<CProgressWnd> progress;
+    if (!enclosing) progress = std::make_unique<CProgressWnd>(AfxGetMainWnd(), "サーバーと通信しています...", 0);
     while (!done.load(std::memory_order_acquire)) {
-        if (!progress.Step(0)) stop.store(true);
+        if (enclosing ? !(*enclosing)() : !progress->Step(0)) stop.store(true);
         const timespec pause{0, 5 * 1000 * 1000};
         nanosleep(&pause, nullptr);
     }
     transfer.join();
+    s_lastFetchStopped = stop.load();
     if (!fetched || stop.load()) return false;
     bytes = std::move(got);
     return true;
@@ -173,8 +194,9 @@ void CVersionUpDlg::QueryUpdates() {
     DeleteItems();
     // Long work: the question shows the guard's window once it lasts a moment, and 中止 ends it.
     CProgressWnd progress(AfxGetMainWnd(), "サーバーと通信しています...", 0);
-    m_nCount = QueryVersionUpdates(WebServer(), RunningBuildNumber(), AppServices().otherFolder, m_items,
-                                   [&progress] { return progress.Step(0); });
+    std::function<bool()> keepGoing = [&progress] { return progress.Step(0); };
+    EnclosingWork enclosing(keepGoing);  // the list of files is fetched under this window too
+    m_nCount = QueryVersionUpdates(WebServer(), RunningBuildNumber(), AppServices().otherFolder, m_items, keepGoing);
 }
 
 BOOL CVersionUpDlg::OnInitDialog() {
@@ -286,6 +308,12 @@ void OnAutoVersionUp(CWnd* frame) {
     hooks.afterHonten = [] { RemapUserCreditHeadOffices(Masters().honten, Masters().credits); };
     hooks.handOver = [&] { HandOver(progress, stop); };
     DWORD flags = AppServices().extFlags;
+    // The log window's 中止 also breaks off a fetch from a server slow to answer.
+    std::function<bool()> keepGoing = [&stop] {
+        AfxPumpWaitingMessages();
+        return !stop;
+    };
+    EnclosingWork enclosing(keepGoing);
     RunAutoVersionUp(WebServer(), GetProgramFolder(), AppServices().otherFolder, running, flags, hooks);
     if (progress) progress->DestroyWindow();
 }
@@ -300,6 +328,9 @@ void OnForceVersionUp(CWnd* frame) {
     HandOver(progress, stop);
 }
 
-void OnForceCreditDbUpdate(CWnd*) { ForceCreditDbUpdate(WebServer(), AppServices().otherFolder); }
+void OnForceCreditDbUpdate(CWnd*) {
+    s_lastFetchStopped = false;  // a list never asked for (no server) was not stopped
+    ForceCreditDbUpdate(WebServer(), AppServices().otherFolder, [] { return s_lastFetchStopped; });
+}
 
 void RegisterUpdateDialogsResources() { RegisterUpdateDialogsTemplates(); }

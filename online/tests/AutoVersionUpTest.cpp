@@ -103,6 +103,37 @@ TEST_F(AutoVersionUp, DecliningTheCreditListCanSkipBothForGood) {
     EXPECT_EQ(Other("honten.lst"), "new honten");
 }
 
+// 中止 pressed while a fetch waits breaks the fetch off: that is the update stopped, not failed,
+// and every file stays as it was.
+TEST_F(AutoVersionUp, AFetchBrokenOffByStopEndsTheUpdateStopped) {
+    Publish(std::string(kBase) + "/velto4/files.csv", "court.lst,,2030/01/01\r\n");
+    Publish(std::string(kBase) + "/velto4/court.lst", "new court");
+    struct Case {
+        const char* brokenOff;  // the fetch during which 中止 is pressed
+        const char* log;
+    };
+    for (const Case c :
+         {Case{"/velto4/files.csv", "更新を中止しました。\r\n"},
+          Case{"/velto4/court.lst", "court.lstをダウンロードします・・・\r\n更新を中止しました。\r\n"},
+          Case{"/velto4/court.lst.sig", "court.lstをダウンロードします・・・\r\n更新を中止しました。\r\n"}}) {
+        SCOPED_TRACE(c.brokenOff);
+        stop = false;
+        log.clear();
+        CUpdateServer::FetchFunction files = Fetch();
+        CUpdateServer server(kBase, m_key, [&](const CString& url, std::string& bytes) {
+            if (url.str() == std::string(kBase) + c.brokenOff) {
+                stop = true;
+                return false;
+            }
+            return files(url, bytes);
+        });
+        EXPECT_EQ(RunAutoVersionUp(server, m_dir.Path("PROGRAM"), m_dir.Path("OTHER"), 4125, flags, hooks),
+                  AutoVersionUpEnd::stopped);
+        EXPECT_EQ(log, CString(c.log).str());
+        EXPECT_EQ(Other("court.lst"), "old court");
+    }
+}
+
 TEST_F(AutoVersionUp, NewerProgramHandsOverAndStopEndsBeforeTheNextRow) {
     Publish(std::string(kBase) + "/velto4/files.csv", "court.lst,,2030/01/01\r\nvelto.exe,4126\r\n");
     Publish(std::string(kBase) + "/velto4/court.lst", "new court");

@@ -321,6 +321,43 @@ TEST_F(ForcedUpdateTest, RefusalsAndFailuresLeaveTheListsInPlace) {
     }
 }
 
+// 中止 pressed while a list is fetched breaks that fetch off: no failure is told for it, and a list
+// replaced before it is still told, with the restart it needs.
+TEST_F(ForcedUpdateTest, AStopToldNoFailureAndTheListReplacedBeforeItIsTold) {
+    const std::string list = std::string(kBase) + "/velto4/files.csv";
+    const struct {
+        const char* brokenOff;
+        std::vector<std::string> texts;
+        const char* credit;
+    } cases[] = {
+        {"/velto4/files.csv", {kAsk}, "old credit"},
+        {"/velto4/Honten.lst", {kAsk, "CREDIT.LSTを更新しました。\nVeltoraを再起動してください。"}, "new credit"},
+        {"/velto4/Honten.lst.sig", {kAsk, "CREDIT.LSTを更新しました。\nVeltoraを再起動してください。"}, "new credit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.brokenOff);
+        WriteBytes(m_dir / "OTHER/Credit.lst", "old credit");
+        Publish(list, "CREDIT.LST,,2026/12/01\r\nHonten.lst,,2026/12/01\r\n");
+        Publish(std::string(kBase) + "/velto4/CREDIT.LST", "new credit");
+        Publish(std::string(kBase) + "/velto4/Honten.lst", "new honten");
+        Boxes().Reset();
+        Boxes().AnswerMessageBox(IDYES);
+        bool stopped = false;
+        CUpdateServer::FetchFunction files = Fetch();
+        CUpdateServer server(kBase, m_key, [&](const CString& url, std::string& bytes) {
+            if (url.str() == std::string(kBase) + c.brokenOff) {
+                stopped = true;
+                return false;
+            }
+            return files(url, bytes);
+        });
+        ForceCreditDbUpdate(server, m_dir.Path("OTHER"), [&] { return stopped; });
+        EXPECT_EQ(Texts(), c.texts);
+        EXPECT_EQ(Other("Credit.lst"), c.credit);
+        EXPECT_EQ(Other("Honten.lst"), "old honten");
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -371,6 +371,8 @@ const DialogCloseWay kDialogCloseWays[] = {
     {"WM_CLOSE", [](CDialog& d) { d.SendMessage(WM_CLOSE); }},
     {"the close box", [](CDialog& d) { UiInput::CloseByDesktop(&d); }},
     {"the system menu", [](CDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+    // Escape is the Cancel button's key: a Cancel disabled is not pressed by it either.
+    {"Escape", [](CDialog& d) { UiInput::Key(d.GetDlgItem(IDC_TEXT) ? d.GetDlgItem(IDC_TEXT) : &d, VK_ESCAPE); }},
 };
 }  // namespace
 

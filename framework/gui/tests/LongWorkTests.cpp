@@ -266,34 +266,42 @@ TEST(LongWorkTimers, AQuestionTheWorkAsksOverAHeldWindowTicksAndTakesItsMessages
 
 // The first of two held commands opens a modal window (a double click queued on a grid): that
 // window takes its own timer and the messages it posts, while the second command still waits
-// behind the first.
+// behind the first, also when the modal window runs long work of its own (whose end lets held
+// messages go).
 TEST(LongWorkMessages, AHeldCommandThatOpensAModalWindowLeavesThatWindowItsMessages) {
     (void)s_tickingTemplate;
     CWinApp app("Veltora");
-    CTicking before;
-    ASSERT_TRUE(before.Create(IDD_LONGWORK_TICKING, nullptr));
-    bool ended = false;
-    INT_PTR result = 0;
-    std::vector<UINT> whileOpen;
-    before.onCommand = [&](UINT id) {
-        if (id != 101) return;
-        CAskedByTheWork question(&before);
-        Ui().OnDialog(IDD_LONGWORK_TICKING, [&](CDialogDriver& d) {
-            ended = CUiDriver::PumpUntil([&] { return d.Dialog().IsEnded(); }, 10000);
-            whileOpen = before.commands;
-        });
-        result = question.DoModal();
-    };
-    before.PostMessage(WM_COMMAND, 101);
-    before.PostMessage(WM_COMMAND, 102);
-    {
-        CLongWork work(&before);
-        QApplication::processEvents();
+    for (const bool modalWorks : {false, true}) {
+        SCOPED_TRACE(modalWorks ? "the modal window runs long work" : "the modal window waits");
+        CTicking before;
+        ASSERT_TRUE(before.Create(IDD_LONGWORK_TICKING, nullptr));
+        bool ended = false;
+        INT_PTR result = 0;
+        std::vector<UINT> whileOpen;
+        before.onCommand = [&](UINT id) {
+            if (id != 101) return;
+            CAskedByTheWork question(&before);
+            Ui().OnDialog(IDD_LONGWORK_TICKING, [&](CDialogDriver& d) {
+                if (modalWorks) {
+                    CLongWork work(&d.Dialog());
+                    QApplication::processEvents();
+                }
+                ended = CUiDriver::PumpUntil([&] { return d.Dialog().IsEnded(); }, 10000);
+                whileOpen = before.commands;
+            });
+            result = question.DoModal();
+        };
+        before.PostMessage(WM_COMMAND, 101);
+        before.PostMessage(WM_COMMAND, 102);
+        {
+            CLongWork work(&before);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(PumpUntil([&] { return before.commands.size() == 2; }));
+        EXPECT_TRUE(ended) << "the modal window never got its own messages";
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(whileOpen, std::vector<UINT>{101});
+        EXPECT_EQ(before.commands, (std::vector<UINT>{101, 102}));
+        before.DestroyWindow();
     }
-    EXPECT_TRUE(PumpUntil([&] { return before.commands.size() == 2; }));
-    EXPECT_TRUE(ended) << "the modal window never got its own messages";
-    EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(whileOpen, std::vector<UINT>{101});
-    EXPECT_EQ(before.commands, (std::vector<UINT>{101, 102}));
-    before.DestroyWindow();
 }

@@ -7,8 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "controls/ProgressWnd.h"
 #include "core/Paths.h"
@@ -252,7 +256,8 @@ TEST_F(UpdateDialogs, EveryFetchFromTheWebServerShowsItsWindowAndStops) {
              OnForceCreditDbUpdate(nullptr);
          },
          [&] {
-             EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "インターネットに正しく接続できませんでした。");
+             // The stop is no failure of the connection: only the question was asked.
+             EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u) << CUiDriver::Instance().LastMessageBoxText();
              EXPECT_FALSE(std::filesystem::exists(m_dir / "OTHER/Credit.lst"));
          }},
         {"最新版の確認",
@@ -285,4 +290,158 @@ TEST_F(UpdateDialogs, EveryFetchFromTheWebServerShowsItsWindowAndStops) {
         work.check();
     }
     CProgressWnd::s_showAfterMs = showAfter;
+    // A stop is told apart from a failure afresh each time: no server at all fails with its word.
+    UseServer("");
+    CUiDriver::Instance().Reset();
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    OnForceCreditDbUpdate(nullptr);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "インターネットに正しく接続できませんでした。");
+}
+
+// A fetch made inside a work that shows its own window with a 中止 (the file update's log window)
+// opens no second window of its own: that 中止 ends the wait, and the log says the update stopped.
+TEST_F(UpdateDialogs, StopOfTheUpdateWindowEndsItsFetchFromAStalledServer) {
+    WriteBytes(m_dir / "OTHER/court.lst", "old court");
+    UpdateStalledServer server;
+    ASSERT_NE(server.port, 0u);
+    UseServer("http://127.0.0.1:" + std::to_string(server.port));
+    const int showAfter = CProgressWnd::s_showAfterMs;
+    CProgressWnd::s_showAfterMs = 0;
+    int secondWindows = 0;
+    // Ended at once, so that a second window cannot leave the test waiting on the server.
+    CProgressWnd::s_onShownForTest = [&](CProgressWnd& window) {
+        ++secondWindows;
+        window.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    };
+    CString log;
+    bool pressed = false;
+    SystemClock::SetSleepForTest([&](unsigned) {
+        CWnd* window = CLongWork::ShownWindow();
+        if (!window || !dynamic_cast<CDownloading*>(window)) return;
+        log = window->GetDlgItem(CDownloading::IDC_LOG)->GetWindowText();
+        if (!pressed) {
+            pressed = true;
+            window->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    CUiDriver::Instance().OnDialog(CVersionUpDlg::IDD, [&](CDialogDriver& d) {
+        static_cast<CVersionUpDlg&>(d.Dialog()).m_nCount = 1;
+        secondWindows = 0;  // the offer's own question was the work then
+        d.End(IDOK);
+    });
+    OnAutoVersionUp(nullptr);
+    CProgressWnd::s_onShownForTest = nullptr;
+    CProgressWnd::s_showAfterMs = showAfter;
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(secondWindows, 0);
+    EXPECT_FALSE(CLongWork::Running());
+    EXPECT_NE(log.Find("更新を中止しました。"), -1) << log;
+    EXPECT_EQ(log.Find("取得できませんでした"), -1) << log;
+    EXPECT_EQ(ReadBytes(m_dir / "OTHER/court.lst"), "old court");
+}
+
+namespace {
+
+// Answers the first request (the question for releases) with `reply` and then holds every other
+// connection without a word (`holding` once it holds one).
+class UpdateHalfStalledServer {
+public:
+    explicit UpdateHalfStalledServer(std::string reply) : m_reply(std::move(reply)) {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&at), size) == 0 && listen(m_fd, 16) == 0 &&
+            getsockname(m_fd, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+            port = ntohs(at.sin_port);
+        if (port) m_thread = std::thread([this] { Serve(); });
+    }
+    ~UpdateHalfStalledServer() {
+        if (m_fd >= 0) shutdown(m_fd, SHUT_RDWR);
+        if (m_thread.joinable()) m_thread.join();
+        for (int held : m_held) close(held);
+        if (m_fd >= 0) close(m_fd);
+    }
+    unsigned port = 0;
+    std::atomic<bool> holding{false};
+
+private:
+    void Serve() {
+        for (bool first = true;; first = false) {
+            const int c = accept(m_fd, nullptr, nullptr);
+            if (c < 0) return;
+            if (!first) {
+                m_held.push_back(c);
+                holding.store(true);
+                continue;
+            }
+            // The whole request (headers and the form's body) before the answer.
+            std::string request;
+            char buffer[4096];
+            for (;;) {
+                const size_t head = request.find("\r\n\r\n");
+                if (head != std::string::npos) {
+                    const size_t at = request.find("Content-Length: ");
+                    const size_t length = at == std::string::npos ? 0 : std::stoul(request.substr(at + 16));
+                    if (request.size() >= head + 4 + length) break;
+                }
+                const ssize_t got = read(c, buffer, sizeof buffer);
+                if (got <= 0) break;
+                request.append(buffer, (size_t)got);
+            }
+            const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(m_reply.size()) +
+                                       "\r\nConnection: close\r\n\r\n" + m_reply;
+            (void)!write(c, answer.data(), answer.size());
+            close(c);
+        }
+    }
+    int m_fd = -1;
+    std::string m_reply;
+    std::vector<int> m_held;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+// 最新版の確認 asks for the releases and then for the list of files, under one window: its 中止
+// pressed while the list keeps it waiting ends the wait, no second window shows, and the offer says
+// that it got nothing rather than showing the releases as all there is.
+TEST_F(UpdateDialogs, StopOfTheVersionQueryEndsItsListFetch) {
+    CProgressWnd* first = nullptr;
+    int windows = 0;
+    UpdateHalfStalledServer server(
+        "<result>1</result>\n<BuildNum>4130</BuildNum>\n<Content>起動を速くしました。</Content>\n");
+    ASSERT_NE(server.port, 0u);
+    // The clerk presses the window's 中止 once the list keeps the work waiting.
+    std::function<void()> pressOnceHeld = [&] {
+        if (server.holding.load() && first)
+            first->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        else
+            CLongWork::OnFirstPumpForTest(pressOnceHeld);
+    };
+    CLongWork::OnFirstPumpForTest(pressOnceHeld);
+    UseServer("http://127.0.0.1:" + std::to_string(server.port));
+    const int showAfter = CProgressWnd::s_showAfterMs;
+    CProgressWnd::s_showAfterMs = 0;
+    CProgressWnd::s_onShownForTest = [&](CProgressWnd& window) {
+        ++windows;
+        if (!first)
+            first = &window;
+        else
+            window.SendMessage(WM_COMMAND, IDCANCEL, 0);  // a second window: ended, so the test ends
+    };
+    CString text;
+    CVersionUpDlg dlg;
+    CUiDriver::Instance().OnDialog(CVersionUpDlg::IDD, [&](CDialogDriver& d) {
+        text = d.Text(CVersionUpDlg::IDC_TEXT);
+        d.Click(IDCANCEL);
+    });
+    dlg.DoModal();
+    CLongWork::OnFirstPumpForTest(nullptr);
+    CProgressWnd::s_onShownForTest = nullptr;
+    CProgressWnd::s_showAfterMs = showAfter;
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(text, "更新情報の取得に失敗しました。電話で問い合わせるか，後でやり直してください。");
+    EXPECT_FALSE(CLongWork::Running());
 }
