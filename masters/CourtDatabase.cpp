@@ -38,6 +38,7 @@ const CListIdentity<CCourtSub> kCourtSubIdentity = {
     {{"電話番号", [](const CCourtSub& s) { return s.phone; }}, {"FAX番号", [](const CCourtSub& s) { return s.fax; }}},
     false,
     CourtSubBytes,
+    [](CCourtSub& to, const CCourtSub& from) { to.CopyFrom(from); },
 };
 
 }  // namespace

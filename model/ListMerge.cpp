@@ -51,8 +51,10 @@ CListMergeOutcome MergeListEntries(const std::vector<CListMergeEntry>& base, con
         if (changed && changedSinceBase(theirs[j]) && theirs[j].bytes != mine[i].bytes)
             out.bothChanged.emplace_back(i, j);
     }
-    for (size_t j = 0; j < theirs.size(); ++j)
+    for (size_t j = 0; j < theirs.size(); ++j) {
         if (ts[j].other < 0) ts[j] = {changedSinceBase(theirs[j]), {false, j}, -1};
+        out.sameAsMine.push_back(ts[j].other);
+    }
 
     // The file's order leads, unless only this PC rearranged the rows.
     bool theirOrderKept = true;

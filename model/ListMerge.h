@@ -35,6 +35,9 @@ struct CListIdentity {
     bool ordered = false;
     // The record as the file holds it.
     std::function<std::vector<BYTE>(T&)> bytes;
+    // Makes a record hold another's content: this PC's records take the other PC's changes in place,
+    // so that what points at them stays valid.
+    std::function<void(T&, const T&)> copy;
 };
 
 // A record as the merge sees it: its key (with its count among records of that key) and its bytes.
@@ -53,6 +56,8 @@ struct CListMergeOutcome {
     std::vector<CListMergePick> picks;
     // Records both PCs changed, each its own way: this PC's place, the file's place.
     std::vector<std::pair<size_t, size_t>> bothChanged;
+    // For each of the file's records, this PC's record of the same key (its place), else -1.
+    std::vector<long> sameAsMine;
 };
 
 // Added here: in. Removed here: out, unless the other PC changed it. Changed here: this PC's,
@@ -88,7 +93,9 @@ std::vector<T*> MergeRecords(std::vector<T*>& mine, std::vector<T*>& theirs, con
         }
     std::vector<T*> out;
     for (const CListMergePick& p : o.picks) {
-        T*& slot = p.mine ? mine[p.at] : theirs[p.at];
+        const long same = p.mine ? -1 : o.sameAsMine[p.at];
+        if (same >= 0) identity.copy(*mine[(size_t)same], *theirs[p.at]);
+        T*& slot = p.mine ? mine[p.at] : same >= 0 ? mine[(size_t)same] : theirs[p.at];
         out.push_back(slot);
         slot = nullptr;
     }
@@ -105,12 +112,23 @@ std::vector<BYTE> StoredBytes(T& record) {
     return mem.Detach();
 }
 
+// Makes to hold what from holds, through their stored form.
+template <class T>
+void CopyStored(T& to, const T& from) {
+    const std::vector<BYTE> bytes = StoredBytes(const_cast<T&>(from));
+    CMemFile mem(bytes.data(), bytes.size());
+    CArchive ar(&mem, CArchive::load);
+    to.Serialize(ar);
+}
+
 // Under the file's lock, for a count-framed list whose records store themselves: joins records with
 // the file's bytes (now) as another PC left them since this PC read base. False, with records as they
-// were, when now cannot be read as the list.
+// were, when now cannot be read as the list. This PC's records the merge leaves out go to retired
+// when given (what points at them stays valid until the caller lets them go), else are deleted.
 template <class T>
 bool MergeWithFileBytes(std::vector<T*>& records, const std::vector<BYTE>& now, const std::vector<CListMergeEntry>& base,
-                        const CListIdentity<T>& identity, int maxCount, std::vector<CRecordClash>& clashes) {
+                        const CListIdentity<T>& identity, int maxCount, std::vector<CRecordClash>& clashes,
+                        std::vector<T*>* retired = nullptr) {
     std::vector<T*> theirs;
     try {
         CMemFile mem(now.data(), now.size());
@@ -126,7 +144,12 @@ bool MergeWithFileBytes(std::vector<T*>& records, const std::vector<BYTE>& now, 
     }
     std::vector<T*> mine = records;
     records = MergeRecords(mine, theirs, base, identity, clashes);
-    for (T* r : mine) delete r;
+    for (T* r : mine) {
+        if (r && retired)
+            retired->push_back(r);
+        else
+            delete r;
+    }
     for (T* r : theirs) delete r;
     return true;
 }

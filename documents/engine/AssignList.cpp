@@ -238,6 +238,8 @@ void CAssignList::RemoveAt(int i) {
 void CAssignList::Clear() {
     for (CGenItem* g : m_items) delete g;
     m_items.clear();
+    for (CGenItem* g : m_retired) delete g;
+    m_retired.clear();
 }
 
 namespace {
@@ -251,6 +253,7 @@ const CListIdentity<CGenItem> kAssignIdentity = {
      {"コメント", [](const CGenItem& g) { return g.note; }}},
     true,
     StoredBytes<CGenItem>,
+    CopyStored<CGenItem>,
 };
 
 }  // namespace
@@ -328,7 +331,7 @@ bool CAssignList::Save() {
         std::vector<BYTE> now((size_t)file.GetLength());
         now.resize(now.empty() ? 0 : file.Read(now.data(), (UINT)now.size()));
         if (!now.empty() && now != m_read)
-            MergeWithFileBytes(m_items, now, m_base, kAssignIdentity, kMaxItems, clashes);
+            MergeWithFileBytes(m_items, now, m_base, kAssignIdentity, kMaxItems, clashes, &m_retired);
         CMemFile mem;
         CArchive ar(&mem, CArchive::store, 4096);
         ar << (int)m_items.size();

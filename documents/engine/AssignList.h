@@ -97,5 +97,7 @@ private:
     // changes against.
     std::vector<BYTE> m_read;
     std::vector<CListMergeEntry> m_base;
+    // Rows another PC removed while a choice may still point at them (kept until the list is cleared).
+    std::vector<CGenItem*> m_retired;
     void KeepAsRead(std::vector<BYTE> bytes);
 };

@@ -23,6 +23,7 @@ const CListIdentity<CButtonName> kButtonIdentity = {
     {{"表示名", [](const CButtonName& b) { return b.caption; }}},
     false,
     StoredBytes<CButtonName>,
+    CopyStored<CButtonName>,
 };
 
 LONGLONG ButtonFileTime(const CString& path) {

@@ -32,6 +32,7 @@ const CListIdentity<CPenaltyRule> kRuleIdentity = {
      {"説明", [](const CPenaltyRule& r) { return r.Description; }}},
     true,
     StoredBytes<CPenaltyRule>,
+    CopyStored<CPenaltyRule>,
 };
 
 std::vector<CPenaltyRule*> RulesOf(const CRecList<CPenaltyRule>& l) {

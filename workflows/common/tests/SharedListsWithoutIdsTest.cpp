@@ -50,6 +50,8 @@ public:
     virtual void Add(const std::string& after, const std::string& key, const std::string& value) = 0;
     virtual void Change(const std::string& key, const std::string& value) = 0;
     virtual void Remove(const std::string& key) = 0;
+    // The record of a key as this PC holds it (what a dialog may point at), or null.
+    virtual const void* Record(const std::string& key) const = 0;
 };
 
 template <class T, class Holder>
@@ -75,6 +77,11 @@ public:
     }
     void Change(const std::string& key, const std::string& value) override { m_set(*m_access.at(Find(key)), value); }
     void Remove(const std::string& key) override { m_access.remove(Find(key)); }
+    const void* Record(const std::string& key) const override {
+        for (size_t i = 0; i < m_access.size(); ++i)
+            if (m_key(*m_access.at(i)) == key) return m_access.at(i);
+        return nullptr;
+    }
 
 private:
     size_t Find(const std::string& key) const {
@@ -274,7 +281,11 @@ TEST_F(SharedListsWithoutIds, EachPcsAddedChangedAndRemovedRecordsReachTheFile) 
                     ASSERT_TRUE(pcB->Save());
                     for (const auto& [k, v] : pcB->Held()) theirs[k] = v;
                     here.run(*pcA);
-                    for (const auto& [k, v] : pcA->Held()) ours[k] = v;
+                    std::map<std::string, const void*> held;
+                    for (const auto& [k, v] : pcA->Held()) {
+                        ours[k] = v;
+                        held[k] = pcA->Record(k);
+                    }
                     ASSERT_TRUE(pcA->Save());
 
                     // Each record: this PC's change where it made one, else the other PC's.
@@ -303,8 +314,14 @@ TEST_F(SharedListsWithoutIds, EachPcsAddedChangedAndRemovedRecordsReachTheFile) 
                             if (expected.count(std::string(1, c))) want += c;
                         EXPECT_EQ(order, want);
                     }
-                    // This PC holds what it wrote.
+                    // This PC holds what it wrote, in the records it held: what points at one still
+                    // points at it.
                     EXPECT_EQ(pcA->Held(), file);
+                    for (const auto& [k, record] : held) {
+                        if (inFile.count(k)) {
+                            EXPECT_EQ(pcA->Record(k), record) << k;
+                        }
+                    }
                     std::vector<std::string> told;
                     for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes()) told.push_back(box.text.GetString());
                     std::vector<std::string> want;
