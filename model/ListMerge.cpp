@@ -5,8 +5,9 @@
 void TellRecordClashes(const std::vector<CRecordClash>& clashes) {
     for (const CRecordClash& c : clashes) {
         CString s;
-        s.Format("%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%s」は保存していません。",
-                 c.record.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
+        s.Format(
+            "%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%s」は保存していません。",
+            c.record.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
         AfxMessageBox(s, MB_ICONEXCLAMATION);
     }
 }
@@ -28,7 +29,7 @@ std::map<std::string, size_t> PlacesOf(const std::vector<CListMergeEntry>& l) {
 }  // namespace
 
 CListMergeOutcome MergeListEntries(const std::vector<CListMergeEntry>& base, const std::vector<CListMergeEntry>& mine,
-                           const std::vector<CListMergeEntry>& theirs, bool ordered) {
+                                   const std::vector<CListMergeEntry>& theirs, bool ordered) {
     CListMergeOutcome out;
     const auto baseAt = PlacesOf(base), theirAt = PlacesOf(theirs);
     auto changedSinceBase = [&](const CListMergeEntry& e) {

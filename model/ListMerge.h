@@ -64,7 +64,7 @@ struct CListMergeOutcome {
 // unless the other PC removed a record this PC left as it was. What this PC left alone comes as
 // the file has it.
 CListMergeOutcome MergeListEntries(const std::vector<CListMergeEntry>& base, const std::vector<CListMergeEntry>& mine,
-                           const std::vector<CListMergeEntry>& theirs, bool ordered);
+                                   const std::vector<CListMergeEntry>& theirs, bool ordered);
 
 template <class T>
 std::vector<CListMergeEntry> EntriesOf(const std::vector<T*>& records, const CListIdentity<T>& identity) {
@@ -126,9 +126,9 @@ void CopyStored(T& to, const T& from) {
 // were, when now cannot be read as the list. This PC's records the merge leaves out go to retired
 // when given (what points at them stays valid until the caller lets them go), else are deleted.
 template <class T>
-bool MergeWithFileBytes(std::vector<T*>& records, const std::vector<BYTE>& now, const std::vector<CListMergeEntry>& base,
-                        const CListIdentity<T>& identity, int maxCount, std::vector<CRecordClash>& clashes,
-                        std::vector<T*>* retired = nullptr) {
+bool MergeWithFileBytes(std::vector<T*>& records, const std::vector<BYTE>& now,
+                        const std::vector<CListMergeEntry>& base, const CListIdentity<T>& identity, int maxCount,
+                        std::vector<CRecordClash>& clashes, std::vector<T*>* retired = nullptr) {
     std::vector<T*> theirs;
     try {
         CMemFile mem(now.data(), now.size());

@@ -61,7 +61,11 @@ public:
     IdlessPcOf(std::unique_ptr<Holder> holder, std::function<IdlessAccess<T>(Holder&)> access,
                std::function<std::string(const T&)> key, std::function<std::string(const T&)> value,
                std::function<void(T&, const std::string&)> setValue, Make make)
-        : m_holder(std::move(holder)), m_access(access(*m_holder)), m_key(key), m_value(value), m_set(setValue),
+        : m_holder(std::move(holder)),
+          m_access(access(*m_holder)),
+          m_key(key),
+          m_value(value),
+          m_set(setValue),
           m_make(make) {}
     void Load() override { m_access.load(); }
     bool Save() override { return m_access.save(); }
@@ -109,8 +113,12 @@ IdlessAccess<T> RecListAccess(CRecList<T>& l, std::function<void()> load, std::f
 }
 
 // Keys a..e name the records; ALART.LST's kinds and the buttons' controls count from them.
-int IdlessIndex(const std::string& key) { return key[0] - 'a'; }
-std::string IdlessKeyOf(int index) { return std::string(1, (char)('a' + index)); }
+int IdlessIndex(const std::string& key) {
+    return key[0] - 'a';
+}
+std::string IdlessKeyOf(int index) {
+    return std::string(1, (char)('a' + index));
+}
 
 struct IdlessList {
     const char* name;
@@ -162,15 +170,16 @@ protected:
                      std::make_unique<CButtonNameList>(folder),
                      [](CButtonNameList& l) {
                          auto& r = l.m_records;
-                         return IdlessAccess<CButtonName>{[&r] { return r.size(); },
-                                                          [&r](size_t i) { return r[i]; },
-                                                          [&r](size_t i, CButtonName* b) { r.insert(r.begin() + (long)i, b); },
-                                                          [&r](size_t i) {
-                                                              delete r[i];
-                                                              r.erase(r.begin() + (long)i);
-                                                          },
-                                                          [&l] { l.Load(); },
-                                                          [&l] { return l.Save() == TRUE; }};
+                         return IdlessAccess<CButtonName>{
+                             [&r] { return r.size(); },
+                             [&r](size_t i) { return r[i]; },
+                             [&r](size_t i, CButtonName* b) { r.insert(r.begin() + (long)i, b); },
+                             [&r](size_t i) {
+                                 delete r[i];
+                                 r.erase(r.begin() + (long)i);
+                             },
+                             [&l] { l.Load(); },
+                             [&l] { return l.Save() == TRUE; }};
                      },
                      [](const CButtonName& b) { return IdlessKeyOf(b.controlId - 1000); },
                      [](const CButtonName& b) { return std::string(b.caption.GetString()); },
@@ -292,10 +301,13 @@ TEST_F(SharedListsWithoutIds, EachPcsAddedChangedAndRemovedRecordsReachTheFile) 
                     std::map<std::string, std::string> expected;
                     for (const char* k : {"a", "b", "c", "d", "e"}) {
                         const auto b = base.find(k), t = theirs.find(k), o = ours.find(k);
-                        const bool changedHere = b == base.end() ? o != ours.end() : o == ours.end() || o->second != b->second;
+                        const bool changedHere =
+                            b == base.end() ? o != ours.end() : o == ours.end() || o->second != b->second;
                         if (changedHere) {
-                            if (o != ours.end()) expected[k] = o->second;
-                            else if (t != theirs.end() && t->second != b->second) expected[k] = t->second;
+                            if (o != ours.end())
+                                expected[k] = o->second;
+                            else if (t != theirs.end() && t->second != b->second)
+                                expected[k] = t->second;
                         } else if (t != theirs.end()) {
                             expected[k] = t->second;
                         }
@@ -323,11 +335,13 @@ TEST_F(SharedListsWithoutIds, EachPcsAddedChangedAndRemovedRecordsReachTheFile) 
                         }
                     }
                     std::vector<std::string> told;
-                    for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes()) told.push_back(box.text.GetString());
+                    for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes())
+                        told.push_back(box.text.GetString());
                     std::vector<std::string> want;
                     if (std::string(here.name) == "changes b" && std::string(other.name) == "changes b")
                         want.push_back(list.record("b") + "の" + list.field +
-                                       "は他のPCでも変更されていました。このPCで入力した「B-here」を保存し、他のPCの「B-there」は保存していません。");
+                                       "は他のPCでも変更されていました。このPCで入力した「B-"
+                                       "here」を保存し、他のPCの「B-there」は保存していません。");
                     EXPECT_EQ(told, want);
                 }();
             }
