@@ -19,9 +19,35 @@ const CListKeys<CCourt> kCourtKeys = {
     CCourtDatabase::kFirstOfficeCourtId,
 };
 
+std::vector<BYTE> CourtSubBytes(CCourtSub& s) {
+    CMemFile mem;
+    CArchive ar(&mem, CArchive::store);
+    s.SerializeFields(ar);
+    ar.Close();
+    return mem.Detach();
+}
+
+// A department is known by its court and its name.
+const CListIdentity<CCourtSub> kCourtSubIdentity = {
+    [](const CCourtSub& s) {
+        CString k;
+        k.Format("%d\t%s", s.courtId, s.name.GetString());
+        return k;
+    },
+    [](const CCourtSub& s) { return s.name; },
+    {{"電話番号", [](const CCourtSub& s) { return s.phone; }}, {"FAX番号", [](const CCourtSub& s) { return s.fax; }}},
+    false,
+    CourtSubBytes,
+    [](CCourtSub& to, const CCourtSub& from) { to.CopyFrom(from); },
+};
+
 }  // namespace
 
-CCourtDatabase::CCourtDatabase() { m_courts.keys = &kCourtKeys; }
+CCourtDatabase::CCourtDatabase() {
+    m_courts.keys = &kCourtKeys;
+    m_subs.identity = &kCourtSubIdentity;
+    m_subs.readRecord = [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); };
+}
 
 CString CCourtDatabase::CourtPath() const { return JoinFolder(AppServices().otherFolder, "COURT.LST"); }
 CString CCourtDatabase::CourtSubPath() const { return JoinFolder(AppServices().otherFolder, "COURTSUB.LST"); }
@@ -54,6 +80,7 @@ BOOL CCourtDatabase::SaveCourts() {
 BOOL CCourtDatabase::SaveCourtSubs() {
     if (!m_subs.Save(CourtSubPath(), nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); })) return FALSE;
     subsPending = 0;
+    ReportClashes(m_subs.clashes);
     return TRUE;
 }
 

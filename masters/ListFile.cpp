@@ -125,12 +125,9 @@ SaveResult ReplaceFile(const char* path, const std::function<bool(std::vector<BY
 }
 
 void ReportClashes(const std::vector<CListClash>& clashes) {
-    for (const CListClash& c : clashes) {
-        CString s;
-        s.Format("%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%s」は保存していません。",
-                 c.record.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
-        AfxMessageBox(s, MB_ICONEXCLAMATION);
-    }
+    std::vector<CRecordClash> told;
+    for (const CListClash& c : clashes) told.push_back({c.record, c.field, c.kept, c.dropped});
+    TellRecordClashes(told);
 }
 
 void ReportDamaged(const char* path, const CException& e) {

@@ -13,6 +13,7 @@
 #include "core/Archive.h"
 #include "core/File.h"
 #include "core/String.h"
+#include "model/ListMerge.h"
 #include "model/RecordList.h"
 
 namespace masters {
@@ -175,6 +176,10 @@ public:
     bool damaged = false;
     // Set: saves merge. Null: the list is written as it is.
     const CListKeys<T>* keys = nullptr;
+    // For a list without ids: saves merge with records known by their identity, the file's records
+    // read by readRecord (null: their Serialize).
+    const CListIdentity<T>* identity = nullptr;
+    ReadOne readRecord;
     // Ids a new record must not take besides the list's own (another list sharing the numbering).
     std::function<bool(int)> takenElsewhere;
     // The next save writes the list over the file as it is (an import): no merge.
@@ -235,6 +240,7 @@ public:
         std::vector<BYTE> written;
         SaveResult r = ReplaceFile(path, [&](std::vector<BYTE>& out) {
             if (keys && !(replaceWhole ? KeepIdsOfFile(path) : MergeWithFile(path))) return false;
+            if (identity && !replaceWhole && !MergeByIdentity(path)) return false;
             out = Store(writeOne);
             written = out;
             return true;
@@ -275,6 +281,41 @@ private:
     std::set<int> m_fresh;
     // The file last read or written.
     CString m_path;
+    // For a list with an identity: its records as last read or written.
+    std::vector<CListMergeEntry> m_entries;
+
+    std::vector<T*> Records(const CRecList<T>& l) const {
+        std::vector<T*> out;
+        for (INT_PTR i = 0; i < l.GetSize(); ++i) out.push_back(l[i]);
+        return out;
+    }
+
+    // Under the file's lock, for a list with an identity: the list joined with the file as another PC
+    // left it since this PC's last read. False when the file cannot be read whole.
+    bool MergeByIdentity(const char* path) {
+        std::vector<BYTE> now;
+        if (FileTime(path) == 0 || !ReadWholeFile(path, now) || now == kept.Bytes()) return true;
+        CRecList<T> theirs;
+        try {
+            CMemFile mem(now.data(), now.size());
+            CArchive ar(&mem, CArchive::load);
+            LoadList<T>(ar, theirs, 0x7FFFFFFF, readRecord);
+        } catch (const CException& e) {
+            ReportDamaged(path, e);
+            return false;
+        }
+        std::vector<CRecordClash> told;
+        std::vector<T*> mine = Records(list), other = Records(theirs);
+        const std::vector<T*> merged = MergeRecords(mine, other, m_entries, *identity, told);
+        list.RemoveAll();
+        theirs.RemoveAll();
+        for (T* r : merged) list.Add(r);
+        for (T* r : mine)
+            if (r) retired.Add(r);  // pointers held here stay valid until the next load
+        for (T* r : other) delete r;
+        for (const CRecordClash& c : told) clashes.push_back({0, c.record, c.field, c.kept, c.dropped});
+        return true;
+    }
 
     int IdOf(const T& r) const { return keys ? r.*(keys->id) : 0; }
     int HighestIdOf(const CRecList<T>& l) const {
@@ -348,6 +389,8 @@ private:
 
     void KeepBase(int given) {
         m_base.clear();
+        m_entries.clear();
+        if (identity) m_entries = EntriesOf(Records(list), *identity);
         if (!keys) return;
         const std::vector<Key> k = KeysOf(list);
         for (size_t i = 0; i < k.size(); ++i) m_base[k[i]] = StoreRecord(*list[(INT_PTR)i]);

@@ -238,6 +238,29 @@ void CAssignList::RemoveAt(int i) {
 void CAssignList::Clear() {
     for (CGenItem* g : m_items) delete g;
     m_items.clear();
+    for (CGenItem* g : m_retired) delete g;
+    m_retired.clear();
+}
+
+namespace {
+
+// A row is the document a button of a screen offers, known by its name; the rows' order is the
+// order the button lists them in.
+const CListIdentity<CGenItem> kAssignIdentity = {
+    [](const CGenItem& g) { return g.screen + "\t" + g.button + "\t" + g.displayName; },
+    [](const CGenItem& g) { return g.screen + "の" + g.button + "の「" + g.displayName + "」"; },
+    {{"定義ファイル", [](const CGenItem& g) { return g.definitionFile; }},
+     {"コメント", [](const CGenItem& g) { return g.note; }}},
+    true,
+    StoredBytes<CGenItem>,
+    CopyStored<CGenItem>,
+};
+
+}  // namespace
+
+void CAssignList::KeepAsRead(std::vector<BYTE> bytes) {
+    m_read = std::move(bytes);
+    m_base = EntriesOf(m_items, kAssignIdentity);
 }
 
 CString CAssignList::GetPath() const { return WithFolderSeparator(m_host.otherFolder) + "ASSIGN.LST"; }
@@ -249,6 +272,10 @@ bool CAssignList::Load() {
     m_openRefused = false;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &fe)) {
         if (fe.m_cause != CFileException::fileNotFound) AfxMessageBox(fe.GetErrorMessage());
+        if (fe.m_cause == CFileException::fileNotFound) {
+            m_read.clear();  // nothing on disk: every row a save writes is this PC's
+            m_base.clear();
+        }
         // A list that exists but cannot be opened now (held elsewhere, no permission) is the office's:
         // it never gets the defaults and is never saved over.
         if (fe.m_cause != CFileException::fileNotFound && fe.m_cause != CFileException::badPath) {
@@ -258,8 +285,12 @@ bool CAssignList::Load() {
         return false;
     }
     Clear();
+    std::vector<BYTE> bytes;
     try {
-        CArchive ar(&file, CArchive::load, 4096);
+        bytes.resize((size_t)file.GetLength());
+        bytes.resize(bytes.empty() ? 0 : file.Read(bytes.data(), (UINT)bytes.size()));
+        CMemFile mem(bytes.data(), bytes.size());
+        CArchive ar(&mem, CArchive::load, 4096);
         // The smallest record: version byte, six empty texts and the flag.
         int count = ar.ReadCount(kMaxItems, 11);
         for (int i = 0; i < count; ++i) {
@@ -278,6 +309,7 @@ bool CAssignList::Load() {
     m_loadedFromFile = true;
     m_fileDamaged = false;
     file.Close();
+    KeepAsRead(std::move(bytes));
     return true;
 }
 
@@ -286,17 +318,26 @@ bool CAssignList::Save() {
     if (m_fileDamaged && PathExists(path)) return false;  // the unreadable file stays for the office to look at
     CFile file;
     CFileException fe;
-    if (!file.Open(path, CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite, &fe)) {
+    if (!file.Open(path, CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite,
+                   &fe)) {
         AfxMessageBox(fe.GetErrorMessage());
         return false;
     }
+    std::vector<CRecordClash> clashes;
+    std::vector<BYTE> bytes;
     try {
+        // Held against other writers: what another PC saved since this PC's read joins this PC's
+        // rows. A file that no longer reads as the list is written over, as before.
+        std::vector<BYTE> now((size_t)file.GetLength());
+        now.resize(now.empty() ? 0 : file.Read(now.data(), (UINT)now.size()));
+        if (!now.empty() && now != m_read)
+            MergeWithFileBytes(m_items, now, m_base, kAssignIdentity, kMaxItems, clashes, &m_retired);
         CMemFile mem;
         CArchive ar(&mem, CArchive::store, 4096);
         ar << (int)m_items.size();
         for (CGenItem* g : m_items) g->Serialize(ar);
         ar.Close();
-        const auto& bytes = mem.Data();
+        bytes = mem.Detach();
         file.SeekToBegin();
         file.Write(bytes.data(), (UINT)bytes.size());
         file.SetLength(bytes.size());
@@ -309,6 +350,8 @@ bool CAssignList::Save() {
     }
     m_fileTime = FileTime(path) + 3;
     AppServices().dirtyMask &= ~kDirtyBit;
+    KeepAsRead(std::move(bytes));
+    TellRecordClashes(clashes);
     return true;
 }
 

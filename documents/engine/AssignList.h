@@ -10,6 +10,7 @@
 #include "core/Object.h"
 #include "core/String.h"
 #include "documents/engine/DocumentHost.h"
+#include "model/ListMerge.h"
 
 class CArchive;
 
@@ -92,4 +93,11 @@ private:
     std::vector<CGenItem*> m_items;
     // The last Load found the file but could not open it (its cause was shown).
     bool m_openRefused = false;
+    // The file's bytes as last read or written, and its rows then: what a save meets another PC's
+    // changes against.
+    std::vector<BYTE> m_read;
+    std::vector<CListMergeEntry> m_base;
+    // Rows another PC removed while a choice may still point at them (kept until the list is cleared).
+    std::vector<CGenItem*> m_retired;
+    void KeepAsRead(std::vector<BYTE> bytes);
 };

@@ -11,6 +11,21 @@ void CButtonName::Serialize(CArchive& ar) {
 }
 
 namespace {
+
+// A renamed button is known by its dialog and control.
+const CListIdentity<CButtonName> kButtonIdentity = {
+    [](const CButtonName& b) {
+        CString k;
+        k.Format("%d\t%d", b.dialogId, b.controlId);
+        return k;
+    },
+    [](const CButtonName& b) { return "ボタン「" + b.formerCaption + "」"; },
+    {{"表示名", [](const CButtonName& b) { return b.caption; }}},
+    false,
+    StoredBytes<CButtonName>,
+    CopyStored<CButtonName>,
+};
+
 LONGLONG ButtonFileTime(const CString& path) {
     CFileStatus st;
     return CFile::GetStatus(path, st) ? (LONGLONG)st.m_mtime.GetTime() : 0;
@@ -32,11 +47,16 @@ BOOL CButtonNameList::Load() {
     CFileException fe;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &fe)) {
         if (fe.m_cause != CFileException::fileNotFound) AfxMessageBox(fe.GetErrorMessage());
+        else KeepNothingRead();
         return FALSE;
     }
     std::vector<CButtonName*> read;
+    std::vector<BYTE> bytes;
     try {
-        CArchive ar(&file, CArchive::load, 4096);
+        bytes.resize((size_t)file.GetLength());
+        bytes.resize(bytes.empty() ? 0 : file.Read(bytes.data(), (UINT)bytes.size()));
+        CMemFile mem(bytes.data(), bytes.size());
+        CArchive ar(&mem, CArchive::load, 4096);
         int count = ar.ReadCount(kMaxRecords, 7);
         for (int i = 0; i < count; ++i) {
             CButtonName* b = new CButtonName;
@@ -54,6 +74,7 @@ BOOL CButtonNameList::Load() {
     Clear();
     m_records = read;
     m_fileTime = ButtonFileTime(path);
+    KeepAsRead(std::move(bytes));
     return TRUE;
 }
 
@@ -61,19 +82,29 @@ BOOL CButtonNameList::Save() {
     CString path = GetPath();
     CFile file;
     CFileException fe;
-    if (!file.Open(path, CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite, &fe)) {
+    if (!file.Open(path, CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite,
+                   &fe)) {
         AfxMessageBox(fe.GetErrorMessage());
         return FALSE;
     }
+    std::vector<CRecordClash> clashes;
+    std::vector<BYTE> written;
     try {
+        // Held against other writers: what another PC saved since this PC's read joins this PC's
+        // renames. A file that no longer reads as the list is written over, as before.
+        std::vector<BYTE> now((size_t)file.GetLength());
+        now.resize(now.empty() ? 0 : file.Read(now.data(), (UINT)now.size()));
+        if (!now.empty() && now != m_read)
+            MergeWithFileBytes(m_records, now, m_base, kButtonIdentity, kMaxRecords, clashes);
         CMemFile mem;
         CArchive ar(&mem, CArchive::store, 4096);
         ar << (int)m_records.size();
         for (CButtonName* b : m_records) b->Serialize(ar);
         ar.Close();
+        written = mem.Detach();
         file.SeekToBegin();
-        file.Write(mem.Data().data(), (UINT)mem.Data().size());
-        file.SetLength(mem.Data().size());
+        file.Write(written.data(), (UINT)written.size());
+        file.SetLength(written.size());
         file.Close();
     } catch (const CException& e) {
         file.Abort();
@@ -82,7 +113,19 @@ BOOL CButtonNameList::Save() {
     }
     m_fileTime = ButtonFileTime(path) + 3;
     m_dirty = false;
+    KeepAsRead(std::move(written));
+    TellRecordClashes(clashes);
     return TRUE;
+}
+
+void CButtonNameList::KeepAsRead(std::vector<BYTE> bytes) {
+    m_read = std::move(bytes);
+    m_base = EntriesOf(m_records, kButtonIdentity);
+}
+
+void CButtonNameList::KeepNothingRead() {
+    m_read.clear();
+    m_base.clear();
 }
 
 void CButtonNameList::Refresh() {

@@ -6,6 +6,7 @@
 
 #include "core/Object.h"
 #include "core/String.h"
+#include "model/ListMerge.h"
 
 class CArchive;
 
@@ -48,5 +49,12 @@ public:
     bool m_dirty = false;
 
 private:
+    // Keeps the file's bytes as just read or written: what a save meets another PC's changes against.
+    void KeepAsRead(std::vector<BYTE> bytes);
+    // No file: every record a save writes is this PC's.
+    void KeepNothingRead();
+
     CString m_folder;
+    std::vector<BYTE> m_read;
+    std::vector<CListMergeEntry> m_base;
 };

@@ -14,6 +14,34 @@ constexpr int kMaxRules = 100000;
 
 CString RulePath(const CString& folder) { return OtherFilePath(folder, "ALART.LST"); }
 
+// A rule is known by its kind.
+const CListIdentity<CPenaltyRule> kRuleIdentity = {
+    [](const CPenaltyRule& r) {
+        CString k;
+        k.Format("%d", (int)r.Kind);
+        return k;
+    },
+    [](const CPenaltyRule& r) { return "アラート「" + r.Description + "」"; },
+    {{"日数",
+      [](const CPenaltyRule& r) {
+          CString d;
+          d.Format("%d", r.Days);
+          return d;
+      }},
+     {"アラート", [](const CPenaltyRule& r) { return r.AlertText; }},
+     {"説明", [](const CPenaltyRule& r) { return r.Description; }}},
+    true,
+    StoredBytes<CPenaltyRule>,
+    CopyStored<CPenaltyRule>,
+};
+
+std::vector<CPenaltyRule*> RulesOf(const CRecList<CPenaltyRule>& l) {
+    std::vector<CPenaltyRule*> out;
+    for (INT_PTR i = 0; i < l.GetSize(); ++i)
+        if (l[i]) out.push_back(l[i]);
+    return out;
+}
+
 CDate Today() {
     CDate d;
     d.SetToday();
@@ -62,12 +90,19 @@ int CPenaltyRuleList::Load(const CString& otherFolder) {
     CFile file;
     CFileException error;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary, &error)) {
+        if (error.m_cause == CFileException::fileNotFound) {
+            m_read.clear();  // nothing on disk: every rule a save writes is this PC's
+            m_base.clear();
+        }
         if (error.m_cause != CFileException::fileNotFound) AfxMessageBox(error.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     try {
         CRecList<CPenaltyRule> read;
-        CArchive ar(&file, CArchive::load);
+        std::vector<BYTE> bytes((size_t)file.GetLength());
+        bytes.resize(bytes.empty() ? 0 : file.Read(bytes.data(), (UINT)bytes.size()));
+        CMemFile mem(bytes.data(), bytes.size());
+        CArchive ar(&mem, CArchive::load);
         read.SerializeList(ar, kMaxRules, CPenaltyRule::kMinDiskSize);
         ar.Close();
         CFileStatus status;
@@ -76,6 +111,7 @@ int CPenaltyRuleList::Load(const CString& otherFolder) {
         rules.DeleteAll();
         for (INT_PTR i = 0; i < read.GetSize(); ++i) rules.Add(read[i]);
         read.RemoveAll();
+        KeepAsRead(std::move(bytes));
         return 1;
     } catch (const CArchiveException&) {
         file.Abort();
@@ -99,8 +135,37 @@ CString CPenaltyRuleList::ToBytes() const {
     return CString(std::string(data.begin(), data.end()));
 }
 
+void CPenaltyRuleList::KeepAsRead(std::vector<BYTE> bytes) {
+    m_read = std::move(bytes);
+    m_base = EntriesOf(RulesOf(rules), kRuleIdentity);
+}
+
 int CPenaltyRuleList::Save(const CString& otherFolder) {
     const CString path = RulePath(otherFolder);
+    // The file is held against other writers while what another PC saved since this PC's read joins
+    // this PC's rules and the result takes its place. A file that no longer reads as rules is
+    // written over, as before.
+    CFile hold;
+    CFileException held;
+    std::vector<CRecordClash> clashes;
+    if (hold.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &held)) {
+        try {
+            std::vector<BYTE> now((size_t)hold.GetLength());
+            now.resize(now.empty() ? 0 : hold.Read(now.data(), (UINT)now.size()));
+            std::vector<CPenaltyRule*> mine = RulesOf(rules);
+            if (!now.empty() && now != m_read &&
+                MergeWithFileBytes(mine, now, m_base, kRuleIdentity, kMaxRules, clashes)) {
+                rules.RemoveAll();  // MergeWithFileBytes took or deleted them
+                for (CPenaltyRule* r : mine) rules.Add(r);
+            }
+        } catch (const CFileException& e) {
+            AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
+    } else if (held.m_cause != CFileException::fileNotFound) {
+        AfxMessageBox(held.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
     CString bytes = ToBytes();
     try {
         ReplaceFileContents(path, bytes.GetString(), (size_t)bytes.GetLength());
@@ -110,6 +175,8 @@ int CPenaltyRuleList::Save(const CString& otherFolder) {
     }
     CFileStatus status;
     if (CFile::GetStatus(path, status)) fileTime = CTime(status.m_mtime.GetTime() + 3);
+    KeepAsRead(std::vector<BYTE>(bytes.GetString(), bytes.GetString() + bytes.GetLength()));
+    TellRecordClashes(clashes);
     return 1;
 }
 

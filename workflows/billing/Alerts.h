@@ -9,6 +9,7 @@
 #include "core/Time.h"
 #include "model/Cust.h"
 #include "model/Demand.h"
+#include "model/ListMerge.h"
 #include "model/RecordList.h"
 
 class CPenaltyRule : public CObject {
@@ -30,7 +31,9 @@ public:
     // Reads ALART.LST of the folder: 1 when read. A missing file is silent; another open error
     // shows its cause; a damaged file is reported and leaves no rule from it.
     int Load(const CString& otherFolder);
-    // Replaces ALART.LST whole: 1 when written, else the cause is shown and 0.
+    // Writes ALART.LST: the rules another PC added, changed or removed since this PC read the file
+    // join this PC's (a rule both changed keeps this PC's, and the clerk is told). 1 when written,
+    // else the cause is shown and 0.
     int Save(const CString& otherFolder);
     // Makes the rules present before a use: the file when it can be read, else the built-in rules.
     void EnsurePresent(const CString& otherFolder);
@@ -40,6 +43,13 @@ public:
     CRecList<CPenaltyRule> rules;
     CTime fileTime = CTime(0);
     int defaultsSet = 0;
+
+private:
+    void KeepAsRead(std::vector<BYTE> bytes);
+
+    // The file's bytes as last read or written, and its rules then.
+    std::vector<BYTE> m_read;
+    std::vector<CListMergeEntry> m_base;
 };
 
 // The alert text of a case (flags 1: rules and arrears, 2: promises and resignation); 1 when an

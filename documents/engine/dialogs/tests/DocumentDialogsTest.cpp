@@ -207,7 +207,9 @@ TEST_F(DialogTest, InitialisationPicksTheRegionAndRestoresTheBackup) {
     }
 
     // The regional file of 関西 for a lawyer, and a list of one's own.
+    // ASSIGN.LST serves as scratch: each file is written whole (a save joins a list already there).
     auto writeList = [&](const char* name, const char* file) {
+        std::filesystem::remove(dir / "OTHER/ASSIGN.LST");
         CAssignList l(session->host);
         l.Add(new CGenItem("共通処理/書類作成", "辞任通知", name, file, "*.TXT", 0));
         l.Save();
@@ -246,6 +248,7 @@ TEST_F(DialogTest, TheBackupOfAnInitialisationHoldsTheListAsTheTableShowedIt) {
         regional.Save();
         std::filesystem::copy_file(dir / "OTHER/ASSIGN.LST", dir / "OTHER/KBASSGN.ORG",
                                    std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(dir / "OTHER/ASSIGN.LST");  // scratch: the office's list is the three below
     }
     UserEnv().env.Address = "大阪府堺市";
     ThreeAssignments(session->assign);
@@ -273,7 +276,9 @@ TEST_F(DialogTest, TheBackupOfAnInitialisationHoldsTheListAsTheTableShowedIt) {
 // earlier one, the clerk's way back. Cases: the regional file cannot be read; the list cannot be written.
 TEST_F(DialogTest, AFailedInitialisationKeepsTheEarlierBackup) {
     namespace fs = std::filesystem;
+    // ASSIGN.LST serves as scratch: each file is written whole (a save joins a list already there).
     auto writeList = [&](const char* name, const char* file) {
+        std::filesystem::remove(dir / "OTHER/ASSIGN.LST");
         CAssignList l(session->host);
         l.Add(new CGenItem("共通処理/書類作成", "辞任通知", name, file, "*.TXT", 0));
         l.Save();

@@ -1,0 +1,350 @@
+// Two PCs over one folder write the office's lists whose records carry no id (the document
+// assignments, the renamed buttons, the alert rules, the courts' departments): whatever this PC
+// changes, and whatever the other PC saved between this PC's read and its save, the file holds both
+// PCs' changes; where both changed one record this PC's stays and the clerk is told.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "documents/engine/AssignList.h"
+#include "documents/engine/ButtonName.h"
+#include "documents/engine/DocumentHost.h"
+#include "masters/CourtDatabase.h"
+#include "model/AppServices.h"
+#include "model/MasterRecords.h"
+#include "testing/MessageBoxDriver.h"
+#include "testing/TempFolder.h"
+#include "workflows/billing/Alerts.h"
+
+namespace {
+
+// A list as the test reads it: each record's key and value, in the list's order.
+using IdlessRows = std::vector<std::pair<std::string, std::string>>;
+
+// One PC's holder of a list, seen through its records' key and value.
+template <class T>
+struct IdlessAccess {
+    std::function<size_t()> size;
+    std::function<T*(size_t)> at;
+    std::function<void(size_t, T*)> insert;
+    std::function<void(size_t)> remove;
+    std::function<void()> load;
+    std::function<bool()> save;
+};
+
+class IdlessPc {
+public:
+    virtual ~IdlessPc() = default;
+    virtual void Load() = 0;
+    virtual bool Save() = 0;
+    virtual IdlessRows Held() const = 0;
+    // Adds after the record of key after (at the top when empty).
+    virtual void Add(const std::string& after, const std::string& key, const std::string& value) = 0;
+    virtual void Change(const std::string& key, const std::string& value) = 0;
+    virtual void Remove(const std::string& key) = 0;
+    // The record of a key as this PC holds it (what a dialog may point at), or null.
+    virtual const void* Record(const std::string& key) const = 0;
+};
+
+template <class T, class Holder>
+class IdlessPcOf : public IdlessPc {
+public:
+    using Make = std::function<T*(const std::string&, const std::string&)>;
+    IdlessPcOf(std::unique_ptr<Holder> holder, std::function<IdlessAccess<T>(Holder&)> access,
+               std::function<std::string(const T&)> key, std::function<std::string(const T&)> value,
+               std::function<void(T&, const std::string&)> setValue, Make make)
+        : m_holder(std::move(holder)),
+          m_access(access(*m_holder)),
+          m_key(key),
+          m_value(value),
+          m_set(setValue),
+          m_make(make) {}
+    void Load() override { m_access.load(); }
+    bool Save() override { return m_access.save(); }
+    IdlessRows Held() const override {
+        IdlessRows out;
+        for (size_t i = 0; i < m_access.size(); ++i) out.emplace_back(m_key(*m_access.at(i)), m_value(*m_access.at(i)));
+        return out;
+    }
+    void Add(const std::string& after, const std::string& key, const std::string& value) override {
+        size_t i = 0;
+        if (!after.empty()) i = Find(after) + 1;
+        m_access.insert(i, m_make(key, value));
+    }
+    void Change(const std::string& key, const std::string& value) override { m_set(*m_access.at(Find(key)), value); }
+    void Remove(const std::string& key) override { m_access.remove(Find(key)); }
+    const void* Record(const std::string& key) const override {
+        for (size_t i = 0; i < m_access.size(); ++i)
+            if (m_key(*m_access.at(i)) == key) return m_access.at(i);
+        return nullptr;
+    }
+
+private:
+    size_t Find(const std::string& key) const {
+        for (size_t i = 0; i < m_access.size(); ++i)
+            if (m_key(*m_access.at(i)) == key) return i;
+        ADD_FAILURE() << "no record " << key;
+        return 0;
+    }
+    std::unique_ptr<Holder> m_holder;
+    IdlessAccess<T> m_access;
+    std::function<std::string(const T&)> m_key, m_value;
+    std::function<void(T&, const std::string&)> m_set;
+    Make m_make;
+};
+
+// A record list (CRecList) through the access above.
+template <class T>
+IdlessAccess<T> RecListAccess(CRecList<T>& l, std::function<void()> load, std::function<bool()> save) {
+    return {[&l] { return (size_t)l.GetSize(); },
+            [&l](size_t i) { return l[(INT_PTR)i]; },
+            [&l](size_t i, T* r) { l.InsertAt((INT_PTR)i, r); },
+            [&l](size_t i) { l.DeleteAt((INT_PTR)i); },
+            load,
+            save};
+}
+
+// Keys a..e name the records; ALART.LST's kinds and the buttons' controls count from them.
+int IdlessIndex(const std::string& key) {
+    return key[0] - 'a';
+}
+std::string IdlessKeyOf(int index) {
+    return std::string(1, (char)('a' + index));
+}
+
+struct IdlessList {
+    const char* name;
+    std::function<std::unique_ptr<IdlessPc>()> pc;
+    // The order the clerk arranged is kept.
+    bool ordered;
+    // The clash a record both PCs changed tells: how the record and the field read.
+    std::function<std::string(const std::string& key)> record;
+    const char* field;
+};
+
+class SharedListsWithoutIds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedOther = AppServices().otherFolder;
+        AppServices().otherFolder = dir.Path();
+        host.otherFolder = dir.Path();
+        CMessageBoxDriver::Instance().Reset();
+    }
+    void TearDown() override { AppServices().otherFolder = savedOther; }
+
+    std::vector<IdlessList> Lists() {
+        CDocumentHost* h = &host;
+        const CString folder = dir.Path();
+        return {
+            {"ASSIGN.LST",
+             [h] {
+                 return std::make_unique<IdlessPcOf<CGenItem, CAssignList>>(
+                     std::make_unique<CAssignList>(*h),
+                     [](CAssignList& l) {
+                         return IdlessAccess<CGenItem>{[&l] { return (size_t)l.GetSize(); },
+                                                       [&l](size_t i) { return l.GetAt((int)i); },
+                                                       [&l](size_t i, CGenItem* g) { l.InsertAt((int)i, g); },
+                                                       [&l](size_t i) { l.RemoveAt((int)i); },
+                                                       [&l] { l.Load(); },
+                                                       [&l] { return l.Save(); }};
+                     },
+                     [](const CGenItem& g) { return std::string(g.button.GetString()); },
+                     [](const CGenItem& g) { return std::string(g.definitionFile.GetString()); },
+                     [](CGenItem& g, const std::string& v) { g.definitionFile = v.c_str(); },
+                     [](const std::string& k, const std::string& v) {
+                         return new CGenItem("債権者", k.c_str(), "受任通知", v.c_str(), "*.TXT", 0);
+                     });
+             },
+             true, [](const std::string& k) { return "債権者の" + k + "の「受任通知」"; }, "定義ファイル"},
+            {"BUTTON.LST",
+             [folder] {
+                 return std::make_unique<IdlessPcOf<CButtonName, CButtonNameList>>(
+                     std::make_unique<CButtonNameList>(folder),
+                     [](CButtonNameList& l) {
+                         auto& r = l.m_records;
+                         return IdlessAccess<CButtonName>{
+                             [&r] { return r.size(); },
+                             [&r](size_t i) { return r[i]; },
+                             [&r](size_t i, CButtonName* b) { r.insert(r.begin() + (long)i, b); },
+                             [&r](size_t i) {
+                                 delete r[i];
+                                 r.erase(r.begin() + (long)i);
+                             },
+                             [&l] { l.Load(); },
+                             [&l] { return l.Save() == TRUE; }};
+                     },
+                     [](const CButtonName& b) { return IdlessKeyOf(b.controlId - 1000); },
+                     [](const CButtonName& b) { return std::string(b.caption.GetString()); },
+                     [](CButtonName& b, const std::string& v) { b.caption = v.c_str(); },
+                     [](const std::string& k, const std::string& v) {
+                         auto* b = new CButtonName;
+                         b->dialogId = 300;
+                         b->controlId = (short)(1000 + IdlessIndex(k));
+                         b->formerCaption = "印刷";
+                         b->caption = v.c_str();
+                         return b;
+                     });
+             },
+             false, [](const std::string&) { return std::string("ボタン「印刷」"); }, "表示名"},
+            {"ALART.LST",
+             [folder] {
+                 return std::make_unique<IdlessPcOf<CPenaltyRule, CPenaltyRuleList>>(
+                     std::make_unique<CPenaltyRuleList>(),
+                     [folder](CPenaltyRuleList& l) {
+                         return RecListAccess<CPenaltyRule>(
+                             l.rules, [&l, folder] { l.Load(folder); }, [&l, folder] { return l.Save(folder) == 1; });
+                     },
+                     [](const CPenaltyRule& r) { return IdlessKeyOf(r.Kind - 1); },
+                     [](const CPenaltyRule& r) { return std::string(r.AlertText.GetString()); },
+                     [](CPenaltyRule& r, const std::string& v) { r.AlertText = v.c_str(); },
+                     [](const std::string& k, const std::string& v) {
+                         auto* r = new CPenaltyRule;
+                         r->Kind = (BYTE)(1 + IdlessIndex(k));
+                         r->Days = 7;
+                         r->AlertText = v.c_str();
+                         r->Description = "督促";
+                         return r;
+                     });
+             },
+             true, [](const std::string&) { return std::string("アラート「督促」"); }, "アラート"},
+            {"COURTSUB.LST",
+             [] {
+                 return std::make_unique<IdlessPcOf<CCourtSub, CCourtDatabase>>(
+                     std::make_unique<CCourtDatabase>(),
+                     [](CCourtDatabase& db) {
+                         return RecListAccess<CCourtSub>(
+                             db.Subs(), [&db] { db.LoadCourtSubs(); }, [&db] { return db.SaveCourtSubs() == TRUE; });
+                     },
+                     [](const CCourtSub& s) { return std::string(s.name.GetString()); },
+                     [](const CCourtSub& s) { return std::string(s.phone.GetString()); },
+                     [](CCourtSub& s, const std::string& v) { s.phone = v.c_str(); },
+                     [](const std::string& k, const std::string& v) {
+                         auto* s = new CCourtSub;
+                         s->courtId = 3;
+                         s->name = k.c_str();
+                         s->phone = v.c_str();
+                         return s;
+                     });
+             },
+             false, [](const std::string& k) { return k; }, "電話番号"},
+        };
+    }
+
+    TempFolder dir;
+    CDocumentHost host;
+    CString savedOther;
+};
+
+// One PC's change between its read and its save, and what it leaves in its list.
+struct IdlessStep {
+    const char* name;
+    std::function<void(IdlessPc&)> run;
+};
+
+// Each list x the other PC's change between this PC's read and its save x this PC's change. The file
+// starts with a=1, b=2, c=3 in that order. This PC adds e after a, the other PC d after b.
+TEST_F(SharedListsWithoutIds, EachPcsAddedChangedAndRemovedRecordsReachTheFile) {
+    const std::vector<IdlessStep> others = {
+        {"nothing", [](IdlessPc&) {}},
+        {"adds d", [](IdlessPc& pc) { pc.Add("b", "d", "4"); }},
+        {"changes b", [](IdlessPc& pc) { pc.Change("b", "B-there"); }},
+        {"removes b", [](IdlessPc& pc) { pc.Remove("b"); }},
+        {"removes c", [](IdlessPc& pc) { pc.Remove("c"); }},
+    };
+    const std::vector<IdlessStep> mine = {
+        {"nothing", [](IdlessPc&) {}},
+        {"adds e", [](IdlessPc& pc) { pc.Add("a", "e", "5"); }},
+        {"changes b", [](IdlessPc& pc) { pc.Change("b", "B-here"); }},
+        {"removes a", [](IdlessPc& pc) { pc.Remove("a"); }},
+        {"removes b", [](IdlessPc& pc) { pc.Remove("b"); }},
+    };
+    // Where each record goes when both PCs keep it: this PC's added e after a, the other's d after b.
+    const std::string placed = "aebdc";
+    for (const IdlessList& list : Lists())
+        for (const IdlessStep& other : others)
+            for (const IdlessStep& here : mine) {
+                SCOPED_TRACE(std::string(list.name) + " / the other PC " + other.name + " / this PC " + here.name);
+                [&] {
+                    CMessageBoxDriver::Instance().Reset();
+                    std::remove((dir / list.name).c_str());
+                    {
+                        auto seed = list.pc();
+                        for (const char* k : {"c", "b", "a"}) seed->Add("", k, std::to_string(IdlessIndex(k) + 1));
+                        ASSERT_TRUE(seed->Save());
+                    }
+                    auto pcA = list.pc(), pcB = list.pc();
+                    pcA->Load();
+                    pcB->Load();
+                    ASSERT_EQ(pcA->Held().size(), 3u);
+                    std::map<std::string, std::string> base, theirs, ours;
+                    for (const auto& [k, v] : pcA->Held()) base[k] = v;
+                    other.run(*pcB);
+                    ASSERT_TRUE(pcB->Save());
+                    for (const auto& [k, v] : pcB->Held()) theirs[k] = v;
+                    here.run(*pcA);
+                    std::map<std::string, const void*> held;
+                    for (const auto& [k, v] : pcA->Held()) {
+                        ours[k] = v;
+                        held[k] = pcA->Record(k);
+                    }
+                    ASSERT_TRUE(pcA->Save());
+
+                    // Each record: this PC's change where it made one, else the other PC's.
+                    std::map<std::string, std::string> expected;
+                    for (const char* k : {"a", "b", "c", "d", "e"}) {
+                        const auto b = base.find(k), t = theirs.find(k), o = ours.find(k);
+                        const bool changedHere =
+                            b == base.end() ? o != ours.end() : o == ours.end() || o->second != b->second;
+                        if (changedHere) {
+                            if (o != ours.end())
+                                expected[k] = o->second;
+                            else if (t != theirs.end() && t->second != b->second)
+                                expected[k] = t->second;
+                        } else if (t != theirs.end()) {
+                            expected[k] = t->second;
+                        }
+                    }
+                    auto reader = list.pc();
+                    reader->Load();
+                    const IdlessRows file = reader->Held();
+                    std::map<std::string, std::string> inFile(file.begin(), file.end());
+                    EXPECT_EQ(inFile, expected);
+                    EXPECT_EQ(file.size(), inFile.size());  // no record twice
+                    if (list.ordered) {
+                        std::string order;
+                        for (const auto& [k, v] : file) order += k;
+                        std::string want;
+                        for (char c : placed)
+                            if (expected.count(std::string(1, c))) want += c;
+                        EXPECT_EQ(order, want);
+                    }
+                    // This PC holds what it wrote, in the records it held: what points at one still
+                    // points at it.
+                    EXPECT_EQ(pcA->Held(), file);
+                    for (const auto& [k, record] : held) {
+                        if (inFile.count(k)) {
+                            EXPECT_EQ(pcA->Record(k), record) << k;
+                        }
+                    }
+                    std::vector<std::string> told;
+                    for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes())
+                        told.push_back(box.text.GetString());
+                    std::vector<std::string> want;
+                    if (std::string(here.name) == "changes b" && std::string(other.name) == "changes b")
+                        want.push_back(list.record("b") + "の" + list.field +
+                                       "は他のPCでも変更されていました。このPCで入力した「B-"
+                                       "here」を保存し、他のPCの「B-there」は保存していません。");
+                    EXPECT_EQ(told, want);
+                }();
+            }
+}
+
+}  // namespace
