@@ -90,11 +90,13 @@ protected:
         CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
     }
     // repaying: a debtor 一括処理 lists (repayment started).
-    void Debtor(const std::string& rel, int id, const CString& name, bool repaying = false) {
+    // extended: billed monthly by the office (the bulk window's 全て請求済み and 消込 work on it).
+    void Debtor(const std::string& rel, int id, const CString& name, bool repaying = false, bool extended = false) {
         CCust c;
         c.ID = id;
         c.Name = name;
         c.StartHensaiFlag = repaying ? 1 : 0;
+        c.Demand.extendedBilling = extended ? 1 : 0;
         c.Yomi = "ちょうぼ";
         c.SetStage(1);
         c.CreditList.Add(new CSaikens);
@@ -177,6 +179,22 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
     for (int i = 0; i < 30; ++i) std::filesystem::create_directories(mergeFrom + "/" + std::to_string(1000 + i) + "_x");
     for (int i = 0; i < 30; ++i) std::system(("echo a > '" + mergeFrom + "/" + std::to_string(1000 + i) + "_x/a.txt'").c_str());
     std::filesystem::create_directories(backupPlace);
+    // Three debtors the office bills monthly, for the bulk window's own work.
+    for (int i = 0; i < 3; ++i) Debtor(std::to_string(1000 + i) + ".CUS", 1000 + i, CString::Printf("債務者%03d", i), true, true);
+    // Work done in the bulk window: only what happens in that work's first moments counts, not the
+    // reading of every debtor before the window opens (another row). press arms the act itself.
+    auto inBulkWindow = [&](std::function<void(CMenuPage1&)> press) {
+        return [&, press](LongWork&, CMainFrame& frame, CVeltoView&) {
+            CLongWork::OnFirstPumpForTest(nullptr);
+            Ui().OnDialog(CMenuMain::IDD, [&, press](CDialogDriver& d) {
+                auto* page = dynamic_cast<CMenuPage1*>(static_cast<CMenuMain&>(d.Dialog()).CurrentPage());
+                ASSERT_NE(page, nullptr);
+                press(*page);
+                d.End(IDCANCEL);
+            });
+            frame.SendMessage(WM_COMMAND, ID_BATCH);
+        };
+    };
     const std::vector<Work> works = {
         {"最新の状態に更新", [](LongWork&, CMainFrame&, CVeltoView& view) { view.SendMessage(WM_COMMAND, ID_RELOAD_LIST); },
          false},
@@ -234,6 +252,19 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              });
              frame.SendMessage(WM_COMMAND, ID_BATCH);
          }},
+        {"全て請求済み in the bulk window", inBulkWindow([&](CMenuPage1& page) {
+             Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& q) { q.Click(IDOK); });
+             CLongWork::OnFirstPumpForTest(m_act);
+             CDialogDriver(page).Click(CMenuPage1::IDC_MARK_ALL);
+         })},
+        {"消込実行 in the bulk window", inBulkWindow([&](CMenuPage1& page) {
+             Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& k) {
+                 CLongWork::OnFirstPumpForTest(m_act);
+                 k.Click(CKeshikomiDlg::IDC_EXECUTE);
+                 k.End(IDCANCEL);
+             });
+             CDialogDriver(page).Click(CMenuPage1::IDC_RECONCILE);
+         }), false},
         {"書類の保存先フォルダの結合",
          [&](LongWork&, CMainFrame& frame, CVeltoView&) {
              Ui().OnDialog(CSelectFolder::IDD, [&](CDialogDriver& d) {
@@ -773,6 +804,7 @@ struct StoppedWork {
 // document folders while it still reads them.
 TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
     const std::string out = m_root + "/all.xml", config = m_root + "/config", mergeFrom = m_root + "/otherdoc";
+    bool inMarkAll = false;
     StalledServer server;
     ASSERT_NE(server.port, 0u);
     Start();
@@ -842,6 +874,34 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
                  EXPECT_NE(it->path().filename(), "a.txt") << it->path();
          },
          "中止しました。それまでに0件のファイルをコピーしました。"},
+        {"全て請求済み in the bulk window",
+         [&] {
+             for (int i = 0; i < 3; ++i)
+                 Debtor(std::to_string(1000 + i) + ".CUS", 1000 + i, CString::Printf("債務者%03d", i), true, true);
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] { return inMarkAll; },
+         [&] {
+             Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                 auto* page = dynamic_cast<CMenuPage1*>(static_cast<CMenuMain&>(d.Dialog()).CurrentPage());
+                 ASSERT_NE(page, nullptr);
+                 inMarkAll = true;
+                 CDialogDriver(*page).Click(CMenuPage1::IDC_MARK_ALL);
+                 inMarkAll = false;
+                 d.End(IDCANCEL);
+             });
+             m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+         },
+         [&] {
+             // Stopped before the first debtor: none was billed.
+             for (int i = 0; i < 3; ++i) {
+                 CCust c;
+                 c.filePath = (m_data + "/" + std::to_string(1000 + i) + ".CUS").c_str();
+                 ASSERT_EQ(c.ReloadIfNewer(true), 1);
+                 EXPECT_EQ(c.Demand.bills.GetSize(), 0) << i;
+             }
+         },
+         "請求済みへの変更を中止しました（3件中0件を変更）。"},
     };
     for (const StoppedWork& work : works) {
         SCOPED_TRACE(CodePage::ToUtf8(CString(work.name)));

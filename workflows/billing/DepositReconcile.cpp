@@ -256,6 +256,7 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
         if (!key.IsEmpty()) debtorsOfKey[key.str()].push_back(k);
     }
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        if (targets.step) targets.step((int)i, (int)list.GetSize());
         CFbVirtDataRecord* r = list[i];
         // A deposit is posted once.
         if (!r || r->status == kDepositPosted || r->status == kDepositAlreadyPosted) continue;
