@@ -181,6 +181,8 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
     std::filesystem::create_directories(backupPlace);
     // Three debtors the office bills monthly, for the bulk window's own work.
     for (int i = 0; i < 3; ++i) Debtor(std::to_string(1000 + i) + ".CUS", 1000 + i, CString::Printf("債務者%03d", i), true, true);
+    // And two who repay by themselves: the bulk window makes each a notice.
+    for (int i = 3; i < 5; ++i) Debtor(std::to_string(1000 + i) + ".CUS", 1000 + i, CString::Printf("債務者%03d", i), true);
     // Work done in the bulk window: only what happens in that work's first moments counts, not the
     // reading of every debtor before the window opens (another row). press arms the act itself.
     auto inBulkWindow = [&](std::function<void(CMenuPage1&)> press) {
@@ -256,6 +258,17 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& q) { q.Click(IDOK); });
              CLongWork::OnFirstPumpForTest(m_act);
              CDialogDriver(page).Click(CMenuPage1::IDC_MARK_ALL);
+         })},
+        {"印刷 of each chosen debtor in the bulk window", inBulkWindow([&](CMenuPage1& page) {
+             Ui().OnDialog(CSelectCust::IDD, [&](CDialogDriver& c) {
+                 CLongWork::OnFirstPumpForTest(m_act);
+                 c.Click(CSelectCust::IDC_SELECT_ALL);
+                 c.Check(CSelectCust::IDC_AT_ONCE);
+                 c.Click(IDOK);
+             });
+             // Each notice asks for its form; none is chosen.
+             for (int i = 0; i < 2; ++i) Ui().OnDialog(159, [](CDialogDriver& f) { f.End(IDCANCEL); });
+             CDialogDriver(page).Click(CMenuPage1::IDC_PRINT_EACH);
          })},
         {"消込実行 in the bulk window", inBulkWindow([&](CMenuPage1& page) {
              Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& k) {
@@ -804,7 +817,8 @@ struct StoppedWork {
 // document folders while it still reads them.
 TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
     const std::string out = m_root + "/all.xml", config = m_root + "/config", mergeFrom = m_root + "/otherdoc";
-    bool inMarkAll = false;
+    // The bulk window's own work has begun (its button was pressed).
+    bool inBulkWork = false;
     StalledServer server;
     ASSERT_NE(server.port, 0u);
     Start();
@@ -880,14 +894,14 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
                  Debtor(std::to_string(1000 + i) + ".CUS", 1000 + i, CString::Printf("債務者%03d", i), true, true);
              CProgressWnd::s_showAfterMs = 0;
          },
-         [&] { return inMarkAll; },
+         [&] { return inBulkWork; },
          [&] {
              Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
                  auto* page = dynamic_cast<CMenuPage1*>(static_cast<CMenuMain&>(d.Dialog()).CurrentPage());
                  ASSERT_NE(page, nullptr);
-                 inMarkAll = true;
+                 inBulkWork = true;
                  CDialogDriver(*page).Click(CMenuPage1::IDC_MARK_ALL);
-                 inMarkAll = false;
+                 inBulkWork = false;
                  d.End(IDCANCEL);
              });
              m_frame->SendMessage(WM_COMMAND, ID_BATCH);
@@ -902,6 +916,30 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
              }
          },
          "請求済みへの変更を中止しました（3件中0件を変更）。"},
+        {"印刷 of each chosen debtor in the bulk window",
+         [&] {
+             for (int i = 3; i < 5; ++i)
+                 Debtor(std::to_string(1000 + i) + ".CUS", 1000 + i, CString::Printf("債務者%03d", i), true);
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] { return inBulkWork; },
+         [&] {
+             Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                 auto* page = dynamic_cast<CMenuPage1*>(static_cast<CMenuMain&>(d.Dialog()).CurrentPage());
+                 ASSERT_NE(page, nullptr);
+                 Ui().OnDialog(CSelectCust::IDD, [&](CDialogDriver& c) {
+                     c.Click(CSelectCust::IDC_SELECT_ALL);
+                     inBulkWork = true;
+                     c.Click(IDOK);
+                 });
+                 CDialogDriver(*page).Click(CMenuPage1::IDC_PRINT_EACH);
+                 inBulkWork = false;
+                 d.End(IDCANCEL);
+             });
+             m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+         },
+         [] {},  // no form was asked for: no notice was begun
+         "通知書の作成を中止しました（2件中0件を作成）。"},
     };
     for (const StoppedWork& work : works) {
         SCOPED_TRACE(CodePage::ToUtf8(CString(work.name)));
