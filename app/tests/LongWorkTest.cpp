@@ -35,6 +35,7 @@
 #include "schedule/dialogs/ToDoListView.h"
 #include "app/tests/AppFixture.h"
 #include "controls/ProgressWnd.h"
+#include "controls/Prompts.h"
 #include "core/CodePage.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
@@ -197,7 +198,7 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
             frame.SendMessage(WM_COMMAND, ID_BATCH);
         };
     };
-    const std::vector<Work> works = {
+    std::vector<Work> works = {
         {"最新の状態に更新", [](LongWork&, CMainFrame&, CVeltoView& view) { view.SendMessage(WM_COMMAND, ID_RELOAD_LIST); },
          false},
         {"一括処理",
@@ -313,6 +314,58 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              SystemClock::SetSleepForTest(nullptr);
          }},
     };
+    // Work that follows another guarded step of its command (the reading of every debtor, the list
+    // built again): the act waits for the pump at which the work's own window shows its text.
+    const char* awaited = nullptr;
+    std::function<void()> whenShowing = [&] {
+        CWnd* window = CLongWork::ShownWindow();
+        CString text;
+        if (window) window->GetDlgItemText(CProgressWnd::IDC_TEXT, text);
+        if (!window || text != awaited) {
+            CLongWork::OnFirstPumpForTest(whenShowing);
+            return;
+        }
+        m_act();
+    };
+    auto actWhenShowing = [&](const char* text, std::function<void(CMainFrame&)> give) {
+        return [&, text, give](LongWork&, CMainFrame& frame, CVeltoView&) {
+            awaited = text;
+            CProgressWnd::s_showAfterMs = 0;
+            CLongWork::OnFirstPumpForTest(whenShowing);
+            give(frame);
+            CProgressWnd::s_showAfterMs = 1 << 30;
+        };
+    };
+    const std::string debtorsCsv = m_root + "/debtors.csv", memoCsv = m_root + "/memo.csv", ledgerCsv = m_root + "/ledger.csv";
+    std::ofstream(debtorsCsv, std::ios::binary) << (const char*)CString("債務者名,管理番号\r\n新規　太郎,900\r\n");
+    std::ofstream(memoCsv, std::ios::binary) << (const char*)CString("管理番号\r\n003\r\n");
+    std::ofstream(ledgerCsv, std::ios::binary) << "2024/1/10,500,,001,\r\n";
+    // Last: they add debtors and folders the works above do not expect.
+    const std::vector<Work> imports = {
+        {"債務者のインポート", actWhenShowing("債務者を取り込んでいます...", [&](CMainFrame& frame) {
+             Ui().AnswerFileDialog(debtorsCsv.c_str());
+             frame.SendMessage(WM_COMMAND, 32937);
+         }), false},
+        {"メモ欄への文章の挿入", actWhenShowing("メモ欄に文章を挿入しています...", [&](CMainFrame& frame) {
+             Ui().AnswerFileDialog(memoCsv.c_str());
+             Ui().OnDialog(CInputBox::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             frame.SendMessage(WM_COMMAND, 32902);
+         }), false},
+        {"入出金履歴のインポート", actWhenShowing("入出金の履歴を取り込んでいます...", [&](CMainFrame& frame) {
+             Ui().AnswerFileDialog(ledgerCsv.c_str());
+             frame.SendMessage(WM_COMMAND, 32916);
+         }), false},
+        {"サポート操作", actWhenShowing("データフォルダを作り直しています...", [&](CMainFrame& frame) {
+             Ui().AnswerMessageBox(IDYES);
+             Ui().AnswerMessageBox(IDYES);
+             Ui().OnDialog(CInputBox::IDD, [&](CDialogDriver& d) {
+                 d.SetText(CInputBox::IDC_VALUE, (m_root + "/update").c_str());
+                 d.Click(IDOK);
+             });
+             frame.SendMessage(WM_COMMAND, 32934);
+         }), false},
+    };
+    works.insert(works.end(), imports.begin(), imports.end());
     const Act acts[] = {Act::CloseBox, Act::AltF4, Act::KeysAndDoubleClick, Act::Backup, Act::Batch, Act::LeftBar,
                         Act::EnterOnDebtor};
     Start();
