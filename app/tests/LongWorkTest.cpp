@@ -26,6 +26,7 @@
 #include "app/Resource.h"
 #include "app/SmallDialogs.h"
 #include "app/CheckRetry.h"
+#include "app/DataFolder.h"
 #include "core/File.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
@@ -47,6 +48,7 @@
 #include "app/tests/HeadOfficeMerge.h"
 #include "online/tests/Peer.h"
 #include "model/Cust.h"
+#include "model/CaseFiles.h"
 #include "model/Env.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
@@ -364,6 +366,19 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              });
              frame.SendMessage(WM_COMMAND, 32934);
          }), false},
+        {"単独復元 of several debtors", actWhenShowing("債務者を復活しています...", [&](CMainFrame& frame) {
+             // Five debtors with an automatic backup, chosen beside the row at hand.
+             for (int i = 1; i <= 5; ++i) {
+                 const int row = RowOf(CString::Printf("債務者%03d", i));
+                 ASSERT_GE(row, 0);
+                 const CString file = static_cast<CDataFolder*>(m_view->ItemOfRow(row)->data)->GetPath();
+                 std::filesystem::copy_file(ToNativePath(file), ToNativePath(MakeBakPath(file)),
+                                            std::filesystem::copy_options::overwrite_existing);
+                 List().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+             }
+             Ui().AnswerMessageBox(IDYES);
+             frame.SendMessage(WM_COMMAND, ID_RESTORE_AUTO);
+         })},
     };
     works.insert(works.end(), imports.begin(), imports.end());
     const Act acts[] = {Act::CloseBox, Act::AltF4, Act::KeysAndDoubleClick, Act::Backup, Act::Batch, Act::LeftBar,
@@ -993,6 +1008,35 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
          },
          [] {},  // no form was asked for: no notice was begun
          "通知書の作成を中止しました（2件中0件を作成）。"},
+        {"単独復元 of five debtors",
+         [&] {
+             // Each backup holds another name than its case.
+             for (int i = 1; i <= 5; ++i) {
+                 const int row = RowOf(CString::Printf("債務者%03d", i));
+                 ASSERT_GE(row, 0);
+                 const CString file = static_cast<CDataFolder*>(m_view->ItemOfRow(row)->data)->GetPath();
+                 CCust c;
+                 c.ID = 1000 + i;
+                 c.Name = "復活前";
+                 c.CreditList.Add(new CSaikens);
+                 c.filePath = MakeBakPath(file);
+                 ASSERT_TRUE(c.SaveToFile());
+                 List().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+             }
+             Ui().AnswerMessageBox(IDYES);
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] {
+             CString text;
+             if (CWnd* w = CLongWork::ShownWindow()) w->GetDlgItemText(CProgressWnd::IDC_TEXT, text);
+             return text == "債務者を復活しています...";
+         },
+         [&] { m_frame->SendMessage(WM_COMMAND, ID_RESTORE_AUTO); },
+         [&] {
+             for (int i = 1; i <= 5; ++i) EXPECT_GE(RowOf(CString::Printf("債務者%03d", i)), 0) << i;
+             for (int r = 0; r < List().GetItemCount(); ++r) List().SetItemState(r, 0, LVIS_SELECTED);
+         },
+         "債務者の復活を中止しました（5件中0件を処理）。"},
     };
     for (const StoppedWork& work : works) {
         SCOPED_TRACE(CodePage::ToUtf8(CString(work.name)));
