@@ -48,6 +48,8 @@
 #include "app/tests/HeadOfficeMerge.h"
 #include "online/tests/Peer.h"
 #include "model/Cust.h"
+#include "masters/dialogs/HeadOfficeDialogs.h"
+#include "masters/dialogs/ListCommands.h"
 #include "model/CaseFiles.h"
 #include "model/Env.h"
 #include "testing/UiDriver.h"
@@ -365,6 +367,10 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
                  d.Click(IDOK);
              });
              frame.SendMessage(WM_COMMAND, 32934);
+         }), false},
+        {"本店情報の自動付加", actWhenShowing("本店情報を付加しています...", [](CMainFrame& frame) {
+             Ui().OnDialog(CAdjustHonten::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             frame.SendMessage(WM_COMMAND, ID_AUTO_FIX_HEAD_OFFICES);
          }), false},
         {"単独復元 of several debtors", actWhenShowing("債務者を復活しています...", [&](CMainFrame& frame) {
              // Five debtors with an automatic backup, chosen beside the row at hand.
