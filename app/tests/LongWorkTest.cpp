@@ -27,6 +27,9 @@
 #include "app/SmallDialogs.h"
 #include "app/CheckRetry.h"
 #include "app/DataFolder.h"
+#include "app/profile/Profiles.h"
+#include "app/profile/UserInfo.h"
+#include "controls/AccountDlg.h"
 #include "core/File.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
@@ -371,6 +374,19 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
         {"本店情報の自動付加", actWhenShowing("本店情報を付加しています...", [](CMainFrame& frame) {
              Ui().OnDialog(CAdjustHonten::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
              frame.SendMessage(WM_COMMAND, ID_AUTO_FIX_HEAD_OFFICES);
+         }), false},
+        {"the office's account carried to every debtor", actWhenShowing("入金用の口座情報を変更しています...", [](CMainFrame& frame) {
+             UserEnv().env.account.Number = "1234567";
+             Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
+                 d.Click(CUserInfo::IDC_ACCOUNT);
+                 d.Click(IDOK);
+             });
+             Ui().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+                 d.SetText(CAccountSmall::IDC_NUMBER, "9999999");
+                 d.Click(IDOK);
+             });
+             Ui().AnswerMessageBox(IDYES);
+             frame.SendMessage(WM_COMMAND, 32803);  // 使用者情報
          }), false},
         {"単独復元 of several debtors", actWhenShowing("債務者を復活しています...", [&](CMainFrame& frame) {
              // Five debtors with an automatic backup, chosen beside the row at hand.
