@@ -46,6 +46,7 @@ void ShowNamesLeftOut(const char* heading, const CStringArray& names) {
 }
 
 constexpr char kExchangeNotLocked[] = "次の債務者はほかで使用中のため変更できませんでした。";
+constexpr char kExchangeReadingStopped[] = "債務者の読み込みを中止したため、取り込んでいません。";
 
 }  // namespace
 
@@ -97,7 +98,11 @@ void CMainFrame::OnImportMemoTexts() {
     box.promptText = "メモ欄に挿入する文章を入力してください。";
     box.valueText.Format("☆(%s)", (const char*)FormatDateTime(SystemClock::Now()));
     if (box.DoModal() != IDOK) return;
-    m_debtors.LoadAllDebtors(FALSE);
+    // A stopped reading leaves part of the office out: nothing is taken in then.
+    if (!m_debtors.LoadAllDebtors(FALSE)) {
+        AfxMessageBox(kExchangeReadingStopped, MB_OK);
+        return;
+    }
     CMemoTextImport import(file, box.valueText + "\r\n");
     bool headerRight;
     {
@@ -123,7 +128,10 @@ void CMainFrame::OnImportLedgerHistory() {
         AfxMessageBox("ファイルを開けません", MB_OK);
         return;
     }
-    m_debtors.LoadAllDebtors(FALSE);
+    if (!m_debtors.LoadAllDebtors(FALSE)) {
+        AfxMessageBox(kExchangeReadingStopped, MB_OK);
+        return;
+    }
     CLedgerHistoryImport import(m_debtors.loadedList);
     {
         // Runs to its end: the file given again would post the lines done twice.

@@ -1030,6 +1030,27 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
          },
          [] {},  // no form was asked for: no notice was begun
          "通知書の作成を中止しました（2件中0件を作成）。"},
+        {"メモ欄への文章の挿入 while it reads the debtors",
+         [&] {
+             std::ofstream(m_root + "/memo.csv", std::ios::binary) << (const char*)CString("管理番号\r\n003\r\n");
+             Ui().AnswerFileDialog((m_root + "/memo.csv").c_str());
+             Ui().OnDialog(CInputBox::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [] { return true; },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32902); },
+         [] {},
+         "債務者の読み込みを中止したため、取り込んでいません。"},
+        {"入出金履歴のインポート while it reads the debtors",
+         [&] {
+             std::ofstream(m_root + "/ledger.csv", std::ios::binary) << "2024/1/10,500,,001,\r\n";
+             Ui().AnswerFileDialog((m_root + "/ledger.csv").c_str());
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [] { return true; },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32916); },
+         [] {},
+         "債務者の読み込みを中止したため、取り込んでいません。"},
         {"単独復元 of five debtors",
          [&] {
              // Each backup holds another name than its case.
