@@ -2,6 +2,9 @@
 // single debtors.
 #include <sys/stat.h>
 
+#include <optional>
+#include <vector>
+
 #include "app/AppCommands.h"
 #include "app/CheckRetry.h"
 #include "app/DataFolder.h"
@@ -157,10 +160,24 @@ void CVeltoView::RestoreSelectedDebtors(bool fromArchive) {
     CString place;
     bool anyRestored = false;
     CString restored, nothing, failed;
+    std::vector<CDataFolder*> chosen;
     for (int row : SelectedRows()) {
         CTreeItem* item = ItemOfRow(row);
         auto* node = item ? static_cast<CDataFolder*>(item->data) : nullptr;
-        if (!node || node->isFolder) continue;
+        if (node && !node->isFolder) chosen.push_back(node);
+    }
+    // Each debtor is restored on its own (an archive unpacked, a question when another PC holds
+    // the case): 中止 leaves those done restored and the rest as they are, and says how far it got.
+    int done = 0;
+    bool stopped = false;
+    std::optional<CProgressWnd> progress;
+    progress.emplace(GetParentFrame(), "債務者を復活しています...", (int)chosen.size());
+    for (CDataFolder* node : chosen) {
+        if (!progress->Step(done++)) {
+            stopped = true;
+            --done;
+            break;
+        }
         CCust* cust = CaseOf(node);
         if (fromArchive && node->name.IsEmpty() && cust) node->name.Format("%08x.CUS", (unsigned)cust->ID);
         const CString path = node->GetPath();
@@ -195,7 +212,11 @@ void CVeltoView::RestoreSelectedDebtors(bool fromArchive) {
             cust->ReloadIfNewer(true);
         }
     }
+    progress.reset();
     if (anyRestored) RefreshList();
+    if (stopped)
+        AfxMessageBox(CString::Printf("債務者の復活を中止しました（%d件中%d件を処理）。", (int)chosen.size(), done),
+                      MB_OK | MB_ICONEXCLAMATION);
     if (!restored.IsEmpty()) AfxMessageBox("次の債務者を復活しました。" + restored, MB_OK | MB_ICONINFORMATION);
     if (!nothing.IsEmpty()) AfxMessageBox("次の債務者には復活するデータがありませんでした。" + nothing, MB_OK);
     if (!failed.IsEmpty()) AfxMessageBox("次の債務者を復活できませんでした。" + failed, MB_OK | MB_ICONEXCLAMATION);

@@ -9,6 +9,7 @@
 #include "common/Csv.h"
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
+#include "controls/ProgressWnd.h"
 #include "controls/Prompts.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
@@ -45,6 +46,7 @@ void ShowNamesLeftOut(const char* heading, const CStringArray& names) {
 }
 
 constexpr char kExchangeNotLocked[] = "次の債務者はほかで使用中のため変更できませんでした。";
+constexpr char kExchangeReadingStopped[] = "債務者の読み込みを中止したため、取り込んでいません。";
 
 }  // namespace
 
@@ -54,7 +56,12 @@ void CMainFrame::OnImportDebtors() {
     CDebtorCsvImport import(AppFolders().dataFolder, SystemClock::Now());
     DebtorCsvResult result;
     {
+        // Each row is registered as its own case: the import runs to its end (a stop would leave
+        // part of the file in, and the file given again would register that part twice).
         CWaitCursor wait;
+        CProgressWnd progress(this, "債務者を取り込んでいます...", 0, false);
+        progress.Step(0);
+        import.step = [&progress](int done, int total) { progress.Step(done, total); };
         result = ImportDebtorCsvFile(path, import);
     }
     if (result == DebtorCsvResult::cannotOpen) {
@@ -91,11 +98,19 @@ void CMainFrame::OnImportMemoTexts() {
     box.promptText = "メモ欄に挿入する文章を入力してください。";
     box.valueText.Format("☆(%s)", (const char*)FormatDateTime(SystemClock::Now()));
     if (box.DoModal() != IDOK) return;
-    m_debtors.LoadAllDebtors(FALSE);
+    // A stopped reading leaves part of the office out: nothing is taken in then.
+    if (!m_debtors.LoadAllDebtors(FALSE)) {
+        AfxMessageBox(kExchangeReadingStopped, MB_OK);
+        return;
+    }
     CMemoTextImport import(file, box.valueText + "\r\n");
     bool headerRight;
     {
+        // Runs to its end: the file given again would put the text twice into the cases done.
         CWaitCursor wait;
+        CProgressWnd progress(this, "メモ欄に文章を挿入しています...", 0, false);
+        progress.Step(0);
+        import.step = [&progress](int done) { progress.Step(done); };
         headerRight = import.Run();
     }
     if (!headerRight) {
@@ -113,10 +128,17 @@ void CMainFrame::OnImportLedgerHistory() {
         AfxMessageBox("ファイルを開けません", MB_OK);
         return;
     }
-    m_debtors.LoadAllDebtors(FALSE);
+    if (!m_debtors.LoadAllDebtors(FALSE)) {
+        AfxMessageBox(kExchangeReadingStopped, MB_OK);
+        return;
+    }
     CLedgerHistoryImport import(m_debtors.loadedList);
     {
+        // Runs to its end: the file given again would post the lines done twice.
         CWaitCursor wait;
+        CProgressWnd progress(this, "入出金の履歴を取り込んでいます...", 0, false);
+        progress.Step(0);
+        import.step = [&progress](int done) { progress.Step(done); };
         import.Run(file);
     }
     ShowNamesLeftOut(kExchangeNotLocked, import.notLocked);
@@ -172,7 +194,11 @@ void CMainFrame::RebuildDataFolder(const CString& output) {
     options.extFlags |= 0x20;
     CDataFolderRebuild rebuild(VeltoApp().m_strData);
     {
+        // Runs to its end: a folder written in part is no copy of the data.
         CWaitCursor wait;
+        CProgressWnd progress(this, "データフォルダを作り直しています...", 0, false);
+        progress.Step(0);
+        rebuild.step = [&progress](int done, int total) { progress.Step(done, total); };
         rebuild.RebuildDataFolder(output);
     }
     options.flags = flags;

@@ -103,7 +103,10 @@ bool CMemoTextImport::AddMemoTextForRow(bool headerLine) {
 bool CMemoTextImport::Run() {
     if (!m_file.ReadString(line)) return true;
     if (!AddMemoTextForRow(true)) return false;
-    while (m_file.ReadString(line)) AddMemoTextForRow(false);
+    for (int done = 0; m_file.ReadString(line); ++done) {
+        if (step) step(done);
+        AddMemoTextForRow(false);
+    }
     return true;
 }
 
@@ -142,7 +145,8 @@ CCust* CLedgerHistoryImport::FindDebtorForLedgerRow(const CString& number, CStri
 }
 
 void CLedgerHistoryImport::Run(CCsvFile& file) {
-    while (file.ReadLine()) {
+    for (int done = 0; file.ReadLine(); ++done) {
+        if (step) step(done);
         CString dateText, number, name, remark, out, in;
         file.GetField(0, dateText);
         file.GetField(3, number);

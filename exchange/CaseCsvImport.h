@@ -4,6 +4,8 @@
 // could not be locked are named to the caller.
 #pragma once
 
+#include <functional>
+
 #include "core/Collections.h"
 #include "core/String.h"
 #include "model/AppServices.h"
@@ -32,6 +34,8 @@ public:
     // Names of the debtors whose case could not be locked (left unchanged).
     CStringArray notLocked;
     int changed = 0;
+    // Told before each line after the header (done: the lines so far): the work's progress.
+    std::function<void(int done)> step;
 
 private:
     CStdioFile& m_file;
@@ -56,6 +60,8 @@ public:
 
     CStringArray notLocked;
     int posted = 0;
+    // Told before each line (done: the lines so far): the work's progress.
+    std::function<void(int done)> step;
 
 private:
     const CCustPtrArray& m_candidates;

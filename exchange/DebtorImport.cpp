@@ -140,6 +140,7 @@ DebtorCsvResult ImportDebtorCsvText(const CString& text, CDebtorCsvImport& impor
     if (lines.empty() || !import.ParseDebtorCsvHeader(lines[0])) return DebtorCsvResult::unknownHeader;
     size_t next = 1;
     while (next < lines.size()) {
+        if (import.step) import.step((int)next, (int)lines.size());
         const CString& line = lines[next++];
         if (line.IsEmpty()) break;
         if (line.Find(',') < 0) continue;

@@ -2,6 +2,7 @@
 // data row becomes a new case in its own new debtor file. Existing debtors are never changed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     std::vector<std::unique_ptr<CCust>> registered;
     // Names of the rows whose debtor file could not be written.
     CStringArray notSaved;
+    // Told before each line after the header (done of total lines): the work's progress.
+    std::function<void(int done, int total)> step;
 
 private:
     CString m_data;

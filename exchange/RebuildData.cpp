@@ -27,6 +27,7 @@ void CDataFolderRebuild::Detach(CRebuildNode* node) {
 }
 
 void CDataFolderRebuild::ScanFolderTree(const CString& folder, CRebuildNode* parent) {
+    if (step) step((int)records.size(), 0);
     const CString f = WithSeparator(folder);
     const std::string native = ToNativePath(f);
     std::vector<std::pair<std::string, struct stat>> entries;
@@ -177,6 +178,7 @@ void CDataFolderRebuild::RebuildDataFolder(const CString& output) {
     CString out = output;
     while (EndsWithPathSeparator(out) && out.GetLength() > 1) out.Delete(out.GetLength() - 1);
     for (size_t i = 0; i < records.size(); ++i) {
+        if (step) step((int)i, (int)records.size());
         CCust& c = *records[i];
         if (c.flags & CCust::flagWithdrawn) continue;
         if (m_unreadable[i]) {

@@ -4,6 +4,7 @@
 // debtor file is written into a new output folder. The data folder itself is never changed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     // Reads DATA, drops the duplicates, lifts the nested folders and writes every case that is
     // neither withdrawn nor a dropped duplicate below output (missing folders are made).
     void RebuildDataFolder(const CString& output);
+    // Told before each folder is read (done: the cases read so far, total 0) and before each case
+    // is written (done of total): the work's progress.
+    std::function<void(int done, int total)> step;
 
     // Reads one folder into the lists (parent null: the top level), then its sub-folders.
     void ScanFolderTree(const CString& folder, CRebuildNode* parent);

@@ -1,9 +1,12 @@
 #include "app/profile/Profiles.h"
 
+#include <memory>
+
 #include "app/AppCommands.h"
 #include "app/DataFolder.h"
 #include "app/MainFrame.h"
 #include "app/profile/UserInfo.h"
+#include "controls/ProgressWnd.h"
 #include "gui/MessageBox.h"
 #include "core/Exception.h"
 #include "model/AppServices.h"
@@ -134,7 +137,16 @@ int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount
         if (!whole) return 0;
     }
     int changed = 0;
+    // Every debtor's file is read (and the ones with the old account rewritten): the program takes
+    // nothing meanwhile. The work runs to its end, so that no case keeps the old account unsaid.
+    std::unique_ptr<CProgressWnd> progress;
+    if (debtors && debtors->progressOwner && debtors->progressOwner->GetSafeHwnd()) {
+        progress = std::make_unique<CProgressWnd>(debtors->progressOwner, "入金用の口座情報を変更しています...",
+                                                  (int)list->GetSize(), false);
+        progress->Step(0);
+    }
     for (int i = 0; i < (int)list->GetSize(); ++i) {
+        if (progress) progress->Step(i);
         CCust* entry = list->GetAt(i);
         if (!entry) continue;
         // The list may hold headers only: the account is read from the whole file first, so that

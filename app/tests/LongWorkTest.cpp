@@ -26,6 +26,10 @@
 #include "app/Resource.h"
 #include "app/SmallDialogs.h"
 #include "app/CheckRetry.h"
+#include "app/DataFolder.h"
+#include "app/profile/Profiles.h"
+#include "app/profile/UserInfo.h"
+#include "controls/AccountDlg.h"
 #include "core/File.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
@@ -35,6 +39,7 @@
 #include "schedule/dialogs/ToDoListView.h"
 #include "app/tests/AppFixture.h"
 #include "controls/ProgressWnd.h"
+#include "controls/Prompts.h"
 #include "core/CodePage.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
@@ -46,6 +51,9 @@
 #include "app/tests/HeadOfficeMerge.h"
 #include "online/tests/Peer.h"
 #include "model/Cust.h"
+#include "masters/dialogs/HeadOfficeDialogs.h"
+#include "masters/dialogs/ListCommands.h"
+#include "model/CaseFiles.h"
 #include "model/Env.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
@@ -90,11 +98,13 @@ protected:
         CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
     }
     // repaying: a debtor 一括処理 lists (repayment started).
-    void Debtor(const std::string& rel, int id, const CString& name, bool repaying = false) {
+    // extended: billed monthly by the office (the bulk window's 全て請求済み and 消込 work on it).
+    void Debtor(const std::string& rel, int id, const CString& name, bool repaying = false, bool extended = false) {
         CCust c;
         c.ID = id;
         c.Name = name;
         c.StartHensaiFlag = repaying ? 1 : 0;
+        c.Demand.extendedBilling = extended ? 1 : 0;
         c.Yomi = "ちょうぼ";
         c.SetStage(1);
         c.CreditList.Add(new CSaikens);
@@ -177,7 +187,25 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
     for (int i = 0; i < 30; ++i) std::filesystem::create_directories(mergeFrom + "/" + std::to_string(1000 + i) + "_x");
     for (int i = 0; i < 30; ++i) std::system(("echo a > '" + mergeFrom + "/" + std::to_string(1000 + i) + "_x/a.txt'").c_str());
     std::filesystem::create_directories(backupPlace);
-    const std::vector<Work> works = {
+    // Three debtors the office bills monthly, for the bulk window's own work.
+    for (int i = 0; i < 3; ++i) Debtor(std::to_string(1000 + i) + ".CUS", 1000 + i, CString::Printf("債務者%03d", i), true, true);
+    // And two who repay by themselves: the bulk window makes each a notice.
+    for (int i = 3; i < 5; ++i) Debtor(std::to_string(1000 + i) + ".CUS", 1000 + i, CString::Printf("債務者%03d", i), true);
+    // Work done in the bulk window: only what happens in that work's first moments counts, not the
+    // reading of every debtor before the window opens (another row). press arms the act itself.
+    auto inBulkWindow = [&](std::function<void(CMenuPage1&)> press) {
+        return [&, press](LongWork&, CMainFrame& frame, CVeltoView&) {
+            CLongWork::OnFirstPumpForTest(nullptr);
+            Ui().OnDialog(CMenuMain::IDD, [&, press](CDialogDriver& d) {
+                auto* page = dynamic_cast<CMenuPage1*>(static_cast<CMenuMain&>(d.Dialog()).CurrentPage());
+                ASSERT_NE(page, nullptr);
+                press(*page);
+                d.End(IDCANCEL);
+            });
+            frame.SendMessage(WM_COMMAND, ID_BATCH);
+        };
+    };
+    std::vector<Work> works = {
         {"最新の状態に更新", [](LongWork&, CMainFrame&, CVeltoView& view) { view.SendMessage(WM_COMMAND, ID_RELOAD_LIST); },
          false},
         {"一括処理",
@@ -234,6 +262,30 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              });
              frame.SendMessage(WM_COMMAND, ID_BATCH);
          }},
+        {"全て請求済み in the bulk window", inBulkWindow([&](CMenuPage1& page) {
+             Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& q) { q.Click(IDOK); });
+             CLongWork::OnFirstPumpForTest(m_act);
+             CDialogDriver(page).Click(CMenuPage1::IDC_MARK_ALL);
+         })},
+        {"印刷 of each chosen debtor in the bulk window", inBulkWindow([&](CMenuPage1& page) {
+             Ui().OnDialog(CSelectCust::IDD, [&](CDialogDriver& c) {
+                 CLongWork::OnFirstPumpForTest(m_act);
+                 c.Click(CSelectCust::IDC_SELECT_ALL);
+                 c.Check(CSelectCust::IDC_AT_ONCE);
+                 c.Click(IDOK);
+             });
+             // Each notice asks for its form; none is chosen.
+             for (int i = 0; i < 2; ++i) Ui().OnDialog(159, [](CDialogDriver& f) { f.End(IDCANCEL); });
+             CDialogDriver(page).Click(CMenuPage1::IDC_PRINT_EACH);
+         })},
+        {"消込実行 in the bulk window", inBulkWindow([&](CMenuPage1& page) {
+             Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& k) {
+                 CLongWork::OnFirstPumpForTest(m_act);
+                 k.Click(CKeshikomiDlg::IDC_EXECUTE);
+                 k.End(IDCANCEL);
+             });
+             CDialogDriver(page).Click(CMenuPage1::IDC_RECONCILE);
+         }), false},
         {"書類の保存先フォルダの結合",
          [&](LongWork&, CMainFrame& frame, CVeltoView&) {
              Ui().OnDialog(CSelectFolder::IDD, [&](CDialogDriver& d) {
@@ -269,6 +321,88 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              SystemClock::SetSleepForTest(nullptr);
          }},
     };
+    // Work that follows another guarded step of its command (the reading of every debtor, the list
+    // built again): the act waits for the pump at which the work's own window shows its text.
+    const char* awaited = nullptr;
+    std::function<void()> whenShowing = [&] {
+        CWnd* window = CLongWork::ShownWindow();
+        CString text;
+        if (window) window->GetDlgItemText(CProgressWnd::IDC_TEXT, text);
+        if (!window || text != awaited) {
+            CLongWork::OnFirstPumpForTest(whenShowing);
+            return;
+        }
+        m_act();
+    };
+    auto actWhenShowing = [&](const char* text, std::function<void(CMainFrame&)> give) {
+        return [&, text, give](LongWork&, CMainFrame& frame, CVeltoView&) {
+            awaited = text;
+            CProgressWnd::s_showAfterMs = 0;
+            CLongWork::OnFirstPumpForTest(whenShowing);
+            give(frame);
+            CProgressWnd::s_showAfterMs = 1 << 30;
+        };
+    };
+    const std::string debtorsCsv = m_root + "/debtors.csv", memoCsv = m_root + "/memo.csv", ledgerCsv = m_root + "/ledger.csv";
+    std::ofstream(debtorsCsv, std::ios::binary) << (const char*)CString("債務者名,管理番号\r\n新規　太郎,900\r\n");
+    std::ofstream(memoCsv, std::ios::binary) << (const char*)CString("管理番号\r\n003\r\n");
+    std::ofstream(ledgerCsv, std::ios::binary) << "2024/1/10,500,,001,\r\n";
+    // Last: they add debtors and folders the works above do not expect.
+    const std::vector<Work> imports = {
+        {"債務者のインポート", actWhenShowing("債務者を取り込んでいます...", [&](CMainFrame& frame) {
+             Ui().AnswerFileDialog(debtorsCsv.c_str());
+             frame.SendMessage(WM_COMMAND, 32937);
+         }), false},
+        {"メモ欄への文章の挿入", actWhenShowing("メモ欄に文章を挿入しています...", [&](CMainFrame& frame) {
+             Ui().AnswerFileDialog(memoCsv.c_str());
+             Ui().OnDialog(CInputBox::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             frame.SendMessage(WM_COMMAND, 32902);
+         }), false},
+        {"入出金履歴のインポート", actWhenShowing("入出金の履歴を取り込んでいます...", [&](CMainFrame& frame) {
+             Ui().AnswerFileDialog(ledgerCsv.c_str());
+             frame.SendMessage(WM_COMMAND, 32916);
+         }), false},
+        {"サポート操作", actWhenShowing("データフォルダを作り直しています...", [&](CMainFrame& frame) {
+             Ui().AnswerMessageBox(IDYES);
+             Ui().AnswerMessageBox(IDYES);
+             Ui().OnDialog(CInputBox::IDD, [&](CDialogDriver& d) {
+                 d.SetText(CInputBox::IDC_VALUE, (m_root + "/update").c_str());
+                 d.Click(IDOK);
+             });
+             frame.SendMessage(WM_COMMAND, 32934);
+         }), false},
+        {"本店情報の自動付加", actWhenShowing("本店情報を付加しています...", [](CMainFrame& frame) {
+             Ui().OnDialog(CAdjustHonten::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             frame.SendMessage(WM_COMMAND, ID_AUTO_FIX_HEAD_OFFICES);
+         }), false},
+        {"the office's account carried to every debtor", actWhenShowing("入金用の口座情報を変更しています...", [](CMainFrame& frame) {
+             UserEnv().env.account.Number = "1234567";
+             Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
+                 d.Click(CUserInfo::IDC_ACCOUNT);
+                 d.Click(IDOK);
+             });
+             Ui().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+                 d.SetText(CAccountSmall::IDC_NUMBER, "9999999");
+                 d.Click(IDOK);
+             });
+             Ui().AnswerMessageBox(IDYES);
+             frame.SendMessage(WM_COMMAND, 32803);  // 使用者情報
+         }), false},
+        {"単独復元 of several debtors", actWhenShowing("債務者を復活しています...", [&](CMainFrame& frame) {
+             // Five debtors with an automatic backup, chosen beside the row at hand.
+             for (int i = 1; i <= 5; ++i) {
+                 const int row = RowOf(CString::Printf("債務者%03d", i));
+                 ASSERT_GE(row, 0);
+                 const CString file = static_cast<CDataFolder*>(m_view->ItemOfRow(row)->data)->GetPath();
+                 std::filesystem::copy_file(ToNativePath(file), ToNativePath(MakeBakPath(file)),
+                                            std::filesystem::copy_options::overwrite_existing);
+                 List().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+             }
+             Ui().AnswerMessageBox(IDYES);
+             frame.SendMessage(WM_COMMAND, ID_RESTORE_AUTO);
+         })},
+    };
+    works.insert(works.end(), imports.begin(), imports.end());
     const Act acts[] = {Act::CloseBox, Act::AltF4, Act::KeysAndDoubleClick, Act::Backup, Act::Batch, Act::LeftBar,
                         Act::EnterOnDebtor};
     Start();
@@ -773,6 +907,8 @@ struct StoppedWork {
 // document folders while it still reads them.
 TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
     const std::string out = m_root + "/all.xml", config = m_root + "/config", mergeFrom = m_root + "/otherdoc";
+    // The bulk window's own work has begun (its button was pressed).
+    bool inBulkWork = false;
     StalledServer server;
     ASSERT_NE(server.port, 0u);
     Start();
@@ -842,6 +978,108 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
                  EXPECT_NE(it->path().filename(), "a.txt") << it->path();
          },
          "中止しました。それまでに0件のファイルをコピーしました。"},
+        {"全て請求済み in the bulk window",
+         [&] {
+             for (int i = 0; i < 3; ++i)
+                 Debtor(std::to_string(1000 + i) + ".CUS", 1000 + i, CString::Printf("債務者%03d", i), true, true);
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] { return inBulkWork; },
+         [&] {
+             Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                 auto* page = dynamic_cast<CMenuPage1*>(static_cast<CMenuMain&>(d.Dialog()).CurrentPage());
+                 ASSERT_NE(page, nullptr);
+                 inBulkWork = true;
+                 CDialogDriver(*page).Click(CMenuPage1::IDC_MARK_ALL);
+                 inBulkWork = false;
+                 d.End(IDCANCEL);
+             });
+             m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+         },
+         [&] {
+             // Stopped before the first debtor: none was billed.
+             for (int i = 0; i < 3; ++i) {
+                 CCust c;
+                 c.filePath = (m_data + "/" + std::to_string(1000 + i) + ".CUS").c_str();
+                 ASSERT_EQ(c.ReloadIfNewer(true), 1);
+                 EXPECT_EQ(c.Demand.bills.GetSize(), 0) << i;
+             }
+         },
+         "請求済みへの変更を中止しました（3件中0件を変更）。"},
+        {"印刷 of each chosen debtor in the bulk window",
+         [&] {
+             for (int i = 3; i < 5; ++i)
+                 Debtor(std::to_string(1000 + i) + ".CUS", 1000 + i, CString::Printf("債務者%03d", i), true);
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] { return inBulkWork; },
+         [&] {
+             Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                 auto* page = dynamic_cast<CMenuPage1*>(static_cast<CMenuMain&>(d.Dialog()).CurrentPage());
+                 ASSERT_NE(page, nullptr);
+                 Ui().OnDialog(CSelectCust::IDD, [&](CDialogDriver& c) {
+                     c.Click(CSelectCust::IDC_SELECT_ALL);
+                     inBulkWork = true;
+                     c.Click(IDOK);
+                 });
+                 CDialogDriver(*page).Click(CMenuPage1::IDC_PRINT_EACH);
+                 inBulkWork = false;
+                 d.End(IDCANCEL);
+             });
+             m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+         },
+         [] {},  // no form was asked for: no notice was begun
+         "通知書の作成を中止しました（2件中0件を作成）。"},
+        {"メモ欄への文章の挿入 while it reads the debtors",
+         [&] {
+             std::ofstream(m_root + "/memo.csv", std::ios::binary) << (const char*)CString("管理番号\r\n003\r\n");
+             Ui().AnswerFileDialog((m_root + "/memo.csv").c_str());
+             Ui().OnDialog(CInputBox::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [] { return true; },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32902); },
+         [] {},
+         "債務者の読み込みを中止したため、取り込んでいません。"},
+        {"入出金履歴のインポート while it reads the debtors",
+         [&] {
+             std::ofstream(m_root + "/ledger.csv", std::ios::binary) << "2024/1/10,500,,001,\r\n";
+             Ui().AnswerFileDialog((m_root + "/ledger.csv").c_str());
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [] { return true; },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32916); },
+         [] {},
+         "債務者の読み込みを中止したため、取り込んでいません。"},
+        {"単独復元 of five debtors",
+         [&] {
+             // Each backup holds another name than its case.
+             for (int i = 1; i <= 5; ++i) {
+                 const int row = RowOf(CString::Printf("債務者%03d", i));
+                 ASSERT_GE(row, 0);
+                 const CString file = static_cast<CDataFolder*>(m_view->ItemOfRow(row)->data)->GetPath();
+                 CCust c;
+                 c.ID = 1000 + i;
+                 c.Name = "復活前";
+                 c.CreditList.Add(new CSaikens);
+                 c.filePath = MakeBakPath(file);
+                 ASSERT_TRUE(c.SaveToFile());
+                 List().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+             }
+             Ui().AnswerMessageBox(IDYES);
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] {
+             CString text;
+             if (CWnd* w = CLongWork::ShownWindow()) w->GetDlgItemText(CProgressWnd::IDC_TEXT, text);
+             return text == "債務者を復活しています...";
+         },
+         [&] { m_frame->SendMessage(WM_COMMAND, ID_RESTORE_AUTO); },
+         [&] {
+             for (int i = 1; i <= 5; ++i) EXPECT_GE(RowOf(CString::Printf("債務者%03d", i)), 0) << i;
+             for (int r = 0; r < List().GetItemCount(); ++r) List().SetItemState(r, 0, LVIS_SELECTED);
+         },
+         "債務者の復活を中止しました（5件中0件を処理）。"},
     };
     for (const StoppedWork& work : works) {
         SCOPED_TRACE(CodePage::ToUtf8(CString(work.name)));

@@ -155,9 +155,13 @@ void DeleteCategories(std::vector<CDocMain*>& categories) {
     categories.clear();
 }
 
-std::vector<CDocMain*> ScanTemplateCategories(const CString& templateFolder) {
+std::vector<CDocMain*> ScanTemplateCategories(const CString& templateFolder,
+                                              const std::function<void(int done, int total)>& step) {
     std::vector<CDocMain*> out;
-    for (const CString& name : FolderNames(templateFolder)) {
+    const std::vector<CString> names = FolderNames(templateFolder);
+    int done = 0;
+    for (const CString& name : names) {
+        if (step) step(done++, (int)names.size());
         if (!MatchPattern(name, "*.TXT")) continue;
         CDefinitionHeader h;
         if (!ReadHeaderLine(FileInFolder(templateFolder, name), h) || h.fieldCount < 4) continue;
@@ -267,12 +271,20 @@ int CreateOtherDocument(CReplaceDoc& engine, CCust* cust, const CDocSub& doc) {
 
 std::vector<CDocCandidate> ScanDefinitionFiles(const CString& templateFolder, const CString& patterns,
                                                const CAssignList& list,
-                                               const std::function<void(const CString&)>& status) {
+                                               const std::function<void(const CString&)>& status,
+                                               const std::function<void(int done, int total)>& step) {
     std::vector<CDocCandidate> out;
     std::vector<CString> names = FolderNames(templateFolder);
-    for (const CString& pattern : SplitBars(patterns)) {
-        if (pattern.IsEmpty()) continue;
+    const std::vector<CString> all = SplitBars(patterns);
+    const int total = (int)(all.size() * names.size());
+    int done = 0;
+    for (const CString& pattern : all) {
+        if (pattern.IsEmpty()) {
+            done += (int)names.size();
+            continue;
+        }
         for (const CString& name : names) {
+            if (step) step(done++, total);
             if (!MatchPattern(name, pattern)) continue;
             CString path = FileInFolder(templateFolder, name);
             if (status) status(path);

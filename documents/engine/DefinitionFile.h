@@ -3,6 +3,7 @@
 // catalogue, and a new assignment for a button.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/Object.h"
@@ -54,8 +55,10 @@ public:
     std::vector<CDocSub*> documents;
 };
 // Every *.TXT of the folder with at least four header fields, grouped by category in the order met
-// (the folder's own order); the caller owns the result.
-std::vector<CDocMain*> ScanTemplateCategories(const CString& templateFolder);
+// (the folder's own order); the caller owns the result. step, when given, is told before each file
+// is read (done of total): the scan's progress.
+std::vector<CDocMain*> ScanTemplateCategories(const CString& templateFolder,
+                                              const std::function<void(int done, int total)>& step = {});
 void DeleteCategories(std::vector<CDocMain*>& categories);
 
 // Makes the document of a definition file for the case by its creditor-selection mode (0 the
@@ -70,10 +73,12 @@ struct CDocCandidate {
 };
 // The definition files matching the "|"-separated patterns that have a full header (seven fields,
 // the first at most 20 bytes) and that no assignment names yet. status, when given, gets each
-// file's path while it is read.
+// file's path while it is read; step is told before each file of the folder is matched (done of
+// total, for every pattern in turn): the scan's progress.
 std::vector<CDocCandidate> ScanDefinitionFiles(const CString& templateFolder, const CString& patterns,
                                                const CAssignList& list,
-                                               const std::function<void(const CString&)>& status = {});
+                                               const std::function<void(const CString&)>& status = {},
+                                               const std::function<void(int done, int total)>& step = {});
 // Stores a new assignment for the first of the "|"-separated titles, right after the first run of
 // assignments of that screen and button (else at the end), marks ASSIGN.LST changed and saves it.
 // Returns the new assignment.

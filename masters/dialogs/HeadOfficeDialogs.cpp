@@ -1,6 +1,10 @@
 #include "masters/dialogs/HeadOfficeDialogs.h"
 
+#include <map>
+#include <optional>
+
 #include "common/TextConvert.h"
+#include "controls/ProgressWnd.h"
 #include "controls/AddressChoice.h"
 #include "core/MessageBox.h"
 #include "gui/WinApp.h"
@@ -597,12 +601,25 @@ void CAdjustHonten::OnOK() {
     CMasters& m = Masters();
     SetStatus("債権者データベースを読み込んでいます");
     CWaitCursor wait;
+    // Reading every creditor and the pass over them take a while: the dialog takes nothing
+    // meanwhile. The pass runs to its end (the lists are written whole afterwards).
+    std::optional<CProgressWnd> progress;
+    progress.emplace(this, "本店情報を付加しています...", 0, false);
+    progress->Step(0);
     // The pass reads the list afresh: changes not yet written would be lost.
     if (AppServices().dirtyMask & CCreditDatabase::kDirtyCredit) m.credits.SaveCreditList();
     m.credits.ClearCredits();
     m.credits.LoadAllCredits();
+    // Each creditor's head office before the pass (by its code), to say afterwards what it changed.
+    std::map<int, int> before;
+    for (INT_PTR i = 0; i < m.credits.Credits().GetSize(); ++i)
+        before[m.credits.Credits()[i]->code] = m.credits.Credits()[i]->headOfficeId;
     CHeadOfficeAdjustHooks hooks;
-    hooks.status = [this](const CString& text) { SetStatus(text); };
+    int steps = 0;
+    hooks.status = [this, &progress, &steps](const CString& text) {
+        SetStatus(text);
+        progress->Step(++steps);
+    };
     hooks.stillExists = [](const CString& name) {
         CString ask;
         ask.Format("%sは現在も存在していますか？", name.GetString());
@@ -623,8 +640,22 @@ void CAdjustHonten::OnOK() {
     } else {
         moved = AdjustHeadOffices(m.honten, m.credits, hooks);
     }
+    int changed = 0, added = 0;
+    for (INT_PTR i = 0; i < m.credits.Credits().GetSize(); ++i) {
+        const CCredit* c = m.credits.Credits()[i];
+        const auto was = before.find(c->code);
+        if (was == before.end())
+            ++added;
+        else if (was->second != c->headOfficeId)
+            ++changed;
+    }
+    const int removed = (int)before.size() - ((int)m.credits.Credits().GetSize() - added);
+    progress.reset();
     const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved);
     if (!notChanged.IsEmpty()) AfxMessageBox(CasesNotChangedText(notChanged), MB_ICONWARNING);
+    AfxMessageBox(CString::Printf("本店情報の自動付加が終わりました。債権者の本店情報を変更したもの%d件、追加したもの%d件、削除したもの%d件です。",
+                                  changed, added, removed),
+                  MB_OK | MB_ICONINFORMATION);
     EndDialog(IDOK);
 }
 

@@ -266,6 +266,7 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
     // two files may be one transfer written twice: each file is counted by itself.
     std::unordered_map<std::string, int> unnumberedSeen;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        if (targets.step) targets.step((int)i, (int)list.GetSize());
         CFbVirtDataRecord* r = list[i];
         if (!r) continue;
         CString note = DepositReceiptNote(*r);

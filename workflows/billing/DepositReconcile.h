@@ -47,6 +47,8 @@ enum class CDepositPosting { kPosted, kLocked, kRefused, kAlreadyPosted };
 struct CDepositTargets {
     std::vector<CString> numberIds;
     std::function<CDepositPosting(size_t debtor, int amount, const CString& note)> post;
+    // Before each deposit of the statement (done of total): the work's progress.
+    std::function<void(int done, int total)> step;
 };
 // The remark of a deposit's receipt: the statement row it came from, by its date, reference number
 // and payer ("入金消込 20240301 照会0001 ﾔﾏﾀﾞ ﾀﾛｳ"). With the amount it tells the row's receipt from

@@ -5,6 +5,7 @@
 
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
+#include "controls/ProgressWnd.h"
 #include "controls/Prompts.h"
 #include "core/DesktopOpen.h"
 #include "core/File.h"
@@ -200,7 +201,14 @@ BOOL CMenuEtcDoc::OnInitDialog() {
 void CMenuEtcDoc::LoadTemplates() {
     CWaitCursor wait;
     DeleteCategories(m_categories);
-    m_categories = ScanTemplateCategories(m_host->Session().host.templateFolder);
+    {
+        // Every template is read (a large or far folder takes a while): the case window waits. A
+        // part of the list would leave documents out unsaid, so the scan runs to its end.
+        CProgressWnd progress(GetTopLevelParent(), "書式を読み込んでいます...", 0, false);
+        progress.Step(0);
+        m_categories = ScanTemplateCategories(m_host->Session().host.templateFolder,
+                                              [&progress](int done, int total) { progress.Step(done, total); });
+    }
     m_categoryList.ResetContent();
     for (const CDocMain* m : m_categories) m_categoryList.AddString(m->name);
     m_documentList.ResetContent();

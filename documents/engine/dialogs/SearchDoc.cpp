@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "common/PathUtil.h"
+#include "controls/ProgressWnd.h"
 #include "core/File.h"
 #include "core/SafeFile.h"
 #include "documents/engine/AssignList.h"
@@ -412,9 +413,14 @@ void CSearchDoc::DoDataExchange(CDataExchange* pDX) {
 BOOL CSearchDoc::OnInitDialog() {
     CDialog::OnInitDialog();
     {
+        // Every definition file is read: the window that asked waits. A part of the list would
+        // leave documents out unsaid, so the scan runs to its end.
         CWaitCursor wait;
+        CProgressWnd progress(GetParent() ? GetParent()->GetTopLevelParent() : nullptr, "書式を読み込んでいます...", 0, false);
+        progress.Step(0);
         m_candidates = ScanDefinitionFiles(m_session.host.templateFolder, m_patterns, m_session.assign,
-                                           [](const CString& path) { StatusText().SetStatusText(path); });
+                                           [](const CString& path) { StatusText().SetStatusText(path); },
+                                           [&progress](int done, int total) { progress.Step(done, total); });
     }
     StatusText().SetStatusText("調査完了");
     FillList();

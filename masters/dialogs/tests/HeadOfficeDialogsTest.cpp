@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/AddressChoice.h"
+#include "gui/LongWork.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/HeadOfficeDialogs.h"
 #include "masters/dialogs/PostalLookup.h"
@@ -8,6 +9,8 @@
 #include "masters/tests/MastersTestSupport.h"
 #include "masters/tests/PostCodeFixture.h"
 #include "model/Cust.h"
+#include "testing/MessageBoxDriver.h"
+#include "testing/UiDriver.h"
 
 namespace {
 
@@ -333,8 +336,11 @@ TEST_F(HeadOfficeDialogs, AutoFixShowsTheMainListAndRunsEitherPass) {
                 EXPECT_TRUE(SaveDialogShot(d, "CAdjustHonten"));
             }
             d.Click(IDOK);
-            if (!shift) EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "未知の社は現在も存在していますか？");
-            else EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "日本貸金業協会名簿.TXTが読めません");
+            // What the pass asked or said comes before the word that it is done.
+            const auto& boxes = CUiDriver::Instance().MessageBoxes();
+            ASSERT_GE(boxes.size(), 2u);
+            EXPECT_EQ(boxes[boxes.size() - 2].text,
+                      shift ? "日本貸金業協会名簿.TXTが読めません" : "未知の社は現在も存在していますか？");
         });
         EXPECT_EQ(dlg.DoModal(), IDOK);
     }
@@ -347,6 +353,46 @@ TEST_F(HeadOfficeDialogs, AutoFixShowsTheMainListAndRunsEitherPass) {
     credits.LoadAllCredits();
     ASSERT_EQ(credits.Credits().GetSize(), 1);
     EXPECT_EQ(credits.Credits()[0]->officialName, "甲銀行");
+}
+
+// Either pass reads the creditor list and works over every creditor as long work: the dialog
+// takes nothing meanwhile, what the pass asks is asked while it runs, and the dialog closes saying
+// how many creditors the pass changed.
+TEST_F(HeadOfficeDialogs, AutoFixRunsAsLongWorkAndSaysWhatItDid) {
+    const struct {
+        const char* name;
+        bool shift;
+        const char* asked;
+        const char* told;
+    } passes[] = {
+        {"the adjustment", false, "未知の社は現在も存在していますか？",
+         "本店情報の自動付加が終わりました。債権者の本店情報を変更したもの0件、追加したもの0件、削除したもの1件です。"},
+        {"the roster", true, "日本貸金業協会名簿.TXTが読めません",
+         "本店情報の自動付加が終わりました。債権者の本店情報を変更したもの0件、追加したもの0件、削除したもの0件です。"},
+    };
+    for (const auto& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        CUiDriver::Instance().Reset();
+        WriteBytes(Other("CREDIT.LST"),
+                   AsString(CreditListBytes({{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
+                                             {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}})));
+        ScriptedAdjust dlg;
+        dlg.shift = pass.shift;
+        bool pumped = false, askedWhileRunning = false;
+        CLongWork::OnFirstPumpForTest([&] { pumped = CLongWork::Holds(&dlg); });
+        CMessageBoxDriver::Instance().OnEachMessageBox([&](const CString& text) {
+            if (text == pass.asked) askedWhileRunning = CLongWork::Running();
+        });
+        if (!pass.shift) CUiDriver::Instance().AnswerMessageBox(IDNO);
+        CUiDriver::Instance().OnDialog(CAdjustHonten::IDD, [&](CDialogDriver& d) { d.Click(IDOK); });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        CLongWork::OnFirstPumpForTest(nullptr);
+        CMessageBoxDriver::Instance().OnEachMessageBox(nullptr);
+        EXPECT_TRUE(pumped) << "the pass let no event through";
+        EXPECT_TRUE(askedWhileRunning);
+        EXPECT_FALSE(CLongWork::Running());
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), pass.told);
+    }
 }
 
 }  // namespace

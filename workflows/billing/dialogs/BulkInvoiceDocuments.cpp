@@ -1,5 +1,6 @@
 // The documents, search and payment schedule of the bulk invoices page, and the deposit list report.
 #include "common/Amount.h"
+#include "controls/ProgressWnd.h"
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "controls/Prompts.h"
@@ -87,8 +88,26 @@ void CMenuPage1::OnPrintEach() {
         CSelectCust dlg(this);
         for (size_t p : candidates) dlg.m_names.push_back(m_pOwner->Debtors()[p]->Name);
         if (dlg.DoModal() != IDOK) return;
-        for (int chosen : dlg.m_chosen)
-            if (chosen >= 0 && chosen < (int)candidates.size()) PrintFor(candidates[(size_t)chosen], dlg.m_bAtOnce != 0);
+        // Each notice is made on its own: 中止 keeps those made so far and says how far it got.
+        const int total = (int)dlg.m_chosen.size();
+        int done = 0;
+        bool stopped = false;
+        {
+            CProgressWnd progress(m_pOwner, "通知書を作成しています...", total);
+            for (int chosen : dlg.m_chosen) {
+                if (!progress.Step(done)) {
+                    stopped = true;
+                    break;
+                }
+                if (chosen >= 0 && chosen < (int)candidates.size()) PrintFor(candidates[(size_t)chosen], dlg.m_bAtOnce != 0);
+                ++done;
+            }
+        }
+        if (stopped) {
+            RefreshList();
+            AfxMessageBox(CString::Printf("通知書の作成を中止しました（%d件中%d件を作成）。", total, done));
+            return;
+        }
     }
     RefreshList();
 }

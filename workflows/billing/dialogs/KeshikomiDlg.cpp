@@ -4,6 +4,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "controls/ProgressWnd.h"
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
@@ -178,7 +179,14 @@ void CKeshikomiDlg::OnExecute() {
         return result;
     };
     std::vector<INT_PTR> already;
-    ReconcileDeposits(m_records, targets, &already);
+    {
+        // Each deposit is posted under its case's lock; the work runs to its end so that what it
+        // posted and KESHIKOMI.CSV agree.
+        CProgressWnd progress(this, "入金を消し込んでいます...", (int)m_records.GetSize(), false);
+        progress.Step(0);
+        targets.step = [&progress](int done, int total) { progress.Step(done, total); };
+        ReconcileDeposits(m_records, targets, &already);
+    }
     CString folder = BillingServices().csvFolder ? BillingServices().csvFolder() : CString();
     const CString bytes = BuildKeshikomiFile(m_records);
     // Beside the other CSV files; a folder that cannot take it is passed over in silence.

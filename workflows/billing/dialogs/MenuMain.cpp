@@ -281,22 +281,38 @@ void CMenuPage1::OnMarkPaid() {
 
 void CMenuPage1::OnMarkAllBilled() {
     if (!m_pOwner) return;
-    bool ask = true;
-    for (CCust* cust : m_pOwner->Debtors()) {
-        if (!cust || !IsExtendedDebtor(*cust)) continue;
-        // Asked before the case is locked, so that no lock waits on the user.
-        if (ask) {
-            CPaymentDone confirm(this);
-            confirm.m_strText.Format("%sを請求済みに変更します。", cust->Name.GetString());
-            if (confirm.DoModal() == IDOK) ask = false;
+    std::vector<CCust*> extended;
+    for (CCust* cust : m_pOwner->Debtors())
+        if (cust && IsExtendedDebtor(*cust)) extended.push_back(cust);
+    // Each case is billed on its own, under its lock: 中止 leaves the cases done so far billed and
+    // the rest as they were, and says how far it got.
+    int done = 0;
+    bool stopped = false;
+    {
+        CProgressWnd progress(m_pOwner, "請求済みに変更しています...", (int)extended.size());
+        bool ask = true;
+        for (CCust* cust : extended) {
+            if (!progress.Step(done)) {
+                stopped = true;
+                break;
+            }
+            // Asked before the case is locked, so that no lock waits on the user.
+            if (ask) {
+                CPaymentDone confirm(this);
+                confirm.m_strText.Format("%sを請求済みに変更します。", cust->Name.GetString());
+                if (confirm.DoModal() == IDOK) ask = false;
+            }
+            ChangeCaseUnderLock(*cust, [this](CCust& c) {
+                if (c.FindBillMonth(m_month)) return;
+                CAppInvoiceCounter counter;
+                if (CreateMonthlyBill(c, Today(), m_month, counter)) c.AddLogLine("請求書済みに変更");
+            });
+            ++done;
         }
-        ChangeCaseUnderLock(*cust, [this](CCust& c) {
-            if (c.FindBillMonth(m_month)) return;
-            CAppInvoiceCounter counter;
-            if (CreateMonthlyBill(c, Today(), m_month, counter)) c.AddLogLine("請求書済みに変更");
-        });
     }
     RefreshList();
+    if (stopped)
+        AfxMessageBox(CString::Printf("請求済みへの変更を中止しました（%d件中%d件を変更）。", (int)extended.size(), done));
 }
 
 void CMenuPage1::OnReconcile() {

@@ -10,6 +10,7 @@
 #include "core/DesktopOpen.h"
 #include "core/File.h"
 #include "gui/LongWork.h"
+#include "gui/MiniFrame.h"
 #include "documents/engine/dialogs/MenuEtc.h"
 #include "core/HttpGet.h"
 #include "documents/engine/dialogs/SearchDoc.h"
@@ -506,4 +507,62 @@ TEST_F(MenuEtcTest, MadeDocumentsShowTheirNamesWholeWhileTheRemarksHaveRoom) {
         }
     }
     EXPECT_TRUE(Shot(&menu.window, "menuetc-made-1366.png"));
+}
+
+// Reading every template (the list of その他の書類 as its page opens, the list 書類の追加 offers)
+// is long work on a large or far folder: the case window takes nothing while it runs, its close
+// box and Alt+F4 among them, and the list is whole afterwards.
+TEST_F(MenuEtcTest, TheTemplateScansHoldTheCaseWindowWhileTheyRun) {
+    for (int i = 0; i < 40; ++i)
+        WriteBytes(dir / ("TEMPLATE/t" + std::to_string(i) + ".TXT"),
+                   CString::Printf("共通処理,書類%02d,t%d.rtf,説明,0,0,0\r\n", i, i).str());
+    const std::vector<std::pair<const char*, std::function<void()>>> scans = {
+        {"その他の書類's list",
+         [&] {
+             menu.request = true;
+             menu.tab = 1;
+             OpenHost();
+             EXPECT_EQ(DocPage().m_categories.size(), 1u);
+             if (!DocPage().m_categories.empty()) EXPECT_EQ(DocPage().m_categories[0]->documents.size(), 40u);
+             host.reset();
+         }},
+        {"書類の追加's list",
+         [&] {
+             CSearchDoc dlg(*session, &menu.window);
+             dlg.m_screen = "共通処理/書類作成";
+             dlg.m_titles = "辞任通知";
+             dlg.m_patterns = "*.TXT";
+             Ui().OnDialog(CSearchDoc::IDD, [&](CDialogDriver& d) {
+                 EXPECT_EQ(dlg.m_list.GetCount(), 40);
+                 d.End(IDCANCEL);
+             });
+             dlg.DoModal();
+         }},
+    };
+    const std::vector<std::pair<const char*, std::function<void(CWnd&)>>> acts = {
+        {"the close box", [](CWnd& w) { UiInput::CloseByDesktop(&w); }},
+        {"Alt+F4", [](CWnd& w) { w.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+    };
+    for (const auto& [scan, run] : scans) {
+        for (const auto& [how, act] : acts) {
+            SCOPED_TRACE(std::string(scan) + " x " + how);
+            Ui().Reset();
+            bool acted = false, held = false;
+            CLongWork::OnFirstPumpForTest([&, act = act] {
+                acted = true;
+                held = CLongWork::Holds(&menu.window);
+                act(menu.window);
+                CUiDriver::Pump();
+            });
+            run();
+            CLongWork::OnFirstPumpForTest(nullptr);
+            CUiDriver::Pump();
+            EXPECT_TRUE(acted) << "the scan let no event through";
+            EXPECT_TRUE(held);
+            EXPECT_FALSE(CLongWork::Running());
+            ASSERT_NE(menu.window.GetSafeHwnd(), nullptr) << "the case window closed in the middle of the scan";
+            EXPECT_TRUE(menu.window.IsWindowEnabled());
+            Ui().ExpectNoLeftovers();
+        }
+    }
 }
