@@ -523,7 +523,9 @@ TEST_F(MenuEtcTest, TheTemplateScansHoldTheCaseWindowWhileTheyRun) {
              menu.tab = 1;
              OpenHost();
              EXPECT_EQ(DocPage().m_categories.size(), 1u);
-             if (!DocPage().m_categories.empty()) EXPECT_EQ(DocPage().m_categories[0]->documents.size(), 40u);
+             if (!DocPage().m_categories.empty()) {
+                 EXPECT_EQ(DocPage().m_categories[0]->documents.size(), 40u);
+             }
              host.reset();
          }},
         {"書類の追加's list",
