@@ -1247,6 +1247,43 @@ TEST_F(Shell, SortsByFieldsPastTheHeadReadTheCasesForThem) {
     }
 }
 
+// Rows scrolled into view show the fields past their cases' heads once painted, and the columns
+// widen to them afterwards.
+TEST_F(Shell, RowsScrolledIntoViewShowTheFieldsPastTheHead) {
+    WriteSample();
+    const int many = 80;
+    for (int i = 0; i < many; ++i)
+        Debtor(CString::Printf("%X.CUS", 0x2000 + i).GetString(), 0x2000 + i, CString::Printf("多数%03d", i).GetString(),
+               "たすう", 1, CString::Printf("N-%03d", i).GetString(), 1, 1700000000, "担当者甲");
+    Start();
+    ASSERT_TRUE(m_frame->m_debtors.headerOnly);
+    UiInput::FireTimers(m_view);
+    CUiDriver::Pump();  // the window laid out and painted as it first shows
+    CListCtrl& list = List();
+    int last = list.GetItemCount() - 1;
+    while (last > 0 && m_view->ItemOfRow(last)->IsFolder()) --last;  // the last debtor's row
+    ASSERT_GT(last, list.GetCountPerPage());
+    const CString lastNumber = list.GetItemText(last, 1);
+    EXPECT_EQ(lastNumber, CString());  // out of view: not read yet
+    // Scrolled as a clerk scrolls (the wheel, the bar): nothing but the paint sees the new rows.
+    list.EnsureVisible(last, FALSE);
+    list.UpdateWindow();
+    CUiDriver::Pump();
+    UiInput::FireTimers(m_view);
+    CUiDriver::Pump();
+    // Every row in view, the last debtor's among them, shows what its case's file holds.
+    for (int row = std::max(0, list.GetTopIndex()); row <= last; ++row) {
+        const CTreeItem* item = m_view->ItemOfRow(row);
+        if (!item || item->IsFolder()) continue;
+        const std::unique_ptr<CCust> whole = CCust::ReadWhole(static_cast<const CCust*>(item->record)->filePath);
+        ASSERT_TRUE(whole) << row;
+        EXPECT_FALSE(whole->NumberID.IsEmpty()) << row;
+        EXPECT_EQ(list.GetItemText(row, 1), whole->NumberID) << row;
+        EXPECT_EQ(list.GetItemText(row, 3), whole->staffInCharge) << row;
+    }
+    EXPECT_GE(list.GetColumnWidth(1), m_view->ColumnTextWidth(1));
+}
+
 TEST_F(Shell, DraggingDebtorsMovesTheirFiles) {
     WriteSample();
     std::system(("echo b > '" + m_data + "/A1.BAK'; echo t > '" + m_data + "/A1.TOD'").c_str());
