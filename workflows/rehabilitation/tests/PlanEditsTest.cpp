@@ -240,6 +240,7 @@ TEST_F(PlanEditsTest, TotalRepaymentFollowsEveryScheduleTotal) {
         std::function<void(CRehabPlanCalc&)> edit;
         int schedule;  // the first schedule's total after the edit
         bool inStep;   // the total repayment equals the schedules' totals after the edit
+        int dropped = 0;  // the claim deleted after the edit
     };
     auto credits = [this] {
         LONGLONG s = 0;
@@ -271,6 +272,9 @@ TEST_F(PlanEditsTest, TotalRepaymentFollowsEveryScheduleTotal) {
         {"plan built again", [](CRehabPlanCalc& c) { EXPECT_TRUE(c.BuildInitialPlan()); }, 600000, true},
         {"total raised in a file of an older version", [this](CRehabPlanCalc&) { R().plans[0]->Credit = 1200000; }, 1200000, false},
         {"total lowered in a file of an older version", [this](CRehabPlanCalc&) { R().plans[0]->Credit = 300000; }, 300000, false},
+        // A schedule whose creditor was unknown, chosen again as a claim that has a schedule: one of
+        // the two goes when the plan is fitted, and its total with it.
+        {"a schedule given to a claim that has one", [this](CRehabPlanCalc&) { R().plans[1]->claimId = 1; }, 600000, true, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.path);
@@ -288,7 +292,7 @@ TEST_F(PlanEditsTest, TotalRepaymentFollowsEveryScheduleTotal) {
         k.edit(calc);
         EXPECT_EQ(R().plans[0]->Credit, k.schedule);
         if (k.inStep) EXPECT_EQ(R().RealPay, credits());
-        R().claims[0]->deleted = 1;
+        R().claims[k.dropped]->deleted = 1;
         ASSERT_TRUE(Calc().FitPlansToClaims());
         ASSERT_EQ(R().plans.GetSize(), R().claims.GetSize() - 1);
         EXPECT_EQ(R().RealPay, credits());
