@@ -22,6 +22,7 @@
 #include "app/profile/Profiles.h"
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
+#include "gui/LongWork.h"
 #include "controls/Prompts.h"
 #include "core/File.h"
 #include "core/Paths.h"
@@ -176,9 +177,13 @@ void CVeltoView::FillDebtorRow(CTreeItem* item, const CCust& c) {
 }
 
 bool CVeltoView::FillRowPastHead(int row) {
+    // While long work runs, its progress window keeps the list painted as the work reads folder
+    // levels again: the rows may stand for nodes already gone until the work tells the view.
+    if (CLongWork::Running()) return false;
     CTreeItem* item = ItemOfRow(row);
     if (!item || item->IsFolder()) return false;
-    CCust* c = CaseOf(static_cast<CDataFolder*>(item->data));
+    // The record the row was made from (records outlive their rows; nodes may not).
+    auto* c = static_cast<CCust*>(item->record);
     if (!c || !CDebtorList::ReadListFields(*c)) return false;
     FillDebtorRow(item, *c);
     return true;
