@@ -15,6 +15,7 @@
 
 #include "common/PathUtil.h"
 #include "controls/ProgressWnd.h"
+#include "core/Archive.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
@@ -327,6 +328,51 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
             if (it != first.end()) level[i]->debtorIndex = it->second;
         }
     }
+}
+
+bool CDebtorList::ReadListFields(CCust& entry) {
+    if (!entry.IsHeaderOnly() || entry.listFieldsRead || entry.filePath.IsEmpty()) return false;
+    entry.listFieldsRead = true;
+    CFile f;
+    if (!f.Open(entry.filePath, CFile::modeRead | CFile::shareDenyNone)) return false;
+    CCust whole;
+    try {
+        CArchive ar(&f, CArchive::load);
+        whole.Serialize(ar);
+    } catch (...) {
+        return false;  // a save under way on another PC, a damaged file: the list shows the head
+    }
+    if (whole.ID != entry.ID) return false;  // another case took the file's place since the head
+    entry.NumberID = whole.NumberID;
+    entry.Counter = whole.Counter;
+    entry.Houshin = whole.Houshin;
+    entry.CheckMark = whole.CheckMark;
+    entry.staffInCharge = whole.staffInCharge;
+    entry.staffStartDate = whole.staffStartDate;
+    entry.ChoushuTantou = whole.ChoushuTantou;
+    entry.Juninbi = whole.Juninbi;
+    entry.KeiyakuMethod = whole.KeiyakuMethod;
+    entry.Sex = whole.Sex;
+    entry.investigationDeadline = whole.investigationDeadline;
+    entry.Bankruptcy.petitionDate = whole.Bankruptcy.petitionDate;
+    entry.Bankruptcy.commencementDate = whole.Bankruptcy.commencementDate;
+    entry.Bankruptcy.hearingDate = whole.Bankruptcy.hearingDate;
+    return true;
+}
+
+bool CDebtorList::ReadMissingListFields() {
+    std::vector<CCust*> missing;
+    for (INT_PTR i = 0; i < custList.GetSize(); ++i)
+        if (CCust* c = custList[i]; c && c->IsHeaderOnly() && !c->listFieldsRead) missing.push_back(c);
+    if (missing.empty()) return true;
+    std::unique_ptr<CProgressWnd> progress;
+    if (progressOwner && progressOwner->GetSafeHwnd())
+        progress = std::make_unique<CProgressWnd>(progressOwner, "債務者のデータを読み込んでいます...", (int)missing.size());
+    for (size_t k = 0; k < missing.size(); ++k) {
+        if (progress && !progress->Step((int)k, (int)missing.size())) return false;
+        ReadListFields(*missing[k]);
+    }
+    return true;
 }
 
 BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, bool dropFromLists, CString* movedTo) {

@@ -63,6 +63,13 @@ public:
     void RebuildDebtorList(const char* folder, bool forceFull = false);
     // Header-only read of one debtor file; 0 on success, 1 with a line in the read-error text.
     int ReadDebtorHeader(CCust* record, const char* path);
+    // A case known by its head takes the fields the list shows past the head (number, person in
+    // charge and the others) from one whole read of its file, quietly: a file that cannot be read
+    // leaves them empty until its head is read again. True when it took them now.
+    static bool ReadListFields(CCust& entry);
+    // Those fields for every entry of the list that lacks them (a sort by them), under a progress
+    // window over progressOwner; false when the user stopped it with 中止.
+    bool ReadMissingListFields();
     // Moves a debtor file with its companions into subFolder of DATA ("" for DATA itself), never
     // over a file: a name taken there gives the next free one, as a new case takes the next id
     // (*movedTo: the new path). A save that never finished is put back first.

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -21,6 +22,7 @@
 #include "app/profile/Profiles.h"
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
+#include "gui/LongWork.h"
 #include "controls/Prompts.h"
 #include "core/File.h"
 #include "core/Paths.h"
@@ -174,6 +176,35 @@ void CVeltoView::FillDebtorRow(CTreeItem* item, const CCust& c) {
     for (size_t pos = 0; pos < m_shown.size(); ++pos) GetListCtrl().SetItemText(row, (int)pos, item->texts[pos]);
 }
 
+bool CVeltoView::FillRowPastHead(int row) {
+    // While long work runs, its progress window keeps the list painted as the work reads folder
+    // levels again: the rows may stand for nodes already gone until the work tells the view.
+    if (CLongWork::Running()) return false;
+    CTreeItem* item = ItemOfRow(row);
+    if (!item || item->IsFolder()) return false;
+    // The record the row was made from (records outlive their rows; nodes may not).
+    auto* c = static_cast<CCust*>(item->record);
+    if (!c || !CDebtorList::ReadListFields(*c)) return false;
+    FillDebtorRow(item, *c);
+    return true;
+}
+
+bool CVeltoView::FillRowsInView() {
+    CListCtrl& list = GetListCtrl();
+    if (!list.m_hWnd) return false;
+    const int top = std::max(0, list.GetTopIndex());
+    const int end = std::min(list.GetItemCount(), top + std::max(0, list.GetCountPerPage()) + 1);
+    bool filled = false;
+    for (int row = top; row < end; ++row) filled = FillRowPastHead(row) || filled;
+    return filled;
+}
+
+void CVeltoView::DrawItem(LPDRAWITEMSTRUCT dis) {
+    // A row scrolled into view: its new texts may want wider columns, fitted once the paint is over.
+    if (FillRowPastHead((int)dis->itemID)) SetTimer(kFitTimer, 0);
+    CTreeListView::DrawItem(dis);
+}
+
 void CVeltoView::AddNodeRow(CDataFolder* node, CTreeItem* parent) {
     // The tree is built whole, then shown as one change of the list.
     if (node->isFolder) {
@@ -257,6 +288,8 @@ void CVeltoView::OnToggleItem(CTreeItem* item) {
     RefreshList();
     // The toggled folder stays where the user's eye is.
     SetCurrentRow(FindRowByData(folder));
+    // Rows the folder's place scrolled into view.
+    if (FillRowsInView()) FitColumns();
 }
 
 void CVeltoView::OnReloadList() {
@@ -466,6 +499,8 @@ void CVeltoView::OnCompleteStage() {
 void CVeltoView::SortAll(DebtorSortKey key, int direction) {
     CDebtorList* debtors = Debtors();
     if (!debtors) return;
+    // Keys past the head: the cases known by their heads are read for them first.
+    if (key == sortNumber || key == sortPerson) debtors->ReadMissingListFields();
     CWaitCursor wait;
     if (key == sortAcceptance) PrepareAcceptanceKeys(debtors->custList, OptionWords().extFlags);
     SortDebtorNodes(debtors->root, debtors->custList, key, direction, OptionWords().extFlags);
@@ -481,6 +516,7 @@ void CVeltoView::ApplyStoredSort(CDataFolder* folder) {
     }
     CDebtorList* debtors = Debtors();
     if (!debtors) return;
+    if (key == sortNumber || key == sortPerson) debtors->ReadMissingListFields();
     if (key == sortAcceptance) PrepareAcceptanceKeys(debtors->custList, OptionWords().extFlags);
     SortDebtorNodes(folder->children, debtors->custList, key, direction, OptionWords().extFlags);
 }
@@ -758,7 +794,10 @@ void CVeltoView::OnTimer(UINT_PTR id) {
         RunStartupSequence();
     else if (id == kMinuteTimer)
         RunMinuteTasks();
-    else
+    else if (id == kFitTimer) {
+        KillTimer(kFitTimer);
+        FitColumns();
+    } else
         CTreeListView::OnTimer(id);
 }
 

@@ -22,7 +22,7 @@ public:
     ~CVeltoView() override;
     void OnInitialUpdate() override;
     static const int kDefaultColumns = kDefaultColumnMask;
-    enum { kStartupTimer = 1000, kMinuteTimer = 4097 };
+    enum { kStartupTimer = 1000, kMinuteTimer = 4097, kFitTimer = 4098 };
 
     // Rebuilds every row from the main frame's debtor list.
     void RefreshList();
@@ -109,6 +109,9 @@ public:
 
 protected:
     CDebtorList* Debtors();
+    // A row about to be painted shows the fields past its case's head first.
+    void DrawItem(LPDRAWITEMSTRUCT dis) override;
+    void BeforeFittingColumns() override { FillRowsInView(); }
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -116,6 +119,10 @@ private:
     // Opens each selected debtor with its lock, changes it, saves it and shows its new stage.
     void ChangeStages(const std::function<void(CCust&)>& change);
     void FillDebtorRow(CTreeItem* item, const CCust& c);
+    // The rows in view of cases known by their heads show the fields past the head, each case read
+    // whole once for them (the list's start reads heads only: reading every case whole is too slow).
+    bool FillRowsInView();
+    bool FillRowPastHead(int row);
     // The row's icon, colour and texts of the shown columns, without touching the list.
     void SetDebtorTexts(CTreeItem* item, const CCust& c) const;
     void RunStartupSequence();

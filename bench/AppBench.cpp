@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/DataFolder.h"
@@ -62,6 +63,36 @@ void BM_LoadAllDebtors(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_LoadAllDebtors)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A screenful of the list's rows (40) over a list of N debtors read by their heads: each row's case
+// read whole once for the fields past its head, then the rows' cell texts. Goal: well under a frame
+// of the first paint (50 ms), the same at any N.
+void BM_ScreenfulOfRowsPastTheHead(benchmark::State& state) {
+    const int n = (int)state.range(0);
+    Setup setup(n);
+    const int screenful = 40;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<CDebtorList>();
+        list->BuildDebtorList(setup.services.dataFolder, nullptr, false);
+        state.ResumeTiming();
+        int read = 0;
+        CString texts;
+        for (int i = 0; i < screenful && i < list->custList.GetSize(); ++i) {
+            CCust* c = list->custList[i];
+            if (!c) continue;
+            read += CDebtorList::ReadListFields(*c) ? 1 : 0;
+            for (int k = 0; k < 15; ++k)
+                if (kDefaultColumnMask & (1 << k)) texts = GetDebtorCellText(*c, k);
+        }
+        if (read != screenful) state.SkipWithError("rows not read");
+        benchmark::DoNotOptimize(texts.GetString());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ScreenfulOfRowsPastTheHead)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -633,6 +633,7 @@ void CTreeListView::FitColumns(int cx) {
     CListCtrl& list = GetListCtrl();
     int n = list.GetColumnCount();
     if (n == 0) return;
+    BeforeFittingColumns();
     WidenCutColumns(cx);
     int others = 0;
     for (int c = 0; c < n - 1; ++c) others += list.GetColumnWidth(c);

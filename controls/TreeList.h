@@ -175,6 +175,9 @@ public:
     // the rest, and at least its texts' width. Without cx: the list's own row width.
     void FitColumns(int cx);
     void FitColumns();
+    // Called before the columns are fitted to the rows' texts: the owner completes the texts of
+    // the rows in view first.
+    virtual void BeforeFittingColumns() {}
     afx_msg void OnHeaderItemClick(NMHDR* hdr, LRESULT* result);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnItemChanged(NMHDR* hdr, LRESULT* result);

@@ -69,6 +69,7 @@ void CCust::SerializeHeader(CArchive& ar) {
     if (version == 0 || version > kVersion) ar.ThrowGeneric();
     SerializeHeaderFields(ar);
     flags = (flags & ~kNeverStored) | flagHeaderOnly | flagNoBackup;
+    listFieldsRead = false;
 }
 
 bool CCust::LoadHeader(const char* path, CString* error, CString* nameRead, bool* openFailed) {

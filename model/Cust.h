@@ -227,6 +227,9 @@ public:
     // The file as this PC last read or wrote it; unknown for a case not read from its file yet.
     // Not copied.
     FileIdentity fileSeen;
+    // A case known by its head that took the fields the debtor list shows past the head from one
+    // whole read of its file (app/DataFolder.h); a head read again forgets them. Not copied.
+    bool listFieldsRead = false;
 
     // Bounds on the lists of a case read from a file.
     static constexpr int kMaxClaims = 100000;

@@ -295,12 +295,17 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     int folderRow = list.GetItemText(0, 0) == CString("sub") ? 0 : 1;
     EXPECT_EQ(list.GetItemText(folderRow, 0), CString("sub"));
     EXPECT_EQ(list.GetItemText(1 - folderRow, 0), CString("山田太郎"));
-    EXPECT_EQ(list.GetItemText(1 - folderRow, 1), CString(""));  // header-only entry: no number yet
+    // A case the list knows by its head shows its number and the person in charge all the same, read
+    // for the rows in view; the entry stays one known by its head.
+    EXPECT_EQ(list.GetItemText(1 - folderRow, 1), CString("2024-0001"));
+    EXPECT_EQ(list.GetItemText(1 - folderRow, 3), CString("鈴木"));
+    EXPECT_TRUE(static_cast<CCust*>(view->ItemOfRow(1 - folderRow)->record)->IsHeaderOnly());
     EXPECT_NE(list.GetItemText(1 - folderRow, 7).Find("受任通知を発送"), -1);
     EXPECT_TRUE(PathExists((m_root + "/prog/DATA/1A.CUS").c_str()));  // canonical name
     view->OnToggleItem(view->ItemOfRow(folderRow));  // open the folder: its debtor follows it, one level deeper
     ASSERT_EQ(list.GetItemCount(), 3);
     EXPECT_EQ(list.GetItemText(folderRow + 1, 0), CString("佐藤花子"));
+    EXPECT_EQ(list.GetItemText(folderRow + 1, 1), CString("2024-0002"));  // a row a folder opened
     EXPECT_EQ(view->ItemOfRow(folderRow + 1)->level, 2);
     EXPECT_EQ(DebtorAccess().custList->GetSize(), 2);
     // A whole-list load (as a search makes) reads each case in full: its row shows what was read,

@@ -329,13 +329,14 @@ protected:
         CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
     }
     void Debtor(const char* rel, int id, const char* name, const char* yomi, int stage, const char* number,
-                int claims = 1, LONGLONG created = 1700000000) {
+                int claims = 1, LONGLONG created = 1700000000, const char* staff = "") {
         CCust c;
         c.ID = id;
         c.Name = name;
         c.Yomi = yomi;
         c.Sex = "男";
         c.NumberID = number;
+        c.staffInCharge = staff;
         c.SetStage(stage);
         c.Created = CTime(created);
         for (int i = 0; i < claims; ++i) c.CreditList.Add(new CSaikens);
@@ -1220,6 +1221,67 @@ TEST_F(Shell, SortCommandsAndHeaderClicks) {
     });
     m_view->SendMessage(WM_COMMAND, ID_SORT_CONDITION);
     EXPECT_EQ(Rows(), "千葉三郎,坂本二郎,安藤一郎,事務所A");
+}
+
+// A sort by a field past the head (管理番号, 担当者) orders the cases the list knows by their heads
+// by what their files hold: a folder opened later sorts its debtors by them too, and their rows show them.
+TEST_F(Shell, SortsByFieldsPastTheHeadReadTheCasesForThem) {
+    const struct {
+        UINT command;
+        const char* what;
+    } sorts[] = {{32846, "管理番号の小さい順"}, {32848, "担当者名のあいうえお順"}};
+    for (const auto& k : sorts) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove_all(Native(""));
+        std::filesystem::create_directories(Native("事務所A"));
+        WriteSample();
+        Debtor("事務所A/E5.CUS", 0xE5, "江藤五郎", "えとうごろう", 1, "005", 1, 1700000000, "かとう");
+        Debtor("事務所A/F6.CUS", 0xF6, "藤田六郎", "ふじたろくろう", 1, "", 1, 1700000000, "あべ");
+        Start();
+        ASSERT_TRUE(m_frame->m_debtors.headerOnly);
+        m_view->SendMessage(WM_COMMAND, k.command);
+        m_view->OnToggleItem(m_view->ItemOfRow(RowOf("事務所A")));
+        EXPECT_LT(RowOf("藤田六郎"), RowOf("江藤五郎"));
+        EXPECT_EQ(List().GetItemText(RowOf("江藤五郎"), 1), CString("005"));
+        Quit();
+    }
+}
+
+// Rows scrolled into view show the fields past their cases' heads once painted, and the columns
+// widen to them afterwards.
+TEST_F(Shell, RowsScrolledIntoViewShowTheFieldsPastTheHead) {
+    WriteSample();
+    const int many = 80;
+    for (int i = 0; i < many; ++i)
+        Debtor(CString::Printf("%X.CUS", 0x2000 + i).GetString(), 0x2000 + i, CString::Printf("多数%03d", i).GetString(),
+               "たすう", 1, CString::Printf("N-%03d", i).GetString(), 1, 1700000000, "担当者甲");
+    Start();
+    ASSERT_TRUE(m_frame->m_debtors.headerOnly);
+    UiInput::FireTimers(m_view);
+    CUiDriver::Pump();  // the window laid out and painted as it first shows
+    CListCtrl& list = List();
+    int last = list.GetItemCount() - 1;
+    while (last > 0 && m_view->ItemOfRow(last)->IsFolder()) --last;  // the last debtor's row
+    ASSERT_GT(last, list.GetCountPerPage());
+    const CString lastNumber = list.GetItemText(last, 1);
+    EXPECT_EQ(lastNumber, CString());  // out of view: not read yet
+    // Scrolled as a clerk scrolls (the wheel, the bar): nothing but the paint sees the new rows.
+    list.EnsureVisible(last, FALSE);
+    list.UpdateWindow();
+    CUiDriver::Pump();
+    UiInput::FireTimers(m_view);
+    CUiDriver::Pump();
+    // Every row in view, the last debtor's among them, shows what its case's file holds.
+    for (int row = std::max(0, list.GetTopIndex()); row <= last; ++row) {
+        const CTreeItem* item = m_view->ItemOfRow(row);
+        if (!item || item->IsFolder()) continue;
+        const std::unique_ptr<CCust> whole = CCust::ReadWhole(static_cast<const CCust*>(item->record)->filePath);
+        ASSERT_TRUE(whole) << row;
+        EXPECT_FALSE(whole->NumberID.IsEmpty()) << row;
+        EXPECT_EQ(list.GetItemText(row, 1), whole->NumberID) << row;
+        EXPECT_EQ(list.GetItemText(row, 3), whole->staffInCharge) << row;
+    }
+    EXPECT_GE(list.GetColumnWidth(1), m_view->ColumnTextWidth(1));
 }
 
 TEST_F(Shell, DraggingDebtorsMovesTheirFiles) {

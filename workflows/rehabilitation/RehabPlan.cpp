@@ -294,12 +294,22 @@ bool CRehabPlanCalc::FitPlansToClaims() {
         }
         added.emplace_back(id, total);
     }
-    // The total repayment follows the schedules by what came and went; every change of a schedule's
-    // total has moved it already, so a dropped schedule takes out what it holds now.
-    LONGLONG realPay = r.RealPay;
-    for (const auto& [claim, total] : added) realPay += total;
-    for (INT_PTR k = 0; k < r.plans.GetSize(); ++k)
-        if (r.plans[k] && std::find(ids.begin(), ids.end(), r.plans[k]->claimId) == ids.end()) realPay -= r.plans[k]->Credit;
+    // The total repayment is what the schedules kept and added repay (one schedule a claim, the first,
+    // as kept below): a file whose total fell out of step with a schedule's hand-set total (an older
+    // version moved only the schedule) comes back in step here rather than going below what the
+    // remaining schedules repay.
+    LONGLONG realPay = 0;
+    for (int id : ids) {
+        const CHensaiPlan2* kept = nullptr;
+        for (INT_PTR k = 0; k < r.plans.GetSize() && !kept; ++k)
+            if (r.plans[k] && r.plans[k]->claimId == id) kept = r.plans[k];
+        if (kept) {
+            realPay += kept->Credit;
+            continue;
+        }
+        for (const auto& [claim, total] : added)
+            if (claim == id) realPay += total;
+    }
     if (!FitsInt(realPay)) {
         Tell(kTooLarge);
         return false;

@@ -232,25 +232,56 @@ TEST_F(PlanEditsTest, ReinitialisingClaims) {
 }
 
 // The total repayment follows a schedule's total whichever path moves it, so that dropping the claim
-// later leaves the total of the schedules that remain.
+// later leaves the total of the schedules that remain; a file whose total repayment fell out of step
+// with its schedules (saved by a version that moved only the schedule) comes back in step then too.
 TEST_F(PlanEditsTest, TotalRepaymentFollowsEveryScheduleTotal) {
     struct Case {
         const char* path;
         std::function<void(CRehabPlanCalc&)> edit;
         int schedule;  // the first schedule's total after the edit
+        bool inStep;   // the total repayment equals the schedules' totals after the edit
+        int dropped = 0;  // the claim deleted after the edit
+    };
+    auto credits = [this] {
+        LONGLONG s = 0;
+        for (INT_PTR k = 0; k < R().plans.GetSize(); ++k) s += R().plans[k]->Credit;
+        return s;
     };
     const std::vector<Case> cases = {
-        {"total raised", [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 1200000); }, 1200000},
-        {"total lowered", [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 300000); }, 300000},
-        {"last month raised", [](CRehabPlanCalc& c) { EXPECT_TRUE(c.ChangeMonthAmount(0, 11, 60000, false)); }, 610000},
-        {"last month lowered", [](CRehabPlanCalc& c) { EXPECT_TRUE(c.ChangeMonthAmount(0, 11, 20000, false)); }, 570000},
-        {"a month in between", [](CRehabPlanCalc& c) { EXPECT_TRUE(c.ChangeMonthAmount(0, 3, 40000, false)); }, 600000},
-        {"instalment", [](CRehabPlanCalc& c) { c.SetClaimValue(0, false, 30000); }, 600000},
+        {"total raised", [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 1200000); }, 1200000, true},
+        {"total lowered", [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 300000); }, 300000, true},
+        {"last month raised", [](CRehabPlanCalc& c) { EXPECT_TRUE(c.ChangeMonthAmount(0, 11, 60000, false)); }, 610000, true},
+        {"last month lowered", [](CRehabPlanCalc& c) { EXPECT_TRUE(c.ChangeMonthAmount(0, 11, 20000, false)); }, 570000, true},
+        {"a month in between", [](CRehabPlanCalc& c) { EXPECT_TRUE(c.ChangeMonthAmount(0, 3, 40000, false)); }, 600000, true},
+        {"a month and the later ones", [](CRehabPlanCalc& c) { EXPECT_TRUE(c.ChangeMonthAmount(0, 3, 40000, true)); }, 600000, true},
+        {"an entry adjusted", [](CRehabPlanCalc& c) { EXPECT_TRUE(c.AdjustScheduleEntry(0, 2, -10000)); }, 600000, true},
+        {"instalment", [](CRehabPlanCalc& c) { c.SetClaimValue(0, false, 30000); }, 600000, true},
+        {"instalments spread", [](CRehabPlanCalc& c) { c.SetClaimValue(-1, false, 70000); }, 600000, true},
+        {"bonus spread", [](CRehabPlanCalc& c) { c.SetClaimValue(-1, true, 20000); }, 600000, true},
+        {"frequency of the plan", [](CRehabPlanCalc& c) { c.ChangeFrequency(-1, 3); }, 600000, true},
+        {"frequency of a claim", [](CRehabPlanCalc& c) { c.ChangeFrequency(0, 2); }, 600000, true},
+        {"start of the plan", [](CRehabPlanCalc& c) { c.ChangeStart(-1, "令和9", "4"); }, 600000, true},
+        {"schedules recalculated", [](CRehabPlanCalc& c) { c.RecalcClaimSchedule(-1, true); }, 600000, true},
+        {"claims re-initialised", [](CRehabPlanCalc& c) { c.ReinitClaims({0, 1}, 24, 1, false); }, 600000, true},
+        {"a claim filed",
+         [this](CRehabPlanCalc& c) {
+             AddClaim(3, 500000);
+             EXPECT_TRUE(c.FitPlansToClaims());
+         },
+         600000, true},
+        {"plan built again", [](CRehabPlanCalc& c) { EXPECT_TRUE(c.BuildInitialPlan()); }, 600000, true},
+        {"total raised in a file of an older version", [this](CRehabPlanCalc&) { R().plans[0]->Credit = 1200000; }, 1200000, false},
+        {"total lowered in a file of an older version", [this](CRehabPlanCalc&) { R().plans[0]->Credit = 300000; }, 300000, false},
+        // A schedule whose creditor was unknown, chosen again as a claim that has a schedule: one of
+        // the two goes when the plan is fitted, and its total with it.
+        {"a schedule given to a claim that has one", [this](CRehabPlanCalc&) { R().plans[1]->claimId = 1; }, 600000, true, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.path);
         R().claims.DeleteAll();
         R().plans.DeleteAll();
+        R().HensaiRate = 10;
+        R().Interval = 1;
         AddClaim(1, 6000000);
         AddClaim(2, 1000000);
         SetAmounts(AddPlan(1, 600000, 50000), Repeat(12, 50000));
@@ -260,11 +291,12 @@ TEST_F(PlanEditsTest, TotalRepaymentFollowsEveryScheduleTotal) {
         CRehabPlanCalc calc = Calc();
         k.edit(calc);
         EXPECT_EQ(R().plans[0]->Credit, k.schedule);
-        EXPECT_EQ(R().RealPay, k.schedule + 100000);
-        R().claims[0]->deleted = 1;
+        if (k.inStep) EXPECT_EQ(R().RealPay, credits());
+        R().claims[k.dropped]->deleted = 1;
         ASSERT_TRUE(Calc().FitPlansToClaims());
-        ASSERT_EQ(R().plans.GetSize(), 1);
-        EXPECT_EQ(R().RealPay, 100000);
+        ASSERT_EQ(R().plans.GetSize(), R().claims.GetSize() - 1);
+        EXPECT_EQ(R().RealPay, credits());
+        EXPECT_GT(R().RealPay, 0);
         Messages();
     }
 }
