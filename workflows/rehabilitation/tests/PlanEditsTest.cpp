@@ -291,7 +291,9 @@ TEST_F(PlanEditsTest, TotalRepaymentFollowsEveryScheduleTotal) {
         CRehabPlanCalc calc = Calc();
         k.edit(calc);
         EXPECT_EQ(R().plans[0]->Credit, k.schedule);
-        if (k.inStep) EXPECT_EQ(R().RealPay, credits());
+        if (k.inStep) {
+            EXPECT_EQ(R().RealPay, credits());
+        }
         R().claims[k.dropped]->deleted = 1;
         ASSERT_TRUE(Calc().FitPlansToClaims());
         ASSERT_EQ(R().plans.GetSize(), R().claims.GetSize() - 1);
