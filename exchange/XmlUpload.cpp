@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -139,6 +140,23 @@ std::string UploadCopyFolder() {
     return NativeDirOf(CSettingsStore::Instance().GetFilePath());
 }
 
+int MakeUploadWaitingFile(const std::string& folder, std::string& name) {
+    // Locked before anything is written: another copy starting meanwhile takes an unlocked waiting
+    // file for one a killed run left. One it removed before the lock was taken is gone from the
+    // folder (no link left): another name is made.
+    for (int tries = 0; tries < 8; ++tries) {
+        name = folder + "/velto-upload-XXXXXX.xml";
+        const int fd = mkstemps(name.data(), 4);
+        if (fd < 0) return -1;
+        // A folder without locks leaves the file unguarded, as before.
+        if (flock(fd, LOCK_EX) != 0) return fd;
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || st.st_nlink > 0) return fd;
+        close(fd);
+    }
+    return -1;
+}
+
 CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& keepFolder,
                                std::function<bool()> keepGoing) {
     CXmlPostResult result;
@@ -152,8 +170,8 @@ CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, 
     const std::string folder = keepFolder.empty() ? UploadCopyFolder() : keepFolder;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    std::string name = folder + "/velto-upload-XXXXXX.xml";
-    const int fd = mkstemps(name.data(), 4);
+    std::string name;
+    const int fd = MakeUploadWaitingFile(folder, name);
     if (fd < 0 || !WriteAllBytes(fd, document.data(), document.size())) {
         if (fd >= 0) {
             close(fd);
@@ -166,7 +184,6 @@ CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, 
     // The waiting file goes whatever way the post ends (one that throws included) unless it became
     // the last document sent. It stays locked meanwhile: what a killed run leaves is told apart from
     // the file of another copy still posting.
-    flock(fd, LOCK_EX | LOCK_NB);
     struct Waiting {
         const std::string& name;
         int fd;

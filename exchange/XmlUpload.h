@@ -36,6 +36,10 @@ std::string UploadCopyFolder();
 CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& keepFolder = {},
                                std::function<bool()> keepGoing = {});
 
+// Makes a new waiting file (mode 0600) in folder for PostXmlDocument, named into name: its open
+// descriptor, already locked as a post's file stays (RemoveLeftUploadFiles leaves it), or -1.
+int MakeUploadWaitingFile(const std::string& folder, std::string& name);
+
 // Removes the waiting files of posts of a run that ended without removing them (killed); the file of
 // a post still running (another copy of the program) is locked and stays. Empty: UploadCopyFolder.
 void RemoveLeftUploadFiles(const std::string& folder = {});

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/MessageBox.h"
 #include "core/Settings.h"
@@ -227,4 +229,19 @@ TEST(XmlUpload, TheWaitingFileOfAKilledRunIsRemoved) {
     std::vector<std::string> left = XmlUploadFilesIn(temp.Native());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"velto-upload-Xyz789.xml", "velto-upload-notes.txt", "velto.xml"}));
+}
+
+// Another copy of the program starting while a post is under way never removes the post's waiting
+// file, however soon after the file was made it looks.
+TEST(XmlUpload, AWaitingFileIsLockedFromTheMomentItIsMade) {
+    TempFolder temp;
+    std::string name;
+    const int fd = MakeUploadWaitingFile(temp.Native(), name);
+    ASSERT_GE(fd, 0);
+    RemoveLeftUploadFiles(temp.Native());
+    struct stat st{};
+    EXPECT_EQ(stat(name.c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    close(fd);
+    unlink(name.c_str());
 }
