@@ -84,8 +84,9 @@ public:
     bool LoadAllDebtors(BOOL filter);
     // Whether the last whole-list load was stopped with 中止.
     bool LoadStopped() const { return m_stopped; }
-    // Adds the to-do files of the root folders not shown open and completes their subtrees.
-    void LoadAllDebtorsWithToDo();
+    // Adds the to-do files of the root folders not shown open and completes their subtrees; false
+    // when the user stopped the load with 中止 (LoadStopped tells it too).
+    bool LoadAllDebtorsWithToDo();
     // Whether a reading of every folder or a whole-list load runs (a view told of changed rows
     // meanwhile must not start another one over it).
     bool ReadingEveryFolder() const { return m_readingEveryFolder || m_inWholeLoad; }

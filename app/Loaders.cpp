@@ -165,7 +165,7 @@ void CDebtorList::TellCasesRead() {
     if (read && casesRead) casesRead();
 }
 
-void CDebtorList::LoadAllDebtorsWithToDo() {
+bool CDebtorList::LoadAllDebtorsWithToDo() {
     // The to-do files of the root folders not shown open, then every debtor as every whole-list
     // load takes them.
     BuildExclusionList(true);
@@ -179,7 +179,7 @@ void CDebtorList::LoadAllDebtorsWithToDo() {
     // just loaded the same walk.
     std::vector<CCust*> before;
     for (INT_PTR i = 0; i < loadedList.GetSize(); ++i) before.push_back(loadedList[i]);
-    LoadAllDebtors(FALSE);
+    const bool whole = LoadAllDebtors(FALSE);
     std::vector<CCust*> reached;
     for (INT_PTR i = 0; i < loadedList.GetSize(); ++i) reached.push_back(loadedList[i]);
     loadedList.RemoveAll();
@@ -188,6 +188,7 @@ void CDebtorList::LoadAllDebtorsWithToDo() {
         if (taken.insert(c).second) loadedList.Add(c);
     for (CCust* c : reached)
         if (taken.insert(c).second) loadedList.Add(c);
+    return whole;
 }
 
 void CDebtorList::ReportLoadFailures() {

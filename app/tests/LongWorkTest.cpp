@@ -903,8 +903,8 @@ struct StoppedWork {
 
 // Whatever the work, 中止 in its middle leaves the earlier result (or none where there was none)
 // and says how far the work got: the XML export over an earlier full one, the upload to a server
-// that keeps the post waiting, the court-date overview's load of every debtor, the merge of the
-// document folders while it still reads them.
+// that keeps the post waiting, the court-date overview's and the to-do list's loads of every
+// debtor, the merge of the document folders while it still reads them.
 TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
     const std::string out = m_root + "/all.xml", config = m_root + "/config", mergeFrom = m_root + "/otherdoc";
     // The bulk window's own work has begun (its button was pressed).
@@ -1080,6 +1080,20 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
              for (int r = 0; r < List().GetItemCount(); ++r) List().SetItemState(r, 0, LVIS_SELECTED);
          },
          "債務者の復活を中止しました（5件中0件を処理）。"},
+        {"ToDo's load of every debtor",
+         [&] { CProgressWnd::s_showAfterMs = 0; },
+         [] { return true; },
+         [&] { m_app->SwitchView(3); },
+         [&] {
+             auto* todo = dynamic_cast<CToDoListView*>(m_frame->GetActiveView());
+             ASSERT_NE(todo, nullptr);
+             EXPECT_TRUE(todo->m_items.empty()) << "the tasks of part of the office were listed";
+             EXPECT_EQ(todo->m_list.GetItemCount(), 0);
+             m_app->SwitchView(0);
+             m_view = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+             ASSERT_NE(m_view, nullptr);
+         },
+         "債務者の読み込みを中止したため、ToDoリストは表示しません。"},
     };
     for (const StoppedWork& work : works) {
         SCOPED_TRACE(CodePage::ToUtf8(CString(work.name)));

@@ -121,9 +121,10 @@ void CToDoListView::OnInitialUpdate() {
     static const char* const titles[6] = {"債務者名", "確認", "担当者", "種別", "残り日数(放置日数)", "作業"};
     for (int i = 0; i < 6; ++i)
         m_list.InsertColumn(i, titles[i], i == 5 ? LVCFMT_LEFT : LVCFMT_CENTER, i == 4 ? kToDoDaysWidth : kToDoListWidths[i]);
-    LoadEveryDebtor();
-    BuildItems();
-    SortItems();
+    if (LoadEveryDebtor()) {
+        BuildItems();
+        SortItems();
+    }
     FillList();
     CRect r;
     GetClientRect(&r);
@@ -176,12 +177,24 @@ void CToDoListView::FillList() {
     }
 }
 
-void CToDoListView::LoadEveryDebtor() {
-    if (m_loading) return;
+bool CToDoListView::LoadEveryDebtor() {
+    if (m_loading) return true;
     m_loading = true;
-    if (ScheduleHost().loadAllDebtors) ScheduleHost().loadAllDebtors();
-    if (ScheduleHost().loadAllDebtorsWithToDo) ScheduleHost().loadAllDebtorsWithToDo();
+    const auto stopped = [] { return ScheduleHost().loadStopped && ScheduleHost().loadStopped(); };
+    bool whole = true;
+    if (ScheduleHost().loadAllDebtors) {
+        ScheduleHost().loadAllDebtors();
+        whole = !stopped();
+    }
+    // Once stopped, no second load starts over the clerk's 中止.
+    if (whole && ScheduleHost().loadAllDebtorsWithToDo) {
+        ScheduleHost().loadAllDebtorsWithToDo();
+        whole = !stopped();
+    }
     m_loading = false;
+    // A load stopped part-way reached only some of the debtors: their tasks would pass for all.
+    if (!whole) AfxMessageBox("債務者の読み込みを中止したため、ToDoリストは表示しません。", MB_OK | MB_ICONINFORMATION);
+    return whole;
 }
 
 void CToDoListView::RebuildRows() {
@@ -193,7 +206,10 @@ void CToDoListView::RebuildRows() {
     // The tasks of the whole office, as when the view opened; a list just emptied for a rebuild
     // has nothing to load yet (its rebuild tells again).
     IDebtorFolders* folders = ScheduleHost().folders;
-    if (folders && !folders->Children(nullptr).empty()) LoadEveryDebtor();
+    if (folders && !folders->Children(nullptr).empty() && !LoadEveryDebtor()) {
+        m_list.Invalidate();
+        return;
+    }
     BuildItems();
     SortItems();
     FillList();

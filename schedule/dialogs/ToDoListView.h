@@ -27,8 +27,9 @@ public:
     void SortItems() { SortToDoItems(m_items); }
     void FillList();
     // Every debtor of the office in full with the to-do files of the folders not read yet (once at
-    // a time: the load may tell of changed rows).
-    void LoadEveryDebtor();
+    // a time: the load may tell of changed rows). false when the user stopped the load with 中止:
+    // the clerk is told, and the list shows no tasks.
+    bool LoadEveryDebtor();
     bool m_loading = false;
     // Drops every row and makes them again from every debtor of the office and the to-do sets
     // (after the list was rebuilt: the sets its rows pointed at may be gone).
