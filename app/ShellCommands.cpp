@@ -21,6 +21,8 @@ CShellHooks& ShellHooks() {
 }
 
 void OnBatchProcessing(CDebtorList& debtors, CWnd* frame) {
+    // The counting, the load and the window each meet an unreadable case: it is named once.
+    CCaseReadErrors unread;
     // The question counts every debtor of the office, also in folders not opened yet.
     std::vector<CListedDebtor> all;
     if (!EveryDebtor(all)) return;
