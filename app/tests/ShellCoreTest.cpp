@@ -2575,18 +2575,22 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
     }
 }
 
-// A copy of 坂本二郎's case damaged after its head: each command that reads many cases names it once,
+// A copy of 坂本二郎's case damaged after its head or inside it: each command that reads many cases names it once,
 // by its own file, also where it reads the case more than once (the label dialog at each target
 // chosen), and never by the name its head copies.
 TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
     WriteSample();
+    std::vector<char> whole;
     {
         std::ifstream in(Native("B2.CUS"), std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_GT(bytes.size(), 40u);
-        bytes.resize(bytes.size() - 8);
-        std::ofstream(Native("COPY.CUS"), std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    ASSERT_GT(whole.size(), 40u);
+    // Where the copy ends: after its head (the list shows it, a full read fails) or inside it.
+    const struct {
+        const char* damage;
+        size_t size;
+    } copies[] = {{"after its head", whole.size() - 8}, {"inside its head", 40}};
     const CString shown = ShownPath((m_data + "/COPY.CUS").c_str());
     const struct {
         const char* command;
@@ -2610,18 +2614,26 @@ TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
          }},
         {"全件の読み込み", [&] { m_frame->m_debtors.LoadAllDebtors(FALSE); }},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.command);
-        Start();
-        Ui().Reset();
-        row.run();
-        int naming = 0;
-        for (const auto& box : Ui().MessageBoxes()) {
-            if (box.text.Find(shown) >= 0) ++naming;
-            EXPECT_LT(box.text.Find("坂本二郎"), 0) << box.text;
+    for (const auto& copy : copies) {
+        std::ofstream(Native("COPY.CUS"), std::ios::binary | std::ios::trunc)
+            .write(whole.data(), (std::streamsize)copy.size);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(CString(copy.damage) + " / " + row.command);
+            Start();
+            // What the start names is the start's own.
+            m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+            Ui().Reset();
+            row.run();
+            int naming = 0;
+            CString texts;
+            for (const auto& box : Ui().MessageBoxes()) {
+                if (box.text.Find(shown) >= 0) ++naming;
+                EXPECT_LT(box.text.Find("坂本二郎"), 0) << box.text;
+                texts += "[" + box.text + "]";
+            }
+            EXPECT_EQ(naming, 1) << texts;
+            Quit();
         }
-        EXPECT_EQ(naming, 1);
-        Quit();
     }
 }
 
