@@ -72,6 +72,8 @@ void CDebtorList::TakeRecord(int index, BOOL filter) {
 }
 
 bool CDebtorList::LoadAllDebtors(BOOL filter) {
+    // A case met more than once in the load (its folder read, then the case in full) is named once.
+    CCaseReadErrors unread;
     std::unique_ptr<CProgressWnd> progress;
     if (progressOwner && progressOwner->GetSafeHwnd())
         progress = std::make_unique<CProgressWnd>(progressOwner, "債務者のデータを読み込んでいます...", (int)custList.GetSize());
@@ -194,10 +196,11 @@ bool CDebtorList::LoadAllDebtorsWithToDo() {
 void CDebtorList::ReportLoadFailures() {
     // Named at every command that leaves them out: an export or a rewrite of every case that went
     // without one says so each time, or its result would pass for the whole office.
+    // Within a command that names its unread files at its end, they join those.
     CString report;
     std::set<CString> named;
     for (const CString& path : m_loadFailures)
-        if (named.insert(path).second) report += "\n" + path;
+        if (named.insert(path).second && !CCaseReadErrors::Take(path, "", true)) report += "\n" + path;
     m_loadFailures.clear();
     if (!report.IsEmpty())
         AfxMessageBox("次の債務者ファイルが読み込めないため、処理の対象から外しました。" + report, MB_OK | MB_ICONEXCLAMATION);

@@ -21,15 +21,20 @@ CShellHooks& ShellHooks() {
 }
 
 void OnBatchProcessing(CDebtorList& debtors, CWnd* frame) {
-    // The question counts every debtor of the office, also in folders not opened yet.
-    std::vector<CListedDebtor> all;
-    if (!EveryDebtor(all)) return;
-    if (all.size() > 300 &&
-        AfxMessageBox("表示されるまで時間がかかる場合があります。\n一括処理を実行しますか？", MB_YESNO) != IDYES)
-        return;
-    if (!debtors.LoadAllDebtors(TRUE)) {
-        debtors.loadedList.RemoveAll();
-        return;
+    {
+        // The counting and the load each meet a case that cannot be read: it is named once, before
+        // the window opens (a case the window opens is named as it fails).
+        CCaseReadErrors unread;
+        // The question counts every debtor of the office, also in folders not opened yet.
+        std::vector<CListedDebtor> all;
+        if (!EveryDebtor(all)) return;
+        if (all.size() > 300 &&
+            AfxMessageBox("表示されるまで時間がかかる場合があります。\n一括処理を実行しますか？", MB_YESNO) != IDYES)
+            return;
+        if (!debtors.LoadAllDebtors(TRUE)) {
+            debtors.loadedList.RemoveAll();
+            return;
+        }
     }
     if (ShellHooks().runBatchWindow) ShellHooks().runBatchWindow(frame, debtors.loadedList);
     debtors.loadedList.RemoveAll();

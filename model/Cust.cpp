@@ -549,17 +549,62 @@ std::unique_ptr<CCust> ReadCaseFile(const CString& path, bool* errorShown, CFile
     }
     if (got == Snapshot::cannotOpen || got == Snapshot::cancelled) return nullptr;
     if (got != Snapshot::ok) {
+        *errorShown = true;
+        if (CCaseReadErrors::Take(path, why, false)) return nullptr;
         CString msg;
         msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)nameRead, (const char*)ShownPath(path),
                    (const char*)why);
         AfxMessageBox(msg, MB_OK);
-        *errorShown = true;
         return nullptr;
     }
     return tmp;
 }
 
 }  // namespace
+
+namespace {
+// The outer collector open on this thread.
+thread_local CCaseReadErrors* t_openReadErrors = nullptr;
+}  // namespace
+
+CCaseReadErrors::CCaseReadErrors() : m_outer(t_openReadErrors) {
+    if (!m_outer) t_openReadErrors = this;
+}
+
+CCaseReadErrors::~CCaseReadErrors() {
+    if (m_outer) return;
+    t_openReadErrors = nullptr;
+    Show();
+}
+
+bool CCaseReadErrors::Take(const CString& path, const CString& why, bool leftOut) {
+    CCaseReadErrors* open = t_openReadErrors;
+    if (!open) return false;
+    open->m_leftOut = open->m_leftOut || leftOut;
+    for (const CString& named : open->m_named)
+        if (named == path) return true;
+    for (Failure& met : open->m_met) {
+        if (met.path != path) continue;
+        if (met.why.IsEmpty()) met.why = why;
+        return true;
+    }
+    open->m_met.push_back({path, why});
+    return true;
+}
+
+void CCaseReadErrors::Show() {
+    if (m_outer || m_met.empty()) return;
+    CString text = m_leftOut ? "次の債務者ファイルが読み込めないため、処理の対象から外しました。"
+                             : "次の債務者ファイルが読み込めません。";
+    for (const Failure& met : m_met) {
+        text += "\n" + ShownPath(met.path);
+        if (!met.why.IsEmpty()) text += ":" + met.why;
+        m_named.push_back(met.path);
+    }
+    m_met.clear();
+    m_leftOut = false;
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
 
 int CCust::Reload(bool force, bool* errorShown, CFile* held) {
     *errorShown = false;

@@ -24,6 +24,34 @@
 #include "model/Successor.h"
 
 class CException;
+
+// The case files a command could not read, named once when the command ends: a command that reads
+// many cases (and reads some of them more than once) opens one; each file it could not read is
+// shown once, by its path, with the first cause met. Without one open, a read error is shown as it
+// is met. Collectors opened within another add to the outer one, which alone shows.
+class CCaseReadErrors {
+public:
+    CCaseReadErrors();
+    ~CCaseReadErrors();
+    CCaseReadErrors(const CCaseReadErrors&) = delete;
+    CCaseReadErrors& operator=(const CCaseReadErrors&) = delete;
+    // Shows the files met since the last Show and not named yet by this collector (only when it is
+    // the outer one): for a dialog that reads again at each click and names each file once.
+    void Show();
+    // Takes the read error of path into the open collector; false when none is open. leftOut: the
+    // command went on without the case.
+    static bool Take(const CString& path, const CString& why, bool leftOut);
+
+private:
+    struct Failure {
+        CString path;
+        CString why;
+    };
+    CCaseReadErrors* m_outer;
+    std::vector<Failure> m_met;
+    std::vector<CString> m_named;
+    bool m_leftOut = false;
+};
 class CItem;
 class CSaiItem;
 class CBillMonth;

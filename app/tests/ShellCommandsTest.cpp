@@ -212,7 +212,7 @@ TEST_F(ShellCommands, RewritesOfEveryCaseNameADamagedFileOfAFolderNeverOpened) {
              Ui().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
              OnUnifyReadings(debtors, lock, nullptr);
          },
-         "債務者[]（ファイル名" + damaged + "）の読み込みエラー:ファイルの内容が正しくありません。"},
+         "次の債務者ファイルが読み込めません。\n" + damaged + ":ファイルの内容が正しくありません。"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.command);

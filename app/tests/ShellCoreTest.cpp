@@ -37,6 +37,7 @@
 #include "workflows/common/MenuComCredit.h"
 #include "workflows/common/MenuComCust.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
+#include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/CaseBilling.h"
 #include "common/TypedNumber.h"
 #include "workflows/common/MenuCommon.h"
@@ -2570,6 +2571,68 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
             if (d4 != "事務所A/D4.CUS") {
                 std::filesystem::rename(Native(d4.c_str()), Native("事務所A/D4.CUS"));
             }
+        }
+    }
+}
+
+// A copy of 坂本二郎's case damaged after its head or inside it: each command that reads many cases names it once,
+// by its own file, also where it reads the case more than once (the label dialog at each target
+// chosen), and never by the name its head copies.
+TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
+    WriteSample();
+    std::vector<char> whole;
+    {
+        std::ifstream in(Native("B2.CUS"), std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(whole.size(), 40u);
+    // Where the copy ends: after its head (the list shows it, a full read fails) or inside it.
+    const struct {
+        const char* damage;
+        size_t size;
+    } copies[] = {{"after its head", whole.size() - 8}, {"inside its head", 40}};
+    const CString shown = ShownPath((m_data + "/COPY.CUS").c_str());
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } rows[] = {
+        {"一括処理",
+         [&] {
+             Ui().OnDialog(CMenuMain::IDD, [](CDialogDriver& d) { d.End(IDCANCEL); });
+             m_frame->SendMessage(WM_COMMAND, 32816);
+         }},
+        {"宛名ラベル（対象を選び直す）",
+         [&] {
+             Ui().OnDialog(CAtenaCust::IDD, [](CDialogDriver& d) {
+                 for (int target : {CAtenaCust::IDC_TARGET_NOT_ISSUED, CAtenaCust::IDC_TARGET_IN_ARREARS,
+                                    CAtenaCust::IDC_TARGET_ALL, CAtenaCust::IDC_TARGET_NOT_ISSUED})
+                     d.Click(target);
+                 d.Click(IDCANCEL);
+             });
+             CAtenaCust dlg(m_frame);
+             dlg.DoModal();
+         }},
+        {"全件の読み込み", [&] { m_frame->m_debtors.LoadAllDebtors(FALSE); }},
+    };
+    for (const auto& copy : copies) {
+        std::ofstream(Native("COPY.CUS"), std::ios::binary | std::ios::trunc)
+            .write(whole.data(), (std::streamsize)copy.size);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(CString(copy.damage) + " / " + row.command);
+            Start();
+            // What the start names is the start's own.
+            m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+            Ui().Reset();
+            row.run();
+            int naming = 0;
+            CString texts;
+            for (const auto& box : Ui().MessageBoxes()) {
+                if (box.text.Find(shown) >= 0) ++naming;
+                EXPECT_LT(box.text.Find("坂本二郎"), 0) << box.text;
+                texts += "[" + box.text + "]";
+            }
+            EXPECT_EQ(naming, 1) << texts;
+            Quit();
         }
     }
 }

@@ -444,6 +444,11 @@ BOOL CAtenaCust::OnInitDialog() {
 }
 
 void CAtenaCust::FillDestinationList() {
+    FillDestinations();
+    m_unread.Show();
+}
+
+void CAtenaCust::FillDestinations() {
     m_list.ResetContent();
     m_listed.clear();
     const CDate today = PrintingHooks().today ? PrintingHooks().today() : CDate();

@@ -8,6 +8,7 @@
 
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
+#include "model/Cust.h"
 #include "model/Date.h"
 #include "printing/Addressees.h"
 #include "printing/Label.h"
@@ -159,6 +160,8 @@ public:
     int m_nTarget = 0;
     // The debtors of the destination list: line k stands for entry k (not owned).
     std::vector<const CCust*> m_listed;
+    // A case file the list cannot read is named once while the dialog is open, not at each refill.
+    CCaseReadErrors m_unread;
 
     void FillDestinationList();
     void PrintLabelsDirect();
@@ -170,6 +173,9 @@ protected:
     afx_msg void OnTargetNotIssued();
     afx_msg void OnTargetInArrears();
     DECLARE_MESSAGE_MAP()
+
+private:
+    void FillDestinations();
 };
 
 // Prints each label through the template; false when a document failed (the rest are not printed).
