@@ -82,11 +82,7 @@ std::vector<BYTE> StoreList(CRecList<T>& list) {
 // The archive bytes of one record, as a list file holds it.
 template <class T>
 std::vector<BYTE> StoreRecord(T& record) {
-    CMemFile mem;
-    CArchive ar(&mem, CArchive::store);
-    record.Serialize(ar);
-    ar.Close();
-    return mem.Detach();
+    return StoredBytes(record);
 }
 
 // Reads a count-framed list (int32 count, then records); the list is emptied first. A count above
