@@ -394,6 +394,19 @@ private:
         m_fresh.clear();
     }
 
+    // The records of the file's bytes and the highest id it says were given; the ids it says moved join
+    // this PC's (moves either PC recorded stand, this PC's own where both recorded one id). Throws where
+    // the file is damaged: the records before the damage stay in theirs.
+    int ReadTheirs(const std::vector<BYTE>& now, CRecList<T>& theirs) {
+        CMemFile mem(now.data(), now.size());
+        CArchive ar(&mem, CArchive::load);
+        LoadList<T>(ar, theirs, 0x7FFFFFFF);
+        std::map<int, int> theirMoved;
+        const int given = ReadIdsGiven(ar, theirMoved);
+        for (const auto& [from, to] : theirMoved) movedIds.emplace(from, to);
+        return given;
+    }
+
     // Under the file's lock, for a list that replaces the file (an import): the ids the file gave
     // stay given, and a record this PC numbered with one of them goes to a fresh id.
     bool KeepIdsOfFile(const char* path) {
@@ -402,12 +415,7 @@ private:
         CRecList<T> theirs;
         int theirGiven = 0;
         try {
-            CMemFile mem(now.data(), now.size());
-            CArchive ar(&mem, CArchive::load);
-            LoadList<T>(ar, theirs, 0x7FFFFFFF);
-            std::map<int, int> theirMoved;
-            theirGiven = ReadIdsGiven(ar, theirMoved);
-            for (const auto& [from, to] : theirMoved) movedIds.emplace(from, to);
+            theirGiven = ReadTheirs(now, theirs);
         } catch (const CException&) {
             // The list replaces a damaged file: what could be read of it still tells ids given.
         }
@@ -477,13 +485,7 @@ private:
         CRecList<T> theirs;
         int theirGiven = 0;
         try {
-            CMemFile mem(now.data(), now.size());
-            CArchive ar(&mem, CArchive::load);
-            LoadList<T>(ar, theirs, 0x7FFFFFFF);
-            std::map<int, int> theirMoved;
-            theirGiven = ReadIdsGiven(ar, theirMoved);
-            // Moves either PC recorded stand; this PC's own where both recorded one id.
-            for (const auto& [from, to] : theirMoved) movedIds.emplace(from, to);
+            theirGiven = ReadTheirs(now, theirs);
         } catch (const CException& e) {
             ReportDamaged(path, e);
             return false;
