@@ -336,6 +336,11 @@ int PayDayNumber(const CString& text) {
     return kTypedCount.Read(day, n) && n == 0 ? 0 : -1;
 }
 
+bool SamePayDay(const CString& a, const CString& b) {
+    const int x = PayDayNumber(a), y = PayDayNumber(b);
+    return x < 0 || y < 0 ? a == b : x == y;
+}
+
 CDate GetDueDate(const CDemand& demand, const CDate& month) {
     CDate due(month.year, month.month, 1);
     const int last = due.GetDaysInMonth();

@@ -20,6 +20,9 @@ bool PlanCoversMonth(const CCust& cust, int claimId, int year, int month);
 // read: "15日", "１５"), 0 for the month's end ("末", "月末", "末日", nothing, or the 0 an older case
 // stored), -1 when it names no day (an older program's text, kept as it is).
 int PayDayNumber(const CString& text);
+// Whether two pay-day texts name one day as PayDayNumber reads them ("15日" and "１５日", "末" and
+// "月末"); texts naming no day agree only when they are the same text.
+bool SamePayDay(const CString& a, const CString& b);
 // The due date of the invoice of a month: its year and month with the pay day; the month's last day
 // for the month's end, a day past it, or a text naming no day (CMenuDemandReal tells the clerk).
 CDate GetDueDate(const CDemand& demand, const CDate& month);
