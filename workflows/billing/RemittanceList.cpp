@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "workflows/billing/CaseBilling.h"
+#include "common/PayDay.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/TransferFile.h"
 #include "common/TextConvert.h"
