@@ -17,6 +17,7 @@
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
+#include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
 
@@ -1110,12 +1111,14 @@ bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine, bool warn
     if (sent) *sent = remitted;
     d.Azukarikin = (int)held;
     INT_PTR line = keepLine ? -1 : FindReceiptLedgerLine(cust, *receipt);
+    CString log;
+    log.Format("%d円の入金を取り消ししました。", receipt->Val);
     if (line >= 0) {
+        // A statement row's receipt names its row: the statement loaded again leaves it to the clerk.
+        if (!d.ledger[line]->rowMark.IsEmpty()) log = DepositTakenBackLogLine(receipt->Val, d.ledger[line]->rowMark);
         d.ledger.DeleteAt(line);
         NumberLedgerLinesPerDay(d);
     }
-    CString log;
-    log.Format("%d円の入金を取り消ししました。", receipt->Val);
     d.receipts.DeleteAt(receiptIndex);
     cust.AddLogLine(log);
     cust.SetModified();
