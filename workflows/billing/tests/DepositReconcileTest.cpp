@@ -242,13 +242,13 @@ TEST_F(DepositReconcileTest, AStatementLoadedAgainPostsNothingTwice) {
 // A row posted before is found on the case however it was posted and whatever the clerk did to its
 // receipt since, in memory or read back from the file: posted by an earlier program (a transfer
 // receipt with no row note, dated on the day of that run), posted with its row note before receipts
-// carried their row's mark, or posted now; left alone, its amount corrected, made a plain deposit
-// (its ledger line kept), or taken back. None is posted a second time; one taken back is named with
-// its own status for the clerk to post by hand.
+// carried their row's mark, or posted now; left alone, its amount corrected, made a plain deposit (its
+// ledger line kept) and that line perhaps deleted after, or taken back. None is posted a second time;
+// one whose money was taken back is named with its own status for the clerk to post by hand.
 TEST_F(DepositReconcileTest, AReceiptPostedBeforeIsFoundHoweverItWasPostedOrChangedSince) {
     static const char kRow[] = "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n";
     enum class Posted { kEarlierProgram, kRowNoteOnly, kNow };
-    enum class After { kNothing, kAmountCorrected, kMadePlainDeposit, kTakenBack };
+    enum class After { kNothing, kAmountCorrected, kMadePlainDeposit, kPlainDepositDeleted, kTakenBack };
     const struct {
         Posted posted;
         After after;
@@ -260,6 +260,7 @@ TEST_F(DepositReconcileTest, AReceiptPostedBeforeIsFoundHoweverItWasPostedOrChan
         {Posted::kNow, After::kNothing, "記録済みの入金"},
         {Posted::kNow, After::kAmountCorrected, "記録済みの入金"},
         {Posted::kNow, After::kMadePlainDeposit, "記録済みの入金"},
+        {Posted::kNow, After::kPlainDepositDeleted, "取り消された入金"},
         {Posted::kNow, After::kTakenBack, "取り消された入金"},
     };
     // One run of the dialog over the statement: the rows posted, and the row's status.
@@ -311,6 +312,11 @@ TEST_F(DepositReconcileTest, AReceiptPostedBeforeIsFoundHoweverItWasPostedOrChan
                 line.kindText = "預り金";
                 ASSERT_TRUE(CorrectLedgerLine(cust, 0, line, false));
                 break;
+            case After::kPlainDepositDeleted:
+                line.kindText = "預り金";
+                ASSERT_TRUE(CorrectLedgerLine(cust, 0, line, false));
+                ASSERT_TRUE(DeleteLedgerLine(cust, 0, false));
+                break;
             case After::kTakenBack:
                 ASSERT_TRUE(CancelReceipt(cust, 0, false));
                 break;
@@ -331,8 +337,9 @@ TEST_F(DepositReconcileTest, AReceiptPostedBeforeIsFoundHoweverItWasPostedOrChan
             EXPECT_EQ(cust.Demand.receipts.GetSize(), receipts);
             EXPECT_EQ(cust.Demand.Azukarikin, held);
             EXPECT_EQ(Invariant(), invariant);
-            EXPECT_EQ(already.size(), c.after == After::kTakenBack ? 0u : 1u);
-            EXPECT_EQ(takenBack.size(), c.after == After::kTakenBack ? 1u : 0u);
+            const bool gone = c.after == After::kTakenBack || c.after == After::kPlainDepositDeleted;
+            EXPECT_EQ(already.size(), gone ? 0u : 1u);
+            EXPECT_EQ(takenBack.size(), gone ? 1u : 0u);
             // Loaded a third time, the row is found again: what the second run found stays found.
             std::vector<INT_PTR> againAlready, againTakenBack;
             EXPECT_EQ(run(againAlready, againTakenBack).second, CString(c.status));
