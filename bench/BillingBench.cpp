@@ -121,7 +121,7 @@ void BM_DepositMatching(benchmark::State& state) {
         id.Format("%d-%07d", 24, n - i);  // the debtor list in another order than the statement
         targets.numberIds.push_back(id);
     }
-    targets.post = [](size_t, int, const CString&) { return CDepositPosting::kPosted; };
+    targets.post = [](size_t, const CDepositRow&) { return CDepositPosting::kPosted; };
     for (auto _ : state) {
         state.PauseTiming();
         for (INT_PTR i = 0; i < list.GetSize(); ++i) list[i]->status.Empty();

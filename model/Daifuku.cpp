@@ -76,7 +76,7 @@ void CDaifuku::CopyFrom(const CDaifuku& s) {
     spareByte2 = s.spareByte2;
     Aite = s.Aite;
     kindText = s.kindText;
-    spareText = s.spareText;
+    rowMark = s.rowMark;
 }
 
 void CDaifuku::Serialize(CArchive& ar) {
@@ -91,7 +91,7 @@ void CDaifuku::Serialize(CArchive& ar) {
     SerializeFields(ar, Kind, Date, Val, Comment);
     if (ver >= 2) SerializeFields(ar, TatekaeFlag, TenkiFlag, Liquidation, spare1, MyOrder, spare2);
     if (ver >= 3) {
-        SerializeFields(ar, Account, spareByte1, spareByte2, Aite, kindText, spareText);
+        SerializeFields(ar, Account, spareByte1, spareByte2, Aite, kindText, rowMark);
     } else {
         // Older ledgers knew only the bank account, apart from advances paid out in cash.
         Account = (Kind == kWithdrawal && TatekaeFlag != 0) ? kCash : kBank;

@@ -102,5 +102,8 @@ public:
     BYTE spareByte2 = 0;
     CString Aite;
     CString kindText;
-    CString spareText;
+    // A deposit line of a receipt posted from a bank statement (入金消込): the mark of its statement row
+    // (DepositRowMark), kept whatever the clerk corrects. Empty on every other line and in files written
+    // before it was used (the field was spare).
+    CString rowMark;
 };

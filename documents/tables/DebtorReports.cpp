@@ -5,6 +5,7 @@
 
 #include "common/Amount.h"
 #include "common/EraMonth.h"
+#include "common/PayDay.h"
 #include "core/MessageBox.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "model/AppServices.h"
@@ -335,7 +336,9 @@ void CollectMonthlyRemittances(CReplaceDoc& engine, const CString& payDay) {
     const bool allDays = payDay == "すべて";
     auto add = [&](const CCust& c, int claimId, int position, int amount) {
         const CReportsCreditor creditor = ReportsFindCreditor(c, claimId, position);
-        if (!allDays && creditor.payDay != payDay) return;
+        // As the remittance page filters: the day the texts name, however each was written; a creditor
+        // that cannot be found names no pay day.
+        if (!allDays && (!creditor.claim || !SamePayDay(creditor.payDay, payDay))) return;
         list.AddPaymentItemSorted(ReportsAccount(creditor), amount, creditor.shortName, c.Name);
     };
     const CReportsDebtors all;

@@ -12,7 +12,8 @@ class CReplaceDoc;
 
 // Empties the engine's payment list and fills it with the remittances due in the month of the
 // document date over the debtor list: extended billing by the month's remittance entries, else the
-// plans the office remits. payDay: "すべて" or one payment-day text that a claim must carry.
+// plans the office remits. payDay: "すべて", or a pay-day text: a claim is kept when its pay day names the
+// same day (SamePayDay), as the remittance page filters.
 void CollectMonthlyRemittances(CReplaceDoc& engine, const CString& payDay);
 
 // name: the keyword after 一覧表の. A table, a text (当月表題), or not the writer's.

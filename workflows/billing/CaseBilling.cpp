@@ -17,6 +17,7 @@
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
+#include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
 
@@ -304,38 +305,6 @@ bool PlanCoversMonth(const CCust& cust, int claimId, int year, int month) {
     return false;
 }
 
-namespace {
-
-// A pay day's text as typed: half width, without the spaces around it.
-CString PayDayText(const CString& text) {
-    CString day = TypedNumberText(text);
-    day.Trim();
-    return day;
-}
-
-bool IsMonthEndText(const CString& day) { return day == "末" || day == "月末" || day == "末日"; }
-
-// The day a pay day names through the day field's reader, a closing 日 allowed ("15日", as the
-// creditors' pay days are written); false when it names no day.
-bool ReadPayDayNumber(const CString& day, int& n) {
-    CString digits = day;
-    const int len = digits.GetLength();
-    if (len > 2 && digits.Right(2) == "日" && digits.LeftWhole(len - 2).GetLength() == len - 2)
-        digits = digits.Left(len - 2).Trim();
-    return !digits.IsEmpty() && kTypedDay.Read(digits, n);
-}
-
-}  // namespace
-
-int PayDayNumber(const CString& text) {
-    const CString day = PayDayText(text);
-    int n = 0;
-    if (day.IsEmpty() || IsMonthEndText(day)) return 0;
-    if (ReadPayDayNumber(day, n)) return n;
-    // An older case's 0 stands for the month's end.
-    return kTypedCount.Read(day, n) && n == 0 ? 0 : -1;
-}
-
 CDate GetDueDate(const CDemand& demand, const CDate& month) {
     CDate due(month.year, month.month, 1);
     const int last = due.GetDaysInMonth();
@@ -349,20 +318,6 @@ const char* const kPayDayUnread =
     "支払期日「%s」は日として読めないため、請求書の支払期限を月の末日にしています。"
     "1から31までの日か「末」で入力し直してください。";
 const char* const kClaimPayDayRefused = "支払日は、1日から31日までの日か「月末」で入力してください。";
-
-bool IsPayDayText(const CString& text) {
-    const CString day = PayDayText(text);
-    int n = 0;
-    return day.IsEmpty() || IsMonthEndText(day) || ReadPayDayNumber(day, n);
-}
-
-CString StoredPayDay(const CString& typed) {
-    const CString day = PayDayText(typed);
-    if (day.IsEmpty() || day == "末") return day;
-    if (IsMonthEndText(day)) return "末";
-    int n = 0;
-    return ReadPayDayNumber(day, n) ? CString::Printf("%d", n) : CString(typed);
-}
 
 bool ReadEntryDate(const char* text, CDate& date) {
     // An entry's date is typed: the one reader of typed dates refuses a day no month has.
@@ -1156,12 +1111,14 @@ bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine, bool warn
     if (sent) *sent = remitted;
     d.Azukarikin = (int)held;
     INT_PTR line = keepLine ? -1 : FindReceiptLedgerLine(cust, *receipt);
+    CString log;
+    log.Format("%d円の入金を取り消ししました。", receipt->Val);
     if (line >= 0) {
+        // A statement row's receipt names its row: the statement loaded again leaves it to the clerk.
+        if (!d.ledger[line]->rowMark.IsEmpty()) log = DepositTakenBackLogLine(receipt->Val, d.ledger[line]->rowMark);
         d.ledger.DeleteAt(line);
         NumberLedgerLinesPerDay(d);
     }
-    CString log;
-    log.Format("%d円の入金を取り消ししました。", receipt->Val);
     d.receipts.DeleteAt(receiptIndex);
     cust.AddLogLine(log);
     cust.SetModified();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/PayDay.h"
 #include "model/Cust.h"
 #include "model/Demand.h"
 #include "workflows/billing/InvoiceCounter.h"
@@ -16,18 +17,9 @@
 int PlanMonthIndex(const CHensaiPlan& plan, int year, int month);
 // Whether a billing plan of the claim covers the month (in both its tables).
 bool PlanCoversMonth(const CCust& cust, int claimId, int year, int month);
-// The one reader of a pay day: the day a text names, 1 to 31 (full-width digits and a closing 日
-// read: "15日", "１５"), 0 for the month's end ("末", "月末", "末日", nothing, or the 0 an older case
-// stored), -1 when it names no day (an older program's text, kept as it is).
-int PayDayNumber(const CString& text);
 // The due date of the invoice of a month: its year and month with the pay day; the month's last day
 // for the month's end, a day past it, or a text naming no day (CMenuDemandReal tells the clerk).
 CDate GetDueDate(const CDemand& demand, const CDate& month);
-// Whether a typed pay day can be stored: "末" (月末, 末日), a day 1 to 31, or nothing.
-bool IsPayDayText(const CString& text);
-// The pay day as the case stores it: "末", the day's digits, or nothing; the text itself when it is
-// none of them (IsPayDayText refuses it first).
-CString StoredPayDay(const CString& typed);
 extern const char* const kPayDayRefused;
 // Told as the schedule page opens on a stored pay day that names no day (%s: the text).
 extern const char* const kPayDayUnread;

@@ -19,6 +19,10 @@
 const char kDepositPosted[] = "処理済み";
 const char kDepositAlreadyPosted[] = "記録済みの入金";
 const char kDepositsAlreadyPostedTold[] = "次の入金は既に債務者の入金として記録されているため、もう一度は記録していません。\r\n";
+const char kDepositTakenBack[] = "取り消された入金";
+const char kDepositsTakenBackTold[] =
+    "次の入金は債務者の入金として記録した後で取り消されているため、もう一度は記録していません。"
+    "記録する場合は、債務者の入金のページで記録してください。\r\n";
 
 namespace {
 
@@ -121,6 +125,35 @@ CString KeshikomiField(const CString& s) {
     CString q = s;
     q.Replace("\"", "\"\"");
     return "\"" + q + "\"";
+}
+
+// The day of a row ("20240301"); empty when it is not a day.
+CDate RowDate(const CString& text) {
+    const CString digits = TrimBlanks(text);
+    if (digits.GetLength() != 8 || !AllDigits(digits)) return CDate(0, 0, 0);
+    const int number = std::stoi(digits.str());
+    CDate date(number / 10000, number / 100 % 100, number % 100);
+    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > CDate(date.year, date.month, 1).GetDaysInMonth())
+        return CDate(0, 0, 0);
+    return date;
+}
+
+bool NotBefore(const CDate& a, const CDate& b) {
+    return a.year != b.year ? a.year > b.year : a.month != b.month ? a.month > b.month : a.day >= b.day;
+}
+
+// The remarks DepositReceiptNote writes begin so.
+const char kRowNoteHead[] = "入金消込 ";
+
+bool IsRowNote(const CString& comment) { return comment.Left((int)sizeof kRowNoteHead - 1) == kRowNoteHead; }
+
+CString RowLines(const CRecList<CFbVirtDataRecord>& list, const std::vector<INT_PTR>& indexes) {
+    CString text;
+    for (INT_PTR i : indexes)
+        if (i >= 0 && i < list.GetSize() && list[i])
+            text += TrimBlanks(list[i]->field[14]) + " " + TrimBlanks(list[i]->field[2]) + " " +
+                    FormatAmount(LeadingAmount(list[i]->field[6])) + "円\r\n";
+    return text;
 }
 
 }  // namespace
@@ -230,29 +263,74 @@ CString DepositReceiptNote(const CFbVirtDataRecord& r) {
     return note;
 }
 
-CDepositPosting PostDeposit(CCust& cust, const CDate& date, int amount, const CString& note) {
-    const auto& receipts = cust.Demand.receipts;
-    for (INT_PTR i = 0; i < receipts.GetSize(); ++i)
-        if (const CObvention* r = receipts[i]; r && r->Val == amount && r->Comment == note)
-            return CDepositPosting::kAlreadyPosted;
-    const INT_PTR before = receipts.GetSize();
-    PostReceipt(cust, date, amount, CObvention::kTransfer, note, CString());
-    if (receipts.GetSize() == before) return CDepositPosting::kRefused;
+CString DepositRowMark(const CDepositRow& row) { return row.note + CString::Printf(" %d円", row.amount); }
+
+namespace {
+
+// A take-back's log line after the amount, which the clerk may have corrected before.
+CString TakenBackText(const CString& mark) { return "円の入金（" + mark + "）を取り消ししました。"; }
+
+}  // namespace
+
+CString DepositTakenBackLogLine(int amount, const CString& mark) {
+    return CString::Printf("%d", amount) + TakenBackText(mark);
+}
+
+CDepositPosting PostDeposit(CCust& cust, const CDate& date, const CDepositRow& row) {
+    CDemand& d = cust.Demand;
+    const CString mark = DepositRowMark(row);
+    for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
+        if (d.ledger[i] && d.ledger[i]->rowMark == mark) return CDepositPosting::kAlreadyPosted;
+    // A receipt's line, and whether it carries a row's mark.
+    auto lineOf = [&cust, &d](const CObvention& r) -> CDaifuku* {
+        const INT_PTR at = FindReceiptLedgerLine(cust, r);
+        return at >= 0 ? d.ledger[at] : nullptr;
+    };
+    auto marked = [&lineOf](const CObvention& r) {
+        const CDaifuku* line = lineOf(r);
+        return line && !line->rowMark.IsEmpty();
+    };
+    // An unmarked receipt found for the row stands for it from now on.
+    auto claim = [&lineOf, &cust, &mark](const CObvention& r) {
+        if (CDaifuku* line = lineOf(r)) {
+            line->rowMark = mark;
+            cust.SetModified();
+        }
+        return CDepositPosting::kAlreadyPosted;
+    };
+    // Posted with its remark before receipts were marked: the remark names the row, the amount may
+    // have been corrected since.
+    for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i)
+        if (const CObvention* r = d.receipts[i]; r && r->Comment == row.note && !marked(*r)) return claim(*r);
+    if (cust.caseLog.Find(TakenBackText(mark)) >= 0) return CDepositPosting::kTakenBack;
+    // Posted by an earlier program, which dated the receipt on the day of its run and noted nothing.
+    const CObvention* earliest = nullptr;
+    for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i) {
+        const CObvention* r = d.receipts[i];
+        if (!r || r->Method != CObvention::kTransfer || r->Val != row.amount || IsRowNote(r->Comment) || marked(*r))
+            continue;
+        if (!row.date.IsEmpty() && !NotBefore(r->Date, row.date)) continue;
+        if (!earliest || !NotBefore(r->Date, earliest->Date)) earliest = r;
+    }
+    if (earliest) return claim(*earliest);
+    const INT_PTR before = d.receipts.GetSize();
+    PostReceipt(cust, date, row.amount, CObvention::kTransfer, row.note, CString());
+    if (d.receipts.GetSize() == before) return CDepositPosting::kRefused;
+    if (CDaifuku* line = lineOf(*d.receipts[d.receipts.GetSize() - 1])) line->rowMark = mark;
     BuildRemittances(cust);
     return CDepositPosting::kPosted;
 }
 
 CString AlreadyPostedMessage(const CRecList<CFbVirtDataRecord>& list, const std::vector<INT_PTR>& indexes) {
-    CString text = kDepositsAlreadyPostedTold;
-    for (INT_PTR i : indexes)
-        if (i >= 0 && i < list.GetSize() && list[i])
-            text += TrimBlanks(list[i]->field[14]) + " " + TrimBlanks(list[i]->field[2]) + " " +
-                    FormatAmount(LeadingAmount(list[i]->field[6])) + "円\r\n";
-    return text;
+    return kDepositsAlreadyPostedTold + RowLines(list, indexes);
+}
+
+CString TakenBackMessage(const CRecList<CFbVirtDataRecord>& list, const std::vector<INT_PTR>& indexes) {
+    return kDepositsTakenBackTold + RowLines(list, indexes);
 }
 
 int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& targets,
-                      std::vector<INT_PTR>* alreadyPosted) {
+                      std::vector<INT_PTR>* alreadyPosted, std::vector<INT_PTR>* takenBack) {
     int posted = 0;
     // Each debtor's number key once, the debtors of a key in list order.
     std::unordered_map<std::string, std::vector<size_t>> debtorsOfKey;
@@ -295,8 +373,8 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
             } else if (matches.size() > 1) {
                 r->status = "複数該当";
             } else {
-                const CDepositPosting result =
-                    targets.post ? targets.post(matches[0], (int)amount, note) : CDepositPosting::kLocked;
+                const CDepositRow row{RowDate(r->field[2]), (int)amount, note};
+                const CDepositPosting result = targets.post ? targets.post(matches[0], row) : CDepositPosting::kLocked;
                 if (result == CDepositPosting::kPosted) {
                     r->status = kDepositPosted;
                     r->done = 0;
@@ -304,6 +382,10 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
                 } else if (result == CDepositPosting::kAlreadyPosted) {
                     r->status = kDepositAlreadyPosted;
                     if (alreadyPosted) alreadyPosted->push_back(i);
+                } else if (result == CDepositPosting::kTakenBack) {
+                    // Left to the clerk, who took its receipt back: each run names it again.
+                    r->status = kDepositTakenBack;
+                    if (takenBack) takenBack->push_back(i);
                 } else {
                     // Left for the next run, which tries it again.
                     r->status = result == CDepositPosting::kRefused ? "入金を記録できません" : "ロック中";

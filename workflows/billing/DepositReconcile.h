@@ -36,30 +36,51 @@ CString BuildKeshikomiFile(const CRecList<CFbVirtDataRecord>& list);
 extern const char kDepositPosted[];
 // A deposit whose receipt the case already holds (the statement loaded again, by this PC or another).
 extern const char kDepositAlreadyPosted[];
+// A deposit whose receipt was posted and then taken back by the clerk: not posted again by the run.
+extern const char kDepositTakenBack[];
 
 // What became of one posting: only a receipt recorded in the case marks the deposit done.
-enum class CDepositPosting { kPosted, kLocked, kRefused, kAlreadyPosted };
+enum class CDepositPosting { kPosted, kLocked, kRefused, kAlreadyPosted, kTakenBack };
+// One statement row as it is posted: the day of the transfer (empty when the row's date cannot be
+// read), its amount and the remark that names it (DepositReceiptNote, with " 2件目" and so on).
+struct CDepositRow {
+    CDate date{0, 0, 0};
+    int amount = 0;
+    CString note;
+};
 // What the reconciliation needs of the debtor list: the management numbers in list order, and the
-// posting of an amount to the debtor at an index (reloaded, locked, posted and written) with the
-// remark that names its statement row (DepositReceiptNote); post says kLocked when the case could not
-// be opened or locked, kRefused when the case refused the receipt, kAlreadyPosted when the case holds
-// the row's receipt.
+// posting of a row to the debtor at an index (reloaded, locked, posted and written); post says kLocked
+// when the case could not be opened or locked, kRefused when the case refused the receipt, and as
+// PostDeposit says otherwise.
 struct CDepositTargets {
     std::vector<CString> numberIds;
-    std::function<CDepositPosting(size_t debtor, int amount, const CString& note)> post;
+    std::function<CDepositPosting(size_t debtor, const CDepositRow& row)> post;
     // Before each deposit of the statement (done of total): the work's progress.
     std::function<void(int done, int total)> step;
 };
 // The remark of a deposit's receipt: the statement row it came from, by its date, reference number
-// and payer ("入金消込 20240301 照会0001 ﾔﾏﾀﾞ ﾀﾛｳ"). With the amount it tells the row's receipt from
-// every other receipt of the case, however often the statement is loaded. A statement naming no
-// reference numbers may hold rows alike in all of these: ReconcileDeposits adds " 2件目" (and so on)
-// to the second of one debtor's and the later ones of one file, in file order.
+// and payer ("入金消込 20240301 照会0001 ﾔﾏﾀﾞ ﾀﾛｳ"). A statement naming no reference numbers may hold
+// rows alike in all of these: ReconcileDeposits adds " 2件目" (and so on) to the second of one
+// debtor's and the later ones of one file, in file order.
 CString DepositReceiptNote(const CFbVirtDataRecord& record);
-// Posts a deposit to a case as a receipt by transfer on date with its note, unless the case already
-// holds a receipt of that amount and note (kAlreadyPosted, nothing changed); the remittances it
-// makes owed are made.
-CDepositPosting PostDeposit(CCust& cust, const CDate& date, int amount, const CString& note);
+// The mark a posted row's receipt carries on its ledger line (CDaifuku::rowMark): its remark and the
+// amount the statement gave, so that it finds the receipt however the clerk corrects its amount or
+// remark, and tells the row from another of one remark and another amount.
+CString DepositRowMark(const CDepositRow& row);
+// The case log line of a take-back of a posted row's receipt (amount: the receipt's, mark: its line's):
+// a statement loaded again finds it and leaves the row to the clerk.
+CString DepositTakenBackLogLine(int amount, const CString& mark);
+// Posts a row to a case as a receipt by transfer on date, its ledger line marked with the row, unless
+// the case holds it already (kAlreadyPosted, nothing posted):
+// - a ledger line with the row's mark (its receipt, whatever its amount now, or the plain deposit its
+//   line was made);
+// - a receipt with the row's remark whose line carries no mark (posted before receipts were marked);
+// - a transfer receipt of the row's amount, dated on the row's day or later, with neither a mark nor
+//   another row's remark (posted by an earlier program, which noted nothing): the earliest such.
+// The last two are marked with the row, so that each stands for one row only. A row whose marked
+// receipt was taken back (its log line) is kTakenBack: not posted again, for the clerk to decide.
+// The remittances a posted receipt makes owed are made.
+CDepositPosting PostDeposit(CCust& cust, const CDate& date, const CDepositRow& row);
 // What the reconciliation reads of a debtor's case: the name it shows, the management number
 // deposits name, and the newest invoice of a debtor waiting for a payment.
 struct CReconcileCase {
@@ -95,9 +116,12 @@ bool ReconcileDebtors(const std::vector<CCust*>& bulk, std::vector<CReconcileDeb
                       const CReconcileStep& step = {});
 // Posts every record not yet posted: exactly one debtor must match; withdrawals never post.
 // Returns how many were posted; alreadyPosted gets the indexes of the records this run found posted
-// in their cases.
+// in their cases, takenBack those whose receipts were taken back since.
 int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& targets,
-                      std::vector<INT_PTR>* alreadyPosted = nullptr);
+                      std::vector<INT_PTR>* alreadyPosted = nullptr, std::vector<INT_PTR>* takenBack = nullptr);
 // What the clerk is told of the records a run found already posted: this, then a line each.
 extern const char kDepositsAlreadyPostedTold[];
 CString AlreadyPostedMessage(const CRecList<CFbVirtDataRecord>& list, const std::vector<INT_PTR>& indexes);
+// What the clerk is told of the records whose receipts were taken back: this, then a line each.
+extern const char kDepositsTakenBackTold[];
+CString TakenBackMessage(const CRecList<CFbVirtDataRecord>& list, const std::vector<INT_PTR>& indexes);

@@ -1,5 +1,6 @@
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/BillingUtil.h"
+#include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/MoneyMoves.h"
 
 #include <climits>
@@ -79,6 +80,8 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index, bool warnSent) {
         INT_PTR receipt = FindReceiptOfLedgerLine(cust, index);
         if (receipt >= 0) return CancelReceipt(cust, receipt, warnSent);  // removes the line with the receipt
         d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - line->Val);
+        // A statement row's money that stayed held when its receipt was taken back leaves as well.
+        if (!line->rowMark.IsEmpty()) cust.AddLogLine(DepositTakenBackLogLine(line->Val, line->rowMark));
     } else if (line->Kind == CDaifuku::kWithdrawal) {
         int claimId = 0, year = 0, month = 0;
         if (CSendPlan* r = SentRemittanceOfLine(cust, *line)) {

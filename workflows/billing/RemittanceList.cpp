@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/PayDay.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/TransferFile.h"
 #include "common/TextConvert.h"
@@ -81,7 +82,7 @@ void BuildRemittanceList(const std::vector<CCust*>& debtors, const CAccount& off
                 continue;
             }
             const CSaikens* claim = cust->FindSaikensById(e->claimId);
-            if (!claim || (!all && claim->payDay != filter)) continue;
+            if (!claim || (!all && !SamePayDay(claim->payDay, filter))) continue;
             auto* item = new CSoukinList;
             item->name = claim->credit.shortName;
             item->debtorName = cust->Name;
@@ -120,7 +121,9 @@ std::vector<CString> CollectRemittancePayDays(const CRecList<CSoukinList>& rows)
             const CSoukinList* item = rows[r]->items[i];
             if (!item->cust || !item->entry || item->entry->claimId == 0 || item->transferFee) continue;
             const CSaikens* claim = item->cust->FindSaikensById(item->entry->claimId);
-            if (claim && std::find(days.begin(), days.end(), claim->payDay) == days.end()) days.push_back(claim->payDay);
+            if (!claim) continue;
+            const auto same = [&](const CString& day) { return SamePayDay(day, claim->payDay); };
+            if (std::find_if(days.begin(), days.end(), same) == days.end()) days.push_back(claim->payDay);
         }
     }
     return days;

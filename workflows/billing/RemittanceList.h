@@ -34,10 +34,11 @@ public:
 // number all agree; a bank or branch without a code on either side is told by its name.
 bool SameTransferAccount(const CAccount& a, const CAccount& b);
 // Fills rows (emptied first). filter "すべて" keeps row 0 and every pay day; any other text keeps
-// only the creditors of that pay day.
+// only the creditors of the day it names, however each wrote it (SamePayDay).
 void BuildRemittanceList(const std::vector<CCust*>& debtors, const CAccount& office, const CString& filter,
                          CRecList<CSoukinList>& rows);
-// The distinct pay days of the creditors listed, in the order met.
+// The distinct pay days of the creditors listed, in the order met: one text per day named (the
+// first met), each text naming no day on its own.
 std::vector<CString> CollectRemittancePayDays(const CRecList<CSoukinList>& rows);
 // Records a row as remitted on date: each entry sent with its ledger lines. Returns the cases
 // changed, each once, for the caller to write under their locks.

@@ -169,23 +169,23 @@ void CKeshikomiDlg::OnExecute() {
     const CDate today = TodayDate();
     CDepositTargets targets;
     for (const CReconcileDebtor& d : m_debtors) targets.numberIds.push_back(d.cust ? d.Now().numberId : CString());
-    targets.post = [this, today](size_t debtor, int amount, const CString& note) {
+    targets.post = [this, today](size_t debtor, const CDepositRow& row) {
         CCust* cust = debtor < m_debtors.size() ? m_debtors[debtor].cust : nullptr;
         // Asked of the case as it is on disk, under its lock: a statement loaded again, here or on
         // another PC, finds its receipts there.
         CDepositPosting result = CDepositPosting::kLocked;
-        auto post = [today, amount, &note, &result](CCust& c) { result = PostDeposit(c, today, amount, note); };
+        auto post = [today, &row, &result](CCust& c) { result = PostDeposit(c, today, row); };
         if (!cust || !ChangeCaseUnderLock(*cust, post)) return CDepositPosting::kLocked;
         return result;
     };
-    std::vector<INT_PTR> already;
+    std::vector<INT_PTR> already, takenBack;
     {
         // Each deposit is posted under its case's lock; the work runs to its end so that what it
         // posted and KESHIKOMI.CSV agree.
         CProgressWnd progress(this, "入金を消し込んでいます...", (int)m_records.GetSize(), false);
         progress.Step(0);
         targets.step = [&progress](int done, int total) { progress.Step(done, total); };
-        ReconcileDeposits(m_records, targets, &already);
+        ReconcileDeposits(m_records, targets, &already, &takenBack);
     }
     CString folder = BillingServices().csvFolder ? BillingServices().csvFolder() : CString();
     const CString bytes = BuildKeshikomiFile(m_records);
@@ -198,6 +198,7 @@ void CKeshikomiDlg::OnExecute() {
     FillDataList();
     FillWaitingList();
     if (!already.empty()) AfxMessageBox(AlreadyPostedMessage(m_records, already), MB_OK | MB_ICONEXCLAMATION);
+    if (!takenBack.empty()) AfxMessageBox(TakenBackMessage(m_records, takenBack), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CKeshikomiDlg::OnSize(UINT, int, int) {

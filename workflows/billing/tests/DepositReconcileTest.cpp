@@ -1,12 +1,15 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "testing/TempFolder.h"
 #include "workflows/billing/DepositReconcile.h"
+#include "workflows/billing/LedgerOps.h"
 
 using namespace billingtest;
 
@@ -102,7 +105,8 @@ TEST_F(DepositReconcileTest, PostsWhereExactlyOneDebtorMatches) {
     std::vector<std::pair<size_t, int>> posts;
     CDepositTargets targets;
     targets.numberIds = {"1234567", "X9876543　", "5555555", "0005555555", "7777777"};
-    targets.post = [&](size_t debtor, int amount, const CString&) {
+    targets.post = [&](size_t debtor, const CDepositRow& row) {
+        const int amount = row.amount;
         posts.emplace_back(debtor, amount);
         if (debtor == 4) return CDepositPosting::kLocked;
         CCust& c = debtor == 0 ? a : b;
@@ -137,7 +141,7 @@ TEST_F(DepositReconcileTest, RefusedReceiptIsTriedAgain) {
     int tries = 0;
     CDepositTargets targets;
     targets.numberIds = {"1234567"};
-    targets.post = [&](size_t, int, const CString&) {
+    targets.post = [&](size_t, const CDepositRow&) {
         ++tries;
         return answer;
     };
@@ -198,8 +202,8 @@ TEST_F(DepositReconcileTest, AStatementLoadedAgainPostsNothingTwice) {
             EXPECT_TRUE(ReadDepositStatement(statement, list, error));
             CDepositTargets targets;
             targets.numberIds = {cust.NumberID};
-            targets.post = [&cust](size_t, int amount, const CString& note) {
-                return PostDeposit(cust, CDate(2024, 3, 15), amount, note);
+            targets.post = [&cust](size_t, const CDepositRow& row) {
+                return PostDeposit(cust, CDate(2024, 3, 15), row);
             };
             const int posted = ReconcileDeposits(list, targets, &already);
             std::vector<CString> statuses;
@@ -233,6 +237,148 @@ TEST_F(DepositReconcileTest, AStatementLoadedAgainPostsNothingTwice) {
     ASSERT_TRUE(ReadDepositStatement(kFirst, list, error));
     EXPECT_EQ(AlreadyPostedMessage(list, {0}),
               CString(kDepositsAlreadyPostedTold) + "ﾔﾏﾀﾞ ﾀﾛｳ 20240301 165,000円\r\n");
+}
+
+// A row posted before is found on the case however it was posted and whatever the clerk did to its
+// receipt since, in memory or read back from the file: posted by an earlier program (a transfer
+// receipt with no row note, dated on the day of that run), posted with its row note before receipts
+// carried their row's mark, or posted now; left alone, its amount corrected, made a plain deposit (its
+// ledger line kept) and that line perhaps deleted after, or taken back. None is posted a second time;
+// one whose money was taken back is named with its own status for the clerk to post by hand.
+TEST_F(DepositReconcileTest, AReceiptPostedBeforeIsFoundHoweverItWasPostedOrChangedSince) {
+    static const char kRow[] = "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n";
+    enum class Posted { kEarlierProgram, kRowNoteOnly, kNow };
+    enum class After { kNothing, kAmountCorrected, kMadePlainDeposit, kPlainDepositDeleted, kTakenBack };
+    const struct {
+        Posted posted;
+        After after;
+        const char* status;  // of the row when the statement is loaded again
+    } cases[] = {
+        {Posted::kEarlierProgram, After::kNothing, "記録済みの入金"},
+        {Posted::kRowNoteOnly, After::kNothing, "記録済みの入金"},
+        {Posted::kRowNoteOnly, After::kAmountCorrected, "記録済みの入金"},
+        {Posted::kNow, After::kNothing, "記録済みの入金"},
+        {Posted::kNow, After::kAmountCorrected, "記録済みの入金"},
+        {Posted::kNow, After::kMadePlainDeposit, "記録済みの入金"},
+        {Posted::kNow, After::kPlainDepositDeleted, "取り消された入金"},
+        {Posted::kNow, After::kTakenBack, "取り消された入金"},
+    };
+    // One run of the dialog over the statement: the rows posted, and the row's status.
+    auto run = [this](std::vector<INT_PTR>& already, std::vector<INT_PTR>& takenBack) {
+        CRecList<CFbVirtDataRecord> list;
+        CString error;
+        EXPECT_TRUE(ReadDepositStatement(kRow, list, error));
+        CDepositTargets targets;
+        targets.numberIds = {cust.NumberID};
+        targets.post = [this](size_t, const CDepositRow& row) { return PostDeposit(cust, CDate(2024, 3, 15), row); };
+        const int posted = ReconcileDeposits(list, targets, &already, &takenBack);
+        if (!takenBack.empty()) {
+            EXPECT_EQ(TakenBackMessage(list, takenBack), CString(kDepositsTakenBackTold) + "ﾔﾏﾀﾞ ﾀﾛｳ 20240301 165,000円\r\n");
+        }
+        return std::make_pair(posted, list[0]->status);
+    };
+    for (const auto& c : cases) {
+        for (const bool reload : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "posted " << (int)c.posted << ", after " << (int)c.after
+                                              << (reload ? ", read back" : ""));
+            cust.Demand.ClearLists();
+            cust.Demand.Azukarikin = 0;
+            cust.caseLog.Empty();
+            cust.NumberID = "1234567";
+            std::vector<INT_PTR> already, takenBack;
+            if (c.posted == Posted::kNow) {
+                ASSERT_EQ(run(already, takenBack).first, 1);
+            } else {
+                // What those programs left: a transfer receipt of the run's day, with the row's note or none.
+                CRecList<CFbVirtDataRecord> list;
+                CString error;
+                ASSERT_TRUE(ReadDepositStatement(kRow, list, error));
+                PostReceipt(cust, CDate(2024, 3, 12), 165000, CObvention::kTransfer,
+                            c.posted == Posted::kRowNoteOnly ? DepositReceiptNote(*list[0]) : CString(), CString());
+            }
+            ASSERT_EQ(cust.Demand.receipts.GetSize(), 1);
+            ASSERT_EQ(cust.Demand.ledger.GetSize(), 1);
+            const LONGLONG invariant = Invariant();
+            CDaifuku line;
+            line.CopyFrom(*cust.Demand.ledger[0]);
+            switch (c.after) {
+            case After::kNothing:
+                break;
+            case After::kAmountCorrected:
+                line.Val = 160000;
+                ASSERT_TRUE(CorrectLedgerLine(cust, 0, line, false));
+                break;
+            case After::kMadePlainDeposit:
+                line.kindText = "預り金";
+                ASSERT_TRUE(CorrectLedgerLine(cust, 0, line, false));
+                break;
+            case After::kPlainDepositDeleted:
+                line.kindText = "預り金";
+                ASSERT_TRUE(CorrectLedgerLine(cust, 0, line, false));
+                ASSERT_TRUE(DeleteLedgerLine(cust, 0, false));
+                break;
+            case After::kTakenBack:
+                ASSERT_TRUE(CancelReceipt(cust, 0, false));
+                break;
+            }
+            EXPECT_EQ(Invariant(), invariant);
+            if (reload) {
+                cust.filePath = folder.Path() + "/1.CUS";
+                ASSERT_TRUE(cust.SaveToFile());
+                std::unique_ptr<CCust> back = CCust::ReadWhole(cust.filePath);
+                ASSERT_TRUE(back);
+                cust.CopyFrom(*back);
+            }
+            const int receipts = (int)cust.Demand.receipts.GetSize();
+            const int held = cust.Demand.Azukarikin;
+            const auto [posted, status] = run(already, takenBack);
+            EXPECT_EQ(posted, 0);
+            EXPECT_EQ(status, CString(c.status));
+            EXPECT_EQ(cust.Demand.receipts.GetSize(), receipts);
+            EXPECT_EQ(cust.Demand.Azukarikin, held);
+            EXPECT_EQ(Invariant(), invariant);
+            const bool gone = c.after == After::kTakenBack || c.after == After::kPlainDepositDeleted;
+            EXPECT_EQ(already.size(), gone ? 0u : 1u);
+            EXPECT_EQ(takenBack.size(), gone ? 1u : 0u);
+            // Loaded a third time, the row is found again: what the second run found stays found.
+            std::vector<INT_PTR> againAlready, againTakenBack;
+            EXPECT_EQ(run(againAlready, againTakenBack).second, CString(c.status));
+        }
+    }
+}
+
+// An earlier program's receipt (no note, dated on the day of its run) stands for one row only, and
+// only for a row of its day or before: of two rows of one amount around it, the first is found posted
+// and the later one is posted. Loaded again, both are found by their marks.
+TEST_F(DepositReconcileTest, AnEarlierProgramsReceiptStandsForOneRowOfItsDayOrBefore) {
+    const char kRows[] = "2,0001,20240301,20240301,1,11,20000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n"
+                         "2,0002,20240301,20240301,1,11,20000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n"
+                         "2,0005,20240305,20240305,1,11,20000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n";
+    cust.NumberID = "1234567";
+    PostReceipt(cust, CDate(2024, 3, 3), 20000, CObvention::kTransfer, CString(), CString());
+    // A receipt brought in by hand and one of another amount stand for no transfer.
+    PostReceipt(cust, CDate(2024, 3, 3), 20000, CObvention::kBroughtIn, CString(), CString());
+    PostReceipt(cust, CDate(2024, 3, 3), 21000, CObvention::kTransfer, CString(), CString());
+    const LONGLONG invariant = Invariant();
+    for (const int pass : {1, 2}) {
+        SCOPED_TRACE(pass);
+        CRecList<CFbVirtDataRecord> list;
+        CString error;
+        ASSERT_TRUE(ReadDepositStatement(kRows, list, error));
+        CDepositTargets targets;
+        targets.numberIds = {cust.NumberID};
+        targets.post = [this](size_t, const CDepositRow& row) { return PostDeposit(cust, CDate(2024, 3, 15), row); };
+        std::vector<INT_PTR> already;
+        EXPECT_EQ(ReconcileDeposits(list, targets, &already), pass == 1 ? 2 : 0);
+        EXPECT_EQ(list[0]->status, kDepositAlreadyPosted);
+        EXPECT_EQ(list[1]->status, pass == 1 ? kDepositPosted : kDepositAlreadyPosted);
+        EXPECT_EQ(list[2]->status, pass == 1 ? kDepositPosted : kDepositAlreadyPosted);
+        const std::vector<INT_PTR> found = pass == 1 ? std::vector<INT_PTR>{0} : std::vector<INT_PTR>{0, 1, 2};
+        EXPECT_EQ(already, found);
+        EXPECT_EQ(cust.Demand.receipts.GetSize(), 5);
+        EXPECT_EQ(cust.Demand.Azukarikin, 20000 * 4 + 21000);
+        EXPECT_EQ(Invariant(), invariant);
+    }
 }
 
 // The search reads what it needs of every debtor: a case the list knows only by its head is read

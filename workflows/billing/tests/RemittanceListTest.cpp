@@ -2,6 +2,8 @@
 #include "workflows/billing/tests/OfficeAccount.h"
 
 #include <climits>
+#include <string>
+#include <vector>
 
 using namespace billingtest;
 
@@ -273,6 +275,43 @@ TEST_F(RemittanceListTest, ARowBeyondTheTransferFilesAmountRefusesTheFile) {
         } else {
             EXPECT_TRUE(bytes.IsEmpty());
             EXPECT_EQ(problems, "1行目(ﾄｳｻﾞｲ): 金額\r\n");
+        }
+    }
+}
+
+// Two creditors' pay days written two ways for one day share one filter, and either text picks both;
+// a text naming no day keeps a filter of its own.
+TEST_F(RemittanceListTest, ThePayDayFilterGroupsTheDayATextNames) {
+    const struct {
+        const char *first, *second;
+        bool shared;
+    } cases[] = {
+        {"15日", "１５日", true},  {"15", "15日", true},    {"１５", "15日", true},   {" 15日", "15日", true},
+        {"末", "月末", true},      {"月末", "末日", true},  {"", "月末", true},      {"0", "末", true},
+        {"15日", "16日", false},   {"15日", "月末", false}, {"毎月15日", "15日", false},
+        {"毎月15日", "毎月15日", true}, {"第3金曜", "第３金曜", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        CCust a;
+        a.Demand.extendedBilling = 1;
+        AddClaim(a, 1, "東西ファイナンス", c.first, "1111111", 0);
+        AddClaim(a, 2, "南北信販", c.second, "2222222", 0);
+        AddClaim(a, 3, "北東クレジット", "7日", "3333333", 0);
+        Entry(a, 1, 2024, 2, 30000, 0);
+        Entry(a, 2, 2024, 2, 5000, 0);
+        Entry(a, 3, 2024, 2, 700, 0);
+        CRecList<CSoukinList> rows;
+        BuildRemittanceList({&a}, CAccount(), "すべて", rows);
+        const std::vector<CString> days = CollectRemittancePayDays(rows);
+        ASSERT_EQ(days.size(), c.shared ? 2u : 3u);
+        EXPECT_EQ(days[0], c.first) << "the text first met names the filter";
+        for (const char* filter : {c.first, c.second}) {
+            BuildRemittanceList({&a}, CAccount(), filter, rows);
+            LONGLONG total = 0;
+            for (INT_PTR r = 0; r < rows.GetSize(); ++r) total += rows[r]->amount;
+            const bool own = CString(filter) == c.first;
+            EXPECT_EQ(total, c.shared ? 35000 : own ? 30000 : 5000) << "filter " << filter;
         }
     }
 }

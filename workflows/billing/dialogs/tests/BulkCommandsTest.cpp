@@ -14,6 +14,7 @@
 #include "printing/dialogs/Atena.h"
 #include "workflows/billing/BulkDocuments.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/dialogs/KeshikomiDlg.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 
@@ -314,6 +315,38 @@ TEST_F(BulkCommands, ReconciliationSearchesTheMainDebtorList) {
     });
     EXPECT_EQ(outside.Demand.receipts.GetSize(), 1);
     EXPECT_EQ(inBulk.Demand.receipts.GetSize(), 0);
+}
+
+// A statement loaded again after the clerk took back a row's receipt: the row is not posted again,
+// its status says its receipt was taken back, and the clerk is told which rows to post by hand.
+TEST_F(BulkCommands, ReconciliationNamesARowWhoseReceiptWasTakenBack) {
+    CCust& a = Debtor("取消一郎", "1001");
+    CCustPtrArray mainList;
+    for (CCust* c : List()) mainList.Add(c);
+    const CString statement = folder.Path() + "/statement.csv";
+    WriteBytes(std::string(statement.GetString()),
+               "2,0001,20240310,20240310,1,11,10000,0,,,,,,0000001001,ﾄﾘｹｼ ｲﾁﾛｳ,,,,,\r\n");
+    for (const int pass : {1, 2}) {
+        SCOPED_TRACE(pass);
+        const size_t boxes = Ui().MessageBoxes().size();
+        ReconcileOver(mainList, {&a}, [&](CKeshikomiDlg& keshikomi, CDialogDriver& k) {
+            Ui().AnswerFileDialog(statement);
+            k.Click(CKeshikomiDlg::IDC_LOAD);
+            k.Click(CKeshikomiDlg::IDC_EXECUTE);
+            EXPECT_EQ(Cell(keshikomi.DataGrid(), 1, 4), pass == 1 ? "処理済み" : "取り消された入金");
+        });
+        if (pass == 1) {
+            EXPECT_EQ(Ui().MessageBoxes().size(), boxes);
+            ASSERT_EQ(a.Demand.receipts.GetSize(), 1);
+            ASSERT_TRUE(CancelReceipt(a, 0, false));
+        } else {
+            EXPECT_EQ(Ui().MessageBoxes().size(), boxes + 1);
+            EXPECT_EQ(Ui().LastMessageBoxText(),
+                      CString(kDepositsTakenBackTold) + "ﾄﾘｹｼ ｲﾁﾛｳ 20240310 10,000円\r\n");
+        }
+    }
+    EXPECT_EQ(a.Demand.receipts.GetSize(), 0);
+    EXPECT_EQ(a.Demand.Azukarikin, 0);
 }
 
 // A debtor the list knows only by its head is shown among those waiting as its file holds it now,
