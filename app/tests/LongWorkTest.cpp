@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,11 @@
 #include "exchange/dialogs/XmlOutDialog.h"
 #include "gui/LongWork.h"
 #include "app/tests/HeadOfficeMerge.h"
+#include "online/dialogs/UpdateDialogs.h"
 #include "online/tests/Peer.h"
+#include "exchange/XmlUpload.h"
+#include "online/HttpFormPost.h"
+#include "model/AppServices.h"
 #include "model/Cust.h"
 #include "masters/dialogs/HeadOfficeDialogs.h"
 #include "masters/dialogs/ListCommands.h"
@@ -155,6 +160,13 @@ protected:
     // What the clerk does in the middle of the work at hand.
     std::function<void()> m_act;
 };
+
+// The web server the update commands ask: at 127.0.0.1 on port, with a publisher's key (no file
+// from there is ever accepted: nothing signs for it). Port 0: none.
+void LongWorkWebServer(unsigned port) {
+    CSettingsStore::Instance().WriteProfileString("env", "WebServer", port ? CString::Printf("http://127.0.0.1:%u", port) : CString());
+    CSettingsStore::Instance().WriteProfileString("env", "PublisherKey", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+}
 
 // One long work: it queues what its dialogs are answered, then gives its command.
 struct Work {
@@ -319,6 +331,31 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              SystemClock::SetSleepForTest([](unsigned) {});
              frame.SendMessage(WM_COMMAND, 32938);
              SystemClock::SetSleepForTest(nullptr);
+         }},
+        {"本店の調査 with nothing to merge",
+         // Every pair of head offices is compared, and nothing found: no case is read.
+         [](LongWork&, CMainFrame& frame, CVeltoView&) {
+             Ui().AnswerMessageBox(IDYES);
+             Ui().OnDialog(CSelHonten::IDD, [](CDialogDriver& d) {
+                 d.Click(CSelHonten::IDC_REPAIR);
+                 d.End(IDCANCEL);
+             });
+             int chosen = CSelHonten::kNoHonten;
+             PickHeadOfficeWithDialog(chosen, &frame);
+         }, false},
+        {"自動バージョンアップ's question to a web server that is not there",
+         [](LongWork&, CMainFrame& frame, CVeltoView&) {
+             LongWorkWebServer(1);
+             Ui().OnDialog(CVersionUpDlg::IDD, [](CDialogDriver& d) { d.End(IDCANCEL); });
+             frame.SendMessage(WM_COMMAND, 32858);
+             LongWorkWebServer(0);
+         }},
+        {"債権者DB強制更新 from a web server that is not there",
+         [](LongWork&, CMainFrame& frame, CVeltoView&) {
+             LongWorkWebServer(1);
+             Ui().AnswerMessageBox(IDYES);
+             frame.SendMessage(WM_COMMAND, 32936);
+             LongWorkWebServer(0);
          }},
     };
     // Work that follows another guarded step of its command (the reading of every debtor, the list
@@ -946,6 +983,41 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
              CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
          },
          "WEBサーバーへの送信を中止しました（242件中0件を送信）。"},
+        {"最新版の確認 of 自動バージョンアップ while the server keeps the question waiting",
+         [&] {
+             LongWorkWebServer(server.port);
+             CProgressWnd::s_showAfterMs = 0;
+             Ui().OnDialog(CVersionUpDlg::IDD, [](CDialogDriver& d) {
+                 EXPECT_EQ(d.Text(CVersionUpDlg::IDC_TEXT),
+                           "更新情報の取得に失敗しました。電話で問い合わせるか，後でやり直してください。");
+                 d.End(IDCANCEL);
+             });
+         },
+         [&] { return server.Waiting(); },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32858); },
+         [&] {
+             EXPECT_EQ(server.Posts(), 1);
+             EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText();
+             LongWorkWebServer(0);
+         },
+         ""},
+        {"債権者DB強制更新 while the server keeps the list waiting",
+         [&] {
+             LongWorkWebServer(server.port);
+             std::ofstream(ToNativePath(AppServices().otherFolder + "/Credit.lst"), std::ios::binary) << "earlier";
+             Ui().AnswerMessageBox(IDYES);
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] { return server.Waiting(); },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32936); },
+         [&] {
+             EXPECT_EQ(server.Posts(), 1);
+             EXPECT_EQ(LongWorkRead(ToNativePath(AppServices().otherFolder + "/Credit.lst")), "earlier");
+             // The question alone: a stop is no failure of the connection.
+             EXPECT_EQ(Ui().MessageBoxes().size(), 1u) << Ui().LastMessageBoxText();
+             LongWorkWebServer(0);
+         },
+         "債権者データベースCredit.lstを新しいものに置き換えます。"},
         {"裁判日程一覧's load",
          [&] {
              CProgressWnd::s_showAfterMs = 0;
@@ -1124,5 +1196,41 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
         EXPECT_TRUE(m_frame->IsWindowEnabled());
         EXPECT_EQ(Ui().LastMessageBoxText().Left((int)strlen(work.told)), CString(work.told));
         work.check();
+    }
+}
+
+// A web upload that fails, whichever way (nobody listens, the post throws on its thread, whatever
+// it throws), keeps the copy of the last document sent, leaves no waiting file and tells the clerk
+// it failed.
+TEST_F(LongWork, AFailedUploadKeepsTheLastDocumentSentAndSaysItFailed) {
+    const std::string config = m_root + "/config";
+    Start();
+    struct Failure {
+        const char* name;
+        std::function<bool(CHttpFormPost&)> post;  // empty: the real post
+        const char* told;
+    };
+    const std::vector<Failure> failures = {
+        {"nobody listens", {}, "WEBサーバーに接続できません。"},
+        {"the post throws an exception",
+         [](CHttpFormPost&) -> bool { throw std::runtime_error("the transport gave up"); },
+         "WEBサーバーとの通信に失敗しました。"},
+        {"the post throws something that is no exception", [](CHttpFormPost&) -> bool { throw 7; },
+         "WEBサーバーとの通信に失敗しました。"},
+    };
+    CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        Ui().Reset();
+        std::ofstream(config + "/velto.xml", std::ios::binary) << "earlier";
+        SetXmlPostForTest(failure.post);
+        m_frame->SendMessage(WM_COMMAND, 32897);
+        SetXmlPostForTest({});
+        CUiDriver::Pump();
+        EXPECT_FALSE(CLongWork::Running());
+        EXPECT_TRUE(m_frame->IsWindowEnabled());
+        EXPECT_EQ(LongWorkRead(config + "/velto.xml"), "earlier");
+        for (const std::string& name : LongWorkFilesIn(config)) EXPECT_EQ(name.find("velto-upload-"), std::string::npos) << name;
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString(failure.told));
     }
 }
