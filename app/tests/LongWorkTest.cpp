@@ -50,6 +50,7 @@
 #include "exchange/dialogs/XmlOutDialog.h"
 #include "gui/LongWork.h"
 #include "app/tests/HeadOfficeMerge.h"
+#include "online/dialogs/MailDialogs.h"
 #include "online/dialogs/UpdateDialogs.h"
 #include "online/tests/Peer.h"
 #include "exchange/XmlUpload.h"
@@ -350,6 +351,23 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              frame.SendMessage(WM_COMMAND, 32858);
              LongWorkWebServer(0);
          }},
+        {"サポート係りに送信 to a mail server that is not there",
+         [&](LongWork&, CMainFrame& frame, CVeltoView&) {
+             CEnv& env = UserEnv().env;
+             env.MailAddress = "office@example.jp";
+             env.SmtpServer = "127.0.0.1";
+             env.SmtpAuth = TRUE;
+             env.SmtpPort = "1";  // nobody listens there
+             Ui().OnDialog(CSendMail::IDD, [](CDialogDriver& d) {
+                 d.Check(CSendMail::IDC_ANONYMISE, false);
+                 d.Click(IDOK);  // the send fails and the dialog stays
+                 d.End(IDCANCEL);
+             });
+             CStringArray files;
+             files.Add((m_data + "/1000.CUS").c_str());
+             RunSendMail(&frame, files);
+             env.SmtpServer.Empty();
+         }, false},
         {"債権者DB強制更新 from a web server that is not there",
          [](LongWork&, CMainFrame& frame, CVeltoView&) {
              LongWorkWebServer(1);
