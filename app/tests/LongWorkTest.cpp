@@ -35,6 +35,8 @@
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
 #include "controls/TreeList.h"
+#include "documents/engine/dialogs/DocumentSession.h"
+#include "documents/engine/dialogs/SearchDoc.h"
 #include "schedule/dialogs/CourtView.h"
 #include "schedule/dialogs/ScheduleFrame.h"
 #include "schedule/dialogs/ToDoListView.h"
@@ -1251,4 +1253,58 @@ TEST_F(LongWork, AFailedUploadKeepsTheLastDocumentSentAndSaysItFailed) {
         for (const std::string& name : LongWorkFilesIn(config)) EXPECT_EQ(name.find("velto-upload-"), std::string::npos) << name;
         EXPECT_EQ(Ui().LastMessageBoxText(), CString(failure.told));
     }
+}
+
+namespace {
+
+// Takes the connection waiting at the listening fd and reads one whole request from it, each wait
+// bounded by ms; the connection stays open in held (closed by the caller).
+bool LongWorkReadWholeRequest(int fd, int& held, int ms) {
+    pollfd waiting{fd, POLLIN, 0};
+    if (poll(&waiting, 1, ms) <= 0 || (held = accept(fd, nullptr, nullptr)) < 0) return false;
+    std::string request;
+    char buffer[4096];
+    for (;;) {
+        const size_t head = request.find("\r\n\r\n");
+        if (head != std::string::npos) {
+            const size_t at = request.find("Content-Length: ");
+            const size_t length = at == std::string::npos ? 0 : std::stoul(request.substr(at + 16));
+            if (request.size() >= head + 4 + length) return true;
+        }
+        pollfd more{held, POLLIN, 0};
+        if (poll(&more, 1, ms) <= 0) return false;
+        const ssize_t got = read(held, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        request.append(buffer, (size_t)got);
+    }
+}
+
+}  // namespace
+
+// The template catalogue is fetched beside the windows: while its window lets events through
+// (however long the clerk's doings there take), the question still goes on to the server, and 中止
+// then ends the wait without a word.
+TEST_F(LongWork, TheTemplateCatalogueFetchGoesOnWhileItsWindowTakesEvents) {
+    StalledServer server;
+    ASSERT_NE(server.port, 0u);
+    Start();
+    LongWorkWebServer(server.port);
+    bool arrived = false, pressed = false;
+    int held = -1;
+    CLongWork::OnFirstPumpForTest([&] {
+        arrived = LongWorkReadWholeRequest(server.fd, held, 20000);
+        if (CWnd* window = CLongWork::ShownWindow()) {
+            pressed = true;
+            window->SendMessage(WM_COMMAND, MAKEWPARAM(CConnectShorui::IDC_STOP, BN_CLICKED), 0);
+        }
+    });
+    std::vector<CKouho*> rows;
+    EXPECT_FALSE(FetchCatalogue(*DocumentSession(), m_frame, rows));
+    CLongWork::OnFirstPumpForTest(nullptr);
+    if (held >= 0) close(held);
+    LongWorkWebServer(0);
+    EXPECT_TRUE(arrived) << "the question stood still while the window took events";
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText();
+    EXPECT_FALSE(CLongWork::Running());
 }
