@@ -1,8 +1,10 @@
 // The document engine joins the program: its session over the application's folders, the keyword
 // services, the web server for the template catalogue, the main menu's "書類の割当表...", workflow 6
 // of the workflow menu, and the template packages looked for at start-up.
+#include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/AppCommands.h"
 #include "app/ListWriters.h"
@@ -14,6 +16,7 @@
 #include "documents/keywords/KeywordFamilies.h"
 #include "documents/keywords/KeywordRouter.h"
 #include "documents/tables/TableWriters.h"
+#include "online/BesideWork.h"
 #include "online/UpdateList.h"
 
 namespace {
@@ -40,10 +43,20 @@ bool FetchUrl(const CString& url, std::string& bytes, const std::function<bool()
     HttpGetRequest request;
     request.url = EscapeUrl(url.str());
     request.userAgent = "velto";
-    // The fetch's window keeps painted and takes its 中止 while the file arrives.
-    if (goOn) request.progress = [&goOn](uint64_t, uint64_t) { return goOn(); };
-    HttpGetResult result;
-    return HttpGetToString(request, bytes, result);
+    // The transfer runs beside the windows: the fetch's window keeps painted and takes its 中止
+    // (goOn, asked here, never from inside the transfer) while the file arrives.
+    bool fetched = false;
+    std::string got;
+    const bool returned = RunBeside(
+        [&](const std::atomic<bool>& stop) {
+            request.progress = [&stop](uint64_t, uint64_t) { return !stop.load(); };
+            HttpGetResult result;
+            fetched = HttpGetToString(request, got, result);
+        },
+        goOn);
+    if (!returned || !fetched) return false;
+    bytes = std::move(got);
+    return true;
 }
 
 CDocumentSession& Session(CWnd* frame) {

@@ -2,11 +2,9 @@
 // of each debtor to the web service on this PC (shown with /s) and the case exchange of the
 // bankruptcy inventory page (button 1278; with Shift the import).
 #include <sys/stat.h>
-#include <time.h>
 
 #include <atomic>
-#include <memory>
-#include <thread>
+#include <string>
 
 #include "app/AppCommands.h"
 #include "app/DataFolder.h"
@@ -23,6 +21,7 @@
 #include "exchange/CaseExchangeXml.h"
 #include "exchange/DebtorXml.h"
 #include "exchange/XmlUpload.h"
+#include "online/BesideWork.h"
 #include "gui/FileDialog.h"
 #include "gui/LongWork.h"
 #include "gui/WinApp.h"
@@ -205,28 +204,20 @@ bool CVeltoView::PostXmlToWebServer(CProgressWnd& progress, int done) {
     // and its 中止 within reach; 中止 breaks the post off within a moment (the transfer asks about
     // once a second), and the work waits for that, so that no post outlives it: its waiting file
     // is gone and the copy of the last document sent stays the last one sent.
-    struct Post {
-        std::atomic<bool> done{false}, stop{false};
-        CXmlPostResult result;
-    };
-    auto post = std::make_shared<Post>();
-    std::thread poster([post, document = m_xml.text, url = UploadUrlSetting().str(), folder = UploadCopyFolder()] {
-        try {
-            post->result = PostXmlDocument(document, CString(url), folder, [&post] { return !post->stop.load(); });
-        } catch (const std::exception&) {
-            post->result.next = false;
-            post->result.message = "WEBサーバーとの通信に失敗しました。";
-            post->result.boxType = MB_OK | MB_ICONERROR;
-        }
-        post->done.store(true, std::memory_order_release);
-    });
-    while (!post->done.load(std::memory_order_acquire)) {
-        if (!progress.Step(done)) post->stop.store(true);
-        const timespec pause{0, 5 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
+    CXmlPostResult r;
+    const std::string document = m_xml.text, folder = UploadCopyFolder();
+    const CString url = UploadUrlSetting();
+    const bool returned = RunBeside(
+        [&](const std::atomic<bool>& stop) {
+            r = PostXmlDocument(document, url, folder, [&stop] { return !stop.load(); });
+        },
+        [&] { return progress.Step(done); });
+    if (!returned) {
+        // Whatever ended the post on its thread, the run ends here as after a failed post.
+        r = CXmlPostResult();
+        r.message = "WEBサーバーとの通信に失敗しました。";
+        r.boxType = MB_OK | MB_ICONERROR;
     }
-    poster.join();
-    const CXmlPostResult& r = post->result;
     if (r.stopped) return false;
     if (!r.message.IsEmpty()) AfxMessageBox(r.message, r.boxType);
     return r.next;

@@ -205,8 +205,10 @@ CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, 
         result.stopped = true;
         return result;
     }
-    waiting.kept = rename(name.c_str(), (folder + "/" + kUploadCopyName).c_str()) == 0;
     if (posted) {
+        // Only a document the service took becomes the last one sent; a failed post goes with its
+        // waiting file, and the copy of the last one sent stays.
+        waiting.kept = rename(name.c_str(), (folder + "/" + kUploadCopyName).c_str()) == 0;
         if (post.m_strResponse.IsEmpty()) {
             result.next = true;
         } else {

@@ -29,9 +29,10 @@ struct CXmlPostResult {
 // The folder of this user's copy of the last document sent: the folder of the private settings.
 std::string UploadCopyFolder();
 // Posts one document as the file "velto.xml". The document is written to a private file (mode
-// 0600) in keepFolder (empty: UploadCopyFolder), posted from it, and then kept there as velto.xml,
-// the last document sent, replacing the one before. A reply with text stops the run and is shown;
-// so is every failure, with its cause. keepGoing is asked now and then while the post runs (also while
+// 0600) in keepFolder (empty: UploadCopyFolder), posted from it, and once the service answered it
+// (200) kept there as velto.xml, the last document sent, replacing the one before; a failed post
+// leaves that one as it was. A reply with text stops the run and is shown; so is every failure,
+// with its cause. keepGoing is asked now and then while the post runs (also while
 // the server keeps it waiting); false breaks the post off and removes its file.
 CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& keepFolder = {},
                                std::function<bool()> keepGoing = {});

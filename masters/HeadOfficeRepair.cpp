@@ -22,11 +22,13 @@ int Replacement(CHontenDatabase& h, const CHonten* skip) {
 }
 
 // One change of the merge pass; false when a whole walk changed nothing.
-bool MergeStep(CHontenDatabase& h, std::vector<std::pair<int, int>>& merges) {
+bool MergeStep(CHontenDatabase& h, std::vector<std::pair<int, int>>& merges, const CDebtorStep& step) {
     CRecList<CHonten>& main = h.Main();
     CRecList<CHonten>& user = h.User();
     DWORD& dirty = AppServices().dirtyMask;
     for (INT_PTR i = 0; i < main.GetSize(); ++i) {
+        // A walk compares every pair of names: the window stays painted meanwhile.
+        if (step) step(0, 0);
         CHonten* u = main[i];
         for (INT_PTR j = i + 1; j < main.GetSize(); ++j) {
             CHonten* m = main[j];
@@ -117,10 +119,10 @@ int FollowMerges(const std::vector<std::pair<int, int>>& merges, int id) {
 }
 
 CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits,
-                                          const EditCaseFn& editCase) {
+                                          const EditCaseFn& editCase, const CDebtorStep& step) {
     CHeadOfficeRepairResult r;
     honten.EnsureLoaded();
-    while (MergeStep(honten, r.merges)) {
+    while (MergeStep(honten, r.merges, step)) {
     }
     CRecList<CHonten>& user = honten.User();
     for (INT_PTR l = 0; l < user.GetSize(); ++l)
@@ -152,7 +154,7 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
     credits.RepointIndexHeadOffices(follow);
 
     // The cases left as they were are in notChanged: the caller names them.
-    r.notChanged.Copy(RepointCaseHeadOffices(follow, editCase));
+    r.notChanged.Copy(RepointCaseHeadOffices(follow, editCase, step));
     return r;
 }
 
@@ -169,14 +171,15 @@ bool RepointCredits(CRecList<CCredit>& list, const std::function<int(int)>& to) 
     return changed;
 }
 
-CStringArray RepointCaseHeadOffices(const std::function<int(int)>& to, const EditCaseFn& editCase) {
+CStringArray RepointCaseHeadOffices(const std::function<int(int)>& to, const EditCaseFn& editCase,
+                                    const CDebtorStep& callersStep) {
     CStringArray notChanged;
     // Cases: each is read in full (through its lock) before its claims are looked at.
     const EditCaseFn& edit = editCase ? editCase : EditCaseFn(EditWithLock);
     std::vector<CListedDebtor> debtors;
     // One window over the reading and the pass over the cases: it stays painted while each case is
     // read, locked and written, and the program takes no other command until the last one.
-    const CDebtorStep step = DebtorProgress("債務者のデータを読み込んでいます...", false);
+    const CDebtorStep step = callersStep ? callersStep : DebtorProgress("債務者のデータを読み込んでいます...", false);
     EveryDebtor(debtors, step);
     int done = 0;
     for (const CListedDebtor& d : debtors) {

@@ -10,6 +10,7 @@
 #include "core/Collections.h"
 #include "core/String.h"
 #include "model/Credit.h"
+#include "model/EveryDebtor.h"
 #include "model/RecordList.h"
 
 class CCreditDatabase;
@@ -29,8 +30,10 @@ using CaseTest = std::function<bool(const CCust&)>;
 using CaseChange = std::function<void(CCust&)>;
 using EditCaseFn = std::function<bool(int listIndex, const CaseTest& affects, const CaseChange& change, CString& name)>;
 
+// step: the caller's progress window over the whole repair (the merge pass and the cases); without
+// one the cases are read under the program's own.
 CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits,
-                                          const EditCaseFn& editCase = nullptr);
+                                          const EditCaseFn& editCase = nullptr, const CDebtorStep& step = {});
 
 // The head-office id after following every recorded merge in order.
 int FollowMerges(const std::vector<std::pair<int, int>>& merges, int id);
@@ -42,6 +45,7 @@ int FollowMerges(const std::vector<std::pair<int, int>>& merges, int id);
 // by another PC).
 // Moves the creditors of a list to the head offices `to` gives; true when one moved.
 bool RepointCredits(CRecList<CCredit>& list, const std::function<int(int)>& to);
-CStringArray RepointCaseHeadOffices(const std::function<int(int)>& to, const EditCaseFn& editCase = nullptr);
+CStringArray RepointCaseHeadOffices(const std::function<int(int)>& to, const EditCaseFn& editCase = nullptr,
+                                    const CDebtorStep& step = {});
 // The warning naming the debtors whose cases still name the old head offices.
 CString CasesNotChangedText(const CStringArray& names);

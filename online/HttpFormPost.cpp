@@ -8,6 +8,7 @@
 #include "core/CodePage.h"
 #include "core/File.h"
 #include "core/HttpPost.h"
+#include "online/BesideWork.h"
 
 namespace {
 const char kUserAgent[] = "Pallas/1.0 (Windows)";
@@ -89,6 +90,23 @@ bool CHttpFormPost::Post() {
     }
     if (!answered || m_nStatusCode != 200) return false;
     return ReadResponse(reply.body);
+}
+
+bool CHttpFormPost::PostBeside(const std::function<bool()>& keepGoing) {
+    bool posted = false;
+    const bool returned = RunBeside(
+        [&](const std::atomic<bool>& stop) {
+            m_keepGoing = [&stop] { return !stop.load(); };
+            posted = Post();
+        },
+        keepGoing);
+    m_keepGoing = nullptr;
+    if (returned) return posted;
+    m_bAborted = false;
+    m_nStatusCode = 0;
+    m_nErrorCode = 0;
+    m_strError = "the post failed";
+    return false;
 }
 
 void CHttpFormPost::BuildBody() {

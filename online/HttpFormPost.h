@@ -16,6 +16,10 @@ public:
 
     // True only when the server answered 200 and the whole reply was read.
     bool Post();
+    // Post run on a thread of its own (RunBeside) while the calling thread asks keepGoing (a
+    // progress window's step), never from inside the transfer; false breaks the post off as
+    // m_keepGoing does. Whatever the post throws there is a post that got no status.
+    bool PostBeside(const std::function<bool()>& keepGoing);
     void BuildBody();
     // Takes the reply body into m_strResponse (converted from UTF-8 unless m_bRawResponse).
     bool ReadResponse(const std::string& reply);

@@ -170,11 +170,12 @@ std::vector<int> FindNewerBuilds(const CUpdateServer& server, const char* localC
     return builds;
 }
 
-bool HttpFetch(const CString& url, std::string& bytes) {
+bool HttpFetch(const CString& url, std::string& bytes, const std::atomic<bool>* stop) {
     HttpGetRequest request;
     request.url = url.str();
     request.connectTimeoutMs = 30 * 1000;
     request.totalTimeoutMs = 10 * 60 * 1000;
+    if (stop) request.progress = [stop](uint64_t, uint64_t) { return !stop->load(); };
     HttpGetResult result;
     return HttpGetToString(request, bytes, result);
 }

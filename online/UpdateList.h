@@ -2,6 +2,7 @@
 // is used only after "<server path>.sig" (64 raw bytes) verifies under the publisher's Ed25519 key.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,7 +72,9 @@ inline constexpr char kSignedBuildsSection[] = "SignedBuilds";
 bool AcceptPublicationBuild(const char* serverPath, long long build);
 
 // The web server's fetch: an HTTP(S) GET afresh, connect within 30 s, the whole file within 10 minutes.
-bool HttpFetch(const CString& url, std::string& bytes);
+// It blocks until then: the program runs it beside its windows (RunBeside), and stop, once set, breaks
+// it off within about a second.
+bool HttpFetch(const CString& url, std::string& bytes, const std::atomic<bool>* stop = nullptr);
 
 // The build number compiled into the program (set once in the top CMakeLists.txt, raised with each release).
 int CompiledBuildNumber();

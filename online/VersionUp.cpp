@@ -93,8 +93,8 @@ int QueryVersionUpdates(const CUpdateServer& server, int runningBuild, const cha
     post.m_arrFieldNames.Add("B");
     post.m_arrFieldValues.Add(CString::Printf("%d", runningBuild));
     post.m_bRawResponse = true;
-    post.m_keepGoing = keepGoing;
-    if (!post.Post()) {
+    // The question waits on its own thread; keepGoing (a window's step) is asked here meanwhile.
+    if (!post.PostBeside(keepGoing)) {
         if (post.m_bAborted) return -1;
         // A post that broke off is told with the transport's code and what arrived; an answer with
         // another status fails silently.

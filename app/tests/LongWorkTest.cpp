@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
 #include "controls/TreeList.h"
+#include "documents/engine/dialogs/DocumentSession.h"
+#include "documents/engine/dialogs/SearchDoc.h"
 #include "schedule/dialogs/CourtView.h"
 #include "schedule/dialogs/ScheduleFrame.h"
 #include "schedule/dialogs/ToDoListView.h"
@@ -49,7 +52,12 @@
 #include "exchange/dialogs/XmlOutDialog.h"
 #include "gui/LongWork.h"
 #include "app/tests/HeadOfficeMerge.h"
+#include "online/dialogs/MailDialogs.h"
+#include "online/dialogs/UpdateDialogs.h"
 #include "online/tests/Peer.h"
+#include "exchange/XmlUpload.h"
+#include "online/HttpFormPost.h"
+#include "model/AppServices.h"
 #include "model/Cust.h"
 #include "masters/dialogs/HeadOfficeDialogs.h"
 #include "masters/dialogs/ListCommands.h"
@@ -155,6 +163,13 @@ protected:
     // What the clerk does in the middle of the work at hand.
     std::function<void()> m_act;
 };
+
+// The web server the update commands ask: at 127.0.0.1 on port, with a publisher's key (no file
+// from there is ever accepted: nothing signs for it). Port 0: none.
+void LongWorkWebServer(unsigned port) {
+    CSettingsStore::Instance().WriteProfileString("env", "WebServer", port ? CString::Printf("http://127.0.0.1:%u", port) : CString());
+    CSettingsStore::Instance().WriteProfileString("env", "PublisherKey", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+}
 
 // One long work: it queues what its dialogs are answered, then gives its command.
 struct Work {
@@ -319,6 +334,48 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              SystemClock::SetSleepForTest([](unsigned) {});
              frame.SendMessage(WM_COMMAND, 32938);
              SystemClock::SetSleepForTest(nullptr);
+         }},
+        {"本店の調査 with nothing to merge",
+         // Every pair of head offices is compared, and nothing found: no case is read.
+         [](LongWork&, CMainFrame& frame, CVeltoView&) {
+             Ui().AnswerMessageBox(IDYES);
+             Ui().OnDialog(CSelHonten::IDD, [](CDialogDriver& d) {
+                 d.Click(CSelHonten::IDC_REPAIR);
+                 d.End(IDCANCEL);
+             });
+             int chosen = CSelHonten::kNoHonten;
+             PickHeadOfficeWithDialog(chosen, &frame);
+         }, false},
+        {"自動バージョンアップ's question to a web server that is not there",
+         [](LongWork&, CMainFrame& frame, CVeltoView&) {
+             LongWorkWebServer(1);
+             Ui().OnDialog(CVersionUpDlg::IDD, [](CDialogDriver& d) { d.End(IDCANCEL); });
+             frame.SendMessage(WM_COMMAND, 32858);
+             LongWorkWebServer(0);
+         }},
+        {"サポート係りに送信 to a mail server that is not there",
+         [&](LongWork&, CMainFrame& frame, CVeltoView&) {
+             CEnv& env = UserEnv().env;
+             env.MailAddress = "office@example.jp";
+             env.SmtpServer = "127.0.0.1";
+             env.SmtpAuth = TRUE;
+             env.SmtpPort = "1";  // nobody listens there
+             Ui().OnDialog(CSendMail::IDD, [](CDialogDriver& d) {
+                 d.Check(CSendMail::IDC_ANONYMISE, false);
+                 d.Click(IDOK);  // the send fails and the dialog stays
+                 d.End(IDCANCEL);
+             });
+             CStringArray files;
+             files.Add((m_data + "/1000.CUS").c_str());
+             RunSendMail(&frame, files);
+             env.SmtpServer.Empty();
+         }, false},
+        {"債権者DB強制更新 from a web server that is not there",
+         [](LongWork&, CMainFrame& frame, CVeltoView&) {
+             LongWorkWebServer(1);
+             Ui().AnswerMessageBox(IDYES);
+             frame.SendMessage(WM_COMMAND, 32936);
+             LongWorkWebServer(0);
          }},
     };
     // Work that follows another guarded step of its command (the reading of every debtor, the list
@@ -946,6 +1003,41 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
              CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
          },
          "WEBサーバーへの送信を中止しました（242件中0件を送信）。"},
+        {"最新版の確認 of 自動バージョンアップ while the server keeps the question waiting",
+         [&] {
+             LongWorkWebServer(server.port);
+             CProgressWnd::s_showAfterMs = 0;
+             Ui().OnDialog(CVersionUpDlg::IDD, [](CDialogDriver& d) {
+                 EXPECT_EQ(d.Text(CVersionUpDlg::IDC_TEXT),
+                           "更新情報の取得に失敗しました。電話で問い合わせるか，後でやり直してください。");
+                 d.End(IDCANCEL);
+             });
+         },
+         [&] { return server.Waiting(); },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32858); },
+         [&] {
+             EXPECT_EQ(server.Posts(), 1);
+             EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText();
+             LongWorkWebServer(0);
+         },
+         ""},
+        {"債権者DB強制更新 while the server keeps the list waiting",
+         [&] {
+             LongWorkWebServer(server.port);
+             std::ofstream(ToNativePath(AppServices().otherFolder + "/Credit.lst"), std::ios::binary) << "earlier";
+             Ui().AnswerMessageBox(IDYES);
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] { return server.Waiting(); },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32936); },
+         [&] {
+             EXPECT_EQ(server.Posts(), 1);
+             EXPECT_EQ(LongWorkRead(ToNativePath(AppServices().otherFolder + "/Credit.lst")), "earlier");
+             // The question alone: a stop is no failure of the connection.
+             EXPECT_EQ(Ui().MessageBoxes().size(), 1u) << Ui().LastMessageBoxText();
+             LongWorkWebServer(0);
+         },
+         "債権者データベースCredit.lstを新しいものに置き換えます。"},
         {"裁判日程一覧's load",
          [&] {
              CProgressWnd::s_showAfterMs = 0;
@@ -1125,4 +1217,94 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
         EXPECT_EQ(Ui().LastMessageBoxText().Left((int)strlen(work.told)), CString(work.told));
         work.check();
     }
+}
+
+// A web upload that fails, whichever way (nobody listens, the post throws on its thread, whatever
+// it throws), keeps the copy of the last document sent, leaves no waiting file and tells the clerk
+// it failed.
+TEST_F(LongWork, AFailedUploadKeepsTheLastDocumentSentAndSaysItFailed) {
+    const std::string config = m_root + "/config";
+    Start();
+    struct Failure {
+        const char* name;
+        std::function<bool(CHttpFormPost&)> post;  // empty: the real post
+        const char* told;
+    };
+    const std::vector<Failure> failures = {
+        {"nobody listens", {}, "WEBサーバーに接続できません。"},
+        {"the post throws an exception",
+         [](CHttpFormPost&) -> bool { throw std::runtime_error("the transport gave up"); },
+         "WEBサーバーとの通信に失敗しました。"},
+        {"the post throws something that is no exception", [](CHttpFormPost&) -> bool { throw 7; },
+         "WEBサーバーとの通信に失敗しました。"},
+    };
+    CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        Ui().Reset();
+        std::ofstream(config + "/velto.xml", std::ios::binary) << "earlier";
+        SetXmlPostForTest(failure.post);
+        m_frame->SendMessage(WM_COMMAND, 32897);
+        SetXmlPostForTest({});
+        CUiDriver::Pump();
+        EXPECT_FALSE(CLongWork::Running());
+        EXPECT_TRUE(m_frame->IsWindowEnabled());
+        EXPECT_EQ(LongWorkRead(config + "/velto.xml"), "earlier");
+        for (const std::string& name : LongWorkFilesIn(config)) EXPECT_EQ(name.find("velto-upload-"), std::string::npos) << name;
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString(failure.told));
+    }
+}
+
+namespace {
+
+// Takes the connection waiting at the listening fd and reads one whole request from it, each wait
+// bounded by ms; the connection stays open in held (closed by the caller).
+bool LongWorkReadWholeRequest(int fd, int& held, int ms) {
+    pollfd waiting{fd, POLLIN, 0};
+    if (poll(&waiting, 1, ms) <= 0 || (held = accept(fd, nullptr, nullptr)) < 0) return false;
+    std::string request;
+    char buffer[4096];
+    for (;;) {
+        const size_t head = request.find("\r\n\r\n");
+        if (head != std::string::npos) {
+            const size_t at = request.find("Content-Length: ");
+            const size_t length = at == std::string::npos ? 0 : std::stoul(request.substr(at + 16));
+            if (request.size() >= head + 4 + length) return true;
+        }
+        pollfd more{held, POLLIN, 0};
+        if (poll(&more, 1, ms) <= 0) return false;
+        const ssize_t got = read(held, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        request.append(buffer, (size_t)got);
+    }
+}
+
+}  // namespace
+
+// The template catalogue is fetched beside the windows: while its window lets events through
+// (however long the clerk's doings there take), the question still goes on to the server, and 中止
+// then ends the wait without a word.
+TEST_F(LongWork, TheTemplateCatalogueFetchGoesOnWhileItsWindowTakesEvents) {
+    StalledServer server;
+    ASSERT_NE(server.port, 0u);
+    Start();
+    LongWorkWebServer(server.port);
+    bool arrived = false, pressed = false;
+    int held = -1;
+    CLongWork::OnFirstPumpForTest([&] {
+        arrived = LongWorkReadWholeRequest(server.fd, held, 20000);
+        if (CWnd* window = CLongWork::ShownWindow()) {
+            pressed = true;
+            window->SendMessage(WM_COMMAND, MAKEWPARAM(CConnectShorui::IDC_STOP, BN_CLICKED), 0);
+        }
+    });
+    std::vector<CKouho*> rows;
+    EXPECT_FALSE(FetchCatalogue(*DocumentSession(), m_frame, rows));
+    CLongWork::OnFirstPumpForTest(nullptr);
+    if (held >= 0) close(held);
+    LongWorkWebServer(0);
+    EXPECT_TRUE(arrived) << "the question stood still while the window took events";
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText();
+    EXPECT_FALSE(CLongWork::Running());
 }

@@ -142,7 +142,9 @@ TEST_F(XmlUploadServer, AnEmptyReplyContinuesAndAnyTextStops) {
     EXPECT_EQ(posts, 3);
 }
 
+// A failed post is no document sent: the copy of the last one sent stays as it was.
 TEST_F(XmlUploadServer, AFailedPostShowsItsStatusOrItsCause) {
+    WriteBytes(m_temp / "velto.xml", "<velto>before</velto>");
     {
         Peer peer(XmlUploadPeerScript(), {"--report", m_dir / "report", "--status", "404"});
         ASSERT_NE(peer.Port(), 0u);
@@ -150,6 +152,8 @@ TEST_F(XmlUploadServer, AFailedPostShowsItsStatusOrItsCause) {
         EXPECT_FALSE(r.next);
         EXPECT_EQ(r.message, "404 Not Found");
         EXPECT_EQ(r.boxType, (UINT)(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(XmlUploadFilesIn(m_temp.Native()), std::vector<std::string>{"velto.xml"});
+        EXPECT_EQ(XmlUploadRead(m_temp / "velto.xml"), "<velto>before</velto>");
     }
     {
         Peer peer(XmlUploadPeerScript(), {"--report", m_dir / "report2", "--status", "299"});
@@ -167,7 +171,7 @@ TEST_F(XmlUploadServer, AFailedPostShowsItsStatusOrItsCause) {
     EXPECT_FALSE(r.next);
     EXPECT_EQ(r.message, "WEBサーバーに接続できません。");
     EXPECT_EQ(XmlUploadFilesIn(m_temp.Native()), std::vector<std::string>{"velto.xml"});
-    EXPECT_EQ(XmlUploadRead(m_temp / "velto.xml"), "<velto/>");
+    EXPECT_EQ(XmlUploadRead(m_temp / "velto.xml"), "<velto>before</velto>");
 }
 
 // A post that throws leaves no waiting file behind, and the last document sent stays as it was.

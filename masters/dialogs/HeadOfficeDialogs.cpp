@@ -516,7 +516,13 @@ BOOL CSelHonten::DestroyWindow() {
 
 void CSelHonten::RepairHeadOffices() {
     CWaitCursor wait;
-    m_repair = ::RepairHeadOffices(Masters().honten, Masters().credits);
+    // Long work that runs to its end (the lists and the cases are written as it goes, no state
+    // between is sound): the program takes no other command meanwhile, and one window serves the
+    // merge pass and the cases.
+    CProgressWnd progress(this, "本店の登録を調査しています...", 0, false);
+    const CDebtorStep step = [&progress](int done, int total) { return progress.Step(done, total); };
+    step(0, 0);
+    m_repair = ::RepairHeadOffices(Masters().honten, Masters().credits, nullptr, step);
 }
 
 void CSelHonten::OnRepair() {

@@ -1,10 +1,12 @@
 #include "online/dialogs/MailDialogs.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "common/PathUtil.h"
 #include "common/TextConvert.h"
 #include "common/TypedNumber.h"
+#include "controls/ProgressWnd.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
@@ -13,6 +15,7 @@
 #include "model/Env.h"
 #include "online/AnonymisedCopy.h"
 #include "online/AppOctetStream.h"
+#include "online/BesideWork.h"
 #include "online/JisText.h"
 #include "online/MIMEMessage.h"
 #include "online/MailClientAccount.h"
@@ -269,15 +272,27 @@ bool CSendMail::Send() {
         message.AddPart(path, CMIMEMessage::APPLICATION_OCTETSTREAM, CAppOctetStream::FILE_NAME);
     bool sent = smtp.FormatMailMessage(&message);
     if (sent) {
-        if (!smtp.Connect()) {
+        // The talk with the mail server is long work beside the windows: the program takes no other
+        // command meanwhile. It has no 中止 (a message cut off may still have gone); each of its
+        // steps waits a bounded time.
+        CProgressWnd progress(this, "メールを送信しています...", 0, false);
+        bool connected = false;
+        const bool returned = RunBeside(
+            [&](const std::atomic<bool>&) {
+                connected = smtp.Connect();
+                if (connected) sent = smtp.SendMessage(&message);
+                smtp.Disconnect();
+            },
+            [&progress] { return progress.Step(0); });
+        if (!returned) {
+            smtp.m_strError = "Must be connected";
+            sent = false;
+        } else if (!connected) {
             // A refused certificate or a server without STARTTLS keeps its cause: the user must see why.
             if (smtp.m_strError.Find("TLS") < 0) smtp.m_strError = "Must be connected";
             sent = false;
-        } else {
-            sent = smtp.SendMessage(&message);
         }
     }
-    smtp.Disconnect();
     if (!sent) {
         CString msg;
         msg.Format("送信できません。(%s)", smtp.m_strError.GetString());

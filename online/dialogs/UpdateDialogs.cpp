@@ -1,15 +1,10 @@
 #include "online/dialogs/UpdateDialogs.h"
 
-#include <time.h>
-
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "controls/ProgressWnd.h"
-#include "core/HttpGet.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
@@ -19,6 +14,7 @@
 #include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "model/Env.h"
+#include "online/BesideWork.h"
 #include "online/ForcedUpdate.h"
 
 namespace {
@@ -76,30 +72,20 @@ struct EnclosingWork {
 // breaks the transfer off (a fetch that got nothing). Inside a work with a window and a 中止 of its
 // own, that window and its 中止 serve: a second one on top would leave the first one's 中止 unheard.
 bool GuardedHttpFetch(const CString& url, std::string& bytes) {
-    std::atomic<bool> done{false}, stop{false};
-    bool fetched = false;
+    bool fetched = false, stopped = false;
     std::string got;
-    std::thread transfer([&, address = url.str()] {
-        HttpGetRequest request;
-        request.url = address;
-        request.connectTimeoutMs = 30 * 1000;
-        request.totalTimeoutMs = 10 * 60 * 1000;
-        request.progress = [&](uint64_t, uint64_t) { return !stop.load(); };
-        HttpGetResult result;
-        fetched = HttpGetToString(request, got, result);
-        done.store(true, std::memory_order_release);
-    });
     std::function<bool()>* enclosing = s_enclosingKeepGoing;
     std::unique_ptr<CProgressWnd> progress;
     if (!enclosing) progress = std::make_unique<CProgressWnd>(AfxGetMainWnd(), "サーバーと通信しています...", 0);
-    while (!done.load(std::memory_order_acquire)) {
-        if (enclosing ? !(*enclosing)() : !progress->Step(0)) stop.store(true);
-        const timespec pause{0, 5 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
-    }
-    transfer.join();
-    s_lastFetchStopped = stop.load();
-    if (!fetched || stop.load()) return false;
+    // Whatever ends the transfer on its thread is a fetch that got nothing.
+    const bool returned = RunBeside([&](const std::atomic<bool>& stop) { fetched = HttpFetch(url, got, &stop); },
+                                    [&] {
+                                        const bool goOn = enclosing ? (*enclosing)() : progress->Step(0);
+                                        stopped = stopped || !goOn;
+                                        return goOn;
+                                    });
+    s_lastFetchStopped = stopped;
+    if (!returned || !fetched || stopped) return false;
     bytes = std::move(got);
     return true;
 }

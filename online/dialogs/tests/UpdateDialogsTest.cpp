@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -443,5 +444,66 @@ TEST_F(UpdateDialogs, StopOfTheVersionQueryEndsItsListFetch) {
     CProgressWnd::s_showAfterMs = showAfter;
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(text, "更新情報の取得に失敗しました。電話で問い合わせるか，後でやり直してください。");
+    EXPECT_FALSE(CLongWork::Running());
+}
+
+namespace {
+
+// Takes the connection waiting at the listening fd and reads one whole request from it, each wait
+// bounded by ms; the connection stays open in held (closed by the caller).
+bool UpdateReadWholeRequest(int fd, int& held, int ms) {
+    pollfd waiting{fd, POLLIN, 0};
+    if (poll(&waiting, 1, ms) <= 0 || (held = accept(fd, nullptr, nullptr)) < 0) return false;
+    std::string request;
+    char buffer[4096];
+    for (;;) {
+        const size_t head = request.find("\r\n\r\n");
+        if (head != std::string::npos) {
+            const size_t at = request.find("Content-Length: ");
+            const size_t length = at == std::string::npos ? 0 : std::stoul(request.substr(at + 16));
+            if (request.size() >= head + 4 + length) return true;
+        }
+        pollfd more{held, POLLIN, 0};
+        if (poll(&more, 1, ms) <= 0) return false;
+        const ssize_t got = read(held, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        request.append(buffer, (size_t)got);
+    }
+}
+
+}  // namespace
+
+// 最新版の確認 puts its question to the server beside the windows: while the work's window lets
+// events through (however long the clerk's doings there take), the question goes on to the server,
+// and 中止 then ends the wait for the answer.
+TEST_F(UpdateDialogs, TheVersionQuestionGoesOnWhileItsWindowTakesEvents) {
+    UpdateStalledServer server;
+    ASSERT_NE(server.port, 0u);
+    UseServer("http://127.0.0.1:" + std::to_string(server.port));
+    const int showAfter = CProgressWnd::s_showAfterMs;
+    CProgressWnd::s_showAfterMs = 0;
+    bool arrived = false, pressed = false;
+    int held = -1;
+    CLongWork::OnFirstPumpForTest([&] {
+        arrived = UpdateReadWholeRequest(server.fd, held, 20000);
+        if (CWnd* window = CLongWork::ShownWindow()) {
+            pressed = true;
+            window->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    CString text;
+    CVersionUpDlg dlg;
+    CUiDriver::Instance().OnDialog(CVersionUpDlg::IDD, [&](CDialogDriver& d) {
+        text = d.Text(CVersionUpDlg::IDC_TEXT);
+        d.Click(IDCANCEL);
+    });
+    dlg.DoModal();
+    CLongWork::OnFirstPumpForTest(nullptr);
+    CProgressWnd::s_showAfterMs = showAfter;
+    if (held >= 0) close(held);
+    EXPECT_TRUE(arrived) << "the question stood still while the window took events";
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(text, "更新情報の取得に失敗しました。電話で問い合わせるか，後でやり直してください。");
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty()) << CUiDriver::Instance().LastMessageBoxText();
     EXPECT_FALSE(CLongWork::Running());
 }
