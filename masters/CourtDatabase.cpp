@@ -35,10 +35,12 @@ const CListIdentity<CCourtSub> kCourtSubIdentity = {
         return k;
     },
     [](const CCourtSub& s) { return s.name; },
-    {{"電話番号", [](const CCourtSub& s) { return s.phone; }}, {"FAX番号", [](const CCourtSub& s) { return s.fax; }}},
+    {{"電話番号", [](const CCourtSub& s) { return s.phone; }, [](CCourtSub& s, const CString& v) { s.phone = v; }},
+     {"FAX番号", [](const CCourtSub& s) { return s.fax; }, [](CCourtSub& s, const CString& v) { s.fax = v; }}},
     false,
     CourtSubBytes,
     [](CCourtSub& to, const CCourtSub& from) { to.CopyFrom(from); },
+    "裁判所の部署",
 };
 
 }  // namespace

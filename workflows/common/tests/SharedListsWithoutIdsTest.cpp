@@ -275,6 +275,7 @@ TEST_F(SharedListsWithoutIds, EachPcsAddedChangedAndRemovedRecordsReachTheFile) 
                 [&] {
                     CMessageBoxDriver::Instance().Reset();
                     std::remove((dir / list.name).c_str());
+                    std::remove((dir / (std::string(list.name) + ".CLASH")).c_str());
                     {
                         auto seed = list.pc();
                         for (const char* k : {"c", "b", "a"}) seed->Add("", k, std::to_string(IdlessIndex(k) + 1));
@@ -342,6 +343,13 @@ TEST_F(SharedListsWithoutIds, EachPcsAddedChangedAndRemovedRecordsReachTheFile) 
                         want.push_back(list.record("b") + "の" + list.field +
                                        "は他のPCでも変更されていました。このPCで入力した「B-"
                                        "here」を保存し、他のPCの「B-there」は保存していません。");
+                    // A removal that meets the other PC's change gives way to it, and the clerk is told.
+                    if (std::string(here.name) == "removes b" && std::string(other.name) == "changes b")
+                        want.push_back(list.record("b") +
+                                       "は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、他のPCの変更を残しました。");
+                    if (std::string(here.name) == "changes b" && std::string(other.name) == "removes b")
+                        want.push_back(list.record("b") +
+                                       "は他のPCで削除（名前の変更）されていましたが、このPCで変更したため残しました。");
                     EXPECT_EQ(told, want);
                 }();
             }
