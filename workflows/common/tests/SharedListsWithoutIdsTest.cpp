@@ -128,6 +128,9 @@ struct IdlessList {
     // The clash a record both PCs changed tells: how the record and the field read.
     std::function<std::string(const std::string& key)> record;
     const char* field;
+    // A second field a clerk edits (none: the list has one), through the record IdlessPc::Record gives.
+    std::function<void(const void*, const std::string&)> setOther = nullptr;
+    std::function<std::string(const void*)> other = nullptr;
 };
 
 class SharedListsWithoutIds : public ::testing::Test {
@@ -163,7 +166,9 @@ protected:
                          return new CGenItem("債権者", k.c_str(), "受任通知", v.c_str(), "*.TXT", 0);
                      });
              },
-             true, [](const std::string& k) { return "債権者の" + k + "の「受任通知」"; }, "定義ファイル"},
+             true, [](const std::string& k) { return "債権者の" + k + "の「受任通知」"; }, "定義ファイル",
+             [](const void* r, const std::string& v) { ((CGenItem*)r)->note = v.c_str(); },
+             [](const void* r) { return std::string(((const CGenItem*)r)->note.GetString()); }},
             {"BUTTON.LST",
              [folder] {
                  return std::make_unique<IdlessPcOf<CButtonName, CButtonNameList>>(
@@ -214,7 +219,9 @@ protected:
                          return r;
                      });
              },
-             true, [](const std::string&) { return std::string("アラート「督促」"); }, "アラート"},
+             true, [](const std::string&) { return std::string("アラート「督促」"); }, "アラート",
+             [](const void* r, const std::string& v) { ((CPenaltyRule*)r)->Days = std::stoi(v); },
+             [](const void* r) { return std::to_string(((const CPenaltyRule*)r)->Days); }},
             {"COURTSUB.LST",
              [] {
                  return std::make_unique<IdlessPcOf<CCourtSub, CCourtDatabase>>(
@@ -234,7 +241,9 @@ protected:
                          return s;
                      });
              },
-             false, [](const std::string& k) { return k; }, "電話番号"},
+             false, [](const std::string& k) { return k; }, "電話番号",
+             [](const void* r, const std::string& v) { ((CCourtSub*)r)->fax = v.c_str(); },
+             [](const void* r) { return std::string(((const CCourtSub*)r)->fax.GetString()); }},
         };
     }
 
@@ -353,6 +362,171 @@ TEST_F(SharedListsWithoutIds, EachPcsAddedChangedAndRemovedRecordsReachTheFile) 
                     EXPECT_EQ(told, want);
                 }();
             }
+}
+
+// Each list x what the other PC did between this PC's read and its save, where the merge must do more
+// than take each PC's records: what each PC holds, what the file holds and what each PC is told.
+// The file starts with a=1, b=2, c=3.
+TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
+    struct Case {
+        const char* name;
+        // Runs the two PCs over the seeded file; false: the case does not apply to the list.
+        std::function<bool(const IdlessList&, IdlessPc& a, IdlessPc& b)> run;
+        // The file's rows afterwards (key=value in order, or as a set where the list keeps no order).
+        std::string file;
+        // What this PC (a) is told, then what the other PC (b) is told at its next read.
+        std::function<std::vector<std::string>(const IdlessList&)> toldA, toldB;
+    };
+    auto none = [](const IdlessList&) { return std::vector<std::string>(); };
+    const std::vector<Case> cases = {
+        {"both change one record's other fields",
+         [](const IdlessList& l, IdlessPc& a, IdlessPc& b) {
+             if (!l.setOther) return false;
+             b.Change("b", "B-there");
+             EXPECT_TRUE(b.Save());
+             l.setOther(a.Record("b"), "9");
+             EXPECT_TRUE(a.Save());
+             EXPECT_EQ(l.other(a.Record("b")), "9");
+             return true;
+         },
+         "a=1 b=B-there c=3", none, none},
+        {"both change one field",
+         [](const IdlessList&, IdlessPc& a, IdlessPc& b) {
+             b.Change("b", "B-there");
+             EXPECT_TRUE(b.Save());
+             a.Change("b", "B-here");
+             EXPECT_TRUE(a.Save());
+             return true;
+         },
+         "a=1 b=B-here c=3",
+         [](const IdlessList& l) {
+             return std::vector<std::string>{l.record("b") + "の" + l.field +
+                                             "は他のPCでも変更されていました。このPCで入力した「B-here」を保存し、他のPCの「B-"
+                                             "there」は保存していません。"};
+         },
+         [](const IdlessList& l) {
+             return std::vector<std::string>{l.record("b") + "の" + l.field +
+                                             "は他のPCでも変更されていました。他のPCで入力した「B-here」を保存し、このPCで入"
+                                             "力した「B-there」は保存していません。"};
+         }},
+        {"this PC renames a record the other PC changed",
+         [](const IdlessList&, IdlessPc& a, IdlessPc& b) {
+             b.Change("b", "B-there");
+             EXPECT_TRUE(b.Save());
+             a.Remove("b");
+             a.Add("a", "d", "2");
+             EXPECT_TRUE(a.Save());
+             return true;
+         },
+         "a=1 b=B-there d=2 c=3",
+         [](const IdlessList& l) {
+             return std::vector<std::string>{
+                 l.record("b") + "は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、他のPCの変更を残しました。"};
+         },
+         none},
+        {"the other PC renames a record this PC changed",
+         [](const IdlessList&, IdlessPc& a, IdlessPc& b) {
+             b.Remove("b");
+             b.Add("a", "d", "2");
+             EXPECT_TRUE(b.Save());
+             a.Change("b", "B-here");
+             EXPECT_TRUE(a.Save());
+             return true;
+         },
+         "a=1 d=2 b=B-here c=3",
+         [](const IdlessList& l) {
+             return std::vector<std::string>{
+                 l.record("b") + "は他のPCで削除（名前の変更）されていましたが、このPCで変更したため残しました。"};
+         },
+         [](const IdlessList& l) {
+             return std::vector<std::string>{
+                 l.record("b") + "は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存されていません。"};
+         }},
+        {"both reorder",
+         [](const IdlessList& l, IdlessPc& a, IdlessPc& b) {
+             if (!l.ordered) return false;
+             b.Remove("c");
+             b.Add("", "c", "3");
+             EXPECT_TRUE(b.Save());
+             a.Remove("a");
+             a.Add("c", "a", "1");
+             EXPECT_TRUE(a.Save());
+             return true;
+         },
+         "c=3 a=1 b=2",
+         [](const IdlessList& l) {
+             std::string list = l.name == std::string("ASSIGN.LST") ? "書類の割当" : "アラートの設定";
+             return std::vector<std::string>{list + "の並び順は他のPCでも変更されていました。他のPCの並び順で保存し、このPC"
+                                                    "で変更した並び順は保存していません。"};
+         },
+         none},
+        {"the file is damaged",
+         [this](const IdlessList& l, IdlessPc& a, IdlessPc&) {
+             FILE* f = std::fopen((dir / l.name).c_str(), "wb");
+             std::fputs("\xff\xff\xff\x7f damaged", f);
+             std::fclose(f);
+             a.Change("b", "B-here");
+             EXPECT_FALSE(a.Save());
+             return true;
+         },
+         "damaged", nullptr, none},
+    };
+    for (const IdlessList& list : Lists())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(list.name) + " / " + c.name);
+            [&] {
+                CMessageBoxDriver::Instance().Reset();
+                std::remove((dir / list.name).c_str());
+                std::remove((dir / (std::string(list.name) + ".CLASH")).c_str());
+                {
+                    auto seed = list.pc();
+                    for (const char* k : {"c", "b", "a"}) seed->Add("", k, std::to_string(IdlessIndex(k) + 1));
+                    ASSERT_TRUE(seed->Save());
+                }
+                auto pcA = list.pc(), pcB = list.pc();
+                pcA->Load();
+                pcB->Load();
+                CMessageBoxDriver::Instance().Reset();
+                if (!c.run(list, *pcA, *pcB)) return;
+                std::vector<std::string> told;
+                for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes()) told.push_back(box.text.GetString());
+                if (std::string(c.file) == "damaged") {
+                    // Nothing is written over what cannot be read, and the clerk is told.
+                    FILE* f = std::fopen((dir / list.name).c_str(), "rb");
+                    char head[5] = {};
+                    ASSERT_TRUE(f);
+                    EXPECT_EQ(std::fread(head, 1, 4, f), 4u);
+                    std::fclose(f);
+                    EXPECT_EQ(std::string(head, 4), "\xff\xff\xff\x7f");
+                    ASSERT_FALSE(told.empty());
+                    EXPECT_EQ(told.back(), std::string(list.name) +
+                                               "を読み込めなかったため、保存していません。他のPCで保存した内容を上書きしないよう"
+                                               "、ファイルはそのままにしてあります。");
+                    return;
+                }
+                EXPECT_EQ(told, c.toldA(list));
+                auto reader = list.pc();
+                reader->Load();
+                std::vector<std::string> rows, want;
+                for (const auto& [k, v] : reader->Held()) rows.push_back(k + "=" + v);
+                for (size_t at = 0, next; at < std::string(c.file).size(); at = next + 1) {
+                    next = std::string(c.file).find(' ', at);
+                    if (next == std::string::npos) next = std::string(c.file).size();
+                    want.push_back(std::string(c.file).substr(at, next - at));
+                }
+                if (!list.ordered) {
+                    std::sort(rows.begin(), rows.end());
+                    std::sort(want.begin(), want.end());
+                }
+                EXPECT_EQ(rows, want);
+                // The other PC, whose value gave way, is told when it next reads the list.
+                CMessageBoxDriver::Instance().Reset();
+                pcB->Load();
+                told.clear();
+                for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes()) told.push_back(box.text.GetString());
+                EXPECT_EQ(told, c.toldB(list));
+            }();
+        }
 }
 
 }  // namespace
