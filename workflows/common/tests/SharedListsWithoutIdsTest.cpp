@@ -17,6 +17,7 @@
 #include "documents/engine/AssignList.h"
 #include "documents/engine/ButtonName.h"
 #include "documents/engine/DocumentHost.h"
+#include "core/SafeFile.h"
 #include "masters/CourtDatabase.h"
 #include "model/AppServices.h"
 #include "model/MasterRecords.h"
@@ -38,12 +39,16 @@ struct IdlessAccess {
     std::function<void(size_t)> remove;
     std::function<void()> load;
     std::function<bool()> save;
+    // How the list is made present before a use (null: Load): a missing file gives the defaults.
+    std::function<void()> start = nullptr;
 };
 
 class IdlessPc {
 public:
     virtual ~IdlessPc() = default;
     virtual void Load() = 0;
+    // Makes the list present as before a use, the defaults where there is no file.
+    virtual void Start() = 0;
     virtual bool Save() = 0;
     virtual IdlessRows Held() const = 0;
     // Adds after the record of key after (at the top when empty).
@@ -68,6 +73,7 @@ public:
           m_set(setValue),
           m_make(make) {}
     void Load() override { m_access.load(); }
+    void Start() override { m_access.start ? m_access.start() : m_access.load(); }
     bool Save() override { return m_access.save(); }
     IdlessRows Held() const override {
         IdlessRows out;
@@ -157,7 +163,8 @@ protected:
                                                        [&l](size_t i, CGenItem* g) { l.InsertAt((int)i, g); },
                                                        [&l](size_t i) { l.RemoveAt((int)i); },
                                                        [&l] { l.Load(); },
-                                                       [&l] { return l.Save(); }};
+                                                       [&l] { return l.Save(); },
+                                                       [&l] { l.EnsureLoaded(); }};
                      },
                      [](const CGenItem& g) { return std::string(g.button.GetString()); },
                      [](const CGenItem& g) { return std::string(g.definitionFile.GetString()); },
@@ -204,8 +211,10 @@ protected:
                  return std::make_unique<IdlessPcOf<CPenaltyRule, CPenaltyRuleList>>(
                      std::make_unique<CPenaltyRuleList>(),
                      [folder](CPenaltyRuleList& l) {
-                         return RecListAccess<CPenaltyRule>(
+                         IdlessAccess<CPenaltyRule> a = RecListAccess<CPenaltyRule>(
                              l.rules, [&l, folder] { l.Load(folder); }, [&l, folder] { return l.Save(folder) == 1; });
+                         a.start = [&l, folder] { l.EnsurePresent(folder); };
+                         return a;
                      },
                      [](const CPenaltyRule& r) { return IdlessKeyOf(r.Kind - 1); },
                      [](const CPenaltyRule& r) { return std::string(r.AlertText.GetString()); },
@@ -371,31 +380,41 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
     struct Case {
         const char* name;
         // Runs the two PCs over the seeded file; false: the case does not apply to the list.
-        std::function<bool(const IdlessList&, IdlessPc& a, IdlessPc& b)> run;
+        std::function<bool(const IdlessList&, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b)> run;
         // The file's rows afterwards (key=value in order, or as a set where the list keeps no order).
         std::string file;
         // What this PC (a) is told, then what the other PC (b) is told at its next read.
+        // Null toldA: not looked at.
         std::function<std::vector<std::string>(const IdlessList&)> toldA, toldB;
+        bool anyOrder = false;
     };
+    // Runs once, inside this PC's next save, when a temporary file of it is made (the file is held).
+    std::function<void()> during;
+    SetTempCreatedHookForTest([&during](const std::string&) {
+        if (!during) return;
+        auto run = std::move(during);
+        during = nullptr;
+        run();
+    });
     auto none = [](const IdlessList&) { return std::vector<std::string>(); };
     const std::vector<Case> cases = {
         {"both change one record's other fields",
-         [](const IdlessList& l, IdlessPc& a, IdlessPc& b) {
+         [](const IdlessList& l, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b) {
              if (!l.setOther) return false;
-             b.Change("b", "B-there");
-             EXPECT_TRUE(b.Save());
-             l.setOther(a.Record("b"), "9");
-             EXPECT_TRUE(a.Save());
-             EXPECT_EQ(l.other(a.Record("b")), "9");
+             b->Change("b", "B-there");
+             EXPECT_TRUE(b->Save());
+             l.setOther(a->Record("b"), "9");
+             EXPECT_TRUE(a->Save());
+             EXPECT_EQ(l.other(a->Record("b")), "9");
              return true;
          },
          "a=1 b=B-there c=3", none, none},
         {"both change one field",
-         [](const IdlessList&, IdlessPc& a, IdlessPc& b) {
-             b.Change("b", "B-there");
-             EXPECT_TRUE(b.Save());
-             a.Change("b", "B-here");
-             EXPECT_TRUE(a.Save());
+         [](const IdlessList&, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b) {
+             b->Change("b", "B-there");
+             EXPECT_TRUE(b->Save());
+             a->Change("b", "B-here");
+             EXPECT_TRUE(a->Save());
              return true;
          },
          "a=1 b=B-here c=3",
@@ -410,12 +429,12 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
                                              "力した「B-there」は保存していません。"};
          }},
         {"this PC renames a record the other PC changed",
-         [](const IdlessList&, IdlessPc& a, IdlessPc& b) {
-             b.Change("b", "B-there");
-             EXPECT_TRUE(b.Save());
-             a.Remove("b");
-             a.Add("a", "d", "2");
-             EXPECT_TRUE(a.Save());
+         [](const IdlessList&, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b) {
+             b->Change("b", "B-there");
+             EXPECT_TRUE(b->Save());
+             a->Remove("b");
+             a->Add("a", "d", "2");
+             EXPECT_TRUE(a->Save());
              return true;
          },
          "a=1 b=B-there d=2 c=3",
@@ -425,12 +444,12 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
          },
          none},
         {"the other PC renames a record this PC changed",
-         [](const IdlessList&, IdlessPc& a, IdlessPc& b) {
-             b.Remove("b");
-             b.Add("a", "d", "2");
-             EXPECT_TRUE(b.Save());
-             a.Change("b", "B-here");
-             EXPECT_TRUE(a.Save());
+         [](const IdlessList&, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b) {
+             b->Remove("b");
+             b->Add("a", "d", "2");
+             EXPECT_TRUE(b->Save());
+             a->Change("b", "B-here");
+             EXPECT_TRUE(a->Save());
              return true;
          },
          "a=1 d=2 b=B-here c=3",
@@ -443,14 +462,14 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
                  l.record("b") + "は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存されていません。"};
          }},
         {"both reorder",
-         [](const IdlessList& l, IdlessPc& a, IdlessPc& b) {
+         [](const IdlessList& l, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b) {
              if (!l.ordered) return false;
-             b.Remove("c");
-             b.Add("", "c", "3");
-             EXPECT_TRUE(b.Save());
-             a.Remove("a");
-             a.Add("c", "a", "1");
-             EXPECT_TRUE(a.Save());
+             b->Remove("c");
+             b->Add("", "c", "3");
+             EXPECT_TRUE(b->Save());
+             a->Remove("a");
+             a->Add("c", "a", "1");
+             EXPECT_TRUE(a->Save());
              return true;
          },
          "c=3 a=1 b=2",
@@ -461,15 +480,64 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
          },
          none},
         {"the file is damaged",
-         [this](const IdlessList& l, IdlessPc& a, IdlessPc&) {
+         [this](const IdlessList& l, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>&) {
              FILE* f = std::fopen((dir / l.name).c_str(), "wb");
              std::fputs("\xff\xff\xff\x7f damaged", f);
              std::fclose(f);
-             a.Change("b", "B-here");
-             EXPECT_FALSE(a.Save());
+             a->Change("b", "B-here");
+             EXPECT_FALSE(a->Save());
              return true;
          },
          "damaged", nullptr, none},
+        {"the other PC saves while this PC's save is under way",
+         [&during](const IdlessList&, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b) {
+             a->Change("a", "A-here");
+             b->Change("b", "B-there");
+             IdlessPc* other = b.get();
+             during = [other] { EXPECT_FALSE(other->Save()); };
+             EXPECT_TRUE(a->Save());
+             EXPECT_FALSE(during);
+             EXPECT_TRUE(b->Save());
+             return true;
+         },
+         "a=A-here b=B-there c=3", nullptr, none},
+        {"the other PC makes the file while this PC's save is under way",
+         [this, &during](const IdlessList& l, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b) {
+             std::remove((dir / l.name).c_str());
+             a = l.pc();
+             b = l.pc();
+             a->Load();
+             b->Load();
+             a->Add("", "a", "1");
+             b->Add("", "b", "2");
+             IdlessPc* other = b.get();
+             during = [other] { EXPECT_TRUE(other->Save()); };
+             EXPECT_TRUE(a->Save());
+             EXPECT_FALSE(during);
+             return true;
+         },
+         "a=1 b=2", nullptr, none, true},
+        {"both PCs start without the file",
+         [this](const IdlessList& l, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b) {
+             std::remove((dir / l.name).c_str());
+             a = l.pc();
+             b = l.pc();
+             a->Start();
+             b->Start();
+             // Lists without defaults start empty: the case above covers them.
+             if (b->Held().size() < 2) return false;
+             const IdlessRows defaults = b->Held();
+             EXPECT_EQ(a->Held(), defaults);
+             b->Change(defaults[0].first, "B-there");
+             std::string second;
+             for (const auto& [k, v] : defaults)
+                 if (second.empty() && k != defaults[0].first) second = k;
+             b->Remove(second);
+             EXPECT_TRUE(b->Save());
+             EXPECT_TRUE(a->Save());
+             return true;
+         },
+         "as the other PC saved", none, none},
     };
     for (const IdlessList& list : Lists())
         for (const Case& c : cases) {
@@ -487,7 +555,7 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
                 pcA->Load();
                 pcB->Load();
                 CMessageBoxDriver::Instance().Reset();
-                if (!c.run(list, *pcA, *pcB)) return;
+                if (!c.run(list, pcA, pcB)) return;
                 std::vector<std::string> told;
                 for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes()) told.push_back(box.text.GetString());
                 if (std::string(c.file) == "damaged") {
@@ -504,7 +572,9 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
                                                "、ファイルはそのままにしてあります。");
                     return;
                 }
-                EXPECT_EQ(told, c.toldA(list));
+                if (c.toldA) {
+                    EXPECT_EQ(told, c.toldA(list));
+                }
                 auto reader = list.pc();
                 reader->Load();
                 std::vector<std::string> rows, want;
@@ -514,7 +584,15 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
                     if (next == std::string::npos) next = std::string(c.file).size();
                     want.push_back(std::string(c.file).substr(at, next - at));
                 }
-                if (!list.ordered) {
+                if (std::string(c.file) == "as the other PC saved") {
+                    // This PC changed nothing: the file holds the other PC's list, and so does this PC.
+                    want.clear();
+                    for (const auto& [k, v] : pcB->Held()) want.push_back(k + "=" + v);
+                    std::vector<std::string> heldA;
+                    for (const auto& [k, v] : pcA->Held()) heldA.push_back(k + "=" + v);
+                    EXPECT_EQ(heldA, want);
+                }
+                if (!list.ordered || c.anyOrder) {
                     std::sort(rows.begin(), rows.end());
                     std::sort(want.begin(), want.end());
                 }
@@ -527,6 +605,7 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
                 EXPECT_EQ(told, c.toldB(list));
             }();
         }
+    SetTempCreatedHookForTest(nullptr);
 }
 
 }  // namespace
