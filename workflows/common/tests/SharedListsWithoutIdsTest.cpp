@@ -1,7 +1,8 @@
-// Two PCs over one folder write the office's lists whose records carry no id (the document
-// assignments, the renamed buttons, the alert rules, the courts' departments): whatever this PC
-// changes, and whatever the other PC saved between this PC's read and its save, the file holds both
-// PCs' changes; where both changed one record this PC's stays and the clerk is told.
+// Two PCs over one folder write the office's shared lists: those whose records carry no id (the
+// document assignments, the renamed buttons, the alert rules, the courts' departments) and those with
+// ids (the courts, the office's head offices, the guarantors). Whatever this PC changes, and whatever
+// the other PC saved between this PC's read and its save, the file holds both PCs' changes; where both
+// changed one field this PC's stays, and both PCs are told (the other one when it next reads the list).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include "documents/engine/DocumentHost.h"
 #include "core/SafeFile.h"
 #include "masters/CourtDatabase.h"
+#include "masters/HontenDatabase.h"
+#include "masters/SmallLists.h"
 #include "model/AppServices.h"
 #include "model/MasterRecords.h"
 #include "testing/MessageBoxDriver.h"
@@ -143,11 +146,16 @@ class SharedListsWithoutIds : public ::testing::Test {
 protected:
     void SetUp() override {
         savedOther = AppServices().otherFolder;
+        savedData = AppServices().dataFolder;
         AppServices().otherFolder = dir.Path();
+        AppServices().dataFolder = dir.Path();
         host.otherFolder = dir.Path();
         CMessageBoxDriver::Instance().Reset();
     }
-    void TearDown() override { AppServices().otherFolder = savedOther; }
+    void TearDown() override {
+        AppServices().otherFolder = savedOther;
+        AppServices().dataFolder = savedData;
+    }
 
     std::vector<IdlessList> Lists() {
         CDocumentHost* h = &host;
@@ -253,12 +261,96 @@ protected:
              false, [](const std::string& k) { return k; }, "電話番号",
              [](const void* r, const std::string& v) { ((CCourtSub*)r)->fax = v.c_str(); },
              [](const void* r) { return std::string(((const CCourtSub*)r)->fax.GetString()); }},
+            // The lists with ids: a record is known by its id (given when it is added), shown by its name.
+            {"COURT.LST",
+             [] {
+                 return std::make_unique<IdlessPcOf<CCourt, CCourtDatabase>>(
+                     std::make_unique<CCourtDatabase>(),
+                     [](CCourtDatabase& db) {
+                         IdlessAccess<CCourt> a = RecListAccess<CCourt>(
+                             db.Courts(), [&db] { db.LoadCourts(); }, [&db] { return db.SaveCourts() == TRUE; });
+                         a.insert = [&db](size_t i, CCourt* c) {
+                             c->id = db.NewCourtId();
+                             db.Courts().InsertAt((INT_PTR)i, c);
+                         };
+                         return a;
+                     },
+                     [](const CCourt& c) { return std::string(c.name.GetString()); },
+                     [](const CCourt& c) { return std::string(c.phone.GetString()); },
+                     [](CCourt& c, const std::string& v) { c.phone = v.c_str(); },
+                     [](const std::string& k, const std::string& v) {
+                         auto* c = new CCourt;
+                         c->name = k.c_str();
+                         c->phone = v.c_str();
+                         return c;
+                     });
+             },
+             false, [](const std::string& k) { return k; }, "電話番号",
+             [](const void* r, const std::string& v) { ((CCourt*)r)->address = v.c_str(); },
+             [](const void* r) { return std::string(((const CCourt*)r)->address.GetString()); }},
+            {"UHONTEN.LST",
+             [] {
+                 return std::make_unique<IdlessPcOf<CHonten, CHontenDatabase>>(
+                     std::make_unique<CHontenDatabase>(),
+                     [](CHontenDatabase& db) {
+                         IdlessAccess<CHonten> a = RecListAccess<CHonten>(
+                             db.User(), [&db] { db.LoadUserHonten(); }, [&db] { return db.SaveUserHonten() == TRUE; });
+                         a.insert = [&db](size_t i, CHonten* h) {
+                             h->id = db.NewUserId();
+                             db.User().InsertAt((INT_PTR)i, h);
+                         };
+                         return a;
+                     },
+                     [](const CHonten& h) { return std::string(h.name.GetString()); },
+                     [](const CHonten& h) { return std::string(h.address.GetString()); },
+                     [](CHonten& h, const std::string& v) { h.address = v.c_str(); },
+                     [](const std::string& k, const std::string& v) {
+                         auto* h = new CHonten;
+                         h->name = k.c_str();
+                         h->address = v.c_str();
+                         return h;
+                     });
+             },
+             false, [](const std::string& k) { return k; }, "住所",
+             [](const void* r, const std::string& v) { ((CHonten*)r)->representative = v.c_str(); },
+             [](const void* r) { return std::string(((const CHonten*)r)->representative.GetString()); }},
+            {"COMAKER.LST",
+             [] {
+                 return std::make_unique<IdlessPcOf<CComaker2, CComakerDatabase>>(
+                     std::make_unique<CComakerDatabase>(),
+                     [](CComakerDatabase& db) {
+                         IdlessAccess<CComaker2> a = RecListAccess<CComaker2>(
+                             db.List(),
+                             [&db] {
+                                 db.Forget();
+                                 db.EnsureLoaded();
+                             },
+                             [&db] { return db.Save() == TRUE; });
+                         a.insert = [&db](size_t, CComaker2* r) {
+                             db.Add(*r);
+                             delete r;
+                         };
+                         return a;
+                     },
+                     [](const CComaker2& r) { return std::string(r.name.GetString()); },
+                     [](const CComaker2& r) { return std::string(r.phone.GetString()); },
+                     [](CComaker2& r, const std::string& v) { r.phone = v.c_str(); },
+                     [](const std::string& k, const std::string& v) {
+                         auto* r = new CComaker2;
+                         r->name = k.c_str();
+                         r->phone = v.c_str();
+                         return r;
+                     });
+             },
+             false, [](const std::string& k) { return k; }, "電話番号",
+             [](const void* r, const std::string& v) { ((CComaker2*)r)->remarks = v.c_str(); },
+             [](const void* r) { return std::string(((const CComaker2*)r)->remarks.GetString()); }},
         };
     }
 
     TempFolder dir;
     CDocumentHost host;
-    CString savedOther;
+    CString savedOther, savedData;
 };
 
 // One PC's change between its read and its save, and what it leaves in its list.
@@ -365,6 +457,10 @@ TEST_F(SharedListsWithoutIds, EachPcsAddedChangedAndRemovedRecordsReachTheFile) 
                     if (std::string(here.name) == "removes b" && std::string(other.name) == "changes b")
                         want.push_back(list.record("b") +
                                        "は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、他のPCの変更を残しました。");
+                    // A head office this PC added under the id the other PC's took moves on, and the clerk is told.
+                    if (std::string(list.name) == "UHONTEN.LST" && std::string(here.name) == "adds e" &&
+                        std::string(other.name) == "adds d")
+                        want.push_back("本店ID4100は他のPCで別の本店に使われていたため、eの本店IDを4101に変更しました。");
                     if (std::string(here.name) == "changes b" && std::string(other.name) == "removes b")
                         want.push_back(list.record("b") +
                                        "は他のPCで削除（名前の変更）されていましたが、このPCで変更したため残しました。");
