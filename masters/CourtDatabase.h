@@ -10,6 +10,8 @@
 class CCourtDatabase {
 public:
     CCourtDatabase();
+    CCourtDatabase(const CCourtDatabase&) = delete;
+    CCourtDatabase& operator=(const CCourtDatabase&) = delete;
     static constexpr int kMaxCourts = 1000000;
     static constexpr DWORD kDirtyCourt = 0x20;
     static constexpr int kFirstOfficeCourtId = 4096;

@@ -177,6 +177,11 @@ public:
     // read by readRecord (null: their Serialize).
     const CListIdentity<T>* identity = nullptr;
     ReadOne readRecord;
+    // For a list without ids whose records belong to another list's (a court's departments): a record
+    // kept against a removal (one PC removed it, the other changed it) stays only where what it
+    // belongs to (named owner for the clerk) is still there; else it goes, and the clerk is told.
+    std::function<bool(const T&)> belongs;
+    const char* owner = "";
     // Ids a new record must not take besides the list's own (another list sharing the numbering).
     std::function<bool(int)> takenElsewhere;
     // The next save writes the list over the file as it is (an import): no merge.
@@ -330,7 +335,18 @@ private:
         for (T* r : mine)
             if (r) retired.Add(r);  // pointers held here stay valid until the next load
         for (T* r : other) delete r;
-        for (const CRecordClash& c : told) clashes.push_back({0, c.record, c.field, c.kept, c.dropped, c.kind, c.key});
+        for (const CRecordClash& c : told) {
+            clashes.push_back({0, c.record, c.field, c.kept, c.dropped, c.kind, c.key});
+            if (!belongs || (c.kind != CRecordClash::removedHere && c.kind != CRecordClash::removedThere)) continue;
+            for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+                if (identity->key(*list[i]).GetString() != c.key || belongs(*list[i])) continue;
+                retired.Add(list[i]);
+                list.RemoveAt(i);
+                clashes.back().kind = CRecordClash::orphaned;
+                clashes.back().field = owner;
+                break;
+            }
+        }
         return true;
     }
 

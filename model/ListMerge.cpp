@@ -30,7 +30,7 @@ void TellRecordClashes(const std::vector<CRecordClash>& clashes) {
                      c.record.GetString());
             break;
         case CRecordClash::orphaned:
-            s.Format("%sは他のPCで変更されていましたが、%sが削除されているため保存していません。", c.record.GetString(),
+            s.Format("%sは、%sが他のPCまたはこのPCで削除されているため保存していません。", c.record.GetString(),
                      c.field.GetString());
             break;
         }

@@ -705,3 +705,73 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A court one PC deletes, with its departments, while the other PC changes one of them: whichever PC
+// saves first, the department does not stay in the file without its court, the other court's
+// department stays, and the PC that saves last is told.
+TEST_F(SharedListsWithoutIds, ADepartmentDoesNotOutliveItsCourt) {
+    for (bool deleterFirst : {false, true}) {
+        SCOPED_TRACE(deleterFirst ? "the court is deleted first" : "the department is changed first");
+        CMessageBoxDriver::Instance().Reset();
+        for (const char* f : {"COURT.LST", "COURTSUB.LST", "COURT.LST.CLASH", "COURTSUB.LST.CLASH"})
+            std::remove((dir / f).c_str());
+        int gone = 0, stays = 0;
+        {
+            CCourtDatabase seed;
+            for (const char* name : {"甲裁判所", "乙裁判所"}) {
+                auto* c = new CCourt;
+                c->id = seed.NewCourtId();
+                c->name = name;
+                seed.Courts().Add(c);
+                auto* s = new CCourtSub;
+                s->courtId = c->id;
+                s->name = name == std::string("甲裁判所") ? "民事部" : "刑事部";
+                s->phone = "1";
+                seed.Subs().Add(s);
+            }
+            gone = seed.Courts()[0]->id;
+            stays = seed.Courts()[1]->id;
+            ASSERT_TRUE(seed.SaveCourts());
+            ASSERT_TRUE(seed.SaveCourtSubs());
+        }
+        CCourtDatabase deleter, editor;
+        for (CCourtDatabase* pc : {&deleter, &editor}) {
+            pc->LoadCourts();
+            pc->LoadCourtSubs();
+        }
+        auto removeCourt = [&] {
+            for (INT_PTR i = deleter.Subs().GetSize() - 1; i >= 0; --i)
+                if (deleter.Subs()[i]->courtId == gone) deleter.Subs().DeleteAt(i);
+            for (INT_PTR i = 0; i < deleter.Courts().GetSize(); ++i)
+                if (deleter.Courts()[i]->id == gone) deleter.Courts().DeleteAt(i--);
+            EXPECT_TRUE(deleter.SaveCourts());
+            EXPECT_TRUE(deleter.SaveCourtSubs());
+        };
+        auto changeDepartment = [&] {
+            for (INT_PTR i = 0; i < editor.Subs().GetSize(); ++i)
+                if (editor.Subs()[i]->courtId == gone) editor.Subs()[i]->phone = "2";
+            EXPECT_TRUE(editor.SaveCourtSubs());
+        };
+        if (deleterFirst) {
+            removeCourt();
+            changeDepartment();
+        } else {
+            changeDepartment();
+            removeCourt();
+        }
+        CCourtDatabase reader;
+        reader.LoadCourts();
+        reader.LoadCourtSubs();
+        std::vector<std::pair<int, std::string>> subs;
+        for (INT_PTR i = 0; i < reader.Subs().GetSize(); ++i)
+            subs.emplace_back(reader.Subs()[i]->courtId, reader.Subs()[i]->name.GetString());
+        EXPECT_EQ(subs, (std::vector<std::pair<int, std::string>>{{stays, "刑事部"}}));
+        std::vector<std::string> told;
+        for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes()) told.push_back(box.text.GetString());
+        EXPECT_EQ(told, std::vector<std::string>{"民事部は、裁判所が他のPCまたはこのPCで削除されているため保存していません。"});
+    }
+}
+
+}  // namespace
