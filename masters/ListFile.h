@@ -602,8 +602,8 @@ private:
                 inPlace[there->second] = o;
             } else if (changedHere) {
                 after.push_back(o);  // changed here, removed there: the change stands
-                clashes.push_back({IdOf(*o), o->*(keys->name), {}, {}, {}, CRecordClash::removedThere,
-                                   KeyText(ourKeys[i])});
+                clashes.push_back(
+                    {IdOf(*o), o->*(keys->name), {}, {}, {}, CRecordClash::removedThere, KeyText(ourKeys[i])});
             } else {
                 gone.push_back(o);
             }
@@ -615,8 +615,13 @@ private:
             if (StoreRecord(*theirs[(INT_PTR)j]) == base->second)
                 dropTheirs[j] = true;
             else  // removed here, changed there: the other PC's record stays
-                clashes.push_back({theirKeys[j].first, theirs[(INT_PTR)j]->*(keys->name), {}, {}, {},
-                                   CRecordClash::removedHere, KeyText(theirKeys[j])});
+                clashes.push_back({theirKeys[j].first,
+                                   theirs[(INT_PTR)j]->*(keys->name),
+                                   {},
+                                   {},
+                                   {},
+                                   CRecordClash::removedHere,
+                                   KeyText(theirKeys[j])});
         }
         // An id this PC gave that the other PC gave meanwhile (whether its record is still there or
         // not) goes to a fresh one: the other PC's cases may name it.

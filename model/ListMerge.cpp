@@ -11,28 +11,33 @@ void TellRecordClashes(const std::vector<CRecordClash>& clashes) {
     for (const CRecordClash& c : clashes) {
         CString s;
         switch (c.kind) {
-        case CRecordClash::bothChanged:
-            s.Format("%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%s」は保存していませ"
-                     "ん。",
-                     c.record.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
-            break;
-        case CRecordClash::removedHere:
-            s.Format("%sは他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、他のPCの変更を残しました。",
-                     c.record.GetString());
-            break;
-        case CRecordClash::removedThere:
-            s.Format("%sは他のPCで削除（名前の変更）されていましたが、このPCで変更したため残しました。",
-                     c.record.GetString());
-            break;
-        case CRecordClash::reordered:
-            s.Format("%sの並び順は他のPCでも変更されていました。他のPCの並び順で保存し、このPCで変更した並び順は保存して"
-                     "いません。",
-                     c.record.GetString());
-            break;
-        case CRecordClash::orphaned:
-            s.Format("%sは、%sが他のPCまたはこのPCで削除されているため保存していません。", c.record.GetString(),
-                     c.field.GetString());
-            break;
+            case CRecordClash::bothChanged:
+                s.Format(
+                    "%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%"
+                    "s」は保存していませ"
+                    "ん。",
+                    c.record.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
+                break;
+            case CRecordClash::removedHere:
+                s.Format(
+                    "%sは他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、他のPCの変更を残しました"
+                    "。",
+                    c.record.GetString());
+                break;
+            case CRecordClash::removedThere:
+                s.Format("%sは他のPCで削除（名前の変更）されていましたが、このPCで変更したため残しました。",
+                         c.record.GetString());
+                break;
+            case CRecordClash::reordered:
+                s.Format(
+                    "%sの並び順は他のPCでも変更されていました。他のPCの並び順で保存し、このPCで変更した並び順は保存して"
+                    "いません。",
+                    c.record.GetString());
+                break;
+            case CRecordClash::orphaned:
+                s.Format("%sは、%sが他のPCまたはこのPCで削除されているため保存していません。", c.record.GetString(),
+                         c.field.GetString());
+                break;
         }
         AfxMessageBox(s, MB_ICONEXCLAMATION);
     }
@@ -191,8 +196,7 @@ void ShowFileError(int err, const char* path) {
 
 }  // namespace
 
-ListSaveResult ReplaceListFile(const char* path, const std::function<bool(std::vector<BYTE>&)>& produce,
-                               int report) {
+ListSaveResult ReplaceListFile(const char* path, const std::function<bool(std::vector<BYTE>&)>& produce, int report) {
     for (int tries = 0;; ++tries) {
         // Hold the existing file against other writers while the new one is put in place.
         CFile hold;
@@ -214,9 +218,9 @@ ListSaveResult ReplaceListFile(const char* path, const std::function<bool(std::v
         // held and merged with, as any other).
         ReplaceOptions options;
         options.failIfExists = !held;
-        const int err = ReplaceNativeFile(ToNativePath(path), [&](int fd) {
-            return WriteAllBytes(fd, bytes.data(), bytes.size()) ? 0 : (errno ? errno : EIO);
-        }, options);
+        const int err = ReplaceNativeFile(
+            ToNativePath(path),
+            [&](int fd) { return WriteAllBytes(fd, bytes.data(), bytes.size()) ? 0 : (errno ? errno : EIO); }, options);
         if (err == EEXIST && !held && tries < 10) continue;
         if (err) {
             if (report & kListReportErrors) ShowFileError(err, path);
@@ -263,8 +267,10 @@ CString FileNameOf(const char* path) {
 
 void TellListNotSaved(const char* path) {
     CString s;
-    s.Format("%sを読み込めなかったため、保存していません。他のPCで保存した内容を上書きしないよう、ファイルはそのままにしてあります。",
-             FileNameOf(path).GetString());
+    s.Format(
+        "%sを読み込めなかったため、保存していません。他のPCで保存した内容を上書きしないよう、ファイルはそのままにしてあ"
+        "ります。",
+        FileNameOf(path).GetString());
     AfxMessageBox(s, MB_ICONEXCLAMATION);
 }
 
@@ -283,7 +289,9 @@ constexpr int kMaxListNotes = 1000;
 constexpr LONGLONG kListNoteLife = 30LL * 24 * 60 * 60;
 constexpr ULONGLONG kMaxListNoteBytes = 16ull << 20;
 
-CString NotesPathOf(const char* path) { return CString(path) + ".CLASH"; }
+CString NotesPathOf(const char* path) {
+    return CString(path) + ".CLASH";
+}
 
 std::vector<CListNote> ReadListNotes(const std::vector<BYTE>& bytes) {
     std::vector<CListNote> notes;
@@ -331,7 +339,8 @@ void CListNotes::AfterSave(const char* path, std::vector<CSavedValue> typed, con
             std::vector<CListNote> notes = ReadListNotes(old);
             std::erase_if(notes, [&](const CListNote& n) { return n.savedAt < now - kListNoteLife; });
             for (const CRecordClash& c : m_toNote)
-                notes.push_back({(BYTE)c.kind, CString(c.key.c_str()), c.record, c.field, c.kept, c.dropped, m_toNoteAt});
+                notes.push_back(
+                    {(BYTE)c.kind, CString(c.key.c_str()), c.record, c.field, c.kept, c.dropped, m_toNoteAt});
             if (notes.size() > (size_t)kMaxListNotes) notes.erase(notes.begin(), notes.end() - kMaxListNotes);
             CMemFile mem;
             CArchive ar(&mem, CArchive::store);
@@ -372,9 +381,10 @@ void CListNotes::Tell(const char* path) {
             s.Format("%sは他のPCで変更されていたため、このPCでの削除（名前の変更）は保存されていません。",
                      n.record.GetString());
         else
-            s.Format("%sの%sは他のPCでも変更されていました。他のPCで入力した「%s」を保存し、このPCで入力した「%s」は保存"
-                     "していません。",
-                     n.record.GetString(), n.field.GetString(), n.kept.GetString(), n.dropped.GetString());
+            s.Format(
+                "%sの%sは他のPCでも変更されていました。他のPCで入力した「%s」を保存し、このPCで入力した「%s」は保存"
+                "していません。",
+                n.record.GetString(), n.field.GetString(), n.kept.GetString(), n.dropped.GetString());
         AfxMessageBox(s, MB_ICONEXCLAMATION);
     }
 }

@@ -260,9 +260,13 @@ const CListIdentity<CGenItem> kAssignIdentity = {
 
 }  // namespace
 
-void CAssignList::KeepAsRead(std::vector<BYTE> bytes) { KeepListBase(m_base, std::move(bytes), m_items, kAssignIdentity); }
+void CAssignList::KeepAsRead(std::vector<BYTE> bytes) {
+    KeepListBase(m_base, std::move(bytes), m_items, kAssignIdentity);
+}
 
-void CAssignList::Release() { m_base.notes.Release(GetPath()); }
+void CAssignList::Release() {
+    m_base.notes.Release(GetPath());
+}
 
 CString CAssignList::GetPath() const { return WithFolderSeparator(m_host.otherFolder) + "ASSIGN.LST"; }
 

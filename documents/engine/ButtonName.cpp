@@ -20,7 +20,8 @@ const CListIdentity<CButtonName> kButtonIdentity = {
         return k;
     },
     [](const CButtonName& b) { return "ボタン「" + b.formerCaption + "」"; },
-    {{"表示名", [](const CButtonName& b) { return b.caption; }, [](CButtonName& b, const CString& v) { b.caption = v; }}},
+    {{"表示名", [](const CButtonName& b) { return b.caption; },
+      [](CButtonName& b, const CString& v) { b.caption = v; }}},
     false,
     StoredBytes<CButtonName>,
     CopyStored<CButtonName>,
@@ -99,7 +100,9 @@ void CButtonNameList::KeepNothingRead() {
     m_base.entries.clear();
 }
 
-void CButtonNameList::Release() { m_base.notes.Release(GetPath()); }
+void CButtonNameList::Release() {
+    m_base.notes.Release(GetPath());
+}
 
 void CButtonNameList::Refresh() {
     if (m_dirty) Save();

@@ -167,7 +167,9 @@ int CPenaltyRuleList::Save(const CString& otherFolder) {
     return 1;
 }
 
-void CPenaltyRuleList::Release(const CString& otherFolder) { m_base.notes.Release(RulePath(otherFolder)); }
+void CPenaltyRuleList::Release(const CString& otherFolder) {
+    m_base.notes.Release(RulePath(otherFolder));
+}
 
 void CPenaltyRuleList::EnsurePresent(const CString& otherFolder) {
     if (rules.GetSize() > 0) return;

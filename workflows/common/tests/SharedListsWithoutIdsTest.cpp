@@ -44,6 +44,8 @@ struct IdlessAccess {
     std::function<bool()> save;
     // How the list is made present before a use (null: Load): a missing file gives the defaults.
     std::function<void()> start = nullptr;
+    // The list is let go, as at the exit.
+    std::function<void()> release = nullptr;
 };
 
 class IdlessPc {
@@ -52,6 +54,8 @@ public:
     virtual void Load() = 0;
     // Makes the list present as before a use, the defaults where there is no file.
     virtual void Start() = 0;
+    // Lets the list go, as at the exit.
+    virtual void Release() = 0;
     virtual bool Save() = 0;
     virtual IdlessRows Held() const = 0;
     // Adds after the record of key after (at the top when empty).
@@ -77,6 +81,7 @@ public:
           m_make(make) {}
     void Load() override { m_access.load(); }
     void Start() override { m_access.start ? m_access.start() : m_access.load(); }
+    void Release() override { m_access.release(); }
     bool Save() override { return m_access.save(); }
     IdlessRows Held() const override {
         IdlessRows out;
@@ -172,7 +177,8 @@ protected:
                                                        [&l](size_t i) { l.RemoveAt((int)i); },
                                                        [&l] { l.Load(); },
                                                        [&l] { return l.Save(); },
-                                                       [&l] { l.EnsureLoaded(); }};
+                                                       [&l] { l.EnsureLoaded(); },
+                                                       [&l] { l.Release(); }};
                      },
                      [](const CGenItem& g) { return std::string(g.button.GetString()); },
                      [](const CGenItem& g) { return std::string(g.definitionFile.GetString()); },
@@ -199,7 +205,9 @@ protected:
                                  r.erase(r.begin() + (long)i);
                              },
                              [&l] { l.Load(); },
-                             [&l] { return l.Save() == TRUE; }};
+                             [&l] { return l.Save() == TRUE; },
+                             nullptr,
+                             [&l] { l.Release(); }};
                      },
                      [](const CButtonName& b) { return IdlessKeyOf(b.controlId - 1000); },
                      [](const CButtonName& b) { return std::string(b.caption.GetString()); },
@@ -222,6 +230,7 @@ protected:
                          IdlessAccess<CPenaltyRule> a = RecListAccess<CPenaltyRule>(
                              l.rules, [&l, folder] { l.Load(folder); }, [&l, folder] { return l.Save(folder) == 1; });
                          a.start = [&l, folder] { l.EnsurePresent(folder); };
+                         a.release = [&l, folder] { l.Release(folder); };
                          return a;
                      },
                      [](const CPenaltyRule& r) { return IdlessKeyOf(r.Kind - 1); },
@@ -244,8 +253,10 @@ protected:
                  return std::make_unique<IdlessPcOf<CCourtSub, CCourtDatabase>>(
                      std::make_unique<CCourtDatabase>(),
                      [](CCourtDatabase& db) {
-                         return RecListAccess<CCourtSub>(
+                         IdlessAccess<CCourtSub> a = RecListAccess<CCourtSub>(
                              db.Subs(), [&db] { db.LoadCourtSubs(); }, [&db] { return db.SaveCourtSubs() == TRUE; });
+                         a.release = [&db] { db.Release(); };
+                         return a;
                      },
                      [](const CCourtSub& s) { return std::string(s.name.GetString()); },
                      [](const CCourtSub& s) { return std::string(s.phone.GetString()); },
@@ -269,6 +280,7 @@ protected:
                      [](CCourtDatabase& db) {
                          IdlessAccess<CCourt> a = RecListAccess<CCourt>(
                              db.Courts(), [&db] { db.LoadCourts(); }, [&db] { return db.SaveCourts() == TRUE; });
+                         a.release = [&db] { db.Release(); };
                          a.insert = [&db](size_t i, CCourt* c) {
                              c->id = db.NewCourtId();
                              db.Courts().InsertAt((INT_PTR)i, c);
@@ -295,6 +307,7 @@ protected:
                      [](CHontenDatabase& db) {
                          IdlessAccess<CHonten> a = RecListAccess<CHonten>(
                              db.User(), [&db] { db.LoadUserHonten(); }, [&db] { return db.SaveUserHonten() == TRUE; });
+                         a.release = [&db] { db.ReleaseUser(); };
                          a.insert = [&db](size_t i, CHonten* h) {
                              h->id = db.NewUserId();
                              db.User().InsertAt((INT_PTR)i, h);
@@ -326,6 +339,7 @@ protected:
                                  db.EnsureLoaded();
                              },
                              [&db] { return db.Save() == TRUE; });
+                         a.release = [&db] { db.Release(); };
                          a.insert = [&db](size_t, CComaker2* r) {
                              db.Add(*r);
                              delete r;
@@ -456,14 +470,17 @@ TEST_F(SharedListsWithoutIds, EachPcsAddedChangedAndRemovedRecordsReachTheFile) 
                     // A removal that meets the other PC's change gives way to it, and the clerk is told.
                     if (std::string(here.name) == "removes b" && std::string(other.name) == "changes b")
                         want.push_back(list.record("b") +
-                                       "は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、他のPCの変更を残しました。");
+                                       "は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、他のPCの"
+                                       "変更を残しました。");
                     // A head office this PC added under the id the other PC's took moves on, and the clerk is told.
                     if (std::string(list.name) == "UHONTEN.LST" && std::string(here.name) == "adds e" &&
                         std::string(other.name) == "adds d")
-                        want.push_back("本店ID4100は他のPCで別の本店に使われていたため、eの本店IDを4101に変更しました。");
+                        want.push_back(
+                            "本店ID4100は他のPCで別の本店に使われていたため、eの本店IDを4101に変更しました。");
                     if (std::string(here.name) == "changes b" && std::string(other.name) == "removes b")
-                        want.push_back(list.record("b") +
-                                       "は他のPCで削除（名前の変更）されていましたが、このPCで変更したため残しました。");
+                        want.push_back(
+                            list.record("b") +
+                            "は他のPCで削除（名前の変更）されていましたが、このPCで変更したため残しました。");
                     EXPECT_EQ(told, want);
                 }();
             }
@@ -515,14 +532,16 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
          },
          "a=1 b=B-here c=3",
          [](const IdlessList& l) {
-             return std::vector<std::string>{l.record("b") + "の" + l.field +
-                                             "は他のPCでも変更されていました。このPCで入力した「B-here」を保存し、他のPCの「B-"
-                                             "there」は保存していません。"};
+             return std::vector<std::string>{
+                 l.record("b") + "の" + l.field +
+                 "は他のPCでも変更されていました。このPCで入力した「B-here」を保存し、他のPCの「B-"
+                 "there」は保存していません。"};
          },
          [](const IdlessList& l) {
-             return std::vector<std::string>{l.record("b") + "の" + l.field +
-                                             "は他のPCでも変更されていました。他のPCで入力した「B-here」を保存し、このPCで入"
-                                             "力した「B-there」は保存していません。"};
+             return std::vector<std::string>{
+                 l.record("b") + "の" + l.field +
+                 "は他のPCでも変更されていました。他のPCで入力した「B-here」を保存し、このPCで入"
+                 "力した「B-there」は保存していません。"};
          }},
         {"this PC renames a record the other PC changed",
          [](const IdlessList&, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b) {
@@ -536,7 +555,8 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
          "a=1 b=B-there d=2 c=3",
          [](const IdlessList& l) {
              return std::vector<std::string>{
-                 l.record("b") + "は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、他のPCの変更を残しました。"};
+                 l.record("b") +
+                 "は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、他のPCの変更を残しました。"};
          },
          none},
         {"the other PC renames a record this PC changed",
@@ -571,8 +591,9 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
          "c=3 a=1 b=2",
          [](const IdlessList& l) {
              std::string list = l.name == std::string("ASSIGN.LST") ? "書類の割当" : "アラートの設定";
-             return std::vector<std::string>{list + "の並び順は他のPCでも変更されていました。他のPCの並び順で保存し、このPC"
-                                                    "で変更した並び順は保存していません。"};
+             return std::vector<std::string>{list +
+                                             "の並び順は他のPCでも変更されていました。他のPCの並び順で保存し、このPC"
+                                             "で変更した並び順は保存していません。"};
          },
          none},
         {"the file is damaged",
@@ -636,71 +657,79 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
          "as the other PC saved", none, none},
     };
     for (const IdlessList& list : Lists())
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(list.name) + " / " + c.name);
-            [&] {
-                CMessageBoxDriver::Instance().Reset();
-                std::remove((dir / list.name).c_str());
-                std::remove((dir / (std::string(list.name) + ".CLASH")).c_str());
-                {
-                    auto seed = list.pc();
-                    for (const char* k : {"c", "b", "a"}) seed->Add("", k, std::to_string(IdlessIndex(k) + 1));
-                    ASSERT_TRUE(seed->Save());
-                }
-                auto pcA = list.pc(), pcB = list.pc();
-                pcA->Load();
-                pcB->Load();
-                CMessageBoxDriver::Instance().Reset();
-                if (!c.run(list, pcA, pcB)) return;
-                std::vector<std::string> told;
-                for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes()) told.push_back(box.text.GetString());
-                if (std::string(c.file) == "damaged") {
-                    // Nothing is written over what cannot be read, and the clerk is told.
-                    FILE* f = std::fopen((dir / list.name).c_str(), "rb");
-                    char head[5] = {};
-                    ASSERT_TRUE(f);
-                    EXPECT_EQ(std::fread(head, 1, 4, f), 4u);
-                    std::fclose(f);
-                    EXPECT_EQ(std::string(head, 4), "\xff\xff\xff\x7f");
-                    ASSERT_FALSE(told.empty());
-                    EXPECT_EQ(told.back(), std::string(list.name) +
-                                               "を読み込めなかったため、保存していません。他のPCで保存した内容を上書きしないよう"
-                                               "、ファイルはそのままにしてあります。");
-                    return;
-                }
-                if (c.toldA) {
-                    EXPECT_EQ(told, c.toldA(list));
-                }
-                auto reader = list.pc();
-                reader->Load();
-                std::vector<std::string> rows, want;
-                for (const auto& [k, v] : reader->Held()) rows.push_back(k + "=" + v);
-                for (size_t at = 0, next; at < std::string(c.file).size(); at = next + 1) {
-                    next = std::string(c.file).find(' ', at);
-                    if (next == std::string::npos) next = std::string(c.file).size();
-                    want.push_back(std::string(c.file).substr(at, next - at));
-                }
-                if (std::string(c.file) == "as the other PC saved") {
-                    // This PC changed nothing: the file holds the other PC's list, and so does this PC.
-                    want.clear();
-                    for (const auto& [k, v] : pcB->Held()) want.push_back(k + "=" + v);
-                    std::vector<std::string> heldA;
-                    for (const auto& [k, v] : pcA->Held()) heldA.push_back(k + "=" + v);
-                    EXPECT_EQ(heldA, want);
-                }
-                if (!list.ordered || c.anyOrder) {
-                    std::sort(rows.begin(), rows.end());
-                    std::sort(want.begin(), want.end());
-                }
-                EXPECT_EQ(rows, want);
-                // The other PC, whose value gave way, is told when it next reads the list.
-                CMessageBoxDriver::Instance().Reset();
-                pcB->Load();
-                told.clear();
-                for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes()) told.push_back(box.text.GetString());
-                EXPECT_EQ(told, c.toldB(list));
-            }();
-        }
+        for (const Case& c : cases)
+            for (bool atExit : {false, true}) {
+                SCOPED_TRACE(std::string(list.name) + " / " + c.name + (atExit ? " / told at the exit" : ""));
+                [&] {
+                    CMessageBoxDriver::Instance().Reset();
+                    std::remove((dir / list.name).c_str());
+                    std::remove((dir / (std::string(list.name) + ".CLASH")).c_str());
+                    {
+                        auto seed = list.pc();
+                        for (const char* k : {"c", "b", "a"}) seed->Add("", k, std::to_string(IdlessIndex(k) + 1));
+                        ASSERT_TRUE(seed->Save());
+                    }
+                    auto pcA = list.pc(), pcB = list.pc();
+                    pcA->Load();
+                    pcB->Load();
+                    CMessageBoxDriver::Instance().Reset();
+                    if (!c.run(list, pcA, pcB)) return;
+                    std::vector<std::string> told;
+                    for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes())
+                        told.push_back(box.text.GetString());
+                    if (std::string(c.file) == "damaged") {
+                        // Nothing is written over what cannot be read, and the clerk is told.
+                        FILE* f = std::fopen((dir / list.name).c_str(), "rb");
+                        char head[5] = {};
+                        ASSERT_TRUE(f);
+                        EXPECT_EQ(std::fread(head, 1, 4, f), 4u);
+                        std::fclose(f);
+                        EXPECT_EQ(std::string(head, 4), "\xff\xff\xff\x7f");
+                        ASSERT_FALSE(told.empty());
+                        EXPECT_EQ(told.back(),
+                                  std::string(list.name) +
+                                      "を読み込めなかったため、保存していません。他のPCで保存した内容を上書きしないよう"
+                                      "、ファイルはそのままにしてあります。");
+                        return;
+                    }
+                    if (c.toldA) {
+                        EXPECT_EQ(told, c.toldA(list));
+                    }
+                    auto reader = list.pc();
+                    reader->Load();
+                    std::vector<std::string> rows, want;
+                    for (const auto& [k, v] : reader->Held()) rows.push_back(k + "=" + v);
+                    for (size_t at = 0, next; at < std::string(c.file).size(); at = next + 1) {
+                        next = std::string(c.file).find(' ', at);
+                        if (next == std::string::npos) next = std::string(c.file).size();
+                        want.push_back(std::string(c.file).substr(at, next - at));
+                    }
+                    if (std::string(c.file) == "as the other PC saved") {
+                        // This PC changed nothing: the file holds the other PC's list, and so does this PC.
+                        want.clear();
+                        for (const auto& [k, v] : pcB->Held()) want.push_back(k + "=" + v);
+                        std::vector<std::string> heldA;
+                        for (const auto& [k, v] : pcA->Held()) heldA.push_back(k + "=" + v);
+                        EXPECT_EQ(heldA, want);
+                    }
+                    if (!list.ordered || c.anyOrder) {
+                        std::sort(rows.begin(), rows.end());
+                        std::sort(want.begin(), want.end());
+                    }
+                    EXPECT_EQ(rows, want);
+                    // The other PC, whose value gave way, is told when it next reads the list, or when it lets
+                    // the list go at the exit.
+                    CMessageBoxDriver::Instance().Reset();
+                    if (atExit)
+                        pcB->Release();
+                    else
+                        pcB->Load();
+                    told.clear();
+                    for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes())
+                        told.push_back(box.text.GetString());
+                    EXPECT_EQ(told, c.toldB(list));
+                }();
+            }
     SetTempCreatedHookForTest(nullptr);
 }
 
@@ -770,7 +799,8 @@ TEST_F(SharedListsWithoutIds, ADepartmentDoesNotOutliveItsCourt) {
         EXPECT_EQ(subs, (std::vector<std::pair<int, std::string>>{{stays, "刑事部"}}));
         std::vector<std::string> told;
         for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes()) told.push_back(box.text.GetString());
-        EXPECT_EQ(told, std::vector<std::string>{"民事部は、裁判所が他のPCまたはこのPCで削除されているため保存していません。"});
+        EXPECT_EQ(told, std::vector<std::string>{
+                            "民事部は、裁判所が他のPCまたはこのPCで削除されているため保存していません。"});
     }
 }
 
