@@ -577,6 +577,33 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
              return std::vector<std::string>{
                  l.record("b") + "は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存されていません。"};
          }},
+        {"of two alike records, this PC removes the one the other PC changes",
+         [](const IdlessList& l, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b) {
+             {
+                 auto seed = l.pc();
+                 seed->Load();
+                 seed->Add("b", "b", "9");
+                 EXPECT_TRUE(seed->Save());
+                 // A list that keeps one record of a name has no two alike.
+                 if (seed->Held().size() != 4) return false;
+             }
+             a = l.pc();
+             b = l.pc();
+             a->Load();
+             b->Load();
+             b->Change("b", "B-there");
+             EXPECT_TRUE(b->Save());
+             a->Remove("b");
+             EXPECT_EQ(a->Held(), (IdlessRows{{"a", "1"}, {"b", "9"}, {"c", "3"}}));
+             EXPECT_TRUE(a->Save());
+             return true;
+         },
+         "a=1 b=B-there b=9 c=3",
+         [](const IdlessList& l) {
+             return std::vector<std::string>{
+                 l.record("b") + "は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、他のPCの変更を残しました。"};
+         },
+         none},
         {"both reorder",
          [](const IdlessList& l, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b) {
              if (!l.ordered) return false;
