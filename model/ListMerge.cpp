@@ -322,6 +322,11 @@ __time64_t ListFileTime(const char* path) {
 }  // namespace
 
 void CListNotes::AfterSave(const char* path, std::vector<CSavedValue> typed, const std::vector<CRecordClash>& clashes) {
+    if (m_path != path) {
+        if (!m_path.IsEmpty()) Release(m_path);
+        m_toNote.clear();
+        m_path = path;
+    }
     const __time64_t now = ListFileTime(path);
     for (CSavedValue& t : typed) {
         t.savedAt = now;
@@ -359,6 +364,12 @@ void CListNotes::AfterSave(const char* path, std::vector<CSavedValue> typed, con
 
 void CListNotes::Tell(const char* path) {
     if (m_typed.empty()) return;
+    if (m_path != path) {
+        // Another folder's list: what was saved to the one before is told of there, then let go.
+        const CString before = m_path;
+        Release(before);
+        return;
+    }
     const CString notesPath = NotesPathOf(path);
     CFileStatus st;
     if (!CFile::GetStatus(notesPath, st)) return;
@@ -390,7 +401,7 @@ void CListNotes::Tell(const char* path) {
 }
 
 void CListNotes::Release(const char* path) {
-    Tell(path);
+    if (m_path == path) Tell(path);
     m_typed.clear();
     m_seenTime = 0;
     m_seenSize = -1;

@@ -272,6 +272,8 @@ public:
     void Release(const char* path);
 
 private:
+    // The list file the values were saved to: another one (the folder changed) lets them go.
+    CString m_path;
     std::vector<CSavedValue> m_typed;
     // Notes not written yet (the notes file was busy): they go with the next save.
     std::vector<CRecordClash> m_toNote;
