@@ -9,6 +9,7 @@
 #include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "model/Env.h"
+#include "app/VeltoApp.h"
 
 namespace {
 
@@ -51,6 +52,17 @@ BOOL SaveCourtLists() {
 }
 
 }  // namespace
+
+void ReleaseSharedLists() {
+    Masters().courts.Release();
+    Masters().honten.ReleaseUser();
+    Masters().comakers.Release();
+    if (CDocumentSession* session = DocumentSession()) {
+        session->assign.Release();
+        session->buttons.Release();
+    }
+    if (CVeltoApp* app = RunningVeltoApp()) app->m_alertRules.Release(AppFolders().otherFolder);
+}
 
 void RegisterListWriter(DWORD bit, const char* fileName, std::function<BOOL()> save) {
     RegisteredListWriters()[bit] = Writer{fileName ? fileName : "", std::move(save)};

@@ -22,3 +22,6 @@ DWORD SaveDirtyListFiles(DWORD released);
 void MarkPendingCaptionList();
 // The writers of the document engine's lists (ASSIGN.LST, BUTTON.LST): the installed session's.
 void RegisterDocumentListWriters();
+// The shared lists are let go (the close and the exit): the clerk is told of each value this PC saved
+// that another PC's later save replaced, as at a read of the list.
+void ReleaseSharedLists();

@@ -316,6 +316,8 @@ void CVeltoApp::SaveProfileUsers() {
         Masters().credits.ClearUserCredits();
         m_released |= 0x200;
     }
+    // The other shared lists: what another PC's save replaced of this PC's values is told now.
+    ReleaseSharedLists();
     CUserEnv& users = UserEnv();
     if (users.namesRead) {
         for (int i = 0; i < 5; ++i) {

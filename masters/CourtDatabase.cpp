@@ -35,10 +35,12 @@ const CListIdentity<CCourtSub> kCourtSubIdentity = {
         return k;
     },
     [](const CCourtSub& s) { return s.name; },
-    {{"電話番号", [](const CCourtSub& s) { return s.phone; }}, {"FAX番号", [](const CCourtSub& s) { return s.fax; }}},
+    {{"電話番号", [](const CCourtSub& s) { return s.phone; }, [](CCourtSub& s, const CString& v) { s.phone = v; }},
+     {"FAX番号", [](const CCourtSub& s) { return s.fax; }, [](CCourtSub& s, const CString& v) { s.fax = v; }}},
     false,
     CourtSubBytes,
     [](CCourtSub& to, const CCourtSub& from) { to.CopyFrom(from); },
+    "裁判所の部署",
 };
 
 }  // namespace
@@ -47,6 +49,15 @@ CCourtDatabase::CCourtDatabase() {
     m_courts.keys = &kCourtKeys;
     m_subs.identity = &kCourtSubIdentity;
     m_subs.readRecord = [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); };
+    // A department one PC changed while the other deleted its court is not kept without the court:
+    // nothing reaches a department but through its court, and the court's deletion was the clerk's.
+    m_subs.belongs = [this](const CCourtSub& s) {
+        if (m_courts.list.IsEmpty()) return true;  // no court known here: nothing to tell
+        for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i)
+            if (m_courts.list[i]->id == s.courtId) return true;
+        return false;
+    };
+    m_subs.owner = "裁判所";
 }
 
 CString CCourtDatabase::CourtPath() const { return JoinFolder(AppServices().otherFolder, "COURT.LST"); }
@@ -78,6 +89,8 @@ BOOL CCourtDatabase::SaveCourts() {
 }
 
 BOOL CCourtDatabase::SaveCourtSubs() {
+    // The departments meet the courts as the file holds them now (another PC may have deleted one).
+    if (!courtsPending && m_courts.ChangedOnDisk(CourtPath())) LoadCourts();
     if (!m_subs.Save(CourtSubPath(), nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); })) return FALSE;
     subsPending = 0;
     ReportClashes(m_subs.clashes);

@@ -10,6 +10,8 @@
 class CCourtDatabase {
 public:
     CCourtDatabase();
+    CCourtDatabase(const CCourtDatabase&) = delete;
+    CCourtDatabase& operator=(const CCourtDatabase&) = delete;
     static constexpr int kMaxCourts = 1000000;
     static constexpr DWORD kDirtyCourt = 0x20;
     static constexpr int kFirstOfficeCourtId = 4096;
@@ -22,6 +24,11 @@ public:
     BOOL SaveCourts();
     BOOL SaveCourtSubs();
     void ClearSubList() { m_subs.list.DeleteAll(); }
+    // The lists are let go (the exit): what another PC's save dropped of this PC's values is told.
+    void Release() {
+        m_courts.Release();
+        m_subs.Release();
+    }
     CCourt* FindCourt(int id);
     int FindCourtId(const char* name) const;
     // An id no court ever had: above every id given and above the maker's range. A save moves a

@@ -30,6 +30,8 @@ public:
     // PC added under an id another PC gave meanwhile moves to a fresh id (UserMoves), and the clerk is
     // told of that and of fields both PCs changed.
     BOOL SaveUserHonten();
+    // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
+    void ReleaseUser() { m_user.Release(); }
     // A fresh id for a head office of the office's own: never one given before, nor a maker's.
     int NewUserId();
     // The head offices the last save of UHONTEN.LST moved to fresh ids.

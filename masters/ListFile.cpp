@@ -29,24 +29,7 @@ __time64_t FileTime(const char* path) {
 }
 
 bool ReadWholeFile(const char* path, std::vector<BYTE>& bytes, ULONGLONG maxBytes) {
-    CFile file;
-    CFileException e;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &e)) return false;
-    try {
-        const ULONGLONG n = file.GetLength();
-        if (n > maxBytes) {
-            file.Abort();
-            return false;
-        }
-        bytes.resize((size_t)n);
-        const UINT got = n ? file.Read(bytes.data(), (UINT)n) : 0;
-        bytes.resize(got);
-    } catch (const CException&) {
-        file.Abort();
-        return false;
-    }
-    file.Abort();
-    return true;
+    return ReadListFileBytes(path, bytes, maxBytes);
 }
 
 void CFileStamp::Keep(const char* path, std::vector<BYTE> bytes) { Keep(FileTime(path), std::move(bytes)); }
@@ -84,49 +67,18 @@ CString JoinFolder(const CString& folder, const char* name) {
     return s + name;
 }
 
-namespace {
-
-void ShowError(int err, const char* path) {
-    CFileException e(CFileException::OsErrorToCause(err), err, path);
-    AfxMessageBox(e.GetErrorMessage(), MB_ICONEXCLAMATION);
-}
-
-}  // namespace
-
 SaveResult ReplaceFile(const char* path, const std::vector<BYTE>& bytes, int report) {
     return ReplaceFile(path, [&](std::vector<BYTE>& out) { out = bytes; return true; }, report);
 }
 
 SaveResult ReplaceFile(const char* path, const std::function<bool(std::vector<BYTE>&)>& produce,
                        int report) {
-    // Hold the existing file against other writers while the new one is put in place.
-    CFile hold;
-    CFileException e;
-    if (!hold.Open(path, CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate, &e)) {
-        if (e.m_cause == CFileException::sharingViolation || e.m_cause == CFileException::lockViolation) {
-            if (report & kReportBusy) AfxMessageBox(e.GetErrorMessage(), MB_ICONEXCLAMATION);
-            return SaveResult::busy;
-        }
-        if (e.m_cause != CFileException::fileNotFound) {
-            if (report & kReportErrors) AfxMessageBox(e.GetErrorMessage(), MB_ICONEXCLAMATION);
-            return SaveResult::failed;
-        }
-    }
-    std::vector<BYTE> bytes;
-    if (!produce(bytes)) return SaveResult::failed;
-    int err = ReplaceNativeFile(ToNativePath(path), [&](int fd) {
-        return WriteAllBytes(fd, bytes.data(), bytes.size()) ? 0 : (errno ? errno : EIO);
-    });
-    if (err) {
-        if (report & kReportErrors) ShowError(err, path);
-        return SaveResult::failed;
-    }
-    return SaveResult::ok;
+    return ReplaceListFile(path, produce, report);
 }
 
 void ReportClashes(const std::vector<CListClash>& clashes) {
     std::vector<CRecordClash> told;
-    for (const CListClash& c : clashes) told.push_back({c.record, c.field, c.kept, c.dropped});
+    for (const CListClash& c : clashes) told.push_back({c.record, c.field, c.kept, c.dropped, c.kind, c.key});
     TellRecordClashes(told);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -57,14 +58,11 @@ private:
 CString JoinFolder(const CString& folder, const char* name);
 
 // How a save ended.
-enum class SaveResult { ok, busy, failed };
+using SaveResult = ListSaveResult;
 
-// Replaces the file's content as one step: a reader sees the old file or the new one, never a
-// half-written one. While the new content is made (produce, which may read the old file and
-// answer false to give up) and put in place, the existing file is held with deny-write sharing so
-// that two PCs never save at once. `busy`: another one holds it (its sharing message is shown when
-// report has kReportBusy). Other failures show the system's description of the error (kReportErrors).
-constexpr int kReportBusy = 1, kReportErrors = 2, kReportAll = 3;
+// ReplaceListFile (model/ListMerge.h): one step, under the file's lock, a new file made only where no
+// other PC made one meanwhile.
+constexpr int kReportBusy = kListReportBusy, kReportErrors = kListReportErrors, kReportAll = kListReportAll;
 SaveResult ReplaceFile(const char* path, const std::function<bool(std::vector<BYTE>&)>& produce,
                        int report = kReportAll);
 SaveResult ReplaceFile(const char* path, const std::vector<BYTE>& bytes, int report = kReportAll);
@@ -123,6 +121,9 @@ void ShowStatus(const char* text);
 struct CListClash {
     int id;
     CString record, field, kept, dropped;
+    // Also: a removal that gave way to the other PC's change, and the other way round.
+    CRecordClash::Kind kind = CRecordClash::bothChanged;
+    std::string key = {};
 };
 // A record this PC added under an id that another PC gave meanwhile: it went to a fresh id.
 struct CListMove {
@@ -176,6 +177,11 @@ public:
     // read by readRecord (null: their Serialize).
     const CListIdentity<T>* identity = nullptr;
     ReadOne readRecord;
+    // For a list without ids whose records belong to another list's (a court's departments): a record
+    // kept against a removal (one PC removed it, the other changed it) stays only where what it
+    // belongs to (named owner for the clerk) is still there; else it goes, and the clerk is told.
+    std::function<bool(const T&)> belongs;
+    const char* owner = "";
     // Ids a new record must not take besides the list's own (another list sharing the numbering).
     std::function<bool(int)> takenElsewhere;
     // The next save writes the list over the file as it is (an import): no merge.
@@ -188,6 +194,8 @@ public:
     std::vector<CListMove> moves;
     // Records another PC removed while this one held them: pointers stay valid until the next load.
     CRecList<T> retired;
+    // The values this PC saved, and what its saves dropped of other PCs' (noted beside the file).
+    CListNotes notes;
 
     // Missing file: FALSE silently, the list as it was. Damaged: reported, the records before the
     // damage stay, FALSE.
@@ -224,7 +232,14 @@ public:
         if (status) ShowStatus("");
         retired.DeleteAll();
         KeepBase(given);
+        // What another PC's save dropped of the values this PC saved before.
+        notes.Tell(path);
         return ok;
+    }
+
+    // The list is let go (the exit): what another PC's save dropped of this PC's values is told now.
+    void Release() {
+        if (!m_path.IsEmpty()) notes.Release(m_path);
     }
 
     // A list that could not be read whole is not written over.
@@ -233,6 +248,7 @@ public:
         if (status) ShowStatus(status);
         clashes.clear();
         moves.clear();
+        std::vector<CSavedValue> typed = replaceWhole ? std::vector<CSavedValue>() : ChangedHere();
         std::vector<BYTE> written;
         SaveResult r = ReplaceFile(path, [&](std::vector<BYTE>& out) {
             if (keys && !(replaceWhole ? KeepIdsOfFile(path) : MergeWithFile(path))) return false;
@@ -247,6 +263,9 @@ public:
         m_path = path;
         kept.Keep(path, std::move(written));
         KeepBase(m_given);
+        std::vector<CRecordClash> told;
+        for (const CListClash& c : clashes) told.push_back({c.record, c.field, c.kept, c.dropped, c.kind, c.key});
+        notes.AfterSave(path, std::move(typed), told);
         return TRUE;
     }
 
@@ -290,7 +309,13 @@ private:
     // left it since this PC's last read. False when the file cannot be read whole.
     bool MergeByIdentity(const char* path) {
         std::vector<BYTE> now;
-        if (FileTime(path) == 0 || !ReadWholeFile(path, now) || now == kept.Bytes()) return true;
+        if (FileTime(path) == 0) return true;
+        // A file that cannot be read now is not written over: the other PC's list may be in it.
+        if (!ReadWholeFile(path, now)) {
+            TellListNotSaved(path);
+            return false;
+        }
+        if (now == kept.Bytes()) return true;
         CRecList<T> theirs;
         try {
             CMemFile mem(now.data(), now.size());
@@ -298,6 +323,7 @@ private:
             LoadList<T>(ar, theirs, 0x7FFFFFFF, readRecord);
         } catch (const CException& e) {
             ReportDamaged(path, e);
+            TellListNotSaved(path);
             return false;
         }
         std::vector<CRecordClash> told;
@@ -309,11 +335,46 @@ private:
         for (T* r : mine)
             if (r) retired.Add(r);  // pointers held here stay valid until the next load
         for (T* r : other) delete r;
-        for (const CRecordClash& c : told) clashes.push_back({0, c.record, c.field, c.kept, c.dropped});
+        for (const CRecordClash& c : told) {
+            clashes.push_back({0, c.record, c.field, c.kept, c.dropped, c.kind, c.key});
+            if (!belongs || (c.kind != CRecordClash::removedHere && c.kind != CRecordClash::removedThere)) continue;
+            for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+                if (identity->key(*list[i]).GetString() != c.key || belongs(*list[i])) continue;
+                retired.Add(list[i]);
+                list.RemoveAt(i);
+                clashes.back().kind = CRecordClash::orphaned;
+                clashes.back().field = owner;
+                break;
+            }
+        }
         return true;
     }
 
     int IdOf(const T& r) const { return keys ? r.*(keys->id) : 0; }
+    static std::string KeyText(const Key& k) { return std::to_string(k.first); }
+
+    // What this PC changed since its last read or write: the fields it typed, the records it removed.
+    std::vector<CSavedValue> ChangedHere() {
+        if (identity) return ::ChangedHere(Records(list), m_entries, *identity);
+        std::vector<CSavedValue> out;
+        if (!keys) return out;
+        const std::vector<Key> k = KeysOf(list);
+        std::set<Key> held(k.begin(), k.end());
+        for (size_t i = 0; i < k.size(); ++i) {
+            auto base = m_base.find(k[i]);
+            if (base == m_base.end() || StoreRecord(*list[(INT_PTR)i]) == base->second) continue;
+            T was;
+            CMemFile mem(base->second.data(), base->second.size());
+            CArchive ar(&mem, CArchive::load);
+            was.Serialize(ar);
+            for (const auto& [label, member] : keys->fields)
+                if (list[(INT_PTR)i]->*member != was.*member)
+                    out.push_back({KeyText(k[i]), list[(INT_PTR)i]->*(keys->name), label, list[(INT_PTR)i]->*member});
+        }
+        for (const auto& [key, bytes] : m_base)
+            if (!held.count(key)) out.push_back({KeyText(key), CString(), CString(), CString()});
+        return out;
+    }
     int HighestIdOf(const CRecList<T>& l) const {
         int top = 0;
         if (keys)
@@ -464,7 +525,8 @@ private:
             if (mine == base.*member)
                 mine = other;
             else if (other != base.*member && other != mine)
-                clashes.push_back({IdOf(ours), ours.*(keys->name), label, mine, other});
+                clashes.push_back({IdOf(ours), ours.*(keys->name), label, mine, other, CRecordClash::bothChanged,
+                                   std::to_string(IdOf(ours))});
         }
         for (BYTE T::*m : keys->marks)
             if (ours.*m == base.*m) ours.*m = theirs.*m;
@@ -480,7 +542,10 @@ private:
             m_given = HighestIdOf(list);
             return true;
         }
-        if (!ReadWholeFile(path, now)) return true;
+        if (!ReadWholeFile(path, now)) {
+            TellListNotSaved(path);
+            return false;
+        }
         if (now == kept.Bytes()) return true;
         CRecList<T> theirs;
         int theirGiven = 0;
@@ -488,6 +553,7 @@ private:
             theirGiven = ReadTheirs(now, theirs);
         } catch (const CException& e) {
             ReportDamaged(path, e);
+            TellListNotSaved(path);
             return false;
         }
         theirGiven = std::max(theirGiven, HighestIdOf(theirs));
@@ -536,6 +602,8 @@ private:
                 inPlace[there->second] = o;
             } else if (changedHere) {
                 after.push_back(o);  // changed here, removed there: the change stands
+                clashes.push_back(
+                    {IdOf(*o), o->*(keys->name), {}, {}, {}, CRecordClash::removedThere, KeyText(ourKeys[i])});
             } else {
                 gone.push_back(o);
             }
@@ -543,8 +611,17 @@ private:
         // A record removed here that the other PC left as it was goes; one it changed stays.
         for (size_t j = 0; j < theirKeys.size(); ++j) {
             auto base = m_base.find(theirKeys[j]);
-            if (base != m_base.end() && !ours.count(theirKeys[j]) && StoreRecord(*theirs[(INT_PTR)j]) == base->second)
+            if (base == m_base.end() || ours.count(theirKeys[j])) continue;
+            if (StoreRecord(*theirs[(INT_PTR)j]) == base->second)
                 dropTheirs[j] = true;
+            else  // removed here, changed there: the other PC's record stays
+                clashes.push_back({theirKeys[j].first,
+                                   theirs[(INT_PTR)j]->*(keys->name),
+                                   {},
+                                   {},
+                                   {},
+                                   CRecordClash::removedHere,
+                                   KeyText(theirKeys[j])});
         }
         // An id this PC gave that the other PC gave meanwhile (whether its record is still there or
         // not) goes to a fresh one: the other PC's cases may name it.

@@ -22,6 +22,8 @@ public:
     // Writes the list merged with what another PC saved since it was read, field by field; a guarantor
     // both PCs added (name and address) is kept once.
     BOOL Save();
+    // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
+    void Release() { m_file.Release(); }
     BOOL Contains(const char* name, const char* address) const;
     // Appends a copy with an id never given before unless the name and address are registered.
     CComaker2* Add(const CComaker2& rec);

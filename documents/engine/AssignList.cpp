@@ -249,18 +249,23 @@ namespace {
 const CListIdentity<CGenItem> kAssignIdentity = {
     [](const CGenItem& g) { return g.screen + "\t" + g.button + "\t" + g.displayName; },
     [](const CGenItem& g) { return g.screen + "の" + g.button + "の「" + g.displayName + "」"; },
-    {{"定義ファイル", [](const CGenItem& g) { return g.definitionFile; }},
-     {"コメント", [](const CGenItem& g) { return g.note; }}},
+    {{"定義ファイル", [](const CGenItem& g) { return g.definitionFile; },
+      [](CGenItem& g, const CString& v) { g.definitionFile = v; }},
+     {"コメント", [](const CGenItem& g) { return g.note; }, [](CGenItem& g, const CString& v) { g.note = v; }}},
     true,
     StoredBytes<CGenItem>,
     CopyStored<CGenItem>,
+    "書類の割当",
 };
 
 }  // namespace
 
 void CAssignList::KeepAsRead(std::vector<BYTE> bytes) {
-    m_read = std::move(bytes);
-    m_base = EntriesOf(m_items, kAssignIdentity);
+    KeepListBase(m_base, std::move(bytes), m_items, kAssignIdentity);
+}
+
+void CAssignList::Release() {
+    m_base.notes.Release(GetPath());
 }
 
 CString CAssignList::GetPath() const { return WithFolderSeparator(m_host.otherFolder) + "ASSIGN.LST"; }
@@ -273,8 +278,8 @@ bool CAssignList::Load() {
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &fe)) {
         if (fe.m_cause != CFileException::fileNotFound) AfxMessageBox(fe.GetErrorMessage());
         if (fe.m_cause == CFileException::fileNotFound) {
-            m_read.clear();  // nothing on disk: every row a save writes is this PC's
-            m_base.clear();
+            m_base.read.clear();  // nothing on disk: the defaults this PC starts from are the base
+            m_base.entries.clear();
         }
         // A list that exists but cannot be opened now (held elsewhere, no permission) is the office's:
         // it never gets the defaults and is never saved over.
@@ -310,48 +315,18 @@ bool CAssignList::Load() {
     m_fileDamaged = false;
     file.Close();
     KeepAsRead(std::move(bytes));
+    m_base.notes.Tell(path);
     return true;
 }
 
 bool CAssignList::Save() {
     CString path = GetPath();
     if (m_fileDamaged && PathExists(path)) return false;  // the unreadable file stays for the office to look at
-    CFile file;
-    CFileException fe;
-    if (!file.Open(path, CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite,
-                   &fe)) {
-        AfxMessageBox(fe.GetErrorMessage());
-        return false;
-    }
-    std::vector<CRecordClash> clashes;
-    std::vector<BYTE> bytes;
-    try {
-        // Held against other writers: what another PC saved since this PC's read joins this PC's
-        // rows. A file that no longer reads as the list is written over, as before.
-        std::vector<BYTE> now((size_t)file.GetLength());
-        now.resize(now.empty() ? 0 : file.Read(now.data(), (UINT)now.size()));
-        if (!now.empty() && now != m_read)
-            MergeWithFileBytes(m_items, now, m_base, kAssignIdentity, kMaxItems, clashes, &m_retired);
-        CMemFile mem;
-        CArchive ar(&mem, CArchive::store, 4096);
-        ar << (int)m_items.size();
-        for (CGenItem* g : m_items) g->Serialize(ar);
-        ar.Close();
-        bytes = mem.Detach();
-        file.SeekToBegin();
-        file.Write(bytes.data(), (UINT)bytes.size());
-        file.SetLength(bytes.size());
-        file.Flush();
-        file.Close();
-    } catch (const CException& e) {
-        file.Abort();
-        AfxMessageBox(e.GetErrorMessage());
-        return false;
-    }
+    // Under the file's lock, what another PC saved since this PC's read joins this PC's rows, and the
+    // result replaces the file as one step: a reader never meets half a list.
+    if (!SaveMergedList(path.GetString(), m_items, m_base, kAssignIdentity, kMaxItems, &m_retired)) return false;
     m_fileTime = FileTime(path) + 3;
     AppServices().dirtyMask &= ~kDirtyBit;
-    KeepAsRead(std::move(bytes));
-    TellRecordClashes(clashes);
     return true;
 }
 
@@ -361,7 +336,8 @@ bool CAssignList::CopyRegionalDefaults() {
     CString name;
     name.Format("%c%cASSGN.ORG", letter, m_host.profession == "弁護士" ? 'B' : 'S');
     CString folder = WithFolderSeparator(m_host.otherFolder);
-    CopyFile(folder + name, GetPath(), FALSE);
+    // Never over a list another PC made meanwhile: that one is read instead.
+    CopyFile(folder + name, GetPath(), TRUE);
     return Load();
 }
 
@@ -372,6 +348,9 @@ void CAssignList::SetDefaults() {
         m_items.push_back(new CGenItem(d.screen, d.button, d.displayName, d.definitionFile, d.pattern, d.flag));
     AppServices().dirtyMask |= kDirtyBit;
     m_fileTime = JapanMakeTime(1980, 1, 1, 0, 0, 0);
+    // No file was read: the defaults this PC starts from are what its save measures its changes
+    // against, so that another PC's saved rows are not taken for this PC's changes.
+    if (m_base.read.empty()) m_base.entries = EntriesOf(m_items, kAssignIdentity);
 }
 
 void CAssignList::AddMissingDefaults() {

@@ -66,6 +66,8 @@ public:
     CString GetPath() const;
     bool Load();
     bool Save();
+    // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
+    void Release();
     void SetDefaults();
     bool CopyRegionalDefaults();
     void AddMissingDefaults();
@@ -93,10 +95,9 @@ private:
     std::vector<CGenItem*> m_items;
     // The last Load found the file but could not open it (its cause was shown).
     bool m_openRefused = false;
-    // The file's bytes as last read or written, and its rows then: what a save meets another PC's
-    // changes against.
-    std::vector<BYTE> m_read;
-    std::vector<CListMergeEntry> m_base;
+    // The file as last read or written, and its rows then (where no file was read, the defaults this
+    // PC started from): what a save meets another PC's changes against.
+    CListBase m_base;
     // Rows another PC removed while a choice may still point at them (kept until the list is cleared).
     std::vector<CGenItem*> m_retired;
     void KeepAsRead(std::vector<BYTE> bytes);

@@ -20,10 +20,12 @@ const CListIdentity<CButtonName> kButtonIdentity = {
         return k;
     },
     [](const CButtonName& b) { return "ボタン「" + b.formerCaption + "」"; },
-    {{"表示名", [](const CButtonName& b) { return b.caption; }}},
+    {{"表示名", [](const CButtonName& b) { return b.caption; },
+      [](CButtonName& b, const CString& v) { b.caption = v; }}},
     false,
     StoredBytes<CButtonName>,
     CopyStored<CButtonName>,
+    "ボタンの表示名",
 };
 
 LONGLONG ButtonFileTime(const CString& path) {
@@ -75,57 +77,31 @@ BOOL CButtonNameList::Load() {
     m_records = read;
     m_fileTime = ButtonFileTime(path);
     KeepAsRead(std::move(bytes));
+    m_base.notes.Tell(path);
     return TRUE;
 }
 
 BOOL CButtonNameList::Save() {
     CString path = GetPath();
-    CFile file;
-    CFileException fe;
-    if (!file.Open(path, CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite,
-                   &fe)) {
-        AfxMessageBox(fe.GetErrorMessage());
-        return FALSE;
-    }
-    std::vector<CRecordClash> clashes;
-    std::vector<BYTE> written;
-    try {
-        // Held against other writers: what another PC saved since this PC's read joins this PC's
-        // renames. A file that no longer reads as the list is written over, as before.
-        std::vector<BYTE> now((size_t)file.GetLength());
-        now.resize(now.empty() ? 0 : file.Read(now.data(), (UINT)now.size()));
-        if (!now.empty() && now != m_read)
-            MergeWithFileBytes(m_records, now, m_base, kButtonIdentity, kMaxRecords, clashes);
-        CMemFile mem;
-        CArchive ar(&mem, CArchive::store, 4096);
-        ar << (int)m_records.size();
-        for (CButtonName* b : m_records) b->Serialize(ar);
-        ar.Close();
-        written = mem.Detach();
-        file.SeekToBegin();
-        file.Write(written.data(), (UINT)written.size());
-        file.SetLength(written.size());
-        file.Close();
-    } catch (const CException& e) {
-        file.Abort();
-        AfxMessageBox(e.GetErrorMessage());
-        return FALSE;
-    }
+    // Under the file's lock, what another PC saved since this PC's read joins this PC's renames, and
+    // the result replaces the file as one step: a reader never meets half a list.
+    if (!SaveMergedList(path.GetString(), m_records, m_base, kButtonIdentity, kMaxRecords)) return FALSE;
     m_fileTime = ButtonFileTime(path) + 3;
     m_dirty = false;
-    KeepAsRead(std::move(written));
-    TellRecordClashes(clashes);
     return TRUE;
 }
 
 void CButtonNameList::KeepAsRead(std::vector<BYTE> bytes) {
-    m_read = std::move(bytes);
-    m_base = EntriesOf(m_records, kButtonIdentity);
+    KeepListBase(m_base, std::move(bytes), m_records, kButtonIdentity);
 }
 
 void CButtonNameList::KeepNothingRead() {
-    m_read.clear();
-    m_base.clear();
+    m_base.read.clear();
+    m_base.entries.clear();
+}
+
+void CButtonNameList::Release() {
+    m_base.notes.Release(GetPath());
 }
 
 void CButtonNameList::Refresh() {

@@ -34,6 +34,8 @@ public:
     CString GetPath() const;
     BOOL Load();
     BOOL Save();
+    // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
+    void Release();
     // Saves a pending rename, then reloads when another PC wrote a newer file.
     void Refresh();
     void Clear();
@@ -55,6 +57,5 @@ private:
     void KeepNothingRead();
 
     CString m_folder;
-    std::vector<BYTE> m_read;
-    std::vector<CListMergeEntry> m_base;
+    CListBase m_base;
 };

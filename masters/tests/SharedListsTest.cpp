@@ -122,6 +122,7 @@ TEST_F(SharedLists, EveryWriterOfTheHeadOfficesMeetsTheOtherPcsChange) {
                              (caseOpen ? " / a case open there" : ""));
                 [&] {
                 CMessageBoxDriver::Instance().Reset();
+                std::remove(Data("UHONTEN.LST.CLASH").c_str());
                 WriteBytes(Data("UHONTEN.LST"),
                            AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"),
                                                       SharedHontenRecord(4098, "乙", "札幌"),
@@ -182,6 +183,9 @@ TEST_F(SharedLists, EveryWriterOfTheHeadOfficesMeetsTheOtherPcsChange) {
                 // The repair's own save took in the other PC's head office before this PC gave an id.
                 if (caseNames && std::string(writer.name) == "a head office registered")
                     told.push_back("本店ID4100は他のPCで別の本店に使われていたため、丙の本店IDを4101に変更しました。");
+                // The other PC, whose address gave way, is told at its next save.
+                if (caseOpen && !addressHere.empty() && !addressThere.empty())
+                    told.push_back("甲の住所は他のPCでも変更されていました。他のPCで入力した「横浜」を保存し、このPCで入力した「千葉」は保存していません。");
                 EXPECT_EQ(Boxes(), told);
                 // A PC that reads the file now gives an id above every one ever given, 4099 among them.
                 CHontenDatabase later;

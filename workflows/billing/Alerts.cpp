@@ -1,6 +1,8 @@
 #include "workflows/billing/Alerts.h"
 #include "workflows/billing/BillingUtil.h"
 
+#include <charconv>
+
 #include "common/EraDate.h"
 #include "core/Archive.h"
 #include "core/Exception.h"
@@ -27,12 +29,20 @@ const CListIdentity<CPenaltyRule> kRuleIdentity = {
           CString d;
           d.Format("%d", r.Days);
           return d;
+      },
+      [](CPenaltyRule& r, const CString& v) {
+          int d = 0;
+          std::from_chars(v.GetString(), v.GetString() + v.GetLength(), d);
+          r.Days = d;
       }},
-     {"アラート", [](const CPenaltyRule& r) { return r.AlertText; }},
-     {"説明", [](const CPenaltyRule& r) { return r.Description; }}},
+     {"アラート", [](const CPenaltyRule& r) { return r.AlertText; },
+      [](CPenaltyRule& r, const CString& v) { r.AlertText = v; }},
+     {"説明", [](const CPenaltyRule& r) { return r.Description; },
+      [](CPenaltyRule& r, const CString& v) { r.Description = v; }}},
     true,
     StoredBytes<CPenaltyRule>,
     CopyStored<CPenaltyRule>,
+    "アラートの設定",
 };
 
 std::vector<CPenaltyRule*> RulesOf(const CRecList<CPenaltyRule>& l) {
@@ -83,6 +93,9 @@ void CPenaltyRuleList::SetDefaults() {
     }
     defaultsSet = 1;
     fileTime = CTime(SystemClock::Now());
+    // No file was read: the rules this PC starts from are what its save measures its changes against,
+    // so that another PC's saved rules are not taken for this PC's changes.
+    if (m_base.read.empty()) m_base.entries = EntriesOf(RulesOf(rules), kRuleIdentity);
 }
 
 int CPenaltyRuleList::Load(const CString& otherFolder) {
@@ -91,8 +104,8 @@ int CPenaltyRuleList::Load(const CString& otherFolder) {
     CFileException error;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary, &error)) {
         if (error.m_cause == CFileException::fileNotFound) {
-            m_read.clear();  // nothing on disk: every rule a save writes is this PC's
-            m_base.clear();
+            m_base.read.clear();  // nothing on disk: the rules this PC starts from are the base
+            m_base.entries.clear();
         }
         if (error.m_cause != CFileException::fileNotFound) AfxMessageBox(error.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
         return 0;
@@ -112,9 +125,12 @@ int CPenaltyRuleList::Load(const CString& otherFolder) {
         for (INT_PTR i = 0; i < read.GetSize(); ++i) rules.Add(read[i]);
         read.RemoveAll();
         KeepAsRead(std::move(bytes));
+        m_base.notes.Tell(path);
         return 1;
     } catch (const CArchiveException&) {
         file.Abort();
+        m_base.read.clear();
+        m_base.entries.clear();
         // A damaged file gives no rule: the built-in rules serve alone.
         AfxMessageBox("アラートの設定ファイル(ALART.LST)が壊れているため、標準のアラート設定を使います。",
                       MB_OK | MB_ICONEXCLAMATION);
@@ -136,48 +152,23 @@ CString CPenaltyRuleList::ToBytes() const {
 }
 
 void CPenaltyRuleList::KeepAsRead(std::vector<BYTE> bytes) {
-    m_read = std::move(bytes);
-    m_base = EntriesOf(RulesOf(rules), kRuleIdentity);
+    KeepListBase(m_base, std::move(bytes), RulesOf(rules), kRuleIdentity);
 }
 
 int CPenaltyRuleList::Save(const CString& otherFolder) {
     const CString path = RulePath(otherFolder);
-    // The file is held against other writers while what another PC saved since this PC's read joins
-    // this PC's rules and the result takes its place. A file that no longer reads as rules is
-    // written over, as before.
-    CFile hold;
-    CFileException held;
-    std::vector<CRecordClash> clashes;
-    if (hold.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &held)) {
-        try {
-            std::vector<BYTE> now((size_t)hold.GetLength());
-            now.resize(now.empty() ? 0 : hold.Read(now.data(), (UINT)now.size()));
-            std::vector<CPenaltyRule*> mine = RulesOf(rules);
-            if (!now.empty() && now != m_read &&
-                MergeWithFileBytes(mine, now, m_base, kRuleIdentity, kMaxRules, clashes)) {
-                rules.RemoveAll();  // MergeWithFileBytes took or deleted them
-                for (CPenaltyRule* r : mine) rules.Add(r);
-            }
-        } catch (const CFileException& e) {
-            AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
-            return 0;
-        }
-    } else if (held.m_cause != CFileException::fileNotFound) {
-        AfxMessageBox(held.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
-        return 0;
-    }
-    CString bytes = ToBytes();
-    try {
-        ReplaceFileContents(path, bytes.GetString(), (size_t)bytes.GetLength());
-    } catch (const CFileException& e) {
-        AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
-        return 0;
-    }
+    std::vector<CPenaltyRule*> mine = RulesOf(rules);
+    rules.RemoveAll();  // the merge takes them or deletes them
+    const bool saved = SaveMergedList(path.GetString(), mine, m_base, kRuleIdentity, kMaxRules);
+    for (CPenaltyRule* r : mine) rules.Add(r);
+    if (!saved) return 0;
     CFileStatus status;
     if (CFile::GetStatus(path, status)) fileTime = CTime(status.m_mtime.GetTime() + 3);
-    KeepAsRead(std::vector<BYTE>(bytes.GetString(), bytes.GetString() + bytes.GetLength()));
-    TellRecordClashes(clashes);
     return 1;
+}
+
+void CPenaltyRuleList::Release(const CString& otherFolder) {
+    m_base.notes.Release(RulePath(otherFolder));
 }
 
 void CPenaltyRuleList::EnsurePresent(const CString& otherFolder) {

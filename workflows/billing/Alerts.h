@@ -32,9 +32,12 @@ public:
     // shows its cause; a damaged file is reported and leaves no rule from it.
     int Load(const CString& otherFolder);
     // Writes ALART.LST: the rules another PC added, changed or removed since this PC read the file
-    // join this PC's (a rule both changed keeps this PC's, and the clerk is told). 1 when written,
-    // else the cause is shown and 0.
+    // (or, where it read none, since the built-in rules it started from) join this PC's, field by
+    // field (where both changed one, this PC's value stays and both PCs are told). 1 when written,
+    // else the cause is shown and 0: a file that cannot be read as rules is not written over.
     int Save(const CString& otherFolder);
+    // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
+    void Release(const CString& otherFolder);
     // Makes the rules present before a use: the file when it can be read, else the built-in rules.
     void EnsurePresent(const CString& otherFolder);
     // The rules in the file's form: the count, then each rule.
@@ -47,9 +50,9 @@ public:
 private:
     void KeepAsRead(std::vector<BYTE> bytes);
 
-    // The file's bytes as last read or written, and its rules then.
-    std::vector<BYTE> m_read;
-    std::vector<CListMergeEntry> m_base;
+    // The file as last read or written (or the built-in rules this PC started from), the base of
+    // the merge.
+    CListBase m_base;
 };
 
 // The alert text of a case (flags 1: rules and arrears, 2: promises and resignation); 1 when an
