@@ -7,6 +7,7 @@
 #include "core/MessageBox.h"
 #include "masters/CreditDatabase.h"
 #include "masters/CsvImport.h"
+#include "masters/HeadOfficeAdjust.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
@@ -27,9 +28,22 @@ const masters::CListKeys<CHonten> kUserHontenKeys = {
     CHontenDatabase::kFirstUserId,
 };
 
+// The maker's head offices: the same fields; ids above the maker's numbering (head offices still to be
+// numbered) are not counted among the ids it gave.
+const masters::CListKeys<CHonten> kMainHontenKeys = {
+    &CHonten::id,
+    &CHonten::name,
+    kUserHontenKeys.fields,
+    {&CHonten::mark},
+    1,
+    nullptr,
+    kMakerHontenIdLimit,
+};
+
 }  // namespace
 
 CHontenDatabase::CHontenDatabase() {
+    m_main.keys = &kMainHontenKeys;
     m_user.keys = &kUserHontenKeys;
     m_user.takenElsewhere = [this](int id) {
         for (INT_PTR i = 0; i < m_main.list.GetSize(); ++i)
@@ -87,17 +101,25 @@ bool CHontenDatabase::FollowMovedHeadOffices(CCust& cust) {
     for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
         CSaikens* s = cust.CreditList.GetAt(k);
         if (!s) continue;
-        int id = s->credit.headOfficeId;
-        // Followed only while the id names no head office: an id the maker gave again names its own.
-        for (int step = 0; step < 64 && !FindHonten(id); ++step) {
+        const CString& company = s->credit.officialName;
+        // An id that names a head office is left, unless the maker gave it to another company than the
+        // claim's since it moved: the claim then follows its own company.
+        auto another = [&](const CHonten* h) {
+            return h && !company.IsEmpty() && !CompanyNamesEqual(h->name, company);
+        };
+        const int from = s->credit.headOfficeId;
+        int id = from;
+        for (int step = 0; step < 64; ++step) {
+            const CHonten* here = FindHonten(id);
+            if (here && !another(here)) break;
             auto it = m_user.movedIds.find(id);
             if (it == m_user.movedIds.end()) break;
             id = it->second;
         }
-        if (id != s->credit.headOfficeId && FindHonten(id)) {
-            s->credit.headOfficeId = id;
-            any = true;
-        }
+        const CHonten* to = id != from ? FindHonten(id) : nullptr;
+        if (!to || (FindHonten(from) && another(to))) continue;
+        s->credit.headOfficeId = id;
+        any = true;
     }
     if (any) cust.SetModified();
     return any;
@@ -223,6 +245,7 @@ BOOL CHontenDatabase::ImportHontenCsv(const char* path) {
         [&](const CString& line) { ParseHontenCsvRow(line); },
         [&] {
             m_main.damaged = false;
+            m_main.replaceWhole = true;
             AppServices().dirtyMask |= kDirtyHonten;
             return SaveHonten();
         });
@@ -309,4 +332,19 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
     CStringArray notChanged = RepointCaseHeadOffices(moved, editCase);
     if (!notChanged.IsEmpty()) AfxMessageBox(CasesNotChangedText(notChanged), MB_ICONWARNING);
     return notChanged;
+}
+
+bool InstallMakerHeadOffices(const char* path, const std::vector<BYTE>& bytes) {
+    CListFile<CHonten> file;
+    file.keys = &kMainHontenKeys;
+    try {
+        CMemFile mem(const_cast<BYTE*>(bytes.data()), bytes.size());
+        CArchive ar(&mem, CArchive::load);
+        LoadList<CHonten>(ar, file.list, CHontenDatabase::kMaxHonten);
+    } catch (const CException&) {
+        return ReplaceFile(path, bytes) == SaveResult::ok;
+    }
+    // The maker's list replaces the one there; the ids given there stay given.
+    file.replaceWhole = true;
+    return file.Save(path) != FALSE;
 }
