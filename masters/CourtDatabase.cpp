@@ -1,5 +1,6 @@
 #include "masters/CourtDatabase.h"
 
+#include "masters/MakerLists.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 
@@ -106,27 +107,6 @@ namespace {
 
 void ReadCourtSub(CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); }
 
-// The records of a list file's bytes; false when they cannot be read whole.
-template <class T>
-bool RecordsOf(const std::vector<BYTE>& bytes, CRecList<T>& list, const std::function<void(CArchive&, T&)>& readOne) {
-    try {
-        CMemFile mem(const_cast<BYTE*>(bytes.data()), bytes.size());
-        CArchive ar(&mem, CArchive::load);
-        LoadList<T>(ar, list, CCourtDatabase::kMaxCourts, readOne);
-        return true;
-    } catch (const CException&) {
-        return false;
-    }
-}
-
-// The file at path is there and reads whole: only then has it anything of the office's to keep.
-template <class T>
-bool ReadsWhole(const char* path, const std::function<void(CArchive&, T&)>& readOne) {
-    std::vector<BYTE> now;
-    CRecList<T> list;
-    return FileTime(path) != 0 && ReadWholeFile(path, now) && RecordsOf(now, list, readOne);
-}
-
 bool IsOfficeCourtId(int id) { return id >= CCourtDatabase::kFirstOfficeCourtId; }
 
 }  // namespace
@@ -135,7 +115,7 @@ bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
     CRecList<CCourt> maker;
     CListFile<CCourt> file;
     file.keys = &kCourtKeys;
-    if (!RecordsOf<CCourt>(bytes, maker, nullptr) || !ReadsWhole<CCourt>(path, nullptr) ||
+    if (!RecordsOfBytes<CCourt>(bytes, maker, CCourtDatabase::kMaxCourts) || !FileReadsWhole<CCourt>(path, CCourtDatabase::kMaxCourts) ||
         !file.Load(path, CCourtDatabase::kMaxCourts))
         return ReplaceFile(path, bytes) == SaveResult::ok;
     // The maker's courts first, then the office's own, which cases and departments name by id.
@@ -169,7 +149,7 @@ bool InstallMakerCourtSubs(const char* path, const std::vector<BYTE>& bytes) {
     CListFile<CCourtSub> file;
     file.identity = &kCourtSubIdentity;
     file.readRecord = ReadCourtSub;
-    if (!RecordsOf<CCourtSub>(bytes, maker, ReadCourtSub) || !ReadsWhole<CCourtSub>(path, ReadCourtSub) ||
+    if (!RecordsOfBytes<CCourtSub>(bytes, maker, CCourtDatabase::kMaxCourts, ReadCourtSub) || !FileReadsWhole<CCourtSub>(path, CCourtDatabase::kMaxCourts, ReadCourtSub) ||
         !file.Load(path, CCourtDatabase::kMaxCourts, nullptr, ReadCourtSub))
         return ReplaceFile(path, bytes) == SaveResult::ok;
     // The departments of the office's own courts stay after the maker's.

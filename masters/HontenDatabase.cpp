@@ -8,6 +8,7 @@
 #include "masters/CreditDatabase.h"
 #include "masters/CsvImport.h"
 #include "masters/HeadOfficeAdjust.h"
+#include "masters/MakerLists.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
@@ -337,14 +338,14 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
 bool InstallMakerHeadOffices(const char* path, const std::vector<BYTE>& bytes) {
     CListFile<CHonten> file;
     file.keys = &kMainHontenKeys;
-    try {
-        CMemFile mem(const_cast<BYTE*>(bytes.data()), bytes.size());
-        CArchive ar(&mem, CArchive::load);
-        LoadList<CHonten>(ar, file.list, CHontenDatabase::kMaxHonten);
-    } catch (const CException&) {
+    CRecList<CHonten> maker;
+    if (!RecordsOfBytes<CHonten>(bytes, maker, CHontenDatabase::kMaxHonten) ||
+        !FileReadsWhole<CHonten>(path, CHontenDatabase::kMaxHonten) || !file.Load(path, CHontenDatabase::kMaxHonten))
         return ReplaceFile(path, bytes) == SaveResult::ok;
-    }
     // The maker's list replaces the one there; the ids given there stay given.
+    file.list.DeleteAll();
+    for (INT_PTR i = 0; i < maker.GetSize(); ++i) file.list.Add(maker[i]);
+    maker.RemoveAll();
     file.replaceWhole = true;
     return file.Save(path) != FALSE;
 }
