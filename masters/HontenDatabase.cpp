@@ -67,6 +67,7 @@ BOOL CHontenDatabase::LoadUserHonten() {
 BOOL CHontenDatabase::SaveHonten() {
     if (!m_main.Save(HontenPath(), "本店データベースhonten.lst保存中...")) return FALSE;
     AppServices().dirtyMask &= ~kDirtyHonten;
+    ReportClashes(m_main.clashes);
     return TRUE;
 }
 

@@ -797,11 +797,12 @@ TEST_F(SharedLists, EveryWriterOfTheMakersHeadOfficesMeetsTheOtherPcsChangeAndAH
     };
     const struct {
         const char* name;
-        bool changesB, registers;
+        bool changesB, changesBsAddress, registers;
     } others[] = {
-        {"nothing", false, false},
-        {"changes B社's representative in HONTEN.LST", true, false},
-        {"registers a head office of the office's own", false, true},
+        {"nothing", false, false, false},
+        {"changes B社's representative in HONTEN.LST", true, false, false},
+        {"changes B社's address in HONTEN.LST", false, true, false},
+        {"registers a head office of the office's own", false, false, true},
     };
     for (const MakerHeadOfficeWriter& w : writers)
         for (const auto& o : others)
@@ -841,9 +842,12 @@ TEST_F(SharedLists, EveryWriterOfTheMakersHeadOfficesMeetsTheOtherPcsChangeAndAH
                     // The other PC's save between this PC's read and its own.
                     CHontenDatabase otherPc;
                     otherPc.EnsureLoaded();
-                    if (o.changesB) {
+                    if (o.changesB || o.changesBsAddress) {
                         for (INT_PTR i = 0; i < otherPc.Main().GetSize(); ++i)
-                            if (otherPc.Main()[i]->name == "B社") otherPc.Main()[i]->representative = "他PC代表";
+                            if (otherPc.Main()[i]->name == "B社") {
+                                if (o.changesB) otherPc.Main()[i]->representative = "他PC代表";
+                                if (o.changesBsAddress) otherPc.Main()[i]->address = "神戸";
+                            }
                         ASSERT_TRUE(otherPc.SaveHonten());
                         SetFileTime(Other("HONTEN.LST"), 1700000010);
                     }
@@ -859,15 +863,27 @@ TEST_F(SharedLists, EveryWriterOfTheMakersHeadOfficesMeetsTheOtherPcsChangeAndAH
                     // What the other PC saved is in the files.
                     CHontenDatabase reader;
                     reader.EnsureLoaded();
-                    if (o.changesB) {
+                    const bool maker = std::string(w.name).find("maker") != std::string::npos;
+                    const bool roster = std::string(w.name).find("roster") != std::string::npos;
+                    std::vector<CString> told;
+                    if (o.changesB || o.changesBsAddress) {
                         CHonten* b = nullptr;
                         for (INT_PTR i = 0; i < reader.Main().GetSize(); ++i)
                             if (reader.Main()[i]->name == "B社") b = reader.Main()[i];
                         ASSERT_NE(b, nullptr);
-                        // The maker's new list replaces the maker's head offices; any other writer keeps the change.
-                        const bool maker = std::string(w.name).find("maker") != std::string::npos;
-                        EXPECT_EQ(b->representative, maker ? "代表" : "他PC代表");
+                        // The maker's new list replaces the maker's head offices; any other writer keeps the
+                        // change, but where it changed the field too (the roster writes the address), its own
+                        // value stays and the clerk is told.
+                        EXPECT_EQ(b->representative, o.changesB && !maker ? "他PC代表" : "代表");
+                        EXPECT_EQ(b->address, o.changesBsAddress && !maker && !roster ? "神戸" : maker ? "大阪" : roster ? "" : "大阪");
+                        if (o.changesBsAddress && roster)
+                            told.push_back("B社の住所は他のPCでも変更されていました。このPCで入力した「」を保存し、他のPCの「神戸」は保存していません。");
                     }
+                    // Nothing else gave way.
+                    std::vector<CString> boxes;
+                    for (const CString& box : Boxes())
+                        if (box.Find("他のPCでも変更されていました") >= 0) boxes.push_back(box);
+                    EXPECT_EQ(boxes, told);
                     if (registered) {
                         ASSERT_NE(reader.FindHonten(registered), nullptr);
                         EXPECT_EQ(reader.FindHonten(registered)->name, "他PC社");
