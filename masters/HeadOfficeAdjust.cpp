@@ -159,11 +159,21 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& d
     return moved;
 }
 
-CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& moved,
+CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& numbered,
                                      const EditCaseFn& editCase) {
     // The cases follow only lists that reached the disk: a claim moved to an id the saved list does
     // not hold would name another head office, or none, at the next start.
-    const bool saved = honten.SaveHonten() && credits.WriteCreditList();
+    if (!honten.SaveHonten()) return {};
+    // A head office this pass numbered goes to a fresh id where another PC's pass gave the same id
+    // meanwhile: its creditors and what follows it go there too, not to the other PC's.
+    std::map<int, int> moved = numbered;
+    for (const masters::CListMove& m : honten.MainMoves()) {
+        for (INT_PTR i = 0; i < credits.Credits().GetSize(); ++i)
+            if (credits.Credits()[i]->headOfficeId == m.from) credits.Credits()[i]->headOfficeId = m.to;
+        for (auto& [from, to] : moved)
+            if (to == m.from) to = m.to;
+    }
+    const bool saved = credits.WriteCreditList();
     if (!saved || moved.empty()) return {};
     // A claim's id that a user head office holds is shown as that one, not the main list's.
     std::map<int, int> follow;

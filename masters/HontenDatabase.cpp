@@ -64,10 +64,25 @@ BOOL CHontenDatabase::LoadUserHonten() {
     return m_user.Load(UserHontenPath(), kMaxHonten, "ユーザー定義本店データベースuhonten.lst読込中...");
 }
 
+namespace {
+
+// Tells the clerk of each field both PCs changed and each head office that went to a fresh id.
+void ReportMerge(const CListFile<CHonten>& file) {
+    ReportClashes(file.clashes);
+    for (const CListMove& m : file.moves) {
+        CString s;
+        s.Format("本店ID%dは他のPCで別の本店に使われていたため、%sの本店IDを%dに変更しました。", m.from,
+                 m.record.GetString(), m.to);
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
+}
+
+}  // namespace
+
 BOOL CHontenDatabase::SaveHonten() {
     if (!m_main.Save(HontenPath(), "本店データベースhonten.lst保存中...")) return FALSE;
     AppServices().dirtyMask &= ~kDirtyHonten;
-    ReportClashes(m_main.clashes);
+    ReportMerge(m_main);
     return TRUE;
 }
 
@@ -75,13 +90,7 @@ BOOL CHontenDatabase::SaveUserHonten() {
     if (m_main.list.IsEmpty()) LoadHonten();  // a fresh id must not take a maker's
     if (!m_user.Save(UserHontenPath(), "ユーザー定義本店データベースuhonten.lst保存中...")) return FALSE;
     AppServices().dirtyMask &= ~kDirtyUserHonten;
-    ReportClashes(m_user.clashes);
-    for (const CListMove& m : m_user.moves) {
-        CString s;
-        s.Format("本店ID%dは他のPCで別の本店に使われていたため、%sの本店IDを%dに変更しました。", m.from,
-                 m.record.GetString(), m.to);
-        AfxMessageBox(s, MB_ICONEXCLAMATION);
-    }
+    ReportMerge(m_user);
     return TRUE;
 }
 

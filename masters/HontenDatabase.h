@@ -34,6 +34,8 @@ public:
     int NewUserId();
     // The head offices the last save of UHONTEN.LST moved to fresh ids.
     const std::vector<masters::CListMove>& UserMoves() const { return m_user.moves; }
+    // The maker's head offices the last save of HONTEN.LST moved to fresh ids (another PC gave theirs meanwhile).
+    const std::vector<masters::CListMove>& MainMoves() const { return m_main.moves; }
     // The id a head office of this PC's last save went to.
     int FollowUserMove(int id) const;
     // Notes head offices that went into others (from -> to), with UHONTEN.LST: a case held elsewhere

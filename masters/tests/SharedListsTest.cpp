@@ -771,10 +771,11 @@ TEST_F(SharedLists, EveryWriterOfTheMakersHeadOfficesMeetsTheOtherPcsChangeAndAH
              ASSERT_TRUE(InstallMakerHeadOffices(Other("HONTEN.LST").c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
              RemapUserCreditHeadOffices(h, c, edit);
          }},
-        {"本店の調整 drops the unused P社", true,
+        {"本店の調整 drops the unused P社 and adds 自社新規", true,
          [](CHontenDatabase& h, CCreditDatabase& c, const EditCaseFn& edit) {
              AddMakerCredit(c, 1, "A社", 1);
              AddMakerCredit(c, 2, "B社", 2);
+             AddMakerCredit(c, 3, "自社新規", 65535);
              AdjustPass(h, c, edit);
          }},
         {"DB修正 merges P社 into the office's own", false,
@@ -797,12 +798,13 @@ TEST_F(SharedLists, EveryWriterOfTheMakersHeadOfficesMeetsTheOtherPcsChangeAndAH
     };
     const struct {
         const char* name;
-        bool changesB, changesBsAddress, registers;
+        bool changesB, changesBsAddress, registers, adjusts;
     } others[] = {
-        {"nothing", false, false, false},
-        {"changes B社's representative in HONTEN.LST", true, false, false},
-        {"changes B社's address in HONTEN.LST", false, true, false},
-        {"registers a head office of the office's own", false, false, true},
+        {"nothing", false, false, false, false},
+        {"changes B社's representative in HONTEN.LST", true, false, false, false},
+        {"changes B社's address in HONTEN.LST", false, true, false, false},
+        {"registers a head office of the office's own", false, false, true, false},
+        {"runs 本店の調整, which drops P社 and adds 他社", false, false, false, true},
     };
     for (const MakerHeadOfficeWriter& w : writers)
         for (const auto& o : others)
@@ -851,6 +853,16 @@ TEST_F(SharedLists, EveryWriterOfTheMakersHeadOfficesMeetsTheOtherPcsChangeAndAH
                         ASSERT_TRUE(otherPc.SaveHonten());
                         SetFileTime(Other("HONTEN.LST"), 1700000010);
                     }
+                    int otherGave = 0;
+                    if (o.adjusts) {
+                        CCreditDatabase otherCredits;
+                        AddMakerCredit(otherCredits, 1, "A社", 1);
+                        AddMakerCredit(otherCredits, 2, "B社", 2);
+                        AddMakerCredit(otherCredits, 4, "他社", 65535);
+                        AdjustPass(otherPc, otherCredits, edit);
+                        otherGave = otherCredits.Credits()[2]->headOfficeId;
+                        SetFileTime(Other("HONTEN.LST"), 1700000010);
+                    }
                     int registered = 0;
                     if (o.registers) {
                         RegisterHeadOffice(otherPc, "他PC社", "那覇");
@@ -879,10 +891,30 @@ TEST_F(SharedLists, EveryWriterOfTheMakersHeadOfficesMeetsTheOtherPcsChangeAndAH
                         if (o.changesBsAddress && roster)
                             told.push_back("B社の住所は他のPCでも変更されていました。このPCで入力した「」を保存し、他のPCの「神戸」は保存していません。");
                     }
+                    // The other PC's pass keeps the id it gave (the maker's new list aside); this PC's creditors
+                    // name their own head offices, whatever id the save gave them.
+                    if (otherGave && !maker) {
+                        ASSERT_NE(reader.FindHonten(otherGave), nullptr);
+                        EXPECT_EQ(reader.FindHonten(otherGave)->name, "他社");
+                    }
+                    for (INT_PTR i = 0; i < credits.Credits().GetSize(); ++i) {
+                        const CCredit& c = *credits.Credits()[i];
+                        const CHonten* h = reader.FindHonten(c.headOfficeId);
+                        ASSERT_NE(h, nullptr) << c.officialName.str();
+                        EXPECT_EQ(h->name, c.officialName) << c.headOfficeId;
+                    }
+                    const bool adjust = std::string(w.name).find("本店の調整") != std::string::npos;
+                    if (otherGave && adjust)
+                        told.push_back(CString::Printf("本店ID%dは他のPCで別の本店に使われていたため、自社新規の本店IDを%dに変更しました。",
+                                                       otherGave, otherGave + 1));
+                    // The maker's update keeps P社 as the office's own under the next id, which the other PC gave.
+                    if (registered && maker)
+                        told.push_back(CString::Printf("本店ID%dは他のPCで別の本店に使われていたため、P社の本店IDを%dに変更しました。",
+                                                       registered, registered + 1));
                     // Nothing else gave way.
                     std::vector<CString> boxes;
                     for (const CString& box : Boxes())
-                        if (box.Find("他のPCでも変更されていました") >= 0) boxes.push_back(box);
+                        if (box.Find("他のPCで") >= 0) boxes.push_back(box);
                     EXPECT_EQ(boxes, told);
                     if (registered) {
                         ASSERT_NE(reader.FindHonten(registered), nullptr);
