@@ -50,6 +50,9 @@ bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode, int openAtTab
     // the case before it is written.
     if (ListFileMarks().dirtyMask & 0x800) Masters().credits.SaveIndex();
     if (ListFileMarks().dirtyMask & 0x200) Masters().credits.SaveUserCredits();
+    // A head office that went into another, or whose id the maker gave to another company, while the
+    // case was open here (a pass on another PC could not reach it) reaches it before it is written.
+    if (!lock->readOnly) Masters().honten.FollowMovedHeadOffices(*c);
     // A case shown read-only is never written; the lock knows and only lets go.
     lock->Close();
     StatusText().SetStatusText("");

@@ -1,5 +1,6 @@
 #include "masters/CourtDatabase.h"
 
+#include "masters/MakerLists.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 
@@ -114,6 +115,72 @@ int CCourtDatabase::FindCourtId(const char* name) const {
 }
 
 int CCourtDatabase::NewCourtId() { return m_courts.NewId(); }
+
+namespace {
+
+void ReadCourtSub(CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); }
+
+bool IsOfficeCourtId(int id) { return id >= CCourtDatabase::kFirstOfficeCourtId; }
+
+}  // namespace
+
+bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
+    CRecList<CCourt> maker;
+    CListFile<CCourt> file;
+    file.keys = &kCourtKeys;
+    if (!RecordsOfBytes<CCourt>(bytes, maker, CCourtDatabase::kMaxCourts) || !FileReadsWhole<CCourt>(path, CCourtDatabase::kMaxCourts) ||
+        !file.Load(path, CCourtDatabase::kMaxCourts))
+        return ReplaceFile(path, bytes) == SaveResult::ok;
+    // The maker's courts first, then the office's own, which cases and departments name by id.
+    std::vector<CCourt*> office;
+    for (INT_PTR i = 0; i < file.list.GetSize(); ++i)
+        if (IsOfficeCourtId(file.list[i]->id)) office.push_back(file.list[i]);
+    for (INT_PTR i = file.list.GetSize() - 1; i >= 0; --i)
+        if (!IsOfficeCourtId(file.list[i]->id)) file.list.DeleteAt(i);
+    file.list.RemoveAll();
+    for (INT_PTR m = 0; m < maker.GetSize(); ++m) {
+        CCourt* court = maker[m];
+        for (auto it = office.begin(); it != office.end(); ++it) {
+            if ((*it)->id != court->id) continue;
+            if ((*it)->name == court->name) {
+                delete *it;  // the maker's own court, come back
+                office.erase(it);
+            } else {
+                court->id = file.NewId();
+            }
+            break;
+        }
+        file.list.Add(court);
+    }
+    maker.RemoveAll();
+    for (CCourt* c : office) file.list.Add(c);
+    return file.Save(path) != FALSE;
+}
+
+bool InstallMakerCourtSubs(const char* path, const std::vector<BYTE>& bytes) {
+    CRecList<CCourtSub> maker;
+    CListFile<CCourtSub> file;
+    file.identity = &kCourtSubIdentity;
+    file.readRecord = ReadCourtSub;
+    if (!RecordsOfBytes<CCourtSub>(bytes, maker, CCourtDatabase::kMaxCourts, ReadCourtSub) || !FileReadsWhole<CCourtSub>(path, CCourtDatabase::kMaxCourts, ReadCourtSub) ||
+        !file.Load(path, CCourtDatabase::kMaxCourts, nullptr, ReadCourtSub))
+        return ReplaceFile(path, bytes) == SaveResult::ok;
+    // The departments of the office's own courts stay after the maker's.
+    std::vector<CCourtSub*> office;
+    for (INT_PTR i = 0; i < file.list.GetSize(); ++i) {
+        CCourtSub* s = file.list[i];
+        bool makerHas = false;
+        for (INT_PTR m = 0; m < maker.GetSize() && !makerHas; ++m)
+            makerHas = maker[m]->courtId == s->courtId && maker[m]->name == s->name;
+        if (IsOfficeCourtId(s->courtId) && !makerHas) office.push_back(s);
+        else delete s;
+    }
+    file.list.RemoveAll();
+    for (INT_PTR m = 0; m < maker.GetSize(); ++m) file.list.Add(maker[m]);
+    maker.RemoveAll();
+    for (CCourtSub* s : office) file.list.Add(s);
+    return file.Save(path, nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); }) != FALSE;
+}
 
 CString PickCourtFaxFromOtherCases(int courtId, const char* departmentName, const PickOneFn& pick) {
     std::vector<CString> same;

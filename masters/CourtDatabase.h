@@ -47,6 +47,14 @@ private:
     masters::CListFile<CCourtSub> m_subs;
 };
 
+// Put the maker's new COURT.LST / COURTSUB.LST (their bytes, verified) at path: the maker's courts (and
+// their departments) replace the maker's there, the courts the office added (ids from
+// kFirstOfficeCourtId) stay under their ids with their departments, and so do the ids given. A maker's
+// court under an id an office court of another name holds goes to a fresh id. Where either file cannot
+// be read as such, the new one replaces the file as it is. False when it could not be written.
+bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes);
+bool InstallMakerCourtSubs(const char* path, const std::vector<BYTE>& bytes);
+
 // Asks the user to pick one of several texts; answers the index picked or -1.
 using PickOneFn = std::function<int(const std::vector<CString>& items)>;
 

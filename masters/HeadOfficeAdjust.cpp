@@ -34,11 +34,13 @@ CHonten* FindMainById(CRecList<CHonten>& main, int id) {
     return nullptr;
 }
 
-int NextMakerId(CRecList<CHonten>& main) {
+// Above every maker id ever given, not only those the list still holds: a case may name a dropped one.
+int NextMakerId(CHontenDatabase& honten) {
     int top = 0;
+    CRecList<CHonten>& main = honten.Main();
     for (INT_PTR i = 0; i < main.GetSize(); ++i)
         if (main[i]->id <= kMakerHontenIdLimit && main[i]->id > top) top = main[i]->id;
-    return top + 1;
+    return std::max(top, honten.MakerIdsGiven()) + 1;
 }
 
 CString JoinAddress(const CString& line1, const CString& line2) {
@@ -75,7 +77,7 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& d
     }
 
     // Ids of head offices dropped below are not given again: a case may still name them.
-    const int firstFree = NextMakerId(main);
+    const int firstFree = NextMakerId(honten);
     for (INT_PTR i = 0; i < main.GetSize();) {
         bool used = false;
         for (INT_PTR c = 0; c < credits.GetSize() && !used; ++c) used = credits[c]->headOfficeId == main[i]->id;
@@ -100,7 +102,7 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& d
             Status(hooks, text);
         }
 
-    int next = std::max(firstFree, NextMakerId(main));
+    int next = std::max(firstFree, NextMakerId(honten));
     for (INT_PTR i = 0; i < credits.GetSize();) {
         CCredit* c = credits[i];
         if (c->headOfficeId <= kMakerHontenIdLimit) {
@@ -157,11 +159,21 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& d
     return moved;
 }
 
-CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& moved,
+CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& numbered,
                                      const EditCaseFn& editCase) {
     // The cases follow only lists that reached the disk: a claim moved to an id the saved list does
     // not hold would name another head office, or none, at the next start.
-    const bool saved = honten.SaveHonten() && credits.WriteCreditList();
+    if (!honten.SaveHonten()) return {};
+    // A head office this pass numbered goes to a fresh id where another PC's pass gave the same id
+    // meanwhile: its creditors and what follows it go there too, not to the other PC's.
+    std::map<int, int> moved = numbered;
+    for (const masters::CListMove& m : honten.MainMoves()) {
+        for (INT_PTR i = 0; i < credits.Credits().GetSize(); ++i)
+            if (credits.Credits()[i]->headOfficeId == m.from) credits.Credits()[i]->headOfficeId = m.to;
+        for (auto& [from, to] : moved)
+            if (to == m.from) to = m.to;
+    }
+    const bool saved = credits.WriteCreditList();
     if (!saved || moved.empty()) return {};
     // A claim's id that a user head office holds is shown as that one, not the main list's.
     std::map<int, int> follow;
@@ -248,7 +260,7 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
     CRecList<CHonten>& main = honten.Main();
     honten.EnsureLoaded();
     // The ids and codes of what the roster drops are not given again: a case may still name them.
-    const int firstFreeId = NextMakerId(main);
+    const int firstFreeId = NextMakerId(honten);
     unsigned top = 0;
     for (INT_PTR i = 0; i < credits.GetSize(); ++i)
         if ((unsigned)credits[i]->code > top) top = (unsigned)credits[i]->code;
@@ -271,7 +283,7 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
         main.DeleteAt(h);
     }
 
-    int nextId = std::max(firstFreeId, NextMakerId(main));
+    int nextId = std::max(firstFreeId, NextMakerId(honten));
     for (INT_PTR i = 0; i < credits.GetSize(); ++i) {
         if ((unsigned)credits[i]->code > top) top = (unsigned)credits[i]->code;
         ToHankakuAlnum(credits[i]->officialName);

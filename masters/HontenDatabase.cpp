@@ -7,6 +7,8 @@
 #include "core/MessageBox.h"
 #include "masters/CreditDatabase.h"
 #include "masters/CsvImport.h"
+#include "masters/HeadOfficeAdjust.h"
+#include "masters/MakerLists.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
@@ -27,9 +29,22 @@ const masters::CListKeys<CHonten> kUserHontenKeys = {
     CHontenDatabase::kFirstUserId,
 };
 
+// The maker's head offices: the same fields; ids above the maker's numbering (head offices still to be
+// numbered) are not counted among the ids it gave.
+const masters::CListKeys<CHonten> kMainHontenKeys = {
+    &CHonten::id,
+    &CHonten::name,
+    kUserHontenKeys.fields,
+    {&CHonten::mark},
+    1,
+    nullptr,
+    kMakerHontenIdLimit,
+};
+
 }  // namespace
 
 CHontenDatabase::CHontenDatabase() {
+    m_main.keys = &kMainHontenKeys;
     m_user.keys = &kUserHontenKeys;
     m_user.takenElsewhere = [this](int id) {
         for (INT_PTR i = 0; i < m_main.list.GetSize(); ++i)
@@ -49,9 +64,25 @@ BOOL CHontenDatabase::LoadUserHonten() {
     return m_user.Load(UserHontenPath(), kMaxHonten, "ユーザー定義本店データベースuhonten.lst読込中...");
 }
 
+namespace {
+
+// Tells the clerk of each field both PCs changed and each head office that went to a fresh id.
+void ReportMerge(const CListFile<CHonten>& file) {
+    ReportClashes(file.clashes);
+    for (const CListMove& m : file.moves) {
+        CString s;
+        s.Format("本店ID%dは他のPCで別の本店に使われていたため、%sの本店IDを%dに変更しました。", m.from,
+                 m.record.GetString(), m.to);
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
+}
+
+}  // namespace
+
 BOOL CHontenDatabase::SaveHonten() {
     if (!m_main.Save(HontenPath(), "本店データベースhonten.lst保存中...")) return FALSE;
     AppServices().dirtyMask &= ~kDirtyHonten;
+    ReportMerge(m_main);
     return TRUE;
 }
 
@@ -59,13 +90,7 @@ BOOL CHontenDatabase::SaveUserHonten() {
     if (m_main.list.IsEmpty()) LoadHonten();  // a fresh id must not take a maker's
     if (!m_user.Save(UserHontenPath(), "ユーザー定義本店データベースuhonten.lst保存中...")) return FALSE;
     AppServices().dirtyMask &= ~kDirtyUserHonten;
-    ReportClashes(m_user.clashes);
-    for (const CListMove& m : m_user.moves) {
-        CString s;
-        s.Format("本店ID%dは他のPCで別の本店に使われていたため、%sの本店IDを%dに変更しました。", m.from,
-                 m.record.GetString(), m.to);
-        AfxMessageBox(s, MB_ICONEXCLAMATION);
-    }
+    ReportMerge(m_user);
     return TRUE;
 }
 
@@ -87,17 +112,25 @@ bool CHontenDatabase::FollowMovedHeadOffices(CCust& cust) {
     for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
         CSaikens* s = cust.CreditList.GetAt(k);
         if (!s) continue;
-        int id = s->credit.headOfficeId;
-        // Followed only while the id names no head office: an id the maker gave again names its own.
-        for (int step = 0; step < 64 && !FindHonten(id); ++step) {
+        const CString& company = s->credit.officialName;
+        // An id that names a head office is left, unless the maker gave it to another company than the
+        // claim's since it moved: the claim then follows its own company.
+        auto another = [&](const CHonten* h) {
+            return h && !company.IsEmpty() && !CompanyNamesEqual(h->name, company);
+        };
+        const int from = s->credit.headOfficeId;
+        int id = from;
+        for (int step = 0; step < 64; ++step) {
+            const CHonten* here = FindHonten(id);
+            if (here && !another(here)) break;
             auto it = m_user.movedIds.find(id);
             if (it == m_user.movedIds.end()) break;
             id = it->second;
         }
-        if (id != s->credit.headOfficeId && FindHonten(id)) {
-            s->credit.headOfficeId = id;
-            any = true;
-        }
+        const CHonten* to = id != from ? FindHonten(id) : nullptr;
+        if (!to || (FindHonten(from) && another(to))) continue;
+        s->credit.headOfficeId = id;
+        any = true;
     }
     if (any) cust.SetModified();
     return any;
@@ -223,6 +256,7 @@ BOOL CHontenDatabase::ImportHontenCsv(const char* path) {
         [&](const CString& line) { ParseHontenCsvRow(line); },
         [&] {
             m_main.damaged = false;
+            m_main.replaceWhole = true;
             AppServices().dirtyMask |= kDirtyHonten;
             return SaveHonten();
         });
@@ -309,4 +343,19 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
     CStringArray notChanged = RepointCaseHeadOffices(moved, editCase);
     if (!notChanged.IsEmpty()) AfxMessageBox(CasesNotChangedText(notChanged), MB_ICONWARNING);
     return notChanged;
+}
+
+bool InstallMakerHeadOffices(const char* path, const std::vector<BYTE>& bytes) {
+    CListFile<CHonten> file;
+    file.keys = &kMainHontenKeys;
+    CRecList<CHonten> maker;
+    if (!RecordsOfBytes<CHonten>(bytes, maker, CHontenDatabase::kMaxHonten) ||
+        !FileReadsWhole<CHonten>(path, CHontenDatabase::kMaxHonten) || !file.Load(path, CHontenDatabase::kMaxHonten))
+        return ReplaceFile(path, bytes) == SaveResult::ok;
+    // The maker's list replaces the one there; the ids given there stay given.
+    file.list.DeleteAll();
+    for (INT_PTR i = 0; i < maker.GetSize(); ++i) file.list.Add(maker[i]);
+    maker.RemoveAll();
+    file.replaceWhole = true;
+    return file.Save(path) != FALSE;
 }

@@ -36,6 +36,8 @@ public:
     int NewUserId();
     // The head offices the last save of UHONTEN.LST moved to fresh ids.
     const std::vector<masters::CListMove>& UserMoves() const { return m_user.moves; }
+    // The maker's head offices the last save of HONTEN.LST moved to fresh ids (another PC gave theirs meanwhile).
+    const std::vector<masters::CListMove>& MainMoves() const { return m_main.moves; }
     // The id a head office of this PC's last save went to.
     int FollowUserMove(int id) const;
     // Notes head offices that went into others (from -> to), with UHONTEN.LST: a case held elsewhere
@@ -55,6 +57,9 @@ public:
     BOOL ParseHontenCsvRow(const char* line);
     BOOL ParseUserHontenCsvRow(const char* line);
 
+    // The highest id of the maker's numbering ever given, dropped head offices' among them (HONTEN.LST
+    // keeps it): a pass that numbers head offices gives ids above it.
+    int MakerIdsGiven() const { return m_main.IdsGiven(); }
     CRecList<CHonten>& Main() { return m_main.list; }
     CRecList<CHonten>& User() { return m_user.list; }
     __time64_t MainTime() const { return m_main.kept.Time(); }
@@ -69,6 +74,11 @@ private:
 public:
     CHontenDatabase();
 };
+
+// Puts the maker's new HONTEN.LST (its bytes, verified) at path in place of the maker's list there,
+// keeping the highest id given that the file held. A file that cannot be read as head offices
+// replaces it as it is. False when it could not be written.
+bool InstallMakerHeadOffices(const char* path, const std::vector<BYTE>& bytes);
 
 // The head-office id that belongs to a creditor record (its own, else the index's, else 0).
 int GetCreditHontenId(const CCredit& credit, const CCreditDatabase& credits);

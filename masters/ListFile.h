@@ -148,6 +148,8 @@ struct CListKeys {
     // Optional: two records that stand for one (a guarantor by name and address). One this PC added
     // joins one the other PC added meanwhile instead of making a second.
     std::function<bool(const T&, const T&)> same = nullptr;
+    // Ids above it are another numbering's (held here, never given here): they do not count as given.
+    int lastId = 0x7FFFFFFF;
 };
 
 // After the records of a list with ids: the highest id ever given, where it lies above every id the
@@ -378,7 +380,8 @@ private:
     int HighestIdOf(const CRecList<T>& l) const {
         int top = 0;
         if (keys)
-            for (INT_PTR i = 0; i < l.GetSize(); ++i) top = std::max(top, l[i]->*(keys->id));
+            for (INT_PTR i = 0; i < l.GetSize(); ++i)
+                if (l[i]->*(keys->id) <= keys->lastId) top = std::max(top, l[i]->*(keys->id));
         return top;
     }
 

@@ -85,7 +85,7 @@ AutoVersionUpEnd RunAutoVersionUp(const CUpdateServer& server, const char* progr
             DeleteFile(old);
             ok = CopyFile(target, old, FALSE) != FALSE;
         }
-        if (ok) ok = ReplaceFileWith(target, bytes);
+        if (ok) ok = InstallUpdatedFile(row.m_strName, target, bytes);
         // A fetch broken off by 中止 is no failure: the old file stays, and the end says so.
         if (!ok && Stopped(hooks)) {
             Log(hooks, "\r\n");

@@ -61,7 +61,7 @@ void ForceCreditDbUpdate(const CUpdateServer& server, const char* otherFolder, s
         const CString old = FolderFilePath(otherFolder, title + ".old");
         DeleteFile(old);
         if (PathExists(target)) CopyFile(target, old, FALSE);
-        if (!ReplaceFileWith(target, bytes)) {
+        if (!InstallUpdatedFile(row.m_strName, target, bytes)) {
             AfxMessageBox(title + "のダウンロードに失敗しました", MB_OK);
             return;
         }

@@ -8,6 +8,9 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/Signature.h"
+#include "masters/CourtDatabase.h"
+#include "masters/HontenDatabase.h"
+#include "online/ForcedUpdate.h"
 #include "online/MIMECode.h"
 
 namespace {
@@ -73,6 +76,18 @@ CString LocalNameOf(const CUpdateRow& row) {
     for (const auto& p : kPrograms)
         if (row.m_strName.CompareNoCase(p[0]) == 0) return p[1];
     return row.m_strName;
+}
+
+bool InstallUpdatedFile(const char* name, const char* target, const std::string& bytes) {
+    static const struct {
+        const char* name;
+        bool (*install)(const char*, const std::vector<BYTE>&);
+    } kMerged[] = {{"COURT.LST", InstallMakerCourts},
+                   {"COURTSUB.LST", InstallMakerCourtSubs},
+                   {"HONTEN.LST", InstallMakerHeadOffices}};
+    for (const auto& m : kMerged)
+        if (CString(name).CompareNoCase(m.name) == 0) return m.install(target, std::vector<BYTE>(bytes.begin(), bytes.end()));
+    return ReplaceFileWith(target, bytes);
 }
 
 CString FolderFilePath(const char* folder, const char* name) {

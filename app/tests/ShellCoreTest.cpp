@@ -61,6 +61,8 @@
 #include "model/Saikens.h"
 #include "model/StockItem.h"
 #include "masters/CreditDatabase.h"
+#include "masters/HontenDatabase.h"
+#include "masters/ListFile.h"
 #include "masters/Masters.h"
 #include "app/tests/HeadOfficeMerge.h"
 #include "workflows/bankruptcy/BankruptcyServices.h"
@@ -848,6 +850,56 @@ TEST_F(Shell, ACaseTheMoveDidNotReachTakesTheCodeWhenOpened) {
     EXPECT_EQ(saved->CreditList[1]->credit.code, taken + 1);
     EXPECT_EQ(saved->CreditList[2]->credit.code, taken);
     EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+}
+
+// A case open here names P社 by head-office id 3 while another PC takes the maker's new HONTEN.LST,
+// which gives 3 to Q社 (P社 is kept as the office's own under a new id; the pass cannot reach the case
+// held here). When the case closes, its claim names P社 where P社 went, not Q社.
+TEST_F(Shell, AHeadOfficeIdTheMakerGaveAwayWhileTheCaseWasOpenIsFollowedWhenItCloses) {
+    WriteSample();
+    Start();
+    {
+        CHontenDatabase seed;
+        auto* p = new CHonten;
+        p->id = 3;
+        p->name = "P社";
+        p->address = "福岡";
+        seed.Main().Add(p);
+        ASSERT_TRUE(seed.SaveHonten());
+        auto c = Read("A1.CUS");
+        auto* claim = new CSaikens;
+        claim->credit.code = 901;
+        claim->credit.officialName = "P社";
+        claim->credit.headOfficeId = 3;
+        c->CreditList.Add(claim);
+        c->SetModified();
+        ASSERT_TRUE(c->SaveToFile());
+    }
+    CUiDriver::Instance().Reset();
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+        CHontenDatabase otherPc;
+        CCreditDatabase otherCredits;
+        otherPc.EnsureLoaded();
+        auto* q = new CHonten;
+        q->id = 3;
+        q->name = "Q社";
+        CRecList<CHonten> maker;
+        maker.Add(q);
+        ASSERT_TRUE(InstallMakerHeadOffices(otherPc.HontenPath(), masters::StoreList(maker)));
+        const EditCaseFn heldHere = [](int, const CaseTest&, const CaseChange&, CString& name) {
+            name = "安藤一郎";
+            return false;
+        };
+        RemapUserCreditHeadOffices(otherPc, otherCredits, heldHere);
+        d.Click(IDOK);
+    });
+    EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
+    const auto saved = Read("A1.CUS");
+    ASSERT_EQ(saved->CreditList.GetSize(), 2);
+    const int id = saved->CreditList[1]->credit.headOfficeId;
+    CHontenDatabase reader;
+    ASSERT_NE(reader.FindHonten(id), nullptr) << id;
+    EXPECT_EQ(reader.FindHonten(id)->name, "P社");
 }
 
 // The clerk registers 青山 本店 in a case while another PC's save holds USER.LST: the save is refused

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -169,6 +170,87 @@ TEST_F(Courts, EveryWriterOfTheCourtsMeetsTheOtherPcsChange) {
                 EXPECT_EQ(tokyo->address, std::string(other.name) == "changes 東京's address" ? "霞が関" : "");
             }();
         }
+}
+
+}  // namespace
+
+namespace {
+
+Bytes MakerCourtBytes(int id, const std::string& name, const std::string& phone) {
+    return Bytes().u8(1).i32(id).text(name).texts(3).text(phone);
+}
+
+std::vector<BYTE> AsRecordBytes(const std::vector<uint8_t>& b) { return std::vector<BYTE>(b.begin(), b.end()); }
+
+// The maker's update brings new COURT.LST and COURTSUB.LST while the other PC registered a court
+// before it, or holds the list and registers after it. The maker's courts and departments replace the
+// maker's; the office's own courts stay under the ids its cases and departments name, with their
+// departments; no id given before is given again.
+TEST_F(Courts, TheMakersUpdateKeepsTheCourtsTheOfficeAdded) {
+    const struct {
+        const char* what;
+        bool registersBefore, registersAfter;
+    } others[] = {
+        {"the other PC does nothing", false, false},
+        {"the other PC registered a court before the update", true, false},
+        {"the other PC holds the list and registers a court after the update", false, true},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.what);
+        CMessageBoxDriver::Instance().Reset();
+        // 4097 was given and its court removed: the file remembers it after the records.
+        std::vector<uint8_t> courts = List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(2, "旧簡易裁判所", ""),
+                                            MakerCourtBytes(4096, "事務所登録", "")});
+        for (char c : std::string("IDSGIVEN")) courts.push_back((uint8_t)c);
+        for (uint8_t b : {0x01, 0x10, 0, 0}) courts.push_back(b);
+        WriteBytes(Other("COURT.LST"), AsString(courts));
+        WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(1, "民事1部", ""), SubBytes(4096, "第1係", "06-1")})));
+        SetFileTime(Other("COURT.LST"), 1700000000);
+        SetFileTime(Other("COURTSUB.LST"), 1700000000);
+        CCourtDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadCourts());
+        ASSERT_TRUE(otherPc.LoadCourtSubs());
+        auto registers = [&] {
+            auto* c = new CCourt;
+            c->id = otherPc.NewCourtId();
+            c->name = "他PC登録";
+            otherPc.Courts().Add(c);
+            EXPECT_TRUE(otherPc.SaveCourts());
+            return c->id;
+        };
+        int registered = 0;
+        if (o.registersBefore) registered = registers();
+        SetFileTime(Other("COURT.LST"), 1700000010);
+
+        ASSERT_TRUE(InstallMakerCourts(Other("COURT.LST").c_str(),
+                                       AsRecordBytes(List({MakerCourtBytes(1, "東京地方裁判所", "03-9"),
+                                                           MakerCourtBytes(3, "新簡易裁判所", "")}))));
+        ASSERT_TRUE(InstallMakerCourtSubs(Other("COURTSUB.LST").c_str(), AsRecordBytes(List({SubBytes(1, "民事2部", "")}))));
+        SetFileTime(Other("COURT.LST"), 1700000020);
+        if (o.registersAfter) registered = registers();
+
+        CCourtDatabase reader;
+        ASSERT_TRUE(reader.LoadCourts());
+        ASSERT_TRUE(reader.LoadCourtSubs());
+        std::set<std::string> file;
+        for (INT_PTR i = 0; i < reader.Courts().GetSize(); ++i) {
+            const CCourt& c = *reader.Courts()[i];
+            file.insert(std::to_string(c.id) + " " + c.name.str() + " " + c.phone.str());
+        }
+        std::set<std::string> expected = {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 "};
+        if (registered) {
+            EXPECT_GT(registered, 4097);
+            expected.insert(std::to_string(registered) + " 他PC登録 ");
+        }
+        EXPECT_EQ(file, expected);
+        std::set<std::string> subs;
+        for (INT_PTR i = 0; i < reader.Subs().GetSize(); ++i)
+            subs.insert(std::to_string(reader.Subs()[i]->courtId) + " " + reader.Subs()[i]->name.str());
+        EXPECT_EQ(subs, (std::set<std::string>{"1 民事2部", "4096 第1係"}));
+        // The ids given stay given.
+        EXPECT_GT(reader.NewCourtId(), std::max(4097, registered));
+        EXPECT_TRUE(Boxes().empty());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
@@ -43,7 +45,11 @@ TEST_F(Honten, RoundTripShrinkAndReloadByFileTime) {
     EXPECT_EQ(ReadBytes(Other("HONTEN.LST")), AsString(two));
     db.Main().DeleteAt(1);
     ASSERT_TRUE(db.SaveHonten());
-    EXPECT_EQ(ReadBytes(Other("HONTEN.LST")), AsString(HontenList({HontenBytes(1, "一", "東京都")})));
+    // After the records, the highest id given: 2 is not given again.
+    std::vector<uint8_t> shrunk = HontenList({HontenBytes(1, "一", "東京都")});
+    for (char c : std::string("IDSGIVEN")) shrunk.push_back((uint8_t)c);
+    for (uint8_t b : {2, 0, 0, 0}) shrunk.push_back(b);
+    EXPECT_EQ(ReadBytes(Other("HONTEN.LST")), AsString(shrunk));
     // Own save: no reload. Another PC's save later: reload.
     db.Main()[0]->name = "読み直していない";
     db.FindHonten(1);

@@ -732,3 +732,230 @@ TEST_F(SharedLists, TwoHeadOfficesUnderOneIdKeepTheirOwnFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// One writer of the maker's head offices (HONTEN.LST) on this PC; held: the edit of the cases, which a
+// case the other PC holds refuses.
+struct MakerHeadOfficeWriter {
+    const char* name;
+    // The writer may drop P社 (id 3) as unused, leaving the id naming nothing.
+    bool mayDropP;
+    std::function<void(CHontenDatabase&, CCreditDatabase&, const EditCaseFn&)> run;
+};
+
+void AddMakerCredit(CCreditDatabase& c, int code, const char* official, int headOffice) {
+    auto* r = new CCredit;
+    r->code = code;
+    r->officialName = official;
+    r->branchName = "本店";
+    r->headOfficeId = headOffice;
+    c.Credits().Add(r);
+}
+
+// The adjustment pass as 開始 runs it: the creditors given, a new lender, then both lists saved.
+void AdjustPass(CHontenDatabase& h, CCreditDatabase& c, const EditCaseFn& edit) {
+    CHeadOfficeAdjustHooks hooks;
+    hooks.stillExists = [](const CString&) { return true; };
+    SaveAdjustedHeadOffices(h, c, AdjustHeadOffices(h, c, hooks), edit);
+}
+
+// Writers of HONTEN.LST x the other PC's change between this PC's read and its save x a case the other
+// PC holds naming P社 by id 3. Start: HONTEN.LST 1 A社, 2 B社, 3 P社 (no creditor uses P社);
+// UHONTEN.LST 4097 U社, 4098 P社 (福岡). Whatever the writer does, the other PC's change reaches the
+// files, id 3 never comes to name another company for the case (it follows P社 where P社 went), and a
+// later pass on any PC never gives an id given before.
+TEST_F(SharedLists, EveryWriterOfTheMakersHeadOfficesMeetsTheOtherPcsChangeAndAHeldCase) {
+    const std::vector<MakerHeadOfficeWriter> writers = {
+        {"the maker's update gives P社's id to Q社", false,
+         [this](CHontenDatabase& h, CCreditDatabase& c, const EditCaseFn& edit) {
+             const std::vector<uint8_t> maker =
+                 SharedHontenFile({SharedHontenRecord(1, "A社", "東京"), SharedHontenRecord(2, "B社", "大阪"),
+                                   SharedHontenRecord(3, "Q社", "仙台")});
+             ASSERT_TRUE(InstallMakerHeadOffices(Other("HONTEN.LST").c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
+             RemapUserCreditHeadOffices(h, c, edit);
+         }},
+        {"本店の調整 drops the unused P社 and adds 自社新規", true,
+         [](CHontenDatabase& h, CCreditDatabase& c, const EditCaseFn& edit) {
+             AddMakerCredit(c, 1, "A社", 1);
+             AddMakerCredit(c, 2, "B社", 2);
+             AddMakerCredit(c, 3, "自社新規", 65535);
+             AdjustPass(h, c, edit);
+         }},
+        {"DB修正 merges P社 into the office's own", false,
+         [](CHontenDatabase& h, CCreditDatabase& c, const EditCaseFn& edit) { RepairHeadOffices(h, c, edit); }},
+        {"債権者DBの本店情報を自動修正 (roster) drops P社", true,
+         [](CHontenDatabase& h, CCreditDatabase& c, const EditCaseFn&) {
+             AddMakerCredit(c, 1, "A社", 1);
+             AddMakerCredit(c, 2, "B社", 2);
+             CMeiboMemberArray members;
+             for (const char* n : {"A社", "B社"}) {
+                 auto* m = new CMeiboMember;
+                 m->companyName = n;
+                 members.Add(m);
+             }
+             ApplyRoster(h, c, members);
+             for (INT_PTR i = 0; i < members.GetSize(); ++i) delete members[i];
+             ASSERT_TRUE(h.SaveHonten());
+             ASSERT_TRUE(c.WriteCreditList());
+         }},
+    };
+    const struct {
+        const char* name;
+        bool changesB, changesBsAddress, registers, adjusts;
+    } others[] = {
+        {"nothing", false, false, false, false},
+        {"changes B社's representative in HONTEN.LST", true, false, false, false},
+        {"changes B社's address in HONTEN.LST", false, true, false, false},
+        {"registers a head office of the office's own", false, false, true, false},
+        {"runs 本店の調整, which drops P社 and adds 他社", false, false, false, true},
+    };
+    for (const MakerHeadOfficeWriter& w : writers)
+        for (const auto& o : others)
+            for (bool held : {false, true}) {
+                SCOPED_TRACE(std::string(w.name) + " / the other PC " + o.name + (held ? " / a case held there" : ""));
+                [&] {
+                    CMessageBoxDriver::Instance().Reset();
+                    AppServices().custList->RemoveAll();
+                    std::remove(Other("CREDIT.LST").c_str());
+                    WriteBytes(Other("HONTEN.LST"),
+                               AsString(SharedHontenFile({SharedHontenRecord(1, "A社", "東京"), SharedHontenRecord(2, "B社", "大阪"),
+                                                          SharedHontenRecord(3, "P社", "福岡")})));
+                    WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(4097, "U社", "札幌"),
+                                                                                SharedHontenRecord(4098, "P社", "福岡")})));
+                    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+                    SetFileTime(Other("HONTEN.LST"), 1700000000);
+                    SetFileTime(Data("UHONTEN.LST"), 1700000000);
+                    // The case names P社 by id 3.
+                    CCust theCase;
+                    auto* claim = new CSaikens;
+                    claim->credit.code = 7;
+                    claim->credit.officialName = "P社";
+                    claim->credit.headOfficeId = 3;
+                    theCase.CreditList.Add(claim);
+                    CCust entry;
+                    AppServices().custList->Add(&entry);
+                    const EditCaseFn edit = [&](int, const CaseTest& affects, const CaseChange& change, CString& name) {
+                        name = "見本一郎";
+                        if (!affects(theCase)) return true;
+                        if (held) return false;
+                        change(theCase);
+                        return true;
+                    };
+                    CHontenDatabase thisPc;
+                    CCreditDatabase credits;
+                    thisPc.EnsureLoaded();
+                    // The other PC's save between this PC's read and its own.
+                    CHontenDatabase otherPc;
+                    otherPc.EnsureLoaded();
+                    if (o.changesB || o.changesBsAddress) {
+                        for (INT_PTR i = 0; i < otherPc.Main().GetSize(); ++i)
+                            if (otherPc.Main()[i]->name == "B社") {
+                                if (o.changesB) otherPc.Main()[i]->representative = "他PC代表";
+                                if (o.changesBsAddress) otherPc.Main()[i]->address = "神戸";
+                            }
+                        ASSERT_TRUE(otherPc.SaveHonten());
+                        SetFileTime(Other("HONTEN.LST"), 1700000010);
+                    }
+                    int otherGave = 0;
+                    if (o.adjusts) {
+                        CCreditDatabase otherCredits;
+                        AddMakerCredit(otherCredits, 1, "A社", 1);
+                        AddMakerCredit(otherCredits, 2, "B社", 2);
+                        AddMakerCredit(otherCredits, 4, "他社", 65535);
+                        AdjustPass(otherPc, otherCredits, edit);
+                        otherGave = otherCredits.Credits()[2]->headOfficeId;
+                        SetFileTime(Other("HONTEN.LST"), 1700000010);
+                    }
+                    int registered = 0;
+                    if (o.registers) {
+                        RegisterHeadOffice(otherPc, "他PC社", "那覇");
+                        registered = HontenNamed(otherPc, "他PC社")->id;
+                        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+                    }
+                    w.run(thisPc, credits, edit);
+                    AppServices().custList->RemoveAll();
+
+                    // What the other PC saved is in the files.
+                    CHontenDatabase reader;
+                    reader.EnsureLoaded();
+                    const bool maker = std::string(w.name).find("maker") != std::string::npos;
+                    const bool roster = std::string(w.name).find("roster") != std::string::npos;
+                    std::vector<CString> told;
+                    if (o.changesB || o.changesBsAddress) {
+                        CHonten* b = nullptr;
+                        for (INT_PTR i = 0; i < reader.Main().GetSize(); ++i)
+                            if (reader.Main()[i]->name == "B社") b = reader.Main()[i];
+                        ASSERT_NE(b, nullptr);
+                        // The maker's new list replaces the maker's head offices; any other writer keeps the
+                        // change, but where it changed the field too (the roster writes the address), its own
+                        // value stays and the clerk is told.
+                        EXPECT_EQ(b->representative, o.changesB && !maker ? "他PC代表" : "代表");
+                        EXPECT_EQ(b->address, o.changesBsAddress && !maker && !roster ? "神戸" : maker ? "大阪" : roster ? "" : "大阪");
+                        if (o.changesBsAddress && roster)
+                            told.push_back("B社の住所は他のPCでも変更されていました。このPCで入力した「」を保存し、他のPCの「神戸」は保存していません。");
+                    }
+                    // The other PC's pass keeps the id it gave (the maker's new list aside); this PC's creditors
+                    // name their own head offices, whatever id the save gave them.
+                    if (otherGave && !maker) {
+                        ASSERT_NE(reader.FindHonten(otherGave), nullptr);
+                        EXPECT_EQ(reader.FindHonten(otherGave)->name, "他社");
+                    }
+                    for (INT_PTR i = 0; i < credits.Credits().GetSize(); ++i) {
+                        const CCredit& c = *credits.Credits()[i];
+                        const CHonten* h = reader.FindHonten(c.headOfficeId);
+                        ASSERT_NE(h, nullptr) << c.officialName.str();
+                        EXPECT_EQ(h->name, c.officialName) << c.headOfficeId;
+                    }
+                    const bool adjust = std::string(w.name).find("本店の調整") != std::string::npos;
+                    if (otherGave && adjust)
+                        told.push_back(CString::Printf("本店ID%dは他のPCで別の本店に使われていたため、自社新規の本店IDを%dに変更しました。",
+                                                       otherGave, otherGave + 1));
+                    // The maker's update keeps P社 as the office's own under the next id, which the other PC gave.
+                    if (registered && maker)
+                        told.push_back(CString::Printf("本店ID%dは他のPCで別の本店に使われていたため、P社の本店IDを%dに変更しました。",
+                                                       registered, registered + 1));
+                    // Nothing else gave way.
+                    std::vector<CString> boxes;
+                    for (const CString& box : Boxes())
+                        if (box.Find("他のPCで") >= 0) boxes.push_back(box);
+                    EXPECT_EQ(boxes, told);
+                    if (registered) {
+                        ASSERT_NE(reader.FindHonten(registered), nullptr);
+                        EXPECT_EQ(reader.FindHonten(registered)->name, "他PC社");
+                    }
+                    // The case, opened (or saved) on the other PC, names P社 or (P社 dropped as unused) none.
+                    otherPc.FollowMovedHeadOffices(theCase);
+                    auto namesP = [&](CHontenDatabase& pc) {
+                        const CHonten* h = pc.FindHonten(theCase.CreditList[0]->credit.headOfficeId);
+                        if (!h) {
+                            EXPECT_TRUE(w.mayDropP) << theCase.CreditList[0]->credit.headOfficeId;
+                            return;
+                        }
+                        EXPECT_EQ(h->name, "P社") << theCase.CreditList[0]->credit.headOfficeId;
+                    };
+                    namesP(otherPc);
+                    // A later adjustment pass, on a PC that reads the lists now, adds a lender: it takes an id
+                    // never given before, and the case still names P社 or none.
+                    CHontenDatabase later;
+                    CCreditDatabase laterCredits;
+                    later.LoadHonten();
+                    int top = 3;
+                    for (INT_PTR i = 0; i < later.Main().GetSize(); ++i) {
+                        const CHonten& h = *later.Main()[i];
+                        AddMakerCredit(laterCredits, 100 + (int)i, h.name.GetString(), h.id);
+                        top = std::max(top, h.id);
+                    }
+                    AddMakerCredit(laterCredits, 999, "新社", 65535);
+                    AdjustPass(later, laterCredits, [](int, const CaseTest&, const CaseChange&, CString&) { return true; });
+                    for (INT_PTR i = 0; i < laterCredits.Credits().GetSize(); ++i)
+                        if (laterCredits.Credits()[i]->officialName == "新社") {
+                            EXPECT_GT(laterCredits.Credits()[i]->headOfficeId, top);
+                        }
+                    CHontenDatabase last;
+                    namesP(last);
+                }();
+            }
+}
+
+}  // namespace

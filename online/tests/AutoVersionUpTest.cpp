@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "SignedServer.h"
 #include "core/File.h"
 #include "core/FileTime.h"
+#include "model/tests/LayoutBytes.h"
 #include "online/AutoVersionUp.h"
 #include "testing/Waiting.h"
 
@@ -164,6 +167,54 @@ TEST(Downloader, StartsTheProgramOfTheFolderWithItsSwitchAndFolder) {
     ASSERT_EQ(chmod((dir / "download").c_str(), 0755), 0);
     ASSERT_TRUE(StartDownloader(dir.Path()));
     EXPECT_EQ(WaitForLine(dir / "started"), "-4 " + std::filesystem::canonical(dir.Native()).string() + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+using layoutbytes::Bytes;
+
+std::string ListOf(const std::vector<Bytes>& records, int idsGiven = 0) {
+    Bytes b;
+    b.i32((int32_t)records.size());
+    for (const Bytes& r : records) b.raw(r);
+    if (idsGiven) {
+        for (char c : std::string("IDSGIVEN")) b.u8((uint8_t)c);
+        b.i32(idsGiven);
+    }
+    return std::string(b.b.begin(), b.b.end());
+}
+Bytes Court(int id, const std::string& name, const std::string& phone) {
+    return Bytes().u8(1).i32(id).text(name).texts(3).text(phone);
+}
+Bytes Department(int court, const std::string& name) { return Bytes().u8(1).i32(court).text(name).texts(2); }
+Bytes HeadOffice(int id, const std::string& name) { return Bytes().u8(4).i32(id).text(name).texts(4).u8(0); }
+
+// The maker's new lists take the place of the maker's part only: the courts the office added stay
+// under their ids with their departments, and the head-office ids given stay given.
+TEST_F(AutoVersionUp, TheMakersNewListsKeepWhatTheOfficeAdded) {
+    const struct {
+        const char* name;
+        std::string local, published, expected;
+    } lists[] = {
+        {"court.lst", ListOf({Court(1, "東京地方裁判所", "03-1"), Court(2, "旧簡易裁判所", ""), Court(4096, "事務所登録", "")}),
+         ListOf({Court(1, "東京地方裁判所", "03-9"), Court(3, "新簡易裁判所", "")}),
+         ListOf({Court(1, "東京地方裁判所", "03-9"), Court(3, "新簡易裁判所", ""), Court(4096, "事務所登録", "")})},
+        {"courtsub.lst", ListOf({Department(1, "民事1部"), Department(4096, "第1係")}), ListOf({Department(1, "民事2部")}),
+         ListOf({Department(1, "民事2部"), Department(4096, "第1係")})},
+        {"honten.lst", ListOf({HeadOffice(1, "A社"), HeadOffice(2, "B社")}), ListOf({HeadOffice(1, "A社")}),
+         ListOf({HeadOffice(1, "A社")}, 2)},
+    };
+    std::string rows;
+    for (const auto& l : lists) {
+        WriteBytes(m_dir / (std::string("OTHER/") + l.name), l.local);
+        Publish(std::string(kBase) + "/velto4/" + l.name, l.published);
+        rows += std::string(l.name) + ",,2030/01/01\r\n";
+    }
+    Publish(std::string(kBase) + "/velto4/files.csv", rows);
+    EXPECT_EQ(Run(), AutoVersionUpEnd::finished);
+    for (const auto& l : lists) EXPECT_EQ(Other(l.name), l.expected) << l.name;
 }
 
 }  // namespace

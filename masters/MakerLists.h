@@ -1,0 +1,34 @@
+// Reading a list of the maker's update before it takes the place of the maker's part of a list file.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "masters/ListFile.h"
+
+namespace masters {
+
+// The records of a list file's bytes; false when they cannot be read whole.
+template <class T>
+bool RecordsOfBytes(const std::vector<BYTE>& bytes, CRecList<T>& list, int maxCount,
+                    const std::function<void(CArchive&, T&)>& readOne = nullptr) {
+    try {
+        CMemFile mem(const_cast<BYTE*>(bytes.data()), bytes.size());
+        CArchive ar(&mem, CArchive::load);
+        LoadList<T>(ar, list, maxCount, readOne);
+        return true;
+    } catch (const CException&) {
+        return false;
+    }
+}
+
+// The file at path is there and reads whole: only then does it hold anything of the office's to keep
+// (one that does not is replaced by the maker's as it comes, without a word).
+template <class T>
+bool FileReadsWhole(const char* path, int maxCount, const std::function<void(CArchive&, T&)>& readOne = nullptr) {
+    std::vector<BYTE> now;
+    CRecList<T> list;
+    return FileTime(path) != 0 && ReadWholeFile(path, now) && RecordsOfBytes(now, list, maxCount, readOne);
+}
+
+}  // namespace masters
