@@ -810,6 +810,8 @@ TEST_F(SharedLists, EveryWriterOfTheMakersHeadOfficesMeetsTheOtherPcsChangeAndAH
         {"registers a head office of the office's own", false, false, true, false},
         {"runs 本店の調整, which drops P社 and adds 他社", false, false, false, true},
     };
+    static const char kGaveWayThere[] =
+        "B社の住所は他のPCでも変更されていました。他のPCで入力した「」を保存し、このPCで入力した「神戸」は保存していません。";
     for (const MakerHeadOfficeWriter& w : writers)
         for (const auto& o : others)
             for (bool held : {false, true}) {
@@ -918,7 +920,7 @@ TEST_F(SharedLists, EveryWriterOfTheMakersHeadOfficesMeetsTheOtherPcsChangeAndAH
                     // Nothing else gave way.
                     std::vector<CString> boxes;
                     for (const CString& box : Boxes())
-                        if (box.Find("他のPCで") >= 0) boxes.push_back(box);
+                        if (box.Find("他のPCで") >= 0 && box != kGaveWayThere) boxes.push_back(box);
                     EXPECT_EQ(boxes, told);
                     if (registered) {
                         ASSERT_NE(reader.FindHonten(registered), nullptr);
@@ -955,6 +957,11 @@ TEST_F(SharedLists, EveryWriterOfTheMakersHeadOfficesMeetsTheOtherPcsChangeAndAH
                     CHontenDatabase last;
                     namesP(last);
                 }();
+                // The other PC, whose address gave way to the roster's, is told once: at its next read of
+                // the list or when it lets the list go.
+                const auto& all = Boxes();
+                EXPECT_EQ(std::count(all.begin(), all.end(), CString(kGaveWayThere)),
+                          o.changesBsAddress && std::string(w.name).find("roster") != std::string::npos ? 1 : 0);
             }
 }
 
