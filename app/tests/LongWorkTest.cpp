@@ -48,9 +48,11 @@
 #include "exchange/dialogs/MergeDialogs.h"
 #include "exchange/dialogs/XmlOutDialog.h"
 #include "gui/LongWork.h"
+#include "gui/WinApp.h"
 #include "app/tests/HeadOfficeMerge.h"
 #include "online/tests/Peer.h"
 #include "model/Cust.h"
+#include "model/Daifuku.h"
 #include "masters/dialogs/HeadOfficeDialogs.h"
 #include "masters/dialogs/ListCommands.h"
 #include "model/CaseFiles.h"
@@ -909,6 +911,9 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
     const std::string out = m_root + "/all.xml", config = m_root + "/config", mergeFrom = m_root + "/otherdoc";
     // The bulk window's own work has begun (its button was pressed).
     bool inBulkWork = false;
+    // A case another PC holds open; whether the work asked the question at which the clerk stops it.
+    std::unique_ptr<CFile> held;
+    bool askedHere = false;
     StalledServer server;
     ASSERT_NE(server.port, 0u);
     Start();
@@ -1030,6 +1035,78 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
          },
          [] {},  // no form was asked for: no notice was begun
          "通知書の作成を中止しました（2件中0件を作成）。"},
+        {"全て請求済み stopped at a case another PC holds",
+         [&] {
+             // Each of the three has an advance to bill.
+             for (int i = 0; i < 3; ++i) {
+                 CCust c;
+                 c.filePath = (m_data + "/" + std::to_string(1000 + i) + ".CUS").c_str();
+                 ASSERT_EQ(c.ReloadIfNewer(true), 1);
+                 auto* advance = new CDaifuku;
+                 advance->Val = 1200;
+                 advance->Comment = "切手代";
+                 advance->TatekaeFlag = 1;
+                 c.Demand.ledger.Add(advance);
+                 c.SetModified();
+                 ASSERT_TRUE(c.SaveToFile());
+             }
+             held = std::make_unique<CFile>();
+             ASSERT_TRUE(held->Open((m_data + "/1001.CUS").c_str(), CFile::modeWrite | CFile::shareDenyWrite));
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] { return askedHere; },
+         [&] {
+             Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                 auto* page = dynamic_cast<CMenuPage1*>(static_cast<CMenuMain&>(d.Dialog()).CurrentPage());
+                 ASSERT_NE(page, nullptr);
+                 Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& c) { c.Click(IDOK); });
+                 // The clerk gives up on the held case, then presses 中止.
+                 Ui().OnDialog(CCheckRetry::IDD, [&](CDialogDriver& c) {
+                     askedHere = true;
+                     AfxPumpWaitingMessages();
+                     c.Click(IDCANCEL);
+                 });
+                 CDialogDriver(*page).Click(CMenuPage1::IDC_MARK_ALL);
+                 d.End(IDCANCEL);
+             });
+             m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+         },
+         [&] {
+             held.reset();
+             askedHere = false;
+             // The first case was billed, the held one was not, the third was not reached.
+             for (int i = 0; i < 3; ++i) {
+                 CCust c;
+                 c.filePath = (m_data + "/" + std::to_string(1000 + i) + ".CUS").c_str();
+                 ASSERT_EQ(c.ReloadIfNewer(true), 1);
+                 EXPECT_EQ(c.Demand.bills.GetSize(), i == 0 ? 1 : 0) << i;
+             }
+         },
+         "請求済みへの変更を中止しました（3件中1件を変更）。"},
+        {"印刷 stopped after the clerk chose no form for the first debtor",
+         [&] { CProgressWnd::s_showAfterMs = 0; },
+         [&] { return askedHere; },
+         [&] {
+             Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                 auto* page = dynamic_cast<CMenuPage1*>(static_cast<CMenuMain&>(d.Dialog()).CurrentPage());
+                 ASSERT_NE(page, nullptr);
+                 Ui().OnDialog(CSelectCust::IDD, [&](CDialogDriver& c) {
+                     c.Click(CSelectCust::IDC_SELECT_ALL);
+                     c.Click(IDOK);
+                 });
+                 // The first one's form: the clerk chooses none (no notice is made), then presses 中止.
+                 Ui().OnDialog(159, [&](CDialogDriver& c) {
+                     askedHere = true;
+                     AfxPumpWaitingMessages();
+                     c.End(IDCANCEL);
+                 });
+                 CDialogDriver(*page).Click(CMenuPage1::IDC_PRINT_EACH);
+                 d.End(IDCANCEL);
+             });
+             m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+         },
+         [&] { askedHere = false; },
+         "通知書の作成を中止しました（3件中0件を作成）。"},
         {"メモ欄への文章の挿入 while it reads the debtors",
          [&] {
              std::ofstream(m_root + "/memo.csv", std::ios::binary) << (const char*)CString("管理番号\r\n003\r\n");
@@ -1083,6 +1160,28 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
         {"ToDo's load of every debtor",
          [&] { CProgressWnd::s_showAfterMs = 0; },
          [] { return true; },
+         [&] { m_app->SwitchView(3); },
+         [&] {
+             auto* todo = dynamic_cast<CToDoListView*>(m_frame->GetActiveView());
+             ASSERT_NE(todo, nullptr);
+             EXPECT_TRUE(todo->m_items.empty()) << "the tasks of part of the office were listed";
+             EXPECT_EQ(todo->m_list.GetItemCount(), 0);
+             m_app->SwitchView(0);
+             m_view = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+             ASSERT_NE(m_view, nullptr);
+         },
+         "債務者の読み込みを中止したため、ToDoリストは表示しません。"},
+        {"ToDo's load after a case another PC made meanwhile remade its rows",
+         [&] {
+             // Registered by the other PC since this one read the list: the load's reading of the
+             // folders tells the view its rows changed.
+             Debtor("1998.CUS", 1998, "後藤八郎");
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] {
+             auto* todo = dynamic_cast<CToDoListView*>(m_frame->GetActiveView());
+             return todo && todo->m_rebuilds > 0;
+         },
          [&] { m_app->SwitchView(3); },
          [&] {
              auto* todo = dynamic_cast<CToDoListView*>(m_frame->GetActiveView());
