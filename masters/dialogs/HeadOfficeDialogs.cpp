@@ -609,7 +609,14 @@ void CAdjustHonten::OnOK() {
     // The pass reads the list afresh: changes not yet written would be lost.
     if (AppServices().dirtyMask & CCreditDatabase::kDirtyCredit) m.credits.SaveCreditList();
     m.credits.ClearCredits();
-    m.credits.LoadAllCredits();
+    // A list not read whole (damaged, or gone) would make the head offices of the creditors not
+    // read pass for unused: the pass would drop them from HONTEN.LST.
+    if (!m.credits.LoadAllCredits()) {
+        progress.reset();
+        AfxMessageBox("債権者データベースを読み込めないため、本店情報の自動付加を行いませんでした。", MB_OK | MB_ICONEXCLAMATION);
+        EndDialog(IDCANCEL);
+        return;
+    }
     // Each creditor's head office before the pass (by its code), to say afterwards what it changed.
     std::map<int, int> before;
     for (INT_PTR i = 0; i < m.credits.Credits().GetSize(); ++i)

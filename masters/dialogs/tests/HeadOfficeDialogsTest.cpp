@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "controls/AddressChoice.h"
 #include "gui/LongWork.h"
 #include "masters/Masters.h"
@@ -10,6 +13,7 @@
 #include "masters/tests/PostCodeFixture.h"
 #include "model/Cust.h"
 #include "testing/MessageBoxDriver.h"
+#include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 
 namespace {
@@ -392,6 +396,43 @@ TEST_F(HeadOfficeDialogs, AutoFixRunsAsLongWorkAndSaysWhatItDid) {
         EXPECT_TRUE(askedWhileRunning);
         EXPECT_FALSE(CLongWork::Running());
         EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), pass.told);
+    }
+}
+
+// A creditor list that cannot be read whole (damaged midway, or gone) gives no pass: the head
+// offices of the creditors not read would pass for unused and leave HONTEN.LST. Both lists stay as
+// they are, and the clerk is told that nothing was done.
+TEST_F(HeadOfficeDialogs, AutoFixOverACreditListNotReadWholeChangesNothing) {
+    const std::string whole = AsString(CreditListBytes({{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
+                                                        {2, 0, "乙", "本店", "乙信販", "", "", "", "", "", 2}}));
+    const struct {
+        const char* name;
+        bool shift;
+        const char* credits;  // CREDIT.LST's bytes, or none
+    } lists[] = {
+        {"the adjustment over a list damaged in its second creditor", false, "damaged"},
+        {"the roster over a list damaged in its second creditor", true, "damaged"},
+        {"the adjustment with no creditor list", false, nullptr},
+    };
+    const std::string honten = ReadBytes(Other("HONTEN.LST"));
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        CUiDriver::Instance().Reset();
+        std::filesystem::remove(Other("CREDIT.LST"));
+        if (list.credits) WriteBytes(Other("CREDIT.LST"), whole.substr(0, whole.size() - 3));
+        ScriptedAdjust dlg;
+        dlg.shift = list.shift;
+        CUiDriver::Instance().OnDialog(CAdjustHonten::IDD, [&](CDialogDriver& d) { d.Click(IDOK); });
+        dlg.DoModal();
+        EXPECT_FALSE(CLongWork::Running());
+        EXPECT_EQ(ReadBytes(Other("HONTEN.LST")), honten) << "a head office was dropped";
+        if (list.credits) {
+            EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), whole.substr(0, whole.size() - 3));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(Other("CREDIT.LST")));
+        }
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+                  "債権者データベースを読み込めないため、本店情報の自動付加を行いませんでした。");
     }
 }
 
