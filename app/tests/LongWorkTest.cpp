@@ -1128,6 +1128,24 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
          [&] { m_frame->SendMessage(WM_COMMAND, 32916); },
          [] {},
          "債務者の読み込みを中止したため、取り込んでいません。"},
+        {"the office's new account carried to every debtor while it reads the debtors",
+         [&] {
+             UserEnv().env.account.Number = "1234567";
+             Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
+                 d.Click(CUserInfo::IDC_ACCOUNT);
+                 d.Click(IDOK);
+             });
+             Ui().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+                 d.SetText(CAccountSmall::IDC_NUMBER, "9999999");
+                 d.Click(IDOK);
+             });
+             Ui().AnswerMessageBox(IDYES);
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [] { return true; },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32803); },  // 使用者情報
+         [] {},
+         "債務者の読み込みを中止したため、債務者の口座情報は変更していません。"},
         {"単独復元 of five debtors",
          [&] {
              // Each backup holds another name than its case.
