@@ -914,6 +914,8 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
     // A case another PC holds open; whether the work asked the question at which the clerk stops it.
     std::unique_ptr<CFile> held;
     bool askedHere = false;
+    // The to-do view's rebuilds before the work.
+    int rebuildsBefore = 0;
     StalledServer server;
     ASSERT_NE(server.port, 0u);
     Start();
@@ -1189,6 +1191,41 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
              ASSERT_NE(m_view, nullptr);
          },
          "債務者の読み込みを中止したため、ToDoリストは表示しません。"},
+        {"一括処理's reading after the to-do list's load was stopped, with a case another PC made",
+         [&] {
+             // The to-do list shows nothing after its load was stopped; then another PC registers a
+             // case, which the reading of every folder of 一括処理 meets.
+             CProgressWnd::s_showAfterMs = 0;
+             CLongWork::OnFirstPumpForTest([] {
+                 CWnd* button = CLongWork::ShownWindow() ? CLongWork::ShownWindow()->GetDlgItem(IDCANCEL) : nullptr;
+                 ASSERT_NE(button, nullptr);
+                 CRect r;
+                 button->GetClientRect(&r);
+                 UiInput::Mouse(button, MouseAction::Click, r.CenterPoint());
+             });
+             m_app->SwitchView(3);
+             auto* todo = dynamic_cast<CToDoListView*>(m_frame->GetActiveView());
+             ASSERT_NE(todo, nullptr);
+             ASSERT_EQ(Ui().LastMessageBoxText(), "債務者の読み込みを中止したため、ToDoリストは表示しません。");
+             Ui().Reset();
+             rebuildsBefore = todo->m_rebuilds;
+             Debtor("1997.CUS", 1997, "久保九郎");
+             Ui().OnDialog(CMenuMain::IDD, [](CDialogDriver& d) { d.End(IDCANCEL); });
+         },
+         [&] {
+             auto* todo = dynamic_cast<CToDoListView*>(m_frame->GetActiveView());
+             return todo && todo->m_rebuilds > rebuildsBefore;
+         },
+         [&] { m_frame->SendMessage(WM_COMMAND, ID_BATCH); },
+         [&] {
+             // Nobody stopped the to-do list's load this time.
+             for (const auto& box : Ui().MessageBoxes())
+                 EXPECT_EQ(box.text.Find("ToDoリストは表示しません"), -1) << CodePage::ToUtf8(box.text);
+             m_app->SwitchView(0);
+             m_view = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+             ASSERT_NE(m_view, nullptr);
+         },
+         ""},
         {"ToDo's load after a case another PC made meanwhile remade its rows",
          [&] {
              // Registered by the other PC since this one read the list: the load's reading of the
