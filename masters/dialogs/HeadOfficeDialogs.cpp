@@ -617,10 +617,11 @@ void CAdjustHonten::OnOK() {
         EndDialog(IDCANCEL);
         return;
     }
-    // Each creditor's head office before the pass (by its code), to say afterwards what it changed.
-    std::map<int, int> before;
+    // Each creditor's head office before the pass (by its code; an older list may give two the same
+    // code), to say afterwards what it changed.
+    std::multimap<int, int> before;
     for (INT_PTR i = 0; i < m.credits.Credits().GetSize(); ++i)
-        before[m.credits.Credits()[i]->code] = m.credits.Credits()[i]->headOfficeId;
+        before.emplace(m.credits.Credits()[i]->code, m.credits.Credits()[i]->headOfficeId);
     CHeadOfficeAdjustHooks hooks;
     int steps = 0;
     hooks.status = [this, &progress, &steps](const CString& text) {
@@ -647,16 +648,25 @@ void CAdjustHonten::OnOK() {
     } else {
         moved = AdjustHeadOffices(m.honten, m.credits, hooks);
     }
+    // Each creditor after the pass takes one of its code from before (one with the same head office
+    // first); what is left of before was removed.
     int changed = 0, added = 0;
     for (INT_PTR i = 0; i < m.credits.Credits().GetSize(); ++i) {
         const CCredit* c = m.credits.Credits()[i];
-        const auto was = before.find(c->code);
-        if (was == before.end())
+        auto [first, last] = before.equal_range(c->code);
+        if (first == last) {
             ++added;
-        else if (was->second != c->headOfficeId)
+            continue;
+        }
+        auto was = first;
+        while (was != last && was->second != c->headOfficeId) ++was;
+        if (was == last) {
+            was = first;
             ++changed;
+        }
+        before.erase(was);
     }
-    const int removed = (int)before.size() - ((int)m.credits.Credits().GetSize() - added);
+    const int removed = (int)before.size();
     progress.reset();
     const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved);
     if (!notChanged.IsEmpty()) AfxMessageBox(CasesNotChangedText(notChanged), MB_ICONWARNING);

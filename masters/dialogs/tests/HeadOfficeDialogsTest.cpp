@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "controls/AddressChoice.h"
 #include "gui/LongWork.h"
@@ -363,23 +364,31 @@ TEST_F(HeadOfficeDialogs, AutoFixShowsTheMainListAndRunsEitherPass) {
 // takes nothing meanwhile, what the pass asks is asked while it runs, and the dialog closes saying
 // how many creditors the pass changed.
 TEST_F(HeadOfficeDialogs, AutoFixRunsAsLongWorkAndSaysWhatItDid) {
+    const std::vector<CreditRow> usual = {{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
+                                          {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}};
     const struct {
         const char* name;
         bool shift;
+        std::vector<CreditRow> credits;
         const char* asked;
         const char* told;
     } passes[] = {
-        {"the adjustment", false, "未知の社は現在も存在していますか？",
+        {"the adjustment", false, usual, "未知の社は現在も存在していますか？",
          "本店情報の自動付加が終わりました。債権者の本店情報を変更したもの0件、追加したもの0件、削除したもの1件です。"},
-        {"the roster", true, "日本貸金業協会名簿.TXTが読めません",
+        {"the roster", true, usual, "日本貸金業協会名簿.TXTが読めません",
          "本店情報の自動付加が終わりました。債権者の本店情報を変更したもの0件、追加したもの0件、削除したもの0件です。"},
+        // Two creditors of an older list share a code: each is counted once.
+        {"the adjustment over two creditors sharing a code", false,
+         {{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
+          {1, 0, "甲", "支店", "甲銀行", "", "", "", "", "", 1},
+          {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}},
+         "未知の社は現在も存在していますか？",
+         "本店情報の自動付加が終わりました。債権者の本店情報を変更したもの0件、追加したもの0件、削除したもの1件です。"},
     };
     for (const auto& pass : passes) {
         SCOPED_TRACE(pass.name);
         CUiDriver::Instance().Reset();
-        WriteBytes(Other("CREDIT.LST"),
-                   AsString(CreditListBytes({{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
-                                             {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}})));
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(pass.credits)));
         ScriptedAdjust dlg;
         dlg.shift = pass.shift;
         bool pumped = false, askedWhileRunning = false;
