@@ -158,10 +158,11 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& d
 }
 
 CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& moved,
-                                     const EditCaseFn& editCase) {
+                                     const EditCaseFn& editCase, bool* savedOut) {
     // The cases follow only lists that reached the disk: a claim moved to an id the saved list does
     // not hold would name another head office, or none, at the next start.
     const bool saved = honten.SaveHonten() && credits.WriteCreditList();
+    if (savedOut) *savedOut = saved;
     if (!saved || moved.empty()) return {};
     // A claim's id that a user head office holds is shown as that one, not the main list's.
     std::map<int, int> follow;

@@ -668,8 +668,16 @@ void CAdjustHonten::OnOK() {
     }
     const int removed = (int)before.size();
     progress.reset();
-    const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved);
+    bool saved = false;
+    const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved, nullptr, &saved);
     if (!notChanged.IsEmpty()) AfxMessageBox(CasesNotChangedText(notChanged), MB_ICONWARNING);
+    // The list that could not be written was named with its cause: the pass is not done.
+    if (!saved) {
+        AfxMessageBox("債権者データベースまたは本店データベースを保存できなかったため、本店情報の自動付加は終わっていません。",
+                      MB_OK | MB_ICONEXCLAMATION);
+        EndDialog(IDCANCEL);
+        return;
+    }
     AfxMessageBox(CString::Printf("本店情報の自動付加が終わりました。債権者の本店情報を変更したもの%d件、追加したもの%d件、削除したもの%d件です。",
                                   changed, added, removed),
                   MB_OK | MB_ICONINFORMATION);

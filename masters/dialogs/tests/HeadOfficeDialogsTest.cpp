@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/AddressChoice.h"
+#include "core/File.h"
 #include "gui/LongWork.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/HeadOfficeDialogs.h"
@@ -411,6 +412,27 @@ TEST_F(HeadOfficeDialogs, AutoFixRunsAsLongWorkAndSaysWhatItDid) {
 // A creditor list that cannot be read whole (damaged midway, or gone) gives no pass: the head
 // offices of the creditors not read would pass for unused and leave HONTEN.LST. Both lists stay as
 // they are, and the clerk is told that nothing was done.
+// The creditor list held by another PC when the pass writes it: the clerk is told why it could not
+// be written and is not told the pass is done.
+TEST_F(HeadOfficeDialogs, AutoFixWhoseCreditListCannotBeWrittenDoesNotSayItIsDone) {
+    WriteBytes(Other("CREDIT.LST"),
+               AsString(CreditListBytes({{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
+                                         {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}})));
+    const std::string credits = ReadBytes(Other("CREDIT.LST"));
+    CFile other;
+    ASSERT_TRUE(other.Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+    ScriptedAdjust dlg;
+    CUiDriver::Instance().AnswerMessageBox(IDNO);
+    CUiDriver::Instance().OnDialog(CAdjustHonten::IDD, [&](CDialogDriver& d) { d.Click(IDOK); });
+    dlg.DoModal();
+    other.Close();
+    EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), credits);
+    for (const auto& box : CUiDriver::Instance().MessageBoxes())
+        EXPECT_EQ(box.text.Find("本店情報の自動付加が終わりました"), -1);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+              "債権者データベースまたは本店データベースを保存できなかったため、本店情報の自動付加は終わっていません。");
+}
+
 TEST_F(HeadOfficeDialogs, AutoFixOverACreditListNotReadWholeChangesNothing) {
     const std::string whole = AsString(CreditListBytes({{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
                                                         {2, 0, "乙", "本店", "乙信販", "", "", "", "", "", 2}}));
