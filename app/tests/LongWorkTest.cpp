@@ -906,7 +906,8 @@ struct StoppedWork {
 // Whatever the work, 中止 in its middle leaves the earlier result (or none where there was none)
 // and says how far the work got: the XML export over an earlier full one, the upload to a server
 // that keeps the post waiting, the court-date overview's and the to-do list's loads of every
-// debtor, the merge of the document folders while it still reads them.
+// debtor, the merge of the document folders while it still reads them. What it says it did counts
+// only what was done: not a case another PC held, nor a notice whose form the clerk left unchosen.
 TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
     const std::string out = m_root + "/all.xml", config = m_root + "/config", mergeFrom = m_root + "/otherdoc";
     // The bulk window's own work has begun (its button was pressed).
