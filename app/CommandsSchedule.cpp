@@ -77,7 +77,9 @@ void RegisterScheduleCommands() {
     };
     host.loadStopped = [] {
         CMainFrame* frame = MainFrame();
-        return frame && frame->m_debtors.LoadStopped();
+        // While another reading goes on the view's load did not run: an earlier load's 中止 is not
+        // this one's.
+        return frame && !frame->m_debtors.ReadingEveryFolder() && frame->m_debtors.LoadStopped();
     };
     host.loadedList = [] {
         CMainFrame* frame = MainFrame();

@@ -160,9 +160,10 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& d
 }
 
 CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& numbered,
-                                     const EditCaseFn& editCase) {
+                                     const EditCaseFn& editCase, bool* savedOut) {
     // The cases follow only lists that reached the disk: a claim moved to an id the saved list does
     // not hold would name another head office, or none, at the next start.
+    if (savedOut) *savedOut = false;
     if (!honten.SaveHonten()) return {};
     // A head office this pass numbered goes to a fresh id where another PC's pass gave the same id
     // meanwhile: its creditors and what follows it go there too, not to the other PC's.
@@ -174,6 +175,7 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
             if (to == m.from) to = m.to;
     }
     const bool saved = credits.WriteCreditList();
+    if (savedOut) *savedOut = saved;
     if (!saved || moved.empty()) return {};
     // A claim's id that a user head office holds is shown as that one, not the main list's.
     std::map<int, int> follow;

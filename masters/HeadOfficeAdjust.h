@@ -43,9 +43,10 @@ constexpr int kMakerHontenIdLimit = 4000;
 std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const CHeadOfficeAdjustHooks& hooks);
 // Writes both lists after a pass, then moves the claims of every case of the office from each head
 // office numbered anew to its new id (a claim whose id a user head office holds shows that one and
-// stays). Gives the debtors whose cases could not be changed (held by another PC).
+// stays). Gives the debtors whose cases could not be changed (held by another PC); saved, when
+// given, tells whether both lists were written (the cases are not changed otherwise).
 CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& moved,
-                                     const EditCaseFn& editCase = nullptr);
+                                     const EditCaseFn& editCase = nullptr, bool* saved = nullptr);
 
 // The roster's file name in the OTHER folder.
 extern const char kRosterFileName[];

@@ -29,7 +29,8 @@ public:
 struct CScheduleHost {
     // Loads every debtor of the list in full and returns the list (the frame's records).
     std::function<std::vector<CCust*>()> loadAllDebtors;
-    // Whether the last loadAllDebtors was stopped by 中止 (its list then holds a part of the debtors).
+    // Whether the last loadAllDebtors was stopped by 中止 (its list then holds a part of the debtors);
+    // false when it loaded nothing because another reading of every folder goes on.
     std::function<bool()> loadStopped;
     // The frame's debtor records as they are (the court-date overview's rows).
     std::function<std::vector<CCust*>()> loadedList;

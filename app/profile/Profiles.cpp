@@ -134,7 +134,11 @@ int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount
     if (debtors) {
         const bool whole = debtors->LoadAllDebtors(FALSE);
         debtors->loadedList.RemoveAll();
-        if (!whole) return 0;
+        // The office's account is already the new one: the clerk must know that no case took it.
+        if (!whole) {
+            AfxMessageBox("債務者の読み込みを中止したため、債務者の口座情報は変更していません。", MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
     }
     int changed = 0;
     // Every debtor's file is read (and the ones with the old account rewritten): the program takes

@@ -51,6 +51,7 @@
 #include "exchange/dialogs/MergeDialogs.h"
 #include "exchange/dialogs/XmlOutDialog.h"
 #include "gui/LongWork.h"
+#include "gui/WinApp.h"
 #include "app/tests/HeadOfficeMerge.h"
 #include "online/dialogs/MailDialogs.h"
 #include "online/dialogs/UpdateDialogs.h"
@@ -59,6 +60,7 @@
 #include "online/HttpFormPost.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/Daifuku.h"
 #include "masters/dialogs/HeadOfficeDialogs.h"
 #include "masters/dialogs/ListCommands.h"
 #include "model/CaseFiles.h"
@@ -961,11 +963,17 @@ struct StoppedWork {
 // Whatever the work, 中止 in its middle leaves the earlier result (or none where there was none)
 // and says how far the work got: the XML export over an earlier full one, the upload to a server
 // that keeps the post waiting, the court-date overview's and the to-do list's loads of every
-// debtor, the merge of the document folders while it still reads them.
+// debtor, the merge of the document folders while it still reads them. What it says it did counts
+// only what was done: not a case another PC held, nor a notice whose form the clerk left unchosen.
 TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
     const std::string out = m_root + "/all.xml", config = m_root + "/config", mergeFrom = m_root + "/otherdoc";
     // The bulk window's own work has begun (its button was pressed).
     bool inBulkWork = false;
+    // A case another PC holds open; whether the work asked the question at which the clerk stops it.
+    std::unique_ptr<CFile> held;
+    bool askedHere = false;
+    // The to-do view's rebuilds before the work.
+    int rebuildsBefore = 0;
     StalledServer server;
     ASSERT_NE(server.port, 0u);
     Start();
@@ -1122,6 +1130,78 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
          },
          [] {},  // no form was asked for: no notice was begun
          "通知書の作成を中止しました（2件中0件を作成）。"},
+        {"全て請求済み stopped at a case another PC holds",
+         [&] {
+             // Each of the three has an advance to bill.
+             for (int i = 0; i < 3; ++i) {
+                 CCust c;
+                 c.filePath = (m_data + "/" + std::to_string(1000 + i) + ".CUS").c_str();
+                 ASSERT_EQ(c.ReloadIfNewer(true), 1);
+                 auto* advance = new CDaifuku;
+                 advance->Val = 1200;
+                 advance->Comment = "切手代";
+                 advance->TatekaeFlag = 1;
+                 c.Demand.ledger.Add(advance);
+                 c.SetModified();
+                 ASSERT_TRUE(c.SaveToFile());
+             }
+             held = std::make_unique<CFile>();
+             ASSERT_TRUE(held->Open((m_data + "/1001.CUS").c_str(), CFile::modeWrite | CFile::shareDenyWrite));
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] { return askedHere; },
+         [&] {
+             Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                 auto* page = dynamic_cast<CMenuPage1*>(static_cast<CMenuMain&>(d.Dialog()).CurrentPage());
+                 ASSERT_NE(page, nullptr);
+                 Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& c) { c.Click(IDOK); });
+                 // The clerk gives up on the held case, then presses 中止.
+                 Ui().OnDialog(CCheckRetry::IDD, [&](CDialogDriver& c) {
+                     askedHere = true;
+                     AfxPumpWaitingMessages();
+                     c.Click(IDCANCEL);
+                 });
+                 CDialogDriver(*page).Click(CMenuPage1::IDC_MARK_ALL);
+                 d.End(IDCANCEL);
+             });
+             m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+         },
+         [&] {
+             held.reset();
+             askedHere = false;
+             // The first case was billed, the held one was not, the third was not reached.
+             for (int i = 0; i < 3; ++i) {
+                 CCust c;
+                 c.filePath = (m_data + "/" + std::to_string(1000 + i) + ".CUS").c_str();
+                 ASSERT_EQ(c.ReloadIfNewer(true), 1);
+                 EXPECT_EQ(c.Demand.bills.GetSize(), i == 0 ? 1 : 0) << i;
+             }
+         },
+         "請求済みへの変更を中止しました（3件中1件を変更）。"},
+        {"印刷 stopped after the clerk chose no form for the first debtor",
+         [&] { CProgressWnd::s_showAfterMs = 0; },
+         [&] { return askedHere; },
+         [&] {
+             Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                 auto* page = dynamic_cast<CMenuPage1*>(static_cast<CMenuMain&>(d.Dialog()).CurrentPage());
+                 ASSERT_NE(page, nullptr);
+                 Ui().OnDialog(CSelectCust::IDD, [&](CDialogDriver& c) {
+                     c.Click(CSelectCust::IDC_SELECT_ALL);
+                     c.Click(IDOK);
+                 });
+                 // The first one's form: the clerk chooses none (no notice is made), then presses 中止.
+                 Ui().OnDialog(159, [&](CDialogDriver& c) {
+                     askedHere = true;
+                     AfxPumpWaitingMessages();
+                     c.End(IDCANCEL);
+                 });
+                 CDialogDriver(*page).Click(CMenuPage1::IDC_PRINT_EACH);
+                 d.End(IDCANCEL);
+             });
+             m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+         },
+         [&] { askedHere = false; },
+         "通知書の作成を中止しました（3件中0件を作成）。"},
         {"メモ欄への文章の挿入 while it reads the debtors",
          [&] {
              std::ofstream(m_root + "/memo.csv", std::ios::binary) << (const char*)CString("管理番号\r\n003\r\n");
@@ -1143,6 +1223,24 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
          [&] { m_frame->SendMessage(WM_COMMAND, 32916); },
          [] {},
          "債務者の読み込みを中止したため、取り込んでいません。"},
+        {"the office's new account carried to every debtor while it reads the debtors",
+         [&] {
+             UserEnv().env.account.Number = "1234567";
+             Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
+                 d.Click(CUserInfo::IDC_ACCOUNT);
+                 d.Click(IDOK);
+             });
+             Ui().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+                 d.SetText(CAccountSmall::IDC_NUMBER, "9999999");
+                 d.Click(IDOK);
+             });
+             Ui().AnswerMessageBox(IDYES);
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [] { return true; },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32803); },  // 使用者情報
+         [] {},
+         "債務者の読み込みを中止したため、債務者の口座情報は変更していません。"},
         {"単独復元 of five debtors",
          [&] {
              // Each backup holds another name than its case.
@@ -1175,6 +1273,63 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
         {"ToDo's load of every debtor",
          [&] { CProgressWnd::s_showAfterMs = 0; },
          [] { return true; },
+         [&] { m_app->SwitchView(3); },
+         [&] {
+             auto* todo = dynamic_cast<CToDoListView*>(m_frame->GetActiveView());
+             ASSERT_NE(todo, nullptr);
+             EXPECT_TRUE(todo->m_items.empty()) << "the tasks of part of the office were listed";
+             EXPECT_EQ(todo->m_list.GetItemCount(), 0);
+             m_app->SwitchView(0);
+             m_view = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+             ASSERT_NE(m_view, nullptr);
+         },
+         "債務者の読み込みを中止したため、ToDoリストは表示しません。"},
+        {"一括処理's reading after the to-do list's load was stopped, with a case another PC made",
+         [&] {
+             // The to-do list shows nothing after its load was stopped; then another PC registers a
+             // case, which the reading of every folder of 一括処理 meets.
+             CProgressWnd::s_showAfterMs = 0;
+             CLongWork::OnFirstPumpForTest([] {
+                 CWnd* button = CLongWork::ShownWindow() ? CLongWork::ShownWindow()->GetDlgItem(IDCANCEL) : nullptr;
+                 ASSERT_NE(button, nullptr);
+                 CRect r;
+                 button->GetClientRect(&r);
+                 UiInput::Mouse(button, MouseAction::Click, r.CenterPoint());
+             });
+             m_app->SwitchView(3);
+             auto* todo = dynamic_cast<CToDoListView*>(m_frame->GetActiveView());
+             ASSERT_NE(todo, nullptr);
+             ASSERT_EQ(Ui().LastMessageBoxText(), "債務者の読み込みを中止したため、ToDoリストは表示しません。");
+             Ui().Reset();
+             rebuildsBefore = todo->m_rebuilds;
+             Debtor("1997.CUS", 1997, "久保九郎");
+             Ui().OnDialog(CMenuMain::IDD, [](CDialogDriver& d) { d.End(IDCANCEL); });
+         },
+         [&] {
+             auto* todo = dynamic_cast<CToDoListView*>(m_frame->GetActiveView());
+             return todo && todo->m_rebuilds > rebuildsBefore;
+         },
+         [&] { m_frame->SendMessage(WM_COMMAND, ID_BATCH); },
+         [&] {
+             // Nobody stopped the to-do list's load this time.
+             for (const auto& box : Ui().MessageBoxes())
+                 EXPECT_EQ(box.text.Find("ToDoリストは表示しません"), -1) << CodePage::ToUtf8(box.text);
+             m_app->SwitchView(0);
+             m_view = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+             ASSERT_NE(m_view, nullptr);
+         },
+         ""},
+        {"ToDo's load after a case another PC made meanwhile remade its rows",
+         [&] {
+             // Registered by the other PC since this one read the list: the load's reading of the
+             // folders tells the view its rows changed.
+             Debtor("1998.CUS", 1998, "後藤八郎");
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] {
+             auto* todo = dynamic_cast<CToDoListView*>(m_frame->GetActiveView());
+             return todo && todo->m_rebuilds > 0;
+         },
          [&] { m_app->SwitchView(3); },
          [&] {
              auto* todo = dynamic_cast<CToDoListView*>(m_frame->GetActiveView());

@@ -615,11 +615,19 @@ void CAdjustHonten::OnOK() {
     // The pass reads the list afresh: changes not yet written would be lost.
     if (AppServices().dirtyMask & CCreditDatabase::kDirtyCredit) m.credits.SaveCreditList();
     m.credits.ClearCredits();
-    m.credits.LoadAllCredits();
-    // Each creditor's head office before the pass (by its code), to say afterwards what it changed.
-    std::map<int, int> before;
+    // A list not read whole (damaged, or gone) would make the head offices of the creditors not
+    // read pass for unused: the pass would drop them from HONTEN.LST.
+    if (!m.credits.LoadAllCredits()) {
+        progress.reset();
+        AfxMessageBox("債権者データベースを読み込めないため、本店情報の自動付加を行いませんでした。", MB_OK | MB_ICONEXCLAMATION);
+        EndDialog(IDCANCEL);
+        return;
+    }
+    // Each creditor's head office before the pass (by its code; an older list may give two the same
+    // code), to say afterwards what it changed.
+    std::multimap<int, int> before;
     for (INT_PTR i = 0; i < m.credits.Credits().GetSize(); ++i)
-        before[m.credits.Credits()[i]->code] = m.credits.Credits()[i]->headOfficeId;
+        before.emplace(m.credits.Credits()[i]->code, m.credits.Credits()[i]->headOfficeId);
     CHeadOfficeAdjustHooks hooks;
     int steps = 0;
     hooks.status = [this, &progress, &steps](const CString& text) {
@@ -646,19 +654,36 @@ void CAdjustHonten::OnOK() {
     } else {
         moved = AdjustHeadOffices(m.honten, m.credits, hooks);
     }
+    // Each creditor after the pass takes one of its code from before (one with the same head office
+    // first); what is left of before was removed.
     int changed = 0, added = 0;
     for (INT_PTR i = 0; i < m.credits.Credits().GetSize(); ++i) {
         const CCredit* c = m.credits.Credits()[i];
-        const auto was = before.find(c->code);
-        if (was == before.end())
+        auto [first, last] = before.equal_range(c->code);
+        if (first == last) {
             ++added;
-        else if (was->second != c->headOfficeId)
+            continue;
+        }
+        auto was = first;
+        while (was != last && was->second != c->headOfficeId) ++was;
+        if (was == last) {
+            was = first;
             ++changed;
+        }
+        before.erase(was);
     }
-    const int removed = (int)before.size() - ((int)m.credits.Credits().GetSize() - added);
+    const int removed = (int)before.size();
     progress.reset();
-    const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved);
+    bool saved = false;
+    const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved, nullptr, &saved);
     if (!notChanged.IsEmpty()) AfxMessageBox(CasesNotChangedText(notChanged), MB_ICONWARNING);
+    // The list that could not be written was named with its cause: the pass is not done.
+    if (!saved) {
+        AfxMessageBox("債権者データベースまたは本店データベースを保存できなかったため、本店情報の自動付加は終わっていません。",
+                      MB_OK | MB_ICONEXCLAMATION);
+        EndDialog(IDCANCEL);
+        return;
+    }
     AfxMessageBox(CString::Printf("本店情報の自動付加が終わりました。債権者の本店情報を変更したもの%d件、追加したもの%d件、削除したもの%d件です。",
                                   changed, added, removed),
                   MB_OK | MB_ICONINFORMATION);

@@ -203,6 +203,12 @@ void CToDoListView::RebuildRows() {
     // they pointed at may be gone.
     m_items.clear();
     FillList();
+    // Told by this view's own load (another PC's case met on the way): the rows are made when that
+    // load ends whole, never from the part read so far.
+    if (m_loading) {
+        m_list.Invalidate();
+        return;
+    }
     // The tasks of the whole office, as when the view opened; a list just emptied for a rebuild
     // has nothing to load yet (its rebuild tells again).
     IDebtorFolders* folders = ScheduleHost().folders;

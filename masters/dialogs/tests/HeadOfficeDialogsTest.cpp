@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "controls/AddressChoice.h"
+#include "core/File.h"
 #include "gui/LongWork.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/HeadOfficeDialogs.h"
@@ -10,6 +15,7 @@
 #include "masters/tests/PostCodeFixture.h"
 #include "model/Cust.h"
 #include "testing/MessageBoxDriver.h"
+#include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 
 namespace {
@@ -359,23 +365,31 @@ TEST_F(HeadOfficeDialogs, AutoFixShowsTheMainListAndRunsEitherPass) {
 // takes nothing meanwhile, what the pass asks is asked while it runs, and the dialog closes saying
 // how many creditors the pass changed.
 TEST_F(HeadOfficeDialogs, AutoFixRunsAsLongWorkAndSaysWhatItDid) {
+    const std::vector<CreditRow> usual = {{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
+                                          {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}};
     const struct {
         const char* name;
         bool shift;
+        std::vector<CreditRow> credits;
         const char* asked;
         const char* told;
     } passes[] = {
-        {"the adjustment", false, "未知の社は現在も存在していますか？",
+        {"the adjustment", false, usual, "未知の社は現在も存在していますか？",
          "本店情報の自動付加が終わりました。債権者の本店情報を変更したもの0件、追加したもの0件、削除したもの1件です。"},
-        {"the roster", true, "日本貸金業協会名簿.TXTが読めません",
+        {"the roster", true, usual, "日本貸金業協会名簿.TXTが読めません",
          "本店情報の自動付加が終わりました。債権者の本店情報を変更したもの0件、追加したもの0件、削除したもの0件です。"},
+        // Two creditors of an older list share a code: each is counted once.
+        {"the adjustment over two creditors sharing a code", false,
+         {{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
+          {1, 0, "甲", "支店", "甲銀行", "", "", "", "", "", 1},
+          {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}},
+         "未知の社は現在も存在していますか？",
+         "本店情報の自動付加が終わりました。債権者の本店情報を変更したもの0件、追加したもの0件、削除したもの1件です。"},
     };
     for (const auto& pass : passes) {
         SCOPED_TRACE(pass.name);
         CUiDriver::Instance().Reset();
-        WriteBytes(Other("CREDIT.LST"),
-                   AsString(CreditListBytes({{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
-                                             {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}})));
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(pass.credits)));
         ScriptedAdjust dlg;
         dlg.shift = pass.shift;
         bool pumped = false, askedWhileRunning = false;
@@ -392,6 +406,64 @@ TEST_F(HeadOfficeDialogs, AutoFixRunsAsLongWorkAndSaysWhatItDid) {
         EXPECT_TRUE(askedWhileRunning);
         EXPECT_FALSE(CLongWork::Running());
         EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), pass.told);
+    }
+}
+
+// A creditor list that cannot be read whole (damaged midway, or gone) gives no pass: the head
+// offices of the creditors not read would pass for unused and leave HONTEN.LST. Both lists stay as
+// they are, and the clerk is told that nothing was done.
+// The creditor list held by another PC when the pass writes it: the clerk is told why it could not
+// be written and is not told the pass is done.
+TEST_F(HeadOfficeDialogs, AutoFixWhoseCreditListCannotBeWrittenDoesNotSayItIsDone) {
+    WriteBytes(Other("CREDIT.LST"),
+               AsString(CreditListBytes({{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
+                                         {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}})));
+    const std::string credits = ReadBytes(Other("CREDIT.LST"));
+    CFile other;
+    ASSERT_TRUE(other.Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+    ScriptedAdjust dlg;
+    CUiDriver::Instance().AnswerMessageBox(IDNO);
+    CUiDriver::Instance().OnDialog(CAdjustHonten::IDD, [&](CDialogDriver& d) { d.Click(IDOK); });
+    dlg.DoModal();
+    other.Close();
+    EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), credits);
+    for (const auto& box : CUiDriver::Instance().MessageBoxes())
+        EXPECT_EQ(box.text.Find("本店情報の自動付加が終わりました"), -1);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+              "債権者データベースまたは本店データベースを保存できなかったため、本店情報の自動付加は終わっていません。");
+}
+
+TEST_F(HeadOfficeDialogs, AutoFixOverACreditListNotReadWholeChangesNothing) {
+    const std::string whole = AsString(CreditListBytes({{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
+                                                        {2, 0, "乙", "本店", "乙信販", "", "", "", "", "", 2}}));
+    const struct {
+        const char* name;
+        bool shift;
+        const char* credits;  // CREDIT.LST's bytes, or none
+    } lists[] = {
+        {"the adjustment over a list damaged in its second creditor", false, "damaged"},
+        {"the roster over a list damaged in its second creditor", true, "damaged"},
+        {"the adjustment with no creditor list", false, nullptr},
+    };
+    const std::string honten = ReadBytes(Other("HONTEN.LST"));
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        CUiDriver::Instance().Reset();
+        std::filesystem::remove(Other("CREDIT.LST"));
+        if (list.credits) WriteBytes(Other("CREDIT.LST"), whole.substr(0, whole.size() - 3));
+        ScriptedAdjust dlg;
+        dlg.shift = list.shift;
+        CUiDriver::Instance().OnDialog(CAdjustHonten::IDD, [&](CDialogDriver& d) { d.Click(IDOK); });
+        dlg.DoModal();
+        EXPECT_FALSE(CLongWork::Running());
+        EXPECT_EQ(ReadBytes(Other("HONTEN.LST")), honten) << "a head office was dropped";
+        if (list.credits) {
+            EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), whole.substr(0, whole.size() - 3));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(Other("CREDIT.LST")));
+        }
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+                  "債権者データベースを読み込めないため、本店情報の自動付加を行いませんでした。");
     }
 }
 

@@ -71,8 +71,7 @@ bool CMenuPage1::PrintFor(size_t position, bool printAtOnce) {
     doc.cust = &cust;
     doc.date = m_month;
     doc.printAtOnce = printAtOnce;
-    RequestBulkDocument(doc);
-    return true;
+    return RequestBulkDocument(doc) > 0;
 }
 
 void CMenuPage1::OnPrintEach() {
@@ -88,9 +87,10 @@ void CMenuPage1::OnPrintEach() {
         CSelectCust dlg(this);
         for (size_t p : candidates) dlg.m_names.push_back(m_pOwner->Debtors()[p]->Name);
         if (dlg.DoModal() != IDOK) return;
-        // Each notice is made on its own: 中止 keeps those made so far and says how far it got.
+        // Each notice is made on its own: 中止 keeps those made so far and says how many were made
+        // (not those whose form the clerk left unchosen or whose case another PC held).
         const int total = (int)dlg.m_chosen.size();
-        int done = 0;
+        int done = 0, made = 0;
         bool stopped = false;
         {
             CProgressWnd progress(m_pOwner, "通知書を作成しています...", total);
@@ -99,13 +99,14 @@ void CMenuPage1::OnPrintEach() {
                     stopped = true;
                     break;
                 }
-                if (chosen >= 0 && chosen < (int)candidates.size()) PrintFor(candidates[(size_t)chosen], dlg.m_bAtOnce != 0);
+                if (chosen >= 0 && chosen < (int)candidates.size() && PrintFor(candidates[(size_t)chosen], dlg.m_bAtOnce != 0))
+                    ++made;
                 ++done;
             }
         }
         if (stopped) {
             RefreshList();
-            AfxMessageBox(CString::Printf("通知書の作成を中止しました（%d件中%d件を作成）。", total, done));
+            AfxMessageBox(CString::Printf("通知書の作成を中止しました（%d件中%d件を作成）。", total, made));
             return;
         }
     }

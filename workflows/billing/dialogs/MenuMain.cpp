@@ -285,8 +285,9 @@ void CMenuPage1::OnMarkAllBilled() {
     for (CCust* cust : m_pOwner->Debtors())
         if (cust && IsExtendedDebtor(*cust)) extended.push_back(cust);
     // Each case is billed on its own, under its lock: 中止 leaves the cases done so far billed and
-    // the rest as they were, and says how far it got.
-    int done = 0;
+    // the rest as they were, and says how many it changed (not those billed before, held by another
+    // PC or with nothing to bill).
+    int done = 0, changed = 0;
     bool stopped = false;
     {
         CProgressWnd progress(m_pOwner, "請求済みに変更しています...", (int)extended.size());
@@ -302,17 +303,21 @@ void CMenuPage1::OnMarkAllBilled() {
                 confirm.m_strText.Format("%sを請求済みに変更します。", cust->Name.GetString());
                 if (confirm.DoModal() == IDOK) ask = false;
             }
-            ChangeCaseUnderLock(*cust, [this](CCust& c) {
-                if (c.FindBillMonth(m_month)) return;
-                CAppInvoiceCounter counter;
-                if (CreateMonthlyBill(c, Today(), m_month, counter)) c.AddLogLine("請求書済みに変更");
-            });
+            bool billed = false;
+            if (ChangeCaseUnderLock(*cust, [this, &billed](CCust& c) {
+                    if (c.FindBillMonth(m_month)) return;
+                    CAppInvoiceCounter counter;
+                    billed = CreateMonthlyBill(c, Today(), m_month, counter) != nullptr;
+                    if (billed) c.AddLogLine("請求書済みに変更");
+                }) &&
+                billed)
+                ++changed;
             ++done;
         }
     }
     RefreshList();
     if (stopped)
-        AfxMessageBox(CString::Printf("請求済みへの変更を中止しました（%d件中%d件を変更）。", (int)extended.size(), done));
+        AfxMessageBox(CString::Printf("請求済みへの変更を中止しました（%d件中%d件を変更）。", (int)extended.size(), changed));
 }
 
 void CMenuPage1::OnReconcile() {

@@ -62,7 +62,8 @@ public:
     afx_msg void OnSearchDebtor();
     afx_msg void OnExportCsv();
     // The notice of the debtor at a position of the bulk list: its month's invoice made first
-    // (under the debtor lock) when it is missing. False when the lock was refused.
+    // (under the debtor lock) when it is missing. False when the lock was refused or no notice was
+    // made (no form chosen, or the document failed).
     bool PrintFor(size_t position, bool printAtOnce);
     // A double click on a row: the case opens at its billing page; with ctrl a quick receipt.
     void OpenRow(int row, bool ctrl);
