@@ -834,8 +834,10 @@ void CWnd::SetWindowText(LPCTSTR text) {
     if (!w) return;
     CString s(text);
     if (auto* l = qobject_cast<QLabel*>(w)) {
-        l->setProperty("velto.text", ToQ(s));
-        l->setText(ToQ(ControlStyle(w) & SS_NOPREFIX ? s : StripMnemonic(s)));
+        // One conversion where the shown text is the text itself (no mnemonic marks in it).
+        const QString q = ToQ(s);
+        l->setProperty("velto.text", q);
+        l->setText(ControlStyle(w) & SS_NOPREFIX || s.Find('&') < 0 ? q : ToQ(StripMnemonic(s)));
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(ToQ(s));
         // The caret goes before the first character, so a text longer than the box shows its start.
