@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Exception.h"
-#include "core/File.h"
+#include "core/FileTime.h"
 #include "core/MessageBox.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
@@ -151,8 +151,8 @@ void CToDoListView::BuildItems() {
     std::unordered_map<const CCustToDo*, __time64_t> modified;
     clock.custModified = [&modified](const CCustToDo& set) -> __time64_t {
         const auto [at, added] = modified.try_emplace(&set, -1);
-        CFileStatus status;
-        if (added && CFile::GetStatus(set.m_strCustPath.GetString(), status)) at->second = status.m_mtime.GetTime();
+        __time64_t moment = -1;
+        if (added && GetFileModifiedTime(set.m_strCustPath.GetString(), moment)) at->second = moment;
         return at->second;
     };
     BuildToDoItems(m_items, debtors, *sets, store->Rules(), clock);
