@@ -835,8 +835,8 @@ END_MESSAGE_MAP()
 CTreeListCtrl::CTreeListCtrl() = default;
 CTreeListCtrl::~CTreeListCtrl() { SetImageList(nullptr, LVSIL_SMALL); }
 
-CTreeItem* CTreeListCtrl::InsertItem(const char* text, int, void* record, void* data, BYTE icon, int expanded,
-                                     int hasChildren, int, CTreeItem* parent) {
+CTreeItem* CTreeListCtrl::NewItem(const char* text, void* record, void* data, BYTE icon, int expanded,
+                                  int hasChildren) {
     auto* item = new CTreeItem;
     item->texts[0] = text ? text : "";
     item->record = record;
@@ -845,10 +845,28 @@ CTreeItem* CTreeListCtrl::InsertItem(const char* text, int, void* record, void* 
     item->expanded = expanded;
     item->hasChildren = hasChildren;
     item->backColor = 0xFFFFFF;
+    return item;
+}
+
+CTreeItem* CTreeListCtrl::InsertItem(const char* text, int, void* record, void* data, BYTE icon, int expanded,
+                                     int hasChildren, int, CTreeItem* parent) {
+    CTreeItem* item = NewItem(text, record, data, icon, expanded, hasChildren);
     AddItem(item, parent);
     int row = GetItemRow(item);
     if (row >= 0) SetItemImage(row, icon & 0x0F);
     return item;
+}
+
+void CTreeListCtrl::AddTopItems(const CTreeItemList& items) {
+    // The list holds the texts of its columns only, as SetItemText leaves it.
+    const int columns = std::min(std::max(1, GetColumnCount()), kTreeColumns);
+    std::vector<CListCtrl::CRow> rows;
+    rows.reserve(items.size());
+    for (CTreeItem* item : items) {
+        AttachItem(item, nullptr);
+        rows.push_back({item->texts, columns, (DWORD_PTR)item, item->icon & 0x0F});
+    }
+    CListCtrl::InsertItems(GetItemCount(), rows.data(), (int)rows.size());
 }
 
 int CTreeListCtrl::SetItemText(CTreeItem* item, int column, const char* text, int code) {

@@ -207,6 +207,13 @@ public:
     void InitImageList();
     CTreeItem* InsertItem(const char* text, int unused1, void* record, void* data, BYTE icon, int expanded,
                           int hasChildren, int unused2, CTreeItem* parent);
+    // An item as InsertItem makes it, in no tree yet: the caller sets its other columns' texts and
+    // formats (texts, formats) as SetItemText would and adds it with AddTopItems.
+    static CTreeItem* NewItem(const char* text, void* record, void* data, BYTE icon, int expanded, int hasChildren);
+    // Adds childless items of NewItem at the top level below the last row, each row as InsertItem
+    // and SetItemText leave it, as one change of the list: thousands of rows added one by one each
+    // tell the list's view, and each text set finds its row again. The control owns the items.
+    void AddTopItems(const CTreeItemList& items);
     int SetItemText(CTreeItem* item, int column, const char* text, int code);
     void Expand(CTreeItem* item) { ExpandRows(item); }
     void Collapse(CTreeItem* item) { CollapseRows(item); }

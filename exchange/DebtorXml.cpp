@@ -1103,6 +1103,8 @@ XmlExportResult WriteXmlExportFile(const CString& path, const CCustPtrArray& cas
         w.text.clear();
         return 0;
     };
+    // The text goes to the file in large writes, not one for each debtor.
+    constexpr size_t kXmlWriteChunk = 1 << 20;
     // A stop fails the replacement: its temporary file goes and the earlier file stays.
     const int error = ReplaceNativeFile(ToNativePath(path), [&](int fd) {
         w.text = XmlWriter::Declaration(w.uploadForm);
@@ -1121,7 +1123,9 @@ XmlExportResult WriteXmlExportFile(const CString& path, const CCustPtrArray& cas
                     progress->Debtor(text, i, result.count);
                 }
                 xml.WriteCustXml(*c, progress);
-                if (int e = flush(fd)) return e;
+                if (w.text.size() >= kXmlWriteChunk) {
+                    if (int e = flush(fd)) return e;
+                }
             }
             result.done = i + 1;
             if (progress && result.done < result.count && progress->CancelRequested()) return ECANCELED;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "core/CodePage.h"
 #include "core/Exception.h"
@@ -23,6 +24,82 @@ void XmlAppendReference(std::string& out, const char* ch, int len) {
     }
 }
 
+// What each single byte of a value becomes in a form: null where it stands for itself, "" where
+// it is dropped (control characters have no place in XML 1.0 text).
+struct CXmlEscapes {
+    const char* text[256] = {};
+    explicit CXmlEscapes(bool upload) {
+        for (int c = 0; c < 0x20; ++c) text[c] = "";
+        text[(unsigned char)'&'] = "&amp;";
+        text[(unsigned char)'<'] = "&lt;";
+        text[(unsigned char)'>'] = "&gt;";
+        if (upload) {
+            text[(unsigned char)'\\'] = "\\\\";
+            text[(unsigned char)'\''] = "\\&apos;";
+            text[(unsigned char)'"'] = "\\&quot;";
+            text[(unsigned char)' '] = "#x20";
+            text[(unsigned char)'\r'] = "#xD";
+            text[(unsigned char)'\n'] = "#xA";
+            text[(unsigned char)'\t'] = "#x9";
+        } else {
+            text[(unsigned char)'\''] = "&apos;";
+            text[(unsigned char)'"'] = "&quot;";
+            text[(unsigned char)'\t'] = nullptr;
+            text[(unsigned char)'\r'] = nullptr;
+            text[(unsigned char)'\n'] = nullptr;
+        }
+    }
+};
+
+// Appends value escaped in one pass: runs that need nothing are copied whole. A double-byte
+// character is never split, and its trail byte (0x5C among them) is never taken for ASCII.
+void XmlAppendEscaped(std::string& out, std::string_view value, bool uploadForm) {
+    static const CXmlEscapes normal(false), upload(true);
+    const char* const* escapes = (uploadForm ? upload : normal).text;
+    const char* p = value.data();
+    const size_t n = value.size();
+    size_t run = 0;
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (IsSjisLeadByte(c) && i + 1 < n) {
+            if (!uploadForm && XmlOutsideJis0208(c)) {
+                out.append(p + run, i - run);
+                XmlAppendReference(out, p + i, 2);
+                run = i + 2;
+            }
+            i += 2;
+            continue;
+        }
+        if (const char* e = escapes[c]) {
+            out.append(p + run, i - run);
+            out += e;
+            run = i + 1;
+        }
+        ++i;
+    }
+    out.append(p + run, n - run);
+}
+
+// The n bytes added at the end of out, to be filled by the caller: a line is put together in
+// place instead of by one append for each of its pieces.
+char* XmlGrow(std::string& out, size_t n) {
+    const size_t at = out.size();
+    out.resize(at + n);
+    return out.data() + at;
+}
+
+char* XmlPut(char* p, std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+bool XmlAllAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 const char* XmlWriter::Declaration(bool upload) {
@@ -34,72 +111,73 @@ std::string ToUtf8ForXml(const CString& text, bool uploadForm) {
 }
 
 std::string XmlValueText(const CString& value, bool uploadForm) {
-    const std::string& s = value.str();
     std::string out;
-    out.reserve(s.size() + 16);
-    for (size_t i = 0; i < s.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (IsSjisLeadByte(c) && i + 1 < s.size()) {
-            if (!uploadForm && XmlOutsideJis0208(c)) XmlAppendReference(out, &s[i], 2);
-            else out.append(s, i, 2);
-            ++i;
-            continue;
-        }
-        // Control characters have no place in XML 1.0 text.
-        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') continue;
-        if (uploadForm) {
-            switch (c) {
-            case '\\': out += "\\\\"; continue;
-            case '\'': out += "\\&apos;"; continue;
-            case '"': out += "\\&quot;"; continue;
-            case '&': out += "&amp;"; continue;
-            case '<': out += "&lt;"; continue;
-            case '>': out += "&gt;"; continue;
-            case ' ': out += "#x20"; continue;
-            case '\r': out += "#xD"; continue;
-            case '\n': out += "#xA"; continue;
-            case '\t': out += "#x9"; continue;
-            default: break;
-            }
-        } else {
-            switch (c) {
-            case '&': out += "&amp;"; continue;
-            case '\'': out += "&apos;"; continue;
-            case '"': out += "&quot;"; continue;
-            case '<': out += "&lt;"; continue;
-            case '>': out += "&gt;"; continue;
-            default: break;
-            }
-        }
-        out += static_cast<char>(c);
-    }
+    out.reserve(value.str().size() + 16);
+    XmlAppendEscaped(out, value.str(), uploadForm);
     return uploadForm ? CodePage::ToUtf8(CString(out)) : out;
 }
 
 void XmlWriter::Indent() { text.append(static_cast<size_t>(indent > 0 ? indent : 0), ' '); }
 
-void XmlWriter::Element(const char* name, const std::string& value) {
-    Indent();
-    text += "<";
-    text += name;
-    text += ">";
-    text += value;
-    text += "</";
-    text += name;
-    text += ">\r\n";
+void XmlWriter::Tag(std::string_view before, const char* name, std::string_view after) {
+    const size_t spaces = static_cast<size_t>(indent > 0 ? indent : 0);
+    const std::string_view n(name);
+    char* p = XmlGrow(text, spaces + before.size() + n.size() + after.size());
+    std::memset(p, ' ', spaces);
+    p = XmlPut(XmlPut(p + spaces, before), n);
+    XmlPut(p, after);
+}
+
+void XmlWriter::EndTag(const char* name) {
+    const std::string_view n(name);
+    char* p = XmlGrow(text, n.size() + 5);
+    p = XmlPut(XmlPut(p, "</"), n);
+    XmlPut(p, ">\r\n");
+}
+
+void XmlWriter::Element(const char* name, std::string_view value) {
+    const size_t spaces = static_cast<size_t>(indent > 0 ? indent : 0);
+    const std::string_view n(name);
+    char* p = XmlGrow(text, spaces + 2 * n.size() + value.size() + 7);
+    std::memset(p, ' ', spaces);
+    p += spaces;
+    *p++ = '<';
+    p = XmlPut(p, n);
+    *p++ = '>';
+    p = XmlPut(p, value);
+    p = XmlPut(XmlPut(p, "</"), n);
+    XmlPut(p, ">\r\n");
+}
+
+void XmlWriter::TextElement(const char* name, std::string_view value) {
+    if (value.empty()) {
+        if (uploadForm) Tag("<", name, " />\r\n");
+        return;
+    }
+    Tag("<", name, ">");
+    if (!uploadForm) {
+        XmlAppendEscaped(text, value, false);
+    } else {
+        // One conversion of the escaped value; ASCII is the same in both encodings.
+        m_escaped.clear();
+        XmlAppendEscaped(m_escaped, value, true);
+        if (XmlAllAscii(m_escaped)) text += m_escaped;
+        else text += CodePage::ToUtf8(CString(m_escaped.data(), (int)m_escaped.size()));
+    }
+    EndTag(name);
 }
 
 void XmlWriter::OpenElement(const char* name) {
-    Indent();
-    text += std::string("<") + name + ">\r\n";
+    Tag("<", name, ">\r\n");
     openNames.emplace_back(name);
     openIndents.push_back(indent);
     indent += 2;
 }
 
 void XmlWriter::OpenElementWithId(const char* name, const char* idText) {
-    Indent();
-    text += std::string("<") + name + " ID='" + idText + "'>\r\n";
+    Tag("<", name, " ID='");
+    text += idText;
+    text += "'>\r\n";
     openNames.emplace_back(name);
     openIndents.push_back(indent);
     indent += 2;
@@ -110,37 +188,41 @@ void XmlWriter::CloseElement(const char* name) {
     openNames.pop_back();
     indent = openIndents.back();
     openIndents.pop_back();
-    Indent();
-    text += std::string("</") + name + ">\r\n";
+    Tag("</", name, ">\r\n");
 }
 
-void XmlWriter::WriteComment(const CString& value) {
+void XmlWriter::Comment(std::string_view value) {
     Indent();
-    text += "<!-- " + ToUtf8ForXml(value, uploadForm) + " -->\r\n";
+    text += "<!-- ";
+    if (uploadForm && !XmlAllAscii(value)) text += CodePage::ToUtf8(CString(value.data(), (int)value.size()));
+    else text += value;
+    text += " -->\r\n";
 }
 
-void XmlWriter::WriteText(const char* name, const CString& value) {
-    if (value.IsEmpty()) {
-        if (!uploadForm) return;
-        Indent();
-        text += std::string("<") + name + " />\r\n";
-        return;
-    }
-    Element(name, XmlValueText(value, uploadForm));
-}
+void XmlWriter::WriteComment(const CString& value) { Comment(value.str()); }
+
+void XmlWriter::WriteComment(const char* value) { Comment(value ? value : ""); }
+
+void XmlWriter::WriteText(const char* name, const CString& value) { TextElement(name, value.str()); }
+
+void XmlWriter::WriteText(const char* name, const char* value) { TextElement(name, value ? value : ""); }
 
 void XmlWriter::WriteBool(const char* name, int value) {
     Element(name, uploadForm ? (value ? "1" : "0") : (value ? "true" : "false"));
 }
 
-void XmlWriter::WriteInt(const char* name, int value) { Element(name, std::to_string(value)); }
+void XmlWriter::WriteInt(const char* name, int value) { WriteInt64(name, value); }
 
-void XmlWriter::WriteInt64(const char* name, LONGLONG value) { Element(name, std::to_string(value)); }
+void XmlWriter::WriteInt64(const char* name, LONGLONG value) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    Element(name, std::string_view(buf, (size_t)(r.ptr - buf)));
+}
 
 void XmlWriter::WriteDouble(const char* name, double value) {
     char buf[400];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
-    Element(name, std::string(buf, r.ptr));
+    Element(name, std::string_view(buf, (size_t)(r.ptr - buf)));
 }
 
 void XmlWriter::WriteTimestamp(const char* name, LONGLONG moment) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/AfxTypes.h"
@@ -25,7 +26,9 @@ public:
     // Throws CInvalidArgException when no element is open.
     void CloseElement(const char* name);
     void WriteComment(const CString& text);
+    void WriteComment(const char* text);
     void WriteText(const char* name, const CString& value);
+    void WriteText(const char* name, const char* value);
     void WriteBool(const char* name, int value);
     void WriteInt(const char* name, int value);
     void WriteInt64(const char* name, LONGLONG value);
@@ -42,7 +45,15 @@ public:
 
 private:
     void Indent();
-    void Element(const char* name, const std::string& value);
+    // The indentation, before, the name and after as one piece of the text.
+    void Tag(std::string_view before, const char* name, std::string_view after);
+    // "</name>" and the line's end.
+    void EndTag(const char* name);
+    void Element(const char* name, std::string_view value);
+    void TextElement(const char* name, std::string_view value);
+    void Comment(std::string_view value);
+    // The upload form's value escaped before its one conversion (kept between values).
+    std::string m_escaped;
 };
 
 // A value in the writer's output encoding: unchanged in the Shift_JIS form, UTF-8 in the upload form.

@@ -267,6 +267,70 @@ TEST(TreeListCtrl, CommandsAndMarkedRows) {
     EXPECT_EQ(CString("打合せ"), t.GetItemText(1, 0));
 }
 
+// Top-level rows added together are the rows InsertItem and SetItemText make one by one: the same
+// texts (the list's columns only, the item keeps them all), formats, images and items below the
+// rows already there, and the current row stays where it was.
+TEST(TreeListCtrl, TopRowsAddedTogetherEqualRowsAddedOneByOne) {
+    CtrlHost singleHost, togetherHost;
+    int keys[3] = {};
+    struct Row {
+        const char* name;
+        BYTE icon;
+        const char* texts[4];  // columns 1-4; null: not set
+    };
+    const Row rows[3] = {{"見本一郎", 0x02, {"済", "40%", nullptr, "期日"}},
+                         {"見本二郎", 0x13, {nullptr, nullptr, nullptr, nullptr}},
+                         {"見本一郎", 0x04, {"", "3", "残り", nullptr}}};
+    for (CtrlHost* host : {&singleHost, &togetherHost}) {
+        host->Create(kCtrlHost);
+        CTreeListCtrl& t = host->tree;
+        t.InitImageList();
+        t.InsertColumn(0, "予定", LVCFMT_LEFT, 150);
+        t.InsertColumn(1, "件数", LVCFMT_RIGHT, 50);
+        t.InsertColumn(2, "進捗", LVCFMT_CENTER, 80);
+        CTreeItem* top = t.InsertItem("今週", 0, nullptr, nullptr, 0, 0, 1, 0, nullptr);
+        t.InsertItem("打合せ", 0, nullptr, nullptr, 0x12, 0, 0, 0, top);
+        t.Expand(top);
+        t.SetCurrentRow(1);
+    }
+    CTreeListCtrl& single = singleHost.tree;
+    CTreeListCtrl& together = togetherHost.tree;
+    CTreeItemList added;
+    for (int r = 0; r < 3; ++r) {
+        CTreeItem* one = single.InsertItem(rows[r].name, 0, nullptr, &keys[r], rows[r].icon, 0, 0, 0, nullptr);
+        CTreeItem* item = CTreeListCtrl::NewItem(rows[r].name, nullptr, &keys[r], rows[r].icon, 0, 0);
+        for (int c = 1; c <= 4; ++c) {
+            if (!rows[r].texts[c - 1]) continue;
+            single.SetItemText(one, c, rows[r].texts[c - 1], c == 4 ? 0 : 4);
+            item->texts[c] = rows[r].texts[c - 1];
+            item->formats[c] = (BYTE)(c == 4 ? 0 : 4);
+        }
+        added.push_back(item);
+    }
+    together.AddTopItems(added);
+    ASSERT_EQ(5, single.GetItemCount());
+    ASSERT_EQ(single.GetItemCount(), together.GetItemCount());
+    EXPECT_EQ(1, together.currentRow);
+    EXPECT_EQ(single.topItems.size(), together.topItems.size());
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(single.GetItemText(r, c), together.GetItemText(r, c)) << r << "," << c;
+        EXPECT_EQ(single.GetItemImage(r), together.GetItemImage(r)) << r;
+        const CTreeItem* a = single.ItemOfRow(r);
+        const CTreeItem* b = together.ItemOfRow(r);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->data, b->data) << r;
+        EXPECT_EQ(a->icon, b->icon) << r;
+        EXPECT_EQ(a->level, b->level) << r;
+        EXPECT_EQ(a->parent == nullptr, b->parent == nullptr) << r;
+        EXPECT_EQ(a->backColor, b->backColor) << r;
+        for (int c = 0; c < kTreeColumns; ++c) {
+            EXPECT_EQ(a->texts[c], b->texts[c]) << r << "," << c;
+            EXPECT_EQ(a->formats[c], b->formats[c]) << r << "," << c;
+        }
+    }
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(2 + r, together.FindRowByData(&keys[r])) << r;
+}
+
 namespace {
 
 // Opens what the control's remembered row shows when the posted open arrives, as the list of

@@ -35,6 +35,19 @@ public:
     Router(QWidget* control, QWidget* source, Kind kind) : QObject(source), m_control(control), m_kind(kind) {}
 
     bool eventFilter(QObject*, QEvent* e) override {
+        // Only keys, the mouse, painting and focus are routed: every other event (a property or a
+        // text set thousands of times by long work) passes without the window looked up.
+        switch (e->type()) {
+            case QEvent::KeyPress:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Paint:
+            case QEvent::FocusIn:
+            case QEvent::FocusOut: break;
+            default: return false;
+        }
         CWnd* wnd = WndOf(m_control);
         if (wnd)
             if (CWnd* target = wnd->Impl()->messageTarget) wnd = target;

@@ -38,6 +38,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "gui/Bitmap.h"
 #include "gui/ControlRouting.h"
@@ -832,8 +834,10 @@ void CWnd::SetWindowText(LPCTSTR text) {
     if (!w) return;
     CString s(text);
     if (auto* l = qobject_cast<QLabel*>(w)) {
-        l->setProperty("velto.text", ToQ(s));
-        l->setText(ToQ(ControlStyle(w) & SS_NOPREFIX ? s : StripMnemonic(s)));
+        // One conversion where the shown text is the text itself (no mnemonic marks in it).
+        const QString q = ToQ(s);
+        l->setProperty("velto.text", q);
+        l->setText(ControlStyle(w) & SS_NOPREFIX || s.Find('&') < 0 ? q : ToQ(StripMnemonic(s)));
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(ToQ(s));
         // The caret goes before the first character, so a text longer than the box shows its start.
@@ -1470,17 +1474,27 @@ int CListCtrl::InsertItems(int item, const CRow* rows, int count) {
     std::vector<Qt::Alignment> aligns;
     if (ItemsAligned(t))
         for (int c = 0; c < t->columnCount(); ++c) aligns.push_back(ColumnAlignment(t, c));
+    // Rows share texts (a name, a state, a person in charge): each distinct text is converted once
+    // and the rows hold the one string.
+    std::unordered_map<std::string_view, QString> converted;
+    const auto screenText = [&converted](const CString& text) -> const QString& {
+        auto [at, added] = converted.try_emplace(std::string_view(text.str()));
+        if (added) at->second = ToQ(text);
+        return at->second;
+    };
+    const int imageRole = ListImageRole();
     QList<QTreeWidgetItem*> items;
     items.reserve(count);
     for (int r = 0; r < count; ++r) {
         // Filled before it joins the list, as InsertItem does with its alignment.
         auto* it = new QTreeWidgetItem();
         const int texts = std::min(rows[r].count, columns);
-        it->setText(0, texts > 0 ? ToQ(rows[r].texts[0]) : QString());
-        for (int c = 1; c < texts; ++c) it->setText(c, ToQ(rows[r].texts[c]));
+        it->setText(0, texts > 0 ? screenText(rows[r].texts[0]) : QString());
+        for (int c = 1; c < texts; ++c) it->setText(c, screenText(rows[r].texts[c]));
         if (checks) it->setCheckState(0, Qt::Unchecked);
         for (int c = 0; c < (int)aligns.size(); ++c) it->setTextAlignment(c, aligns[(size_t)c]);
         it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(rows[r].data));
+        if (rows[r].image >= 0) it->setData(0, imageRole, rows[r].image);
         items.append(it);
     }
     Quiet q(t);

@@ -275,14 +275,16 @@ public:
     int GetViewWidth() const;
     CString GetColumnText(int col) const;
     int InsertItem(int item, LPCTSTR text, int image = -1);
-    // A row of InsertItems: its texts from column 0 on and its item data.
+    // A row of InsertItems: its texts from column 0 on, its item data and its image (-1: none set).
     struct CRow {
         const CString* texts;
         int count;
         DWORD_PTR data;
+        int image = -1;
     };
-    // Rows inserted at item as one change of the list, each as InsertItem, SetItemText and
-    // SetItemData would leave it: a list filled row by row tells its view of every row and text.
+    // Rows inserted at item as one change of the list, each as InsertItem, SetItemText,
+    // SetItemData and SetItemImage would leave it: a list filled row by row tells its view of every
+    // row and text. A text that many rows share is converted for the screen once.
     // The index of the first row, -1 when there is no list.
     int InsertItems(int item, const CRow* rows, int count);
     BOOL DeleteItem(int item);

@@ -60,6 +60,8 @@ void Detach(CWnd* wnd);
 QWidget* WidgetOf(const CWnd* wnd);
 // The tree widget of a list or tree control (null for another kind).
 QTreeWidget* Tree(const CWnd* w);
+// The item data role of a list row's image (CListCtrl::SetItemImage).
+int ListImageRole();
 // A control's id and kind as recorded on its widget at creation.
 int ControlId(const QWidget* widget);
 CtlKind ControlKind(const QWidget* widget);

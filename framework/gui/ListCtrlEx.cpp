@@ -19,6 +19,8 @@ QPoint ViewportOffset(QTreeWidget* t) { return t->viewport()->mapTo(t, QPoint(0,
 
 }  // namespace
 
+int gui::ListImageRole() { return kImageRole; }
+
 int CListCtrl::SubItemHitTest(LVHITTESTINFO* info) const {
     info->flags = LVHT_NOWHERE;
     info->iItem = -1;

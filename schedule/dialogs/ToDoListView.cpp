@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Exception.h"
-#include "core/File.h"
+#include "core/FileTime.h"
 #include "core/MessageBox.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
@@ -146,9 +146,14 @@ void CToDoListView::BuildItems() {
     CToDoItemClock clock;
     clock.now = ToDoNow();
     clock.leftDay = ToDoLeftDay();
-    clock.custModified = [](const CCustToDo& set) -> __time64_t {
-        CFileStatus status;
-        return CFile::GetStatus(set.m_strCustPath.GetString(), status) ? status.m_mtime.GetTime() : -1;
+    // A set's tasks without a start of their own all ask for its case file's time: one status call
+    // per set.
+    std::unordered_map<const CCustToDo*, __time64_t> modified;
+    clock.custModified = [&modified](const CCustToDo& set) -> __time64_t {
+        const auto [at, added] = modified.try_emplace(&set, -1);
+        __time64_t moment = -1;
+        if (added && GetFileModifiedTime(set.m_strCustPath.GetString(), moment)) at->second = moment;
+        return at->second;
     };
     BuildToDoItems(m_items, debtors, *sets, store->Rules(), clock);
 }
@@ -162,19 +167,28 @@ void CToDoListView::FillList() {
     const int leftDay = ToDoLeftDay();
     const std::vector<CCust*> debtors = ToDoDebtorList();
     const CToDoDebtorIndex byId(debtors);
+    // The rows are made first and join the list as one change.
+    CTreeItemList rows;
+    rows.reserve(m_items.size());
+    const auto setText = [](CTreeItem* row, int column, const char* text, int code) {
+        row->texts[column] = text;
+        row->formats[column] = (BYTE)code;
+    };
     for (CToDoItem& item : m_items) {
-        CTreeItem* row = m_list.InsertItem(item.set->m_strName, 0, nullptr, &item,
-                                           (BYTE)item.node->GetStatus(now, leftDay), 0, 0, 0, nullptr);
+        CTreeItem* row = CTreeListCtrl::NewItem(item.set->m_strName, nullptr, &item,
+                                                (BYTE)item.node->GetStatus(now, leftDay), 0, 0);
+        rows.push_back(row);
         const int index = byId.IndexOf(*item.set);
         if (index >= 0) {
             const CCust& cust = *debtors[(size_t)index];
-            m_list.SetItemText(row, 1, ToDoMarkText(cust), kChartCentre);
-            m_list.SetItemText(row, 2, cust.staffInCharge, kChartCentre);
-            m_list.SetItemText(row, 3, cust.GetWorkflowName(), kChartCentre);
+            setText(row, 1, ToDoMarkText(cust), kChartCentre);
+            setText(row, 2, cust.staffInCharge, kChartCentre);
+            setText(row, 3, cust.GetWorkflowName(), kChartCentre);
         }
-        m_list.SetItemText(row, 4, ToDoDaysText(item), kChartCentre);
-        m_list.SetItemText(row, 5, item.node->m_strTitle, 0);
+        setText(row, 4, ToDoDaysText(item), kChartCentre);
+        setText(row, 5, item.node->m_strTitle, 0);
     }
+    m_list.AddTopItems(rows);
 }
 
 bool CToDoListView::LoadEveryDebtor() {

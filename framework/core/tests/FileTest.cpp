@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "ChildProcess.h"
 #include "core/CodePage.h"
 #include "core/File.h"
+#include "core/FileTime.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -223,6 +225,36 @@ TEST_F(FileTest, StatusGivesWholeSecondsAndKinds) {
     EXPECT_EQ(0x10, dir.m_attribute & 0x10);
     EXPECT_FALSE(CFile::GetStatus((m_dir / "missing").c_str(), dir));
     EXPECT_EQ(CString("case.CUS"), f.GetFileName());
+}
+
+// The modified time alone is the status's, however the stored path spells the file; none for a
+// file that is not there.
+TEST_F(FileTest, ModifiedTimeIsTheStatusTimeByAnySpellingOfThePath) {
+    struct timespec times[2] = {{1700000000, 0}, {1700000123, 400000000}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, m_file.c_str(), times, 0));
+    std::string backslashes = m_file;
+    std::replace(backslashes.begin(), backslashes.end(), '/', '\\');
+    const struct {
+        const char* what;
+        std::string path;
+        bool found;
+    } cases[] = {
+        {"as it is", m_file, true},
+        {"with backslashes", backslashes, true},
+        {"in other case", (m_dir / "CASE.cus"), true},
+        {"missing", (m_dir / "missing.CUS"), false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        __time64_t moment = -1;
+        EXPECT_EQ(c.found, GetFileModifiedTime(c.path.c_str(), moment)) << c.what;
+        CFileStatus status;
+        EXPECT_EQ(c.found, CFile::GetStatus(c.path.c_str(), status) != FALSE) << c.what;
+        if (c.found) {
+            EXPECT_EQ(1700000123, moment) << c.what;
+            EXPECT_EQ(status.m_mtime.GetTime(), moment) << c.what;
+        }
+    }
 }
 
 // ---- text files ----

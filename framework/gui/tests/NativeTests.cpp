@@ -390,9 +390,9 @@ TEST(NativeDialog, ReadOnlyEditLooksReadOnlyAndIsNeverTheFirstFocus) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
-// Rows added together are the rows InsertItem, SetItemText and SetItemData make one by one: the same
-// texts, alignments, check boxes and item data, at the same place among the rows already there, in
-// plain and owner-drawn lists.
+// Rows added together are the rows InsertItem, SetItemText, SetItemData and SetItemImage make one by
+// one: the same texts (also where rows share one), alignments, check boxes, item data and images, at
+// the same place among the rows already there, in plain and owner-drawn lists.
 TEST(NativeList, RowsAddedTogetherEqualRowsAddedOneByOne) {
     CWnd host;
     ASSERT_TRUE(host.Create(nullptr, "host", 0, CRect(0, 0, 400, 300), nullptr, 0));
@@ -407,27 +407,32 @@ TEST(NativeList, RowsAddedTogetherEqualRowsAddedOneByOne) {
             list->InsertItem(0, "first");
             list->InsertItem(1, "last");
         }
-        const CString texts[3][3] = {{CodePage::FromUtf8("見本一郎"), "1,000", "R6.5.1"},
+        const CString texts[4][3] = {{CodePage::FromUtf8("見本一郎"), "1,000", "R6.5.1"},
                                      {CodePage::FromUtf8("見本二郎"), "", ""},
-                                     {"", "3", CodePage::FromUtf8("令和")}};
-        for (int r = 0; r < 3; ++r) {
+                                     {"", "3", CodePage::FromUtf8("令和")},
+                                     {CodePage::FromUtf8("見本一郎"), "3", CodePage::FromUtf8("令和")}};
+        const int images[4] = {3, -1, 0, 3};
+        for (int r = 0; r < 4; ++r) {
             single.InsertItem(1 + r, texts[r][0]);
             for (int c = 1; c < 3; ++c) single.SetItemText(1 + r, c, texts[r][c]);
             single.SetItemData(1 + r, (DWORD_PTR)(100 + r));
+            if (images[r] >= 0) single.SetItemImage(1 + r, images[r]);
         }
-        const CListCtrl::CRow rows[3] = {{texts[0], 3, 100}, {texts[1], 2, 101}, {texts[2], 3, 102}};
-        EXPECT_EQ(together.InsertItems(1, rows, 3), 1);
+        const CListCtrl::CRow rows[4] = {
+            {texts[0], 3, 100, 3}, {texts[1], 2, 101}, {texts[2], 3, 102, 0}, {texts[3], 3, 103, 3}};
+        EXPECT_EQ(together.InsertItems(1, rows, 4), 1);
         auto* a = qobject_cast<QTreeWidget*>(gui::WidgetOf(&single));
         auto* b = qobject_cast<QTreeWidget*>(gui::WidgetOf(&together));
         ASSERT_TRUE(a && b);
-        ASSERT_EQ(b->topLevelItemCount(), 5);
-        for (int r = 0; r < 5; ++r) {
+        ASSERT_EQ(b->topLevelItemCount(), 6);
+        for (int r = 0; r < 6; ++r) {
             for (int c = 0; c < 3; ++c) {
                 EXPECT_EQ(together.GetItemText(r, c), single.GetItemText(r, c)) << r << "," << c;
                 for (int role : {(int)Qt::TextAlignmentRole, (int)Qt::CheckStateRole})
                     EXPECT_EQ(b->topLevelItem(r)->data(c, role), a->topLevelItem(r)->data(c, role)) << r << "," << c;
             }
             EXPECT_EQ(together.GetItemData(r), single.GetItemData(r)) << r;
+            EXPECT_EQ(together.GetItemImage(r), single.GetItemImage(r)) << r;
         }
         // Rows an owner-drawn list draws itself hold no alignment; the others' follow their columns.
         EXPECT_EQ(b->topLevelItem(2)->data(1, Qt::TextAlignmentRole).isValid(), style == 0);
