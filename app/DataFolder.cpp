@@ -155,16 +155,11 @@ void CDebtorList::AppendError(const CString& line) {
 }
 
 int CDebtorList::ReadDebtorHeader(CCust* record, const char* path) {
-    CString error, name;
-    bool openFailed = false;
-    if (record->LoadHeader(path, &error, &name, &openFailed)) return 0;
+    CString error;
+    if (record->LoadHeader(path, &error)) return 0;
     record->filePath = path;
-    CString line = CString(path);
-    if (openFailed)
-        line += ":" + error.Left(1024);
-    else
-        line += "(債務者名 " + (name.IsEmpty() ? CString("不明") : name) + "):" + error;
-    AppendError(line);
+    // Named by its path: a name read from a head that then broke may be any bytes.
+    AppendError(ShownPath(path) + ":" + error.Left(1024));
     return 1;
 }
 
