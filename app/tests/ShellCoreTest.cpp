@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/AppCommands.h"
+#include "app/DataFolder.h"
 #include "app/DebtorRows.h"
 #include "app/DebtorSort.h"
 #include "app/DlgMenu.h"
@@ -59,6 +60,7 @@
 #include "gui/WinApp.h"
 #include "model/Cust.h"
 #include "model/Env.h"
+#include "model/EveryDebtor.h"
 #include "model/Saikens.h"
 #include "model/StockItem.h"
 #include "masters/CreditDatabase.h"
@@ -2762,6 +2764,52 @@ TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
             EXPECT_EQ(naming, !row.headsOnly || copy.inHead ? 1 : 0) << texts;
             Quit();
         }
+    }
+}
+
+// A case opened by its path (a search result, the bulk window) is found in the list however its
+// path is spelled; one the list does not show (the hidden folder 処理済) is held while it is open and
+// leaves the list again when it closes: no entry is left that has no row in the tree.
+TEST_F(Shell, ACaseOpenedByItsPathLeavesNoEntryWithoutItsRow) {
+    WriteSample();
+    std::filesystem::create_directories(Native("処理済"));
+    Debtor("処理済/108.CUS", 0x108, "林八郎", "はやしはちろう", 7, "008");
+    Start();
+    const auto entries = [&] {
+        std::vector<CString> paths;
+        for (const CListedDebtor& d : ListedDebtors(m_frame->m_debtors.custList)) paths.push_back(d.cust->filePath);
+        return paths;
+    };
+    const auto nodes = [&] {
+        int count = 0;
+        std::function<void(const CDataFolderArray&)> walk = [&](const CDataFolderArray& level) {
+            for (int i = 0; i < level.GetSize(); ++i) {
+                if (level[i]->isFolder) walk(level[i]->children);
+                else if (level[i]->debtorIndex >= 0) ++count;
+            }
+        };
+        walk(m_frame->m_debtors.root);
+        return count;
+    };
+    const std::vector<CString> before = entries();
+    ASSERT_EQ((int)before.size(), nodes());
+    CString opened;
+    const struct {
+        const char* how;
+        std::string path;
+        const char* name;
+    } cases[] = {{"a listed case, its path spelled with \\", m_data + "\\A1.CUS", "安藤一郎"},
+                 {"a case of the hidden folder", m_data + "/処理済/108.CUS", "林八郎"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+            opened = static_cast<CDlgMenu&>(d.Dialog()).m_pCust->Name;
+            d.End(IDCANCEL);
+        });
+        EXPECT_TRUE(OpenDebtorCase(m_view, c.path.c_str()));
+        EXPECT_EQ(opened, c.name);
+        EXPECT_EQ(entries(), before);
+        EXPECT_EQ((int)entries().size(), nodes());
     }
 }
 
