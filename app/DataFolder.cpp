@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -165,6 +166,10 @@ int CDebtorList::ReadDebtorHeader(CCust* record, const char* path) {
 
 void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, bool forceFull) {
     readError.Empty();
+    // Cases read whole that cannot be read are named once, by their files, when the level is read
+    // (or by the command around it): never one message each, by a name a broken head holds.
+    std::optional<CCaseReadErrors> unread;
+    if (!headerOnly || forceFull) unread.emplace();
     CDataFolderArray& level = parent ? parent->children : root;
     for (int i = 0; i < level.GetSize(); ++i) level[i]->unseen = TRUE;
     const bool showAll = (OptionWords().flags & 0x10) != 0;

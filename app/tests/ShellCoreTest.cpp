@@ -2644,12 +2644,20 @@ TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
         std::function<bool()> run;  // true when the other cases were worked on
         // The command lists the cases it passed over by the names the list shows (a sound head's).
         bool passesOverByName = false;
+        // The program reads every case whole into the list (the option that ends the header-only mode).
+        bool wholeCases = false;
     } rows[] = {
         {"起動", true, true,
          [&] {
              m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
              return RowOf("安藤一郎") >= 0 && RowOf("千葉三郎") >= 0 && RowOf("坂本二郎") >= 0;
          }},
+        {"起動（債務者を全て読み込む設定）", true, false,
+         [&] {
+             m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+             return RowOf("安藤一郎") >= 0 && RowOf("千葉三郎") >= 0 && RowOf("坂本二郎") >= 0;
+         },
+         false, true},
         {"一括処理", false, false,
          [&] {
              bool opened = false;
@@ -2743,8 +2751,9 @@ TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
         damaged = &copy.bytes;
         for (const auto& row : rows) {
             SCOPED_TRACE(CString(copy.damage) + " / " + row.command);
-            Start();
+            CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", row.wholeCases ? 0x10 : 0);
             Ui().Reset();
+            Start();
             // What the start names is the start's own.
             if (!row.start) {
                 m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
