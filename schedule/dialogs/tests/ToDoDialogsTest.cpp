@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "common/EraDate.h"
@@ -12,6 +13,7 @@
 #include "gui/DialogTemplates.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
+#include "model/Cust.h"
 #include "model/CustLock.h"
 #include "model/Env.h"
 #include "schedule/ScheduleHost.h"
