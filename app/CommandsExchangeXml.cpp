@@ -158,6 +158,8 @@ void CVeltoView::WriteCustXml(CCust& cust, CXMLOut* progress) {
 void CVeltoView::OnSendToWebServer() {
     CDebtorList* debtors = Debtors();
     if (!debtors) return;
+    // A case file that cannot be read is named once, with the others, when the command ends.
+    CCaseReadErrors unread;
     // Every debtor of the office, also in folders not opened yet.
     std::vector<CListedDebtor> all;
     if (!EveryDebtor(all)) return;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -155,21 +156,20 @@ void CDebtorList::AppendError(const CString& line) {
 }
 
 int CDebtorList::ReadDebtorHeader(CCust* record, const char* path) {
-    CString error, name;
-    bool openFailed = false;
-    if (record->LoadHeader(path, &error, &name, &openFailed)) return 0;
+    CString error;
+    if (record->LoadHeader(path, &error)) return 0;
     record->filePath = path;
-    CString line = CString(path);
-    if (openFailed)
-        line += ":" + error.Left(1024);
-    else
-        line += "(債務者名 " + (name.IsEmpty() ? CString("不明") : name) + "):" + error;
-    AppendError(line);
+    // Named by its path: a name read from a head that then broke may be any bytes.
+    AppendError(ShownPath(path) + ":" + error.Left(1024));
     return 1;
 }
 
 void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, bool forceFull) {
     readError.Empty();
+    // Cases read whole that cannot be read are named once, by their files, when the level is read
+    // (or by the command around it): never one message each, by a name a broken head holds.
+    std::optional<CCaseReadErrors> unread;
+    if (!headerOnly || forceFull) unread.emplace();
     CDataFolderArray& level = parent ? parent->children : root;
     for (int i = 0; i < level.GetSize(); ++i) level[i]->unseen = TRUE;
     const bool showAll = (OptionWords().flags & 0x10) != 0;

@@ -3,6 +3,7 @@
 #include "app/DlgMenu.h"
 #include "core/Exception.h"
 #include "core/MessageBox.h"
+#include "core/Paths.h"
 #include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -62,18 +63,30 @@ bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode, int openAtTab
 bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode, int openAtTab) {
     CCustPtrArray* list = DebtorAccess().custList;
     if (!list) return false;
+    // The entry of the file however its path is spelled ("\\" or "/", letter case).
     for (int i = 0; i < list->GetSize(); ++i) {
         CCust* c = (*list)[i];
-        if (c && c->filePath.CompareNoCase(path) == 0) return OpenDebtorCaseAt(parent, i, openAtCode, openAtTab);
+        if (c && IsSamePath(c->filePath, path)) return OpenDebtorCaseAt(parent, i, openAtCode, openAtTab);
     }
-    // A debtor outside the folders read so far (search results reach every folder): its entry joins
-    // the list so that the lock can hold it.
+    // A debtor the list does not show (a folder it keeps hidden): its entry is in the list only while
+    // the case is open, so that the lock can hold it. An entry left behind would have no row in the
+    // tree, and commands over the list would take a case the clerk cannot see.
     auto* c = new CCust;
     if (!c->LoadHeader(path)) {
         delete c;
-        AfxMessageBox("'" + path + "'が読み込めません", MB_OK);
+        AfxMessageBox("'" + ShownPath(path) + "'が読み込めません", MB_OK);
         return false;
     }
-    int index = (int)list->Add(c);
-    return OpenDebtorCaseAt(parent, index, openAtCode, openAtTab);
+    const int index = (int)list->Add(c);
+    const bool opened = OpenDebtorCaseAt(parent, index, openAtCode, openAtTab);
+    // A rebuild of the list while the case was open has let the entry go already.
+    CCustPtrArray* now = DebtorAccess().custList;
+    if (now == list && index < list->GetSize() && list->GetAt(index) == c) {
+        CCustLock* lock = DebtorAccess().custLock;
+        if (!lock || lock->cust != c) {
+            list->SetAt(index, nullptr);
+            delete c;
+        }
+    }
+    return opened;
 }

@@ -100,6 +100,8 @@ void OnUnifyReadings(CDebtorList& debtors, CCustLock& lock, CWnd* frame) {
     CYomiOption dlg;
     const INT_PTR answer = dlg.DoModal();
     if (answer != IDOK && answer != CYomiOption::IDC_UNDO) return;
+    // A case file that cannot be read is named once, with the others, when the command ends.
+    CCaseReadErrors unread;
     CWaitCursor wait;
     if (!debtors.LoadAllDebtors(FALSE)) return;
     CString passedOver;
@@ -144,6 +146,8 @@ void OnChangePersonInCharge(CDebtorList& debtors, CCustLock& lock, CWnd* frame) 
         AfxMessageBox("新しい担当者名が入力されていません", MB_OK);
         return;
     }
+    // A case file that cannot be read is named once, with the others, when the command ends.
+    CCaseReadErrors unread;
     CWaitCursor wait;
     // Every debtor of the office: cases in folders not read yet would keep the old name. Each is read
     // whole by its open; no whole-list load first.

@@ -455,6 +455,8 @@ void CVeltoView::ChangeStages(const std::function<void(CCust&)>& change) {
     }
     CCustLock* lock = DebtorAccess().custLock;
     if (!lock) return;
+    // A case file that cannot be read is named once, with the others, when the command ends.
+    CCaseReadErrors unread;
     const int typePos = DisplayPosition(9), remarkPos = DisplayPosition(14);
     // Opening and saving a case may ask the user, and the rows may be made anew meanwhile: the
     // debtors' nodes are taken first and each row is looked up again by its node.

@@ -481,7 +481,12 @@ bool ReadTypedMoment(const char* text, __time64_t& moment) {
     if (date.year > 3000) return false;
     __time64_t t;
     if (time.hour < 0) time.hour = 12;
-    if (!BuildMoment(date.year, date.month, date.day, time.hour, time.minute, time.second, t) || t <= 0) return false;
+    // The first day's hours before the first moment (Japan is 9 hours ahead) keep the day at noon, as
+    // the other reader keeps it: the day is within what a moment holds.
+    const bool firstDay = date.year == 1970 && date.month == 1 && date.day == 1;
+    if (!BuildMoment(date.year, date.month, date.day, time.hour, time.minute, time.second, t) || t <= 0) {
+        if (!firstDay || !BuildMoment(1970, 1, 1, 12, 0, 0, t)) return false;
+    }
     moment = t;
     return true;
 }

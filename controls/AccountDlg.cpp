@@ -172,6 +172,11 @@ void CAccountSmall::OnDetail() {
 }
 
 void CAccountSmall::OnSearch() {
+    SearchAccount();
+    m_unread.Show();
+}
+
+void CAccountSmall::SearchAccount() {
     if (!UpdateData(TRUE)) return;
     if (!bankName.IsEmpty()) {
         AfxMessageBox("口座情報が入力されていない場合のみ利用可能です", MB_OK);

@@ -4,6 +4,7 @@
 #include "controls/InputEdits.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
+#include "model/Cust.h"
 
 class CAccount;
 class CCredit;
@@ -27,6 +28,8 @@ public:
     int searchClaimId = 0;
     CString bankName, branchName, accountKind, accountNumber, holderName, holderReading;
     CAccount* account = nullptr;
+    // A case file the search cannot read is named once while the dialog is open, not at each search.
+    CCaseReadErrors m_unread;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -34,6 +37,7 @@ protected:
     void OnOK() override;
     afx_msg void OnDetail();
     afx_msg void OnSearch();
+    void SearchAccount();
     void Store();
     DECLARE_MESSAGE_MAP()
 };

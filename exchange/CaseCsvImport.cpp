@@ -101,6 +101,8 @@ bool CMemoTextImport::AddMemoTextForRow(bool headerLine) {
 }
 
 bool CMemoTextImport::Run() {
+    // A case file that cannot be read is named once, with the others, when the command ends.
+    CCaseReadErrors unread;
     if (!m_file.ReadString(line)) return true;
     if (!AddMemoTextForRow(true)) return false;
     for (int done = 0; m_file.ReadString(line); ++done) {
@@ -145,6 +147,8 @@ CCust* CLedgerHistoryImport::FindDebtorForLedgerRow(const CString& number, CStri
 }
 
 void CLedgerHistoryImport::Run(CCsvFile& file) {
+    // A case file that cannot be read is named once, with the others, when the command ends.
+    CCaseReadErrors unread;
     for (int done = 0; file.ReadLine(); ++done) {
         if (step) step(done);
         CString dateText, number, name, remark, out, in;

@@ -226,6 +226,8 @@ CMergeOutcome MergeDocumentFolders(const CString& source, const CString& docFold
     // Names tried beside a namesake before the file is reported.
     constexpr int kMergeNames = 26 * 27;
     CMergeOutcome outcome;
+    // A case file that cannot be read is named once, with the others, when the command ends.
+    CCaseReadErrors unread;
     progress.SetPhaseText("フォルダの状態を調べます");
     MergeTree from, to;
     if (!MergeListFolders(source, from) || !MergeListFolders(docFolder, to)) {

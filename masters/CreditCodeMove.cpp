@@ -143,6 +143,8 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
                  m.name.GetString(), m.to);
         AfxMessageBox(s, MB_ICONEXCLAMATION);
     };
+    // A case file that cannot be read is named once, with the others, when the command ends.
+    CCaseReadErrors unread;
     // The case held here is written when it is let go, after this save.
     if (heldCase && !held->readOnly) MoveCodesInCase(*heldCase, m.shortName, m.branchName, m.from, m.to);
     // Every case of the data folder, also in folders not read yet. The move runs to its end: a case

@@ -174,6 +174,8 @@ bool RepointCredits(CRecList<CCredit>& list, const std::function<int(int)>& to) 
 CStringArray RepointCaseHeadOffices(const std::function<int(int)>& to, const EditCaseFn& editCase,
                                     const CDebtorStep& callersStep) {
     CStringArray notChanged;
+    // A case file that cannot be read is named once, with the others, when the command ends.
+    CCaseReadErrors unread;
     // Cases: each is read in full (through its lock) before its claims are looked at.
     const EditCaseFn& edit = editCase ? editCase : EditCaseFn(EditWithLock);
     std::vector<CListedDebtor> debtors;

@@ -23,6 +23,8 @@ void ShowReadError(const CCust& c) {
         why = fe.GetErrorMessage();
     else
         why = CArchiveException(CArchiveException::genericException).GetErrorMessage();
+    // Within a command over many cases, named once with the others when it ends.
+    if (CCaseReadErrors::Take(c.filePath, why, false)) return;
     CString msg;
     msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)c.Name, (const char*)ShownPath(c.filePath),
                (const char*)why);
@@ -60,6 +62,8 @@ void ReplaceCredit(CCust& c, const CString& name, const CString& branch, const s
 // Each case as its file holds it now: a case the list holds in full is read again where another PC
 // wrote it since.
 void EachCaseAsFiled(const std::vector<CListedDebtor>& debtors, const CDebtorStep& step, const CWholeCaseLook& look) {
+    // A case that cannot be read again is named once, with those the walk cannot read.
+    CCaseReadErrors unread;
     for (const CListedDebtor& d : debtors)
         if (!d.cust->IsHeaderOnly()) d.cust->ReloadIfNewer(false);
     EachWholeCase(debtors, look, {}, step);
@@ -148,6 +152,7 @@ bool CCustLock::TakeFile(CCust* c) {
     CFileException fe;
     while (!file.Open(c->filePath, kWriteDenyOthers, &fe)) {
         if (fe.m_cause != CFileException::sharingViolation) {
+            if (CCaseReadErrors::Take(c->filePath, fe.GetErrorMessage(), false)) return false;
             CString msg;
             msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)c->Name, (const char*)ShownPath(c->filePath),
                        (const char*)fe.GetErrorMessage());

@@ -169,6 +169,9 @@ bool EachWholeCase(const std::vector<CListedDebtor>& debtors, const CWholeCaseLo
                    const std::function<bool(const std::vector<unsigned char>& bytes)>& mayHold, const CDebtorStep& step) {
     const CDebtorStep shown = step ? CDebtorStep() : DebtorProgress("債務者のデータを読み込んでいます...");
     const CDebtorStep& progress = step ? step : shown;
+    // A case that cannot be read is left out and named once, with the others, when the walk ends (or
+    // by the command around it).
+    CCaseReadErrors unread;
     CCaseFileBytes files;
     std::vector<unsigned char> bytes;
     const int total = (int)debtors.size();
@@ -181,7 +184,11 @@ bool EachWholeCase(const std::vector<CListedDebtor>& debtors, const CWholeCaseLo
         }
         if (mayHold && files.Read(d.cust->filePath, bytes) && !mayHold(bytes)) continue;
         std::unique_ptr<CCust> whole = CCust::ReadWhole(d.cust->filePath);
-        if (whole && !look(d, *whole)) return false;
+        if (!whole) {
+            CCaseReadErrors::Take(d.cust->filePath, "", true);
+            continue;
+        }
+        if (!look(d, *whole)) return false;
     }
     return progress(total, total);
 }

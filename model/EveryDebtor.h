@@ -79,8 +79,9 @@ void CaseBytesIdsBetween(const std::vector<unsigned char>& bytes, int lo, int hi
 
 // Calls look with every debtor's whole case as its file holds it: the list's own record where it
 // holds the case in full, else the file read into a record of its own, so that the list stays
-// header-only. A header-only case whose bytes mayHold passes by is not read. look returns false to
-// stop; false when the step or look stopped.
+// header-only. A header-only case whose bytes mayHold passes by is not read. A case that cannot be
+// read is left out and named once, with the others, when the walk ends (or by the command around it).
+// look returns false to stop; false when the step or look stopped.
 using CWholeCaseLook = std::function<bool(const CListedDebtor& listed, const CCust& whole)>;
 bool EachWholeCase(const std::vector<CListedDebtor>& debtors, const CWholeCaseLook& look,
                    const std::function<bool(const std::vector<unsigned char>& bytes)>& mayHold = {},

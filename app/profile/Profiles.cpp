@@ -131,6 +131,8 @@ int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount
     CCustPtrArray* list = DebtorAccess().custList;
     CCustLock* lock = DebtorAccess().custLock;
     if (!list || !lock) return 0;
+    // A case file that cannot be read is named once, with the others, when the command ends.
+    CCaseReadErrors unread;
     if (debtors) {
         const bool whole = debtors->LoadAllDebtors(FALSE);
         debtors->loadedList.RemoveAll();

@@ -54,8 +54,10 @@ void CSearchCust::OnSearchButton() {
     if (debtors) {
         all = ListedDebtors(*debtors);
     } else if (!EveryDebtor(all)) {
+        m_unread.Show();
         return;
     }
+    m_unread.Show();
     for (const CListedDebtor& d : all) {
         const CCust* c = d.cust;
         if (!(ContainsText(c->Name, fragment) || ContainsText(c->Yomi, fragment))) continue;

@@ -8,6 +8,7 @@
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
 #include "model/AppServices.h"
+#include "model/Cust.h"
 
 class CSearchCust : public CDialog {
 public:
@@ -21,6 +22,8 @@ public:
     CString fragment;
     // The debtor list searched; DebtorAccess().custList when not set.
     const CCustPtrArray* debtors = nullptr;
+    // A case file the search cannot read is named once while the dialog is open, not at each search.
+    CCaseReadErrors m_unread;
 
     afx_msg void OnSearchButton();
 

@@ -147,7 +147,7 @@ TEST_F(DebtorListBuild, UnreadableFilesLeaveOneLineEach) {
     WriteBytes(data / "A.CUS", "");
     list.BuildDebtorList(data.Path(), nullptr, false);
     EXPECT_EQ(list.root.GetSize(), 0);
-    CString expected = data.Path() + "/A.CUS(債務者名 不明):";
+    CString expected = data.Path() + "/A.CUS:";
     EXPECT_EQ(list.readError.Left(expected.GetLength()), expected);
     EXPECT_LT(list.readError.GetLength(), 300);
     WriteBytes(data / "B.CUS", "");

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/AppCommands.h"
+#include "app/DataFolder.h"
 #include "app/DebtorRows.h"
 #include "app/DebtorSort.h"
 #include "app/DlgMenu.h"
@@ -44,6 +45,7 @@
 #include "online/UpdateList.h"
 #include "online/dialogs/MailDialogs.h"
 #include "online/tests/Peer.h"
+#include "controls/AccountDlg.h"
 #include "controls/Prompts.h"
 #include "controls/tests/TreeListDriver.h"
 #include "core/DesktopOpen.h"
@@ -58,6 +60,7 @@
 #include "gui/WinApp.h"
 #include "model/Cust.h"
 #include "model/Env.h"
+#include "model/EveryDebtor.h"
 #include "model/Saikens.h"
 #include "model/StockItem.h"
 #include "masters/CreditDatabase.h"
@@ -2627,65 +2630,247 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
     }
 }
 
-// A copy of 坂本二郎's case damaged after its head or inside it: each command that reads many cases names it once,
-// by its own file, also where it reads the case more than once (the label dialog at each target
-// chosen), and never by the name its head copies.
+// A copy of 坂本二郎's case damaged (cut after its head or inside it, a head of garbage, an empty file):
+// each command that reads many cases names it exactly once, by its own file, also where it reads the
+// case more than once (a dialog at each click), and never by a name the damaged head holds; the other
+// cases are still worked on. A command that reads only heads meets only a damaged head.
 TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
     WriteSample();
+    // 坂本二郎 and 土屋四郎 hold claim 77; only 土屋四郎's has an account (the account search's answer).
+    for (const char* rel : {"B2.CUS", "事務所A/D4.CUS"}) {
+        std::unique_ptr<CCust> c = Read(rel);
+        ASSERT_EQ(c->CreditList.GetSize(), 1);
+        c->CreditList[0]->claimId = 77;
+        if (CString(rel).Find("D4") >= 0) c->CreditList[0]->account.BankName = "見本銀行";
+        c->SetModified();
+        ASSERT_TRUE(c->SaveToFile());
+    }
     std::vector<char> whole;
     {
         std::ifstream in(Native("B2.CUS"), std::ios::binary);
         whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     ASSERT_GT(whole.size(), 40u);
-    // Where the copy ends: after its head (the list shows it, a full read fails) or inside it.
+    // The bulk window bills 土井五郎 (after the copy in the list) and a sound copy of 坂本二郎 by the
+    // month; the copy is damaged while the window is open.
+    Debtor("D5.CUS", 0xD5, "土井五郎", "どいごろう", 1, "005");
+    {
+        std::unique_ptr<CCust> d5 = Read("D5.CUS");
+        d5->Demand.extendedBilling = 1;
+        d5->SetModified();
+        ASSERT_TRUE(d5->SaveToFile());
+    }
+    std::vector<char> soundCopy;
+    {
+        std::unique_ptr<CCust> copy = Read("B2.CUS");
+        copy->Demand.extendedBilling = 1;
+        copy->filePath = (m_data + "/COPY.CUS").c_str();
+        copy->SetModified();
+        ASSERT_TRUE(copy->SaveToFile());
+        std::ifstream in(Native("COPY.CUS"), std::ios::binary);
+        soundCopy.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // A head that reads as far as a name of garbage and breaks after it.
+    std::vector<char> garbage(whole.begin(), whole.begin() + 13);
+    const std::string junkName = std::string(1, '\x08') + "ゴミ名前";
+    garbage.insert(garbage.end(), junkName.begin(), junkName.end());
+    garbage.insert(garbage.end(), {'\xFF', '\xFF', '\xFF'});
     const struct {
         const char* damage;
-        size_t size;
-    } copies[] = {{"after its head", whole.size() - 8}, {"inside its head", 40}};
+        std::vector<char> bytes;
+        bool inHead;
+    } copies[] = {{"after its head", std::vector<char>(whole.begin(), whole.end() - 8), false},
+                  {"inside its head", std::vector<char>(whole.begin(), whole.begin() + 40), true},
+                  {"a head of garbage", garbage, true},
+                  {"empty", {}, true}};
     const CString shown = ShownPath((m_data + "/COPY.CUS").c_str());
+    const auto writeCopy = [&](const std::vector<char>& bytes) {
+        std::ofstream(Native("COPY.CUS"), std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), (std::streamsize)bytes.size());
+    };
+    const std::vector<char>* damaged = nullptr;
     const struct {
         const char* command;
-        std::function<void()> run;
+        bool start;      // the row is the start itself
+        bool headsOnly;  // the command reads the heads of the cases, not the cases
+        std::function<bool()> run;  // true when the other cases were worked on
+        // The command lists the cases it passed over by the names the list shows (a sound head's).
+        bool passesOverByName = false;
+        // The program reads every case whole into the list (the option that ends the header-only mode).
+        bool wholeCases = false;
     } rows[] = {
-        {"一括処理",
+        {"起動", true, true,
          [&] {
-             Ui().OnDialog(CMenuMain::IDD, [](CDialogDriver& d) { d.End(IDCANCEL); });
-             m_frame->SendMessage(WM_COMMAND, 32816);
+             m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+             return RowOf("安藤一郎") >= 0 && RowOf("千葉三郎") >= 0 && RowOf("坂本二郎") >= 0;
          }},
-        {"宛名ラベル（対象を選び直す）",
+        {"起動（債務者を全て読み込む設定）", true, false,
          [&] {
-             Ui().OnDialog(CAtenaCust::IDD, [](CDialogDriver& d) {
+             m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+             return RowOf("安藤一郎") >= 0 && RowOf("千葉三郎") >= 0 && RowOf("坂本二郎") >= 0;
+         },
+         false, true},
+        {"一括処理", false, false,
+         [&] {
+             bool opened = false;
+             Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                 opened = true;
+                 d.End(IDCANCEL);
+             });
+             m_frame->SendMessage(WM_COMMAND, 32816);
+             return opened;
+         }},
+        {"宛名ラベル（対象を選び直す）", false, false,
+         [&] {
+             size_t listed = 0;
+             Ui().OnDialog(CAtenaCust::IDD, [&](CDialogDriver& d) {
                  for (int target : {CAtenaCust::IDC_TARGET_NOT_ISSUED, CAtenaCust::IDC_TARGET_IN_ARREARS,
-                                    CAtenaCust::IDC_TARGET_ALL, CAtenaCust::IDC_TARGET_NOT_ISSUED})
+                                    CAtenaCust::IDC_TARGET_ALL, CAtenaCust::IDC_TARGET_NOT_ISSUED,
+                                    CAtenaCust::IDC_TARGET_ALL})
                      d.Click(target);
+                 listed = static_cast<CAtenaCust&>(d.Dialog()).m_listed.size();
                  d.Click(IDCANCEL);
              });
              CAtenaCust dlg(m_frame);
              dlg.DoModal();
+             // 全て lists by the heads: a copy whose head reads is listed as well.
+             return listed >= 5;
          }},
-        {"全件の読み込み", [&] { m_frame->m_debtors.LoadAllDebtors(FALSE); }},
+        {"全件の読み込み", false, false,
+         [&] {
+             m_frame->m_debtors.LoadAllDebtors(FALSE);
+             return m_frame->m_debtors.loadedList.GetSize() == 5;
+         }},
+        {"債務者の選択（検索を二度）", false, true,
+         [&] {
+             size_t found = 0;
+             Ui().OnDialog(CSearchCust::IDD, [&](CDialogDriver& d) {
+                 d.SetText(CSearchCust::IDC_FRAGMENT, "郎");
+                 d.Click(CSearchCust::IDC_SEARCH);
+                 d.Click(CSearchCust::IDC_SEARCH);
+                 found = static_cast<CSearchCust&>(d.Dialog()).foundNames.size();
+                 d.Click(IDCANCEL);
+             });
+             CSearchCust dlg;
+             dlg.DoModal();
+             // A copy whose head reads is found by its name as well.
+             return found >= 5;
+         }},
+        {"口座情報の検索（二度）", false, false,
+         [&] {
+             CString bank;
+             Ui().OnDialog(CAccountSmall::IDD, [&](CDialogDriver& d) {
+                 d.Click(CAccountSmall::IDC_SEARCH);
+                 d.SetText(CAccountSmall::IDC_BANK, "");
+                 d.Click(CAccountSmall::IDC_SEARCH);
+                 bank = d.Text(CAccountSmall::IDC_BANK);
+                 d.Click(IDCANCEL);
+             });
+             CAccountSmall dlg(m_frame);
+             dlg.searchClaimId = 77;
+             dlg.DoModal();
+             return bank == "見本銀行";
+         }},
+        {"一括処理の全て請求済に（開いてから壊れた写し）", false, false,
+         [&] {
+             writeCopy(soundCopy);
+             // Each case billed is held, and its file copied aside, first.
+             std::filesystem::remove(Native("D5.BAK"));
+             bool opened = false;
+             Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                 auto* page = dynamic_cast<CMenuPage1*>(static_cast<CMenuMain&>(d.Dialog()).CurrentPage());
+                 ASSERT_NE(page, nullptr);
+                 opened = true;
+                 writeCopy(*damaged);
+                 Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& q) { q.Click(IDOK); });
+                 CDialogDriver(*page).Click(CMenuPage1::IDC_MARK_ALL);
+                 d.End(IDCANCEL);
+             });
+             m_frame->SendMessage(WM_COMMAND, 32816);
+             writeCopy(*damaged);
+             return opened && Exists("D5.BAK");
+         }},
+        {"読みの統一", false, false,
+         [&] {
+             Ui().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             m_frame->SendMessage(WM_COMMAND, ID_UNIFY_READINGS);
+             return Read("D5.CUS")->Yomi == "ドイゴロウ" && Read("A1.CUS")->Yomi == "アンドウイチロウ";
+         },
+         true},
     };
     for (const auto& copy : copies) {
-        std::ofstream(Native("COPY.CUS"), std::ios::binary | std::ios::trunc)
-            .write(whole.data(), (std::streamsize)copy.size);
+        writeCopy(copy.bytes);
+        damaged = &copy.bytes;
         for (const auto& row : rows) {
             SCOPED_TRACE(CString(copy.damage) + " / " + row.command);
+            CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", row.wholeCases ? 0x10 : 0);
+            Ui().Reset();
             Start();
             // What the start names is the start's own.
-            m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
-            Ui().Reset();
-            row.run();
+            if (!row.start) {
+                m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+                Ui().Reset();
+            }
+            EXPECT_TRUE(row.run());
             int naming = 0;
             CString texts;
             for (const auto& box : Ui().MessageBoxes()) {
                 if (box.text.Find(shown) >= 0) ++naming;
-                EXPECT_LT(box.text.Find("坂本二郎"), 0) << box.text;
+                if (copy.inHead || !row.passesOverByName) {
+                    EXPECT_LT(box.text.Find("坂本二郎"), 0) << box.text;
+                }
+                EXPECT_LT(box.text.Find("ゴミ名前"), 0) << box.text;
                 texts += "[" + box.text + "]";
             }
-            EXPECT_EQ(naming, 1) << texts;
+            EXPECT_EQ(naming, !row.headsOnly || copy.inHead ? 1 : 0) << texts;
             Quit();
         }
+    }
+}
+
+// A case opened by its path (a search result, the bulk window) is found in the list however its
+// path is spelled; one the list does not show (the hidden folder 処理済) is held while it is open and
+// leaves the list again when it closes: no entry is left that has no row in the tree.
+TEST_F(Shell, ACaseOpenedByItsPathLeavesNoEntryWithoutItsRow) {
+    WriteSample();
+    std::filesystem::create_directories(Native("処理済"));
+    Debtor("処理済/108.CUS", 0x108, "林八郎", "はやしはちろう", 7, "008");
+    Start();
+    const auto entries = [&] {
+        std::vector<CString> paths;
+        for (const CListedDebtor& d : ListedDebtors(m_frame->m_debtors.custList)) paths.push_back(d.cust->filePath);
+        return paths;
+    };
+    const auto nodes = [&] {
+        int count = 0;
+        std::function<void(const CDataFolderArray&)> walk = [&](const CDataFolderArray& level) {
+            for (int i = 0; i < level.GetSize(); ++i) {
+                if (level[i]->isFolder) walk(level[i]->children);
+                else if (level[i]->debtorIndex >= 0) ++count;
+            }
+        };
+        walk(m_frame->m_debtors.root);
+        return count;
+    };
+    const std::vector<CString> before = entries();
+    ASSERT_EQ((int)before.size(), nodes());
+    CString opened;
+    const struct {
+        const char* how;
+        std::string path;
+        const char* name;
+    } cases[] = {{"a listed case, its path spelled with \\", m_data + "\\A1.CUS", "安藤一郎"},
+                 {"a case of the hidden folder", m_data + "/処理済/108.CUS", "林八郎"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+            opened = static_cast<CDlgMenu&>(d.Dialog()).m_pCust->Name;
+            d.End(IDCANCEL);
+        });
+        EXPECT_TRUE(OpenDebtorCase(m_view, c.path.c_str()));
+        EXPECT_EQ(opened, c.name);
+        EXPECT_EQ(entries(), before);
+        EXPECT_EQ((int)entries().size(), nodes());
     }
 }
 

@@ -245,6 +245,16 @@ TEST(EraDate, TypedDateReadsExactlyOrRefuses) {
     __time64_t last = 5;
     EXPECT_TRUE(ReadTypedMoment("3000/12/31 23:59", last));
     EXPECT_EQ(JapanMakeTime(3000, 12, 31, 23, 59, 0), last);
+    // Nor is the first day cut: its hours before the first moment (Japan is 9 hours ahead) read at
+    // noon, as the other date reader keeps that day; its later hours as typed.
+    for (const char* first : {"1970/1/1", "1970/1/1 0:00", "1970/1/1 8:59", "1970/1/1 9:00", "1970/1/1 午前0時"}) {
+        __time64_t moment = 5;
+        EXPECT_TRUE(ReadTypedMoment(first, moment)) << first;
+        EXPECT_EQ(JapanMakeTime(1970, 1, 1, 12, 0, 0), moment) << first;
+    }
+    __time64_t later = 5;
+    EXPECT_TRUE(ReadTypedMoment("1970/1/1 9:30", later));
+    EXPECT_EQ(JapanMakeTime(1970, 1, 1, 9, 30, 0), later);
 }
 
 // Every form the program shows in a date box reads back as the shown day (and time): a box shown

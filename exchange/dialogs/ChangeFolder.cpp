@@ -70,6 +70,8 @@ void ChangeImageFolder(CWnd* parent) {
     // Every case of the office, also in folders the list has not shown yet.
     std::vector<CListedDebtor> debtors;
     if (!EveryDebtor(debtors)) return;
+    // A case file the reading below cannot read is named once, with the others, when the command ends.
+    CCaseReadErrors unread;
     CChangeFolder dlg(parent);
     // The folder of the first picture found is offered as the old one. The cases are only read, into
     // records of their own (the list keeps what it holds), with the progress shown: an office without

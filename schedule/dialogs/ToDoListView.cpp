@@ -473,13 +473,15 @@ void CChartView::OpenItem(CTreeItem* row) {
     CToDoSets* sets = FrameToDoSets();
     CToDoRuleStore* store = ToDoRuleStore();
     if (!folders || !lock || !sets || !store) return;
-    // Opening asks the user and runs dialogs: the row is not looked at again, its node is.
-    void* node = row->data;
-    const int index = folders->DebtorIndex(node);
+    // Opening asks the user and runs dialogs: the row is not looked at again.
+    const int index = folders->DebtorIndex(row->data);
     CCust* cust = lock->Open(index, false);
     if (!cust) return;
+    // A rebuild during the dialog (another PC's change, a timer) frees the nodes and records: the
+    // debtor is found again by its file afterwards.
+    const CString custPath = cust->filePath;
     CCustToDo* set = sets->FindCustToDo(cust->ID, cust->filePath);
-    if (!set) set = CreateToDoSet(*cust, node);
+    if (!set) set = CreateToDoSet(*cust, row->data);
     if (!set) return;
     // Held whether or not its file exists yet: another PC opening the same set waits, then reads
     // what this one wrote, so that neither writes over the other's ticks.
@@ -505,10 +507,32 @@ void CChartView::OpenItem(CTreeItem* row) {
     // Written while the lock is held, so another PC cannot read the old file and lose this save.
     store->SaveToDoFile(*set);
     store->UnlockToDoSet();
-    // The rows may have changed while the dialog was open: the debtor's row is looked up again.
-    if (CTreeItem* again = FindItemByData(node)) ShowDebtorColumns(again, *cust, *set);
+    // The rows may have changed while the dialog was open: the debtor's row and record are looked
+    // up again.
+    CCust* again = nullptr;
+    if (CTreeItem* item = FindDebtorItem(custPath, again)) ShowDebtorColumns(item, *again, *set);
     FitColumns();
     if (store->m_bModified) store->Save(AppFolders().dataFolder);
+}
+
+CTreeItem* CChartView::FindDebtorItem(const CString& custPath, CCust*& cust) const {
+    IDebtorFolders* folders = ScheduleHost().folders;
+    CCustPtrArray* list = DebtorAccess().custList;
+    if (!folders || !list) return nullptr;
+    std::vector<CTreeItem*> pending(topItems.begin(), topItems.end());
+    while (!pending.empty()) {
+        CTreeItem* item = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), item->children.begin(), item->children.end());
+        if (!item->data || folders->IsFolder(item->data)) continue;
+        const int index = folders->DebtorIndex(item->data);
+        CCust* c = index >= 0 && index < list->GetSize() ? list->GetAt(index) : nullptr;
+        if (c && c->filePath.CompareNoCase(custPath) == 0) {
+            cust = c;
+            return item;
+        }
+    }
+    return nullptr;
 }
 
 void CChartView::OnTimer(UINT_PTR id) {

@@ -64,6 +64,8 @@ public:
     CCustToDo* CreateToDoSet(const CCust& cust, void* node);
     void OnToggleItem(CTreeItem* row) override;
     void OpenItem(CTreeItem* row) override;
+    // The row of the debtor whose file is custPath, with its record (cust); null when none shows.
+    CTreeItem* FindDebtorItem(const CString& custPath, CCust*& cust) const;
     void CollectFolderRows(void* node);
     bool RemoveFolderItem(void* node, CTreeItem* item, int& rowCounter);
     void OnItemRClick(int, int) override {}

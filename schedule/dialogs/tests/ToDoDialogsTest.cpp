@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "common/EraDate.h"
@@ -12,6 +13,7 @@
 #include "gui/DialogTemplates.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
+#include "model/Cust.h"
 #include "model/CustLock.h"
 #include "model/Env.h"
 #include "schedule/ScheduleHost.h"
@@ -855,6 +857,43 @@ TEST_F(ToDoGuiTest, ASetWithoutItsFileYetIsHeldByThePcThatOpenedItFirst) {
     ASSERT_NE(written, nullptr);
     EXPECT_TRUE(NthLeaf(*written, 0)->m_dwFlags & CToDoList::flagDone);
     EXPECT_TRUE(NthLeaf(*written, 1)->m_dwFlags & CToDoList::flagDone);
+    view->DestroyWindow();
+}
+
+// The chart's rows are made again while a debtor's to-dos are open (another PC's change, a timer):
+// its nodes and records go and new ones take their place. When the dialog ends, the debtor's row is
+// found again by its file, and shows the new record and what was ticked.
+TEST_F(ToDoGuiTest, ChartFindsTheDebtorAgainByItsFileAfterARebuildDuringItsDialog) {
+    folders.Add(nullptr, "山田太郎", false, 0);
+    folders.Add(nullptr, "佐藤一子", false, 2);
+    auto* view = ShowView(new CChartView);
+    CListCtrl& rows = view->GetListCtrl();
+    ASSERT_EQ(ListColumn(rows, 0), (std::vector<CString>{"山田太郎", "佐藤一子"}));
+    // What the rebuild frees is kept until the end, so that nothing else takes its place in memory.
+    std::unique_ptr<CCust> oldRecord;
+    Ui().OnDialog(180, [&](CDialogDriver& d) {
+        auto fresh = std::make_unique<CCust>();
+        fresh->CopyFrom(*list[2]);
+        fresh->filePath = list[2]->filePath;
+        fresh->staffInCharge = "佐々木";
+        oldRecord.reset(list[2]);
+        list[2] = fresh.release();
+        folders.top.clear();
+        folders.Add(nullptr, "佐藤一子", false, 2);
+        folders.Add(nullptr, "山田太郎", false, 0);
+        view->RebuildRows();
+        CCustToDo* mine = static_cast<CToDoMain&>(d.Dialog()).m_pSet;
+        NthLeaf(*mine, 0)->m_dwFlags |= CToDoList::flagDone;
+        d.Click(IDOK);
+    });
+    view->OpenItem(view->ItemOfRow(1));
+    ASSERT_EQ(ListColumn(rows, 0), (std::vector<CString>{"佐藤一子", "山田太郎"}));
+    CCustToDo* set = frame->m_toDoSets.FindCustToDo(list[2]->ID, list[2]->filePath);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(rows.GetItemText(0, 2), CString("佐々木"));
+    EXPECT_EQ(rows.GetItemText(0, 4), set->GetProgressText());
+    EXPECT_GE(rows.GetItemText(0, 4).Find("%完了"), 1);
+    EXPECT_EQ(rows.GetItemText(1, 2), CString("田中"));
     view->DestroyWindow();
 }
 

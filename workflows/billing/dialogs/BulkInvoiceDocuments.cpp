@@ -94,6 +94,8 @@ void CMenuPage1::OnPrintEach() {
         bool stopped = false;
         {
             CProgressWnd progress(m_pOwner, "通知書を作成しています...", total);
+            // A case that cannot be read is named once, with the others, when the work ends.
+            CCaseReadErrors unread;
             for (int chosen : dlg.m_chosen) {
                 if (!progress.Step(done)) {
                     stopped = true;

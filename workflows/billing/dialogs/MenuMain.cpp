@@ -255,6 +255,8 @@ void CMenuPage1::OnDblclkList(NMHDR*, LRESULT* result) {
 
 void CMenuPage1::ForSelected(const std::function<void(CCust&)>& change) {
     if (!m_pOwner) return;
+    // A case that cannot be read is named once, with the others, when the work ends.
+    CCaseReadErrors unread;
     for (int row : SelectedGridRows(m_grid)) {
         if (row < 1 || row > (int)m_pOwner->Debtors().size()) continue;
         if (!ChangeCaseUnderLock(*m_pOwner->Debtors()[(size_t)row - 1], change)) return;
@@ -291,6 +293,8 @@ void CMenuPage1::OnMarkAllBilled() {
     bool stopped = false;
     {
         CProgressWnd progress(m_pOwner, "請求済みに変更しています...", (int)extended.size());
+        // A case that cannot be read is named once, with the others, when the work ends.
+        CCaseReadErrors unread;
         bool ask = true;
         for (CCust* cust : extended) {
             if (!progress.Step(done)) {
@@ -328,6 +332,8 @@ void CMenuPage1::OnReconcile() {
         // opens nothing (a search over part of the office would call deposits unmatched).
         CWaitCursor wait;
         CProgressWnd progress(m_pOwner, "債務者のデータを読み込んでいます...", 0);
+        // A case that cannot be read is named once, with the others, when the reading ends.
+        CCaseReadErrors unread;
         if (!ReconcileDebtors(m_pOwner->Debtors(), debtors, [&](int done, int total) { return progress.Step(done, total); }))
             return;
     }

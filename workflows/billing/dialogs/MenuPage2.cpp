@@ -197,19 +197,23 @@ void CMenuPage2::BookRow(int gridRow) {
     // know which payment the case does not show.
     const CString rowName = row.name;
     CString refused, changed;
-    for (auto& [cust, keys] : RemittanceKeysOfRow(row)) {
-        const std::vector<CRemittanceKey> entries = keys;
-        std::vector<CRemittanceKey> notBooked;
-        auto book = [&entries, &notBooked, date](CCust& c) { BookRemittanceKeys(c, entries, date, &notBooked); };
-        if (!ChangeCaseUnderLock(*cust, book)) {
-            refused += cust->Name + "\r\n";
-            continue;
-        }
-        for (const CRemittanceKey& k : notBooked) {
-            CString line;
-            line.Format("%s %s(%d-%d) ", (const char*)cust->Name,
-                        k.claimId == 0 ? "債務整理の報酬" : (const char*)rowName, k.year, k.month);
-            changed += line + FormatAmount(k.claimId == 0 ? (LONGLONG)k.val + k.fee : k.val) + "\r\n";
+    {
+        // A case that cannot be read is named once, with the others, when the booking ends.
+        CCaseReadErrors unread;
+        for (auto& [cust, keys] : RemittanceKeysOfRow(row)) {
+            const std::vector<CRemittanceKey> entries = keys;
+            std::vector<CRemittanceKey> notBooked;
+            auto book = [&entries, &notBooked, date](CCust& c) { BookRemittanceKeys(c, entries, date, &notBooked); };
+            if (!ChangeCaseUnderLock(*cust, book)) {
+                refused += cust->Name + "\r\n";
+                continue;
+            }
+            for (const CRemittanceKey& k : notBooked) {
+                CString line;
+                line.Format("%s %s(%d-%d) ", (const char*)cust->Name,
+                            k.claimId == 0 ? "債務整理の報酬" : (const char*)rowName, k.year, k.month);
+                changed += line + FormatAmount(k.claimId == 0 ? (LONGLONG)k.val + k.fee : k.val) + "\r\n";
+            }
         }
     }
     ClearRemittanceList();
@@ -256,6 +260,8 @@ void CMenuPage2::OnWriteTransferFile() {
     // as it stands. A case another PC holds may be changing: no file, and the case is named.
     CString refused;
     if (m_pOwner) {
+        // A case that cannot be read is named once, with the others, when the reading ends.
+        CCaseReadErrors unread;
         for (CCust* cust : m_pOwner->Debtors())
             if (cust && cust->Demand.extendedBilling && !ChangeCaseUnderLock(*cust, [](CCust&) {}))
                 refused += cust->Name + "\r\n";

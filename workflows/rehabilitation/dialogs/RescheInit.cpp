@@ -72,6 +72,12 @@ int CRescheInit::AmountFor(double ratio) const {
     return (int)std::clamp(v, 0.0, 2147483647.0);
 }
 
+int CRescheInit::WorkedOutTotal(double ratio) const {
+    // A total below the minimum becomes the minimum: nothing acknowledged yet gives no ratio (0), and
+    // a plan of 0 yen is no plan.
+    return std::max(AmountFor(ratio), m_cust.Reschedule.PayLimit);
+}
+
 BOOL CRescheInit::OnInitDialog() {
     CDialog::OnInitDialog();
     CResche& r = m_cust.Reschedule;
@@ -81,7 +87,7 @@ BOOL CRescheInit::OnInitDialog() {
     SetDlgItemText(IDC_BASE, FormatAmount(r.CreditSum));
     if (r.HensaiRate == 0) {
         r.HensaiRate = ComputeRepaymentRatio();
-        r.RealPay = AmountFor(r.HensaiRate);
+        r.RealPay = WorkedOutTotal(r.HensaiRate);
         m_cust.SetModified();
     }
     SetDlgItemText(IDC_RATIO, RatioText(r.HensaiRate));
@@ -130,11 +136,12 @@ void CRescheInit::ChangeType(int type) {
     UpdateMinimumRepayment(r, OptionWords().extFlags);
     ShowMinimum();
     const double ratio = ComputeRepaymentRatio();
+    const int total = WorkedOutTotal(ratio);
     r.RescheType = heldType;
     r.PayLimit = heldLimit;
     r.RealPay = heldPay;
     SetDlgItemText(IDC_RATIO, RatioText(ratio));
-    SetDlgItemText(IDC_AMOUNT, FormatAmountInt(AmountFor(ratio)));
+    SetDlgItemText(IDC_AMOUNT, FormatAmountInt(total));
 }
 
 void CRescheInit::OnRatioLeave() {

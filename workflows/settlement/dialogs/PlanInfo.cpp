@@ -141,16 +141,17 @@ void CPlanInfo::OnOK() {
 }
 
 void CPlanInfo::OnAddMemo() {
-    // The fields are kept with the memo: a date they cannot keep is refused before the memo is taken.
-    if (!UpdateData(TRUE) || !DateNotesRead()) return;
+    // What was typed stays in its box: OK or Cancel decide about it, not the memo.
+    if (!UpdateData(TRUE)) return;
     CString text;
     text.Format("☆[%s](%s)", (const char*)m_claim.credit.shortName,
                 (const char*)FormatDateTime(CTime::GetCurrentTime().GetTime()));
     if (!SettlementServices().addMemoSmall || !SettlementServices().addMemoSmall(text, this)) return;
+    // The memo goes into the case log at once (Cancel keeps it) and shows in the history.
     m_cust.caseLog = text + "\r\n" + m_cust.caseLog;
     m_cust.SetModified();
-    // What was typed in the other fields is kept as OK keeps it.
-    OnOK();
+    m_strHistory = BuildHistory(m_cust.caseLog, m_claim.credit.shortName);
+    UpdateData(FALSE);
 }
 
 void CPlanInfo::OnPickDate() {

@@ -196,4 +196,38 @@ TEST_F(DocumentsPage, SettingsComputeTheRatioAndChooseTheCourt) {
     EXPECT_FALSE(r.flags & CResche::kRateChanged);
 }
 
+// Nothing acknowledged yet: no ratio can be worked out, and the total the settings work out is the
+// statutory minimum (a total below it becomes it), never 0 — on opening and on a change of type.
+TEST_F(DocumentsPage, SettingsWithNothingAcknowledgedKeepTheTotalAtTheMinimum) {
+    const struct {
+        const char* step;
+        int type;
+        int click;
+    } steps[] = {{"開く", 1, 0}, {"給与所得者等に変える", 1, CRescheInit::IDC_WAGE}, {"小規模個人に変える", 0, CRescheInit::IDC_SMALL}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        CResche& r = cust.Reschedule;
+        r.claims.DeleteAll();
+        r.CreditSum = 5000000;  // minimum 1,000,000
+        r.HensaiRate = 0;
+        r.RealPay = 0;
+        r.RescheType = (BYTE)step.type;
+        r.flags |= CResche::kIncomeComputed;
+        auto* a = new CSaiItem;
+        a->claimId = 1;
+        a->Val = 5000000;
+        r.claims.Add(a);
+        Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+            if (step.click) d.Click(step.click);
+            EXPECT_EQ(d.Text(CRescheInit::IDC_MINIMUM), CString("1,000,000"));
+            EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,000,000"));
+            d.Click(IDOK);
+        });
+        CRescheInit dlg(cust);
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(r.PayLimit, 1000000);
+        EXPECT_EQ(r.RealPay, 1000000);
+    }
+}
+
 }  // namespace

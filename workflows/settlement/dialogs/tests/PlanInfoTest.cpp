@@ -59,21 +59,36 @@ TEST_F(PlanInfoTest, OkStoresTheFieldsAndTheAutoDatesOption) {
     EXPECT_TRUE(cust.IsModified());
 }
 
+// Adding a memo writes it into the case log at once and shows it in the history; the dialog stays
+// open with what was typed, which OK stores and Cancel does not.
 TEST_F(PlanInfoTest, AddingAMemoKeepsItAndWhatWasTyped) {
     SettlementServices().addMemoSmall = [](CString& text, CWnd*) {
         EXPECT_EQ(text.Left(8), "☆[甲社]");
         text += " 減額に応じる";
         return true;
     };
-    Ui().OnDialog(CPlanInfo::IDD, [](CDialogDriver& d) {
-        d.SetText(CPlanInfo::IDC_NEXT, "R8.7.1");
-        d.Click(CPlanInfo::IDC_ADD_MEMO);
-    });
-    CPlanInfo dlg(cust, claim);
-    EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(cust.caseLog.Left(8), "☆[甲社]");
-    EXPECT_NE(cust.caseLog.Find("減額に応じる\r\n甲社と電話"), -1);
-    EXPECT_EQ(claim.nextNegotiationDate, "R8.7.1");
+    for (const int ending : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(ending == IDOK ? "OK" : "キャンセル");
+        cust.caseLog = "甲社と電話\r\n";
+        cust.flags &= ~(DWORD)CCust::flagModified;
+        claim.nextNegotiationDate = "R8.6.1";
+        Ui().OnDialog(CPlanInfo::IDD, [&](CDialogDriver& d) {
+            d.SetText(CPlanInfo::IDC_NEXT, "R8.7.1");
+            d.Click(CPlanInfo::IDC_ADD_MEMO);
+            ASSERT_FALSE(d.Dialog().IsEnded());
+            EXPECT_EQ(d.Text(CPlanInfo::IDC_HISTORY).Left(8), "☆[甲社]");
+            EXPECT_NE(d.Text(CPlanInfo::IDC_HISTORY).Find("減額に応じる\r\n甲社と電話\r\n"), -1);
+            EXPECT_EQ(d.Text(CPlanInfo::IDC_NEXT), "R8.7.1");
+            EXPECT_EQ(claim.nextNegotiationDate, "R8.6.1");
+            d.Click(ending);
+        });
+        CPlanInfo dlg(cust, claim);
+        EXPECT_EQ(dlg.DoModal(), ending);
+        EXPECT_EQ(cust.caseLog.Left(8), "☆[甲社]");
+        EXPECT_NE(cust.caseLog.Find("減額に応じる\r\n甲社と電話"), -1);
+        EXPECT_TRUE(cust.IsModified());
+        EXPECT_EQ(claim.nextNegotiationDate, ending == IDOK ? "R8.7.1" : "R8.6.1");
+    }
 }
 
 // The next negotiation day and the settlement's sent and received days hold any note, but one
