@@ -3,11 +3,17 @@
 // export file of all debtors.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "core/CodePage.h"
 #include "core/Time.h"
@@ -343,6 +349,88 @@ TEST(DebtorXml, TheExportFileIsReplacedWholeAndAStopLeavesTheEarlierOne) {
     // A folder that does not exist: reported, nothing written.
     EXPECT_EQ(WriteXmlExportFile((dir / "missing/out.xml").c_str(), two, w, nullptr, DebtorXmlTestCourt).outcome,
               XmlExportResult::failed);
+}
+
+namespace {
+
+// The disk full for this process beyond a file size, as long as it lives (no signal, the write fails).
+class DebtorXmlFileSizeLimit {
+public:
+    explicit DebtorXmlFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = m_saved;
+        limit.rlim_cur = std::min(bytes, m_saved.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~DebtorXmlFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    struct rlimit m_saved {};
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+}  // namespace
+
+// The export goes to its file in large pieces: one that ends part-way (the disk full before anything
+// is written or once megabytes are, or stopped after some debtors) leaves the earlier file as it was
+// and nothing beside it.
+TEST(DebtorXml, AnExportEndedPartWayLeavesTheEarlierFile) {
+    TempFolder dir;
+    const std::string path = dir / "out.xml";
+    const std::string earlier = "the earlier export\r\n";
+    // Three debtors of 600 KB each: more than one piece.
+    std::vector<std::unique_ptr<CCust>> owned;
+    CCustPtrArray three;
+    for (int i = 0; i < 3; ++i) {
+        owned.push_back(std::make_unique<CCust>());
+        owned.back()->ID = i + 1;
+        owned.back()->Name = CString('n', 600000);
+        three.Add(owned.back().get());
+    }
+    struct StopAtDebtor : IXmlExportProgress {
+        int stopAfter = 0, asked = 0;
+        void Section(const CString&, int) override {}
+        void Debtor(const CString&, int, int) override {}
+        bool CancelRequested() override { return ++asked == stopAfter; }
+    };
+    const struct {
+        const char* what;
+        rlim_t limit;  // 0: none
+        int stopAfter;  // debtors written before 中止; 0: none
+        XmlExportResult::Outcome outcome;
+    } cases[] = {
+        {"disk full before anything is written", 10, 0, XmlExportResult::failed},
+        {"disk full after 1.5 MB", 1500000, 0, XmlExportResult::failed},
+        {"stopped after two of three debtors", 0, 2, XmlExportResult::stopped},
+    };
+    for (const auto& c : cases) {
+        for (bool upload : {false, true}) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << earlier;
+            StopAtDebtor stop;
+            stop.stopAfter = c.stopAfter;
+            XmlWriter w(upload);
+            XmlExportResult result;
+            {
+                std::unique_ptr<DebtorXmlFileSizeLimit> full;
+                if (c.limit) full = std::make_unique<DebtorXmlFileSizeLimit>(c.limit);
+                result = WriteXmlExportFile(path.c_str(), three, w, &stop, DebtorXmlTestCourt);
+            }
+            EXPECT_EQ(result.outcome, c.outcome) << c.what << (upload ? " (upload form)" : "");
+            if (c.outcome == XmlExportResult::stopped) {
+                EXPECT_EQ(result.done, c.stopAfter) << c.what;
+            }
+            EXPECT_EQ(DebtorXmlReadFile(path), earlier) << c.what;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Native()), std::filesystem::directory_iterator()),
+                      1)
+                << c.what;
+            EXPECT_TRUE(w.text.empty()) << c.what;
+            EXPECT_TRUE(w.openNames.empty()) << c.what;
+        }
+    }
 }
 
 TEST(DebtorXml, ATypedExportNameResolvesInTheCsvFolder) {
