@@ -399,6 +399,43 @@ TEST_F(DepositReconcileTest, AnEarlierProgramsReceiptStandsForOneRowOfItsDayOrBe
     }
 }
 
+// A row's day as the statement writes it: the bank's standard layout writes the year of the era
+// ("060401", 令和6年4月1日), a statement converted from it may write the whole year, or a date as the
+// bank's page shows it. An earlier
+// program's receipt of the month before (a debtor paying one amount every month) stands for no row
+// of a later day, however that day is written.
+TEST_F(DepositReconcileTest, ARowsDayReadsHoweverTheStatementWritesIt) {
+    const struct {
+        const char* day;
+        bool posted;  // else found posted by the receipt of 2024/3/5
+    } cases[] = {
+        {"20240401", true}, {"060401", true}, {" 060401 ", true}, {"2024/04/01", true}, {"令和6年4月1日", true},
+        {"20240301", false}, {"060301", false}, {"2024/03/01", false},
+        // 平成30年: the receipt of 2024 is of its day or later.
+        {"300401", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        cust.Demand.ClearLists();
+        cust.Demand.Azukarikin = 0;
+        cust.NumberID = "1234567";
+        PostReceipt(cust, CDate(2024, 3, 5), 30000, CObvention::kTransfer, CString(), CString());
+        const LONGLONG invariant = Invariant();
+        const CString row = CString("2,0001,") + c.day + "," + c.day + ",1,11,30000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n";
+        CRecList<CFbVirtDataRecord> list;
+        CString error;
+        ASSERT_TRUE(ReadDepositStatement(row, list, error));
+        CDepositTargets targets;
+        targets.numberIds = {cust.NumberID};
+        targets.post = [this](size_t, const CDepositRow& r) { return PostDeposit(cust, CDate(2024, 4, 10), r); };
+        EXPECT_EQ(ReconcileDeposits(list, targets), c.posted ? 1 : 0);
+        EXPECT_EQ(list[0]->status, c.posted ? kDepositPosted : kDepositAlreadyPosted);
+        EXPECT_EQ(cust.Demand.receipts.GetSize(), c.posted ? 2 : 1);
+        EXPECT_EQ(cust.Demand.Azukarikin, c.posted ? 60000 : 30000);
+        EXPECT_EQ(Invariant(), invariant);
+    }
+}
+
 // The search reads what it needs of every debtor: a case the list knows only by its head is read
 // from its file for its number and newest invoice and stays header-only in the list; the folders
 // not read yet are read first; a record of the bulk list outside the main list joins at the end;
