@@ -287,25 +287,6 @@ CString DepositTakenBackLogLine(int amount, const CString& mark) {
     return CString::Printf("%d", amount) + TakenBackText(mark);
 }
 
-namespace {
-
-// A receipt's ledger line in a ledger written before lines had kinds (the kind is empty): the k-th
-// receipt of a date and amount owns the k-th deposit line of that date and amount without a kind.
-INT_PTR OlderReceiptLine(const CDemand& d, const CObvention& receipt) {
-    int rank = 0;
-    for (INT_PTR i = 0; i < d.receipts.GetSize() && d.receipts[i] != &receipt; ++i)
-        if (const CObvention* r = d.receipts[i]; r && r->Date.IsEqual(receipt.Date) && r->Val == receipt.Val) ++rank;
-    for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i) {
-        const CDaifuku* l = d.ledger[i];
-        if (l && l->Kind == CDaifuku::kDeposit && l->kindText.IsEmpty() && l->Date.IsEqual(receipt.Date) &&
-            l->Val == receipt.Val && rank-- == 0)
-            return i;
-    }
-    return -1;
-}
-
-}  // namespace
-
 CDepositPosting PostDeposit(CCust& cust, const CDate& date, const CDepositRow& row) {
     CDemand& d = cust.Demand;
     const CString mark = DepositRowMark(row);
@@ -313,9 +294,7 @@ CDepositPosting PostDeposit(CCust& cust, const CDate& date, const CDepositRow& r
         if (d.ledger[i] && d.ledger[i]->rowMark == mark) return CDepositPosting::kAlreadyPosted;
     // A receipt's line, and whether it carries a row's mark.
     auto lineOf = [&cust, &d](const CObvention& r) -> CDaifuku* {
-        INT_PTR at = FindReceiptLedgerLine(cust, r);
-        // Marked there, an older case's receipt stands for one row only.
-        if (at < 0) at = OlderReceiptLine(d, r);
+        const INT_PTR at = FindReceiptLedgerLine(cust, r);
         return at >= 0 ? d.ledger[at] : nullptr;
     };
     auto marked = [&lineOf](const CObvention& r) {

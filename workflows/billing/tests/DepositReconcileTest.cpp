@@ -360,6 +360,7 @@ TEST_F(DepositReconcileTest, AnEarlierProgramsReceiptStandsForOneRowOfItsDayOrBe
         SCOPED_TRACE(older ? "lines without kinds" : "lines of this version");
         cust.Demand.ClearLists();
         cust.Demand.Azukarikin = 0;
+        cust.caseLog.Empty();
         cust.NumberID = "1234567";
         PostReceipt(cust, CDate(2024, 3, 3), 20000, CObvention::kTransfer, CString(), CString());
         // A receipt brought in by hand and one of another amount stand for no transfer.
@@ -396,6 +397,18 @@ TEST_F(DepositReconcileTest, AnEarlierProgramsReceiptStandsForOneRowOfItsDayOrBe
             EXPECT_EQ(cust.Demand.Azukarikin, 20000 * 4 + 21000);
             EXPECT_EQ(Invariant(), invariant);
         }
+        // The earlier program's receipt taken back leaves with its line, and its row is left to the clerk.
+        ASSERT_TRUE(CancelReceipt(cust, 0, false));
+        EXPECT_EQ(cust.Demand.ledger.GetSize(), 4);
+        EXPECT_EQ(Invariant(), invariant);
+        CRecList<CFbVirtDataRecord> list;
+        CString error;
+        ASSERT_TRUE(ReadDepositStatement(kRows, list, error));
+        CDepositTargets targets;
+        targets.numberIds = {cust.NumberID};
+        targets.post = [this](size_t, const CDepositRow& row) { return PostDeposit(cust, CDate(2024, 3, 15), row); };
+        EXPECT_EQ(ReconcileDeposits(list, targets), 0);
+        EXPECT_EQ(list[0]->status, kDepositTakenBack);
     }
 }
 
