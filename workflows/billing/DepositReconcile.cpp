@@ -140,7 +140,7 @@ CDate RowDate(const CString& text) {
     const int number = std::stoi(digits.str());
     CDate date(number / 10000, number / 100 % 100, number % 100);
     if (digits.GetLength() == 6) {
-        // 令和 (its first year is 平成31年's), unless that is years ahead: then 平成.
+        // 令和 (元年 is 2019), unless that is years ahead: then 平成, which ran to 31 (2019).
         date.year = (short)(2018 + number / 10000);
         if (date.year > CTime(SystemClock::Now()).GetYear() + 1) date.year = (short)(1988 + number / 10000);
     }
