@@ -891,9 +891,19 @@ INT_PTR FindReceiptLedgerLine(const CCust& cust, const CObvention& receipt) {
         const CObvention* r = d.receipts[i];
         if (r && r->Date.IsEqual(receipt.Date) && r->Val == receipt.Val) ++rank;
     }
+    const int ownRank = rank;
     for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i) {
         const CDaifuku* l = d.ledger[i];
         if (l && IsReceiptLine(*l, receipt) && rank-- == 0) return i;
+    }
+    // A ledger written before lines had kinds (an older file) names none: its receipts' lines are
+    // the deposits of their date and amount without a kind, in the same order.
+    rank = ownRank;
+    for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i) {
+        const CDaifuku* l = d.ledger[i];
+        if (l && l->Kind == CDaifuku::kDeposit && l->kindText.IsEmpty() && l->Date.IsEqual(receipt.Date) &&
+            l->Val == receipt.Val && rank-- == 0)
+            return i;
     }
     return -1;
 }

@@ -149,7 +149,8 @@ LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill);
 // back. The deposit is the
 // caller's. Returns a line "year年month月 name" for each month already remitted.
 CString ReopenInvoice(CCust& cust, CBillMonth& bill);
-// The index of the cash-ledger line a receipt wrote, -1 when none is left.
+// The index of the cash-ledger line a receipt wrote (in an older ledger, a deposit of its date and
+// amount without a kind), -1 when none is left.
 INT_PTR FindReceiptLedgerLine(const CCust& cust, const CObvention& receipt);
 // The receipt whose ledger line stands at ledgerIndex, -1 when the line is not a receipt's.
 INT_PTR FindReceiptOfLedgerLine(const CCust& cust, INT_PTR ledgerIndex);

@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "common/Amount.h"
+#include "common/EraDate.h"
 #include "common/TextConvert.h"
+#include "core/Time.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/EveryDebtor.h"
@@ -127,12 +129,21 @@ CString KeshikomiField(const CString& s) {
     return "\"" + q + "\"";
 }
 
-// The day of a row ("20240301"); empty when it is not a day.
+// The day of a row ("20240301", "060301" as the bank's standard layout writes it, in the year of the
+// era, or a date as the program reads one typed: "2024/03/01"); empty when it is not a day.
 CDate RowDate(const CString& text) {
     const CString digits = TrimBlanks(text);
-    if (digits.GetLength() != 8 || !AllDigits(digits)) return CDate(0, 0, 0);
+    if ((digits.GetLength() != 8 && digits.GetLength() != 6) || !AllDigits(digits)) {
+        CDate typed(0, 0, 0);
+        return ReadTypedDate(digits, typed) ? typed : CDate(0, 0, 0);
+    }
     const int number = std::stoi(digits.str());
     CDate date(number / 10000, number / 100 % 100, number % 100);
+    if (digits.GetLength() == 6) {
+        // 令和 (元年 is 2019), unless that is years ahead: then 平成, which ran to 31 (2019).
+        date.year = (short)(2018 + number / 10000);
+        if (date.year > CTime(SystemClock::Now()).GetYear() + 1) date.year = (short)(1988 + number / 10000);
+    }
     if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > CDate(date.year, date.month, 1).GetDaysInMonth())
         return CDate(0, 0, 0);
     return date;

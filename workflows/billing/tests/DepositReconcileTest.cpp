@@ -349,34 +349,102 @@ TEST_F(DepositReconcileTest, AReceiptPostedBeforeIsFoundHoweverItWasPostedOrChan
 
 // An earlier program's receipt (no note, dated on the day of its run) stands for one row only, and
 // only for a row of its day or before: of two rows of one amount around it, the first is found posted
-// and the later one is posted. Loaded again, both are found by their marks.
+// and the later one is posted. Loaded again, both are found by their marks. So too in a case whose
+// ledger lines were written before lines had kinds (read from an older file, saved again since): its
+// receipts' lines are found by their date and amount alone.
 TEST_F(DepositReconcileTest, AnEarlierProgramsReceiptStandsForOneRowOfItsDayOrBefore) {
     const char kRows[] = "2,0001,20240301,20240301,1,11,20000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n"
                          "2,0002,20240301,20240301,1,11,20000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n"
                          "2,0005,20240305,20240305,1,11,20000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n";
-    cust.NumberID = "1234567";
-    PostReceipt(cust, CDate(2024, 3, 3), 20000, CObvention::kTransfer, CString(), CString());
-    // A receipt brought in by hand and one of another amount stand for no transfer.
-    PostReceipt(cust, CDate(2024, 3, 3), 20000, CObvention::kBroughtIn, CString(), CString());
-    PostReceipt(cust, CDate(2024, 3, 3), 21000, CObvention::kTransfer, CString(), CString());
-    const LONGLONG invariant = Invariant();
-    for (const int pass : {1, 2}) {
-        SCOPED_TRACE(pass);
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "lines without kinds" : "lines of this version");
+        cust.Demand.ClearLists();
+        cust.Demand.Azukarikin = 0;
+        cust.caseLog.Empty();
+        cust.NumberID = "1234567";
+        PostReceipt(cust, CDate(2024, 3, 3), 20000, CObvention::kTransfer, CString(), CString());
+        // A receipt brought in by hand and one of another amount stand for no transfer.
+        PostReceipt(cust, CDate(2024, 3, 3), 20000, CObvention::kBroughtIn, CString(), CString());
+        PostReceipt(cust, CDate(2024, 3, 3), 21000, CObvention::kTransfer, CString(), CString());
+        if (older) {
+            for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) cust.Demand.ledger[i]->kindText.Empty();
+        }
+        const LONGLONG invariant = Invariant();
+        for (const int pass : {1, 2}) {
+            SCOPED_TRACE(pass);
+            if (older) {
+                // Each run reads the case from its file.
+                cust.filePath = folder.Path() + "/1.CUS";
+                ASSERT_TRUE(cust.SaveToFile());
+                std::unique_ptr<CCust> back = CCust::ReadWhole(cust.filePath);
+                ASSERT_TRUE(back);
+                cust.CopyFrom(*back);
+            }
+            CRecList<CFbVirtDataRecord> list;
+            CString error;
+            ASSERT_TRUE(ReadDepositStatement(kRows, list, error));
+            CDepositTargets targets;
+            targets.numberIds = {cust.NumberID};
+            targets.post = [this](size_t, const CDepositRow& row) { return PostDeposit(cust, CDate(2024, 3, 15), row); };
+            std::vector<INT_PTR> already;
+            EXPECT_EQ(ReconcileDeposits(list, targets, &already), pass == 1 ? 2 : 0);
+            EXPECT_EQ(list[0]->status, kDepositAlreadyPosted);
+            EXPECT_EQ(list[1]->status, pass == 1 ? kDepositPosted : kDepositAlreadyPosted);
+            EXPECT_EQ(list[2]->status, pass == 1 ? kDepositPosted : kDepositAlreadyPosted);
+            const std::vector<INT_PTR> found = pass == 1 ? std::vector<INT_PTR>{0} : std::vector<INT_PTR>{0, 1, 2};
+            EXPECT_EQ(already, found);
+            EXPECT_EQ(cust.Demand.receipts.GetSize(), 5);
+            EXPECT_EQ(cust.Demand.Azukarikin, 20000 * 4 + 21000);
+            EXPECT_EQ(Invariant(), invariant);
+        }
+        // The earlier program's receipt taken back leaves with its line, and its row is left to the clerk.
+        ASSERT_TRUE(CancelReceipt(cust, 0, false));
+        EXPECT_EQ(cust.Demand.ledger.GetSize(), 4);
+        EXPECT_EQ(Invariant(), invariant);
         CRecList<CFbVirtDataRecord> list;
         CString error;
         ASSERT_TRUE(ReadDepositStatement(kRows, list, error));
         CDepositTargets targets;
         targets.numberIds = {cust.NumberID};
         targets.post = [this](size_t, const CDepositRow& row) { return PostDeposit(cust, CDate(2024, 3, 15), row); };
-        std::vector<INT_PTR> already;
-        EXPECT_EQ(ReconcileDeposits(list, targets, &already), pass == 1 ? 2 : 0);
-        EXPECT_EQ(list[0]->status, kDepositAlreadyPosted);
-        EXPECT_EQ(list[1]->status, pass == 1 ? kDepositPosted : kDepositAlreadyPosted);
-        EXPECT_EQ(list[2]->status, pass == 1 ? kDepositPosted : kDepositAlreadyPosted);
-        const std::vector<INT_PTR> found = pass == 1 ? std::vector<INT_PTR>{0} : std::vector<INT_PTR>{0, 1, 2};
-        EXPECT_EQ(already, found);
-        EXPECT_EQ(cust.Demand.receipts.GetSize(), 5);
-        EXPECT_EQ(cust.Demand.Azukarikin, 20000 * 4 + 21000);
+        EXPECT_EQ(ReconcileDeposits(list, targets), 0);
+        EXPECT_EQ(list[0]->status, kDepositTakenBack);
+    }
+}
+
+// A row's day as the statement writes it: the bank's standard layout writes the year of the era
+// ("060401", 令和6年4月1日), a statement converted from it may write the whole year, or a date as the
+// bank's page shows it. An earlier
+// program's receipt of the month before (a debtor paying one amount every month) stands for no row
+// of a later day, however that day is written.
+TEST_F(DepositReconcileTest, ARowsDayReadsHoweverTheStatementWritesIt) {
+    const struct {
+        const char* day;
+        bool posted;  // else found posted by the receipt of 2024/3/5
+    } cases[] = {
+        {"20240401", true}, {"060401", true}, {" 060401 ", true}, {"2024/04/01", true}, {"令和6年4月1日", true},
+        {"20240301", false}, {"060301", false}, {"2024/03/01", false},
+        // 平成30年: the receipt of 2024 is of its day or later.
+        {"300401", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        cust.Demand.ClearLists();
+        cust.Demand.Azukarikin = 0;
+        cust.NumberID = "1234567";
+        PostReceipt(cust, CDate(2024, 3, 5), 30000, CObvention::kTransfer, CString(), CString());
+        const LONGLONG invariant = Invariant();
+        const CString row = CString("2,0001,") + c.day + "," + c.day + ",1,11,30000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n";
+        CRecList<CFbVirtDataRecord> list;
+        CString error;
+        ASSERT_TRUE(ReadDepositStatement(row, list, error));
+        CDepositTargets targets;
+        targets.numberIds = {cust.NumberID};
+        targets.post = [this](size_t, const CDepositRow& r) { return PostDeposit(cust, CDate(2024, 4, 10), r); };
+        EXPECT_EQ(ReconcileDeposits(list, targets), c.posted ? 1 : 0);
+        EXPECT_EQ(list[0]->status, c.posted ? kDepositPosted : kDepositAlreadyPosted);
+        EXPECT_EQ(cust.Demand.receipts.GetSize(), c.posted ? 2 : 1);
+        EXPECT_EQ(cust.Demand.Azukarikin, c.posted ? 60000 : 30000);
         EXPECT_EQ(Invariant(), invariant);
     }
 }
