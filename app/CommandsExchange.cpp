@@ -108,10 +108,18 @@ void CMainFrame::ExportClaimsCsv(int format) {
             return;
         CCustPtrArray cases;
         const int total = heads + (int)debtors.size();
+        // A case file that cannot be read is left out (its head holds no claims) and named once,
+        // with the others, when the reading ends.
+        CCaseReadErrors unread;
         for (size_t i = 0; i < debtors.size(); ++i) {
             if (!progress.Step(heads + (int)i, total)) return;
-            debtors[i].cust->ReloadIfNewer(true);
-            cases.Add(debtors[i].cust);
+            CCust* c = debtors[i].cust;
+            c->ReloadIfNewer(true);
+            if (c->IsHeaderOnly()) {
+                CCaseReadErrors::Take(c->filePath, "", true);
+                continue;
+            }
+            cases.Add(c);
         }
         csv = BuildClaimsCsv(format, cases);
     }

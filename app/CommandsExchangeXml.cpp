@@ -177,6 +177,13 @@ void CVeltoView::OnSendToWebServer() {
     for (int i = 0; i < count; ++i) {
         CCust* c = all[i].cust;
         if (c->IsHeaderOnly()) c->ReloadIfNewer(true);
+        // A case whose file cannot be read is not sent as its head alone (a case without its claims
+        // would stand for it on the server): it is left out and named when the command ends.
+        if (c->IsHeaderOnly()) {
+            CCaseReadErrors::Take(c->filePath, "", true);
+            if (!progress.Step(i + 1)) break;
+            continue;
+        }
         m_xml.text = XmlWriter::Declaration(true);
         m_xml.OpenElement("velto");
         WriteCustXml(*c, nullptr);

@@ -581,10 +581,11 @@ bool CCaseReadErrors::Take(const CString& path, const CString& why, bool leftOut
     CCaseReadErrors* open = t_openReadErrors;
     if (!open) return false;
     open->m_leftOut = open->m_leftOut || leftOut;
+    // One file may be reached by two spellings of its path (the list's and a folder read from disk).
     for (const CString& named : open->m_named)
-        if (named == path) return true;
+        if (IsSamePath(named, path)) return true;
     for (Failure& met : open->m_met) {
-        if (met.path != path) continue;
+        if (!IsSamePath(met.path, path)) continue;
         if (met.why.IsEmpty()) met.why = why;
         return true;
     }

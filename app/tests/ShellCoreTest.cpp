@@ -2689,6 +2689,7 @@ TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
             .write(bytes.data(), (std::streamsize)bytes.size());
     };
     const std::vector<char>* damaged = nullptr;
+    const bool python = RunQuietly(PythonCommand() + " -c 'import email, http.server'");
     const struct {
         const char* command;
         bool start;      // the row is the start itself
@@ -2698,6 +2699,8 @@ TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
         bool passesOverByName = false;
         // The program reads every case whole into the list (the option that ends the header-only mode).
         bool wholeCases = false;
+        // The command talks to a server played by a python script.
+        bool needsPython = false;
     } rows[] = {
         {"起動", true, true,
          [&] {
@@ -2797,11 +2800,38 @@ TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
              return Read("D5.CUS")->Yomi == "ドイゴロウ" && Read("A1.CUS")->Yomi == "アンドウイチロウ";
          },
          true},
+        {"債権者一覧のCSV出力", false, false,
+         [&] {
+             const std::string out = m_root + "/claims.csv";
+             std::filesystem::remove(out);
+             Ui().AnswerFileDialog(out.c_str());
+             m_frame->SendMessage(WM_COMMAND, 32896);
+             return ShellExchangeRead(out).find("土屋四郎") != std::string::npos;
+         }},
+        {"WEBサーバーに送信", false, false,
+         [&] {
+             const std::string report = m_root + "/upload";
+             {
+                 // As many posts as sound cases: the damaged copy's head is not sent in its place.
+                 Peer peer(PeerScript("../../../exchange/tests/peers/upload_peer.py"), {"--report", report, "--count", "5"});
+                 if (peer.Port() == 0u) return false;
+                 CSettingsStore::Instance().WriteProfileString("env", "UploadUrl",
+                                                              CString::Printf("http://127.0.0.1:%u/parsexml.php", peer.Port()));
+                 m_frame->SendMessage(WM_COMMAND, 32897);
+             }
+             CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1/parsexml.php");
+             bool sentAll = false;
+             for (const auto& box : Ui().MessageBoxes())
+                 sentAll = sentAll || box.text == "5件のデータをWEBサーバーに送信しました。";
+             return sentAll;
+         },
+         false, false, true},
     };
     for (const auto& copy : copies) {
         writeCopy(copy.bytes);
         damaged = &copy.bytes;
         for (const auto& row : rows) {
+            if (row.needsPython && !python) continue;
             SCOPED_TRACE(CString(copy.damage) + " / " + row.command);
             CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", row.wholeCases ? 0x10 : 0);
             Ui().Reset();

@@ -335,3 +335,35 @@ TEST_F(CustFileTest, NewCaseFilesAreNamedInLowerCaseAndTakenNamesInAnyCaseAreSki
     const std::string listed = "listed under its canonical name";
     EXPECT_EQ(ReadAll(dir.Path("6B21B74B.CUS")), std::vector<BYTE>(listed.begin(), listed.end()));
 }
+
+// A command may reach one damaged file by two spellings of its path (the list joins with "\\", a
+// folder read from disk with "/", letters in another case): the collector names the file once.
+TEST_F(CustFileTest, ACollectorNamesAFileOnceHoweverItsPathIsSpelled) {
+    const CString path = dir.Path("5E1A2B3C.CUS");
+    CString slashes = path, backslashes = path;
+    slashes.Replace('\\', '/');
+    backslashes.Replace('/', '\\');
+    CString lower = path;
+    lower.Replace("5E1A2B3C.CUS", "5e1a2b3c.cus");
+    const struct {
+        const char* spelling;
+        CString first, second;
+    } spellings[] = {{"the same", path, path},
+                     {"\\ and /", slashes, backslashes},
+                     {"letter case", path, lower}};
+    for (const auto& s : spellings) {
+        SCOPED_TRACE(s.spelling);
+        Ui().Reset();
+        {
+            CCaseReadErrors unread;
+            EXPECT_TRUE(CCaseReadErrors::Take(s.first, "壊れています", false));
+            EXPECT_TRUE(CCaseReadErrors::Take(s.second, "", true));
+        }
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        const CString text = Ui().LastMessageBoxText();
+        int lines = 0;
+        for (int at = 0; (at = text.Find('\n', at)) >= 0; ++at) ++lines;
+        EXPECT_EQ(lines, 1) << text;
+        EXPECT_GE(text.Find("壊れています"), 0) << text;
+    }
+}

@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
+#include "model/Cust.h"
 #include "model/CustLock.h"
 #include "schedule/ScheduleHost.h"
 #include "schedule/dialogs/ScheduleFrame.h"
@@ -333,6 +334,9 @@ CTreeItem* CChartView::AddFolderRow(void* folder, CTreeItem* parent) {
 void CChartView::BuildRows() {
     IDebtorFolders* folders = ScheduleHost().folders;
     if (!folders) return;
+    // The rows read whole the cases the list holds only the heads of: a file that cannot be read is
+    // named once, with the others, when the rows are made.
+    CCaseReadErrors unread;
     for (void* node : folders->Children(nullptr)) {
         if (folders->IsFolder(node)) {
             CTreeItem* row = AddFolderRow(node, nullptr);
@@ -443,6 +447,8 @@ void CChartView::OnToggleItem(CTreeItem* row) {
         return;
     }
     CWaitCursor wait;
+    // The folder's cases are read whole for their rows: those that cannot be read are named together.
+    CCaseReadErrors unread;
     for (CTreeItem* child : std::vector<CTreeItem*>(row->children)) {
         row->RemoveChild(child);
         DeleteItemTree(child);

@@ -9,6 +9,7 @@
 
 #include "common/EraDate.h"
 #include "core/File.h"
+#include "core/Paths.h"
 #include "core/Time.h"
 #include "gui/DialogTemplates.h"
 #include "gui/WinApp.h"
@@ -894,6 +895,41 @@ TEST_F(ToDoGuiTest, ChartFindsTheDebtorAgainByItsFileAfterARebuildDuringItsDialo
     EXPECT_EQ(rows.GetItemText(0, 4), set->GetProgressText());
     EXPECT_GE(rows.GetItemText(0, 4).Find("%完了"), 1);
     EXPECT_EQ(rows.GetItemText(1, 2), CString("田中"));
+    view->DestroyWindow();
+}
+
+// The chart reads whole the cases the list holds only the heads of. Two whose files broke after
+// their heads: the chart still shows every row, and names the two files once, together, by their
+// paths (never by the names their broken files hold), each time it makes its rows.
+TEST_F(ToDoGuiTest, ChartNamesTheCasesItCannotReadOnceByTheirFiles) {
+    for (int i : {1, 2}) {
+        const std::string native = ToNativePath(list[i]->filePath.GetString());
+        std::filesystem::resize_file(native, std::filesystem::file_size(native) - 8);
+        auto head = std::make_unique<CCust>();
+        ASSERT_TRUE(head->LoadHeader(list[i]->filePath));
+        ASSERT_TRUE(head->IsHeaderOnly());
+        delete list[i];
+        list[i] = head.release();
+    }
+    for (int i = 0; i < 3; ++i) folders.Add(nullptr, list[i]->Name, false, i);
+    const auto named = [&] {
+        std::vector<CString> texts;
+        for (const auto& box : Ui().MessageBoxes()) texts.push_back(box.text);
+        return texts;
+    };
+    Ui().Reset();
+    auto* view = ShowView(new CChartView);
+    for (const char* when : {"made", "made again"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(ListColumn(view->GetListCtrl(), 0), (std::vector<CString>{"山田太郎", "鈴木花子", "佐藤一子"}));
+        const std::vector<CString> texts = named();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_GE(texts[0].Find(ShownPath(list[1]->filePath)), 0) << texts[0];
+        EXPECT_GE(texts[0].Find(ShownPath(list[2]->filePath)), 0) << texts[0];
+        EXPECT_LT(texts[0].Find("鈴木花子"), 0) << texts[0];
+        Ui().Reset();
+        view->RebuildRows();
+    }
     view->DestroyWindow();
 }
 

@@ -74,8 +74,9 @@ int CRescheInit::AmountFor(double ratio) const {
 
 int CRescheInit::WorkedOutTotal(double ratio) const {
     // A total below the minimum becomes the minimum: nothing acknowledged yet gives no ratio (0), and
-    // a plan of 0 yen is no plan.
-    return std::max(AmountFor(ratio), m_cust.Reschedule.PayLimit);
+    // a plan of 0 yen is no plan. A minimum above the claims (disposable income or liquidation value
+    // beyond them) repays them in full, never more.
+    return std::max(AmountFor(ratio), std::min(m_cust.Reschedule.PayLimit, AmountFor(100)));
 }
 
 BOOL CRescheInit::OnInitDialog() {

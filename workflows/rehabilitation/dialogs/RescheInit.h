@@ -41,7 +41,8 @@ private:
     void ShowMinimum();
     void ChangeType(int type);
     int AmountFor(double ratio) const;
-    // The total the dialog works out for a computed ratio: AmountFor, never below the minimum.
+    // The total the dialog works out for a computed ratio: AmountFor, never below the minimum nor,
+    // for the minimum, above the whole of the claims.
     int WorkedOutTotal(double ratio) const;
 
     CCust& m_cust;

@@ -102,7 +102,11 @@ BOOL CPlanInfo::OnInitDialog() {
     m_strReceipt = m_claim.overpaymentReceipt;
     m_bAutoDates = (OptionWords().extFlags & kAutoDates) ? 1 : 0;
     m_strHistory = BuildHistory(m_cust.caseLog, m_claim.credit.shortName);
-    return CDialog::OnInitDialog();
+    const BOOL result = CDialog::OnInitDialog();
+    // A memo goes into the case log at once: a case shown read-only is never written, so none is taken.
+    if (m_cust.openedReadOnly)
+        if (CWnd* add = GetDlgItem(IDC_ADD_MEMO)) add->EnableWindow(FALSE);
+    return result;
 }
 
 void CPlanInfo::StoreFields() {

@@ -2,8 +2,10 @@
 // document made, memo, commissioner, read-only) and the plan settings dialog.
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include "common/Amount.h"
 #include "masters/Masters.h"
 #include "model/AppServices.h"
+#include "model/Cust.h"
 #include "model/Env.h"
 #include "masters/dialogs/CourtDialogs.h"
 #include "recalc/dialogs/HistoryDocuments.h"
@@ -196,37 +198,57 @@ TEST_F(DocumentsPage, SettingsComputeTheRatioAndChooseTheCourt) {
     EXPECT_FALSE(r.flags & CResche::kRateChanged);
 }
 
-// Nothing acknowledged yet: no ratio can be worked out, and the total the settings work out is the
-// statutory minimum (a total below it becomes it), never 0 — on opening and on a change of type.
-TEST_F(DocumentsPage, SettingsWithNothingAcknowledgedKeepTheTotalAtTheMinimum) {
+// The total the settings work out (on opening and on a change of type) is the statutory minimum where
+// the ratio gives less (nothing acknowledged yet: no ratio, never 0), but never more than the whole
+// of the claims: a minimum above the acknowledged claims repays them in full (100%), not the minimum.
+TEST_F(DocumentsPage, SettingsKeepTheWorkedOutTotalBetweenTheMinimumAndTheClaims) {
+    const struct {
+        const char* situation;
+        int creditSum, acknowledged, totalPay;
+        // Shown and kept for 給与所得者等 (0) and 小規模個人 (1).
+        const char* minimum[2];
+        const char* amount[2];
+    } situations[] = {
+        {"認否額なし", 5000000, 0, 0, {"1,000,000", "1,000,000"}, {"1,000,000", "1,000,000"}},
+        // Two years' disposable income above every claim: the wage earner repays the claims in full.
+        {"最低弁済額が認否額を超える", 800000, 800000, 1500000, {"1,500,000", "800,000"}, {"800,000", "800,000"}},
+    };
     const struct {
         const char* step;
-        int type;
+        int type;  // the type stored before the dialog opens
         int click;
-    } steps[] = {{"開く", 1, 0}, {"給与所得者等に変える", 1, CRescheInit::IDC_WAGE}, {"小規模個人に変える", 0, CRescheInit::IDC_SMALL}};
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.step);
-        CResche& r = cust.Reschedule;
-        r.claims.DeleteAll();
-        r.CreditSum = 5000000;  // minimum 1,000,000
-        r.HensaiRate = 0;
-        r.RealPay = 0;
-        r.RescheType = (BYTE)step.type;
-        r.flags |= CResche::kIncomeComputed;
-        auto* a = new CSaiItem;
-        a->claimId = 1;
-        a->Val = 5000000;
-        r.claims.Add(a);
-        Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
-            if (step.click) d.Click(step.click);
-            EXPECT_EQ(d.Text(CRescheInit::IDC_MINIMUM), CString("1,000,000"));
-            EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,000,000"));
-            d.Click(IDOK);
-        });
-        CRescheInit dlg(cust);
-        EXPECT_EQ(dlg.DoModal(), IDOK);
-        EXPECT_EQ(r.PayLimit, 1000000);
-        EXPECT_EQ(r.RealPay, 1000000);
+        int shownType;
+    } steps[] = {{"開く", 1, 0, 1},
+                 {"開く（給与所得者等）", 0, 0, 0},
+                 {"給与所得者等に変える", 1, CRescheInit::IDC_WAGE, 0},
+                 {"小規模個人に変える", 0, CRescheInit::IDC_SMALL, 1}};
+    for (const auto& s : situations) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(CString(s.situation) + " / " + step.step);
+            CResche& r = cust.Reschedule;
+            r.claims.DeleteAll();
+            r.CreditSum = s.creditSum;
+            r.TotalPay = s.totalPay;
+            r.HensaiRate = 0;
+            r.RealPay = 0;
+            r.RescheType = (BYTE)step.type;
+            r.flags |= CResche::kIncomeComputed;
+            auto* a = new CSaiItem;
+            a->claimId = 1;
+            a->Val = s.creditSum;
+            a->Iginashi = s.acknowledged;
+            r.claims.Add(a);
+            Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+                if (step.click) d.Click(step.click);
+                EXPECT_EQ(d.Text(CRescheInit::IDC_MINIMUM), CString(s.minimum[step.shownType]));
+                EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString(s.amount[step.shownType]));
+                d.Click(IDOK);
+            });
+            CRescheInit dlg(cust);
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            EXPECT_EQ(FormatAmount(r.PayLimit), CString(s.minimum[step.shownType]));
+            EXPECT_EQ(FormatAmount(r.RealPay), CString(s.amount[step.shownType]));
+        }
     }
 }
 

@@ -91,6 +91,22 @@ TEST_F(PlanInfoTest, AddingAMemoKeepsItAndWhatWasTyped) {
     }
 }
 
+// A case another PC holds is shown read-only and never written: 記入 is not offered there, so that
+// no memo shows in the history that the case will not keep.
+TEST_F(PlanInfoTest, AMemoIsNotOfferedInACaseShownReadOnly) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "held here");
+        cust.openedReadOnly = readOnly;
+        Ui().OnDialog(CPlanInfo::IDD, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.IsEnabled(CPlanInfo::IDC_ADD_MEMO), !readOnly);
+            d.Click(IDCANCEL);
+        });
+        CPlanInfo dlg(cust, claim);
+        dlg.DoModal();
+    }
+    cust.openedReadOnly = false;
+}
+
 // The next negotiation day and the settlement's sent and received days hold any note, but one
 // written as a date must name a day (the memo list and the search read them as typed dates): it is
 // refused in its box on OK, and nothing is stored. A stored text left as it was is kept.
