@@ -179,6 +179,15 @@ void CRescheInit::OnOK() {
                                                                        : kTypedYenPositive.Refusal(typed));
         return;
     }
+    // A total below the minimum becomes the minimum, as a worked-out one does; the clerk is told,
+    // since it is not the figure typed.
+    if (amount < minimum) {
+        amount = minimum;
+        SetDlgItemText(IDC_AMOUNT, FormatAmountInt(amount));
+        AfxMessageBox(CString::Printf("弁済額が最低弁済額を下回っているため、最低弁済額の%s円にしました。",
+                                      FormatAmountInt(amount).GetString()),
+                      MB_OK | MB_ICONINFORMATION);
+    }
     CResche& r = m_cust.Reschedule;
     r.RescheType = IsDlgButtonChecked(IDC_SMALL) ? 1 : 0;
     r.PayLimit = minimum;

@@ -2,6 +2,10 @@
 // document made, memo, commissioner, read-only) and the plan settings dialog.
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <vector>
+
+#include "testing/MessageBoxDriver.h"
+
 #include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "model/Env.h"
@@ -227,6 +231,47 @@ TEST_F(DocumentsPage, SettingsWithNothingAcknowledgedKeepTheTotalAtTheMinimum) {
         EXPECT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(r.PayLimit, 1000000);
         EXPECT_EQ(r.RealPay, 1000000);
+    }
+}
+
+// A total typed below the statutory minimum is raised to it on OK, and the clerk is told; a total at
+// or above it is kept as typed. A stored total is never below the minimum.
+TEST_F(DocumentsPage, SettingsRaiseATypedTotalBelowTheMinimumOnOk) {
+    const struct {
+        const char* typed;
+        int stored;
+        bool told;
+    } cases[] = {{"999,999", 1000000, true},  {"0", 1000000, true},         {"1", 1000000, true},
+                 {"1,000,000", 1000000, false}, {"1,200,000", 1200000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CResche& r = cust.Reschedule;
+        r.claims.DeleteAll();
+        r.CreditSum = 5000000;  // minimum 1,000,000
+        r.HensaiRate = 25;
+        r.RealPay = 1250000;
+        r.RescheType = 1;
+        auto* a = new CSaiItem;
+        a->claimId = 1;
+        a->Iginashi = 4000000;
+        a->Val = 5000000;
+        r.claims.Add(a);
+        const size_t boxesBefore = Ui().MessageBoxes().size();
+        Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+            d.SetText(CRescheInit::IDC_AMOUNT, c.typed);
+            d.Click(IDOK);
+        });
+        CRescheInit dlg(cust);
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(r.PayLimit, 1000000);
+        EXPECT_EQ(r.RealPay, c.stored);
+        const std::vector<CMessageBoxRecord>& boxes = Ui().MessageBoxes();
+        if (c.told) {
+            ASSERT_EQ(boxes.size(), boxesBefore + 1);
+            EXPECT_EQ(boxes.back().text, CString("弁済額が最低弁済額を下回っているため、最低弁済額の1,000,000円にしました。"));
+        } else {
+            EXPECT_EQ(boxes.size(), boxesBefore);
+        }
     }
 }
 
