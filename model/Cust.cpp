@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/FileTime.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "model/CaseFiles.h"
@@ -38,14 +39,6 @@ constexpr DWORD kNeverStored = CCust::flagModified | CCust::flagHeaderOnly | CCu
 bool ModifiedTimeOf(const CFile& file, CTime& mtime) {
     struct stat st;
     if (file.GetNativeHandle() < 0 || fstat(file.GetNativeHandle(), &st) != 0) return false;
-    mtime = CTime((__time64_t)st.st_mtime);
-    return true;
-}
-bool ModifiedTimeOf(const CString& path, CTime& mtime) {
-    if (path.IsEmpty()) return false;
-    struct stat st;
-    // The path as written first: one call where the names need no looking up.
-    if (stat(ToNativePathAsGiven(path).c_str(), &st) != 0 && stat(ToNativePath(path).c_str(), &st) != 0) return false;
     mtime = CTime((__time64_t)st.st_mtime);
     return true;
 }
@@ -625,8 +618,8 @@ int CCust::Reload(bool force, bool* errorShown, CFile* held) {
     if (filePath.IsEmpty()) return 0;
     // A header-only entry holds no claims: any use of it needs the whole file. A forced read finds
     // a missing file when it opens it.
-    CTime mtime;
-    if (!force && !IsHeaderOnly() && (!ModifiedTimeOf(filePath, mtime) || mtime <= Modified)) return 0;
+    __time64_t mtime = 0;
+    if (!force && !IsHeaderOnly() && (!GetFileModifiedTime(filePath, mtime) || CTime(mtime) <= Modified)) return 0;
     FileIdentity seen;
     std::unique_ptr<CCust> read = ReadCaseFile(filePath, errorShown, held, &seen);
     if (!read) return 0;
