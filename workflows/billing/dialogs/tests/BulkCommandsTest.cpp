@@ -34,6 +34,17 @@ protected:
             return 1;
         };
     }
+    // Every case changed under its lock is named here, in order; the list starts empty.
+    const std::vector<CString>& RecordLocks() {
+        m_locked.clear();
+        BillingServices().changeCase = [this](CCust& c, const std::function<void(CCust&)>& change) {
+            m_locked.push_back(c.Name);
+            change(c);
+            return true;
+        };
+        return m_locked;
+    }
+    std::vector<CString> m_locked;
     void OnInvoicesPage(const std::function<void(CMenuPage1&)>& body) {
         CMenuMain dlg(List(), menu.MenuWindow());
         Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
@@ -74,12 +85,7 @@ TEST_F(BulkCommands, MarkAllBilledAsksUntilRemainingAllUnderTheLock) {
     Debtor("一括二郎", "A-2");
     Debtor("一括三郎", "A-3");
     Debtor("対象外", "A-4", false);
-    std::vector<CString> locked;
-    BillingServices().changeCase = [&](CCust& c, const std::function<void(CCust&)>& change) {
-        locked.push_back(c.Name);
-        change(c);
-        return true;
-    };
+    const std::vector<CString>& locked = RecordLocks();
     OnInvoicesPage([&](CMenuPage1& page) {
         Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& d) {
             EXPECT_EQ(d.Caption(), "確認");
@@ -117,12 +123,7 @@ TEST_F(BulkCommands, MarkAllBilledBacksOutOnCloseOrEsc) {
         Debtor("一括一郎", "A-1");
         Debtor("一括二郎", "A-2");
         Debtor("一括三郎", "A-3");
-        std::vector<CString> locked;
-        BillingServices().changeCase = [&](CCust& c, const std::function<void(CCust&)>& change) {
-            locked.push_back(c.Name);
-            change(c);
-            return true;
-        };
+        const std::vector<CString>& locked = RecordLocks();
         OnInvoicesPage([&](CMenuPage1& page) {
             Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& d) { d.Click(CPaymentDone::IDC_BILL_ONE); });
             Ui().OnDialog(CPaymentDone::IDD, [&](CDialogDriver& d) {

@@ -40,6 +40,19 @@ protected:
         menu.tab = CMenuReschedule::kDoc;
         cust.caseLog = "受任\r\n";
     }
+    // The plan over one claim of 5,000,000 yen (minimum repayment 1,000,000), acknowledged as given.
+    CResche& OneClaimOfFiveMillion(int type, int acknowledged) {
+        CResche& r = cust.Reschedule;
+        r.claims.DeleteAll();
+        r.CreditSum = 5000000;
+        r.RescheType = (BYTE)type;
+        auto* a = new CSaiItem;
+        a->claimId = 1;
+        a->Iginashi = acknowledged;
+        a->Val = 5000000;
+        r.claims.Add(a);
+        return r;
+    }
     void TearDown() override {
         if (host) host->DestroyWindow();
         SetHistoryDocuments(nullptr);
@@ -210,17 +223,10 @@ TEST_F(DocumentsPage, SettingsWithNothingAcknowledgedKeepTheTotalAtTheMinimum) {
     } steps[] = {{"開く", 1, 0}, {"給与所得者等に変える", 1, CRescheInit::IDC_WAGE}, {"小規模個人に変える", 0, CRescheInit::IDC_SMALL}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
-        CResche& r = cust.Reschedule;
-        r.claims.DeleteAll();
-        r.CreditSum = 5000000;  // minimum 1,000,000
+        CResche& r = OneClaimOfFiveMillion(step.type, 0);
         r.HensaiRate = 0;
         r.RealPay = 0;
-        r.RescheType = (BYTE)step.type;
         r.flags |= CResche::kIncomeComputed;
-        auto* a = new CSaiItem;
-        a->claimId = 1;
-        a->Val = 5000000;
-        r.claims.Add(a);
         Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
             if (step.click) d.Click(step.click);
             EXPECT_EQ(d.Text(CRescheInit::IDC_MINIMUM), CString("1,000,000"));
@@ -245,17 +251,9 @@ TEST_F(DocumentsPage, SettingsRaiseATypedTotalBelowTheMinimumOnOk) {
                  {"1,000,000", 1000000, false}, {"1,200,000", 1200000, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        CResche& r = cust.Reschedule;
-        r.claims.DeleteAll();
-        r.CreditSum = 5000000;  // minimum 1,000,000
+        CResche& r = OneClaimOfFiveMillion(1, 4000000);
         r.HensaiRate = 25;
         r.RealPay = 1250000;
-        r.RescheType = 1;
-        auto* a = new CSaiItem;
-        a->claimId = 1;
-        a->Iginashi = 4000000;
-        a->Val = 5000000;
-        r.claims.Add(a);
         const size_t boxesBefore = Ui().MessageBoxes().size();
         Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
             d.SetText(CRescheInit::IDC_AMOUNT, c.typed);
