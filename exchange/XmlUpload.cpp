@@ -146,7 +146,8 @@ int MakeUploadWaitingFile(const std::string& folder, std::string& name) {
     // folder (no link left): another name is made.
     for (int tries = 0; tries < 8; ++tries) {
         name = folder + "/velto-upload-XXXXXX.xml";
-        const int fd = mkstemps(name.data(), 4);
+        // Close-on-exec: a program started during the post would otherwise hold the lock past it.
+        const int fd = mkostemps(name.data(), 4, O_CLOEXEC);
         if (fd < 0) return -1;
         // A folder without locks leaves the file unguarded, as before.
         if (flock(fd, LOCK_EX) != 0) return fd;

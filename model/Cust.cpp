@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/FileTime.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "model/CaseFiles.h"
@@ -38,14 +39,6 @@ constexpr DWORD kNeverStored = CCust::flagModified | CCust::flagHeaderOnly | CCu
 bool ModifiedTimeOf(const CFile& file, CTime& mtime) {
     struct stat st;
     if (file.GetNativeHandle() < 0 || fstat(file.GetNativeHandle(), &st) != 0) return false;
-    mtime = CTime((__time64_t)st.st_mtime);
-    return true;
-}
-bool ModifiedTimeOf(const CString& path, CTime& mtime) {
-    if (path.IsEmpty()) return false;
-    struct stat st;
-    // The path as written first: one call where the names need no looking up.
-    if (stat(ToNativePathAsGiven(path).c_str(), &st) != 0 && stat(ToNativePath(path).c_str(), &st) != 0) return false;
     mtime = CTime((__time64_t)st.st_mtime);
     return true;
 }
@@ -204,86 +197,100 @@ void CCust::Serialize(CArchive& ar) {
     if (file && !dynamic_cast<CMemFile*>(file) && ModifiedTimeOf(*file, mtime)) Modified = mtime + CTimeSpan(3);
 }
 
+namespace {
+
+// Every field the copy carries, from a case kept (const: copied) or from one read to replace this
+// one (moved: its lists change hands instead of being copied record by record).
+template <class Source>
+void AssignCase(CCust& to, Source& o) {
+    AssignField(to.version, o.version);
+    AssignField(to.ID, o.ID);
+    AssignField(to.flags, o.flags);
+    AssignField(to.flags2, o.flags2);
+    AssignField(to.Name, o.Name);
+    AssignField(to.Yomi, o.Yomi);
+    AssignField(to.Postcode, o.Postcode);
+    AssignField(to.Address1, o.Address1);
+    AssignField(to.Address2, o.Address2);
+    AssignField(to.Birthday, o.Birthday);
+    AssignField(to.Tel, o.Tel);
+    AssignField(to.Born, o.Born);
+    AssignField(to.Comment, o.Comment);
+    AssignField(to.FlagCorp, o.FlagCorp);
+    AssignField(to.PresidentName, o.PresidentName);
+    AssignField(to.Created, o.Created);
+    AssignField(to.Modified, o.Modified);
+    AssignField(to.caseLog, o.caseLog);
+    AssignField(to.StartHensaiFlag, o.StartHensaiFlag);
+    AssignField(to.HensaiWakaiOnlyFlag, o.HensaiWakaiOnlyFlag);
+    AssignField(to.PayableOnMonth, o.PayableOnMonth);
+    AssignField(to.PayableOnSummerBonus, o.PayableOnSummerBonus);
+    AssignField(to.PayableOnWinterBonus, o.PayableOnWinterBonus);
+    AssignField(to.MonthOfSummerBonus, o.MonthOfSummerBonus);
+    AssignField(to.MonthOfWinterBonus, o.MonthOfWinterBonus);
+    AssignField(to.Bankruptcy, o.Bankruptcy);
+    AssignField(to.extraByte1, o.extraByte1);
+    AssignField(to.extraByte2, o.extraByte2);
+    AssignField(to.CreditList, o.CreditList);
+    AssignField(to.Housekeeping1, o.Housekeeping1);
+    AssignField(to.Housekeeping2, o.Housekeeping2);
+    AssignField(to.Chousabi1, o.Chousabi1);
+    AssignField(to.Chousabi2, o.Chousabi2);
+    AssignField(to.PlanList, o.PlanList);
+    AssignField(to.staffInCharge, o.staffInCharge);
+    AssignField(to.secondAccount, o.secondAccount);
+    AssignField(to.investigationDeadline, o.investigationDeadline);
+    AssignField(to.documentsMade, o.documentsMade);
+    AssignField(to.Reschedule, o.Reschedule);
+    AssignField(to.OldAddress, o.OldAddress);
+    AssignField(to.OldName, o.OldName);
+    AssignField(to.Jininbi, o.Jininbi);
+    AssignField(to.Introduce, o.Introduce);
+    AssignField(to.overpaymentRateCode, o.overpaymentRateCode);
+    AssignField(to.FlagCorva, o.FlagCorva);
+    AssignField(to.Demand, o.Demand);
+    AssignField(to.stockItems, o.stockItems);
+    AssignField(to.Houshin, o.Houshin);
+    AssignField(to.MobilePhone, o.MobilePhone);
+    AssignField(to.EMail, o.EMail);
+    AssignField(to.EmergencyAddress, o.EmergencyAddress);
+    AssignField(to.EmergencyTel, o.EmergencyTel);
+    AssignField(to.OfficeName, o.OfficeName);
+    AssignField(to.depositBalance, o.depositBalance);
+    AssignField(to.Attention, o.Attention);
+    AssignField(to.Agreement, o.Agreement);
+    AssignField(to.Counter, o.Counter);
+    AssignField(to.Juninbi, o.Juninbi);
+    AssignField(to.OfficeTel, o.OfficeTel);
+    AssignField(to.photoFile, o.photoFile);
+    AssignField(to.transferAccount, o.transferAccount);
+    AssignField(to.Successor, o.Successor);
+    AssignField(to.FeeCalc, o.FeeCalc);
+    AssignField(to.NumberID, o.NumberID);
+    AssignField(to.Sex, o.Sex);
+    AssignField(to.ChoushuTantou, o.ChoushuTantou);
+    AssignField(to.caseEndDate, o.caseEndDate);
+    AssignField(to.CheckMark, o.CheckMark);
+    AssignField(to.KeiyakuMethod, o.KeiyakuMethod);
+    AssignField(to.oldNameYomi, o.oldNameYomi);
+    AssignField(to.checker, o.checker);
+    AssignField(to.docFolderName, o.docFolderName);
+    AssignField(to.staffStartDate, o.staffStartDate);
+    AssignField(to.sendToPostcode, o.sendToPostcode);
+    AssignField(to.sendToAddress, o.sendToAddress);
+    AssignField(to.filePath, o.filePath);
+    AssignField(to.receiptDate, o.receiptDate);
+    AssignField(to.rememberedClaimRow, o.rememberedClaimRow);
+}
+
+}  // namespace
+
 void CCust::CopyFrom(const CCust& o) {
-    if (&o == this) return;
-    version = o.version;
-    ID = o.ID;
-    flags = o.flags;
-    flags2 = o.flags2;
-    Name = o.Name;
-    Yomi = o.Yomi;
-    Postcode = o.Postcode;
-    Address1 = o.Address1;
-    Address2 = o.Address2;
-    Birthday = o.Birthday;
-    Tel = o.Tel;
-    Born = o.Born;
-    Comment = o.Comment;
-    FlagCorp = o.FlagCorp;
-    PresidentName = o.PresidentName;
-    Created = o.Created;
-    Modified = o.Modified;
-    caseLog = o.caseLog;
-    StartHensaiFlag = o.StartHensaiFlag;
-    HensaiWakaiOnlyFlag = o.HensaiWakaiOnlyFlag;
-    PayableOnMonth = o.PayableOnMonth;
-    PayableOnSummerBonus = o.PayableOnSummerBonus;
-    PayableOnWinterBonus = o.PayableOnWinterBonus;
-    MonthOfSummerBonus = o.MonthOfSummerBonus;
-    MonthOfWinterBonus = o.MonthOfWinterBonus;
-    Bankruptcy.CopyFrom(o.Bankruptcy);
-    extraByte1 = o.extraByte1;
-    extraByte2 = o.extraByte2;
-    CreditList.CopyFrom(o.CreditList);
-    Housekeeping1.CopyFrom(o.Housekeeping1);
-    Housekeeping2.CopyFrom(o.Housekeeping2);
-    Chousabi1 = o.Chousabi1;
-    Chousabi2 = o.Chousabi2;
-    PlanList.CopyFrom(o.PlanList);
-    staffInCharge = o.staffInCharge;
-    secondAccount.CopyFrom(o.secondAccount);
-    investigationDeadline = o.investigationDeadline;
-    documentsMade.CopyFrom(o.documentsMade);
-    Reschedule.CopyFrom(o.Reschedule);
-    OldAddress = o.OldAddress;
-    OldName = o.OldName;
-    Jininbi = o.Jininbi;
-    Introduce = o.Introduce;
-    overpaymentRateCode = o.overpaymentRateCode;
-    FlagCorva = o.FlagCorva;
-    Demand.CopyFrom(o.Demand);
-    stockItems.CopyFrom(o.stockItems);
-    Houshin = o.Houshin;
-    MobilePhone = o.MobilePhone;
-    EMail = o.EMail;
-    EmergencyAddress = o.EmergencyAddress;
-    EmergencyTel = o.EmergencyTel;
-    OfficeName = o.OfficeName;
-    depositBalance = o.depositBalance;
-    Attention = o.Attention;
-    Agreement = o.Agreement;
-    Counter = o.Counter;
-    Juninbi = o.Juninbi;
-    OfficeTel = o.OfficeTel;
-    photoFile = o.photoFile;
-    transferAccount.CopyFrom(o.transferAccount);
-    Successor.CopyFrom(o.Successor);
-    FeeCalc.CopyFrom(o.FeeCalc);
-    NumberID = o.NumberID;
-    Sex = o.Sex;
-    ChoushuTantou = o.ChoushuTantou;
-    caseEndDate = o.caseEndDate;
-    CheckMark = o.CheckMark;
-    KeiyakuMethod = o.KeiyakuMethod;
-    oldNameYomi = o.oldNameYomi;
-    checker = o.checker;
-    docFolderName = o.docFolderName;
-    staffStartDate = o.staffStartDate;
-    sendToPostcode = o.sendToPostcode;
-    sendToAddress = o.sendToAddress;
-    filePath = o.filePath;
-    receiptDate.CopyFrom(o.receiptDate);
-    rememberedClaimRow = o.rememberedClaimRow;
+    if (&o != this) AssignCase(*this, o);
+}
+
+void CCust::MoveFrom(CCust& o) {
+    if (&o != this) AssignCase(*this, o);
 }
 
 CString CCust::GetDocFolderName() const {
@@ -612,13 +619,14 @@ int CCust::Reload(bool force, bool* errorShown, CFile* held) {
     if (filePath.IsEmpty()) return 0;
     // A header-only entry holds no claims: any use of it needs the whole file. A forced read finds
     // a missing file when it opens it.
-    CTime mtime;
-    if (!force && !IsHeaderOnly() && (!ModifiedTimeOf(filePath, mtime) || mtime <= Modified)) return 0;
+    __time64_t mtime = 0;
+    if (!force && !IsHeaderOnly() && (!GetFileModifiedTime(filePath, mtime) || CTime(mtime) <= Modified)) return 0;
     FileIdentity seen;
     std::unique_ptr<CCust> read = ReadCaseFile(filePath, errorShown, held, &seen);
     if (!read) return 0;
     CString keepPath = filePath;
-    CopyFrom(*read);
+    // The entry others point at stays; the record read hands its contents over.
+    MoveFrom(*read);
     filePath = keepPath;
     fileSeen = seen;
     return 1;

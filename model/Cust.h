@@ -93,6 +93,9 @@ public:
     bool LoadHeader(const char* path, CString* error = nullptr, CString* nameRead = nullptr,
                     bool* openFailed = nullptr);
     void CopyFrom(const CCust& src);
+    // As CopyFrom, taking src's lists and texts instead of copying them (a case just read that
+    // replaces this one's contents); src is left to be thrown away.
+    void MoveFrom(CCust& src);
 
     // The smallest version that holds every field not at its default, never below the held one
     // (nor below 4): what the next save writes, so that no filled field is dropped.

@@ -63,28 +63,41 @@ void CDemand::ClearLists() {
     ledger.DeleteAll();
 }
 
-void CDemand::CopyFrom(const CDemand& s) {
-    if (&s == this) return;
-    version = s.version;
-    extendedBilling = s.extendedBilling;
-    feeBillingFlag = s.feeBillingFlag;
-    hasFeePlan = s.hasFeePlan;
-    feePlan.CopyFrom(s.feePlan);
-    PayDay = s.PayDay;
-    bills.CopyFrom(s.bills);
-    receipts.CopyFrom(s.receipts);
-    Azukarikin = s.Azukarikin;
-    plans.CopyFrom(s.plans);
-    remittances.CopyFrom(s.remittances);
-    creditAccounts.CopyFrom(s.creditAccounts);
-    alertSet = s.alertSet;
-    alertDate = s.alertDate;
-    alertKind = s.alertKind;
-    ledger.CopyFrom(s.ledger);
-    alertMessage = s.alertMessage;
-    subAccountName = s.subAccountName;
-    downPaymentText = s.downPaymentText;
-    instalmentStartText = s.instalmentStartText;
+namespace {
+
+// Copied from a record kept, or moved from one about to go (its lists change hands).
+template <class Source>
+void AssignDemand(CDemand& to, Source& o) {
+    AssignField(to.version, o.version);
+    AssignField(to.extendedBilling, o.extendedBilling);
+    AssignField(to.feeBillingFlag, o.feeBillingFlag);
+    AssignField(to.hasFeePlan, o.hasFeePlan);
+    AssignField(to.feePlan, o.feePlan);
+    AssignField(to.PayDay, o.PayDay);
+    AssignField(to.bills, o.bills);
+    AssignField(to.receipts, o.receipts);
+    AssignField(to.Azukarikin, o.Azukarikin);
+    AssignField(to.plans, o.plans);
+    AssignField(to.remittances, o.remittances);
+    AssignField(to.creditAccounts, o.creditAccounts);
+    AssignField(to.alertSet, o.alertSet);
+    AssignField(to.alertDate, o.alertDate);
+    AssignField(to.alertKind, o.alertKind);
+    AssignField(to.ledger, o.ledger);
+    AssignField(to.alertMessage, o.alertMessage);
+    AssignField(to.subAccountName, o.subAccountName);
+    AssignField(to.downPaymentText, o.downPaymentText);
+    AssignField(to.instalmentStartText, o.instalmentStartText);
+}
+
+}  // namespace
+
+void CDemand::CopyFrom(const CDemand& o) {
+    if (&o != this) AssignDemand(*this, o);
+}
+
+void CDemand::MoveFrom(CDemand& o) {
+    if (&o != this) AssignDemand(*this, o);
 }
 
 void CDemand::Serialize(CArchive& ar) {

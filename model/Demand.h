@@ -69,6 +69,8 @@ public:
     CDemand(const CDemand&) = delete;
     CDemand& operator=(const CDemand&) = delete;
     void CopyFrom(const CDemand& src);
+    // As CopyFrom, taking o's lists instead of copying them; o is left to be thrown away.
+    void MoveFrom(CDemand& o);
     void Serialize(CArchive& ar) override;
     // Deletes the elements of the six lists.
     void ClearLists();

@@ -2,49 +2,62 @@
 
 IMPLEMENT_SERIAL(CExtra, CObject, 1)
 
+namespace {
+
+// Copied from a record kept, or moved from one about to go (its lists change hands).
+template <class Source>
+void AssignExtra(CExtra& to, Source& o) {
+    AssignField(to.version, o.version);
+    AssignField(to.miscText1, o.miscText1);
+    AssignField(to.miscText2, o.miscText2);
+    AssignField(to.miscText3, o.miscText3);
+    AssignField(to.miscText4, o.miscText4);
+    AssignField(to.miscText5, o.miscText5);
+    AssignField(to.miscText6, o.miscText6);
+    AssignField(to.miscText7, o.miscText7);
+    AssignField(to.courtId, o.courtId);
+    AssignField(to.caseNumber, o.caseNumber);
+    AssignField(to.dischargeCaseNumber, o.dischargeCaseNumber);
+    AssignField(to.trusteeName, o.trusteeName);
+    AssignField(to.petitionDate, o.petitionDate);
+    AssignField(to.commencementDate, o.commencementDate);
+    AssignField(to.hearingDate, o.hearingDate);
+    AssignField(to.abolitionDate, o.abolitionDate);
+    AssignField(to.dischargeHearingDate, o.dischargeHearingDate);
+    AssignField(to.dischargeDate, o.dischargeDate);
+    AssignField(to.debtItems, o.debtItems);
+    AssignField(to.simpleAssets, o.simpleAssets);
+    AssignField(to.miscText8, o.miscText8);
+    AssignField(to.courtSection, o.courtSection);
+    AssignField(to.stepFlags, o.stepFlags);
+    AssignField(to.trusteePostCode, o.trusteePostCode);
+    AssignField(to.trusteeAddress1, o.trusteeAddress1);
+    AssignField(to.trusteeOfficeName, o.trusteeOfficeName);
+    AssignField(to.trusteePhone, o.trusteePhone);
+    AssignField(to.trusteeFax, o.trusteeFax);
+    AssignField(to.trusteeMobile, o.trusteeMobile);
+    AssignField(to.trusteeMail, o.trusteeMail);
+    AssignField(to.trusteeRemarks, o.trusteeRemarks);
+    AssignField(to.trusteeAddress2, o.trusteeAddress2);
+    AssignField(to.dischargeOpinionPeriod, o.dischargeOpinionPeriod);
+    AssignField(to.dischargeFinalDate, o.dischargeFinalDate);
+    AssignField(to.miscText9, o.miscText9);
+    AssignField(to.miscText10, o.miscText10);
+    AssignField(to.miscInt1, o.miscInt1);
+    AssignField(to.miscInt2, o.miscInt2);
+    AssignField(to.miscInt3, o.miscInt3);
+    AssignField(to.miscInt4, o.miscInt4);
+    AssignField(to.miscInt5, o.miscInt5);
+}
+
+}  // namespace
+
 void CExtra::CopyFrom(const CExtra& o) {
-    if (&o == this) return;
-    version = o.version;
-    miscText1 = o.miscText1;
-    miscText2 = o.miscText2;
-    miscText3 = o.miscText3;
-    miscText4 = o.miscText4;
-    miscText5 = o.miscText5;
-    miscText6 = o.miscText6;
-    miscText7 = o.miscText7;
-    courtId = o.courtId;
-    caseNumber = o.caseNumber;
-    dischargeCaseNumber = o.dischargeCaseNumber;
-    trusteeName = o.trusteeName;
-    petitionDate = o.petitionDate;
-    commencementDate = o.commencementDate;
-    hearingDate = o.hearingDate;
-    abolitionDate = o.abolitionDate;
-    dischargeHearingDate = o.dischargeHearingDate;
-    dischargeDate = o.dischargeDate;
-    debtItems.CopyFrom(o.debtItems);
-    simpleAssets.CopyFrom(o.simpleAssets);
-    miscText8 = o.miscText8;
-    courtSection = o.courtSection;
-    stepFlags = o.stepFlags;
-    trusteePostCode = o.trusteePostCode;
-    trusteeAddress1 = o.trusteeAddress1;
-    trusteeOfficeName = o.trusteeOfficeName;
-    trusteePhone = o.trusteePhone;
-    trusteeFax = o.trusteeFax;
-    trusteeMobile = o.trusteeMobile;
-    trusteeMail = o.trusteeMail;
-    trusteeRemarks = o.trusteeRemarks;
-    trusteeAddress2 = o.trusteeAddress2;
-    dischargeOpinionPeriod = o.dischargeOpinionPeriod;
-    dischargeFinalDate = o.dischargeFinalDate;
-    miscText9 = o.miscText9;
-    miscText10 = o.miscText10;
-    miscInt1 = o.miscInt1;
-    miscInt2 = o.miscInt2;
-    miscInt3 = o.miscInt3;
-    miscInt4 = o.miscInt4;
-    miscInt5 = o.miscInt5;
+    if (&o != this) AssignExtra(*this, o);
+}
+
+void CExtra::MoveFrom(CExtra& o) {
+    if (&o != this) AssignExtra(*this, o);
 }
 
 void CExtra::Serialize(CArchive& ar) {

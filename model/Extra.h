@@ -15,6 +15,8 @@ class CExtra : public CObject {
 public:
     CExtra() = default;
     void CopyFrom(const CExtra& o);
+    // As CopyFrom, taking o's lists instead of copying them; o is left to be thrown away.
+    void MoveFrom(CExtra& o);
     // Always writes version 6.
     void Serialize(CArchive& ar) override;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/Archive.h"
@@ -89,4 +90,32 @@ public:
             this->Add(rec);
         }
     }
+
+    // Takes src's records as they are (no copies); src is left empty.
+    void MoveFrom(CRecList& src) {
+        if (&src == this) return;
+        DeleteAll();
+        this->SetSize(src.GetSize());
+        for (INT_PTR i = 0; i < src.GetSize(); ++i) this->SetAt(i, src.GetAt(i));
+        src.RemoveAll();
+    }
 };
+
+// One field of a record given the value of another's: copied from a record that is kept, moved
+// (lists handed over, texts taken) from one about to be thrown away.
+template <class T>
+void AssignField(T& to, const T& from) {
+    if constexpr (requires { to.CopyFrom(from); })
+        to.CopyFrom(from);
+    else
+        to = from;
+}
+template <class T>
+void AssignField(T& to, T& from) {
+    if constexpr (requires { to.MoveFrom(from); })
+        to.MoveFrom(from);
+    else if constexpr (requires { to.CopyFrom(from); })
+        to.CopyFrom(from);
+    else
+        to = std::move(from);
+}

@@ -20,71 +20,84 @@ void CResche::ClearLists() {
     homeLoans.DeleteAll();
 }
 
-void CResche::CopyFrom(const CResche& s) {
-    if (&s == this) return;
-    version = s.version;
-    flags = s.flags;
-    RescheType = s.RescheType;
-    persons.CopyFrom(s.persons);
-    IncomeTwoYear = s.IncomeTwoYear;
-    IncomeTax = s.IncomeTax;
-    CityTax = s.CityTax;
-    InsureTax = s.InsureTax;
-    RealIncome = s.RealIncome;
-    TotalCost = s.TotalCost;
-    Payable = s.Payable;
-    TotalPay = s.TotalPay;
-    claims.CopyFrom(s.claims);
-    Number = s.Number;
-    CreditSum = s.CreditSum;
-    RealPay = s.RealPay;
-    Moushitate = s.Moushitate;
-    PayLimit = s.PayLimit;
-    HensaiRate = s.HensaiRate;
-    plans.CopyFrom(s.plans);
-    startYear = s.startYear;
-    startMonth = s.startMonth;
-    BonusOfSummer = s.BonusOfSummer;
-    BonusOfWinter = s.BonusOfWinter;
-    Interval = s.Interval;
-    liquidationItems.CopyFrom(s.liquidationItems);
-    Shougaku = s.Shougaku;
-    Hasu = s.Hasu;
-    HasuFirst = s.HasuFirst;
-    homeLoans.CopyFrom(s.homeLoans);
-    KaishiKettei = s.KaishiKettei;
-    NinkaKettei = s.NinkaKettei;
-    Mendan = s.Mendan;
-    Houkokusho = s.Houkokusho;
-    TodokedeLimit = s.TodokedeLimit;
-    NinpiIchiran = s.NinpiIchiran;
-    IgiMoushinobe = s.IgiMoushinobe;
-    HyoukaMoushitate = s.HyoukaMoushitate;
-    PlanLimit = s.PlanLimit;
-    Kaitousho = s.Kaitousho;
-    SaiseiKeikakuAn = s.SaiseiKeikakuAn;
-    HensaiKaishi = s.HensaiKaishi;
-    spareDate1 = s.spareDate1;
-    spareDate2 = s.spareDate2;
-    spareDate3 = s.spareDate3;
-    stepMask = s.stepMask;
-    planOptions = s.planOptions;
-    commissionerName = s.commissionerName;
-    commissionerPostCode = s.commissionerPostCode;
-    commissionerAddress1 = s.commissionerAddress1;
-    commissionerAddress2 = s.commissionerAddress2;
-    commissionerOffice = s.commissionerOffice;
-    commissionerTel = s.commissionerTel;
-    commissionerFax = s.commissionerFax;
-    commissionerMobilePhone = s.commissionerMobilePhone;
-    commissionerEMail = s.commissionerEMail;
-    commissionerComment = s.commissionerComment;
-    spareText1 = s.spareText1;
-    spareText2 = s.spareText2;
-    spareText3 = s.spareText3;
-    spareInt1 = s.spareInt1;
-    spareInt2 = s.spareInt2;
-    spareInt3 = s.spareInt3;
+namespace {
+
+// Copied from a record kept, or moved from one about to go (its lists change hands).
+template <class Source>
+void AssignResche(CResche& to, Source& o) {
+    AssignField(to.version, o.version);
+    AssignField(to.flags, o.flags);
+    AssignField(to.RescheType, o.RescheType);
+    AssignField(to.persons, o.persons);
+    AssignField(to.IncomeTwoYear, o.IncomeTwoYear);
+    AssignField(to.IncomeTax, o.IncomeTax);
+    AssignField(to.CityTax, o.CityTax);
+    AssignField(to.InsureTax, o.InsureTax);
+    AssignField(to.RealIncome, o.RealIncome);
+    AssignField(to.TotalCost, o.TotalCost);
+    AssignField(to.Payable, o.Payable);
+    AssignField(to.TotalPay, o.TotalPay);
+    AssignField(to.claims, o.claims);
+    AssignField(to.Number, o.Number);
+    AssignField(to.CreditSum, o.CreditSum);
+    AssignField(to.RealPay, o.RealPay);
+    AssignField(to.Moushitate, o.Moushitate);
+    AssignField(to.PayLimit, o.PayLimit);
+    AssignField(to.HensaiRate, o.HensaiRate);
+    AssignField(to.plans, o.plans);
+    AssignField(to.startYear, o.startYear);
+    AssignField(to.startMonth, o.startMonth);
+    AssignField(to.BonusOfSummer, o.BonusOfSummer);
+    AssignField(to.BonusOfWinter, o.BonusOfWinter);
+    AssignField(to.Interval, o.Interval);
+    AssignField(to.liquidationItems, o.liquidationItems);
+    AssignField(to.Shougaku, o.Shougaku);
+    AssignField(to.Hasu, o.Hasu);
+    AssignField(to.HasuFirst, o.HasuFirst);
+    AssignField(to.homeLoans, o.homeLoans);
+    AssignField(to.KaishiKettei, o.KaishiKettei);
+    AssignField(to.NinkaKettei, o.NinkaKettei);
+    AssignField(to.Mendan, o.Mendan);
+    AssignField(to.Houkokusho, o.Houkokusho);
+    AssignField(to.TodokedeLimit, o.TodokedeLimit);
+    AssignField(to.NinpiIchiran, o.NinpiIchiran);
+    AssignField(to.IgiMoushinobe, o.IgiMoushinobe);
+    AssignField(to.HyoukaMoushitate, o.HyoukaMoushitate);
+    AssignField(to.PlanLimit, o.PlanLimit);
+    AssignField(to.Kaitousho, o.Kaitousho);
+    AssignField(to.SaiseiKeikakuAn, o.SaiseiKeikakuAn);
+    AssignField(to.HensaiKaishi, o.HensaiKaishi);
+    AssignField(to.spareDate1, o.spareDate1);
+    AssignField(to.spareDate2, o.spareDate2);
+    AssignField(to.spareDate3, o.spareDate3);
+    AssignField(to.stepMask, o.stepMask);
+    AssignField(to.planOptions, o.planOptions);
+    AssignField(to.commissionerName, o.commissionerName);
+    AssignField(to.commissionerPostCode, o.commissionerPostCode);
+    AssignField(to.commissionerAddress1, o.commissionerAddress1);
+    AssignField(to.commissionerAddress2, o.commissionerAddress2);
+    AssignField(to.commissionerOffice, o.commissionerOffice);
+    AssignField(to.commissionerTel, o.commissionerTel);
+    AssignField(to.commissionerFax, o.commissionerFax);
+    AssignField(to.commissionerMobilePhone, o.commissionerMobilePhone);
+    AssignField(to.commissionerEMail, o.commissionerEMail);
+    AssignField(to.commissionerComment, o.commissionerComment);
+    AssignField(to.spareText1, o.spareText1);
+    AssignField(to.spareText2, o.spareText2);
+    AssignField(to.spareText3, o.spareText3);
+    AssignField(to.spareInt1, o.spareInt1);
+    AssignField(to.spareInt2, o.spareInt2);
+    AssignField(to.spareInt3, o.spareInt3);
+}
+
+}  // namespace
+
+void CResche::CopyFrom(const CResche& o) {
+    if (&o != this) AssignResche(*this, o);
+}
+
+void CResche::MoveFrom(CResche& o) {
+    if (&o != this) AssignResche(*this, o);
 }
 
 void CResche::Serialize(CArchive& ar) {

@@ -23,6 +23,8 @@ public:
 
     // Deep copy of every stored field; the region cache is not copied.
     void CopyFrom(const CResche& src);
+    // As CopyFrom, taking o's lists instead of copying them; o is left to be thrown away.
+    void MoveFrom(CResche& o);
     // Reads versions 1 to 8 (no range check); always writes 8.
     void Serialize(CArchive& ar) override;
     // Deletes the elements of the five lists.

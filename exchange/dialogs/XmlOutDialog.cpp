@@ -52,6 +52,7 @@ void CXMLOut::DrawIfDue() {
     if (m_bDrawn && now - m_lastDrawn < kDrawEveryMs) return;
     m_bDrawn = true;
     m_lastDrawn = now;
+    ShowReported();
     SetRedraw(TRUE);
     UpdateWindow();
     SetRedraw(FALSE);
@@ -60,6 +61,7 @@ void CXMLOut::DrawIfDue() {
 void CXMLOut::ReleaseDrawing() {
     if (!m_bHeld) return;
     m_bHeld = false;
+    ShowReported();
     SetRedraw(TRUE);
     Invalidate();
 }
@@ -77,23 +79,38 @@ void CXMLOut::ShowLine(int id, CString& shown, const CString& text) {
     if (line) line->SetWindowText(text);
 }
 
-void CXmlOutProgress::Section(const CString& text, int position) {
-    dlg.HoldDrawing();
-    dlg.ShowLine(CXMLOut::IDC_SECTION, dlg.m_strSection, text);
-    dlg.m_sectionProgress.SetPos(position);
-    dlg.DrawIfDue();
+void CXMLOut::ShowReported() {
+    if (!m_reported.any) return;
+    if (m_nDebtors != m_reported.debtorCount && m_reported.debtorCount >= 0) {
+        m_nDebtors = m_reported.debtorCount;
+        m_debtorProgress.SetRange32(0, m_nDebtors);
+    }
+    ShowLine(IDC_DEBTOR, m_strDebtor, m_reported.debtor);
+    m_debtorProgress.SetPos(m_reported.debtorIndex);
+    ShowLine(IDC_SECTION, m_strSection, m_reported.section);
+    m_sectionProgress.SetPos(m_reported.sectionPosition);
 }
 
-void CXmlOutProgress::Debtor(const CString& text, int index, int count) {
-    dlg.HoldDrawing();
-    if (dlg.m_nDebtors != count) {
-        dlg.m_nDebtors = count;
-        dlg.m_debtorProgress.SetRange32(0, count);
-    }
-    dlg.ShowLine(CXMLOut::IDC_DEBTOR, dlg.m_strDebtor, text);
-    dlg.m_debtorProgress.SetPos(index);
-    dlg.DrawIfDue();
+void CXMLOut::ReportDebtor(const CString& text, int index, int count) {
+    HoldDrawing();
+    m_reported.any = true;
+    m_reported.debtor = text;
+    m_reported.debtorIndex = index;
+    m_reported.debtorCount = count;
+    DrawIfDue();
 }
+
+void CXMLOut::ReportSection(const CString& text, int position) {
+    HoldDrawing();
+    m_reported.any = true;
+    m_reported.section = text;
+    m_reported.sectionPosition = position;
+    DrawIfDue();
+}
+
+void CXmlOutProgress::Section(const CString& text, int position) { dlg.ReportSection(text, position); }
+
+void CXmlOutProgress::Debtor(const CString& text, int index, int count) { dlg.ReportDebtor(text, index, count); }
 
 bool CXmlOutProgress::CancelRequested() {
     // The clicks on 中止 wait in the queue until now.

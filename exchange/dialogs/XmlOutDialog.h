@@ -24,15 +24,13 @@ public:
     CProgressCtrl m_debtorProgress;
     CProgressCtrl m_sectionProgress;
 
-    // While an export reports, the controls take every change and the window draws them at most
-    // every kDrawEveryMs: a bar drew itself at each change, about ten times per debtor.
+    // While an export reports, the dialog keeps the latest report and puts it on its lines and bars
+    // when it draws, at the first report and then at most every kDrawEveryMs: the clerk sees the
+    // same, and the export does not pay for a hundred thousand lines and bars nobody saw.
     static constexpr ULONGLONG kDrawEveryMs = 200;
-    void HoldDrawing();
-    void DrawIfDue();
-    // Sets the line id to text where it shows another (shown: the member that holds its text).
-    void ShowLine(int id, CString& shown, const CString& text);
-    int m_nDebtors = -1;
-    // The window draws every change again (the export's end).
+    void ReportDebtor(const CString& text, int index, int count);
+    void ReportSection(const CString& text, int position);
+    // The window shows the latest report and draws every change again (the export's end).
     void ReleaseDrawing();
     // False once the dialog is gone (a report may outlive it).
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
@@ -44,6 +42,19 @@ protected:
     void PostNcDestroy() override { delete this; }
 
 private:
+    void HoldDrawing();
+    void DrawIfDue();
+    // Puts the latest report on the lines and bars.
+    void ShowReported();
+    // Sets the line id to text where it shows another (shown: the member that holds its text).
+    void ShowLine(int id, CString& shown, const CString& text);
+
+    struct Reported {
+        CString debtor, section;
+        int debtorIndex = 0, debtorCount = -1, sectionPosition = 0;
+        bool any = false;
+    } m_reported;
+    int m_nDebtors = -1;
     CWnd* m_pDebtorLine = nullptr;
     CWnd* m_pSectionLine = nullptr;
     bool m_bHeld = false;

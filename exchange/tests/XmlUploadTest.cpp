@@ -9,7 +9,10 @@
 #include <sys/socket.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -233,6 +236,28 @@ TEST(XmlUpload, TheWaitingFileOfAKilledRunIsRemoved) {
     std::vector<std::string> left = XmlUploadFilesIn(temp.Native());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"velto-upload-Xyz789.xml", "velto-upload-notes.txt", "velto.xml"}));
+}
+
+// A program started while a post is under way (a document opened in the office suite, say) does not
+// take the waiting file with it: once the post lets its file go, the file is free.
+TEST(XmlUpload, AProgramStartedDuringAPostDoesNotHoldTheWaitingFile) {
+    TempFolder temp;
+    std::string name;
+    const int fd = MakeUploadWaitingFile(temp.Native(), name);
+    ASSERT_GE(fd, 0);
+    pid_t child = -1;
+    char sleepPath[] = "/bin/sleep";
+    char seconds[] = "60";
+    char* argv[] = {sleepPath, seconds, nullptr};
+    ASSERT_EQ(posix_spawn(&child, sleepPath, nullptr, nullptr, argv, environ), 0);
+    close(fd);
+    const int other = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << "the program started meanwhile still holds the lock";
+    close(other);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    unlink(name.c_str());
 }
 
 // Another copy of the program starting while a post is under way never removes the post's waiting

@@ -1,4 +1,5 @@
 #include "core/Time.h"
+#include "core/TickCountForTest.h"
 
 #include <locale.h>
 
@@ -75,6 +76,7 @@ struct ClockHooks {
     std::mutex mutex;
     std::function<__time64_t()> now;
     std::function<void(unsigned)> sleep;
+    std::function<uint64_t()> tick;
     uint64_t sleptForTest = 0;  // milliseconds the replaced sleep skipped, added to the tick count
 };
 
@@ -146,10 +148,13 @@ __time64_t Now() {
 
 uint64_t TickCount() {
     uint64_t skipped;
+    std::function<uint64_t()> tick;
     {
         std::lock_guard<std::mutex> lock(Hooks().mutex);
         skipped = Hooks().sleptForTest;
+        tick = Hooks().tick;
     }
+    if (tick) return tick() + skipped;
     auto since = std::chrono::steady_clock::now().time_since_epoch();
     return (uint64_t)std::chrono::duration_cast<std::chrono::milliseconds>(since).count() + skipped;
 }
@@ -177,6 +182,11 @@ void SetNowForTest(std::function<__time64_t()> now) {
 void SetSleepForTest(std::function<void(unsigned)> sleep) {
     std::lock_guard<std::mutex> lock(Hooks().mutex);
     Hooks().sleep = std::move(sleep);
+}
+
+void SetTickCountForTest(std::function<uint64_t()> tick) {
+    std::lock_guard<std::mutex> lock(Hooks().mutex);
+    Hooks().tick = std::move(tick);
 }
 
 }  // namespace SystemClock

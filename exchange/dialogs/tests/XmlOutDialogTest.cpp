@@ -1,9 +1,12 @@
-// Dialog 485 over an export of two debtors: its lines and bars, and 中止 taken between debtors.
+// Dialog 485 over an export of two debtors: its lines and bars as drawn, and 中止 taken between debtors.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "core/TickCountForTest.h"
 #include "exchange/dialogs/XmlOutDialog.h"
 #include "model/Cust.h"
 #include "testing/TempFolder.h"
@@ -24,30 +27,86 @@ TEST(XmlOut, ShowsTheDebtorAndThePartAndStopsAfterTheDebtorOnCancel) {
     cases.Add(&a);
     cases.Add(&b);
 
+    // The dialog draws at its first report, then at most every kDrawEveryMs: the test's tick count
+    // moves only where the test moves it. What the clerk sees is what the controls hold.
+    uint64_t tick = 1000;
+    SystemClock::SetTickCountForTest([&tick] { return tick; });
+    struct RealTicksAgain {
+        ~RealTicksAgain() { SystemClock::SetTickCountForTest({}); }
+    } realTicksAgain;
+    struct Shown {
+        CString debtor, section;
+        int debtorPos = -1, sectionPos = -1;
+    };
+    auto shown = [dlg] {
+        return Shown{dlg->GetDlgItem(CXMLOut::IDC_DEBTOR)->GetWindowText(),
+                     dlg->GetDlgItem(CXMLOut::IDC_SECTION)->GetWindowText(), dlg->m_debtorProgress.GetPos(),
+                     dlg->m_sectionProgress.GetPos()};
+    };
+
     // The progress of the first debtor as the user sees it, then 中止 pressed while it is written.
     struct Recording : CXmlOutProgress {
         using CXmlOutProgress::CXmlOutProgress;
         CXMLOut* dlg = nullptr;
+        uint64_t* tick = nullptr;
+        std::function<Shown()> shown;
         bool shot = false;
+        bool afterShot = false;
+        CString lastDebtor, lastSection;
+        int lastDebtorPos = -1, lastSectionPos = -1;
+        void Debtor(const CString& text, int index, int count) override {
+            CXmlOutProgress::Debtor(text, index, count);
+            lastDebtor = text;
+            lastDebtorPos = index;
+        }
         void Section(const CString& text, int position) override {
+            if (position == 700 && !shot) *tick += CXMLOut::kDrawEveryMs;  // the dialog draws at this report
             CXmlOutProgress::Section(text, position);
+            lastSection = text;
+            lastSectionPos = position;
+            const Shown now = shown();
             if (position == 700 && !shot) {
                 shot = true;
-                EXPECT_EQ(dlg->GetDlgItem(CXMLOut::IDC_DEBTOR)->GetWindowText(), "'山田　太郎'のデータを出力します");
-                EXPECT_EQ(dlg->GetDlgItem(CXMLOut::IDC_SECTION)->GetWindowText(), "破産関係のデータを出力中です");
-                EXPECT_EQ(dlg->m_sectionProgress.GetPos(), 700);
-                EXPECT_EQ(dlg->m_debtorProgress.GetPos(), 0);
+                EXPECT_EQ(now.debtor, CString("'山田　太郎'のデータを出力します"));
+                EXPECT_EQ(now.section, CString("破産関係のデータを出力中です"));
+                EXPECT_EQ(now.sectionPos, 700);
+                EXPECT_EQ(now.debtorPos, 0);
                 CUiDriver::SaveWindowImage(dlg, CUiDriver::ScreenshotPath("xmlout.png"));
                 dlg->PostMessage(WM_COMMAND, IDCANCEL);
+            } else if (shot && !afterShot) {
+                // A report before the next drawing is not shown: the dialog still shows the one it drew.
+                afterShot = true;
+                EXPECT_NE(text, CString("破産関係のデータを出力中です"));
+                EXPECT_EQ(now.section, CString("破産関係のデータを出力中です"));
+                EXPECT_EQ(now.sectionPos, 700);
             }
         }
-    } progress(*dlg);
-    progress.dlg = dlg;
+    };
 
     TempFolder dir;
-    XmlWriter w;
-    const XmlExportResult result = WriteXmlExportFile((dir / "all.xml").c_str(), cases, w, &progress, [](int) { return nullptr; });
-    EXPECT_TRUE(progress.shot);
+    XmlExportResult result;
+    CString lastDebtor, lastSection;
+    int lastDebtorPos = -1, lastSectionPos = -1;
+    {
+        Recording progress(*dlg);
+        progress.dlg = dlg;
+        progress.tick = &tick;
+        progress.shown = shown;
+        XmlWriter w;
+        result = WriteXmlExportFile((dir / "all.xml").c_str(), cases, w, &progress, [](int) { return nullptr; });
+        EXPECT_TRUE(progress.shot);
+        EXPECT_TRUE(progress.afterShot);
+        lastDebtor = progress.lastDebtor;
+        lastSection = progress.lastSection;
+        lastDebtorPos = progress.lastDebtorPos;
+        lastSectionPos = progress.lastSectionPos;
+    }
+    // The export's end shows the last report.
+    const Shown atEnd = shown();
+    EXPECT_EQ(atEnd.debtor, lastDebtor);
+    EXPECT_EQ(atEnd.section, lastSection);
+    EXPECT_EQ(atEnd.debtorPos, lastDebtorPos);
+    EXPECT_EQ(atEnd.sectionPos, lastSectionPos);
     EXPECT_EQ(dlg->m_bCancel, 1);
     EXPECT_TRUE(dlg->IsWindowVisible());  // 中止 leaves the dialog open until the export ends
     // Stopped after the first debtor: no file of a part of them.

@@ -76,7 +76,7 @@ void RegisterMenuMainResources() {
     AfxRegisterDialogTemplate(CDialogTemplate(CPaymentDone::IDD, "確認", 220, 62)
                                   .LText(CPaymentDone::IDC_TEXT, "", 7, 9, 206, 20)
                                   .DefPushButton(IDOK, "残り全て", 56, 41, 75, 14)
-                                  .PushButton(IDCANCEL, "請求済みに", 138, 41, 75, 14));
+                                  .PushButton(CPaymentDone::IDC_BILL_ONE, "請求済みに", 138, 41, 75, 14));
     AfxRegisterDialogTemplate(CDialogTemplate(CDateMethod::IDD, "入金日と方法の選択", 220, 74)
                                   .LText(-1, "入金日を指定してください。", 7, 7, 150, 10)
                                   .EditText(CDateMethod::IDC_DATE, 7, 21, 90, 12)
@@ -305,7 +305,10 @@ void CMenuPage1::OnMarkAllBilled() {
             if (ask) {
                 CPaymentDone confirm(this);
                 confirm.m_strText.Format("%sを請求済みに変更します。", cust->Name.GetString());
-                if (confirm.DoModal() == IDOK) ask = false;
+                const INT_PTR answer = confirm.DoModal();
+                // The close box and Esc back out: this case and the rest stay as they were.
+                if (answer != IDOK && answer != CPaymentDone::IDC_BILL_ONE) break;
+                if (answer == IDOK) ask = false;
             }
             bool billed = false;
             if (ChangeCaseUnderLock(*cust, [this, &billed](CCust& c) {
@@ -375,7 +378,13 @@ void CMenuPage1::OnSize(UINT, int, int) {
 
 // ---- CPaymentDone ----
 
+BEGIN_MESSAGE_MAP(CPaymentDone, CDialog)
+    ON_BN_CLICKED(CPaymentDone::IDC_BILL_ONE, &CPaymentDone::OnBillOne)
+END_MESSAGE_MAP()
+
 CPaymentDone::CPaymentDone(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CPaymentDone::OnBillOne() { EndDialog(IDC_BILL_ONE); }
 
 void CPaymentDone::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

@@ -127,12 +127,17 @@ private:
 // 確認: whether to go on asking before each debtor is marked billed.
 class CPaymentDone : public CDialog {
 public:
-    enum { IDD = 462, IDC_TEXT = 1146 };
+    // OK: 残り全て (this case and the rest without asking); IDC_BILL_ONE: 請求済みに (this case, then ask
+    // again); the close box and Esc back out (IDCANCEL, nothing changed).
+    enum { IDD = 462, IDC_TEXT = 1146, IDC_BILL_ONE = 1147 };
     explicit CPaymentDone(CWnd* parent = nullptr);
     CString m_strText;
 
+    afx_msg void OnBillOne();
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    DECLARE_MESSAGE_MAP()
 };
 
 // 書類を作成する債務者の選択: the debtors to make notices for (several may be chosen).

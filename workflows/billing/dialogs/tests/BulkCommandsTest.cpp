@@ -2,6 +2,7 @@
 // labels, search, the schedule CSV, the deposit reconciliation and the deposit list report.
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "core/SafeFile.h"
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
@@ -12,6 +13,7 @@
 #include "core/Settings.h"
 #include "model/AppServices.h"
 #include "printing/dialogs/Atena.h"
+#include "testing/UiInput.h"
 #include "workflows/billing/BulkDocuments.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/DepositReconcile.h"
@@ -32,6 +34,17 @@ protected:
             return 1;
         };
     }
+    // Every case changed under its lock is named here, in order; the list starts empty.
+    const std::vector<CString>& RecordLocks() {
+        m_locked.clear();
+        BillingServices().changeCase = [this](CCust& c, const std::function<void(CCust&)>& change) {
+            m_locked.push_back(c.Name);
+            change(c);
+            return true;
+        };
+        return m_locked;
+    }
+    std::vector<CString> m_locked;
     void OnInvoicesPage(const std::function<void(CMenuPage1&)>& body) {
         CMenuMain dlg(List(), menu.MenuWindow());
         Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
@@ -72,17 +85,12 @@ TEST_F(BulkCommands, MarkAllBilledAsksUntilRemainingAllUnderTheLock) {
     Debtor("一括二郎", "A-2");
     Debtor("一括三郎", "A-3");
     Debtor("対象外", "A-4", false);
-    std::vector<CString> locked;
-    BillingServices().changeCase = [&](CCust& c, const std::function<void(CCust&)>& change) {
-        locked.push_back(c.Name);
-        change(c);
-        return true;
-    };
+    const std::vector<CString>& locked = RecordLocks();
     OnInvoicesPage([&](CMenuPage1& page) {
         Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& d) {
             EXPECT_EQ(d.Caption(), "確認");
             EXPECT_EQ(d.Text(CPaymentDone::IDC_TEXT), "一括一郎を請求済みに変更します。");
-            d.Click(IDCANCEL);  // 請求済みに: ask again
+            d.Click(CPaymentDone::IDC_BILL_ONE);  // 請求済みに: ask again
         });
         Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& d) {
             EXPECT_EQ(d.Text(CPaymentDone::IDC_TEXT), "一括二郎を請求済みに変更します。");
@@ -96,6 +104,41 @@ TEST_F(BulkCommands, MarkAllBilledAsksUntilRemainingAllUnderTheLock) {
         EXPECT_NE(debtors[i]->caseLog.Find("請求書済みに変更"), -1) << i;
     }
     EXPECT_EQ(debtors[3]->Demand.bills.GetSize(), 0);
+}
+
+// The close box and Esc of a question back out of the command: the case asked about and those after it
+// stay as they were; a case billed by an earlier answer stays billed.
+TEST_F(BulkCommands, MarkAllBilledBacksOutOnCloseOrEsc) {
+    struct Way {
+        const char* name;
+        std::function<void(CDialogDriver&)> leave;
+    };
+    const Way ways[] = {
+        {"close box", [](CDialogDriver& d) { UiInput::CloseByDesktop(&d.Dialog()); }},
+        {"Esc", [](CDialogDriver& d) { UiInput::Key(&d.Dialog(), VK_ESCAPE); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        debtors.clear();
+        Debtor("一括一郎", "A-1");
+        Debtor("一括二郎", "A-2");
+        Debtor("一括三郎", "A-3");
+        const std::vector<CString>& locked = RecordLocks();
+        OnInvoicesPage([&](CMenuPage1& page) {
+            Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& d) { d.Click(CPaymentDone::IDC_BILL_ONE); });
+            Ui().OnDialog(CPaymentDone::IDD, [&](CDialogDriver& d) {
+                EXPECT_EQ(d.Text(CPaymentDone::IDC_TEXT), "一括二郎を請求済みに変更します。");
+                way.leave(d);
+            });
+            CDialogDriver(page).Click(CMenuPage1::IDC_MARK_ALL);
+        });
+        EXPECT_EQ(locked, (std::vector<CString>{"一括一郎"}));
+        EXPECT_NE(debtors[0]->FindBillMonth(CDate(2024, 3, 1)), nullptr);
+        for (int i = 1; i < 3; ++i) {
+            EXPECT_EQ(debtors[i]->Demand.bills.GetSize(), 0) << i;
+            EXPECT_EQ(debtors[i]->caseLog.Find("請求書済みに変更"), -1) << i;
+        }
+    }
 }
 
 TEST_F(BulkCommands, NoticesPerDebtorPrintForExactlyTheChosenOnes) {

@@ -2,7 +2,11 @@
 // document made, memo, commissioner, read-only) and the plan settings dialog.
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <vector>
+
 #include "common/Amount.h"
+#include "testing/MessageBoxDriver.h"
+
 #include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -37,6 +41,19 @@ protected:
         menu.openAt = true;
         menu.tab = CMenuReschedule::kDoc;
         cust.caseLog = "受任\r\n";
+    }
+    // The plan over one claim of 5,000,000 yen (minimum repayment 1,000,000), acknowledged as given.
+    CResche& OneClaimOfFiveMillion(int type, int acknowledged) {
+        CResche& r = cust.Reschedule;
+        r.claims.DeleteAll();
+        r.CreditSum = 5000000;
+        r.RescheType = (BYTE)type;
+        auto* a = new CSaiItem;
+        a->claimId = 1;
+        a->Iginashi = acknowledged;
+        a->Val = 5000000;
+        r.claims.Add(a);
+        return r;
     }
     void TearDown() override {
         if (host) host->DestroyWindow();
@@ -248,6 +265,51 @@ TEST_F(DocumentsPage, SettingsKeepTheWorkedOutTotalBetweenTheMinimumAndTheClaims
             EXPECT_EQ(dlg.DoModal(), IDOK);
             EXPECT_EQ(FormatAmount(r.PayLimit), CString(s.minimum[step.shownType]));
             EXPECT_EQ(FormatAmount(r.RealPay), CString(s.amount[step.shownType]));
+        }
+    }
+}
+
+// A total typed below the statutory minimum is raised to it on OK, and the clerk is told; a total at
+// or above it is kept as typed. A stored total is never below the minimum.
+TEST_F(DocumentsPage, SettingsRaiseATypedTotalBelowTheMinimumOnOk) {
+    const struct {
+        const char* typed;
+        int stored;
+        bool told;
+        // A wage earner whose two years' disposable income (1,500,000) passes the claims (800,000): the
+        // floor is the claims in full.
+        bool minimumAboveClaims = false;
+    } cases[] = {{"999,999", 1000000, true},  {"0", 1000000, true},         {"1", 1000000, true},
+                 {"1,000,000", 1000000, false}, {"1,200,000", 1200000, false}, {"700,000", 800000, true, true},
+                 {"800,000", 800000, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CResche& r = OneClaimOfFiveMillion(c.minimumAboveClaims ? 0 : 1, 4000000);
+        if (c.minimumAboveClaims) {
+            r.CreditSum = 800000;
+            r.claims[0]->Val = r.claims[0]->Iginashi = 800000;
+            r.TotalPay = 1500000;
+            r.flags |= CResche::kIncomeComputed;
+        }
+        r.HensaiRate = 25;
+        r.RealPay = 1250000;
+        const size_t boxesBefore = Ui().MessageBoxes().size();
+        Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+            d.SetText(CRescheInit::IDC_AMOUNT, c.typed);
+            d.Click(IDOK);
+        });
+        CRescheInit dlg(cust);
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(r.PayLimit, c.minimumAboveClaims ? 1500000 : 1000000);
+        EXPECT_EQ(r.RealPay, c.stored);
+        const std::vector<CMessageBoxRecord>& boxes = Ui().MessageBoxes();
+        if (c.told) {
+            ASSERT_EQ(boxes.size(), boxesBefore + 1);
+            EXPECT_EQ(boxes.back().text, CString(c.minimumAboveClaims
+                                                     ? "弁済額が最低弁済額を下回っているため、債権の全額の800,000円にしました。"
+                                                     : "弁済額が最低弁済額を下回っているため、最低弁済額の1,000,000円にしました。"));
+        } else {
+            EXPECT_EQ(boxes.size(), boxesBefore);
         }
     }
 }

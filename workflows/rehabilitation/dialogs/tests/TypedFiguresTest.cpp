@@ -123,11 +123,17 @@ TEST_F(TypedFigures, PlanBasisClaimAndHousingLoanSheets) {
         queue();
         if (sheet.DoModal() == IDOK) loan.CopyFrom(copy);
     };
+    // The total is tried on a case whose minimum is the figure the edges stand for: a total below the
+    // minimum is raised to it on OK.
+    auto rescheInitAtEdgeMinimum = [this, rescheInit](const std::function<void()>& queue) {
+        cust.Reschedule.CreditSum = (int)typedfield::Taken(typedfield::Kind::Yen);
+        rescheInit(queue);
+    };
     // Without a ratio the amount is the plan's own.
     auto noRatio = [](CDialogDriver& d) { d.SetText(CRescheInit::IDC_RATIO, ""); };
     const Field fields[] = {
         {"最低弁済額", CRescheInit::IDD, CRescheInit::IDC_MINIMUM, rescheInit, [&r] { return (long long)r.PayLimit; }},
-        {"計画弁済総額", CRescheInit::IDD, CRescheInit::IDC_AMOUNT, rescheInit, [&r] { return (long long)r.RealPay; }, false,
+        {"計画弁済総額", CRescheInit::IDD, CRescheInit::IDC_AMOUNT, rescheInitAtEdgeMinimum, [&r] { return (long long)r.RealPay; }, false,
          noRatio},
         {"届出債権額", CSaiItemSheet::kSheetId, CSaiItemInfo1::IDC_AMOUNT, claimSheet,
          [&r] { return (long long)r.claims[0]->Val; }, false, nullptr, false, nullptr, ActivePage, false},
