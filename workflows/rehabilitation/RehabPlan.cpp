@@ -73,7 +73,10 @@ void UpdateMinimumRepayment(CResche& r, DWORD extFlags) {
     const LONGLONG liquidation = LiquidationTotal(r, extFlags);
     if (m < liquidation) m = liquidation;
     r.PayLimit = (int)m;  // every candidate is an int32 or a fifth or tenth of one
-    if (r.RealPay < r.PayLimit) r.RealPay = r.PayLimit;
+    // A total below the minimum becomes the minimum, but never more than the claims in full: a minimum
+    // above them (disposable income or liquidation value beyond the claims) repays them whole.
+    const int floor = (int)std::min<LONGLONG>(m, std::max<LONGLONG>(b, 0));
+    if (r.RealPay < floor) r.RealPay = floor;
 }
 
 double ComputeRepaymentRatio(const CResche& r, const CAsker& ask) {

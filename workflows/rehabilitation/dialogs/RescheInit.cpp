@@ -180,15 +180,14 @@ void CRescheInit::OnOK() {
                                                                        : kTypedYenPositive.Refusal(typed));
         return;
     }
-    // A total below the minimum becomes the minimum, as a worked-out one does, but never more than
-    // the whole of the claims; the clerk is told, since it is not the figure typed.
+    // A typed total below the minimum (never more than the whole of the claims) is refused in its box:
+    // the plan would not pass, and the figure stored must be the one typed.
     if (const int floor = std::min(minimum, AmountFor(100)); amount < floor) {
-        amount = floor;
-        SetDlgItemText(IDC_AMOUNT, FormatAmountInt(amount));
-        AfxMessageBox(CString::Printf(floor == minimum ? "弁済額が最低弁済額を下回っているため、最低弁済額の%s円にしました。"
-                                                       : "弁済額が最低弁済額を下回っているため、債権の全額の%s円にしました。",
-                                      FormatAmountInt(amount).GetString()),
-                      MB_OK | MB_ICONINFORMATION);
+        RefuseTypedNumber(GetDlgItem(IDC_AMOUNT),
+                          CString::Printf(floor == minimum ? "弁済額は最低弁済額の%s円以上を入力してください。"
+                                                           : "弁済額は債権の全額の%s円以上を入力してください。",
+                                          FormatAmountInt(floor).GetString()));
+        return;
     }
     CResche& r = m_cust.Reschedule;
     r.RescheType = IsDlgButtonChecked(IDC_SMALL) ? 1 : 0;

@@ -269,19 +269,22 @@ TEST_F(DocumentsPage, SettingsKeepTheWorkedOutTotalBetweenTheMinimumAndTheClaims
     }
 }
 
-// A total typed below the statutory minimum is raised to it on OK, and the clerk is told; a total at
-// or above it is kept as typed. A stored total is never below the minimum.
-TEST_F(DocumentsPage, SettingsRaiseATypedTotalBelowTheMinimumOnOk) {
+// A total typed below the statutory minimum (or, where the minimum passes the claims, below the claims
+// in full) is refused in its box, the text kept and nothing stored; a total at or above it is kept.
+TEST_F(DocumentsPage, SettingsRefuseATypedTotalBelowTheMinimum) {
     const struct {
         const char* typed;
-        int stored;
-        bool told;
+        const char* refusal;  // nullptr: stored as typed
         // A wage earner whose two years' disposable income (1,500,000) passes the claims (800,000): the
         // floor is the claims in full.
         bool minimumAboveClaims = false;
-    } cases[] = {{"999,999", 1000000, true},  {"0", 1000000, true},         {"1", 1000000, true},
-                 {"1,000,000", 1000000, false}, {"1,200,000", 1200000, false}, {"700,000", 800000, true, true},
-                 {"800,000", 800000, false, true}};
+    } cases[] = {{"999,999", "弁済額は最低弁済額の1,000,000円以上を入力してください。"},
+                 {"0", "弁済額は最低弁済額の1,000,000円以上を入力してください。"},
+                 {"1", "弁済額は最低弁済額の1,000,000円以上を入力してください。"},
+                 {"1,000,000", nullptr},
+                 {"1,200,000", nullptr},
+                 {"700,000", "弁済額は債権の全額の800,000円以上を入力してください。", true},
+                 {"800,000", nullptr, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         CResche& r = OneClaimOfFiveMillion(c.minimumAboveClaims ? 0 : 1, 4000000);
@@ -291,24 +294,28 @@ TEST_F(DocumentsPage, SettingsRaiseATypedTotalBelowTheMinimumOnOk) {
             r.TotalPay = 1500000;
             r.flags |= CResche::kIncomeComputed;
         }
-        r.HensaiRate = 25;
-        r.RealPay = 1250000;
+        r.HensaiRate = c.minimumAboveClaims ? 100 : 25;
+        r.RealPay = c.minimumAboveClaims ? 800000 : 1250000;  // the claims in full stay so on opening
+        const int held = r.RealPay;
         const size_t boxesBefore = Ui().MessageBoxes().size();
         Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
             d.SetText(CRescheInit::IDC_AMOUNT, c.typed);
             d.Click(IDOK);
+            if (c.refusal) {
+                EXPECT_FALSE(d.Dialog().IsEnded());
+                EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString(c.typed));
+                d.Click(IDCANCEL);
+            }
         });
         CRescheInit dlg(cust);
-        EXPECT_EQ(dlg.DoModal(), IDOK);
-        EXPECT_EQ(r.PayLimit, c.minimumAboveClaims ? 1500000 : 1000000);
-        EXPECT_EQ(r.RealPay, c.stored);
+        EXPECT_EQ(dlg.DoModal(), c.refusal ? IDCANCEL : IDOK);
         const std::vector<CMessageBoxRecord>& boxes = Ui().MessageBoxes();
-        if (c.told) {
+        if (c.refusal) {
+            EXPECT_EQ(r.RealPay, held);
             ASSERT_EQ(boxes.size(), boxesBefore + 1);
-            EXPECT_EQ(boxes.back().text, CString(c.minimumAboveClaims
-                                                     ? "弁済額が最低弁済額を下回っているため、債権の全額の800,000円にしました。"
-                                                     : "弁済額が最低弁済額を下回っているため、最低弁済額の1,000,000円にしました。"));
+            EXPECT_EQ(boxes.back().text, CString(c.refusal));
         } else {
+            EXPECT_EQ(FormatAmountInt(r.RealPay), CString(c.typed));
             EXPECT_EQ(boxes.size(), boxesBefore);
         }
     }
