@@ -173,10 +173,11 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
         const CString name = GetPlanPayeeName(cust, m.claimId);
         match(m, [&](const CBill& l) { return l.Name == name; });
     }
-    // The fee is part of the key where it is known for good: a month sent keeps a line of the fee it
-    // went out with. Tied by order to a line of another fee, it trades lines with the month that took
-    // one of its fee and is not itself a month sent at that fee (a claim's fee changed since tells
-    // nothing of the line it billed, so months not sent keep their order).
+    // The fee is part of the key: a month remitted keeps a line of the fee its remittance was made
+    // with, sent or not, and a month not remitted one of its claim's fee. Tied by order to a line of
+    // another fee, it trades lines with the month that took one of its fee where that month's own
+    // fee is not the line's (a claim's fee changed since leaves the month the line the order gave
+    // it, unless another month's fee tells the line is that one's).
     // Only lines of one name and amount at different fees leave anything to trade.
     bool feesDiffer = false;
     std::map<std::pair<std::string, int>, int> feeOfKey;
@@ -191,7 +192,7 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
             remitted.emplace(r->claimId, r);
     auto sentFee = [&](const CInstalmentMatch& m) {
         const auto r = remitted.find(m.claimId);
-        return r != remitted.end() && r->second->IsSent() ? r->second->Fee : -1;
+        return r != remitted.end() ? r->second->Fee : GetPlanFee(cust, m.claimId);
     };
     auto index = [&](const CBill* l) { return (size_t)(std::find(lines.begin(), lines.end(), l) - lines.begin()); };
     for (CInstalmentMatch& m : months) {

@@ -360,54 +360,103 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
     return p;
 }
 
-// Whether a plan's month leaves the line at its amount to another plan's month of the name at that
-// amount whose claim bills another fee: no line there bills this claim's fee, and a line no plan
-// holds at another amount bills it (this month changed before it was invoiced) or stays over for
-// it while a line at the amount bills the other claim's fee.
-bool LeavesLineToOtherFee(const CCust& cust, const CHensaiPlan* p, const CBillMonth& bill, const CString& name,
-                          int amount) {
-    const int fee = GetPlanFee(cust, p->claimId);
-    bool over = false, feeOver = false;
-    std::set<int> feesAtAmount;
-    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i) {
-        const CBill* l = bill.lines[i];
-        if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || l->Name != name || l->Val <= 0) continue;
-        if (l->Val == amount) {
-            if (l->Fee == fee) return false;
-            feesAtAmount.insert(l->Fee);
-        } else if (UnheldLines(cust, p, bill, name, l->Val, kMonthBilled) > 0) {
-            over = true;
-            feeOver |= l->Fee == fee;
+// The months of the plans given, not yet billed, whose invoice bills their instalment on a line
+// the months already billed (and the remittances standing for theirs) do not hold, were billed.
+// A month's plans and its lines are paired together, the fee in the key. In the plans' order each
+// takes a line of its payee's name and amount, one of its own fee first; one of another fee is left
+// where its own fee is on a line of another amount (its month changed before it was invoiced) and
+// another plan of the name at the amount bills another fee. A month left without a line then takes
+// one of its fee from a month of another fee whose own fee is on a line left (that one changed
+// before it was invoiced): the fee tells them apart where it can. A claim's fee changed since tells
+// nothing, so a month none of whose fee is left keeps the line the order gave it. Run once every
+// plan holds the months its remittances show, so that a line is not taken from the claim whose
+// remittance it was.
+void MarkBilledMonths(const CCust& cust, const std::vector<CHensaiPlan*>& plans) {
+    struct CMonth {
+        CHensaiPlan* plan;
+        INT_PTR k;
+        CString name;
+        int fee;
+        const CBill* line;
+    };
+    const CDemand& d = cust.Demand;
+    for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
+        const CBillMonth* bill = d.bills[b];
+        if (!bill) continue;
+        const int year = bill->billMonth.year, month = bill->billMonth.month;
+        std::vector<CMonth> months;
+        for (CHensaiPlan* p : plans) {
+            const int k = p ? PlanMonthIndex(*p, year, month) : -1;
+            if (k >= 0 && k < p->monthFlags.GetSize() && !(p->monthFlags[k] & kMonthBilled) && p->monthAmounts[k] > 0)
+                months.push_back({p, k, GetPlanPayeeName(cust, p->claimId), GetPlanFee(cust, p->claimId), nullptr});
+        }
+        if (months.empty()) continue;
+        const std::vector<const CBill*> held = TiedInstalmentLines(cust, *bill, kMonthBilled);
+        std::vector<const CBill*> free;
+        for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i)
+            if (const CBill* l = bill->lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Val > 0 &&
+                                                 std::find(held.begin(), held.end(), l) == held.end())
+                free.push_back(l);
+        auto amountOf = [](const CMonth& m) { return m.plan->monthAmounts[m.k]; };
+        auto take = [&](CMonth& m, std::vector<const CBill*>::iterator at) {
+            m.line = *at;
+            free.erase(at);
+            m.plan->monthFlags[m.k] = (BYTE)(m.plan->monthFlags[m.k] | kMonthBilled);
+        };
+        // Whether a plan of the name, its month at the amount not billed, bills another fee than m.
+        auto otherAt = [&](const CMonth& m, auto&& feeFits) {
+            for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+                const CHensaiPlan* o = d.plans[i];
+                const int idx = o && o != m.plan ? PlanMonthIndex(*o, year, month) : -1;
+                if (idx < 0 || idx >= o->monthFlags.GetSize() || (o->monthFlags[idx] & kMonthBilled) ||
+                    o->monthAmounts[idx] != amountOf(m) || GetPlanPayeeName(cust, o->claimId) != m.name)
+                    continue;
+                if (const int fee = GetPlanFee(cust, o->claimId); fee != m.fee && feeFits(fee)) return true;
+            }
+            return false;
+        };
+        for (CMonth& m : months) {
+            auto own = std::find_if(free.begin(), free.end(), [&](const CBill* l) {
+                return l->Name == m.name && l->Val == amountOf(m) && l->Fee == m.fee;
+            });
+            if (own != free.end()) {
+                take(m, own);
+                continue;
+            }
+            auto any = std::find_if(free.begin(), free.end(), [&](const CBill* l) { return l->Name == m.name && l->Val == amountOf(m); });
+            if (any == free.end()) continue;
+            bool over = false, feeOver = false;
+            std::set<int> feesAtAmount;
+            for (const CBill* l : free) {
+                if (l->Name != m.name) continue;
+                if (l->Val == amountOf(m)) {
+                    feesAtAmount.insert(l->Fee);
+                } else {
+                    over = true;
+                    feeOver |= l->Fee == m.fee;
+                }
+            }
+            if (over && otherAt(m, [&](int fee) { return feeOver || feesAtAmount.count(fee); })) continue;
+            take(m, any);
+        }
+        for (CMonth& u : months) {
+            if (u.line) continue;
+            for (CMonth& h : months) {
+                if (!h.line || h.name != u.name || h.line->Val != amountOf(u) || h.line->Fee != u.fee || h.fee == h.line->Fee)
+                    continue;
+                const bool ownLeft = std::any_of(free.begin(), free.end(), [&](const CBill* l) { return l->Name == h.name && l->Fee == h.fee; });
+                if (!ownLeft) continue;
+                u.line = h.line;
+                u.plan->monthFlags[u.k] = (BYTE)(u.plan->monthFlags[u.k] | kMonthBilled);
+                h.line = nullptr;
+                h.plan->monthFlags[h.k] = (BYTE)(h.plan->monthFlags[h.k] & ~kMonthBilled);
+                break;
+            }
         }
     }
-    const CDemand& d = cust.Demand;
-    for (INT_PTR i = 0; i < d.plans.GetSize() && over; ++i) {
-        const CHensaiPlan* o = d.plans[i];
-        const int idx = o && o != p ? PlanMonthIndex(*o, bill.billMonth.year, bill.billMonth.month) : -1;
-        if (idx < 0 || idx >= o->monthFlags.GetSize() || (o->monthFlags[idx] & 1) || o->monthAmounts[idx] != amount ||
-            GetPlanPayeeName(cust, o->claimId) != name)
-            continue;
-        const int other = GetPlanFee(cust, o->claimId);
-        if (other != fee && (feeOver || feesAtAmount.count(other))) return true;
-    }
-    return false;
 }
 
-// A month whose invoice bills the claim's instalment at the month's amount, on a line no other
-// plan's month holds, was billed. Run once every plan holds the months its remittances show, so
-// that a line is not taken from the claim whose remittance it was.
-void MarkBilledLines(const CCust& cust, CHensaiPlan* p) {
-    const CString name = GetPlanPayeeName(cust, p->claimId);
-    for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
-        const int amount = p->monthAmounts[k];
-        if ((p->monthFlags[k] & 1) || amount <= 0) continue;
-        const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
-        const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
-        if (!bill) continue;
-        if (UnheldLines(cust, p, *bill, name, amount, kMonthBilled) > 0 && !LeavesLineToOtherFee(cust, p, *bill, name, amount))
-            p->monthFlags[k] = (BYTE)(p->monthFlags[k] | 1);
-    }
-}
+void MarkBilledLines(const CCust& cust, CHensaiPlan* p) { MarkBilledMonths(cust, {p}); }
 
 // Whether a claim bills the line's transfer fee.
 bool BillsFeeOf(const CCust& cust, int claimId, const CBill& line) {
@@ -790,8 +839,10 @@ int KeepOnlyInvoicedMonths(CCust& cust, INT_PTR from, const std::set<int>& pastO
 
 void MarkInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<LONGLONG>& totals) {
     CDemand& d = cust.Demand;
+    std::vector<CHensaiPlan*> built;
     for (INT_PTR i = from; i < d.plans.GetSize(); ++i)
-        if (d.plans[i]) MarkBilledLines(cust, d.plans[i]);
+        if (d.plans[i]) built.push_back(d.plans[i]);
+    MarkBilledMonths(cust, built);
     for (INT_PTR i = from; i < d.plans.GetSize(); ++i)
         if (d.plans[i]) KeepChangedMonths(cust, *d.plans[i]);
     for (INT_PTR i = from; i < d.plans.GetSize() && (size_t)(i - from) < totals.size(); ++i)

@@ -40,14 +40,15 @@ public:
     // contract of the name at another fee went to the wrong contract.
     std::string ByContract() {
         const CDemand& d = cust.Demand;
+        // (The fees too: a line's fee sent with another contract's remittance went to the wrong one.)
         std::map<std::pair<std::string, int>, LONGLONG> invoiced, sent;
         for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
             for (INT_PTR k = 0; k < d.bills[i]->lines.GetSize(); ++k)
                 if (const CBill* l = d.bills[i]->lines[k]; l->DummyFlag != 1 && l->Comment.IsEmpty())
-                    invoiced[{Alias(l->Name.GetString()), l->Fee}] += l->Val;
+                    invoiced[{Alias(l->Name.GetString()), l->Fee}] += (LONGLONG)l->Val + l->Fee;
         for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
             const CSendPlan* r = d.remittances[i];
-            sent[{Alias(GetPlanPayeeName(cust, r->claimId).GetString()), feeOf[r->claimId]}] += r->Val;
+            sent[{Alias(GetPlanPayeeName(cust, r->claimId).GetString()), feeOf[r->claimId]}] += (LONGLONG)r->Val + r->Fee;
         }
         std::string out;
         auto keys = invoiced;
@@ -103,6 +104,16 @@ public:
         s->monthFlags.Add(0);
         ++s->times;
         s->amount += 15000;
+    }
+    // Claim 2's line of a month (乙社 at 15,000 without a fee) raised on the invoice.
+    void RaiseLineOfClaim2(int year, int month, int amount) {
+        CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+        ASSERT_NE(bill, nullptr);
+        const CBill* own = InstalmentLineOfPlan(cust, *PlanOf(2), year, month, bill->IsPaid() ? kMonthCollected : kMonthBilled);
+        ASSERT_NE(own, nullptr);
+        INT_PTR at = 0;
+        while (at < bill->lines.GetSize() && bill->lines[at] != own) ++at;
+        ASSERT_TRUE(EditInvoiceLine(cust, *bill, at, own->Name, amount, own->Fee, own->Comment));
     }
     // A month's line of claim 2 (乙社 at 15,000 without a fee) taken off and typed again: it now
     // stands after the other contracts' lines of the name.
@@ -221,6 +232,15 @@ const CRetie kReties[] = {
     {"claim 2's lines typed again, then claim 2's creditor replaced while the plans stand cleared",
      {[](ContractTies& t) { t.RetypeLineOfClaim2(2023, 12); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
       [](ContractTies& t) { t.Replace(2, 9, "丁社"); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"contracts at claim 2's fee and claim 3's after it, claim 2's December line raised, 請求予定をクリア and built again",
+     {[](ContractTies& t) { t.RaiseLineOfClaim2(2023, 12, 20000); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }},
+     true,
+     [](ContractTies& t) {
+         t.Contract(6, 0, 15000);
+         t.Contract(7, 440, 15000);
+         t.feeOf[7] = 440;
+     }},
 };
 
 class ContractRetie : public ContractTies, public ::testing::WithParamInterface<CRetie> {};
