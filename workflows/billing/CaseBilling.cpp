@@ -173,11 +173,12 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
         const CString name = GetPlanPayeeName(cust, m.claimId);
         match(m, [&](const CBill& l) { return l.Name == name; });
     }
-    // The fee is part of the key: a month remitted keeps a line of the fee its remittance was made
-    // with, sent or not, and a month not remitted one of its claim's fee. Tied by order to a line of
-    // another fee, it trades lines with the month that took one of its fee where that month's own
-    // fee is not the line's (a claim's fee changed since leaves the month the line the order gave
-    // it, unless another month's fee tells the line is that one's).
+    // The fee is part of the key where a remittance tells it: a month sent keeps a line of the fee
+    // it went out with, for good, and a month remitted and not sent one of the fee its remittance
+    // was made with. Tied by order to a line of another fee, such a month trades lines with the
+    // month that took one of its fee, unless that one's remittance tells as well that the line is
+    // its own, or takes a line of its fee that no month holds. A claim's fee tells nothing: changed
+    // since, it would move ties whose money was already collected by them.
     // Only lines of one name and amount at different fees leave anything to trade.
     bool feesDiffer = false;
     std::map<std::pair<std::string, int>, int> feeOfKey;
@@ -190,13 +191,17 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
         if (const CSendPlan* r = d.remittances[i];
             r && r->planMonth.year == bill.billMonth.year && r->planMonth.month == bill.billMonth.month)
             remitted.emplace(r->claimId, r);
-    auto sentFee = [&](const CInstalmentMatch& m) {
+    enum { kByRemittance = 1, kBySending };
+    // A month's fee and how well it is known: -1 where no remittance tells it.
+    auto feeOf = [&](const CInstalmentMatch& m) -> std::pair<int, int> {
         const auto r = remitted.find(m.claimId);
-        return r != remitted.end() ? r->second->Fee : GetPlanFee(cust, m.claimId);
+        if (r == remitted.end()) return {-1, 0};
+        return {r->second->Fee, r->second->IsSent() ? kBySending : kByRemittance};
     };
     auto index = [&](const CBill* l) { return (size_t)(std::find(lines.begin(), lines.end(), l) - lines.begin()); };
     for (CInstalmentMatch& m : months) {
-        const int fee = feesDiffer ? sentFee(m) : -1;
+        if (!feesDiffer) break;
+        const auto [fee, known] = feeOf(m);
         if (fee < 0 || (m.line && m.line->Fee == fee)) continue;
         const CString name = GetPlanPayeeName(cust, m.claimId);
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -209,7 +214,8 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
                 break;
             }
             auto holder = std::find_if(months.begin(), months.end(), [&](const CInstalmentMatch& o) { return o.line == l; });
-            if (holder == months.end() || sentFee(*holder) == fee) continue;
+            if (holder == months.end()) continue;
+            if (const auto [held, heldKnown] = feeOf(*holder); held == fee && heldKnown >= known) continue;
             holder->line = m.line;
             m.line = l;
             break;
@@ -509,23 +515,15 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
                 }
         }
     }
-    // (Each remittance of the name tells its own claim's line, this claim's or another's.)
-    for (INT_PTR i = 0; !planned && claim && i < d.remittances.GetSize(); ++i) {
-        const CSendPlan* r = d.remittances[i];
-        const CBillMonth* bill = r && GetPlanPayeeName(cust, r->claimId) == claim->credit.shortName
-                                     ? cust.FindBillMonth(CDate(r->planMonth.year, r->planMonth.month, 1))
-                                     : nullptr;
-        const CBill* found = nullptr;
-        for (INT_PTR k = 0; bill && k < bill->lines.GetSize(); ++k) {
-            const CBill* l = bill->lines[k];
-            if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || l->Name != claim->credit.shortName || l->Val != r->Val ||
-                !loose(l))
-                continue;
-            if (!found || (l->Fee == r->Fee && found->Fee != r->Fee)) found = l;
+    // (Each remittance of the name tells its own claim's line, this claim's or another's, as the one
+    // matcher ties a remittance no plan covers.)
+    for (INT_PTR b = 0; !planned && claim && b < d.bills.GetSize(); ++b) {
+        if (!d.bills[b]) continue;
+        for (const auto& [r, found] : TieRemittancesWithoutPlan(cust, *d.bills[b], kMonthBilled)) {
+            if (GetPlanPayeeName(cust, r->claimId) != claim->credit.shortName || !loose(found)) continue;
+            (r->claimId == claimId ? own : others).push_back(found);
+            if (r->claimId != claimId) othersOf.emplace_back(r->claimId, found);
         }
-        if (!found) continue;
-        (r->claimId == claimId ? own : others).push_back(found);
-        if (r->claimId != claimId) othersOf.emplace_back(r->claimId, found);
     }
     int named = 0;
     for (INT_PTR i = 0; claim && i < cust.CreditList.GetSize(); ++i)

@@ -312,28 +312,6 @@ void KeepMonthAmount(const CCust& cust, CHensaiPlan& p, INT_PTR k, int amount) {
     }
 }
 
-// The invoice's lines under the payee's name at the amount, less those another plan's month of that
-// name and amount already holds (a month carrying the mark given).
-int UnheldLines(const CCust& cust, const CHensaiPlan* self, const CBillMonth& bill, const CString& name, int amount,
-                BYTE heldMark) {
-    const int year = bill.billMonth.year, month = bill.billMonth.month;
-    int lines = 0;
-    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
-        if (const CBill* l = bill.lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val == amount)
-            ++lines;
-    const CDemand& d = cust.Demand;
-    for (INT_PTR i = 0; i < d.plans.GetSize() && lines > 0; ++i) {
-        const CHensaiPlan* o = d.plans[i];
-        const int idx = o && o != self ? PlanMonthIndex(*o, year, month) : -1;
-        if (idx >= 0 && idx < o->monthFlags.GetSize() && (o->monthFlags[idx] & heldMark) && o->monthAmounts[idx] == amount &&
-            GetPlanPayeeName(cust, o->claimId) == name)
-            --lines;
-    }
-    for (int held : RemittancesHoldingLines(cust, self, year, month, name))
-        if (held == amount) --lines;
-    return lines;
-}
-
 // A plan added where remittances of its claim already stand: their months were billed, collected
 // and remitted (a creditor's when sent, the fee's when made).
 CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
@@ -1013,11 +991,19 @@ void TakeUpPaidMonths(CCust& cust) {
             const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
             const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
             if (!bill || !bill->IsPaid() || cust.FindRemittance(p->claimId, year, month)) continue;
-            // Its line, under the payee's name at the month's amount, that no collected month holds.
-            if (UnheldLines(cust, p, *bill, name, amount, kMonthCollected) <= 0) continue;
+            // Its line, under the payee's name at the month's amount, as the one matcher ties the
+            // collected months with it among them, taken from no other collected month nor from a
+            // remittance standing for one.
+            const size_t tied = TiedInstalmentLines(cust, *bill, kMonthCollected).size();
             p->monthFlags[k] = (BYTE)(p->monthFlags[k] | kMonthCollected);
+            const CBill* line = InstalmentLineOfPlan(cust, *p, year, month, kMonthCollected);
+            if (!line || line->Name != name || line->Val != amount ||
+                TiedInstalmentLines(cust, *bill, kMonthCollected).size() != tied + 1) {
+                p->monthFlags[k] = (BYTE)(p->monthFlags[k] & ~kMonthCollected);
+                continue;
+            }
             // The instalment and the fee its line billed, both left in the deposit, go to the claim.
-            paid[p->claimId] += (LONGLONG)amount + InvoicedFee(cust, p->claimId, year, month, amount);
+            paid[p->claimId] += (LONGLONG)amount + line->Fee;
         }
     }
     // Each month takes what its line left in the deposit, whatever its claim holds or owes: money a

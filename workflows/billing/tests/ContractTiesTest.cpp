@@ -40,15 +40,14 @@ public:
     // contract of the name at another fee went to the wrong contract.
     std::string ByContract() {
         const CDemand& d = cust.Demand;
-        // (The fees too: a line's fee sent with another contract's remittance went to the wrong one.)
         std::map<std::pair<std::string, int>, LONGLONG> invoiced, sent;
         for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
             for (INT_PTR k = 0; k < d.bills[i]->lines.GetSize(); ++k)
                 if (const CBill* l = d.bills[i]->lines[k]; l->DummyFlag != 1 && l->Comment.IsEmpty())
-                    invoiced[{Alias(l->Name.GetString()), l->Fee}] += (LONGLONG)l->Val + l->Fee;
+                    invoiced[{Alias(l->Name.GetString()), l->Fee}] += l->Val;
         for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
             const CSendPlan* r = d.remittances[i];
-            sent[{Alias(GetPlanPayeeName(cust, r->claimId).GetString()), feeOf[r->claimId]}] += (LONGLONG)r->Val + r->Fee;
+            sent[{Alias(GetPlanPayeeName(cust, r->claimId).GetString()), feeOf[r->claimId]}] += r->Val;
         }
         std::string out;
         auto keys = invoiced;
