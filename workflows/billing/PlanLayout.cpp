@@ -329,10 +329,11 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
         if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
         const BYTE remitted = r->IsSent() || p->claimId == 0 ? 4 : 0;
         if (p->claimId != 0 && r->Val > 0) KeepMonthAmount(cust, *p, idx, r->Val);
-        // A creditor's month sent and then reopened (its invoice open again) was not collected: its
-        // remittance went out on money collected for another month.
+        // A month sent and then reopened (its invoice open again) was not collected: its remittance
+        // went out on money collected for another month. The fee's month too: its remittance is made
+        // when it is collected, and a receipt taken back leaves it remitted, not collected.
         const CBillMonth* bill = cust.FindBillMonth(CDate(r->planMonth.year, r->planMonth.month, 1));
-        const BYTE collected = p->claimId != 0 && bill && !bill->IsPaid() ? 0 : 2;
+        const BYTE collected = bill && !bill->IsPaid() ? 0 : 2;
         p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | 1 | collected | remitted);
     }
     return p;
