@@ -173,12 +173,12 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
         const CString name = GetPlanPayeeName(cust, m.claimId);
         match(m, [&](const CBill& l) { return l.Name == name; });
     }
-    // The fee is part of the key where a remittance tells it: a month sent keeps a line of the fee
-    // it went out with, for good, and a month remitted and not sent one of the fee its remittance
-    // was made with. Tied by order to a line of another fee, such a month trades lines with the
-    // month that took one of its fee, unless that one's remittance tells as well that the line is
-    // its own, or takes a line of its fee that no month holds. A claim's fee tells nothing: changed
-    // since, it would move ties whose money was already collected by them.
+    // The fee is part of the key where it is known for good: a month sent keeps a line of the fee it
+    // went out with. Tied by order to a line of another fee, it trades lines with the month that took
+    // one of its fee and is not itself a month sent at that fee, or takes a line of its fee no month
+    // holds. A claim's fee changed since, or a remittance not sent (taken back, its month's fee is
+    // known no more), tells nothing for good: months not sent keep their order, so that the money
+    // collected by a tie is given back by the same tie.
     // Only lines of one name and amount at different fees leave anything to trade.
     bool feesDiffer = false;
     std::map<std::pair<std::string, int>, int> feeOfKey;
@@ -191,17 +191,14 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
         if (const CSendPlan* r = d.remittances[i];
             r && r->planMonth.year == bill.billMonth.year && r->planMonth.month == bill.billMonth.month)
             remitted.emplace(r->claimId, r);
-    enum { kByRemittance = 1, kBySending };
-    // A month's fee and how well it is known: -1 where no remittance tells it.
-    auto feeOf = [&](const CInstalmentMatch& m) -> std::pair<int, int> {
+    auto sentFee = [&](const CInstalmentMatch& m) {
         const auto r = remitted.find(m.claimId);
-        if (r == remitted.end()) return {-1, 0};
-        return {r->second->Fee, r->second->IsSent() ? kBySending : kByRemittance};
+        return r != remitted.end() && r->second->IsSent() ? r->second->Fee : -1;
     };
     auto index = [&](const CBill* l) { return (size_t)(std::find(lines.begin(), lines.end(), l) - lines.begin()); };
     for (CInstalmentMatch& m : months) {
         if (!feesDiffer) break;
-        const auto [fee, known] = feeOf(m);
+        const int fee = sentFee(m);
         if (fee < 0 || (m.line && m.line->Fee == fee)) continue;
         const CString name = GetPlanPayeeName(cust, m.claimId);
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -214,8 +211,7 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
                 break;
             }
             auto holder = std::find_if(months.begin(), months.end(), [&](const CInstalmentMatch& o) { return o.line == l; });
-            if (holder == months.end()) continue;
-            if (const auto [held, heldKnown] = feeOf(*holder); held == fee && heldKnown >= known) continue;
+            if (holder == months.end() || sentFee(*holder) == fee) continue;
             holder->line = m.line;
             m.line = l;
             break;

@@ -363,14 +363,24 @@ void MarkBilledMonths(const CCust& cust, const std::vector<CHensaiPlan*>& plans)
         const CBillMonth* bill = d.bills[b];
         if (!bill) continue;
         const int year = bill->billMonth.year, month = bill->billMonth.month;
-        std::vector<CMonth> months;
+        // The months these plans hold from their remittances (billed already) pair first, by the fee
+        // each remittance was made with; then the months not billed.
+        std::vector<CMonth> months, remitted;
         for (CHensaiPlan* p : plans) {
             const int k = p ? PlanMonthIndex(*p, year, month) : -1;
-            if (k >= 0 && k < p->monthFlags.GetSize() && !(p->monthFlags[k] & kMonthBilled) && p->monthAmounts[k] > 0)
-                months.push_back({p, k, GetPlanPayeeName(cust, p->claimId), GetPlanFee(cust, p->claimId), nullptr});
+            if (k < 0 || k >= p->monthFlags.GetSize() || p->monthAmounts[k] <= 0) continue;
+            const CMonth m{p, k, GetPlanPayeeName(cust, p->claimId), GetPlanFee(cust, p->claimId), nullptr};
+            if (!(p->monthFlags[k] & kMonthBilled)) {
+                months.push_back(m);
+            } else if (const CSendPlan* r = cust.FindRemittance(p->claimId, year, month)) {
+                remitted.push_back(m);
+                remitted.back().fee = r->Fee;
+            }
         }
         if (months.empty()) continue;
+        for (const CMonth& m : remitted) m.plan->monthFlags[m.k] = (BYTE)(m.plan->monthFlags[m.k] & ~kMonthBilled);
         const std::vector<const CBill*> held = TiedInstalmentLines(cust, *bill, kMonthBilled);
+        for (const CMonth& m : remitted) m.plan->monthFlags[m.k] = (BYTE)(m.plan->monthFlags[m.k] | kMonthBilled);
         std::vector<const CBill*> free;
         for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i)
             if (const CBill* l = bill->lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Val > 0 &&
@@ -382,6 +392,13 @@ void MarkBilledMonths(const CCust& cust, const std::vector<CHensaiPlan*>& plans)
             free.erase(at);
             m.plan->monthFlags[m.k] = (BYTE)(m.plan->monthFlags[m.k] | kMonthBilled);
         };
+        for (const bool feeToo : {true, false})
+            for (CMonth& m : remitted) {
+                auto at = std::find_if(free.begin(), free.end(), [&](const CBill* l) {
+                    return l->Name == m.name && l->Val == amountOf(m) && (!feeToo || l->Fee == m.fee);
+                });
+                if (!m.line && at != free.end()) take(m, at);
+            }
         // Whether a plan of the name, its month at the amount not billed, bills another fee than m.
         auto otherAt = [&](const CMonth& m, auto&& feeFits) {
             for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
