@@ -176,8 +176,10 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
     }
     // The fee is part of the key where it is known for good: a month sent keeps a line of the fee it
     // went out with. Tied by order to a line of another fee, it trades lines with the month that took
-    // one of its fee and is not itself a month sent at that fee (a claim's fee changed since tells
-    // nothing of the line it billed, so months not sent keep their order).
+    // one of its fee and is not itself a month sent at that fee, or takes a line of its fee no month
+    // holds. A claim's fee changed since, or a remittance not sent (taken back, its month's fee is
+    // known no more), tells nothing for good: months not sent keep their order, so that the money
+    // collected by a tie is given back by the same tie.
     // Only lines of one name and amount at different fees leave anything to trade.
     bool feesDiffer = false;
     std::map<std::pair<std::string, int>, int> feeOfKey;
@@ -196,7 +198,8 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
     };
     auto index = [&](const CBill* l) { return (size_t)(std::find(lines.begin(), lines.end(), l) - lines.begin()); };
     for (CInstalmentMatch& m : months) {
-        const int fee = feesDiffer ? sentFee(m) : -1;
+        if (!feesDiffer) break;
+        const int fee = sentFee(m);
         if (fee < 0 || (m.line && m.line->Fee == fee)) continue;
         const CString name = GetPlanPayeeName(cust, m.claimId);
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -463,23 +466,15 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
                 }
         }
     }
-    // (Each remittance of the name tells its own claim's line, this claim's or another's.)
-    for (INT_PTR i = 0; !planned && claim && i < d.remittances.GetSize(); ++i) {
-        const CSendPlan* r = d.remittances[i];
-        const CBillMonth* bill = r && GetPlanPayeeName(cust, r->claimId) == claim->credit.shortName
-                                     ? cust.FindBillMonth(CDate(r->planMonth.year, r->planMonth.month, 1))
-                                     : nullptr;
-        const CBill* found = nullptr;
-        for (INT_PTR k = 0; bill && k < bill->lines.GetSize(); ++k) {
-            const CBill* l = bill->lines[k];
-            if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || l->Name != claim->credit.shortName || l->Val != r->Val ||
-                !loose(l))
-                continue;
-            if (!found || (l->Fee == r->Fee && found->Fee != r->Fee)) found = l;
+    // (Each remittance of the name tells its own claim's line, this claim's or another's, as the one
+    // matcher ties a remittance no plan covers.)
+    for (INT_PTR b = 0; !planned && claim && b < d.bills.GetSize(); ++b) {
+        if (!d.bills[b]) continue;
+        for (const auto& [r, found] : TieRemittancesWithoutPlan(cust, *d.bills[b], kMonthBilled)) {
+            if (GetPlanPayeeName(cust, r->claimId) != claim->credit.shortName || !loose(found)) continue;
+            (r->claimId == claimId ? own : others).push_back(found);
+            if (r->claimId != claimId) othersOf.emplace_back(r->claimId, found);
         }
-        if (!found) continue;
-        (r->claimId == claimId ? own : others).push_back(found);
-        if (r->claimId != claimId) othersOf.emplace_back(r->claimId, found);
     }
     int named = 0;
     for (INT_PTR i = 0; claim && i < cust.CreditList.GetSize(); ++i)

@@ -415,6 +415,9 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
     line->Fee = fee;
     line->Comment = comment;
     if (billsMonth && month.plan->monthAmounts[month.index] != amount) month.plan->monthAmounts[month.index] = amount;
+    // A month billed at nothing on a paid invoice had nothing to collect: raised, it collects its line.
+    if (billsMonth && bill.IsPaid() && amount > 0 && (month.plan->monthFlags[month.index] & kMonthBilled))
+        month.plan->monthFlags[month.index] = (BYTE)(month.plan->monthFlags[month.index] | kMonthCollected);
     // A line that leaves its creditor's month releases it, to be billed again, as a line deleted does.
     if (taken.plan && month.plan && !billsMonth)
         month.plan->monthFlags[month.index] = (BYTE)(monthFlagsWas & ~(kMonthBilled | kMonthCollected));

@@ -312,28 +312,6 @@ void KeepMonthAmount(const CCust& cust, CHensaiPlan& p, INT_PTR k, int amount) {
     }
 }
 
-// The invoice's lines under the payee's name at the amount, less those another plan's month of that
-// name and amount already holds (a month carrying the mark given).
-int UnheldLines(const CCust& cust, const CHensaiPlan* self, const CBillMonth& bill, const CString& name, int amount,
-                BYTE heldMark) {
-    const int year = bill.billMonth.year, month = bill.billMonth.month;
-    int lines = 0;
-    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
-        if (const CBill* l = bill.lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val == amount)
-            ++lines;
-    const CDemand& d = cust.Demand;
-    for (INT_PTR i = 0; i < d.plans.GetSize() && lines > 0; ++i) {
-        const CHensaiPlan* o = d.plans[i];
-        const int idx = o && o != self ? PlanMonthIndex(*o, year, month) : -1;
-        if (idx >= 0 && idx < o->monthFlags.GetSize() && (o->monthFlags[idx] & heldMark) && o->monthAmounts[idx] == amount &&
-            GetPlanPayeeName(cust, o->claimId) == name)
-            --lines;
-    }
-    for (int held : RemittancesHoldingLines(cust, self, year, month, name))
-        if (held == amount) --lines;
-    return lines;
-}
-
 // A plan added where remittances of its claim already stand: their months were billed, collected
 // and remitted (a creditor's when sent, the fee's when made).
 CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
@@ -351,63 +329,130 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
         if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
         const BYTE remitted = r->IsSent() || p->claimId == 0 ? 4 : 0;
         if (p->claimId != 0 && r->Val > 0) KeepMonthAmount(cust, *p, idx, r->Val);
-        // A creditor's month sent and then reopened (its invoice open again) was not collected: its
-        // remittance went out on money collected for another month.
+        // A month sent and then reopened (its invoice open again) was not collected: its remittance
+        // went out on money collected for another month. The fee's month too: its remittance is made
+        // when it is collected, and a receipt taken back leaves it remitted, not collected.
         const CBillMonth* bill = cust.FindBillMonth(CDate(r->planMonth.year, r->planMonth.month, 1));
-        const BYTE collected = p->claimId != 0 && bill && !bill->IsPaid() ? 0 : 2;
+        const BYTE collected = bill && !bill->IsPaid() ? 0 : 2;
         p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | 1 | collected | remitted);
     }
     return p;
 }
 
-// Whether a plan's month leaves the line at its amount to another plan's month of the name at that
-// amount whose claim bills another fee: no line there bills this claim's fee, and a line no plan
-// holds at another amount bills it (this month changed before it was invoiced) or stays over for
-// it while a line at the amount bills the other claim's fee.
-bool LeavesLineToOtherFee(const CCust& cust, const CHensaiPlan* p, const CBillMonth& bill, const CString& name,
-                          int amount) {
-    const int fee = GetPlanFee(cust, p->claimId);
-    bool over = false, feeOver = false;
-    std::set<int> feesAtAmount;
-    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i) {
-        const CBill* l = bill.lines[i];
-        if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || l->Name != name || l->Val <= 0) continue;
-        if (l->Val == amount) {
-            if (l->Fee == fee) return false;
-            feesAtAmount.insert(l->Fee);
-        } else if (UnheldLines(cust, p, bill, name, l->Val, kMonthBilled) > 0) {
-            over = true;
-            feeOver |= l->Fee == fee;
+// The months of the plans given, not yet billed, whose invoice bills their instalment on a line
+// the months already billed (and the remittances standing for theirs) do not hold, were billed.
+// A month's plans and its lines are paired together, the fee in the key. In the plans' order each
+// takes a line of its payee's name and amount, one of its own fee first; one of another fee is left
+// where its own fee is on a line of another amount (its month changed before it was invoiced) and
+// another plan of the name at the amount bills another fee. A month left without a line then takes
+// one of its fee from a month of another fee whose own fee is on a line left (that one changed
+// before it was invoiced): the fee tells them apart where it can. A claim's fee changed since tells
+// nothing, so a month none of whose fee is left keeps the line the order gave it. Run once every
+// plan holds the months its remittances show, so that a line is not taken from the claim whose
+// remittance it was.
+void MarkBilledMonths(const CCust& cust, const std::vector<CHensaiPlan*>& plans) {
+    struct CMonth {
+        CHensaiPlan* plan;
+        INT_PTR k;
+        CString name;
+        int fee;
+        const CBill* line;
+    };
+    const CDemand& d = cust.Demand;
+    for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
+        const CBillMonth* bill = d.bills[b];
+        if (!bill) continue;
+        const int year = bill->billMonth.year, month = bill->billMonth.month;
+        // The months these plans hold from their remittances (billed already) pair first, by the fee
+        // each remittance was made with; then the months not billed.
+        std::vector<CMonth> months, remitted;
+        for (CHensaiPlan* p : plans) {
+            const int k = p ? PlanMonthIndex(*p, year, month) : -1;
+            if (k < 0 || k >= p->monthFlags.GetSize() || p->monthAmounts[k] <= 0) continue;
+            const CMonth m{p, k, GetPlanPayeeName(cust, p->claimId), GetPlanFee(cust, p->claimId), nullptr};
+            if (!(p->monthFlags[k] & kMonthBilled)) {
+                months.push_back(m);
+            } else if (const CSendPlan* r = cust.FindRemittance(p->claimId, year, month)) {
+                remitted.push_back(m);
+                remitted.back().fee = r->Fee;
+            }
+        }
+        if (months.empty()) continue;
+        for (const CMonth& m : remitted) m.plan->monthFlags[m.k] = (BYTE)(m.plan->monthFlags[m.k] & ~kMonthBilled);
+        const std::vector<const CBill*> held = TiedInstalmentLines(cust, *bill, kMonthBilled);
+        for (const CMonth& m : remitted) m.plan->monthFlags[m.k] = (BYTE)(m.plan->monthFlags[m.k] | kMonthBilled);
+        std::vector<const CBill*> free;
+        for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i)
+            if (const CBill* l = bill->lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Val > 0 &&
+                                                 std::find(held.begin(), held.end(), l) == held.end())
+                free.push_back(l);
+        auto amountOf = [](const CMonth& m) { return m.plan->monthAmounts[m.k]; };
+        auto take = [&](CMonth& m, std::vector<const CBill*>::iterator at) {
+            m.line = *at;
+            free.erase(at);
+            m.plan->monthFlags[m.k] = (BYTE)(m.plan->monthFlags[m.k] | kMonthBilled);
+        };
+        for (const bool feeToo : {true, false})
+            for (CMonth& m : remitted) {
+                auto at = std::find_if(free.begin(), free.end(), [&](const CBill* l) {
+                    return l->Name == m.name && l->Val == amountOf(m) && (!feeToo || l->Fee == m.fee);
+                });
+                if (!m.line && at != free.end()) take(m, at);
+            }
+        // Whether a plan of the name, its month at the amount not billed, bills another fee than m.
+        auto otherAt = [&](const CMonth& m, auto&& feeFits) {
+            for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+                const CHensaiPlan* o = d.plans[i];
+                const int idx = o && o != m.plan ? PlanMonthIndex(*o, year, month) : -1;
+                if (idx < 0 || idx >= o->monthFlags.GetSize() || (o->monthFlags[idx] & kMonthBilled) ||
+                    o->monthAmounts[idx] != amountOf(m) || GetPlanPayeeName(cust, o->claimId) != m.name)
+                    continue;
+                if (const int fee = GetPlanFee(cust, o->claimId); fee != m.fee && feeFits(fee)) return true;
+            }
+            return false;
+        };
+        for (CMonth& m : months) {
+            auto own = std::find_if(free.begin(), free.end(), [&](const CBill* l) {
+                return l->Name == m.name && l->Val == amountOf(m) && l->Fee == m.fee;
+            });
+            if (own != free.end()) {
+                take(m, own);
+                continue;
+            }
+            auto any = std::find_if(free.begin(), free.end(), [&](const CBill* l) { return l->Name == m.name && l->Val == amountOf(m); });
+            if (any == free.end()) continue;
+            bool over = false, feeOver = false;
+            std::set<int> feesAtAmount;
+            for (const CBill* l : free) {
+                if (l->Name != m.name) continue;
+                if (l->Val == amountOf(m)) {
+                    feesAtAmount.insert(l->Fee);
+                } else {
+                    over = true;
+                    feeOver |= l->Fee == m.fee;
+                }
+            }
+            if (over && otherAt(m, [&](int fee) { return feeOver || feesAtAmount.count(fee); })) continue;
+            take(m, any);
+        }
+        for (CMonth& u : months) {
+            if (u.line) continue;
+            for (CMonth& h : months) {
+                if (!h.line || h.name != u.name || h.line->Val != amountOf(u) || h.line->Fee != u.fee || h.fee == h.line->Fee)
+                    continue;
+                const bool ownLeft = std::any_of(free.begin(), free.end(), [&](const CBill* l) { return l->Name == h.name && l->Fee == h.fee; });
+                if (!ownLeft) continue;
+                u.line = h.line;
+                u.plan->monthFlags[u.k] = (BYTE)(u.plan->monthFlags[u.k] | kMonthBilled);
+                h.line = nullptr;
+                h.plan->monthFlags[h.k] = (BYTE)(h.plan->monthFlags[h.k] & ~kMonthBilled);
+                break;
+            }
         }
     }
-    const CDemand& d = cust.Demand;
-    for (INT_PTR i = 0; i < d.plans.GetSize() && over; ++i) {
-        const CHensaiPlan* o = d.plans[i];
-        const int idx = o && o != p ? PlanMonthIndex(*o, bill.billMonth.year, bill.billMonth.month) : -1;
-        if (idx < 0 || idx >= o->monthFlags.GetSize() || (o->monthFlags[idx] & 1) || o->monthAmounts[idx] != amount ||
-            GetPlanPayeeName(cust, o->claimId) != name)
-            continue;
-        const int other = GetPlanFee(cust, o->claimId);
-        if (other != fee && (feeOver || feesAtAmount.count(other))) return true;
-    }
-    return false;
 }
 
-// A month whose invoice bills the claim's instalment at the month's amount, on a line no other
-// plan's month holds, was billed. Run once every plan holds the months its remittances show, so
-// that a line is not taken from the claim whose remittance it was.
-void MarkBilledLines(const CCust& cust, CHensaiPlan* p) {
-    const CString name = GetPlanPayeeName(cust, p->claimId);
-    for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
-        const int amount = p->monthAmounts[k];
-        if ((p->monthFlags[k] & 1) || amount <= 0) continue;
-        const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
-        const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
-        if (!bill) continue;
-        if (UnheldLines(cust, p, *bill, name, amount, kMonthBilled) > 0 && !LeavesLineToOtherFee(cust, p, *bill, name, amount))
-            p->monthFlags[k] = (BYTE)(p->monthFlags[k] | 1);
-    }
-}
+void MarkBilledLines(const CCust& cust, CHensaiPlan* p) { MarkBilledMonths(cust, {p}); }
 
 // Whether a claim bills the line's transfer fee.
 bool BillsFeeOf(const CCust& cust, int claimId, const CBill& line) {
@@ -790,8 +835,10 @@ int KeepOnlyInvoicedMonths(CCust& cust, INT_PTR from, const std::set<int>& pastO
 
 void MarkInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<LONGLONG>& totals) {
     CDemand& d = cust.Demand;
+    std::vector<CHensaiPlan*> built;
     for (INT_PTR i = from; i < d.plans.GetSize(); ++i)
-        if (d.plans[i]) MarkBilledLines(cust, d.plans[i]);
+        if (d.plans[i]) built.push_back(d.plans[i]);
+    MarkBilledMonths(cust, built);
     for (INT_PTR i = from; i < d.plans.GetSize(); ++i)
         if (d.plans[i]) KeepChangedMonths(cust, *d.plans[i]);
     for (INT_PTR i = from; i < d.plans.GetSize() && (size_t)(i - from) < totals.size(); ++i)
@@ -962,11 +1009,19 @@ void TakeUpPaidMonths(CCust& cust) {
             const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
             const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
             if (!bill || !bill->IsPaid() || cust.FindRemittance(p->claimId, year, month)) continue;
-            // Its line, under the payee's name at the month's amount, that no collected month holds.
-            if (UnheldLines(cust, p, *bill, name, amount, kMonthCollected) <= 0) continue;
+            // Its line, under the payee's name at the month's amount, as the one matcher ties the
+            // collected months with it among them, taken from no other collected month nor from a
+            // remittance standing for one.
+            const size_t tied = TiedInstalmentLines(cust, *bill, kMonthCollected).size();
             p->monthFlags[k] = (BYTE)(p->monthFlags[k] | kMonthCollected);
+            const CBill* line = InstalmentLineOfPlan(cust, *p, year, month, kMonthCollected);
+            if (!line || line->Name != name || line->Val != amount ||
+                TiedInstalmentLines(cust, *bill, kMonthCollected).size() != tied + 1) {
+                p->monthFlags[k] = (BYTE)(p->monthFlags[k] & ~kMonthCollected);
+                continue;
+            }
             // The instalment and the fee its line billed, both left in the deposit, go to the claim.
-            paid[p->claimId] += (LONGLONG)amount + InvoicedFee(cust, p->claimId, year, month, amount);
+            paid[p->claimId] += (LONGLONG)amount + line->Fee;
         }
     }
     // Each month takes what its line left in the deposit, whatever its claim holds or owes: money a

@@ -104,6 +104,16 @@ public:
         ++s->times;
         s->amount += 15000;
     }
+    // Claim 2's line of a month (乙社 at 15,000 without a fee) raised on the invoice.
+    void RaiseLineOfClaim2(int year, int month, int amount) {
+        CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+        ASSERT_NE(bill, nullptr);
+        const CBill* own = InstalmentLineOfPlan(cust, *PlanOf(2), year, month, bill->IsPaid() ? kMonthCollected : kMonthBilled);
+        ASSERT_NE(own, nullptr);
+        INT_PTR at = 0;
+        while (at < bill->lines.GetSize() && bill->lines[at] != own) ++at;
+        ASSERT_TRUE(EditInvoiceLine(cust, *bill, at, own->Name, amount, own->Fee, own->Comment));
+    }
     // A month's line of claim 2 (乙社 at 15,000 without a fee) taken off and typed again: it now
     // stands after the other contracts' lines of the name.
     void RetypeLineOfClaim2(int year, int month) {
@@ -221,6 +231,15 @@ const CRetie kReties[] = {
     {"claim 2's lines typed again, then claim 2's creditor replaced while the plans stand cleared",
      {[](ContractTies& t) { t.RetypeLineOfClaim2(2023, 12); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
       [](ContractTies& t) { t.Replace(2, 9, "丁社"); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"contracts at claim 2's fee and claim 3's after it, claim 2's December line raised, 請求予定をクリア and built again",
+     {[](ContractTies& t) { t.RaiseLineOfClaim2(2023, 12, 20000); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }},
+     true,
+     [](ContractTies& t) {
+         t.Contract(6, 0, 15000);
+         t.Contract(7, 440, 15000);
+         t.feeOf[7] = 440;
+     }},
 };
 
 class ContractRetie : public ContractTies, public ::testing::WithParamInterface<CRetie> {};

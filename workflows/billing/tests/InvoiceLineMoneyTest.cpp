@@ -2,7 +2,9 @@
 // that payee's instalment, so its money is collected and remitted like the month it bills.
 #include "workflows/billing/tests/MoneyChecked.h"
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 
 using namespace billingtest;
 
@@ -366,3 +368,49 @@ TEST_F(MoneyChecked, InstalmentLineSentIsNotRenamed) {
         Check("refused");
     }
 }
+
+namespace {
+
+// A line edited down to nothing on the open invoice, October paid with money to spare, then the
+// line raised again on the paid invoice.
+const struct {
+    const char* name;
+    INT_PTR line;
+    int claimId, amount, fee;
+} kRaisedFromNothing[] = {
+    {"債務整理の報酬", 0, 0, 10000, 0},
+    {"甲社", 1, 1, 25000, 440},
+};
+
+class RaisedFromNothing : public MoneyChecked, public ::testing::WithParamInterface<size_t> {};
+
+}  // namespace
+
+// The month billed at nothing was paid with nothing to collect: raised on the paid invoice, its
+// money leaves the deposit for its claim and is remitted, not settled for nobody.
+TEST_P(RaisedFromNothing, MonthBilledAtNothingCollectsWhatItsLineIsRaisedTo) {
+    const auto& c = kRaisedFromNothing[GetParam()];
+    SCOPED_TRACE(c.name);
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(october->lines[c.line]->Name, c.name);
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, c.line, c.name, 0, 0, ""));
+    Check("edited to nothing");
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1) + c.amount + c.fee, CObvention::kTransfer, "",
+                          ""),
+              1);
+    ASSERT_TRUE(october->IsPaid());
+    Check("paid");
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, c.line, c.name, c.amount, c.fee, ""));
+    Check("raised on the paid invoice");
+    EXPECT_TRUE(october->IsPaid());
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    BuildRemittances(cust);
+    Check("built");
+    const CSendPlan* r = cust.FindRemittance(c.claimId, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val, c.amount);
+    EXPECT_EQ(r->Fee, c.fee);
+}
+
+INSTANTIATE_TEST_SUITE_P(Payees, RaisedFromNothing, ::testing::Range<size_t>(0, std::size(kRaisedFromNothing)));

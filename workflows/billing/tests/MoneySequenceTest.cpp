@@ -824,7 +824,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
                                            CWideSeed{786177, true, true}, CWideSeed{784720, false, true},
                                            CWideSeed{804122, false, true}, CWideSeed{3136, false, true},
                                            CWideSeed{3001109, false, true}, CWideSeed{4005829, true, true},
-                                           CWideSeed{3007210, true, false}),
+                                           CWideSeed{3007210, true, false},
+                                           CWideSeed{4004498, true, false}, CWideSeed{3000425, true, false},
+                                           CWideSeed{3000425, true, true}, CWideSeed{5005381, true, true},
+                                           CWideSeed{3000300, true, true}, CWideSeed{8000340, true, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
                                     (info.param.window ? "_window" : "");

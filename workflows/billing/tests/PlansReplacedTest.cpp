@@ -1,6 +1,9 @@
 // Billing plans replaced or built again while a creditor holds two claims: a month invoiced stays
 // with the claim whose line it was, and is paid once.
 #include "workflows/billing/tests/MoneyChecked.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/InvoiceOps.h"
+#include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
 
@@ -169,3 +172,38 @@ TEST_P(NoLongerThroughTheOffice, TheClaimKeepsItsInvoicedMonths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, NoLongerThroughTheOffice, ::testing::Range(0, 5));
+
+// October paid and the fee's remittance sent, then October's receipt taken back: the fee's month is
+// billed and remitted, not collected, while its invoice is open again. The plans replaced keep it
+// so; October's fee line raised and October paid again, the fee's account holds nothing once the
+// fee's remittance and what it still owes went out.
+TEST_F(TwoClaimsOfOneCreditor, FeeMonthOpenAgainIsNotCollectedWhenThePlansAreReplaced) {
+    TakeSettlementPlans();
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    PayMonth(2023, 10);
+    ASSERT_TRUE(FlipRemittance(cust, 0, 2023, 10, today));
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    Check("October open again");
+    ASSERT_NE(PlanOf(0), nullptr);
+    ASSERT_EQ(PlanOf(0)->monthFlags[0] & kMonthCollected, 0);
+    ASSERT_TRUE(ReplaceWithLatestPlans(cust));
+    Check("replaced");
+    ASSERT_NE(PlanOf(0), nullptr);
+    EXPECT_EQ(PlanOf(0)->monthFlags[0] & kMonthCollected, 0);
+    ASSERT_TRUE(FlipRemittance(cust, 0, 2023, 10, today));
+    for (INT_PTR k = 0; k < october->lines.GetSize(); ++k)
+        if (const CBill* l = october->lines[k]; l->Name == "債務整理の報酬") {
+            ASSERT_TRUE(EditInvoiceLine(cust, *october, k, l->Name, l->Val + 5000, l->Fee, l->Comment));
+            break;
+        }
+    Check("fee line raised");
+    PayMonth(2023, 10);
+    Check("October paid again");
+    BuildRemittances(cust);
+    for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+        if (const CSendPlan* r = cust.Demand.remittances[i]; !r->IsSent())
+            FlipRemittance(cust, r->claimId, r->planMonth.year, r->planMonth.month, today);
+    Check("sent");
+    EXPECT_EQ(Collected(cust, 0), 0);
+}
