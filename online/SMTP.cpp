@@ -1,5 +1,8 @@
 #include "online/SMTP.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "online/MIMECode.h"
@@ -19,6 +22,12 @@ const ReplyRule kReplies[] = {
     {235, "SMTP server didn't authenticate user"},
 };
 const size_t kMaxReply = 64 * 1024;
+
+long long NowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -70,6 +79,9 @@ bool CSMTP::SendCommand(const char* command, const CString& argument) {
 bool CSMTP::ReadReply() {
     m_replyLines.clear();
     m_nReplyCode = 0;
+    // The whole reply within its time, not each piece: a server that keeps sending a little at a
+    // time would hold the send (which has no 中止) for as long as it likes.
+    const long long deadline = NowMs() + m_nReplyTimeoutMs;
     for (;;) {
         size_t eol = m_pending.find('\n');
         if (eol == std::string::npos) {
@@ -78,7 +90,7 @@ bool CSMTP::ReadReply() {
                 return false;
             }
             char buf[4096];
-            int n = m_socket.Receive(buf, sizeof(buf), m_nReplyTimeoutMs);
+            int n = m_socket.Receive(buf, sizeof(buf), (int)std::max(0LL, deadline - NowMs()));
             if (n < 0) {
                 m_strError = m_socket.TimedOut() ? "SMTP server did not answer in time" : "Socket Error";
                 return false;

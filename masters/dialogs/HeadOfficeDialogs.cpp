@@ -614,9 +614,9 @@ void CAdjustHonten::OnOK() {
     progress->Step(0);
     // The pass reads the list afresh: changes not yet written would be lost.
     if (AppServices().dirtyMask & CCreditDatabase::kDirtyCredit) m.credits.SaveCreditList();
-    m.credits.ClearCredits();
     // A list not read whole (damaged, or gone) would make the head offices of the creditors not
-    // read pass for unused: the pass would drop them from HONTEN.LST.
+    // read pass for unused: the pass would drop them from HONTEN.LST. The reading empties the list
+    // at hand only once the file is open: a list gone meanwhile leaves what was read before.
     if (!m.credits.LoadAllCredits()) {
         progress.reset();
         AfxMessageBox("債権者データベースを読み込めないため、本店情報の自動付加を行いませんでした。", MB_OK | MB_ICONEXCLAMATION);

@@ -1,10 +1,16 @@
 // The SMTP client against servers started on 127.0.0.1 (peers/smtp_peer.py); messages are
 // parsed by python3's email module (peers/parse_mail.py).
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Peer.h"
@@ -14,6 +20,7 @@
 #include "online/MIMEMessage.h"
 #include "online/SMTP.h"
 #include "testing/TempFolder.h"
+#include "testing/Waiting.h"
 
 namespace {
 
@@ -252,6 +259,84 @@ TEST_F(SMTPTest, FailuresOfTheSession) {
         m_smtp.m_nPort = port;
         EXPECT_FALSE(m_smtp.Connect());
         EXPECT_EQ(m_smtp.m_strError, "Unable to connect to server");
+    }
+}
+
+// A server that greets with its opening and then one piece at a time, each well within the
+// client's wait for data, for far longer than one reply may take; then the end of the greeting, and
+// silence. left: the client closed the connection before the greeting ended; settled: it did,
+// or the greeting ended.
+struct SmtpDribblingServer {
+    SmtpDribblingServer(std::string opening, std::string piece, std::string end) {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        if (listener < 0 || bind(listener, (sockaddr*)&a, sizeof a) != 0 || listen(listener, 1) != 0 ||
+            getsockname(listener, (sockaddr*)&a, &length) != 0)
+            return;
+        port = ntohs(a.sin_port);
+        serving = std::thread([this, opening, piece, end] {
+            pollfd waiting{listener, POLLIN, 0};
+            if (poll(&waiting, 1, kEventLimitMs) <= 0) return;
+            const int fd = accept(listener, nullptr, nullptr);
+            if (fd < 0) return;
+            // Whether the client has closed, looked for at the pace of the pieces.
+            auto gone = [fd](int ms) {
+                pollfd p{fd, POLLIN, 0};
+                char c;
+                return poll(&p, 1, ms) > 0 && recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
+            };
+            send(fd, opening.data(), opening.size(), MSG_NOSIGNAL);
+            for (int i = 0; i < 400 && !stop; ++i) {
+                if (send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) < 0 || gone(50)) {
+                    left = true;
+                    settled = true;
+                    close(fd);
+                    return;
+                }
+            }
+            send(fd, end.data(), end.size(), MSG_NOSIGNAL);
+            settled = true;
+            WaitUntil([&] { return stop || gone(50); });
+            close(fd);
+        });
+    }
+    ~SmtpDribblingServer() {
+        stop = true;
+        if (serving.joinable()) serving.join();
+        if (listener >= 0) close(listener);
+    }
+    int listener = -1;
+    unsigned port = 0;
+    std::atomic<bool> stop{false}, left{false}, settled{false};
+    std::thread serving;
+};
+
+// A reply is bounded as a whole, not each piece of it: a server that keeps the client waiting
+// piece by piece is a server that did not answer, and the send (which has no 中止) ends.
+TEST(SMTPSlowServer, AReplyThatTakesLongerThanItsTimeIsNoReply) {
+    struct Dribble {
+        const char* name;
+        std::string opening, piece, end;
+    };
+    const std::vector<Dribble> dribbles = {
+        {"a byte at a time", "220", " ", "\r\n"},
+        {"a line of a long reply at a time", "", "220-wait\r\n", "220 ready\r\n"},
+    };
+    for (const Dribble& d : dribbles) {
+        SCOPED_TRACE(d.name);
+        SmtpDribblingServer server(d.opening, d.piece, d.end);
+        ASSERT_NE(server.port, 0u);
+        CSMTP smtp;
+        smtp.m_strServer = "127.0.0.1";
+        smtp.m_nPort = server.port;
+        smtp.m_nReplyTimeoutMs = 1000;
+        EXPECT_FALSE(smtp.Connect());
+        EXPECT_EQ(smtp.m_strError, "Server didn't respond.");
+        EXPECT_TRUE(WaitUntil([&] { return server.settled.load(); }));
+        EXPECT_TRUE(server.left) << "the greeting was waited for to its end";
     }
 }
 

@@ -409,9 +409,6 @@ TEST_F(HeadOfficeDialogs, AutoFixRunsAsLongWorkAndSaysWhatItDid) {
     }
 }
 
-// A creditor list that cannot be read whole (damaged midway, or gone) gives no pass: the head
-// offices of the creditors not read would pass for unused and leave HONTEN.LST. Both lists stay as
-// they are, and the clerk is told that nothing was done.
 // The creditor list held by another PC when the pass writes it: the clerk is told why it could not
 // be written and is not told the pass is done.
 TEST_F(HeadOfficeDialogs, AutoFixWhoseCreditListCannotBeWrittenDoesNotSayItIsDone) {
@@ -433,6 +430,10 @@ TEST_F(HeadOfficeDialogs, AutoFixWhoseCreditListCannotBeWrittenDoesNotSayItIsDon
               "債権者データベースまたは本店データベースを保存できなかったため、本店情報の自動付加は終わっていません。");
 }
 
+// A creditor list that cannot be read whole (damaged midway, or gone) gives no pass: the head
+// offices of the creditors not read would pass for unused and leave HONTEN.LST. Both lists stay as
+// they are, the creditors at hand stay as far as the list could be read, and the clerk is told
+// that nothing was done.
 TEST_F(HeadOfficeDialogs, AutoFixOverACreditListNotReadWholeChangesNothing) {
     const std::string whole = AsString(CreditListBytes({{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
                                                         {2, 0, "乙", "本店", "乙信販", "", "", "", "", "", 2}}));
@@ -440,15 +441,19 @@ TEST_F(HeadOfficeDialogs, AutoFixOverACreditListNotReadWholeChangesNothing) {
         const char* name;
         bool shift;
         const char* credits;  // CREDIT.LST's bytes, or none
+        INT_PTR atHand;       // the creditors of the list at hand afterwards
     } lists[] = {
-        {"the adjustment over a list damaged in its second creditor", false, "damaged"},
-        {"the roster over a list damaged in its second creditor", true, "damaged"},
-        {"the adjustment with no creditor list", false, nullptr},
+        {"the adjustment over a list damaged in its second creditor", false, "damaged", 1},
+        {"the roster over a list damaged in its second creditor", true, "damaged", 1},
+        // Gone since it was read (another PC replacing it): what was read stays at hand.
+        {"the adjustment with no creditor list", false, nullptr, 2},
     };
     const std::string honten = ReadBytes(Other("HONTEN.LST"));
     for (const auto& list : lists) {
         SCOPED_TRACE(list.name);
         CUiDriver::Instance().Reset();
+        WriteBytes(Other("CREDIT.LST"), whole);
+        ASSERT_TRUE(Masters().credits.LoadAllCredits());
         std::filesystem::remove(Other("CREDIT.LST"));
         if (list.credits) WriteBytes(Other("CREDIT.LST"), whole.substr(0, whole.size() - 3));
         ScriptedAdjust dlg;
@@ -464,6 +469,7 @@ TEST_F(HeadOfficeDialogs, AutoFixOverACreditListNotReadWholeChangesNothing) {
         }
         EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
                   "債権者データベースを読み込めないため、本店情報の自動付加を行いませんでした。");
+        EXPECT_EQ(Masters().credits.Credits().GetSize(), list.atHand);
     }
 }
 
