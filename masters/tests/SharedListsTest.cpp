@@ -89,6 +89,14 @@ TEST_F(SharedLists, EveryWriterOfTheHeadOfficesMeetsTheOtherPcsChange) {
              HontenNamed(pc, "甲")->address = "横浜";
              ASSERT_TRUE(pc.SaveUserHonten());
          }},
+        {"an address changed, a lookup before the save",
+         [](CHontenDatabase& pc) {
+             // As the head-office dialog leaves it: written at the next save of the list.
+             HontenNamed(pc, "甲")->address = "横浜";
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+             ASSERT_NE(pc.FindHonten(4098), nullptr);
+             ASSERT_TRUE(pc.SaveUserHonten());
+         }},
         {"the repair merges",
          [](CHontenDatabase& pc) {
              CCreditDatabase credits;
@@ -172,7 +180,7 @@ TEST_F(SharedLists, EveryWriterOfTheHeadOfficesMeetsTheOtherPcsChange) {
                     EXPECT_TRUE(names.count("丁"));
                 }
                 // 甲: each PC's field stays; where both changed its address, this PC's stays and it is told.
-                const std::string addressHere = std::string(writer.name) == "an address changed" ? "横浜" : "";
+                const std::string addressHere = std::string(writer.name).rfind("an address changed", 0) == 0 ? "横浜" : "";
                 const std::string addressThere = std::string(other.name) == "changes 甲's address too" ? "千葉" : "";
                 const std::string address = !addressHere.empty() ? addressHere : !addressThere.empty() ? addressThere : "東京";
                 const std::string rep = std::string(other.name) == "changes another field of 甲" ? "新代表" : "代表";
