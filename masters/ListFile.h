@@ -255,6 +255,7 @@ public:
         SaveResult r = ReplaceFile(path, [&](std::vector<BYTE>& out) {
             if (keys && !(replaceWhole ? KeepIdsOfFile(path) : MergeWithFile(path))) return false;
             if (identity && !replaceWhole && !MergeByIdentity(path)) return false;
+            if (identity && belongs && !replaceWhole) DropAddedWithoutOwner();
             out = Store(writeOne);
             written = out;
             return true;
@@ -350,6 +351,24 @@ private:
             }
         }
         return true;
+    }
+
+    // A record added since this PC's read (here or by the other PC) to what one of them removed
+    // meanwhile (a department to a deleted court) is not written: nothing would reach it.
+    void DropAddedWithoutOwner() {
+        std::set<std::string> known;
+        for (const CListMergeEntry& e : m_entries) known.insert(e.key);
+        for (INT_PTR i = 0; i < list.GetSize();) {
+            T& r = *list[i];
+            const std::string key = identity->key(r).GetString();
+            if (known.count(key) || belongs(r)) {
+                ++i;
+                continue;
+            }
+            clashes.push_back({0, identity->name(r), owner, {}, {}, CRecordClash::orphaned, key});
+            retired.Add(list[i]);
+            list.RemoveAt(i);
+        }
     }
 
     int IdOf(const T& r) const { return keys ? r.*(keys->id) : 0; }

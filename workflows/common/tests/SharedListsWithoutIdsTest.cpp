@@ -830,8 +830,10 @@ namespace {
 // saves first, the department does not stay in the file without its court, the other court's
 // department stays, and the PC that saves last is told.
 TEST_F(SharedListsWithoutIds, ADepartmentDoesNotOutliveItsCourt) {
+    for (bool adds : {false, true})
     for (bool deleterFirst : {false, true}) {
-        SCOPED_TRACE(deleterFirst ? "the court is deleted first" : "the department is changed first");
+        SCOPED_TRACE(std::string(adds ? "a department added" : "a department changed") +
+                     (deleterFirst ? " / the court is deleted first" : " / the department is changed first"));
         CMessageBoxDriver::Instance().Reset();
         for (const char* f : {"COURT.LST", "COURTSUB.LST", "COURT.LST.CLASH", "COURTSUB.LST.CLASH"})
             std::remove((dir / f).c_str());
@@ -868,8 +870,16 @@ TEST_F(SharedListsWithoutIds, ADepartmentDoesNotOutliveItsCourt) {
             EXPECT_TRUE(deleter.SaveCourtSubs());
         };
         auto changeDepartment = [&] {
-            for (INT_PTR i = 0; i < editor.Subs().GetSize(); ++i)
-                if (editor.Subs()[i]->courtId == gone) editor.Subs()[i]->phone = "2";
+            if (adds) {
+                auto* s = new CCourtSub;
+                s->courtId = gone;
+                s->name = "執行部";
+                s->phone = "3";
+                editor.Subs().Add(s);
+            } else {
+                for (INT_PTR i = 0; i < editor.Subs().GetSize(); ++i)
+                    if (editor.Subs()[i]->courtId == gone) editor.Subs()[i]->phone = "2";
+            }
             EXPECT_TRUE(editor.SaveCourtSubs());
         };
         if (deleterFirst) {
@@ -888,8 +898,8 @@ TEST_F(SharedListsWithoutIds, ADepartmentDoesNotOutliveItsCourt) {
         EXPECT_EQ(subs, (std::vector<std::pair<int, std::string>>{{stays, "刑事部"}}));
         std::vector<std::string> told;
         for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes()) told.push_back(box.text.GetString());
-        EXPECT_EQ(told, std::vector<std::string>{
-                            "民事部は、裁判所が他のPCまたはこのPCで削除されているため保存していません。"});
+        EXPECT_EQ(told, std::vector<std::string>{std::string(adds ? "執行部" : "民事部") +
+                                                 "は、裁判所が他のPCまたはこのPCで削除されているため保存していません。"});
     }
 }
 
