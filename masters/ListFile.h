@@ -280,8 +280,12 @@ public:
     int NewId() {
         int id = std::max(m_given, HighestIdOf(list));
         if (keys) id = std::max(id, keys->firstId - 1);
-        do ++id;
-        while (takenElsewhere && takenElsewhere(id));
+        do {
+            // No id left above the highest given (one at the top of the range came in by an import):
+            // the lowest that nothing holds.
+            if (id == 0x7FFFFFFF) return LowestFreeId();
+            ++id;
+        } while (takenElsewhere && takenElsewhere(id));
         m_given = id;
         m_fresh.insert(id);
         return id;
@@ -369,6 +373,15 @@ private:
             retired.Add(list[i]);
             list.RemoveAt(i);
         }
+    }
+
+    int LowestFreeId() {
+        std::set<int> held;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) held.insert(IdOf(*list[i]));
+        int id = keys ? std::max(keys->firstId, 1) : 1;
+        while (id < 0x7FFFFFFF && (held.count(id) || m_fresh.count(id) || (takenElsewhere && takenElsewhere(id)))) ++id;
+        m_fresh.insert(id);
+        return id;
     }
 
     int IdOf(const T& r) const { return keys ? r.*(keys->id) : 0; }

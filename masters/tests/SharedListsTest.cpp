@@ -607,6 +607,32 @@ TEST_F(SharedLists, AnImportedHeadOfficeNeverTakesAnIdGivenBefore) {
 
 namespace {
 
+// A head office imported under the highest id a number holds leaves no id above it: a new one still
+// gets an id of its own, never a negative one nor one a head office holds.
+TEST_F(SharedLists, ANewHeadOfficeGetsAnIdOfItsOwnAfterOneAtTheTopOfTheRange) {
+    for (const int top : {2147483647, 2147483646}) {
+        SCOPED_TRACE(top);
+        WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"),
+                                                                   SharedHontenRecord(top, "乙", "札幌")})));
+        CHontenDatabase pc;
+        ASSERT_TRUE(pc.LoadUserHonten());
+        std::set<int> held = {4097, top};
+        for (int n = 0; n < 3; ++n) {
+            const int id = pc.NewUserId();
+            EXPECT_GE(id, CHontenDatabase::kFirstUserId);
+            EXPECT_TRUE(held.insert(id).second) << id;
+            auto* h = new CHonten;
+            h->id = id;
+            h->name = "丙";
+            pc.User().Add(h);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 const masters::CListKeys<CHonten> kReplacingListKeys = {
     &CHonten::id, &CHonten::name, {{"名称", &CHonten::name}}, {}, CHontenDatabase::kFirstUserId};
 
