@@ -101,8 +101,10 @@ BOOL CCourtDatabase::SaveCourtSubs() {
 CCourt* CCourtDatabase::FindCourt(int id) {
     if (courtsPending) SaveCourts();
     if (subsPending) SaveCourtSubs();
-    if (m_courts.ChangedOnDisk(CourtPath())) LoadCourts();
-    if (m_subs.ChangedOnDisk(CourtSubPath())) LoadCourtSubs();
+    // A list whose save could not go now (another PC holds the file) keeps this PC's change for the
+    // next save, which takes in the other PC's: it is not read again over it.
+    if (!courtsPending && m_courts.ChangedOnDisk(CourtPath())) LoadCourts();
+    if (!subsPending && m_subs.ChangedOnDisk(CourtSubPath())) LoadCourtSubs();
     for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i)
         if (m_courts.list[i]->id == id) return m_courts.list[i];
     return nullptr;

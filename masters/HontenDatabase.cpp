@@ -107,7 +107,7 @@ void CHontenDatabase::RecordMoves(const std::vector<std::pair<int, int>>& moves)
 
 bool CHontenDatabase::FollowMovedHeadOffices(CCust& cust) {
     EnsureLoaded();
-    if (m_user.ChangedOnDisk(UserHontenPath())) LoadUserHonten();
+    if (!(AppServices().dirtyMask & kDirtyUserHonten) && m_user.ChangedOnDisk(UserHontenPath())) LoadUserHonten();
     bool any = false;
     for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
         CSaikens* s = cust.CreditList.GetAt(k);
@@ -150,8 +150,10 @@ BOOL CHontenDatabase::EnsureLoaded() {
 
 CHonten* CHontenDatabase::FindHonten(int id) {
     if (m_main.list.IsEmpty()) LoadHonten();
-    if (m_main.ChangedOnDisk(HontenPath())) LoadHonten();
-    if (m_user.ChangedOnDisk(UserHontenPath())) LoadUserHonten();
+    // A list with edits not yet written is not read again: they would be lost, and the pointers the
+    // editor holds with them. Its save takes in what the other PC saved meanwhile.
+    if (!(AppServices().dirtyMask & kDirtyHonten) && m_main.ChangedOnDisk(HontenPath())) LoadHonten();
+    if (!(AppServices().dirtyMask & kDirtyUserHonten) && m_user.ChangedOnDisk(UserHontenPath())) LoadUserHonten();
     if (id == 65535 || id == 0) return nullptr;
     for (CRecList<CHonten>* list : {&m_user.list, &m_main.list})
         for (INT_PTR i = 0; i < list->GetSize(); ++i)

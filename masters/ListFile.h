@@ -255,6 +255,7 @@ public:
         SaveResult r = ReplaceFile(path, [&](std::vector<BYTE>& out) {
             if (keys && !(replaceWhole ? KeepIdsOfFile(path) : MergeWithFile(path))) return false;
             if (identity && !replaceWhole && !MergeByIdentity(path)) return false;
+            if (identity && belongs && !replaceWhole) DropAddedWithoutOwner();
             out = Store(writeOne);
             written = out;
             return true;
@@ -279,8 +280,12 @@ public:
     int NewId() {
         int id = std::max(m_given, HighestIdOf(list));
         if (keys) id = std::max(id, keys->firstId - 1);
-        do ++id;
-        while (takenElsewhere && takenElsewhere(id));
+        do {
+            // No id left above the highest given (one at the top of the range came in by an import):
+            // the lowest that nothing holds.
+            if (id == 0x7FFFFFFF) return LowestFreeId();
+            ++id;
+        } while (takenElsewhere && takenElsewhere(id));
         m_given = id;
         m_fresh.insert(id);
         return id;
@@ -350,6 +355,33 @@ private:
             }
         }
         return true;
+    }
+
+    // A record added since this PC's read (here or by the other PC) to what one of them removed
+    // meanwhile (a department to a deleted court) is not written: nothing would reach it.
+    void DropAddedWithoutOwner() {
+        std::set<std::string> known;
+        for (const CListMergeEntry& e : m_entries) known.insert(e.key);
+        for (INT_PTR i = 0; i < list.GetSize();) {
+            T& r = *list[i];
+            const std::string key = identity->key(r).GetString();
+            if (known.count(key) || belongs(r)) {
+                ++i;
+                continue;
+            }
+            clashes.push_back({0, identity->name(r), owner, {}, {}, CRecordClash::orphaned, key});
+            retired.Add(list[i]);
+            list.RemoveAt(i);
+        }
+    }
+
+    int LowestFreeId() {
+        std::set<int> held;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) held.insert(IdOf(*list[i]));
+        int id = keys ? std::max(keys->firstId, 1) : 1;
+        while (id < 0x7FFFFFFF && (held.count(id) || m_fresh.count(id) || (takenElsewhere && takenElsewhere(id)))) ++id;
+        m_fresh.insert(id);
+        return id;
     }
 
     int IdOf(const T& r) const { return keys ? r.*(keys->id) : 0; }

@@ -321,6 +321,33 @@ __time64_t ListFileTime(const char* path) {
 
 }  // namespace
 
+bool CListNotes::WriteNotes(const char* path) {
+    if (m_toNote.empty()) return true;
+    const CString notesPath = NotesPathOf(path);
+    const __time64_t at = m_toNoteAt;
+    auto produce = [&](std::vector<BYTE>& out) {
+        std::vector<BYTE> old;
+        if (!ReadListFileBytes(notesPath, old, kMaxListNoteBytes)) old.clear();
+        std::vector<CListNote> notes = ReadListNotes(old);
+        std::erase_if(notes, [&](const CListNote& n) { return n.savedAt < at - kListNoteLife; });
+        for (const CRecordClash& c : m_toNote)
+            notes.push_back({(BYTE)c.kind, CString(c.key.c_str()), c.record, c.field, c.kept, c.dropped, at});
+        if (notes.size() > (size_t)kMaxListNotes) notes.erase(notes.begin(), notes.end() - kMaxListNotes);
+        CMemFile mem;
+        CArchive ar(&mem, CArchive::store);
+        ar << (BYTE)1 << (int)notes.size();
+        for (const CListNote& n : notes)
+            ar << n.kind << n.key << n.record << n.field << n.kept << n.dropped << n.savedAt;
+        ar.Close();
+        out = mem.Detach();
+        return true;
+    };
+    if (ReplaceListFile(notesPath, produce, 0) != ListSaveResult::ok) return false;
+    for (const CRecordClash& c : m_toNote) m_written.emplace_back(c, at);
+    m_toNote.clear();
+    return true;
+}
+
 void CListNotes::AfterSave(const char* path, std::vector<CSavedValue> typed, const std::vector<CRecordClash>& clashes) {
     if (m_path != path) {
         if (!m_path.IsEmpty()) Release(m_path);
@@ -337,27 +364,7 @@ void CListNotes::AfterSave(const char* path, std::vector<CSavedValue> typed, con
         if (c.kind == CRecordClash::bothChanged || c.kind == CRecordClash::removedThere) m_toNote.push_back(c);
     if (!m_toNote.empty()) {
         m_toNoteAt = now;
-        const CString notesPath = NotesPathOf(path);
-        auto produce = [&](std::vector<BYTE>& out) {
-            std::vector<BYTE> old;
-            if (!ReadListFileBytes(notesPath, old, kMaxListNoteBytes)) old.clear();
-            std::vector<CListNote> notes = ReadListNotes(old);
-            std::erase_if(notes, [&](const CListNote& n) { return n.savedAt < now - kListNoteLife; });
-            for (const CRecordClash& c : m_toNote)
-                notes.push_back(
-                    {(BYTE)c.kind, CString(c.key.c_str()), c.record, c.field, c.kept, c.dropped, m_toNoteAt});
-            if (notes.size() > (size_t)kMaxListNotes) notes.erase(notes.begin(), notes.end() - kMaxListNotes);
-            CMemFile mem;
-            CArchive ar(&mem, CArchive::store);
-            ar << (BYTE)1 << (int)notes.size();
-            for (const CListNote& n : notes)
-                ar << n.kind << n.key << n.record << n.field << n.kept << n.dropped << n.savedAt;
-            ar.Close();
-            out = mem.Detach();
-            return true;
-        };
-        // A note that cannot be written now goes with the next save.
-        if (ReplaceListFile(notesPath, produce, 0) == ListSaveResult::ok) m_toNote.clear();
+        WriteNotes(path);  // a note that cannot be written now goes with the next save or the release
     }
     Tell(path);
 }
@@ -379,6 +386,12 @@ void CListNotes::Tell(const char* path) {
     m_seenTime = st.m_mtime.GetTime();
     m_seenSize = (long long)bytes.size();
     for (const CListNote& n : ReadListNotes(bytes)) {
+        // A note this PC's own save wrote tells the other PC, not this one.
+        const bool own = std::any_of(m_written.begin(), m_written.end(), [&](const auto& w) {
+            return w.second == n.savedAt && (BYTE)w.first.kind == n.kind && w.first.key == n.key.GetString() &&
+                   w.first.field == n.field && w.first.dropped == n.dropped;
+        });
+        if (own) continue;
         // Only a save that came after this PC's own can have dropped this PC's value.
         const bool removal = n.kind == CRecordClash::removedThere;
         auto mine = std::find_if(m_typed.begin(), m_typed.end(), [&](const CSavedValue& v) {
@@ -401,7 +414,13 @@ void CListNotes::Tell(const char* path) {
 }
 
 void CListNotes::Release(const char* path) {
-    if (m_path == path) Tell(path);
+    if (m_path == path) {
+        // Notes a busy notes file held back go now: no later save of this PC will take them.
+        WriteNotes(path);
+        Tell(path);
+    }
+    m_toNote.clear();
+    m_written.clear();
     m_typed.clear();
     m_seenTime = 0;
     m_seenSize = -1;

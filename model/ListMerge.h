@@ -278,6 +278,10 @@ private:
     // Notes not written yet (the notes file was busy): they go with the next save.
     std::vector<CRecordClash> m_toNote;
     __time64_t m_toNoteAt = 0;
+    // The notes this PC's saves wrote, and when: they are for the other PCs, never for this one.
+    std::vector<std::pair<CRecordClash, __time64_t>> m_written;
+    // Writes the notes not written yet; false when the notes file is busy.
+    bool WriteNotes(const char* path);
     // The notes file as last read.
     __time64_t m_seenTime = 0;
     long long m_seenSize = -1;

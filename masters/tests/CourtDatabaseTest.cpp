@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/File.h"
 #include "masters/CourtDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Cust.h"
@@ -119,6 +120,18 @@ TEST_F(Courts, EveryWriterOfTheCourtsMeetsTheOtherPcsChange) {
              CourtNamed(pc, "東京地方裁判所")->phone = "03-9";
              ASSERT_TRUE(pc.SaveCourts());
          }},
+        {"changes 東京's phone, the next lookup meets the file held",
+         [](CCourtDatabase& pc) {
+             CourtNamed(pc, "東京地方裁判所")->phone = "03-9";
+             pc.courtsPending = 1;
+             {
+                 // Another PC's long save holds the file: the lookup's save of the change cannot go.
+                 CFile held;
+                 ASSERT_TRUE(held.Open(pc.CourtPath(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+                 pc.FindCourt(1);
+             }
+             ASSERT_TRUE(pc.SaveCourts());
+         }},
     };
     const std::vector<CourtStep> others = {
         {"nothing", [](CCourtDatabase&) {}},
@@ -166,7 +179,7 @@ TEST_F(Courts, EveryWriterOfTheCourtsMeetsTheOtherPcsChange) {
                 }
                 const CCourt* tokyo = CourtNamed(reader, "東京地方裁判所");
                 ASSERT_NE(tokyo, nullptr);
-                EXPECT_EQ(tokyo->phone, std::string(writer.name) == "changes 東京's phone" ? "03-9" : "");
+                EXPECT_EQ(tokyo->phone, std::string(writer.name).rfind("changes 東京's phone", 0) == 0 ? "03-9" : "");
                 EXPECT_EQ(tokyo->address, std::string(other.name) == "changes 東京's address" ? "霞が関" : "");
             }();
         }

@@ -89,6 +89,14 @@ TEST_F(SharedLists, EveryWriterOfTheHeadOfficesMeetsTheOtherPcsChange) {
              HontenNamed(pc, "甲")->address = "横浜";
              ASSERT_TRUE(pc.SaveUserHonten());
          }},
+        {"an address changed, a lookup before the save",
+         [](CHontenDatabase& pc) {
+             // As the head-office dialog leaves it: written at the next save of the list.
+             HontenNamed(pc, "甲")->address = "横浜";
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+             ASSERT_NE(pc.FindHonten(4098), nullptr);
+             ASSERT_TRUE(pc.SaveUserHonten());
+         }},
         {"the repair merges",
          [](CHontenDatabase& pc) {
              CCreditDatabase credits;
@@ -172,7 +180,7 @@ TEST_F(SharedLists, EveryWriterOfTheHeadOfficesMeetsTheOtherPcsChange) {
                     EXPECT_TRUE(names.count("丁"));
                 }
                 // 甲: each PC's field stays; where both changed its address, this PC's stays and it is told.
-                const std::string addressHere = std::string(writer.name) == "an address changed" ? "横浜" : "";
+                const std::string addressHere = std::string(writer.name).rfind("an address changed", 0) == 0 ? "横浜" : "";
                 const std::string addressThere = std::string(other.name) == "changes 甲's address too" ? "千葉" : "";
                 const std::string address = !addressHere.empty() ? addressHere : !addressThere.empty() ? addressThere : "東京";
                 const std::string rep = std::string(other.name) == "changes another field of 甲" ? "新代表" : "代表";
@@ -592,6 +600,32 @@ TEST_F(SharedLists, AnImportedHeadOfficeNeverTakesAnIdGivenBefore) {
         EXPECT_GT(reader.NewUserId(), id);
         // The import reads the list as it is before it numbers: no id to move, nothing to tell.
         for (const CString& box : Boxes()) EXPECT_LT(box.Find("他のPCで別の本店に使われていた"), 0) << box.str();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A head office imported under the highest id a number holds leaves no id above it: a new one still
+// gets an id of its own, never a negative one nor one a head office holds.
+TEST_F(SharedLists, ANewHeadOfficeGetsAnIdOfItsOwnAfterOneAtTheTopOfTheRange) {
+    for (const int top : {2147483647, 2147483646}) {
+        SCOPED_TRACE(top);
+        WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"),
+                                                                   SharedHontenRecord(top, "乙", "札幌")})));
+        CHontenDatabase pc;
+        ASSERT_TRUE(pc.LoadUserHonten());
+        std::set<int> held = {4097, top};
+        for (int n = 0; n < 3; ++n) {
+            const int id = pc.NewUserId();
+            EXPECT_GE(id, CHontenDatabase::kFirstUserId);
+            EXPECT_TRUE(held.insert(id).second) << id;
+            auto* h = new CHonten;
+            h->id = id;
+            h->name = "丙";
+            pc.User().Add(h);
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "documents/engine/AssignList.h"
 #include "documents/engine/ButtonName.h"
 #include "documents/engine/DocumentHost.h"
+#include "core/File.h"
 #include "core/SafeFile.h"
 #include "masters/CourtDatabase.h"
 #include "masters/HontenDatabase.h"
@@ -682,6 +683,67 @@ TEST_F(SharedListsWithoutIds, EachPcSeesAndIsToldWhatTheOtherPcsSaveMet) {
              return true;
          },
          "as the other PC saved", none, none},
+        {"of two alike records, the other PC removes the one this PC changes, this PC the other one",
+         [](const IdlessList& l, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b) {
+             {
+                 auto seed = l.pc();
+                 seed->Load();
+                 seed->Add("b", "b", "9");
+                 EXPECT_TRUE(seed->Save());
+                 if (seed->Held().size() != 4) return false;
+             }
+             a = l.pc();
+             b = l.pc();
+             a->Load();
+             b->Load();
+             // Records with ids are never alike: each has its own.
+             for (const char* withIds : {"COURT.LST", "UHONTEN.LST", "COMAKER.LST"})
+                 if (l.name == std::string(withIds)) return false;
+             b->Remove("b");  // b=2
+             EXPECT_TRUE(b->Save());
+             // This PC removes b=9 and changes b=2 (the rows of one key pair in order).
+             a->Remove("b");
+             a->Remove("b");
+             a->Add("a", "b", "B-here");
+             EXPECT_TRUE(a->Save());
+             return true;
+         },
+         "a=1 b=B-here c=3",
+         [](const IdlessList& l) {
+             return std::vector<std::string>{
+                 l.record("b") + "は他のPCで削除（名前の変更）されていましたが、このPCで変更したため残しました。"};
+         },
+         [](const IdlessList& l) {
+             return std::vector<std::string>{
+                 l.record("b") + "は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存されていません。"};
+         }},
+        {"the notes file is held while this PC saves, and this PC exits",
+         [this](const IdlessList& l, std::unique_ptr<IdlessPc>& a, std::unique_ptr<IdlessPc>& b) {
+             b->Change("b", "B-there");
+             EXPECT_TRUE(b->Save());
+             a->Change("b", "B-here");
+             {
+                 CFile held;
+                 EXPECT_TRUE(held.Open((dir / (std::string(l.name) + ".CLASH")).c_str(),
+                                       CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite));
+                 EXPECT_TRUE(a->Save());
+             }
+             a->Release();
+             return true;
+         },
+         "a=1 b=B-here c=3",
+         [](const IdlessList& l) {
+             return std::vector<std::string>{
+                 l.record("b") + "の" + l.field +
+                 "は他のPCでも変更されていました。このPCで入力した「B-here」を保存し、他のPCの「B-"
+                 "there」は保存していません。"};
+         },
+         [](const IdlessList& l) {
+             return std::vector<std::string>{
+                 l.record("b") + "の" + l.field +
+                 "は他のPCでも変更されていました。他のPCで入力した「B-here」を保存し、このPCで入"
+                 "力した「B-there」は保存していません。"};
+         }},
     };
     for (const IdlessList& list : Lists())
         for (const Case& c : cases)
@@ -768,8 +830,10 @@ namespace {
 // saves first, the department does not stay in the file without its court, the other court's
 // department stays, and the PC that saves last is told.
 TEST_F(SharedListsWithoutIds, ADepartmentDoesNotOutliveItsCourt) {
+    for (bool adds : {false, true})
     for (bool deleterFirst : {false, true}) {
-        SCOPED_TRACE(deleterFirst ? "the court is deleted first" : "the department is changed first");
+        SCOPED_TRACE(std::string(adds ? "a department added" : "a department changed") +
+                     (deleterFirst ? " / the court is deleted first" : " / the department is changed first"));
         CMessageBoxDriver::Instance().Reset();
         for (const char* f : {"COURT.LST", "COURTSUB.LST", "COURT.LST.CLASH", "COURTSUB.LST.CLASH"})
             std::remove((dir / f).c_str());
@@ -806,8 +870,16 @@ TEST_F(SharedListsWithoutIds, ADepartmentDoesNotOutliveItsCourt) {
             EXPECT_TRUE(deleter.SaveCourtSubs());
         };
         auto changeDepartment = [&] {
-            for (INT_PTR i = 0; i < editor.Subs().GetSize(); ++i)
-                if (editor.Subs()[i]->courtId == gone) editor.Subs()[i]->phone = "2";
+            if (adds) {
+                auto* s = new CCourtSub;
+                s->courtId = gone;
+                s->name = "執行部";
+                s->phone = "3";
+                editor.Subs().Add(s);
+            } else {
+                for (INT_PTR i = 0; i < editor.Subs().GetSize(); ++i)
+                    if (editor.Subs()[i]->courtId == gone) editor.Subs()[i]->phone = "2";
+            }
             EXPECT_TRUE(editor.SaveCourtSubs());
         };
         if (deleterFirst) {
@@ -826,8 +898,8 @@ TEST_F(SharedListsWithoutIds, ADepartmentDoesNotOutliveItsCourt) {
         EXPECT_EQ(subs, (std::vector<std::pair<int, std::string>>{{stays, "刑事部"}}));
         std::vector<std::string> told;
         for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes()) told.push_back(box.text.GetString());
-        EXPECT_EQ(told, std::vector<std::string>{
-                            "民事部は、裁判所が他のPCまたはこのPCで削除されているため保存していません。"});
+        EXPECT_EQ(told, std::vector<std::string>{std::string(adds ? "執行部" : "民事部") +
+                                                 "は、裁判所が他のPCまたはこのPCで削除されているため保存していません。"});
     }
 }
 
