@@ -5,11 +5,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Collections.h"
 #include "core/File.h"
+#include "core/Time.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HeadOfficeAdjust.h"
 #include "masters/HontenDatabase.h"
@@ -181,6 +183,72 @@ TEST_F(SharedCreditList, EveryWriterOfTheMakersCreditorsMeetsTheOtherPcsSave) {
                 told.push_back("A社 本店の電話番号は他のPCでも変更されていました。他のPCで入力した「03-1」を保存し、このPCで入力した「他PC電話」は保存していません。");
             EXPECT_EQ(TheirBoxes(), told);
         }
+}
+
+// 本店の調整 writes HONTEN.LST, then finds CREDIT.LST held by the other PC, which is saving its own
+// change of B社. Where the other PC lets go while the pass waits, the pass's creditors are written
+// with the other PC's change; where it holds on, the clerk is told which list was saved and which
+// was not, and the next pass on this PC writes the creditors first.
+TEST_F(SharedCreditList, APassWhoseCreditorsAreHeldWaitsAndSaysWhatWasSaved) {
+    static const char kHalfSaved[] =
+        "本店データベース（HONTEN.LST）は保存しましたが、債権者データベース（CREDIT.LST）は保存できませんでした。"
+        "債権者の本店情報の変更はこのPCに残してあり、もう一度本店情報の自動付加を行うときか、"
+        "プログラムを終了するときに保存します。";
+    for (bool letsGo : {true, false}) {
+        SCOPED_TRACE(letsGo ? "the other PC lets go while the pass waits" : "the other PC holds on");
+        CMessageBoxDriver::Instance().Reset();
+        WriteStart();
+        CHontenDatabase honten;
+        CCreditDatabase thisPc, otherPc;
+        honten.EnsureLoaded();
+        ASSERT_TRUE(thisPc.LoadAllCredits());
+        ASSERT_TRUE(otherPc.LoadAllCredits());
+        MakerCreditNamed(otherPc, "B社")->fax = "FAX";
+        const std::string before = ReadBytes(Other("CREDIT.LST"));
+        auto hold = std::make_unique<CFile>();
+        ASSERT_TRUE(hold->Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+        int waits = 0;
+        SystemClock::SetSleepForTest([&](unsigned) {
+            if (++waits > 1 || !letsGo) return;
+            // The other PC's save ends: its change is in the file, and the file is free.
+            hold.reset();
+            EXPECT_TRUE(otherPc.WriteCreditList());
+        });
+        CHeadOfficeAdjustHooks hooks;
+        hooks.stillExists = [](const CString&) { return true; };
+        bool saved = true;
+        SaveAdjustedHeadOffices(honten, thisPc, AdjustHeadOffices(honten, thisPc, hooks), nullptr, &saved);
+        SystemClock::SetSleepForTest(nullptr);
+        hold.reset();
+        EXPECT_EQ(saved, letsGo);
+        // HONTEN.LST holds C社's head office either way.
+        CHontenDatabase reader;
+        reader.EnsureLoaded();
+        ASSERT_NE(reader.FindHonten(3), nullptr);
+        EXPECT_EQ(reader.FindHonten(3)->name, "C社");
+        if (letsGo) {
+            EXPECT_EQ(InFile(), (std::map<int, std::string>{{1, "A社   1"}, {2, "B社  FAX 2"}, {3, "C社   3"}}));
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), before);
+            ASSERT_FALSE(Boxes().empty());
+            EXPECT_EQ(Boxes().back(), kHalfSaved);
+            // The refusal is told once, at the last try.
+            EXPECT_EQ(Boxes().size(), 2u);
+            // The next pass on this PC, once the file is free, writes the creditors first (as 開始 does),
+            // and finds C社's head office in use.
+            ASSERT_TRUE(AppServices().dirtyMask & CCreditDatabase::kDirtyCredit);
+            CMessageBoxDriver::Instance().Reset();
+            ASSERT_TRUE(thisPc.SaveCreditList());
+            thisPc.ClearCredits();
+            ASSERT_TRUE(thisPc.LoadAllCredits());
+            saved = false;
+            SaveAdjustedHeadOffices(honten, thisPc, AdjustHeadOffices(honten, thisPc, hooks), nullptr, &saved);
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(Boxes().empty());
+            EXPECT_EQ(InFile(), (std::map<int, std::string>{{1, "A社   1"}, {2, "B社   2"}, {3, "C社   3"}}));
+        }
+    }
 }
 
 }  // namespace
