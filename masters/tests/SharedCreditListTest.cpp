@@ -67,6 +67,14 @@ protected:
         SetFileTime(Other("CREDIT.LST"), 1700000000);
         SetFileTime(Other("HONTEN.LST"), 1700000000);
     }
+    // Both PCs read the lists as they start; this PC reads the head offices too.
+    void StartAndRead(CHontenDatabase& honten, CCreditDatabase& thisPc, CCreditDatabase& otherPc) {
+        CMessageBoxDriver::Instance().Reset();
+        WriteStart();
+        honten.EnsureLoaded();
+        ASSERT_TRUE(thisPc.LoadAllCredits());
+        ASSERT_TRUE(otherPc.LoadAllCredits());
+    }
     // code -> "official phone fax headOffice" as the file holds them.
     std::map<int, std::string> InFile() const {
         CCreditDatabase reader;
@@ -118,13 +126,9 @@ TEST_F(SharedCreditList, EveryWriterOfTheMakersCreditorsMeetsTheOtherPcsSave) {
     for (const auto& w : writers)
         for (const auto& o : others) {
             SCOPED_TRACE(std::string(w.name) + " / the other PC " + o.name);
-            CMessageBoxDriver::Instance().Reset();
-            WriteStart();
             CHontenDatabase honten;
             CCreditDatabase thisPc, otherPc;
-            honten.EnsureLoaded();
-            ASSERT_TRUE(thisPc.LoadAllCredits());
-            ASSERT_TRUE(otherPc.LoadAllCredits());
+            ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
             o.run(otherPc);
             ASSERT_TRUE(otherPc.WriteCreditList());
             SetFileTime(Other("CREDIT.LST"), 1700000010);
@@ -196,13 +200,9 @@ TEST_F(SharedCreditList, APassWhoseCreditorsAreHeldWaitsAndSaysWhatWasSaved) {
         "プログラムを終了するときに保存します。";
     for (bool letsGo : {true, false}) {
         SCOPED_TRACE(letsGo ? "the other PC lets go while the pass waits" : "the other PC holds on");
-        CMessageBoxDriver::Instance().Reset();
-        WriteStart();
         CHontenDatabase honten;
         CCreditDatabase thisPc, otherPc;
-        honten.EnsureLoaded();
-        ASSERT_TRUE(thisPc.LoadAllCredits());
-        ASSERT_TRUE(otherPc.LoadAllCredits());
+        ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
         MakerCreditNamed(otherPc, "B社")->fax = "FAX";
         const std::string before = ReadBytes(Other("CREDIT.LST"));
         auto hold = std::make_unique<CFile>();
