@@ -186,17 +186,37 @@ void CCreditDatabase::ReleaseCreditList() { m_creditNotes.Release(CreditPath());
 
 namespace {
 
-std::vector<CCredit*> RecordsOf(const CRecList<CCredit>& list) {
-    std::vector<CCredit*> out;
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) out.push_back(list[i]);
-    return out;
-}
-
 // The records of a list file's bytes; throws where they cannot be read as the list.
 void ParseCredits(const std::vector<BYTE>& bytes, CRecList<CCredit>& into) {
     CMemFile mem(bytes.data(), bytes.size());
     CArchive ar(&mem, CArchive::load, kReadBuffer);
     LoadList(ar, into, CCreditDatabase::kMaxCredits);
+}
+
+// What this PC changed since base, as ChangedHere tells it. A record the same as one of base under
+// its code (most of a large list) tells nothing: those pairs are left out first.
+std::vector<CSavedValue> CreditsChangedHere(const CRecList<CCredit>& now, const CRecList<CCredit>& base) {
+    std::map<std::pair<int, std::vector<BYTE>>, int> unpaired;
+    std::vector<std::vector<BYTE>> baseBytes;
+    for (INT_PTR i = 0; i < base.GetSize(); ++i) {
+        baseBytes.push_back(StoredBytes(*base[i]));
+        ++unpaired[{base[i]->code, baseBytes.back()}];
+    }
+    std::vector<CCredit*> nowLeft, baseLeft;
+    for (INT_PTR i = 0; i < now.GetSize(); ++i) {
+        auto same = unpaired.find({now[i]->code, StoredBytes(*now[i])});
+        if (same != unpaired.end() && same->second > 0)
+            --same->second;
+        else
+            nowLeft.push_back(now[i]);
+    }
+    for (INT_PTR i = 0; i < base.GetSize(); ++i) {
+        auto left = unpaired.find({base[i]->code, baseBytes[(size_t)i]});
+        if (left->second == 0) continue;
+        --left->second;
+        baseLeft.push_back(base[i]);
+    }
+    return ChangedHere(nowLeft, EntriesOf(baseLeft, MakerCreditIdentity()), MakerCreditIdentity());
 }
 
 }  // namespace
@@ -247,16 +267,76 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
             CreditorName(o).GetString(), to));
         o.code = to;
     }
+    // A record the same in the base, here and there (most of a large list) stays as it is, this PC's
+    // record at the file's place: only the others go through the merge.
+    using Same = std::pair<int, std::vector<BYTE>>;
+    std::map<Same, int> inBase, inTheirs;
+    std::map<Same, std::vector<CCredit*>> mineOf;
+    std::vector<Same> baseSame, theirSame;
+    for (INT_PTR i = 0; i < baseList.GetSize(); ++i) {
+        baseSame.push_back({baseList[i]->code, StoredBytes(*baseList[i])});
+        ++inBase[baseSame.back()];
+    }
+    for (INT_PTR i = 0; i < theirList.GetSize(); ++i) {
+        theirSame.push_back({theirList[i]->code, StoredBytes(*theirList[i])});
+        ++inTheirs[theirSame.back()];
+    }
+    std::vector<CCredit*> mine;
+    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) {
+        Same same{m_credits[i]->code, StoredBytes(*m_credits[i])};
+        auto b = inBase.find(same);
+        auto t = inTheirs.find(same);
+        if (b != inBase.end() && t != inTheirs.end() && b->second > 0 && t->second > 0) {
+            --b->second;
+            --t->second;
+            mineOf[same].push_back(m_credits[i]);
+        } else {
+            mine.push_back(m_credits[i]);
+        }
+    }
+    std::vector<CCredit*> baseLeft, theirs;
+    std::map<Same, size_t> baseTaken;
+    for (INT_PTR i = 0; i < baseList.GetSize(); ++i) {
+        auto m = mineOf.find(baseSame[(size_t)i]);
+        if (m != mineOf.end() && baseTaken[m->first]++ < m->second.size()) continue;
+        baseLeft.push_back(baseList[i]);
+    }
+    // The file's records in order: one kept as it is stands for itself (null here), the others merge.
+    std::vector<CCredit*> fileOrder;
+    std::map<Same, size_t> theirTaken;
+    for (INT_PTR i = 0; i < theirList.GetSize(); ++i) {
+        auto m = mineOf.find(theirSame[(size_t)i]);
+        if (m != mineOf.end() && theirTaken[m->first] < m->second.size()) {
+            fileOrder.push_back(m->second[theirTaken[m->first]++]);
+            continue;
+        }
+        fileOrder.push_back(nullptr);
+        theirs.push_back(theirList[i]);
+    }
     const CListIdentity<CCredit>& identity = MakerCreditIdentity();
-    std::vector<CCredit*> mine = RecordsOf(m_credits), theirs = RecordsOf(theirList);
-    theirList.RemoveAll();
-    const std::vector<CCredit*> merged = MergeRecords(mine, theirs, EntriesOf(RecordsOf(baseList), identity), identity, clashes);
+    std::vector<CCredit*> theirsLeft = theirs;
+    const std::vector<CCredit*> merged = MergeRecords(mine, theirsLeft, EntriesOf(baseLeft, identity), identity, clashes);
+    // The merged records take the file's places in the file's order (a record stands where the file's
+    // record of its code stood); what the file did not hold follows.
     m_credits.RemoveAll();
-    for (CCredit* r : merged) m_credits.Add(r);
+    size_t next = 0, at = 0;
+    for (CCredit* kept : fileOrder) {
+        if (kept) {
+            m_credits.Add(kept);
+            continue;
+        }
+        const CCredit* t = theirs[at++];
+        if (next < merged.size() && merged[next]->code == t->code) m_credits.Add(merged[next++]);
+    }
+    for (; next < merged.size(); ++next) m_credits.Add(merged[next]);
     // Pointers held here stay valid until the next load.
     for (CCredit* r : mine)
         if (r) m_retiredCredits.Add(r);
-    for (CCredit* r : theirs) delete r;
+    for (CCredit* r : theirsLeft) delete r;
+    // The file's records kept as they are were not taken: this PC's stand for them.
+    for (size_t i = 0; i < fileOrder.size(); ++i)
+        if (fileOrder[i]) delete theirList[(INT_PTR)i];
+    theirList.RemoveAll();
     baseList.DeleteAll();
     return true;
 }
@@ -273,8 +353,7 @@ BOOL CCreditDatabase::WriteCreditList(int tries) {
             ParseCredits(m_creditFile.Bytes(), baseList);
         } catch (const CException&) {
         }
-        typed = ChangedHere(RecordsOf(m_credits), EntriesOf(RecordsOf(baseList), MakerCreditIdentity()),
-                            MakerCreditIdentity());
+        typed = CreditsChangedHere(m_credits, baseList);
         baseList.DeleteAll();
     }
     std::vector<CRecordClash> clashes;

@@ -87,6 +87,13 @@ protected:
         }
         return out;
     }
+    std::vector<int> CodesInFile() const {
+        CCreditDatabase reader;
+        reader.LoadAllCredits();
+        std::vector<int> out;
+        for (INT_PTR i = 0; i < reader.Credits().GetSize(); ++i) out.push_back(reader.Credits()[i]->code);
+        return out;
+    }
     std::vector<CString> TheirBoxes() const {
         std::vector<CString> out;
         for (const CString& b : Boxes())
@@ -168,6 +175,10 @@ TEST_F(SharedCreditList, EveryWriterOfTheMakersCreditorsMeetsTheOtherPcsSave) {
             if (other == "adds 他社 under code 4") expected[4] = "他社   0";
             if (w.kind == roster) expected[other == "adds 他社 under code 4" ? 5 : 4] = "新社   3";
             EXPECT_EQ(InFile(), expected);
+            // The file's order stays, what it did not hold follows.
+            std::vector<int> order;
+            for (const auto& [code, text] : expected) order.push_back(code);
+            EXPECT_EQ(CodesInFile(), order);
 
             // This PC is told of what gave way.
             std::vector<CString> told;
