@@ -18,6 +18,9 @@
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Credit.h"
 #include "model/MasterRecords.h"
+#include "model/AppServices.h"
+#include "model/Saikens.h"
+#include "model/Cust.h"
 
 namespace {
 
@@ -260,6 +263,58 @@ TEST_F(SharedCreditList, APassWhoseCreditorsAreHeldWaitsAndSaysWhatWasSaved) {
             EXPECT_EQ(InFile(), (std::map<int, std::string>{{1, "A社   1"}, {2, "B社   2"}, {3, "C社   3"}}));
         }
     }
+}
+
+// The pass numbers 乙 (4001) anew as 2 and saves HONTEN.LST; CREDIT.LST stays held by the other PC.
+// The case naming 4001 follows the head office HONTEN.LST now holds at 2, as the creditors will when
+// this PC writes them: the next pass would find 乙 by name and number nothing anew.
+TEST_F(SharedCreditList, ACaseFollowsTheHeadOfficesSavedWhenTheCreditorsCouldNotBe) {
+    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "乙", 4001)})));
+    WriteBytes(Other("HONTEN.LST"),
+               AsString(MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(4001, "乙")})));
+    WriteBytes(Data("UHONTEN.LST"), AsString(MakerCreditHontenFile({})));
+    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+    const CString path = CString(dir.Path("DATA")) + "/A.CUS";
+    {
+        CCust c;
+        c.Name = "見本一郎";
+        c.filePath = path;
+        auto* claim = new CSaikens;
+        claim->claimId = 1;
+        claim->credit.code = 2;
+        claim->credit.officialName = "乙";
+        claim->credit.headOfficeId = 4001;
+        c.CreditList.Add(claim);
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    CCust entry;
+    ASSERT_TRUE(entry.LoadHeader(path));
+    AppServices().custList->Add(&entry);
+    DebtorAccess().readEveryFolder = [](const std::function<bool(int, int)>& step,
+                                        const std::function<bool(const CString&)>&) { return !step || step(1, 1); };
+    CHontenDatabase honten;
+    CCreditDatabase thisPc;
+    honten.EnsureLoaded();
+    ASSERT_TRUE(thisPc.LoadAllCredits());
+    const std::map<int, int> moved = AdjustHeadOffices(honten, thisPc, {});
+    EXPECT_EQ(moved, (std::map<int, int>{{4001, 2}}));
+    bool saved = true;
+    {
+        CFile hold;
+        ASSERT_TRUE(hold.Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+        SystemClock::SetSleepForTest([](unsigned) {});
+        SaveAdjustedHeadOffices(honten, thisPc, moved, nullptr, &saved);
+        SystemClock::SetSleepForTest(nullptr);
+    }
+    DebtorAccess().readEveryFolder = nullptr;
+    AppServices().custList->RemoveAll();
+    EXPECT_FALSE(saved);
+    std::unique_ptr<CCust> c = CCust::ReadWhole(path);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->CreditList[0]->credit.headOfficeId, 2);
+    // This PC writes the creditors later (the exit, or the next pass): 乙 names 2 there too.
+    ASSERT_TRUE(thisPc.SaveCreditList());
+    EXPECT_EQ(InFile().at(2), "乙   2");
 }
 
 }  // namespace
