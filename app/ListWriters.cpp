@@ -55,6 +55,7 @@ BOOL SaveCourtLists() {
 
 void ReleaseSharedLists() {
     Masters().courts.Release();
+    Masters().credits.ReleaseCreditList();
     Masters().honten.ReleaseUser();
     Masters().comakers.Release();
     if (CDocumentSession* session = DocumentSession()) {

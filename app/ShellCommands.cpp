@@ -77,15 +77,17 @@ bool ReadingBeforeUnification(const CString& log, CString& reading) {
 
 namespace {
 // Opens a case of the list to rewrite it: null when it is not held here (another PC has it and the
-// clerk gave up or chose to look only, or it cannot be read), and its name then joins passedOver. A
-// deleted case is no one's to change.
+// clerk gave up or chose to look only, or it cannot be read). The name of one another PC has joins
+// passedOver; one that cannot be read is named by its file with the others that cannot, and only
+// there. A deleted case is no one's to change.
 CCust* OpenToRewrite(CCustLock& lock, int index, CString& passedOver) {
     CCust* c = lock.Open(index, true);
     if (c && !c->openedReadOnly) return c;
     CCustPtrArray* list = AppServices().custList;
     const CCust* listed = list && index < list->GetSize() ? list->GetAt(index) : nullptr;
     if (c) lock.Close();
-    if (listed && !(listed->flags & CCust::flagWithdrawn)) passedOver += "\n" + listed->Name;
+    if (listed && !(listed->flags & CCust::flagWithdrawn) && !CCaseReadErrors::Met(listed->filePath))
+        passedOver += "\n" + listed->Name;
     return nullptr;
 }
 

@@ -72,6 +72,40 @@ void BM_CreditListPartialLoad(benchmark::State& st) {
 }
 BENCHMARK(BM_CreditListPartialLoad)->Unit(benchmark::kMillisecond);
 
+// A pass's write of the whole list after another PC saved a change of one creditor since this PC
+// read it: the write merges the file with this PC's list against what this PC read.
+void BM_CreditListMergedWrite(benchmark::State& st) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        MakeCreditList(200000);
+        CCreditDatabase thisPc, otherPc;
+        thisPc.LoadAllCredits();
+        otherPc.LoadAllCredits();
+        otherPc.Credits()[10]->phone = "06-1111-1111";
+        otherPc.WriteCreditList();
+        thisPc.Credits()[20]->headOfficeId = 7;
+        st.ResumeTiming();
+        thisPc.WriteCreditList();
+        benchmark::DoNotOptimize(thisPc.Credits().GetSize());
+    }
+}
+BENCHMARK(BM_CreditListMergedWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same write where no other PC saved meanwhile.
+void BM_CreditListPlainWrite(benchmark::State& st) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        MakeCreditList(200000);
+        CCreditDatabase thisPc;
+        thisPc.LoadAllCredits();
+        thisPc.Credits()[20]->headOfficeId = 7;
+        st.ResumeTiming();
+        thisPc.WriteCreditList();
+        benchmark::DoNotOptimize(thisPc.Credits().GetSize());
+    }
+}
+BENCHMARK(BM_CreditListPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // A directory of national size in shape: 47 prefectures, 1,900 municipalities, 80 towns each.
 CPostCodeDirectory& Directory() {
     static CPostCodeDirectory* d = [] {

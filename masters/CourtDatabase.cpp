@@ -1,5 +1,7 @@
 #include "masters/CourtDatabase.h"
 
+#include <set>
+
 #include "masters/MakerLists.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -159,29 +161,70 @@ bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
     return file.Save(path) != FALSE;
 }
 
+namespace {
+
+// The maker's departments as last installed, kept beside the list: a department of a maker's court
+// that the maker's new list lacks is the office's own unless the maker's previous list had it.
+CString MakerSubsPath(const char* path) { return CString(path) + ".MAKER"; }
+
+CString SubKey(const CCourtSub& s) { return kCourtSubIdentity.key(s); }
+
+// The keys of the maker's previous departments; false when no installation left them.
+bool ReadMakerSubs(const char* path, std::set<CString>& keys) {
+    std::vector<BYTE> bytes;
+    CRecList<CCourtSub> previous;
+    const CString side = MakerSubsPath(path);
+    if (FileTime(side) == 0 || !ReadWholeFile(side, bytes) ||
+        !RecordsOfBytes<CCourtSub>(bytes, previous, CCourtDatabase::kMaxCourts, ReadCourtSub))
+        return false;
+    for (INT_PTR i = 0; i < previous.GetSize(); ++i) keys.insert(SubKey(*previous[i]));
+    previous.DeleteAll();
+    return true;
+}
+
+// Notes the maker's departments just installed; where they cannot be noted, no stale note stays.
+void KeepMakerSubs(const char* path, const std::vector<BYTE>& bytes) {
+    const CString side = MakerSubsPath(path);
+    if (ReplaceFile(side, bytes, 0) != SaveResult::ok) DeleteFile(side);
+}
+
+}  // namespace
+
 bool InstallMakerCourtSubs(const char* path, const std::vector<BYTE>& bytes) {
     CRecList<CCourtSub> maker;
     CListFile<CCourtSub> file;
     file.identity = &kCourtSubIdentity;
     file.readRecord = ReadCourtSub;
-    if (!RecordsOfBytes<CCourtSub>(bytes, maker, CCourtDatabase::kMaxCourts, ReadCourtSub) || !FileReadsWhole<CCourtSub>(path, CCourtDatabase::kMaxCourts, ReadCourtSub) ||
-        !file.Load(path, CCourtDatabase::kMaxCourts, nullptr, ReadCourtSub))
-        return ReplaceFile(path, bytes) == SaveResult::ok;
-    // The departments of the office's own courts stay after the maker's.
+    const bool makerReads = RecordsOfBytes<CCourtSub>(bytes, maker, CCourtDatabase::kMaxCourts, ReadCourtSub);
+    if (!makerReads || !FileReadsWhole<CCourtSub>(path, CCourtDatabase::kMaxCourts, ReadCourtSub) ||
+        !file.Load(path, CCourtDatabase::kMaxCourts, nullptr, ReadCourtSub)) {
+        if (ReplaceFile(path, bytes) != SaveResult::ok) return false;
+        if (makerReads) KeepMakerSubs(path, bytes);
+        return true;
+    }
+    // Without a note of the maker's previous departments, every department of a maker's court is
+    // taken for the maker's.
+    std::set<CString> makerBefore;
+    const bool known = ReadMakerSubs(path, makerBefore);
+    std::set<CString> makerNow;
+    for (INT_PTR m = 0; m < maker.GetSize(); ++m) makerNow.insert(SubKey(*maker[m]));
+    // The departments the office added stay after the maker's: those of its own courts, and those it
+    // added to the maker's courts.
     std::vector<CCourtSub*> office;
     for (INT_PTR i = 0; i < file.list.GetSize(); ++i) {
         CCourtSub* s = file.list[i];
-        bool makerHas = false;
-        for (INT_PTR m = 0; m < maker.GetSize() && !makerHas; ++m)
-            makerHas = maker[m]->courtId == s->courtId && maker[m]->name == s->name;
-        if (IsOfficeCourtId(s->courtId) && !makerHas) office.push_back(s);
+        const CString key = SubKey(*s);
+        const bool officeOwn = IsOfficeCourtId(s->courtId) || (known && !makerBefore.count(key));
+        if (officeOwn && !makerNow.count(key)) office.push_back(s);
         else delete s;
     }
     file.list.RemoveAll();
     for (INT_PTR m = 0; m < maker.GetSize(); ++m) file.list.Add(maker[m]);
     maker.RemoveAll();
     for (CCourtSub* s : office) file.list.Add(s);
-    return file.Save(path, nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); }) != FALSE;
+    if (!file.Save(path, nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); })) return false;
+    KeepMakerSubs(path, bytes);
+    return true;
 }
 
 CString PickCourtFaxFromOtherCases(int courtId, const char* departmentName, const PickOneFn& pick) {

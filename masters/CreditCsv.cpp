@@ -106,6 +106,7 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
         [&](const CString& line) { ParseCreditCsvRow(line); },
         [&] {
             m_creditDamaged = false;  // replaced on purpose
+            m_replaceCredits = true;
             m_allLoaded = 1;
             BuildCompanyNameMaps();
             AppServices().dirtyMask |= kDirtyCredit;

@@ -63,9 +63,29 @@ bool CCreditDatabase::MatchesSearchTargets(const CString& address1, const CStrin
 
 BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
     CString path = CreditPath();
-    CFile file;
-    if (OpenForRead(file, path) != OpenResult::ok) return FALSE;
-    __time64_t fileTime = FileTime(path);
+    // The rest of a list read in part comes from the bytes that part came from: the list is whole as
+    // of one reading of the file, the base its next write merges against.
+    const bool fromBase = mode == ReadMode::completeRest && m_creditBaseRead;
+    __time64_t fileTime = m_creditFile.Time();
+    std::vector<BYTE> bytes;
+    BOOL ok = TRUE;
+    if (!fromBase) {
+        CFile file;
+        fileTime = FileTime(path);
+        if (OpenForRead(file, path) != OpenResult::ok) return FALSE;
+        try {
+            const ULONGLONG n = file.GetLength();
+            bytes.resize((size_t)n);
+            bytes.resize(n ? file.Read(bytes.data(), (UINT)n) : 0);
+        } catch (const CException& e) {
+            m_creditDamaged = true;
+            ReportDamaged(path, e);
+            ok = FALSE;
+        }
+        file.Abort();
+        if (!ok) return FALSE;
+    }
+    const std::vector<BYTE>& source = fromBase ? m_creditFile.Bytes() : bytes;
     if (mode != ReadMode::completeRest) {
         // Never rebuild over entries that were not read yet: the office's decisions live there.
         if (m_indexFile.Time() == 0 && m_index.entries.IsEmpty() && PathExists(IndexPath())) LoadIndex();
@@ -84,13 +104,12 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
     }
     bool rebuild = m_rebuildIndex && mode != ReadMode::completeRest;
     std::vector<std::pair<int, int>> codes;
-    BOOL ok = TRUE;
     try {
-        CArchive ar(&file, CArchive::load, kReadBuffer);
+        CMemFile mem(source.data(), source.size());
+        CArchive ar(&mem, CArchive::load, kReadBuffer);
         DWORD count;
         ar >> count;
         if (count > (DWORD)kMaxCredits) {
-            file.Close();
             if (status) Status("");
             return FALSE;
         }
@@ -127,13 +146,18 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
         ReportDamaged(path, e);
         ok = FALSE;
     }
-    file.Abort();
+    if (mode != ReadMode::completeRest) {
+        m_creditFile.Keep(fileTime, std::move(bytes));
+        m_creditBaseRead = true;
+    }
     if (ok && rebuild) {
         m_index.sourceTime = CTime(fileTime);
         FinishIndexRebuild(codes);
     }
     if (status) Status("");
     if (mode != ReadMode::completeRest) m_allLoaded = mode == ReadMode::all ? 1 : 0;
+    // What another PC's save dropped of the values this PC saved before.
+    if (mode != ReadMode::completeRest) m_creditNotes.Tell(path);
     return ok;
 }
 
@@ -151,12 +175,219 @@ BOOL CCreditDatabase::SaveCreditList() {
     return WriteCreditList();
 }
 
-BOOL CCreditDatabase::WriteCreditList() {
+void CCreditDatabase::ClearCredits() {
+    m_credits.DeleteAll();
+    m_retiredCredits.DeleteAll();
+    m_creditFile.Forget();
+    m_creditBaseRead = false;
+}
+
+void CCreditDatabase::ReleaseCreditList() { m_creditNotes.Release(CreditPath()); }
+
+namespace {
+
+// The records of a list file's bytes; throws where they cannot be read as the list.
+void ParseCredits(const std::vector<BYTE>& bytes, CRecList<CCredit>& into) {
+    CMemFile mem(bytes.data(), bytes.size());
+    CArchive ar(&mem, CArchive::load, kReadBuffer);
+    LoadList(ar, into, CCreditDatabase::kMaxCredits);
+}
+
+// What this PC changed since base, as ChangedHere tells it. A record the same as one of base under
+// its code (most of a large list) tells nothing: those pairs are left out first.
+std::vector<CSavedValue> CreditsChangedHere(const CRecList<CCredit>& now, const CRecList<CCredit>& base) {
+    std::map<std::pair<int, std::vector<BYTE>>, int> unpaired;
+    std::vector<std::vector<BYTE>> baseBytes;
+    for (INT_PTR i = 0; i < base.GetSize(); ++i) {
+        baseBytes.push_back(StoredBytes(*base[i]));
+        ++unpaired[{base[i]->code, baseBytes.back()}];
+    }
+    std::vector<CCredit*> nowLeft, baseLeft;
+    for (INT_PTR i = 0; i < now.GetSize(); ++i) {
+        auto same = unpaired.find({now[i]->code, StoredBytes(*now[i])});
+        if (same != unpaired.end() && same->second > 0)
+            --same->second;
+        else
+            nowLeft.push_back(now[i]);
+    }
+    for (INT_PTR i = 0; i < base.GetSize(); ++i) {
+        auto left = unpaired.find({base[i]->code, baseBytes[(size_t)i]});
+        if (left->second == 0) continue;
+        --left->second;
+        baseLeft.push_back(base[i]);
+    }
+    return ChangedHere(nowLeft, EntriesOf(baseLeft, MakerCreditIdentity()), MakerCreditIdentity());
+}
+
+}  // namespace
+
+bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<CRecordClash>& clashes,
+                                      std::vector<CString>& movedCodes) {
+    const CString path = CreditPath();
+    CRecList<CCredit> theirList, baseList;
+    try {
+        ParseCredits(now, theirList);
+    } catch (const CException& e) {
+        ReportDamaged(path, e);
+        TellListNotSaved(path);
+        return false;
+    }
+    if (m_creditBaseRead) {
+        try {
+            ParseCredits(m_creditFile.Bytes(), baseList);
+        } catch (const CException&) {
+            // A base read damaged was never written over: what came before the damage is the base.
+        }
+    }
+    // A creditor this PC added under a code another PC gave to another creditor meanwhile goes to a
+    // fresh code: a code names one creditor.
+    std::set<int> baseCodes, userCodes;
+    int top = 0;
+    for (const CRecList<CCredit>* l : {&baseList, &theirList, &m_credits})
+        for (INT_PTR i = 0; i < l->GetSize(); ++i) top = std::max(top, (*l)[i]->code);
+    for (INT_PTR i = 0; i < baseList.GetSize(); ++i) baseCodes.insert(baseList[i]->code);
+    std::map<int, const CCredit*> addedThere;
+    for (INT_PTR i = 0; i < theirList.GetSize(); ++i)
+        if (!baseCodes.count(theirList[i]->code)) addedThere.emplace(theirList[i]->code, theirList[i]);
+    bool usersRead = false;
+    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) {
+        CCredit& o = *m_credits[i];
+        auto there = addedThere.find(o.code);
+        if (baseCodes.count(o.code) || there == addedThere.end() || SameCreditor(o, *there->second)) continue;
+        if (!usersRead) {
+            CollectFileUserCodes(userCodes);
+            for (INT_PTR u = 0; u < m_users.GetSize(); ++u) userCodes.insert(m_users[u]->code);
+            usersRead = true;
+        }
+        int to = top + 1;
+        while (userCodes.count(to)) ++to;
+        top = to;
+        movedCodes.push_back(CString::Printf(
+            "債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", o.code,
+            CreditorName(o).GetString(), to));
+        o.code = to;
+    }
+    // A record the same in the base, here and there (most of a large list) stays as it is, this PC's
+    // record at the file's place: only the others go through the merge.
+    using Same = std::pair<int, std::vector<BYTE>>;
+    std::map<Same, int> inBase, inTheirs;
+    std::map<Same, std::vector<CCredit*>> mineOf;
+    std::vector<Same> baseSame, theirSame;
+    for (INT_PTR i = 0; i < baseList.GetSize(); ++i) {
+        baseSame.push_back({baseList[i]->code, StoredBytes(*baseList[i])});
+        ++inBase[baseSame.back()];
+    }
+    for (INT_PTR i = 0; i < theirList.GetSize(); ++i) {
+        theirSame.push_back({theirList[i]->code, StoredBytes(*theirList[i])});
+        ++inTheirs[theirSame.back()];
+    }
+    std::vector<CCredit*> mine;
+    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) {
+        Same same{m_credits[i]->code, StoredBytes(*m_credits[i])};
+        auto b = inBase.find(same);
+        auto t = inTheirs.find(same);
+        if (b != inBase.end() && t != inTheirs.end() && b->second > 0 && t->second > 0) {
+            --b->second;
+            --t->second;
+            mineOf[same].push_back(m_credits[i]);
+        } else {
+            mine.push_back(m_credits[i]);
+        }
+    }
+    std::vector<CCredit*> baseLeft, theirs;
+    std::map<Same, size_t> baseTaken;
+    for (INT_PTR i = 0; i < baseList.GetSize(); ++i) {
+        auto m = mineOf.find(baseSame[(size_t)i]);
+        if (m != mineOf.end() && baseTaken[m->first]++ < m->second.size()) continue;
+        baseLeft.push_back(baseList[i]);
+    }
+    // The file's records in order: one kept as it is stands for itself (null here), the others merge.
+    std::vector<CCredit*> fileOrder;
+    std::map<Same, size_t> theirTaken;
+    for (INT_PTR i = 0; i < theirList.GetSize(); ++i) {
+        auto m = mineOf.find(theirSame[(size_t)i]);
+        if (m != mineOf.end() && theirTaken[m->first] < m->second.size()) {
+            fileOrder.push_back(m->second[theirTaken[m->first]++]);
+            continue;
+        }
+        fileOrder.push_back(nullptr);
+        theirs.push_back(theirList[i]);
+    }
+    const CListIdentity<CCredit>& identity = MakerCreditIdentity();
+    std::vector<CCredit*> theirsLeft = theirs;
+    const std::vector<CCredit*> merged = MergeRecords(mine, theirsLeft, EntriesOf(baseLeft, identity), identity, clashes);
+    // The merged records take the file's places in the file's order (a record stands where the file's
+    // record of its code stood); what the file did not hold follows.
+    m_credits.RemoveAll();
+    size_t next = 0, at = 0;
+    for (CCredit* kept : fileOrder) {
+        if (kept) {
+            m_credits.Add(kept);
+            continue;
+        }
+        const CCredit* t = theirs[at++];
+        if (next < merged.size() && merged[next]->code == t->code) m_credits.Add(merged[next++]);
+    }
+    for (; next < merged.size(); ++next) m_credits.Add(merged[next]);
+    // Pointers held here stay valid until the next load.
+    for (CCredit* r : mine)
+        if (r) m_retiredCredits.Add(r);
+    for (CCredit* r : theirsLeft) delete r;
+    // The file's records kept as they are were not taken: this PC's stand for them.
+    for (size_t i = 0; i < fileOrder.size(); ++i)
+        if (fileOrder[i]) delete theirList[(INT_PTR)i];
+    theirList.RemoveAll();
+    baseList.DeleteAll();
+    return true;
+}
+
+BOOL CCreditDatabase::WriteCreditList(int tries) {
     if (m_creditDamaged) return FALSE;
+    const CString path = CreditPath();
     Status("債権者データベースを保存中...");
-    SaveResult r = ReplaceFile(CreditPath(), StoreList(m_credits));
+    // What this PC changed since its read, for the notes of values another PC's later save drops.
+    std::vector<CSavedValue> typed;
+    if (m_creditBaseRead && !m_replaceCredits) {
+        CRecList<CCredit> baseList;
+        try {
+            ParseCredits(m_creditFile.Bytes(), baseList);
+        } catch (const CException&) {
+        }
+        typed = CreditsChangedHere(m_credits, baseList);
+        baseList.DeleteAll();
+    }
+    std::vector<CRecordClash> clashes;
+    std::vector<CString> movedCodes;
+    std::vector<BYTE> written;
+    // Under the file's lock: what another PC saved since this PC read the list joins this PC's.
+    auto produce = [&](std::vector<BYTE>& out) {
+        if (!m_replaceCredits && FileTime(path) != 0) {
+            std::vector<BYTE> now;
+            if (!ReadWholeFile(path, now)) {
+                TellListNotSaved(path);
+                return false;
+            }
+            if (!(m_creditBaseRead && now == m_creditFile.Bytes()) && !MergeCreditFile(now, clashes, movedCodes))
+                return false;
+        }
+        out = StoreList(m_credits);
+        written = out;
+        return true;
+    };
+    SaveResult r = SaveResult::busy;
+    for (int t = 0; t < std::max(tries, 1); ++t) {
+        if (t > 0) SystemClock::Sleep(300);
+        r = ReplaceFile(path, produce, t + 1 >= tries ? kReportAll : kReportErrors);
+        if (r != SaveResult::busy) break;
+    }
     Status("");
+    TellRecordClashes(clashes);
+    for (const CString& m : movedCodes) AfxMessageBox(m, MB_ICONEXCLAMATION);
     if (r != SaveResult::ok) return FALSE;
+    m_replaceCredits = false;
+    m_creditFile.Keep(path, std::move(written));
+    m_creditBaseRead = true;
+    m_creditNotes.AfterSave(path, std::move(typed), clashes);
     AppServices().dirtyMask &= ~kDirtyCredit;
     return TRUE;
 }

@@ -45,9 +45,14 @@ public:
     BOOL LoadCreditList();
     BOOL LoadAllCredits();
     void ReadAllForExport();
-    void ClearCredits() { m_credits.DeleteAll(); }
+    void ClearCredits();
     BOOL SaveCreditList();
-    BOOL WriteCreditList();
+    // Writes the maker's list, merged with what other PCs saved since this PC read it (the import's
+    // list replaces the file as it is). Where another PC holds the file, tries again up to tries
+    // times, a short while apart; the last refusal is told.
+    BOOL WriteCreditList(int tries = 1);
+    // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
+    void ReleaseCreditList();
     // User list
     BOOL LoadUserCredits();
     // Empties the list and forgets the file it came from: a save then writes only what is read again.
@@ -297,6 +302,22 @@ private:
     std::optional<std::vector<BYTE>> m_importOver;
     // Records another PC removed while this one held them: pointers stay valid until the next load.
     CRecList<CCredit> m_retiredUsers;
+    // CREDIT.LST as last read whole or written here (the base of the merge at the next write), and
+    // whether it was read at all: a list never read joins the file's records.
+    masters::CFileStamp m_creditFile;
+    bool m_creditBaseRead = false;
+    // The next write replaces the file as it is (an import).
+    bool m_replaceCredits = false;
+    // The values this PC saved into CREDIT.LST, and what its saves dropped of other PCs'.
+    CListNotes m_creditNotes;
+    // Records a merge took out while this PC held them: pointers stay valid until the next load.
+    CRecList<CCredit> m_retiredCredits;
+    // Under CREDIT.LST's lock: this PC's list joined with the file's bytes as another PC left them;
+    // false when they cannot be read as the list (the file is not written over).
+    // A creditor this PC added under a code another PC gave meanwhile moves to a fresh code (told in
+    // movedCodes).
+    bool MergeCreditFile(const std::vector<BYTE>& now, std::vector<CRecordClash>& clashes,
+                         std::vector<CString>& movedCodes);
     // A list file that could not be read whole is never written over by a save.
     bool m_creditDamaged = false;
     bool m_userDamaged = false;

@@ -1,6 +1,7 @@
 #include "masters/CreditMerge.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <optional>
 #include <set>
@@ -104,6 +105,30 @@ std::vector<std::pair<const char*, CString>> ChangedFields(const CCredit& now, c
         if (now.*f.member != base.*f.member) out.emplace_back(f.label, now.*f.member);
     if (now.headOfficeId != base.headOfficeId) out.emplace_back("本店ID", IntToText(now.headOfficeId));
     return out;
+}
+
+const CListIdentity<CCredit>& MakerCreditIdentity() {
+    static const CListIdentity<CCredit> identity = [] {
+        CListIdentity<CCredit> id;
+        id.key = [](const CCredit& c) { return IntToText(c.code); };
+        id.name = CreditorName;
+        for (const auto& f : kCreditorTexts) {
+            CString CCredit::*member = f.member;
+            id.fields.push_back({f.label, [member](const CCredit& c) { return c.*member; },
+                                 [member](CCredit& c, const CString& v) { c.*member = v; }});
+        }
+        id.fields.push_back({"本店ID", [](const CCredit& c) { return IntToText(c.headOfficeId); },
+                             [](CCredit& c, const CString& v) {
+                                 int id = 0;
+                                 std::from_chars(v.GetString(), v.GetString() + v.GetLength(), id);
+                                 c.headOfficeId = id;
+                             }});
+        id.bytes = [](CCredit& c) { return StoredBytes(c); };
+        id.copy = [](CCredit& to, const CCredit& from) { to.CopyFrom(from); };
+        id.list = "債権者データベース";
+        return id;
+    }();
+    return identity;
 }
 
 }  // namespace masters

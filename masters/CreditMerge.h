@@ -8,6 +8,7 @@
 
 #include "core/String.h"
 #include "model/Credit.h"
+#include "model/ListMerge.h"
 #include "model/RecordList.h"
 
 namespace masters {
@@ -28,5 +29,8 @@ CString CreditorName(const CCredit& c);
 void ReadRecord(const std::vector<BYTE>& bytes, CCredit& into);
 // The fields of a record that differ from base: (label of the creditor form, value).
 std::vector<std::pair<const char*, CString>> ChangedFields(const CCredit& now, const CCredit& base);
+// The creditors of CREDIT.LST as the shared-list merge knows them: by code, with the fields of the
+// creditor form and the head office; the rest (the flags) merges as one.
+const CListIdentity<CCredit>& MakerCreditIdentity();
 
 }  // namespace masters

@@ -7,13 +7,20 @@
 
 #include "common/Csv.h"
 #include "common/TextConvert.h"
+#include "core/MessageBox.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HeadOfficeRepair.h"
 #include "masters/HontenDatabase.h"
+#include "model/AppServices.h"
 
 IMPLEMENT_DYNAMIC(CMeiboMember, CObject)
 
 const char kRosterFileName[] = "日本貸金業協会名簿.TXT";
+
+namespace {
+// How many times a pass tries to write CREDIT.LST while another PC holds it.
+constexpr int kCreditWriteTries = 10;
+}  // namespace
 
 namespace {
 
@@ -164,7 +171,12 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
     // The cases follow only lists that reached the disk: a claim moved to an id the saved list does
     // not hold would name another head office, or none, at the next start.
     if (savedOut) *savedOut = false;
-    if (!honten.SaveHonten()) return {};
+    if (!honten.SaveHonten()) {
+        AfxMessageBox("本店データベース（HONTEN.LST）を保存できなかったため、本店情報の自動付加は終わっていません。"
+                      "債権者データベース（CREDIT.LST）も変更していません。",
+                      MB_ICONEXCLAMATION);
+        return {};
+    }
     // A head office this pass numbered goes to a fresh id where another PC's pass gave the same id
     // meanwhile: its creditors and what follows it go there too, not to the other PC's.
     std::map<int, int> moved = numbered;
@@ -174,9 +186,20 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
         for (auto& [from, to] : moved)
             if (to == m.from) to = m.to;
     }
-    const bool saved = credits.WriteCreditList();
+    // Another PC holds CREDIT.LST only while it saves: the write waits for it a while, and merges
+    // with what that PC saved. Not written, the creditors stay this PC's to write (the next pass
+    // writes them first, as does the exit): left as the file has them, the next pass would drop the
+    // head offices just saved as used by no creditor.
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+    const bool saved = credits.WriteCreditList(kCreditWriteTries);
     if (savedOut) *savedOut = saved;
-    if (!saved || moved.empty()) return {};
+    // The head offices are on disk under their new ids: what names them follows them now.
+    if (!saved)
+        AfxMessageBox("本店データベース（HONTEN.LST）は保存しましたが、債権者データベース（CREDIT.LST）は保存できませんでした。"
+                      "債権者の本店情報の変更はこのPCに残してあり、もう一度本店情報の自動付加を行うときか、"
+                      "プログラムを終了するときに保存します。",
+                      MB_ICONEXCLAMATION);
+    if (moved.empty()) return {};
     // A claim's id that a user head office holds is shown as that one, not the main list's.
     std::map<int, int> follow;
     for (const auto& [from, to] : moved) {

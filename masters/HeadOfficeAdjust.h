@@ -44,7 +44,8 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
 // Writes both lists after a pass, then moves the claims of every case of the office from each head
 // office numbered anew to its new id (a claim whose id a user head office holds shows that one and
 // stays). Gives the debtors whose cases could not be changed (held by another PC); saved, when
-// given, tells whether both lists were written (the cases are not changed otherwise).
+// given, tells whether both lists were written. A list not written is named to the clerk; the
+// cases follow only a HONTEN.LST that was written.
 CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& moved,
                                      const EditCaseFn& editCase = nullptr, bool* saved = nullptr);
 

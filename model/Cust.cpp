@@ -600,6 +600,16 @@ bool CCaseReadErrors::Take(const CString& path, const CString& why, bool leftOut
     return true;
 }
 
+bool CCaseReadErrors::Met(const CString& path) {
+    const CCaseReadErrors* open = t_openReadErrors;
+    if (!open) return false;
+    for (const CString& named : open->m_named)
+        if (named == path) return true;
+    for (const Failure& met : open->m_met)
+        if (met.path == path) return true;
+    return false;
+}
+
 void CCaseReadErrors::Show() {
     if (m_outer || m_met.empty()) return;
     CString text = m_leftOut ? "次の債務者ファイルが読み込めないため、処理の対象から外しました。"

@@ -41,6 +41,8 @@ public:
     // Takes the read error of path into the open collector; false when none is open. leftOut: the
     // command went on without the case.
     static bool Take(const CString& path, const CString& why, bool leftOut);
+    // True when the open collector met path (it is named, or will be, as a file that cannot be read).
+    static bool Met(const CString& path);
 
 private:
     struct Failure {

@@ -2695,8 +2695,6 @@ TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
         bool start;      // the row is the start itself
         bool headsOnly;  // the command reads the heads of the cases, not the cases
         std::function<bool()> run;  // true when the other cases were worked on
-        // The command lists the cases it passed over by the names the list shows (a sound head's).
-        bool passesOverByName = false;
         // The program reads every case whole into the list (the option that ends the header-only mode).
         bool wholeCases = false;
         // The command talks to a server played by a python script.
@@ -2712,7 +2710,7 @@ TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
              m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
              return RowOf("安藤一郎") >= 0 && RowOf("千葉三郎") >= 0 && RowOf("坂本二郎") >= 0;
          },
-         false, true},
+         true},
         {"一括処理", false, false,
          [&] {
              bool opened = false;
@@ -2798,8 +2796,7 @@ TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
              Ui().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
              m_frame->SendMessage(WM_COMMAND, ID_UNIFY_READINGS);
              return Read("D5.CUS")->Yomi == "ドイゴロウ" && Read("A1.CUS")->Yomi == "アンドウイチロウ";
-         },
-         true},
+         }},
         {"債権者一覧のCSV出力", false, false,
          [&] {
              const std::string out = m_root + "/claims.csv";
@@ -2825,7 +2822,19 @@ TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
                  sentAll = sentAll || box.text == "5件のデータをWEBサーバーに送信しました。";
              return sentAll;
          },
-         false, false, true},
+         false, true},
+        {"担当者名の変更", false, false,
+         [&] {
+             // Each case it changes is held, and its file copied aside, first.
+             std::filesystem::remove(Native("D5.BAK"));
+             Ui().OnDialog(CChangeTantou::IDD, [](CDialogDriver& d) {
+                 d.SetText(CChangeTantou::IDC_OLD, "旧担当");
+                 d.SetText(CChangeTantou::IDC_NEW, "新担当");
+                 d.Click(IDOK);
+             });
+             m_frame->SendMessage(WM_COMMAND, ID_CHANGE_TANTOU);
+             return Exists("D5.BAK");
+         }},
     };
     for (const auto& copy : copies) {
         writeCopy(copy.bytes);
@@ -2846,9 +2855,8 @@ TEST_F(Shell, ACommandOverManyCasesNamesADamagedCopyOnceByItsFile) {
             CString texts;
             for (const auto& box : Ui().MessageBoxes()) {
                 if (box.text.Find(shown) >= 0) ++naming;
-                if (copy.inHead || !row.passesOverByName) {
-                    EXPECT_LT(box.text.Find("坂本二郎"), 0) << box.text;
-                }
+                // A case that cannot be read is named by its file only, never by the name its head gives.
+                EXPECT_LT(box.text.Find("坂本二郎"), 0) << box.text;
                 EXPECT_LT(box.text.Find("ゴミ名前"), 0) << box.text;
                 texts += "[" + box.text + "]";
             }

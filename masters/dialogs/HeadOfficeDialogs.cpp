@@ -677,10 +677,8 @@ void CAdjustHonten::OnOK() {
     bool saved = false;
     const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved, nullptr, &saved);
     if (!notChanged.IsEmpty()) AfxMessageBox(CasesNotChangedText(notChanged), MB_ICONWARNING);
-    // The list that could not be written was named with its cause: the pass is not done.
+    // The list that could not be written was named, with what was saved: the pass is not done.
     if (!saved) {
-        AfxMessageBox("債権者データベースまたは本店データベースを保存できなかったため、本店情報の自動付加は終わっていません。",
-                      MB_OK | MB_ICONEXCLAMATION);
         EndDialog(IDCANCEL);
         return;
     }

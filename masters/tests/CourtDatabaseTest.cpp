@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,8 @@ TEST_F(Courts, TheMakersUpdateKeepsTheCourtsTheOfficeAdded) {
         for (uint8_t b : {0x01, 0x10, 0, 0}) courts.push_back(b);
         WriteBytes(Other("COURT.LST"), AsString(courts));
         WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(1, "民事1部", ""), SubBytes(4096, "第1係", "06-1")})));
+        // Each case starts from a list no update has noted yet.
+        std::remove(Other("COURTSUB.LST.MAKER").c_str());
         SetFileTime(Other("COURT.LST"), 1700000000);
         SetFileTime(Other("COURTSUB.LST"), 1700000000);
         CCourtDatabase otherPc;
@@ -264,6 +268,35 @@ TEST_F(Courts, TheMakersUpdateKeepsTheCourtsTheOfficeAdded) {
         EXPECT_GT(reader.NewCourtId(), std::max(4097, registered));
         EXPECT_TRUE(Boxes().empty());
     }
+}
+
+// Two updates of the maker's departments: between them the office adds 破産係 to the maker's court 1
+// and 第1係 to its own court 4096, and the maker drops 民事2部 and adds 民事3部. The office's own
+// departments stay; the one the maker dropped goes.
+TEST_F(Courts, TheMakersUpdateKeepsTheDepartmentsTheOfficeAddedToTheMakersCourts) {
+    WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(1, "民事1部", ""), SubBytes(1, "民事2部", "")})));
+    SetFileTime(Other("COURTSUB.LST"), 1700000000);
+    ASSERT_TRUE(InstallMakerCourtSubs(Other("COURTSUB.LST").c_str(),
+                                      AsRecordBytes(List({SubBytes(1, "民事1部", ""), SubBytes(1, "民事2部", "")}))));
+    SetFileTime(Other("COURTSUB.LST"), 1700000010);
+    ASSERT_TRUE(db.LoadCourtSubs());
+    for (const auto& [court, name] : {std::pair{1, "破産係"}, std::pair{4096, "第1係"}}) {
+        auto* s = new CCourtSub;
+        s->courtId = court;
+        s->name = name;
+        db.Subs().Add(s);
+    }
+    ASSERT_TRUE(db.SaveCourtSubs());
+    SetFileTime(Other("COURTSUB.LST"), 1700000020);
+    ASSERT_TRUE(InstallMakerCourtSubs(Other("COURTSUB.LST").c_str(),
+                                      AsRecordBytes(List({SubBytes(1, "民事1部", ""), SubBytes(1, "民事3部", "")}))));
+    CCourtDatabase reader;
+    ASSERT_TRUE(reader.LoadCourtSubs());
+    std::set<std::string> subs;
+    for (INT_PTR i = 0; i < reader.Subs().GetSize(); ++i)
+        subs.insert(std::to_string(reader.Subs()[i]->courtId) + " " + reader.Subs()[i]->name.str());
+    EXPECT_EQ(subs, (std::set<std::string>{"1 民事1部", "1 民事3部", "1 破産係", "4096 第1係"}));
+    EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace

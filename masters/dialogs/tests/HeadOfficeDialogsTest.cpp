@@ -426,8 +426,11 @@ TEST_F(HeadOfficeDialogs, AutoFixWhoseCreditListCannotBeWrittenDoesNotSayItIsDon
     EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), credits);
     for (const auto& box : CUiDriver::Instance().MessageBoxes())
         EXPECT_EQ(box.text.Find("本店情報の自動付加が終わりました"), -1);
+    // Which list was saved and which was not, and when the creditors go out.
     EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
-              "債権者データベースまたは本店データベースを保存できなかったため、本店情報の自動付加は終わっていません。");
+              "本店データベース（HONTEN.LST）は保存しましたが、債権者データベース（CREDIT.LST）は保存できませんでした。"
+              "債権者の本店情報の変更はこのPCに残してあり、もう一度本店情報の自動付加を行うときか、"
+              "プログラムを終了するときに保存します。");
 }
 
 // A creditor list that cannot be read whole (damaged midway, or gone) gives no pass: the head

@@ -1,0 +1,320 @@
+// Two PCs over one OTHER folder write the maker's creditors (CREDIT.LST): whatever this PC's pass
+// writes, what the other PC saved between this PC's read and its write stays, field by field, both
+// PCs are told of what gave way, and a code never comes to name another creditor.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Collections.h"
+#include "core/File.h"
+#include "core/Time.h"
+#include "masters/CreditDatabase.h"
+#include "masters/HeadOfficeAdjust.h"
+#include "masters/HontenDatabase.h"
+#include "masters/tests/MastersTestSupport.h"
+#include "model/Credit.h"
+#include "model/MasterRecords.h"
+#include "model/AppServices.h"
+#include "model/Saikens.h"
+#include "model/Cust.h"
+
+namespace {
+
+Bytes MakerCreditHonten(int id, const std::string& name) {
+    return Bytes().u8(4).i32(id).text(name).text("東京").text("代表").text("").text("").u8(0);
+}
+
+std::vector<uint8_t> MakerCreditHontenFile(const std::vector<Bytes>& recs) {
+    Bytes b;
+    b.i32((int32_t)recs.size());
+    for (const Bytes& r : recs) b.raw(r);
+    return b.b;
+}
+
+CCredit* MakerCreditNamed(CCreditDatabase& pc, const char* official) {
+    for (INT_PTR i = 0; i < pc.Credits().GetSize(); ++i)
+        if (pc.Credits()[i]->officialName == official) return pc.Credits()[i];
+    return nullptr;
+}
+
+CreditRow MakerCreditRow(int code, const char* official, int headOffice) {
+    CreditRow r;
+    r.code = code;
+    r.shortName = official;
+    r.branch = "本店";
+    r.official = official;
+    r.headOffice = headOffice;
+    return r;
+}
+
+class SharedCreditList : public MastersTest {
+protected:
+    void SetUp() override {
+        MastersTest::SetUp();
+        CMessageBoxDriver::Instance().Reset();
+    }
+    // Start: CREDIT.LST 1 A社, 2 B社 (their head offices 1 and 2), 3 C社 whose head office is not
+    // resolved yet; HONTEN.LST 1 A社, 2 B社.
+    void WriteStart() {
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2),
+                                                                   MakerCreditRow(3, "C社", 65535)})));
+        WriteBytes(Other("HONTEN.LST"),
+                   AsString(MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "B社")})));
+        WriteBytes(Data("UHONTEN.LST"), AsString(MakerCreditHontenFile({})));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+        std::remove(Other("CREDIT.LST.CLASH").c_str());
+        SetFileTime(Other("CREDIT.LST"), 1700000000);
+        SetFileTime(Other("HONTEN.LST"), 1700000000);
+    }
+    // Both PCs read the lists as they start; this PC reads the head offices too.
+    void StartAndRead(CHontenDatabase& honten, CCreditDatabase& thisPc, CCreditDatabase& otherPc) {
+        CMessageBoxDriver::Instance().Reset();
+        WriteStart();
+        honten.EnsureLoaded();
+        ASSERT_TRUE(thisPc.LoadAllCredits());
+        ASSERT_TRUE(otherPc.LoadAllCredits());
+    }
+    // code -> "official phone fax headOffice" as the file holds them.
+    std::map<int, std::string> InFile() const {
+        CCreditDatabase reader;
+        reader.LoadAllCredits();
+        std::map<int, std::string> out;
+        for (INT_PTR i = 0; i < reader.Credits().GetSize(); ++i) {
+            const CCredit& c = *reader.Credits()[i];
+            out[c.code] = c.officialName.str() + " " + c.phone.str() + " " + c.fax.str() + " " +
+                          std::to_string(c.headOfficeId);
+        }
+        return out;
+    }
+    std::vector<int> CodesInFile() const {
+        CCreditDatabase reader;
+        reader.LoadAllCredits();
+        std::vector<int> out;
+        for (INT_PTR i = 0; i < reader.Credits().GetSize(); ++i) out.push_back(reader.Credits()[i]->code);
+        return out;
+    }
+    std::vector<CString> TheirBoxes() const {
+        std::vector<CString> out;
+        for (const CString& b : Boxes())
+            if (b.Find("他のPC") >= 0) out.push_back(b);
+        return out;
+    }
+};
+
+// This PC's writers of CREDIT.LST x the other PC's save between this PC's read and its write.
+TEST_F(SharedCreditList, EveryWriterOfTheMakersCreditorsMeetsTheOtherPcsSave) {
+    enum Writer { typed, adjust, roster };
+    const struct {
+        const char* name;
+        Writer kind;
+    } writers[] = {
+        {"a creditor's phone typed", typed},
+        {"本店の調整 gives C社 a head office", adjust},
+        {"債権者DBの本店情報を自動修正 drops C社 and adds 新社", roster},
+    };
+    const struct {
+        const char* name;
+        std::function<void(CCreditDatabase&)> run;
+    } others[] = {
+        {"nothing", [](CCreditDatabase&) {}},
+        {"changes B社's fax", [](CCreditDatabase& pc) { MakerCreditNamed(pc, "B社")->fax = "FAX"; }},
+        {"changes C社's phone", [](CCreditDatabase& pc) { MakerCreditNamed(pc, "C社")->phone = "他PC"; }},
+        {"changes A社's phone", [](CCreditDatabase& pc) { MakerCreditNamed(pc, "A社")->phone = "他PC電話"; }},
+        {"adds 他社 under code 4",
+         [](CCreditDatabase& pc) {
+             auto* c = new CCredit;
+             c->code = 4;
+             c->officialName = c->shortName = "他社";
+             c->branchName = "本店";
+             pc.Credits().Add(c);
+         }},
+    };
+    for (const auto& w : writers)
+        for (const auto& o : others) {
+            SCOPED_TRACE(std::string(w.name) + " / the other PC " + o.name);
+            CHontenDatabase honten;
+            CCreditDatabase thisPc, otherPc;
+            ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+            o.run(otherPc);
+            ASSERT_TRUE(otherPc.WriteCreditList());
+            SetFileTime(Other("CREDIT.LST"), 1700000010);
+
+            const std::string other = o.name;
+            if (w.kind == typed) {
+                MakerCreditNamed(thisPc, "A社")->phone = "03-1";
+                AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+                ASSERT_TRUE(thisPc.SaveCreditList());
+            } else if (w.kind == adjust) {
+                CHeadOfficeAdjustHooks hooks;
+                hooks.stillExists = [](const CString&) { return true; };
+                bool saved = false;
+                SaveAdjustedHeadOffices(honten, thisPc, AdjustHeadOffices(honten, thisPc, hooks), nullptr, &saved);
+                ASSERT_TRUE(saved);
+            } else {
+                CMeiboMemberArray members;
+                for (const char* n : {"A社", "B社", "新社"}) {
+                    auto* m = new CMeiboMember;
+                    m->companyName = n;
+                    members.Add(m);
+                }
+                ApplyRoster(honten, thisPc, members);
+                for (INT_PTR i = 0; i < members.GetSize(); ++i) delete members[i];
+                ASSERT_TRUE(honten.SaveHonten());
+                ASSERT_TRUE(thisPc.WriteCreditList());
+            }
+
+            // What either PC did is in the file; where both changed one field, this PC's value.
+            std::map<int, std::string> expected = {{1, "A社   1"}, {2, "B社   2"}, {3, "C社   65535"}};
+            if (other == "changes B社's fax") expected[2] = "B社  FAX 2";
+            if (other == "changes A社's phone") expected[1] = "A社 他PC電話  1";
+            if (w.kind == typed) expected[1] = "A社 03-1  1";
+            if (w.kind == adjust) expected[3] = "C社   3";
+            if (other == "changes C社's phone") expected[3] = w.kind == adjust ? "C社 他PC  3" : "C社 他PC  65535";
+            else if (w.kind == roster) expected.erase(3);
+            if (other == "adds 他社 under code 4") expected[4] = "他社   0";
+            if (w.kind == roster) expected[other == "adds 他社 under code 4" ? 5 : 4] = "新社   3";
+            EXPECT_EQ(InFile(), expected);
+            // The file's order stays, what it did not hold follows.
+            std::vector<int> order;
+            for (const auto& [code, text] : expected) order.push_back(code);
+            EXPECT_EQ(CodesInFile(), order);
+
+            // This PC is told of what gave way.
+            std::vector<CString> told;
+            if (w.kind == typed && other == "changes A社's phone")
+                told.push_back("A社 本店の電話番号は他のPCでも変更されていました。このPCで入力した「03-1」を保存し、他のPCの「他PC電話」は保存していません。");
+            if (w.kind == roster && other == "changes C社's phone")
+                told.push_back("C社 本店は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、他のPCの変更を残しました。");
+            if (w.kind == roster && other == "adds 他社 under code 4")
+                told.push_back("債権者コード4は他のPCで別の債権者に使われていたため、新社 本店の債権者コードを5に変更しました。");
+            EXPECT_EQ(TheirBoxes(), told);
+
+            // The other PC, whose value gave way, is told at its next read of the list.
+            CMessageBoxDriver::Instance().Reset();
+            otherPc.LoadAllCredits();
+            told.clear();
+            if (w.kind == typed && other == "changes A社's phone")
+                told.push_back("A社 本店の電話番号は他のPCでも変更されていました。他のPCで入力した「03-1」を保存し、このPCで入力した「他PC電話」は保存していません。");
+            EXPECT_EQ(TheirBoxes(), told);
+        }
+}
+
+// 本店の調整 writes HONTEN.LST, then finds CREDIT.LST held by the other PC, which is saving its own
+// change of B社. Where the other PC lets go while the pass waits, the pass's creditors are written
+// with the other PC's change; where it holds on, the clerk is told which list was saved and which
+// was not, and the next pass on this PC writes the creditors first.
+TEST_F(SharedCreditList, APassWhoseCreditorsAreHeldWaitsAndSaysWhatWasSaved) {
+    static const char kHalfSaved[] =
+        "本店データベース（HONTEN.LST）は保存しましたが、債権者データベース（CREDIT.LST）は保存できませんでした。"
+        "債権者の本店情報の変更はこのPCに残してあり、もう一度本店情報の自動付加を行うときか、"
+        "プログラムを終了するときに保存します。";
+    for (bool letsGo : {true, false}) {
+        SCOPED_TRACE(letsGo ? "the other PC lets go while the pass waits" : "the other PC holds on");
+        CHontenDatabase honten;
+        CCreditDatabase thisPc, otherPc;
+        ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+        MakerCreditNamed(otherPc, "B社")->fax = "FAX";
+        const std::string before = ReadBytes(Other("CREDIT.LST"));
+        auto hold = std::make_unique<CFile>();
+        ASSERT_TRUE(hold->Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+        int waits = 0;
+        SystemClock::SetSleepForTest([&](unsigned) {
+            if (++waits > 1 || !letsGo) return;
+            // The other PC's save ends: its change is in the file, and the file is free.
+            hold.reset();
+            EXPECT_TRUE(otherPc.WriteCreditList());
+        });
+        CHeadOfficeAdjustHooks hooks;
+        hooks.stillExists = [](const CString&) { return true; };
+        bool saved = true;
+        SaveAdjustedHeadOffices(honten, thisPc, AdjustHeadOffices(honten, thisPc, hooks), nullptr, &saved);
+        SystemClock::SetSleepForTest(nullptr);
+        hold.reset();
+        EXPECT_EQ(saved, letsGo);
+        // HONTEN.LST holds C社's head office either way.
+        CHontenDatabase reader;
+        reader.EnsureLoaded();
+        ASSERT_NE(reader.FindHonten(3), nullptr);
+        EXPECT_EQ(reader.FindHonten(3)->name, "C社");
+        if (letsGo) {
+            EXPECT_EQ(InFile(), (std::map<int, std::string>{{1, "A社   1"}, {2, "B社  FAX 2"}, {3, "C社   3"}}));
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), before);
+            ASSERT_FALSE(Boxes().empty());
+            EXPECT_EQ(Boxes().back(), kHalfSaved);
+            // The refusal is told once, at the last try.
+            EXPECT_EQ(Boxes().size(), 2u);
+            // The next pass on this PC, once the file is free, writes the creditors first (as 開始 does),
+            // and finds C社's head office in use.
+            ASSERT_TRUE(AppServices().dirtyMask & CCreditDatabase::kDirtyCredit);
+            CMessageBoxDriver::Instance().Reset();
+            ASSERT_TRUE(thisPc.SaveCreditList());
+            thisPc.ClearCredits();
+            ASSERT_TRUE(thisPc.LoadAllCredits());
+            saved = false;
+            SaveAdjustedHeadOffices(honten, thisPc, AdjustHeadOffices(honten, thisPc, hooks), nullptr, &saved);
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(Boxes().empty());
+            EXPECT_EQ(InFile(), (std::map<int, std::string>{{1, "A社   1"}, {2, "B社   2"}, {3, "C社   3"}}));
+        }
+    }
+}
+
+// The pass numbers 乙 (4001) anew as 2 and saves HONTEN.LST; CREDIT.LST stays held by the other PC.
+// The case naming 4001 follows the head office HONTEN.LST now holds at 2, as the creditors will when
+// this PC writes them: the next pass would find 乙 by name and number nothing anew.
+TEST_F(SharedCreditList, ACaseFollowsTheHeadOfficesSavedWhenTheCreditorsCouldNotBe) {
+    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "乙", 4001)})));
+    WriteBytes(Other("HONTEN.LST"),
+               AsString(MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(4001, "乙")})));
+    WriteBytes(Data("UHONTEN.LST"), AsString(MakerCreditHontenFile({})));
+    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+    const CString path = CString(dir.Path("DATA")) + "/A.CUS";
+    {
+        CCust c;
+        c.Name = "見本一郎";
+        c.filePath = path;
+        auto* claim = new CSaikens;
+        claim->claimId = 1;
+        claim->credit.code = 2;
+        claim->credit.officialName = "乙";
+        claim->credit.headOfficeId = 4001;
+        c.CreditList.Add(claim);
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    CCust entry;
+    ASSERT_TRUE(entry.LoadHeader(path));
+    AppServices().custList->Add(&entry);
+    DebtorAccess().readEveryFolder = [](const std::function<bool(int, int)>& step,
+                                        const std::function<bool(const CString&)>&) { return !step || step(1, 1); };
+    CHontenDatabase honten;
+    CCreditDatabase thisPc;
+    honten.EnsureLoaded();
+    ASSERT_TRUE(thisPc.LoadAllCredits());
+    const std::map<int, int> moved = AdjustHeadOffices(honten, thisPc, {});
+    EXPECT_EQ(moved, (std::map<int, int>{{4001, 2}}));
+    bool saved = true;
+    {
+        CFile hold;
+        ASSERT_TRUE(hold.Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+        SystemClock::SetSleepForTest([](unsigned) {});
+        SaveAdjustedHeadOffices(honten, thisPc, moved, nullptr, &saved);
+        SystemClock::SetSleepForTest(nullptr);
+    }
+    DebtorAccess().readEveryFolder = nullptr;
+    AppServices().custList->RemoveAll();
+    EXPECT_FALSE(saved);
+    std::unique_ptr<CCust> c = CCust::ReadWhole(path);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->CreditList[0]->credit.headOfficeId, 2);
+    // This PC writes the creditors later (the exit, or the next pass): 乙 names 2 there too.
+    ASSERT_TRUE(thisPc.SaveCreditList());
+    EXPECT_EQ(InFile().at(2), "乙   2");
+}
+
+}  // namespace
