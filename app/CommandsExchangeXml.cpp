@@ -138,7 +138,9 @@ void CVeltoView::WriteXmlExport() {
     } else {
         result = WriteXmlExportFile(path, cases, m_xml, nullptr);
     }
-    if (result.outcome == XmlExportResult::failed) AfxMessageBox("ファイル名の指定に誤りがあります", MB_OK);
+    // The earlier file stays either way.
+    if (result.outcome == XmlExportResult::failed)
+        AfxMessageBox(result.begun ? "データが書きこめません" : "ファイル名の指定に誤りがあります", MB_OK);
     if (result.outcome == XmlExportResult::stopped)
         AfxMessageBox(CString::Printf("XML出力を中止しました（%d件中%d件まで出力）。\n出力先のファイルは変更していません。",
                                       result.count, result.done),

@@ -1107,6 +1107,7 @@ XmlExportResult WriteXmlExportFile(const CString& path, const CCustPtrArray& cas
     constexpr size_t kXmlWriteChunk = 1 << 20;
     // A stop fails the replacement: its temporary file goes and the earlier file stays.
     const int error = ReplaceNativeFile(ToNativePath(path), [&](int fd) {
+        result.begun = true;
         w.text = XmlWriter::Declaration(w.uploadForm);
         w.indent = 0;
         w.openNames.clear();

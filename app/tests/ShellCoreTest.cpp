@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include <random>
 #include <set>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "app/AppCommands.h"
 #include "app/DataFolder.h"
@@ -2330,6 +2333,30 @@ TEST_F(Shell, BackupToAFolderRestoresSingleDebtors) {
     held.Close();
 }
 
+namespace {
+
+// The disk full for this process beyond a file size while it lives (no signal: the write fails).
+class ShellFullDisk {
+public:
+    explicit ShellFullDisk(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = m_saved;
+        limit.rlim_cur = std::min(bytes, m_saved.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ShellFullDisk() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    struct rlimit m_saved {};
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+}  // namespace
+
 // XML出力 writes every debtor outside the excluded folders into the typed file, well formed.
 TEST_F(Shell, XmlOutputWritesEveryDebtorIntoTheTypedFile) {
     WriteSample();
@@ -2355,6 +2382,19 @@ TEST_F(Shell, XmlOutputWritesEveryDebtorIntoTheTypedFile) {
     });
     m_frame->SendMessage(WM_COMMAND, 32907);
     EXPECT_EQ(Ui().LastMessageBoxText(), "ファイル名の指定に誤りがあります");
+
+    // A disk that fills while the file is written: said so, not taken for a bad name, and the
+    // earlier file stays as it was.
+    Ui().OnDialog(161, [&](CDialogDriver& d) {
+        d.SetText(1084, out.c_str());
+        d.Click(IDOK);
+    });
+    {
+        ShellFullDisk full(10);
+        m_frame->SendMessage(WM_COMMAND, 32907);
+    }
+    EXPECT_EQ(Ui().LastMessageBoxText(), "データが書きこめません");
+    EXPECT_EQ(ShellExchangeRead(out), xml);
 }
 
 // WEBサーバーに送信 posts one debtor at a time until the service answers with a text or fails.

@@ -347,8 +347,9 @@ TEST(DebtorXml, TheExportFileIsReplacedWholeAndAStopLeavesTheEarlierOne) {
     }
 
     // A folder that does not exist: reported, nothing written.
-    EXPECT_EQ(WriteXmlExportFile((dir / "missing/out.xml").c_str(), two, w, nullptr, DebtorXmlTestCourt).outcome,
-              XmlExportResult::failed);
+    const XmlExportResult missing = WriteXmlExportFile((dir / "missing/out.xml").c_str(), two, w, nullptr, DebtorXmlTestCourt);
+    EXPECT_EQ(missing.outcome, XmlExportResult::failed);
+    EXPECT_FALSE(missing.begun);
 }
 
 namespace {
@@ -420,6 +421,8 @@ TEST(DebtorXml, AnExportEndedPartWayLeavesTheEarlierFile) {
                 result = WriteXmlExportFile(path.c_str(), three, w, &stop, DebtorXmlTestCourt);
             }
             EXPECT_EQ(result.outcome, c.outcome) << c.what << (upload ? " (upload form)" : "");
+            // A disk full is a failure to write, not a bad name.
+            EXPECT_TRUE(result.begun) << c.what;
             if (c.outcome == XmlExportResult::stopped) {
                 EXPECT_EQ(result.done, c.stopAfter) << c.what;
             }
