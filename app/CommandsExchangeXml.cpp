@@ -186,6 +186,8 @@ void CVeltoView::OnSendToWebServer() {
             if (!progress.Step(i + 1)) break;
             continue;
         }
+        // Each document from a writer as new: an earlier export or upload may have thrown inside one.
+        m_xml.Reset();
         m_xml.text = XmlWriter::Declaration(true);
         m_xml.OpenElement("velto");
         WriteCustXml(*c, nullptr);
@@ -200,7 +202,7 @@ void CVeltoView::OnSendToWebServer() {
         }
         ++sent;
     }
-    m_xml.text.clear();
+    m_xml.Reset();
     m_xml.uploadForm = form;
     // How far it got; a failure has said why already.
     if (progress.Cancelled())
