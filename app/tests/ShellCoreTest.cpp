@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +13,6 @@
 #include <random>
 #include <set>
 #include <string>
-
-#include <sys/resource.h>
 
 #include "app/AppCommands.h"
 #include "app/DataFolder.h"
@@ -35,6 +32,7 @@
 #include "app/search/SearchCust.h"
 #include "printing/dialogs/Atena.h"
 #include "app/tests/AppFixture.h"
+#include "testing/FullDisk.h"
 #include "controls/WindowPlacement.h"
 #include "app/options/OptionsApply.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
@@ -2333,30 +2331,6 @@ TEST_F(Shell, BackupToAFolderRestoresSingleDebtors) {
     held.Close();
 }
 
-namespace {
-
-// The disk full for this process beyond a file size while it lives (no signal: the write fails).
-class ShellFullDisk {
-public:
-    explicit ShellFullDisk(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = m_saved;
-        limit.rlim_cur = std::min(bytes, m_saved.rlim_max);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~ShellFullDisk() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    struct rlimit m_saved {};
-    void (*m_handler)(int) = SIG_DFL;
-};
-
-}  // namespace
-
 // XML出力 writes every debtor outside the excluded folders into the typed file, well formed.
 TEST_F(Shell, XmlOutputWritesEveryDebtorIntoTheTypedFile) {
     WriteSample();
@@ -2390,7 +2364,7 @@ TEST_F(Shell, XmlOutputWritesEveryDebtorIntoTheTypedFile) {
         d.Click(IDOK);
     });
     {
-        ShellFullDisk full(10);
+        testing_support::FullDisk full(10);
         m_frame->SendMessage(WM_COMMAND, 32907);
     }
     EXPECT_EQ(Ui().LastMessageBoxText(), "データが書きこめません");
