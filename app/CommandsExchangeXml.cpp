@@ -138,7 +138,9 @@ void CVeltoView::WriteXmlExport() {
     } else {
         result = WriteXmlExportFile(path, cases, m_xml, nullptr);
     }
-    if (result.outcome == XmlExportResult::failed) AfxMessageBox("ファイル名の指定に誤りがあります", MB_OK);
+    // The earlier file stays either way.
+    if (result.outcome == XmlExportResult::failed)
+        AfxMessageBox(result.begun ? "データが書きこめません" : "ファイル名の指定に誤りがあります", MB_OK);
     if (result.outcome == XmlExportResult::stopped)
         AfxMessageBox(CString::Printf("XML出力を中止しました（%d件中%d件まで出力）。\n出力先のファイルは変更していません。",
                                       result.count, result.done),
@@ -184,6 +186,8 @@ void CVeltoView::OnSendToWebServer() {
             if (!progress.Step(i + 1)) break;
             continue;
         }
+        // Each document from a writer as new: an earlier export or upload may have thrown inside one.
+        m_xml.Reset();
         m_xml.text = XmlWriter::Declaration(true);
         m_xml.OpenElement("velto");
         WriteCustXml(*c, nullptr);
@@ -198,7 +202,7 @@ void CVeltoView::OnSendToWebServer() {
         }
         ++sent;
     }
-    m_xml.text.clear();
+    m_xml.Reset();
     m_xml.uploadForm = form;
     // How far it got; a failure has said why already.
     if (progress.Cancelled())

@@ -1107,10 +1107,9 @@ XmlExportResult WriteXmlExportFile(const CString& path, const CCustPtrArray& cas
     constexpr size_t kXmlWriteChunk = 1 << 20;
     // A stop fails the replacement: its temporary file goes and the earlier file stays.
     const int error = ReplaceNativeFile(ToNativePath(path), [&](int fd) {
+        result.begun = true;
+        w.Reset();
         w.text = XmlWriter::Declaration(w.uploadForm);
-        w.indent = 0;
-        w.openNames.clear();
-        w.openIndents.clear();
         w.OpenElement("velto");
         result.done = 0;
         for (int i = 0; i < result.count; ++i) {
@@ -1133,10 +1132,7 @@ XmlExportResult WriteXmlExportFile(const CString& path, const CCustPtrArray& cas
         w.CloseElement("velto");
         return flush(fd);
     });
-    w.text.clear();
-    w.indent = 0;
-    w.openNames.clear();
-    w.openIndents.clear();
+    w.Reset();
     result.outcome = error == 0 ? XmlExportResult::written
                      : error == ECANCELED ? XmlExportResult::stopped
                                           : XmlExportResult::failed;

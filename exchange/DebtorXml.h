@@ -112,6 +112,7 @@ struct XmlExportResult {
     Outcome outcome = failed;
     int done = 0;   // debtors written before the end or the stop
     int count = 0;  // debtors to write
+    bool begun = false;  // the new file was made: a failure after it is one of writing, not of the name
     explicit operator bool() const { return outcome == written; }
 };
 

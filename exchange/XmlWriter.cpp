@@ -167,6 +167,14 @@ void XmlWriter::TextElement(const char* name, std::string_view value) {
     EndTag(name);
 }
 
+void XmlWriter::Reset() {
+    text.clear();
+    indent = 0;
+    openNames.clear();
+    openIndents.clear();
+    m_escaped.clear();
+}
+
 void XmlWriter::OpenElement(const char* name) {
     Tag("<", name, ">\r\n");
     openNames.emplace_back(name);

@@ -19,6 +19,9 @@ public:
 
     // The declaration line a document starts with, CR LF included.
     static const char* Declaration(bool upload);
+    // Empty, no element open, as new (the form kept): a writer a throw left inside a document
+    // must not carry its indentation or open elements into the next one.
+    void Reset();
 
     void OpenElement(const char* name);
     // The opening tag with the attribute ID='idText' (the caller formats the value).

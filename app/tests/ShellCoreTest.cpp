@@ -32,6 +32,7 @@
 #include "app/search/SearchCust.h"
 #include "printing/dialogs/Atena.h"
 #include "app/tests/AppFixture.h"
+#include "testing/FullDisk.h"
 #include "controls/WindowPlacement.h"
 #include "app/options/OptionsApply.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
@@ -2355,6 +2356,46 @@ TEST_F(Shell, XmlOutputWritesEveryDebtorIntoTheTypedFile) {
     });
     m_frame->SendMessage(WM_COMMAND, 32907);
     EXPECT_EQ(Ui().LastMessageBoxText(), "ファイル名の指定に誤りがあります");
+
+    // A disk that fills while the file is written: said so, not taken for a bad name, and the
+    // earlier file stays as it was.
+    Ui().OnDialog(161, [&](CDialogDriver& d) {
+        d.SetText(1084, out.c_str());
+        d.Click(IDOK);
+    });
+    {
+        testing_support::FullDisk full(10);
+        m_frame->SendMessage(WM_COMMAND, 32907);
+    }
+    EXPECT_EQ(Ui().LastMessageBoxText(), "データが書きこめません");
+    EXPECT_EQ(ShellExchangeRead(out), xml);
+}
+
+// An export or upload that threw part-way leaves the view's writer inside a document: the next
+// upload still posts whole documents, each from its declaration.
+TEST_F(Shell, AnUploadAfterOneCutShortPostsWholeDocuments) {
+    if (!RunQuietly(PythonCommand() + " -c 'import email, http.server'")) GTEST_SKIP() << "python3 is not installed";
+    WriteSample();
+    Start();
+    const std::string script = std::string(std::getenv("VELTO_SOURCE_DIR") ? std::getenv("VELTO_SOURCE_DIR") : "../..") +
+                               "/exchange/tests/peers/upload_peer.py";
+    m_view->m_xml.text = "<velto>\r\n  <Cust ID='1'>\r\n";
+    m_view->m_xml.OpenElement("velto");
+    m_view->m_xml.OpenElementWithId("Cust", "1");
+    m_view->m_xml.OpenElement("Bill");
+    Peer peer(script, {"--report", m_root + "/report", "--count", "4", "--reply", "", "--reply", "NG"});
+    ASSERT_NE(peer.Port(), 0u);
+    CSettingsStore::Instance().WriteProfileString("env", "UploadUrl",
+                                                  CString::Printf("http://127.0.0.1:%u/parsexml.php", peer.Port()));
+    m_frame->SendMessage(WM_COMMAND, 32897);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "NG");
+    for (const char* sent : {"/report.0", "/report.1"}) {
+        const std::string doc = ShellExchangeRead(m_root + sent);
+        EXPECT_EQ(doc.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<velto>\r\n  <Cust ID='", 0), 0u) << sent;
+        const std::string end = "  </Cust>\r\n</velto>\r\n";
+        EXPECT_TRUE(doc.size() > end.size() && doc.compare(doc.size() - end.size(), end.size(), end) == 0) << sent;
+    }
+    CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1/parsexml.php");
 }
 
 // WEBサーバーに送信 posts one debtor at a time until the service answers with a text or fails.

@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -24,6 +23,7 @@
 #include "model/SaiHome.h"
 #include "model/SeisanItem.h"
 #include "model/tests/CustTestUtil.h"
+#include "testing/FullDisk.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -347,33 +347,10 @@ TEST(DebtorXml, TheExportFileIsReplacedWholeAndAStopLeavesTheEarlierOne) {
     }
 
     // A folder that does not exist: reported, nothing written.
-    EXPECT_EQ(WriteXmlExportFile((dir / "missing/out.xml").c_str(), two, w, nullptr, DebtorXmlTestCourt).outcome,
-              XmlExportResult::failed);
+    const XmlExportResult missing = WriteXmlExportFile((dir / "missing/out.xml").c_str(), two, w, nullptr, DebtorXmlTestCourt);
+    EXPECT_EQ(missing.outcome, XmlExportResult::failed);
+    EXPECT_FALSE(missing.begun);
 }
-
-namespace {
-
-// The disk full for this process beyond a file size, as long as it lives (no signal, the write fails).
-class DebtorXmlFileSizeLimit {
-public:
-    explicit DebtorXmlFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = m_saved;
-        limit.rlim_cur = std::min(bytes, m_saved.rlim_max);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~DebtorXmlFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    struct rlimit m_saved {};
-    void (*m_handler)(int) = SIG_DFL;
-};
-
-}  // namespace
 
 // The export goes to its file in large pieces: one that ends part-way (the disk full before anything
 // is written or once megabytes are, or stopped after some debtors) leaves the earlier file as it was
@@ -415,11 +392,13 @@ TEST(DebtorXml, AnExportEndedPartWayLeavesTheEarlierFile) {
             XmlWriter w(upload);
             XmlExportResult result;
             {
-                std::unique_ptr<DebtorXmlFileSizeLimit> full;
-                if (c.limit) full = std::make_unique<DebtorXmlFileSizeLimit>(c.limit);
+                std::unique_ptr<testing_support::FullDisk> full;
+                if (c.limit) full = std::make_unique<testing_support::FullDisk>(c.limit);
                 result = WriteXmlExportFile(path.c_str(), three, w, &stop, DebtorXmlTestCourt);
             }
             EXPECT_EQ(result.outcome, c.outcome) << c.what << (upload ? " (upload form)" : "");
+            // A disk full is a failure to write, not a bad name.
+            EXPECT_TRUE(result.begun) << c.what;
             if (c.outcome == XmlExportResult::stopped) {
                 EXPECT_EQ(result.done, c.stopAfter) << c.what;
             }

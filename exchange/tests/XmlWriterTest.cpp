@@ -49,6 +49,30 @@ TEST(XmlWriter, WritesNestedElementsWithTheirIndentation) {
     EXPECT_EQ(std::string(XmlWriter::Declaration(true)).size(), 40u);
 }
 
+// A writer left part-way through a document (its writer threw) starts the next one afresh once reset,
+// in its own form.
+TEST(XmlWriter, AResetWriterStartsAFreshDocument) {
+    for (const bool upload : {false, true}) {
+        XmlWriter fresh(upload), used(upload);
+        for (XmlWriter* w : {&fresh, &used}) {
+            if (w == &used) {
+                used.text = "part of an earlier document";
+                used.OpenElement("velto");
+                used.OpenElementWithId("Cust", "1");
+                used.Reset();
+            }
+            w->text = XmlWriter::Declaration(upload);
+            w->OpenElement("velto");
+            w->WriteText("Name", "甲");
+            w->CloseElement("velto");
+        }
+        EXPECT_EQ(used.text, fresh.text) << upload;
+        EXPECT_EQ(used.uploadForm, upload);
+        EXPECT_TRUE(used.openNames.empty());
+        EXPECT_THROW(used.CloseElement("velto"), CInvalidArgException);
+    }
+}
+
 TEST(XmlWriter, EscapesValuesByEachFormsRules) {
     struct Case { const char* what; CString value; std::string normal, upload; } cases[] = {
         {"markup", "< &'", "&lt; &amp;&apos;", "&lt;#x20&amp;\\&apos;"},

@@ -134,11 +134,6 @@ bool Contains(const std::vector<CString>& list, const CString& v) {
     return false;
 }
 
-bool IsReceiptLine(const CDaifuku& line, const CObvention& r) {
-    return line.Kind == CDaifuku::kDeposit && line.Date.IsEqual(r.Date) && line.Val == r.Val &&
-           line.kindText == "返済原資";
-}
-
 struct CInstalmentMatch {
     const CHensaiPlan* plan;
     int claimId;
@@ -850,7 +845,7 @@ int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const C
             line->Comment = note.IsEmpty() ? CString("預り金") : note;
         else
             line->Comment.Format("%s(%s)", (const char*)text, (const char*)vouchers);
-        line->kindText = "返済原資";
+        line->kindText = kReceiptLineKind;
         line->Aite = "債務者";
         line->Account = method;
         d.ledger.Add(line);
@@ -877,39 +872,69 @@ int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const C
     return 1;
 }
 
+namespace {
+
+// The ledger lines of the receipts of one date and amount, receipt by receipt (-1 where none is
+// left). Receipts and their lines are appended in the same order, so the k-th receipt owns the k-th
+// line. A line of this version names its kind; a ledger written before lines had kinds (an older
+// file) names none: as many deposits without a kind as the receipts lack lines stand in, in ledger
+// order among the others. A plain deposit without a kind is never taken while every receipt has its line.
+std::vector<INT_PTR> ReceiptLinesOfDay(const CDemand& d, const CDate& date, int amount) {
+    std::vector<INT_PTR> kinded, kindless;
+    for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i) {
+        const CDaifuku* l = d.ledger[i];
+        if (!l || l->Kind != CDaifuku::kDeposit || !l->Date.IsEqual(date) || l->Val != amount) continue;
+        if (l->kindText == kReceiptLineKind) kinded.push_back(i);
+        else if (l->kindText.IsEmpty()) kindless.push_back(i);
+    }
+    size_t receipts = 0;
+    for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i)
+        if (const CObvention* r = d.receipts[i]; r && r->Date.IsEqual(date) && r->Val == amount) ++receipts;
+    std::vector<INT_PTR> lines = kinded;
+    const size_t lacking = receipts > kinded.size() ? receipts - kinded.size() : 0;
+    lines.insert(lines.end(), kindless.begin(), kindless.begin() + (ptrdiff_t)std::min(lacking, kindless.size()));
+    std::sort(lines.begin(), lines.end());
+    lines.resize(receipts, -1);
+    return lines;
+}
+
+// The rank of a receipt among the receipts of its date and amount.
+size_t ReceiptRank(const CDemand& d, const CObvention& receipt) {
+    size_t rank = 0;
+    for (INT_PTR i = 0; i < d.receipts.GetSize() && d.receipts[i] != &receipt; ++i)
+        if (const CObvention* r = d.receipts[i]; r && r->Date.IsEqual(receipt.Date) && r->Val == receipt.Val) ++rank;
+    return rank;
+}
+
+}  // namespace
+
+const char* const kReceiptLineKind = "返済原資";
+
+bool IsOtherItemThanReceipt(const CString& kind, const CString& corrected) {
+    // A line of an older file names no kind: naming the receipt's kind names what it was.
+    return corrected != kind && !(kind.IsEmpty() && corrected == kReceiptLineKind);
+}
+
 INT_PTR FindReceiptLedgerLine(const CCust& cust, const CObvention& receipt) {
     const CDemand& d = cust.Demand;
-    // Receipts and their lines are appended in the same order, so the k-th receipt of a date and
-    // amount owns the k-th line of that date and amount.
-    int rank = 0;
-    for (INT_PTR i = 0; i < d.receipts.GetSize() && d.receipts[i] != &receipt; ++i) {
-        const CObvention* r = d.receipts[i];
-        if (r && r->Date.IsEqual(receipt.Date) && r->Val == receipt.Val) ++rank;
-    }
-    const int ownRank = rank;
-    for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i) {
-        const CDaifuku* l = d.ledger[i];
-        if (l && IsReceiptLine(*l, receipt) && rank-- == 0) return i;
-    }
-    // A ledger written before lines had kinds (an older file) names none: its receipts' lines are
-    // the deposits of their date and amount without a kind, in the same order.
-    rank = ownRank;
-    for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i) {
-        const CDaifuku* l = d.ledger[i];
-        if (l && l->Kind == CDaifuku::kDeposit && l->kindText.IsEmpty() && l->Date.IsEqual(receipt.Date) &&
-            l->Val == receipt.Val && rank-- == 0)
-            return i;
-    }
-    return -1;
+    const std::vector<INT_PTR> lines = ReceiptLinesOfDay(d, receipt.Date, receipt.Val);
+    const size_t rank = ReceiptRank(d, receipt);
+    return rank < lines.size() ? lines[rank] : -1;
 }
 
 INT_PTR FindReceiptOfLedgerLine(const CCust& cust, INT_PTR ledgerIndex) {
     const CDemand& d = cust.Demand;
     if (ledgerIndex < 0 || ledgerIndex >= d.ledger.GetSize() || !d.ledger[ledgerIndex]) return -1;
-    for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i) {
-        const CObvention* r = d.receipts[i];
-        if (r && IsReceiptLine(*d.ledger[ledgerIndex], *r) && FindReceiptLedgerLine(cust, *r) == ledgerIndex) return i;
-    }
+    const CDaifuku& line = *d.ledger[ledgerIndex];
+    if (line.Kind != CDaifuku::kDeposit) return -1;
+    const std::vector<INT_PTR> lines = ReceiptLinesOfDay(d, line.Date, line.Val);
+    const auto at = std::find(lines.begin(), lines.end(), ledgerIndex);
+    if (at == lines.end()) return -1;
+    // The receipt of that rank among those of the line's date and amount.
+    size_t rank = (size_t)(at - lines.begin());
+    for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i)
+        if (const CObvention* r = d.receipts[i]; r && r->Date.IsEqual(line.Date) && r->Val == line.Val && rank-- == 0)
+            return i;
     return -1;
 }
 

@@ -152,8 +152,15 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill);
 // The index of the cash-ledger line a receipt wrote (in an older ledger, a deposit of its date and
 // amount without a kind), -1 when none is left.
 INT_PTR FindReceiptLedgerLine(const CCust& cust, const CObvention& receipt);
-// The receipt whose ledger line stands at ledgerIndex, -1 when the line is not a receipt's.
+// The receipt whose ledger line stands at ledgerIndex, -1 when the line is not a receipt's: the same
+// pairing as FindReceiptLedgerLine, read the other way.
 INT_PTR FindReceiptOfLedgerLine(const CCust& cust, INT_PTR ledgerIndex);
+// The kind a receipt's ledger line names ("返済原資").
+extern const char* const kReceiptLineKind;
+// Whether a receipt's line whose kind is kind, corrected to corrected, names another item (its
+// receipt is then taken back). A line of an older file names none: given the receipt's kind, it
+// stays the receipt's.
+bool IsOtherItemThanReceipt(const CString& kind, const CString& corrected);
 
 // Ledger lines, inserted after the lines of their date. A deposit raises the money held.
 // False (nothing changed) when the money held would leave the int range.

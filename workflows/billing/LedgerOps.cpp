@@ -141,7 +141,7 @@ CString SentMonthsUndoneByCorrection(const CCust& cust, INT_PTR index, const CDa
     if (!line || line->Kind != CDaifuku::kDeposit) return CString();
     const INT_PTR receipt = FindReceiptOfLedgerLine(cust, index);
     if (receipt < 0) return CString();
-    if (v.kindText != line->kindText) return SentMonthsUndoneByReceipt(cust, receipt, 0, true);
+    if (IsOtherItemThanReceipt(line->kindText, v.kindText)) return SentMonthsUndoneByReceipt(cust, receipt, 0, true);
     return v.Val != line->Val ? SentMonthsUndoneByReceipt(cust, receipt, v.Val, false) : CString();
 }
 
@@ -155,7 +155,7 @@ bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& v, bool warnS
         INT_PTR receipt = FindReceiptOfLedgerLine(cust, index);
         // Corrected to another item, the line is no longer the receipt's: the receipt is taken back
         // and its money stays held with the line.
-        if (receipt >= 0 && v.kindText != line->kindText) {
+        if (receipt >= 0 && IsOtherItemThanReceipt(line->kindText, v.kindText)) {
             if (!CancelReceiptKeepingLine(cust, receipt, warnSent)) return false;
             receipt = -1;
         }

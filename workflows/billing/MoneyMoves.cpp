@@ -121,7 +121,7 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
     };
     auto byMonthAndAmount = [&](const CDaifuku& l, size_t i) {
         const CSendPlan& r = *sent[i];
-        return r.claimId != 0 && l.Val == r.Val && l.kindText == "返済" &&
+        return r.claimId != 0 && l.Val == r.Val && (l.kindText == "返済" || l.kindText.IsEmpty()) &&
                EndsWithText(l.Comment, MonthTail(r.planMonth.year, r.planMonth.month));
     };
     // Another line a remittance could take by its month and amount or by its text.

@@ -255,7 +255,7 @@ void CMenuDemandHistory::OnCorrect() {
             // Corrected to another item, the line is no longer a receipt's: the receipt is taken back
             // (its money stays held with the line), and all that does is said first.
             if (const INT_PTR receipt = FindReceiptOfLedgerLine(*m_pCust, index);
-                receipt >= 0 && values.kindText != line.kindText) {
+                receipt >= 0 && IsOtherItemThanReceipt(line.kindText, values.kindText)) {
                 const CString q = TakeBackQuestion(*m_pCust, receipt, true, values.Val);
                 if (q.IsEmpty()) {
                     AfxMessageBox(kTakeBackRefused, MB_OK | MB_ICONEXCLAMATION);
