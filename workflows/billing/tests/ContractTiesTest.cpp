@@ -356,3 +356,28 @@ TEST_P(ContractRefusal, RefusesNamingTheMonthAndLeavesTheCase) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, ContractRefusal, ::testing::ValuesIn(kRefusedReties),
                          [](const auto& info) { return "Step" + std::to_string(info.index); });
+
+// The clerk's way out of the refusal above: 返済計画案 redrawn to run over the months invoiced again,
+// the plans are built and every invoiced line reaches its contract.
+TEST_F(ContractTies, RefusedPlansAreBuiltOnceTheSettlementsRunOverTheInvoicedMonths) {
+    Contract(5, 440, 15000, 10);
+    Invoice();
+    RedrawBothToNovember();
+    ClearCreditorPlans(cust);
+    CString refusal;
+    ASSERT_EQ(BuildBillingPattern(cust, true, &refusal), 0);
+    ASSERT_FALSE(refusal.IsEmpty());
+    for (int id : {3, 5}) {
+        CHensaiPlan* s = SettlementOf(id);
+        s->monthAmounts.Add(15000);
+        s->monthFlags.Add(0);
+        ++s->times;
+        s->amount += 15000;
+    }
+    refusal.Empty();
+    EXPECT_GT(BuildBillingPattern(cust, true, &refusal), 0);
+    EXPECT_TRUE(refusal.IsEmpty()) << refusal.GetString();
+    Check("built");
+    EXPECT_EQ(Close(), "");
+    EXPECT_EQ(ByContract(), "");
+}

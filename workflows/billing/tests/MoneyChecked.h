@@ -75,6 +75,14 @@ inline void TraceMoney(const CCust& cust, const char* step) {
             std::fprintf(stderr, " %d/%d", p.monthAmounts[k], k < p.monthFlags.GetSize() ? p.monthFlags[k] : -1);
         std::fprintf(stderr, "\n");
     }
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+        const CHensaiPlan& p = *cust.PlanList[i];
+        std::fprintf(stderr, "   settlement %d from %d-%02d%s%s, down %d:", p.claimId, p.startYear, p.startMonth,
+                     p.remittedByOffice ? "" : " not remitted", p.state == CHensaiPlan::stateNotNeeded ? " not needed" : "",
+                     p.downPayment);
+        for (INT_PTR k = 0; k < p.monthAmounts.GetSize(); ++k) std::fprintf(stderr, " %d", p.monthAmounts[k]);
+        std::fprintf(stderr, "\n");
+    }
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
         const CSendPlan& r = *d.remittances[i];
         std::fprintf(stderr, "   remittance %d %d-%02d %d+%d%s\n", r.claimId, r.planMonth.year, r.planMonth.month, r.Val,

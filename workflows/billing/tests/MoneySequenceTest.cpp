@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <numeric>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -169,6 +171,12 @@ protected:
             // As the billing page builds them: plans that cannot tie every invoiced line are not built.
             CString refused;
             BuildBillingPattern(cust, true, &refused);
+            // Told to check the settlement plans, the clerk redraws each to run over the months its
+            // invoices billed, and the page builds them.
+            if (!refused.IsEmpty()) {
+                CoverBilledMonths();
+                BuildBillingPattern(cust, true, &refused);
+            }
         }
         for (int round = 0; round < 20; ++round) {
             LONGLONG due = -1;
@@ -380,6 +388,7 @@ protected:
         }
         case 18:  // 返済計画案に従って請求 off (請求予定をクリア) and on again, now or (by hand) at a later step
             if (!plansCleared_) {
+                NoteBilledMonths();
                 ClearCreditorPlans(cust);
                 plansCleared_ = pick(2) == 0 && (window || std::getenv("VELTO_MONEY_WINDOW"));
             } else {
@@ -388,6 +397,8 @@ protected:
             if (!plansCleared_) {
                 CString refused;
                 BuildBillingPattern(cust, true, &refused);
+                // Refused, the page built nothing: the plans stay cleared.
+                plansCleared_ = !refused.IsEmpty();
             }
             break;
         case 19:  // the creditor page replaces a claim's creditor by another, as its page does
@@ -401,6 +412,10 @@ protected:
                 Account(c, "6666666");
                 for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
                     if (cust.PlanList[i]->claimId == claim) cust.PlanList[i]->claimId = id;
+                if (auto it = billedSpan_.find(claim); it != billedSpan_.end()) {
+                    billedSpan_[id] = it->second;
+                    billedSpan_.erase(claim);
+                }
                 MoveClaimBilling(cust, claim, id);
                 group_[to] = Group(from);
             }
@@ -686,6 +701,52 @@ protected:
     int billed_ = 0;
     int nextId_ = 10;
     bool plansCleared_ = false;  // 請求予定をクリア done, the plans not yet built again
+    std::map<int, std::pair<int, int>> billedSpan_;  // a claim's first and last month billed when its plan was cleared
+
+    // What the clerk reads off the invoices: the months each creditor plan billed, before it is cleared.
+    void NoteBilledMonths() {
+        const CDemand& d = cust.Demand;
+        for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+            const CHensaiPlan& p = *d.plans[i];
+            if (p.claimId == 0) continue;
+            const int start = p.startYear * 12 + p.startMonth - 1;
+            for (INT_PTR k = 0; k < p.monthFlags.GetSize() && k < p.monthAmounts.GetSize(); ++k) {
+                if (!(p.monthFlags[k] & kMonthBilled)) continue;
+                auto [it, added] = billedSpan_.try_emplace(p.claimId, start + (int)k, start + (int)k);
+                if (!added) {
+                    it->second.first = std::min(it->second.first, start + (int)k);
+                    it->second.second = std::max(it->second.second, start + (int)k);
+                }
+            }
+        }
+    }
+
+    // 返済計画案 redrawn by the clerk: each settlement plan starts early enough and runs long enough
+    // for the months its claim was billed, at its first and last amounts.
+    void CoverBilledMonths() {
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+            CHensaiPlan& s = *cust.PlanList[i];
+            const auto it = billedSpan_.find(s.claimId);
+            if (it == billedSpan_.end() || s.monthAmounts.GetSize() == 0) continue;
+            int start = s.startYear * 12 + s.startMonth - 1;
+            for (; start > it->second.first; --start) {
+                const int first = s.monthAmounts[0];
+                s.monthAmounts.InsertAt(0, first);
+                s.monthFlags.InsertAt(0, (BYTE)0);
+            }
+            s.startYear = start / 12;
+            s.startMonth = start % 12 + 1;
+            while (start + (int)s.monthAmounts.GetSize() - 1 < it->second.second) {
+                const int last = s.monthAmounts[s.monthAmounts.GetSize() - 1];
+                s.monthAmounts.Add(last);
+                s.monthFlags.Add(0);
+            }
+            s.times = (int)s.monthAmounts.GetSize();
+            s.amount = 0;
+            for (INT_PTR k = 0; k < s.monthAmounts.GetSize(); ++k) s.amount += s.monthAmounts[k];
+        }
+        cust.SetModified();
+    }
     std::map<std::string, std::string> group_;  // a creditor's name to the name it had first
 };
 
@@ -827,7 +888,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
                                            CWideSeed{3007210, true, false},
                                            CWideSeed{4004498, true, false}, CWideSeed{3000425, true, false},
                                            CWideSeed{3000425, true, true}, CWideSeed{5005381, true, true},
-                                           CWideSeed{3000300, true, true}, CWideSeed{8000340, true, true}),
+                                           CWideSeed{3000300, true, true}, CWideSeed{8000340, true, true},
+                                           CWideSeed{1028153, false, false}, CWideSeed{1028153, true, true},
+                                           CWideSeed{5006939, false, false}, CWideSeed{5006939, true, false},
+                                           CWideSeed{1022724, true, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
                                     (info.param.window ? "_window" : "");
