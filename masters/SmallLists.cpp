@@ -1,5 +1,8 @@
 #include "masters/SmallLists.h"
 
+#include <memory>
+
+
 #include "common/Csv.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
@@ -40,6 +43,13 @@ CString CComakerDatabase::Path() const { return AppServices().dataFolder + "\\CO
 
 void CComakerDatabase::Forget() {
     m_file.list.DeleteAll();
+    // What was known of the old folder's file goes with its records (the ids it gave and moved, the
+    // records as read): a folder without a list yet starts its own numbering, and its file never
+    // carries the other folder's. What the old file's savers must hear is told first.
+    m_file.Release();
+    std::destroy_at(&m_file);
+    std::construct_at(&m_file);
+    m_file.keys = &kComakerKeys;
     m_loaded = false;
 }
 

@@ -14,6 +14,8 @@
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "core/Settings.h"
+#include "documents/engine/ButtonName.h"
+#include "documents/engine/dialogs/DocumentSession.h"
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "model/HensaiPlan.h"
@@ -494,4 +496,39 @@ TEST_F(AppStart, TemporaryFilesOfKilledSavesAreRemovedAtStart) {
     EXPECT_FALSE(PathExists((data + names[0]).c_str()));
     EXPECT_FALSE(PathExists((data + names[1]).c_str()));
     EXPECT_TRUE(PathExists((data + names[2]).c_str()));  // a debtor file is never touched
+}
+
+// The captions the clerk gives buttons go to BUTTON.LST of the settings folder the program uses now:
+// a program started again in the same process (each of these tests) keeps them in its own, never in
+// the folder of a run before, which may be gone (its exit would ask again and again to save there).
+TEST_F(AppStart, RenamedCaptionsGoToTheSettingsFolderInUse) {
+    for (const std::string& prog : {m_root + "/progA", m_root + "/progB"}) {
+        SCOPED_TRACE(prog);
+        std::filesystem::create_directories(prog);
+        SetProgramFolderForTest(prog.c_str());
+        SaveUserFileIn(prog, "山田一郎");
+        CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)kExtNoUpdateCheck);
+        CSettingsStore::Instance().WriteProfileString("env", "OTHER", prog.c_str());
+        CSettingsStore::Instance().WriteProfileString("env", "DATA", (prog + "/DATA").c_str());
+        CVeltoApp app;
+        Args(app, {"velto", "/m"});
+        ASSERT_TRUE(app.InitInstance());
+        CDocumentSession* session = DocumentSession();
+        ASSERT_NE(session, nullptr);
+        // As a command reaches the session.
+        session->RefreshHost();
+        session->buttons.Rename(455, IDOK, "OK", "決定");
+        session->buttons.Refresh();
+        EXPECT_FALSE(session->buttons.m_dirty);
+        CButtonNameList read(prog.c_str());
+        read.Load();
+        EXPECT_NE(read.Find(455, IDOK), nullptr);
+        CUiDriver::Instance().Reset();
+        app.m_pMainWnd->DestroyWindow();
+        app.ExitInstance();
+        CUiDriver::Pump();
+        EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty()) << CUiDriver::Instance().LastMessageBoxText();
+        // The program folder of this run goes before the next run starts.
+        std::filesystem::remove_all(prog);
+    }
 }

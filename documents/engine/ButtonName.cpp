@@ -38,6 +38,17 @@ CString CButtonNameList::GetPath() const {
     return FileInFolder(m_folder, "BUTTON.LST");
 }
 
+void CButtonNameList::MoveToFolder(const CString& folder) {
+    if (folder == m_folder) return;
+    if (m_dirty) Save();
+    Release();
+    Clear();
+    m_folder = folder;
+    m_fileTime = 0;
+    m_dirty = false;
+    KeepNothingRead();
+}
+
 void CButtonNameList::Clear() {
     for (CButtonName* b : m_records) delete b;
     m_records.clear();

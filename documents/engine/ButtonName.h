@@ -32,6 +32,9 @@ public:
     CButtonNameList& operator=(const CButtonNameList&) = delete;
 
     CString GetPath() const;
+    // The settings folder in use is another (the options, a new start): a rename still pending goes
+    // to the folder it was made in, then the list is read afresh from the new one at its next use.
+    void MoveToFolder(const CString& folder);
     BOOL Load();
     BOOL Save();
     // The list is let go (the exit): what another PC's save dropped of this PC's values is told.

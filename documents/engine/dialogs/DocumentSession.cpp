@@ -31,6 +31,7 @@ void CDocumentSession::RefreshHost() {
     host.templateFolder = f.templateFolder;
     host.otherFolder = f.otherFolder;
     host.docFolder = f.docFolder;
+    buttons.MoveToFolder(f.otherFolder);
     const CEnv& env = UserEnv().env;
     host.profession = env.Shokushu;
     host.officeAddress = env.Address;

@@ -550,3 +550,46 @@ TEST_F(ReceiptFollow, LineOfASentMonthStaysOnItsInvoiceOnceItIsOpenAgain) {
     CheckMoney("paid again");
     EXPECT_EQ(Collected(), 0) << "nothing owed between the office and 甲社";
 }
+
+// October paid and sent, November paid with money over and not sent yet; October's receipt taken
+// back. The question says all it does before: October's months reopen, November's remittances are
+// withdrawn (the money that was to pay them paid October's), and whether what stays held pays what
+// reopened; the take-back then does just that.
+TEST_F(ReceiptFollow, TakingBackASentMonthsReceiptSaysItWithdrawsTheLaterMonth) {
+    const struct {
+        int novemberPaid;
+        int held;  // after the take-back
+        const char* advice;
+    } cases[] = {
+        {70440, 20000, "依頼者から改めて入金を受けてください。"},
+        {120880, 70440, "預り金で支払えます。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.novemberPaid);
+        Reset();
+        ASSERT_NE(Bill(2023, 10), nullptr);
+        ASSERT_EQ(Pay(10, 50440), 1);
+        BuildRemittances(cust);
+        ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+        ASSERT_NE(Bill(2023, 11), nullptr);
+        ASSERT_EQ(Pay(11, c.novemberPaid), 1);
+        BuildRemittances(cust);
+        CheckMoney("before");
+        EXPECT_EQ(Unsent(), 50440);
+        const CString question = TakeBackQuestion(cust, 0);
+        EXPECT_EQ(question, CString("令和5年10月28日の入金 50,440円（令和5年10月分）を取り消します。\n"
+                                    "取り消した入金で支払われていた次の月分は、既に送金しています。\n"
+                                    "令和5年10月分 債務整理の報酬\n令和5年10月分 甲社\n令和5年10月分 乙社\n"
+                                    "取り消すと、これらの月分は未入金に戻ります。") +
+                                c.advice +
+                                "実際には送金していない場合は、送金のページで送金済みを取り消してください。\n"
+                                "次の送金は、まだ送金していないため取り下げます。\n"
+                                "令和5年11月分 甲社 25,440円\n令和5年11月分 乙社 15,000円\n令和5年11月分 債務整理の報酬 10,000円\n"
+                                "取り消してもよろしいですか？");
+        ASSERT_TRUE(CancelReceipt(cust, 0, false));
+        CheckMoney("taken back");
+        EXPECT_EQ(Unsent(), 0) << "November's remittances withdrawn, as said";
+        EXPECT_EQ(cust.Demand.Azukarikin, c.held);
+        EXPECT_EQ(Collected(), 0);
+    }
+}

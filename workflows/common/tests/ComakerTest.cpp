@@ -1,6 +1,10 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <filesystem>
+
 #include "masters/Masters.h"
+#include "model/AppServices.h"
+#include "model/MasterRecords.h"
 #include "model/Item.h"
 #include "testing/TempFolder.h"
 #include "workflows/common/ComakerDialogs.h"
@@ -21,6 +25,8 @@ protected:
         std::filesystem::create_directories(dir / "DATA");
         saved = AppServices().dataFolder;
         AppServices().dataFolder = dir.Path("DATA");
+        // The list of this test's folder, not one an earlier test read.
+        Masters().comakers.Forget();
         Masters().comakers.EnsureLoaded();
         Masters().comakers.List().DeleteAll();
     }
@@ -205,3 +211,38 @@ TEST_F(Guarantors, TheSamePersonAddedTwiceIsRegisteredOnce) {
 }
 
 }  // namespace
+
+// The data folder changed (the options): the guarantors of the new folder are numbered and saved on
+// their own, whatever the list of the folder before gave, even where the new folder has no list yet.
+TEST_F(Guarantors, AnotherDataFolderNumbersItsOwnGuarantors) {
+    for (const char* name : {"保証一郎", "保証二郎", "保証三郎"}) {
+        CComaker2 rec;
+        rec.name = name;
+        rec.address = "東京";
+        ASSERT_NE(Masters().comakers.Add(rec), nullptr);
+    }
+    ASSERT_TRUE(Masters().comakers.Save());
+    std::filesystem::create_directories(dir / "OTHER");
+    AppServices().dataFolder = dir.Path("OTHER");
+    Masters().comakers.Forget();
+    Masters().comakers.EnsureLoaded();
+    EXPECT_EQ(Masters().comakers.List().GetSize(), 0);
+    CComaker2 rec;
+    rec.name = "別所四郎";
+    rec.address = "大阪";
+    const CComaker2* added = Masters().comakers.Add(rec);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->id, 1);
+    ASSERT_TRUE(Masters().comakers.Save());
+    // Read again from its file alone: one guarantor, numbered as the new folder's first.
+    Masters().comakers.Forget();
+    Masters().comakers.EnsureLoaded();
+    ASSERT_EQ(Masters().comakers.List().GetSize(), 1);
+    EXPECT_EQ(Masters().comakers.List()[0]->id, 1);
+    CComaker2 next;
+    next.name = "別所五郎";
+    next.address = "大阪";
+    added = Masters().comakers.Add(next);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->id, 2);
+}
