@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "common/EraDate.h"
+#include "core/Archive.h"
 #include "core/CodePage.h"
+#include "core/File.h"
 #include "core/Paths.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
@@ -134,6 +136,35 @@ TEST(SampleCases, TheRehabilitationPlanRepaysTheMinimumItsSettingsShow) {
         EXPECT_EQ(planTotal, amount);
     }
     EXPECT_EQ(rehabilitation, 1);
+}
+
+// Each sample read again into an entry that held another sample takes every field of its file: the
+// entry stores as a fresh whole read of the file does, and again at a second read over what it took.
+TEST(SampleCases, AnEntryReadAgainOverAnotherSampleHoldsTheFileAsAFreshReadDoes) {
+    std::vector<SampleCase> samples = ReadSampleCases();
+    ASSERT_GE(samples.size(), 2u);
+    auto stored = [](CCust& c) {
+        CMemFile f;
+        CArchive ar(&f, CArchive::store);
+        c.Serialize(ar);
+        ar.Close();
+        return f.Data();
+    };
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const SampleCase& from = samples[(i + 1) % samples.size()];
+        SCOPED_TRACE(samples[i].file + " <- " + from.file);
+        CCust& entry = *samples[i].cust;
+        entry.filePath = from.cust->filePath;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_EQ(entry.ReloadIfNewer(true), 1);
+            std::unique_ptr<CCust> fresh = CCust::ReadWhole(entry.filePath);
+            ASSERT_NE(fresh, nullptr);
+            EXPECT_EQ(stored(entry), stored(*fresh));
+            EXPECT_EQ(entry.Modified, fresh->Modified);
+            EXPECT_EQ(entry.flags, fresh->flags);
+        }
+    }
 }
 
 }  // namespace

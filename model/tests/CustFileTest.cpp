@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "model/CaseFiles.h"
 #include "model/tests/CustTestUtil.h"
 
@@ -366,4 +368,70 @@ TEST_F(CustFileTest, ACollectorNamesAFileOnceHoweverItsPathIsSpelled) {
         EXPECT_EQ(lines, 1) << text;
         EXPECT_GE(text.Find("壊れています"), 0) << text;
     }
+}
+
+// A listed entry read again takes every field the file holds, whatever it held before: the same as a
+// fresh whole read, list by list and text by text, and again at a second read over the lists it took.
+TEST_F(CustFileTest, AnEntryReadAgainHoldsWhatAFreshReadHolds) {
+    enum Before { empty, header, other, bigger };
+    enum File { filled, plain, grown };
+    const struct {
+        const char* situation;
+        Before before;
+        File file;
+    } cases[] = {{"空の項目に記入済みのファイル", empty, filled},
+                 {"見出しだけの項目", header, filled},
+                 {"別の事件を持つ項目", other, filled},
+                 {"より多い一覧を持つ項目に既定のファイル", bigger, plain},
+                 {"一覧が増えたファイル", other, grown}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        const CString path = dir.Path("5E1A2B3C.CUS");
+        CCust onDisk;
+        if (c.file != plain) FillCase(onDisk);
+        if (c.file == grown) {
+            for (int i = 0; i < 3; ++i) Add(onDisk.CreditList)->claimId = 2001 + i;
+            Add(onDisk.Demand.bills)->Name = "報酬";
+            Add(onDisk.Reschedule.claims)->claimId = 2001;
+            Add(onDisk.Bankruptcy.debtItems)->claimId = 2001;
+        }
+        onDisk.filePath = path;
+        ::unlink(path);
+        ASSERT_TRUE(onDisk.SaveToFile());
+
+        CCust entry;
+        if (c.before == header) {
+            ASSERT_TRUE(entry.LoadHeader(path));
+        } else {
+            if (c.before != empty) FillCase(entry);
+            entry.Name = "前の事件";
+            entry.Reschedule.Number = "前の番号";
+            entry.Bankruptcy.trusteeName = "前の管財人";
+            entry.Demand.alertMessage = "前の通知";
+            if (c.before == bigger)
+                for (int i = 0; i < 5; ++i) {
+                    Add(entry.CreditList);
+                    Add(entry.Demand.ledger);
+                    Add(entry.Reschedule.plans);
+                    Add(entry.Bankruptcy.simpleAssets);
+                }
+            entry.filePath = path;
+        }
+        entry.rememberedClaimRow = 3;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_EQ(entry.ReloadIfNewer(true), 1);
+            std::unique_ptr<CCust> fresh = CCust::ReadWhole(path);
+            ASSERT_NE(fresh, nullptr);
+            EXPECT_EQ(Store(entry), Store(*fresh));
+            EXPECT_EQ(entry.Modified, fresh->Modified);
+            EXPECT_EQ(entry.flags, fresh->flags);
+            EXPECT_EQ(entry.filePath, path);
+            EXPECT_EQ(entry.rememberedClaimRow, fresh->rememberedClaimRow);
+            EXPECT_EQ(entry.receiptDate.IsEmpty(), fresh->receiptDate.IsEmpty());
+            EXPECT_EQ(entry.CreditList.GetSize(), onDisk.CreditList.GetSize());
+            for (INT_PTR i = 0; i < entry.CreditList.GetSize(); ++i) EXPECT_NE(entry.CreditList[i], nullptr);
+        }
+    }
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
 }

@@ -91,7 +91,7 @@ BOOL CRescheInit::OnInitDialog() {
         r.RealPay = WorkedOutTotal(r.HensaiRate);
         m_cust.SetModified();
     }
-    SetDlgItemText(IDC_RATIO, RatioText(r.HensaiRate));
+    ShowRatio(r.HensaiRate);
     SetDlgItemText(IDC_AMOUNT, FormatAmountInt(r.RealPay));
     ShowCourt();
     return TRUE;
@@ -141,15 +141,24 @@ void CRescheInit::ChangeType(int type) {
     r.RescheType = heldType;
     r.PayLimit = heldLimit;
     r.RealPay = heldPay;
-    SetDlgItemText(IDC_RATIO, RatioText(ratio));
+    ShowRatio(ratio);
     SetDlgItemText(IDC_AMOUNT, FormatAmountInt(total));
+}
+
+void CRescheInit::ShowRatio(double ratio) {
+    m_ratioShown = RatioText(ratio);
+    SetDlgItemText(IDC_RATIO, m_ratioShown);
 }
 
 void CRescheInit::OnRatioLeave() {
     const CString text = FieldText(this, IDC_RATIO);
+    // A ratio passed through unchanged leaves the total: the one the dialog worked out stays at the
+    // minimum where the ratio (over the acknowledged claims) gives less over the claims' base.
+    if (text == m_ratioShown) return;
     double ratio = 0;
     // A ratio the field cannot hold is refused on OK; until then the amount stays.
     if (!kTypedRepaymentRatio.Fits(text) || !ReadTypedDecimal(text, ratio, false)) return;
+    m_ratioShown = text;
     SetDlgItemText(IDC_AMOUNT, FormatAmountInt(AmountFor(ratio)));
 }
 
@@ -158,7 +167,7 @@ void CRescheInit::OnAmountLeave() {
     int amount = 0;
     if (!kTypedRepaymentTotal.Read(FieldText(this, IDC_AMOUNT), amount)) return;  // refused on OK
     // Only shown: OK keeps the total with the ratio, Cancel leaves the plan as it was.
-    SetDlgItemText(IDC_RATIO, RatioText(ComputeRepaymentRatio()));
+    ShowRatio(ComputeRepaymentRatio());
 }
 
 void CRescheInit::OnOK() {

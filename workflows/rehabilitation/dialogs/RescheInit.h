@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/TypedNumber.h"
+#include "core/String.h"
 #include "gui/Dialog.h"
 
 class CCust;
@@ -40,10 +41,13 @@ private:
     void ShowCourt();
     void ShowMinimum();
     void ChangeType(int type);
+    // Puts ratio in its box and notes the text, so that leaving the box unchanged keeps the total.
+    void ShowRatio(double ratio);
     int AmountFor(double ratio) const;
     // The total the dialog works out for a computed ratio: AmountFor, never below the minimum nor,
     // for the minimum, above the whole of the claims.
     int WorkedOutTotal(double ratio) const;
 
     CCust& m_cust;
+    CString m_ratioShown;
 };

@@ -15,6 +15,7 @@
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheDoc.h"
 #include "workflows/rehabilitation/dialogs/MenuReschedule.h"
+#include "workflows/rehabilitation/RehabPlan.h"
 #include "workflows/rehabilitation/dialogs/RescheInit.h"
 
 namespace {
@@ -318,6 +319,55 @@ TEST_F(DocumentsPage, SettingsRefuseATypedTotalBelowTheMinimum) {
             EXPECT_EQ(FormatAmountInt(r.RealPay), CString(c.typed));
             EXPECT_EQ(boxes.size(), boxesBefore);
         }
+    }
+}
+
+// A ratio box the clerk passes through without changing it leaves the total alone, also where the
+// ratio worked out over the acknowledged claims gives less than the minimum over the claims' base (a
+// claim with a right of separate satisfaction counts only its shortfall in the base): leaving it by
+// Tab or by clicking OK does not put a total below the minimum in the box for OK to refuse.
+TEST_F(DocumentsPage, SettingsLeaveTheTotalWhereTheRatioIsPassedUnchanged) {
+    const struct {
+        const char* situation;
+        const char* ratioTyped;  // nullptr: the ratio shown is left as it is
+        const char* amountAfter;
+        bool stored;
+    } cases[] = {{"比率を変えずに通過", nullptr, "1,000,000", true},
+                 {"比率を入力", "20", "1,000,000", true},
+                 {"最低弁済額を下回る比率を入力", "10", "500,000", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        CResche& r = cust.Reschedule;
+        r.claims.DeleteAll();
+        r.RescheType = 1;
+        r.HensaiRate = 0;
+        r.RealPay = 0;
+        auto* plain = new CSaiItem;
+        plain->claimId = 1;
+        plain->Val = plain->Iginashi = 4000000;
+        r.claims.Add(plain);
+        auto* secured = new CSaiItem;
+        secured->claimId = 2;
+        secured->Kubun = 2;
+        secured->Val = secured->Iginashi = 3000000;
+        secured->Mikomarerugaku = 2000000;
+        r.claims.Add(secured);
+        r.CreditSum = ClaimBaseAmount(r);  // 5,000,000: minimum 1,000,000
+        Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CRescheInit::IDC_MINIMUM), CString("1,000,000"));
+            EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,000,000"));
+            if (c.ratioTyped) d.SetText(CRescheInit::IDC_RATIO, c.ratioTyped);
+            static_cast<CEdit*>(d.Item(CRescheInit::IDC_RATIO))->NotifyCommand(EN_KILLFOCUS);
+            EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString(c.amountAfter));
+            d.Click(IDOK);
+            if (!c.stored) {
+                EXPECT_FALSE(d.Dialog().IsEnded());
+                d.Click(IDCANCEL);
+            }
+        });
+        CRescheInit dlg(cust);
+        EXPECT_EQ(dlg.DoModal(), c.stored ? IDOK : IDCANCEL);
+        EXPECT_EQ(r.RealPay, 1000000);
     }
 }
 
