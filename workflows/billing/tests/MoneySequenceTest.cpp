@@ -827,7 +827,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
                                            CWideSeed{3007210, true, false},
                                            CWideSeed{4004498, true, false}, CWideSeed{3000425, true, false},
                                            CWideSeed{3000425, true, true}, CWideSeed{5005381, true, true},
-                                           CWideSeed{3000300, true, true}, CWideSeed{8000340, true, true}),
+                                           CWideSeed{3000300, true, true}, CWideSeed{8000340, true, true},
+                                           CWideSeed{9419678, false, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
                                     (info.param.window ? "_window" : "");
