@@ -384,8 +384,28 @@ std::vector<const CBill*> TiedInstalmentLines(const CCust& cust, const CBillMont
     std::vector<const CBill*> unused;
     for (const CInstalmentMatch& m : MatchInstalments(cust, bill, mark, unused))
         if (m.line) tied.push_back(m.line);
-    for (const auto& [r, l] : TieRemittancesWithoutPlan(cust, bill, bill.IsPaid() ? kMonthCollected : kMonthBilled))
+    // A paid invoice's remittances are tied among the lines its collected months leave, so one may
+    // take the line of a month billed and not collected. Counted twice, that line would leave the
+    // remittance's own line looking free to a plan built anew: such a remittance holds another line
+    // of its name and amount that no month holds.
+    std::vector<std::pair<const CSendPlan*, const CBill*>> taken;
+    for (const auto& [r, l] : TieRemittancesWithoutPlan(cust, bill, bill.IsPaid() ? kMonthCollected : kMonthBilled)) {
+        if (std::find(tied.begin(), tied.end(), l) != tied.end()) {
+            taken.emplace_back(r, l);
+            continue;
+        }
         tied.push_back(l);
+        unused.erase(std::remove(unused.begin(), unused.end(), l), unused.end());
+    }
+    for (const auto& [r, l] : taken) {
+        auto at = unused.end();
+        for (auto u = unused.begin(); u != unused.end(); ++u)
+            if ((*u)->Name == l->Name && (*u)->Val == l->Val && (at == unused.end() || ((*u)->Fee == r->Fee && (*at)->Fee != r->Fee)))
+                at = u;
+        if (at == unused.end()) continue;
+        tied.push_back(*at);
+        unused.erase(at);
+    }
     return tied;
 }
 

@@ -891,7 +891,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
                                            CWideSeed{3000300, true, true}, CWideSeed{8000340, true, true},
                                            CWideSeed{1028153, false, false}, CWideSeed{1028153, true, true},
                                            CWideSeed{5006939, false, false}, CWideSeed{5006939, true, false},
-                                           CWideSeed{1022724, true, true}),
+                                           CWideSeed{1022724, true, true}, CWideSeed{9419678, false, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
                                     (info.param.window ? "_window" : "");
