@@ -1,5 +1,7 @@
 #include "model/Account.h"
 
+#include <utility>
+
 IMPLEMENT_SERIAL(CAccount, CObject, 1)
 
 void CAccount::CopyFrom(const CAccount& src) {
@@ -17,6 +19,23 @@ void CAccount::CopyFrom(const CAccount& src) {
     Yomi = src.Yomi;
     ExtraKind = src.ExtraKind;
     ExtraNumber = src.ExtraNumber;
+}
+
+void CAccount::MoveFrom(CAccount& src) {
+    if (&src == this) return;
+    version = src.version;
+    BankName = std::move(src.BankName);
+    BankYomi = std::move(src.BankYomi);
+    BankCode = std::move(src.BankCode);
+    SubName = std::move(src.SubName);
+    SubYomi = std::move(src.SubYomi);
+    SubCode = std::move(src.SubCode);
+    Kind = std::move(src.Kind);
+    Number = std::move(src.Number);
+    Meigi = std::move(src.Meigi);
+    Yomi = std::move(src.Yomi);
+    ExtraKind = src.ExtraKind;
+    ExtraNumber = std::move(src.ExtraNumber);
 }
 
 void CAccount::Serialize(CArchive& ar) {

@@ -15,6 +15,8 @@ public:
     ~CAccount() override = default;
 
     void CopyFrom(const CAccount& src);
+    // As CopyFrom, taking src's texts; src is left to be thrown away.
+    void MoveFrom(CAccount& src);
     void Serialize(CArchive& ar) override;
 
     // 1 when a field needed for a remittance is empty (codes and the extra number are optional).

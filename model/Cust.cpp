@@ -505,7 +505,8 @@ namespace {
 // reported. Null when nothing was read; errorShown: a message was shown; seen, when wanted: the
 // file as read.
 std::unique_ptr<CCust> ReadCaseFile(const CString& path, bool* errorShown, CFile* held, FileIdentity* seen) {
-    auto tmp = std::make_unique<CCust>();
+    // Each read of the file makes its own record; one is made here only for a journal's image.
+    std::unique_ptr<CCust> tmp;
     CString why, nameRead;
     FileIdentity journalSeen;
     Snapshot got = Snapshot::failed;
@@ -523,6 +524,7 @@ std::unique_ptr<CCust> ReadCaseFile(const CString& path, bool* errorShown, CFile
         if (put == PutBack::readAgain) continue;
         // The file is held elsewhere: what the interrupted save meant is read from its journal.
         if (!ReadFittingJournal(path, image, seen ? *seen : journalSeen)) continue;
+        tmp = std::make_unique<CCust>();
         try {
             CMemFile mem(image.data(), image.size());
             CArchive ar(&mem, CArchive::load);
