@@ -419,6 +419,17 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
     CDemand& d = cust.Demand;
     const int oldId = plan.claimId;
     if (newId == oldId) return false;
+    // The lines the plan's months billed under its claim's name, told while they are still that
+    // claim's: a new claim of another fee would no longer find them by its own. (A deleted
+    // creditor's lines read 不明 and are told by amount and fee alone: they are left to the naming
+    // below.)
+    std::vector<const CBill*> own;
+    const CSaikens* from = cust.FindSaikensById(oldId);
+    for (INT_PTR b = 0; from && b < d.bills.GetSize(); ++b) {
+        if (!d.bills[b]) continue;
+        for (const auto& [p, line] : TiedPlanMonths(cust, *d.bills[b], kMonthBilled))
+            if (p == &plan && line && line->Name == from->credit.shortName) own.push_back(line);
+    }
     const bool merged = HasBillingPlanFor(d, newId);
     if (merged) {
         // The plans of newId give way: their money goes back to the deposit before the old ones
@@ -440,6 +451,8 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
         orphans = d.plans[i] && d.plans[i]->claimId != 0 && !cust.FindSaikensById(d.plans[i]->claimId);
     for (INT_PTR i = 0; i < d.plans.GetSize() && !orphans; ++i)
         if (d.plans[i] && d.plans[i]->claimId != 0) NameInstalmentLinesOf(cust, d.plans[i]->claimId);
+    if (const CSaikens* to = cust.FindSaikensById(newId); to && !orphans)
+        for (const CBill* l : own) const_cast<CBill*>(l)->Name = to->credit.shortName;
     cust.SetModified();
     return merged;
 }

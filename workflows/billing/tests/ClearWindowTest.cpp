@@ -189,29 +189,17 @@ TEST_P(ClearWindow, EveryMonthIsSentOnceAtTheClose) {
 
 namespace {
 
-// The steps and shapes that show a fault (one also there while the clear gave back only what a claim
-// held), left disabled below.
-bool ShowsFault(int step, int shape) {
-    const std::string name = kInTheWindow[step].name;
-    // Two contracts of 乙社: the plans built again give the cut line (claim 2's, no fee) to claim 3,
-    // and 440 of claim 3's fee is paid from a deposit that never held it.
-    if (name == "November's line of the claim cut to 10,000") return shape == 2;
-    return false;
-}
-
-std::vector<std::tuple<int, int>> WindowCases(bool faults) {
+// Every step over every shape.
+std::vector<std::tuple<int, int>> WindowCases() {
     std::vector<std::tuple<int, int>> cases;
     for (int step = 0; step < (int)std::size(kInTheWindow); ++step)
-        for (int shape = 0; shape < (int)std::size(kShapes); ++shape)
-            if (ShowsFault(step, shape) == faults) cases.emplace_back(step, shape);
+        for (int shape = 0; shape < (int)std::size(kShapes); ++shape) cases.emplace_back(step, shape);
     return cases;
 }
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(StepsAndShapes, ClearWindow, ::testing::ValuesIn(WindowCases(false)));
-// Left disabled: see ShowsFault.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, ClearWindow, ::testing::ValuesIn(WindowCases(true)));
+INSTANTIATE_TEST_SUITE_P(StepsAndShapes, ClearWindow, ::testing::ValuesIn(WindowCases()));
 
 // 甲社, below zero after the clear by November's 25,440 that left with October, is deleted before
 // the plans are built again: no plan takes November up. Once October is paid again 甲社 holds

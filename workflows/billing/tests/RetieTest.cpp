@@ -248,11 +248,9 @@ std::vector<int> RetieCases(const std::vector<int>& faults, bool faulty) {
 }
 
 // Left disabled:
-// 1, 3: a claim on the list tied to one of another fee (the settlement page refuses it a started plan):
-//   its lines keep 甲社, as their fee is not the new claim's.
 // 12: 甲社's first contract deleted beside a second of its amount: the second's plan takes the deleted
 //   one's lines (the name is still a payee's), the tied plan finds no line and 丙社 none.
-const std::vector<int> kRetieFaults = {1, 3, 12};
+const std::vector<int> kRetieFaults = {12};
 
 }  // namespace
 
