@@ -332,6 +332,11 @@ void CVeltoApp::SaveProfileUsers() {
 int CVeltoApp::ExitInstance() {
     SaveDirtyLists();
     SaveProfileUsers();
+    // The exit is the last pass: creditors it could not write were kept on this PC or named as
+    // lost, and go with this run. A run started again never writes them into USER.LST.
+    Masters().credits.ClearCredits();
+    Masters().credits.ClearUserCredits();
+    ListFileMarks().dirtyMask &= ~DWORD(0x2 | 0x200);
     m_mutex.Release();
     SetAppServices(nullptr);
     return CWinApp::ExitInstance();

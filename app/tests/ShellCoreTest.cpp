@@ -32,6 +32,7 @@
 #include "app/search/SearchCust.h"
 #include "printing/dialogs/Atena.h"
 #include "app/tests/AppFixture.h"
+#include "core/CodePage.h"
 #include "testing/FullDisk.h"
 #include "controls/WindowPlacement.h"
 #include "app/options/OptionsApply.h"
@@ -1033,6 +1034,33 @@ TEST_F(Shell, ACreditorThatCannotBeKeptIsNamedAsLostAtTheExit) {
     EXPECT_EQ(shown.back(), "次の債権者の登録・修正はUSER.LSTに保存できなかったため、失われます。\n\n丙 本店（新規登録）");
     EXPECT_EQ(ReadBytes(kept), damaged);
     held.reset();
+
+    // A creditor the exit named as lost went with that run: a program started again in the same
+    // process names it nowhere, not even when its own creditor is refused too, and never writes it
+    // to USER.LST.
+    std::filesystem::remove(kept);
+    held = std::make_unique<CFile>();
+    ASSERT_TRUE(held->Open((m_data + "/USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+    boxes.Reset();
+    Start();
+    RegisterInA1WhileUserLstIsRefused("丁");
+    boxes.OnEachMessageBox(giveUp);
+    Quit();
+    held.reset();
+    std::filesystem::remove(kept);
+    Start();
+    Quit();
+    for (const auto& b : boxes.MessageBoxes()) EXPECT_EQ(b.text.Find("丙"), -1) << CodePage::ToUtf8(b.text);
+    CAppServices readerServices;
+    readerServices.dataFolder = m_data.c_str();
+    SetAppServices(&readerServices);
+    CCreditDatabase onDisk;
+    const bool read = onDisk.LoadUserCredits();
+    SetAppServices(nullptr);
+    ASSERT_TRUE(read);
+    std::vector<CString> names;
+    for (INT_PTR i = 0; i < onDisk.UserCredits().GetSize(); ++i) names.push_back(onDisk.UserCredits()[i]->shortName);
+    EXPECT_EQ(std::count(names.begin(), names.end(), CString("丙")), 0);
 }
 
 TEST_F(Shell, LeavingTheLiquidationOrIncomeTabUpdatesTheMinimum) {
