@@ -317,4 +317,31 @@ TEST_F(SharedCreditList, ACaseFollowsTheHeadOfficesSavedWhenTheCreditorsCouldNot
     EXPECT_EQ(InFile().at(2), "乙   2");
 }
 
+// An import replaces CREDIT.LST whole. One the other PC's hold kept from the file, then read over
+// (the list read again, as a change of folder does), replaces nothing: this PC's next save still
+// keeps what the other PC saved after that read.
+TEST_F(SharedCreditList, AnImportReadOverBeforeItWasSavedReplacesNothingLater) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    WriteBytes(dir / "in.csv", CString("7,0,輸入社,本店,輸入社,東京都,,,,,,\r\n").str());
+    {
+        CFile hold;
+        ASSERT_TRUE(hold.Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_FALSE(thisPc.ImportCreditCsv(dir.Path("in.csv")));
+    }
+    thisPc.ClearCredits();
+    ASSERT_TRUE(thisPc.LoadAllCredits());
+    AppServices().dirtyMask &= ~CCreditDatabase::kDirtyCredit;
+    MakerCreditNamed(otherPc, "B社")->fax = "FAX";
+    ASSERT_TRUE(otherPc.WriteCreditList());
+    SetFileTime(Other("CREDIT.LST"), 1700000010);
+
+    MakerCreditNamed(thisPc, "A社")->phone = "03-1";
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+    ASSERT_TRUE(thisPc.SaveCreditList());
+    EXPECT_EQ(InFile(), (std::map<int, std::string>{{1, "A社 03-1  1"}, {2, "B社  FAX 2"}, {3, "C社   65535"}}));
+}
+
 }  // namespace
