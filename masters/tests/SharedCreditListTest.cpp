@@ -132,6 +132,17 @@ TEST_F(SharedCreditList, EveryWriterOfTheMakersCreditorsMeetsTheOtherPcsSave) {
              c->branchName = "本店";
              pc.Credits().Add(c);
          }},
+        {"registers 自社 in USER.LST under code 4",
+         [](CCreditDatabase& pc) {
+             pc.LoadUserCredits();
+             auto* c = new CCredit;
+             c->code = 4;
+             c->officialName = c->shortName = "自社";
+             c->branchName = "本店";
+             pc.UserCredits().Add(c);
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+             ASSERT_TRUE(pc.SaveUserCredits());
+         }},
     };
     for (const auto& w : writers)
         for (const auto& o : others) {
@@ -176,7 +187,9 @@ TEST_F(SharedCreditList, EveryWriterOfTheMakersCreditorsMeetsTheOtherPcsSave) {
             if (other == "changes C社's phone") expected[3] = w.kind == adjust ? "C社 他PC  3" : "C社 他PC  65535";
             else if (w.kind == roster) expected.erase(3);
             if (other == "adds 他社 under code 4") expected[4] = "他社   0";
-            if (w.kind == roster) expected[other == "adds 他社 under code 4" ? 5 : 4] = "新社   3";
+            // A code the office's own creditor holds in USER.LST is not given to the maker's list either.
+            const bool fourTaken = other == "adds 他社 under code 4" || other == "registers 自社 in USER.LST under code 4";
+            if (w.kind == roster) expected[fourTaken ? 5 : 4] = "新社   3";
             EXPECT_EQ(InFile(), expected);
             // The file's order stays, what it did not hold follows.
             std::vector<int> order;
