@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "core/MessageBox.h"
 #include "core/Paths.h"
@@ -355,10 +358,15 @@ void CListNotes::AfterSave(const char* path, std::vector<CSavedValue> typed, con
         m_path = path;
     }
     const __time64_t now = ListFileTime(path);
-    for (CSavedValue& t : typed) {
-        t.savedAt = now;
-        std::erase_if(m_typed, [&](const CSavedValue& o) { return o.key == t.key && o.field == t.field; });
-        m_typed.push_back(t);
+    // A value saved again replaces the one noted before (the last one of a field counts). One pass
+    // over each: a save of a whole list may change every record.
+    std::map<std::pair<std::string, CString>, size_t> last;
+    for (size_t i = 0; i < typed.size(); ++i) last[{typed[i].key, typed[i].field}] = i;
+    std::erase_if(m_typed, [&](const CSavedValue& o) { return last.count({o.key, o.field}) > 0; });
+    for (size_t i = 0; i < typed.size(); ++i) {
+        if (last[{typed[i].key, typed[i].field}] != i) continue;
+        typed[i].savedAt = now;
+        m_typed.push_back(std::move(typed[i]));
     }
     for (const CRecordClash& c : clashes)
         if (c.kind == CRecordClash::bothChanged || c.kind == CRecordClash::removedThere) m_toNote.push_back(c);
