@@ -357,4 +357,33 @@ TEST_F(SharedCreditList, AnImportReadOverBeforeItWasSavedReplacesNothingLater) {
     EXPECT_EQ(InFile(), (std::map<int, std::string>{{1, "A社 03-1  1"}, {2, "B社  FAX 2"}, {3, "C社   65535"}}));
 }
 
+// Both PCs give 40 creditors each its own phone: the clerk is told of the clash in one box, not
+// one box per creditor, on this PC at its save and on the other at its next read.
+TEST_F(SharedCreditList, ManyClashesAreToldInOneBox) {
+    std::vector<CreditRow> rows;
+    for (int code = 1; code <= 40; ++code)
+        rows.push_back(MakerCreditRow(code, ("社" + std::to_string(code)).c_str(), 0));
+    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(rows)));
+    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+    SetFileTime(Other("CREDIT.LST"), 1700000000);
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_TRUE(thisPc.LoadAllCredits());
+    ASSERT_TRUE(otherPc.LoadAllCredits());
+    for (INT_PTR i = 0; i < otherPc.Credits().GetSize(); ++i) otherPc.Credits()[i]->phone = "06-1";
+    ASSERT_TRUE(otherPc.WriteCreditList());
+    SetFileTime(Other("CREDIT.LST"), 1700000010);
+    for (INT_PTR i = 0; i < thisPc.Credits().GetSize(); ++i) thisPc.Credits()[i]->phone = "03-1";
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(thisPc.WriteCreditList());
+    ASSERT_EQ(TheirBoxes().size(), 1u);
+    EXPECT_EQ(TheirBoxes()[0].Find("社1 本店の電話番号は他のPCでも変更されていました。"), 0);
+    EXPECT_GE(TheirBoxes()[0].Find("ほか30件"), 0);
+    EXPECT_EQ(InFile().at(40), "社40 03-1  0");
+
+    CMessageBoxDriver::Instance().Reset();
+    otherPc.LoadAllCredits();
+    ASSERT_EQ(TheirBoxes().size(), 1u);
+    EXPECT_GE(TheirBoxes()[0].Find("ほか30件"), 0);
+}
+
 }  // namespace
