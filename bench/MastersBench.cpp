@@ -91,6 +91,41 @@ void BM_CreditListMergedWrite(benchmark::State& st) {
 }
 BENCHMARK(BM_CreditListMergedWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same write after another PC's save changed every creditor (an import, a pass over every
+// head office): every record goes through the merge.
+void BM_CreditListMergedWriteAllChangedThere(benchmark::State& st) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        MakeCreditList(200000);
+        CCreditDatabase thisPc, otherPc;
+        thisPc.LoadAllCredits();
+        otherPc.LoadAllCredits();
+        for (INT_PTR i = 0; i < otherPc.Credits().GetSize(); ++i) otherPc.Credits()[i]->fax = "06-2222-2222";
+        otherPc.WriteCreditList();
+        thisPc.Credits()[20]->headOfficeId = 7;
+        st.ResumeTiming();
+        thisPc.WriteCreditList();
+        benchmark::DoNotOptimize(thisPc.Credits().GetSize());
+    }
+}
+BENCHMARK(BM_CreditListMergedWriteAllChangedThere)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A write where this PC changed every creditor (a pass that gave each one a head office), no other
+// PC's save since the read: each value is noted for the clash notes.
+void BM_CreditListPlainWriteAllChangedHere(benchmark::State& st) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        MakeCreditList(200000);
+        CCreditDatabase thisPc;
+        thisPc.LoadAllCredits();
+        for (INT_PTR i = 0; i < thisPc.Credits().GetSize(); ++i) thisPc.Credits()[i]->headOfficeId = 7;
+        st.ResumeTiming();
+        thisPc.WriteCreditList();
+        benchmark::DoNotOptimize(thisPc.Credits().GetSize());
+    }
+}
+BENCHMARK(BM_CreditListPlainWriteAllChangedHere)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The same write where no other PC saved meanwhile.
 void BM_CreditListPlainWrite(benchmark::State& st) {
     for (auto _ : st) {

@@ -180,6 +180,8 @@ void CCreditDatabase::ClearCredits() {
     m_retiredCredits.DeleteAll();
     m_creditFile.Forget();
     m_creditBaseRead = false;
+    // An import emptied away replaces nothing: the next write merges with the file.
+    m_replaceCredits = false;
 }
 
 void CCreditDatabase::ReleaseCreditList() { m_creditNotes.Release(CreditPath()); }

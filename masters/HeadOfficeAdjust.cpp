@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <set>
 
 #include "common/Csv.h"
 #include "common/TextConvert.h"
@@ -314,6 +315,15 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
         ToHankakuAlnum(credits[i]->officialName);
     }
     int nextCode = (int)(top + 1);
+    // A code the office's own creditors hold (USER.LST, as another PC may have saved it) names that
+    // creditor: the roster's new lenders take others.
+    db.BringUserCreditsUpToDate();
+    std::set<int> userCodes;
+    for (INT_PTR i = 0; i < db.UserCredits().GetSize(); ++i) userCodes.insert(db.UserCredits()[i]->code);
+    const auto freeCode = [&] {
+        while (userCodes.count(nextCode)) ++nextCode;
+        return nextCode++;
+    };
 
     for (INT_PTR m = 0; m < members.GetSize(); ++m) {
         const CMeiboMember& member = *members[m];
@@ -326,7 +336,7 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
         h->address = JoinAddress(member.address1, member.address2);
         main.Add(h);
         auto* c = new CCredit;
-        c->code = nextCode++;
+        c->code = freeCode();
         c->headOfficeId = nextId++;
         c->officialName = member.companyName;
         c->branchName = "本店";

@@ -2,12 +2,41 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "core/MessageBox.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 
+namespace {
+
+// A few clashes each get a box; more (a save over a whole list) go in one box, the first of them
+// named: the clerk is not kept clicking one box per record.
+void ShowClashTexts(const std::vector<CString>& texts) {
+    constexpr size_t kOwnBoxes = 3, kNamed = 10;
+    if (texts.size() <= kOwnBoxes) {
+        for (const CString& t : texts) AfxMessageBox(t, MB_ICONEXCLAMATION);
+        return;
+    }
+    CString all;
+    for (size_t i = 0; i < texts.size() && i < kNamed; ++i) {
+        if (i) all += "\n";
+        all += texts[i];
+    }
+    if (texts.size() > kNamed) {
+        CString more;
+        more.Format("\nほか%d件も同じように他のPCの変更と重なりました。", (int)(texts.size() - kNamed));
+        all += more;
+    }
+    AfxMessageBox(all, MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
 void TellRecordClashes(const std::vector<CRecordClash>& clashes) {
+    std::vector<CString> texts;
     for (const CRecordClash& c : clashes) {
         CString s;
         switch (c.kind) {
@@ -39,8 +68,9 @@ void TellRecordClashes(const std::vector<CRecordClash>& clashes) {
                          c.field.GetString());
                 break;
         }
-        AfxMessageBox(s, MB_ICONEXCLAMATION);
+        texts.push_back(s);
     }
+    ShowClashTexts(texts);
 }
 
 namespace {
@@ -355,10 +385,17 @@ void CListNotes::AfterSave(const char* path, std::vector<CSavedValue> typed, con
         m_path = path;
     }
     const __time64_t now = ListFileTime(path);
-    for (CSavedValue& t : typed) {
-        t.savedAt = now;
-        std::erase_if(m_typed, [&](const CSavedValue& o) { return o.key == t.key && o.field == t.field; });
-        m_typed.push_back(t);
+    // A value saved again replaces the one noted before (the last one of a field counts). One pass
+    // over each: a save of a whole list may change every record.
+    using Field = std::pair<std::string, std::string>;
+    const auto fieldOf = [](const CSavedValue& v) { return Field{v.key, v.field.GetString()}; };
+    std::map<Field, size_t> last;
+    for (size_t i = 0; i < typed.size(); ++i) last[fieldOf(typed[i])] = i;
+    std::erase_if(m_typed, [&](const CSavedValue& o) { return last.count(fieldOf(o)) > 0; });
+    for (size_t i = 0; i < typed.size(); ++i) {
+        if (last.at(fieldOf(typed[i])) != i) continue;
+        typed[i].savedAt = now;
+        m_typed.push_back(std::move(typed[i]));
     }
     for (const CRecordClash& c : clashes)
         if (c.kind == CRecordClash::bothChanged || c.kind == CRecordClash::removedThere) m_toNote.push_back(c);
@@ -385,6 +422,7 @@ void CListNotes::Tell(const char* path) {
     if (!ReadListFileBytes(notesPath, bytes, kMaxListNoteBytes)) return;
     m_seenTime = st.m_mtime.GetTime();
     m_seenSize = (long long)bytes.size();
+    std::vector<CString> texts;
     for (const CListNote& n : ReadListNotes(bytes)) {
         // A note this PC's own save wrote tells the other PC, not this one.
         const bool own = std::any_of(m_written.begin(), m_written.end(), [&](const auto& w) {
@@ -409,8 +447,9 @@ void CListNotes::Tell(const char* path) {
                 "%sの%sは他のPCでも変更されていました。他のPCで入力した「%s」を保存し、このPCで入力した「%s」は保存"
                 "していません。",
                 n.record.GetString(), n.field.GetString(), n.kept.GetString(), n.dropped.GetString());
-        AfxMessageBox(s, MB_ICONEXCLAMATION);
+        texts.push_back(s);
     }
+    ShowClashTexts(texts);
 }
 
 void CListNotes::Release(const char* path) {

@@ -612,8 +612,16 @@ void CAdjustHonten::OnOK() {
     std::optional<CProgressWnd> progress;
     progress.emplace(this, "本店情報を付加しています...", 0, false);
     progress->Step(0);
-    // The pass reads the list afresh: changes not yet written would be lost.
-    if (AppServices().dirtyMask & CCreditDatabase::kDirtyCredit) m.credits.SaveCreditList();
+    // The pass reads the list afresh: changes not yet written would be lost, and with them the head
+    // offices a pass before gave (the pass would drop them as used by no creditor). Not written, they
+    // stay this PC's and the pass waits.
+    if ((AppServices().dirtyMask & CCreditDatabase::kDirtyCredit) && !m.credits.SaveCreditList()) {
+        progress.reset();
+        AfxMessageBox("債権者データベース（CREDIT.LST）を保存できないため、本店情報の自動付加を行いませんでした。",
+                      MB_OK | MB_ICONEXCLAMATION);
+        EndDialog(IDCANCEL);
+        return;
+    }
     // A list not read whole (damaged, or gone) would make the head offices of the creditors not
     // read pass for unused: the pass would drop them from HONTEN.LST. The reading empties the list
     // at hand only once the file is open: a list gone meanwhile leaves what was read before.

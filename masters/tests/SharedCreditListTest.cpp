@@ -132,6 +132,17 @@ TEST_F(SharedCreditList, EveryWriterOfTheMakersCreditorsMeetsTheOtherPcsSave) {
              c->branchName = "本店";
              pc.Credits().Add(c);
          }},
+        {"registers 自社 in USER.LST under code 4",
+         [](CCreditDatabase& pc) {
+             pc.LoadUserCredits();
+             auto* c = new CCredit;
+             c->code = 4;
+             c->officialName = c->shortName = "自社";
+             c->branchName = "本店";
+             pc.UserCredits().Add(c);
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+             ASSERT_TRUE(pc.SaveUserCredits());
+         }},
     };
     for (const auto& w : writers)
         for (const auto& o : others) {
@@ -176,7 +187,9 @@ TEST_F(SharedCreditList, EveryWriterOfTheMakersCreditorsMeetsTheOtherPcsSave) {
             if (other == "changes C社's phone") expected[3] = w.kind == adjust ? "C社 他PC  3" : "C社 他PC  65535";
             else if (w.kind == roster) expected.erase(3);
             if (other == "adds 他社 under code 4") expected[4] = "他社   0";
-            if (w.kind == roster) expected[other == "adds 他社 under code 4" ? 5 : 4] = "新社   3";
+            // A code the office's own creditor holds in USER.LST is not given to the maker's list either.
+            const bool fourTaken = other == "adds 他社 under code 4" || other == "registers 自社 in USER.LST under code 4";
+            if (w.kind == roster) expected[fourTaken ? 5 : 4] = "新社   3";
             EXPECT_EQ(InFile(), expected);
             // The file's order stays, what it did not hold follows.
             std::vector<int> order;
@@ -315,6 +328,62 @@ TEST_F(SharedCreditList, ACaseFollowsTheHeadOfficesSavedWhenTheCreditorsCouldNot
     // This PC writes the creditors later (the exit, or the next pass): 乙 names 2 there too.
     ASSERT_TRUE(thisPc.SaveCreditList());
     EXPECT_EQ(InFile().at(2), "乙   2");
+}
+
+// An import replaces CREDIT.LST whole. One the other PC's hold kept from the file, then read over
+// (the list read again, as a change of folder does), replaces nothing: this PC's next save still
+// keeps what the other PC saved after that read.
+TEST_F(SharedCreditList, AnImportReadOverBeforeItWasSavedReplacesNothingLater) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    WriteBytes(dir / "in.csv", CString("7,0,輸入社,本店,輸入社,東京都,,,,,,\r\n").str());
+    {
+        CFile hold;
+        ASSERT_TRUE(hold.Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_FALSE(thisPc.ImportCreditCsv(dir.Path("in.csv")));
+    }
+    thisPc.ClearCredits();
+    ASSERT_TRUE(thisPc.LoadAllCredits());
+    AppServices().dirtyMask &= ~CCreditDatabase::kDirtyCredit;
+    MakerCreditNamed(otherPc, "B社")->fax = "FAX";
+    ASSERT_TRUE(otherPc.WriteCreditList());
+    SetFileTime(Other("CREDIT.LST"), 1700000010);
+
+    MakerCreditNamed(thisPc, "A社")->phone = "03-1";
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+    ASSERT_TRUE(thisPc.SaveCreditList());
+    EXPECT_EQ(InFile(), (std::map<int, std::string>{{1, "A社 03-1  1"}, {2, "B社  FAX 2"}, {3, "C社   65535"}}));
+}
+
+// Both PCs give 40 creditors each its own phone: the clerk is told of the clash in one box, not
+// one box per creditor, on this PC at its save and on the other at its next read.
+TEST_F(SharedCreditList, ManyClashesAreToldInOneBox) {
+    std::vector<CreditRow> rows;
+    for (int code = 1; code <= 40; ++code)
+        rows.push_back(MakerCreditRow(code, ("社" + std::to_string(code)).c_str(), 0));
+    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(rows)));
+    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+    SetFileTime(Other("CREDIT.LST"), 1700000000);
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_TRUE(thisPc.LoadAllCredits());
+    ASSERT_TRUE(otherPc.LoadAllCredits());
+    for (INT_PTR i = 0; i < otherPc.Credits().GetSize(); ++i) otherPc.Credits()[i]->phone = "06-1";
+    ASSERT_TRUE(otherPc.WriteCreditList());
+    SetFileTime(Other("CREDIT.LST"), 1700000010);
+    for (INT_PTR i = 0; i < thisPc.Credits().GetSize(); ++i) thisPc.Credits()[i]->phone = "03-1";
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(thisPc.WriteCreditList());
+    ASSERT_EQ(TheirBoxes().size(), 1u);
+    EXPECT_EQ(TheirBoxes()[0].Find("社1 本店の電話番号は他のPCでも変更されていました。"), 0);
+    EXPECT_GE(TheirBoxes()[0].Find("ほか30件"), 0);
+    EXPECT_EQ(InFile().at(40), "社40 03-1  0");
+
+    CMessageBoxDriver::Instance().Reset();
+    otherPc.LoadAllCredits();
+    ASSERT_EQ(TheirBoxes().size(), 1u);
+    EXPECT_GE(TheirBoxes()[0].Find("ほか30件"), 0);
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 
 #include "controls/AddressChoice.h"
 #include "core/File.h"
+#include "core/Time.h"
 #include "gui/LongWork.h"
+#include "masters/CreditDatabase.h"
+#include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/HeadOfficeDialogs.h"
 #include "masters/dialogs/PostalLookup.h"
 #include "masters/dialogs/tests/DialogTestSupport.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "masters/tests/PostCodeFixture.h"
+#include "model/AppServices.h"
 #include "model/Cust.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
@@ -431,6 +435,52 @@ TEST_F(HeadOfficeDialogs, AutoFixWhoseCreditListCannotBeWrittenDoesNotSayItIsDon
               "本店データベース（HONTEN.LST）は保存しましたが、債権者データベース（CREDIT.LST）は保存できませんでした。"
               "債権者の本店情報の変更はこのPCに残してあり、もう一度本店情報の自動付加を行うときか、"
               "プログラムを終了するときに保存します。");
+}
+
+// The pass again while the creditors of the one before are still unsaved here and CREDIT.LST is
+// still held: the pass would read the list afresh without them and drop the head office it just
+// gave 未知の社 as used by no creditor. It does nothing, and the creditors stay this PC's to write.
+TEST_F(HeadOfficeDialogs, AutoFixAgainWhileItsCreditorsAreStillUnsavedChangesNothing) {
+    WriteBytes(Other("CREDIT.LST"),
+               AsString(CreditListBytes({{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
+                                         {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}})));
+    const std::string credits = ReadBytes(Other("CREDIT.LST"));
+    CFile other;
+    ASSERT_TRUE(other.Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+    SystemClock::SetSleepForTest([](unsigned) {});
+    {
+        ScriptedAdjust dlg;
+        CUiDriver::Instance().AnswerMessageBox(IDYES);
+        CUiDriver::Instance().OnDialog(CAdjustHonten::IDD, [&](CDialogDriver& d) { d.Click(IDOK); });
+        dlg.DoModal();
+    }
+    const std::string honten = ReadBytes(Other("HONTEN.LST"));
+    ASSERT_NE(honten.find(CString("未知の社").str()), std::string::npos);
+    CUiDriver::Instance().Reset();
+    {
+        ScriptedAdjust dlg;
+        CUiDriver::Instance().OnDialog(CAdjustHonten::IDD, [&](CDialogDriver& d) { d.Click(IDOK); });
+        dlg.DoModal();
+    }
+    SystemClock::SetSleepForTest(nullptr);
+    other.Close();
+    EXPECT_EQ(ReadBytes(Other("HONTEN.LST")), honten) << "the head office given before was dropped";
+    EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), credits);
+    for (const auto& box : CUiDriver::Instance().MessageBoxes())
+        EXPECT_EQ(box.text.Find("本店情報の自動付加が終わりました"), -1);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+              "債権者データベース（CREDIT.LST）を保存できないため、本店情報の自動付加を行いませんでした。");
+    EXPECT_TRUE(AppServices().dirtyMask & CCreditDatabase::kDirtyCredit);
+    // Once the file is free, the creditors written carry the head office HONTEN.LST holds.
+    ASSERT_TRUE(Masters().credits.SaveCreditList());
+    CCreditDatabase reader;
+    ASSERT_TRUE(reader.LoadAllCredits());
+    ASSERT_EQ(reader.Credits().GetSize(), 2);
+    CHontenDatabase hontenReader;
+    hontenReader.EnsureLoaded();
+    const CHonten* h = hontenReader.FindHonten(reader.Credits()[1]->headOfficeId);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->name, "未知の社");
 }
 
 // A creditor list that cannot be read whole (damaged midway, or gone) gives no pass: the head
