@@ -29,6 +29,11 @@ public:
         m_courts.Release();
         m_subs.Release();
     }
+    // The OTHER folder changed: the old folder's lists are let go with all that was known of them.
+    void Forget() {
+        m_courts.Forget();
+        m_subs.Forget();
+    }
     CCourt* FindCourt(int id);
     int FindCourtId(const char* name) const;
     // An id no court ever had: above every id given and above the maker's range. A save moves a

@@ -32,6 +32,8 @@ public:
     BOOL SaveUserHonten();
     // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
     void ReleaseUser() { m_user.Release(); }
+    // The data folder changed: the old folder's UHONTEN.LST is let go with all that was known of it.
+    void ForgetUser() { m_user.Forget(); }
     // A fresh id for a head office of the office's own: never one given before, nor a maker's.
     int NewUserId();
     // The head offices the last save of UHONTEN.LST moved to fresh ids.

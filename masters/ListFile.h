@@ -244,6 +244,28 @@ public:
         if (!m_path.IsEmpty()) notes.Release(m_path);
     }
 
+    // The folder the list came from changed: its records go, and with them all that was known of its
+    // file (the ids it gave and moved, the records as read, its notes), once what the old file's savers
+    // must hear is told. A folder without the list numbers from its own first; one with it reads its own.
+    void Forget() {
+        Release();
+        list.DeleteAll();
+        retired.DeleteAll();
+        kept = CFileStamp();
+        damaged = false;
+        replaceWhole = false;
+        movedIds.clear();
+        clashes.clear();
+        moves.clear();
+        notes = CListNotes();
+        m_base.clear();
+        m_baseGiven = 0;
+        m_given = 0;
+        m_fresh.clear();
+        m_path.Empty();
+        m_entries.clear();
+    }
+
     // A list that could not be read whole is not written over.
     BOOL Save(const char* path, const char* status = nullptr, const WriteOne& writeOne = nullptr) {
         if (damaged) return FALSE;

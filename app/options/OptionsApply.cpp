@@ -194,7 +194,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         s.dataFolder = r.data;
         m.credits.ClearUserCredits();
         m.credits.Index().entries.DeleteAll();
-        m.honten.User().DeleteAll();
+        m.honten.ForgetUser();
         m.credits.LoadUserCredits();
         if (m.credits.CheckIndexFile()) m.credits.LoadIndex();
         m.honten.LoadUserHonten();
@@ -216,8 +216,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.credits.ClearCredits();
         m.honten.Main().DeleteAll();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
-        m.courts.Courts().DeleteAll();
-        m.courts.ClearSubList();
+        m.courts.Forget();
         if (courtsLoaded) {
             m.courts.LoadCourts();
             m.courts.LoadCourtSubs();

@@ -264,13 +264,6 @@ TEST(MemoList, NextNegotiationDaysReadAsTypedDates) {
 // folder behind.
 TEST(MemoList, FileIsPrivateAndLeavesNoFolderBehind) {
     namespace fs = std::filesystem;
-    auto memoFolders = [] {
-        std::set<std::string> out;
-        for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
-            if (e.path().filename().string().rfind("velto-memo-", 0) == 0) out.insert(e.path().string());
-        return out;
-    };
-    const std::set<std::string> before = memoFolders();
     CHisList entries;
     entries.push_back(std::make_unique<CHis>(0, "一行目"));
     entries.push_back(std::make_unique<CHis>(0, "二行目"));
@@ -290,10 +283,18 @@ TEST(MemoList, FileIsPrivateAndLeavesNoFolderBehind) {
     ss << in.rdbuf();
     const CString expected = "一行目\r\n";
     EXPECT_EQ(std::string(expected.GetString(), (size_t)expected.GetLength()), ss.str());
-    EXPECT_LE(memoFolders().size(), before.size() + 1);
+    // Only this run's own folder is looked at: other runs sharing the temporary folder come and go.
+    const fs::path folder = fs::path(ToNativePath(first)).parent_path();
+    EXPECT_EQ(0u, folder.filename().string().rfind("velto-memo-", 0));
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(1u, files);
     RemoveRunPrivateFolders();
     EXPECT_FALSE(fs::exists(ToNativePath(first)));
-    EXPECT_EQ(memoFolders(), before);
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST(MemoList, OptionDialogKeepsDaysForTodaysNegotiation) {
