@@ -279,6 +279,61 @@ const CRetieCase kRetieCases[] = {
          t.NewClaim(9, "丙社", 0);
          t.Tie(1, 9, "甲社", 440);
      }},
+    // As the settlement page reaches it: the plan's creditor deleted first.
+    {"甲社 deleted, tied to 丙社, 丙社 deleted and tied to 丁社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+         t.DeleteKeepingSettlement(9, 10);
+         t.NewClaim(10, "丁社", 440);
+         t.Tie(9, 10, "丙社", 0);
+     }},
+    {"甲社 deleted and entered again, tied to the new 甲社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "甲社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"甲社 deleted and entered again without a fee, tied to the new 甲社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "甲社", 0);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"two contracts of 甲社 at two amounts, the first deleted and tied to a new 甲社", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 15000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "甲社", 0);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"November's receipt taken back, then 甲社 deleted and tied to 丙社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         ASSERT_TRUE(CancelReceipt(t.cust, 1));
+         t.Check("taken back");
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"October's remittance taken back, then 甲社 deleted and tied to 丙社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         ASSERT_TRUE(FlipRemittance(t.cust, 1, 2023, 10, t.today));
+         t.Check("unsent");
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"甲社 deleted and tied to 丙社, then December paid and built", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+         t.PayMonth(2024, 1);
+         t.Check("January paid");
+     }},
 };
 
 class Retied : public RetiePlan, public ::testing::WithParamInterface<int> {};
