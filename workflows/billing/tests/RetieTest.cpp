@@ -324,6 +324,20 @@ const CRetieCase kRetieCases[] = {
          t.NewClaim(9, "丙社", 440);
          t.Tie(1, 9, "甲社", 440);
      }},
+    {"甲社 deleted, tied to 乙社, whose October went out too", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, t.today));
+         t.Check("乙社 sent");
+         t.DeleteKeepingSettlement(1, 2);
+         t.Tie(1, 2, "甲社", 440);
+     }, true},
+    {"甲社 deleted, tied to 乙社, which has its own plan, then December paid and built", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 2);
+         t.Tie(1, 2, "甲社", 440);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+     }, true},
     {"甲社 deleted and tied to 丙社, then December paid and built", [](RetiePlan& t) {
          t.InvoiceThreeMonths();
          t.DeleteKeepingSettlement(1, 9);
