@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "common/EraDate.h"
 #include "core/Paths.h"
