@@ -304,6 +304,11 @@ void CVeltoApp::SaveDirtyLists() {
     m_givenUp |= SaveDirtyListFiles(m_released | m_givenUp);
 }
 
+void CVeltoApp::LetGoOfFolderLists(DWORD bits) {
+    ListFileMarks().dirtyMask &= ~bits;
+    m_givenUp &= ~bits;
+}
+
 void CVeltoApp::SaveProfileUsers() {
     // The creditor lists are let go at the end; one whose changes could not be written is kept, so
     // the exit's second pass can still write it.
