@@ -7,6 +7,7 @@
 #include "common/TypedNumber.h"
 #include "gui/MessageBox.h"
 #include "masters/CourtDatabase.h"
+#include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
 #include "model/Env.h"
@@ -197,7 +198,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.credits.ClearUserCredits();
         m.credits.Index().entries.DeleteAll();
         m.honten.ForgetUser();
-        app.LetGoOfFolderLists(CHontenDatabase::kDirtyUserHonten);
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CHontenDatabase::kDirtyUserHonten);
         m.credits.LoadUserCredits();
         if (m.credits.CheckIndexFile()) m.credits.LoadIndex();
         m.honten.LoadUserHonten();
@@ -220,7 +221,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.honten.Main().DeleteAll();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
-        app.LetGoOfFolderLists(CCourtDatabase::kDirtyCourt);
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt);
         if (courtsLoaded) {
             m.courts.LoadCourts();
             m.courts.LoadCourtSubs();

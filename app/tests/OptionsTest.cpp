@@ -20,9 +20,11 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "masters/CourtDatabase.h"
+#include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/ListFile.h"
 #include "masters/Masters.h"
+#include "model/Credit.h"
 #include "model/MasterRecords.h"
 #include "model/AdminPassword.h"
 #include "model/Env.h"
@@ -752,6 +754,66 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              EXPECT_TRUE(file.Load(path, CHontenDatabase::kMaxHonten));
              for (INT_PTR i = 0; i < file.list.GetSize(); ++i)
                  if (file.list[i]->id == 4097) return file.list[i]->address;
+             return CString("(none)");
+         }},
+        {"USER.LST", 1041, true, [] { Masters().credits.ClearUserCredits(); },
+         [] {
+             CCreditDatabase& db = Masters().credits;
+             db.LoadUserCredits();
+             auto* c = new CCredit;
+             c->code = 4097;
+             c->shortName = "甲信販";
+             c->address1 = "東京都";
+             db.UserCredits().Add(c);
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+             EXPECT_TRUE(db.SaveUserCredits());
+         },
+         [](const char* address) {
+             CCreditDatabase& db = Masters().credits;
+             if (db.UserCredits().IsEmpty()) db.LoadUserCredits();
+             CCredit* found = nullptr;
+             for (INT_PTR i = 0; i < db.UserCredits().GetSize(); ++i)
+                 if (db.UserCredits()[i]->code == 4097) found = db.UserCredits()[i];
+             ASSERT_NE(found, nullptr);
+             found->address2 = address;
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+             db.SaveUserCredits();  // the creditor pages write at once
+         },
+         [](const CString& path) {
+             masters::CListFile<CCredit> file;
+             EXPECT_TRUE(file.Load(path, CCreditDatabase::kMaxCredits));
+             for (INT_PTR i = 0; i < file.list.GetSize(); ++i)
+                 if (file.list[i]->code == 4097) return file.list[i]->address2;
+             return CString("(none)");
+         }},
+        {"CREDIT.LST", 1047, false, [] { Masters().credits.ClearCredits(); },
+         [] {
+             CCreditDatabase& db = Masters().credits;
+             db.LoadAllCredits();
+             auto* c = new CCredit;
+             c->code = 4097;
+             c->shortName = c->officialName = "甲信販";
+             c->address1 = "東京都";
+             db.Credits().Add(c);
+             EXPECT_TRUE(db.WriteCreditList());  // the maker's list as installed
+             db.LoadAllCredits();
+         },
+         [](const char* address) {
+             CCreditDatabase& db = Masters().credits;
+             if (db.Credits().IsEmpty()) db.LoadAllCredits();
+             CCredit* found = nullptr;
+             for (INT_PTR i = 0; i < db.Credits().GetSize(); ++i)
+                 if (db.Credits()[i]->code == 4097) found = db.Credits()[i];
+             ASSERT_NE(found, nullptr);
+             found->address2 = address;
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+             db.SaveCreditList();  // a pass over the maker's creditors writes at its end
+         },
+         [](const CString& path) {
+             masters::CListFile<CCredit> file;
+             EXPECT_TRUE(file.Load(path, CCreditDatabase::kMaxCredits));
+             for (INT_PTR i = 0; i < file.list.GetSize(); ++i)
+                 if (file.list[i]->code == 4097) return file.list[i]->address2;
              return CString("(none)");
          }},
         {"COURT.LST", 1047, false, [] { Masters().courts.Forget(); },
