@@ -718,6 +718,20 @@ TEST_F(OptionsDialog, OtherFolderChangeWritesIntoTheOldFolderAndReadsTheProfileF
     EXPECT_EQ(StoredText("OTHER"), other2);
 }
 
+namespace {
+
+// A field of record 4097 of the list file at path, read as another PC would.
+template <class T>
+CString FieldOfRecord4097(const CString& path, int maxCount, int T::*id, CString T::*field) {
+    masters::CListFile<T> file;
+    EXPECT_TRUE(file.Load(path, maxCount));
+    for (INT_PTR i = 0; i < file.list.GetSize(); ++i)
+        if (file.list[i]->*id == 4097) return file.list[i]->*field;
+    return CString("(none)");
+}
+
+}  // namespace
+
 // A shared list of the folder the clerk leaves holds a change another PC's lock refused, and the
 // clerk gives its write up when the options change the folder: the change goes with the old folder.
 // The new folder's list is its own: a change of it that a lock refuses too is written at the close
@@ -749,13 +763,7 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              Masters().honten.FindHonten(4097)->address = address;
              AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
          },
-         [](const CString& path) {
-             masters::CListFile<CHonten> file;
-             EXPECT_TRUE(file.Load(path, CHontenDatabase::kMaxHonten));
-             for (INT_PTR i = 0; i < file.list.GetSize(); ++i)
-                 if (file.list[i]->id == 4097) return file.list[i]->address;
-             return CString("(none)");
-         }},
+         [](const CString& path) { return FieldOfRecord4097(path, CHontenDatabase::kMaxHonten, &CHonten::id, &CHonten::address); }},
         {"USER.LST", 1041, true, [] { Masters().credits.ClearUserCredits(); },
          [] {
              CCreditDatabase& db = Masters().credits;
@@ -779,13 +787,7 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
              db.SaveUserCredits();  // the creditor pages write at once
          },
-         [](const CString& path) {
-             masters::CListFile<CCredit> file;
-             EXPECT_TRUE(file.Load(path, CCreditDatabase::kMaxCredits));
-             for (INT_PTR i = 0; i < file.list.GetSize(); ++i)
-                 if (file.list[i]->code == 4097) return file.list[i]->address2;
-             return CString("(none)");
-         }},
+         [](const CString& path) { return FieldOfRecord4097(path, CCreditDatabase::kMaxCredits, &CCredit::code, &CCredit::address2); }},
         {"CREDIT.LST", 1047, false, [] { Masters().credits.ClearCredits(); },
          [] {
              CCreditDatabase& db = Masters().credits;
@@ -809,13 +811,7 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
              db.SaveCreditList();  // a pass over the maker's creditors writes at its end
          },
-         [](const CString& path) {
-             masters::CListFile<CCredit> file;
-             EXPECT_TRUE(file.Load(path, CCreditDatabase::kMaxCredits));
-             for (INT_PTR i = 0; i < file.list.GetSize(); ++i)
-                 if (file.list[i]->code == 4097) return file.list[i]->address2;
-             return CString("(none)");
-         }},
+         [](const CString& path) { return FieldOfRecord4097(path, CCreditDatabase::kMaxCredits, &CCredit::code, &CCredit::address2); }},
         {"COURT.LST", 1047, false, [] { Masters().courts.Forget(); },
          [] {
              auto* c = new CCourt;
@@ -830,13 +826,7 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              AppServices().dirtyMask |= CCourtDatabase::kDirtyCourt;
              Masters().courts.SaveCourts();  // the court dialogs write at once
          },
-         [](const CString& path) {
-             masters::CListFile<CCourt> file;
-             EXPECT_TRUE(file.Load(path, CCourtDatabase::kMaxCourts));
-             for (INT_PTR i = 0; i < file.list.GetSize(); ++i)
-                 if (file.list[i]->id == 4097) return file.list[i]->address;
-             return CString("(none)");
-         }},
+         [](const CString& path) { return FieldOfRecord4097(path, CCourtDatabase::kMaxCourts, &CCourt::id, &CCourt::address); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
