@@ -164,8 +164,8 @@ void CRescheInit::ShowRatio(double ratio) {
 
 void CRescheInit::OnRatioLeave() {
     const CString text = FieldText(this, IDC_RATIO);
-    // A ratio passed through unchanged leaves the total: the one the dialog worked out stays at the
-    // minimum where the ratio (over the acknowledged claims) gives less over the claims' base.
+    // A ratio passed through unchanged leaves the total: the one the dialog worked out stays (the
+    // minimum where nothing is acknowledged yet and the ratio is 0).
     if (text == m_ratioShown) return;
     double ratio = 0;
     // A ratio the field cannot hold is refused on OK; until then the amount stays.

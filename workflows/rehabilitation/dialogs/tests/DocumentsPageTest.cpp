@@ -486,7 +486,8 @@ TEST_F(DocumentsPage, SettingsLeftByTheKeyboardKeepWhatTheBoxesShow) {
         int total;           // stored
         bool rateChanged;
     } cases[] = {
-        {"比率を入力してEnter", 25, 1250000, CRescheInit::IDC_RATIO, "30", VK_RETURN, 30, 1500000, true},
+        // 30% of the acknowledged 4,000,000.
+        {"比率を入力してEnter", 25, 1250000, CRescheInit::IDC_RATIO, "30", VK_RETURN, 30, 1200000, true},
         {"比率を入力してEsc", 25, 1250000, CRescheInit::IDC_RATIO, "30", VK_ESCAPE, 25, 1250000, false},
         {"弁済額を入力してEnter", 25, 1250000, CRescheInit::IDC_AMOUNT, "1,300,000", VK_RETURN, 25, 1300000, false},
         {"何も入力せずにEnter", 25, 1250000, CRescheInit::IDC_RATIO, nullptr, VK_RETURN, 25, 1250000, false},
