@@ -378,6 +378,14 @@ TEST_F(HeadOfficeDialogs, AutoFixRunsAsLongWorkAndSaysWhatItDid) {
         const char* asked;
         const char* told;
     } passes[] = {
+        // Two creditors sharing a code trade head offices (1 -> 2 and 2 -> 1): each of them changed
+        // (first: the head offices are as the fixture gave them).
+        {"the adjustment moving two creditors of one code onto each other's head office", false,
+         {{5, 0, "乙", "本店", "乙信販", "", "", "", "", "", 1},
+          {5, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 2},
+          {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}},
+         "未知の社は現在も存在していますか？",
+         "本店情報の自動付加が終わりました。債権者の本店情報を変更したもの2件、追加したもの0件、削除したもの1件です。"},
         {"the adjustment", false, usual, "未知の社は現在も存在していますか？",
          "本店情報の自動付加が終わりました。債権者の本店情報を変更したもの0件、追加したもの0件、削除したもの1件です。"},
         {"the roster", true, usual, "日本貸金業協会名簿.TXTが読めません",
