@@ -428,6 +428,7 @@ BOOL CCreditDatabase::LoadUserCredits() {
         ok = FALSE;
     }
     m_userFile.Keep(path, std::move(bytes));
+    m_userNotesFor = path;
     m_replaceUserFile = false;
     m_importOver.reset();
     m_keptSave = {};
@@ -457,6 +458,11 @@ void CCreditDatabase::ClearUserCredits() {
     // The list is let go (at the exit among others): a value this PC saved that another PC's save
     // replaced since this PC last read USER.LST is told now, or never.
     TellValuesThatGaveWay();
+    // Notes a busy notes file held back go beside the list they were meant for (the DATA folder may
+    // have changed), where the value they keep was saved; none is carried to another list.
+    if (!m_unsavedSince) WriteClashNotes();
+    m_clashesToNote.clear();
+    m_userNotesFor.Empty();
     m_typedHere.clear();
     m_notesFile.Forget();
     m_users.DeleteAll();
@@ -604,6 +610,7 @@ BOOL CCreditDatabase::SaveUserCredits() {
     // The file's exact time and bytes: a save of another PC after this one is seen, even within the
     // same second.
     m_userFile.Keep(path, std::move(written));
+    m_userNotesFor = path;
     m_replaceUserFile = false;
     m_importOver.reset();
     KeepUserBase(m_users);

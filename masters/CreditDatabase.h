@@ -345,4 +345,6 @@ private:
     std::vector<CFieldClash> m_clashesToNote;
     // The clash notes as last read.
     masters::CFileStamp m_notesFile;
+    // The USER.LST last read or written: its clash notes lie beside it, also once the DATA folder changed.
+    CString m_userNotesFor;
 };

@@ -3,6 +3,8 @@
 // PCs are told of what gave way, and a code never comes to name another creditor.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -384,6 +386,91 @@ TEST_F(SharedCreditList, ManyClashesAreToldInOneBox) {
     otherPc.LoadAllCredits();
     ASSERT_EQ(TheirBoxes().size(), 1u);
     EXPECT_GE(TheirBoxes()[0].Find("ほか30件"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A list of creditors whose clash notes go beside it, as the program reads, saves and lets it go.
+struct NotedCreditList {
+    const char* name;
+    const char* folder;  // "OTHER" or "DATA"
+    const char* file;
+    std::function<CRecList<CCredit>&(CCreditDatabase&)> records;
+    std::function<BOOL(CCreditDatabase&)> read, save;
+    // The folder changed in the options, then the exit.
+    std::function<void(CCreditDatabase&)> switchAway, exit;
+};
+
+// The other PC's save kept its value over this PC's while the notes file was busy; then its folder
+// changed and it exited. The note still goes beside the list it was meant for, and this PC is told
+// when it next reads it; the folder switched to gets none.
+TEST_F(SharedCreditList, ANoteHeldBackGoesBesideItsListWhenTheFolderChanged) {
+    std::filesystem::create_directories(dir / "OTHER2");
+    std::filesystem::create_directories(dir / "DATA2");
+    const std::vector<NotedCreditList> lists = {
+        {"CREDIT.LST", "OTHER", "CREDIT.LST", [](CCreditDatabase& pc) -> CRecList<CCredit>& { return pc.Credits(); },
+         [](CCreditDatabase& pc) { return pc.LoadAllCredits(); },
+         [](CCreditDatabase& pc) { return pc.WriteCreditList(); },
+         [this](CCreditDatabase& pc) {
+             AppServices().otherFolder = dir.Path("OTHER2");
+             pc.ClearCredits();
+         },
+         [](CCreditDatabase& pc) {
+             pc.ReleaseCreditList();
+             pc.ClearCredits();
+         }},
+        {"USER.LST", "DATA", "USER.LST", [](CCreditDatabase& pc) -> CRecList<CCredit>& { return pc.UserCredits(); },
+         [](CCreditDatabase& pc) { return pc.LoadUserCredits(); },
+         [](CCreditDatabase& pc) {
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+             return pc.SaveUserCredits();
+         },
+         [this](CCreditDatabase& pc) {
+             AppServices().dataFolder = dir.Path("DATA2");
+             pc.ClearUserCredits();
+             pc.LoadUserCredits();
+         },
+         [](CCreditDatabase& pc) { pc.ClearUserCredits(); }},
+    };
+    const CString other = AppServices().otherFolder, data = AppServices().dataFolder;
+    for (const NotedCreditList& l : lists) {
+        SCOPED_TRACE(l.name);
+        [&] {
+            CMessageBoxDriver::Instance().Reset();
+            const std::string list = (dir / (std::string(l.folder) + "/" + l.file));
+            const std::string notes = list + ".CLASH";
+            const std::string away = (dir / (std::string(l.folder) + "2/" + l.file + ".CLASH"));
+            WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "甲", 0)})));
+            WriteBytes(Data("USER.LST"), AsString(CreditListBytes({MakerCreditRow(1, "甲", 0)})));
+            for (const std::string& n : {notes, away}) std::remove(n.c_str());
+            SetFileTime(list, 1700000000);
+            CCreditDatabase pcA, pcB;
+            ASSERT_TRUE(l.read(pcA));
+            ASSERT_TRUE(l.read(pcB));
+            l.records(pcA)[0]->phone = "03-A";
+            ASSERT_TRUE(l.save(pcA));
+            l.records(pcB)[0]->phone = "03-B";
+            {
+                // Another PC writes the notes file meanwhile.
+                CFile held;
+                ASSERT_TRUE(held.Open(notes.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite |
+                                                         CFile::shareDenyWrite));
+                ASSERT_TRUE(l.save(pcB));
+            }
+            l.switchAway(pcB);
+            l.exit(pcB);
+            AppServices().otherFolder = other;
+            AppServices().dataFolder = data;
+
+            CMessageBoxDriver::Instance().Reset();
+            l.read(pcA);
+            EXPECT_EQ(Boxes(), (std::vector<CString>{"甲 本店の電話番号は他のPCでも変更されていました。"
+                                                     "他のPCで入力した「03-B」を保存し、このPCで入力した「03-A」は保存していません。"}));
+            EXPECT_FALSE(std::filesystem::exists(away));
+        }();
+    }
 }
 
 }  // namespace
