@@ -104,6 +104,9 @@ public:
     void EnsureLoaded();
     BOOL Load();
     int NewCreditId();
+    // Codes for creditors new to CREDIT.LST (the roster's lenders): above every code the list ever
+    // gave, none a code USER.LST holds (as the file is now too) or a case names.
+    std::vector<int> NewMakerCodes(int count);
     void RenameCompany(const char* oldShort, const char* newShort, const char* newFormal);
 
     // Index
@@ -318,6 +321,11 @@ private:
     // movedCodes).
     bool MergeCreditFile(const std::vector<BYTE>& now, std::vector<CRecordClash>& clashes,
                          std::vector<CString>& movedCodes);
+    // The highest code CREDIT.LST ever gave, as far as this PC knows (kept after the file's records):
+    // a code dropped from the list may still be named by cases.
+    int m_codesGiven = 0;
+    // The list's bytes, with the highest code given after the records where it lies above them.
+    std::vector<BYTE> StoreCredits();
     // A list file that could not be read whole is never written over by a save.
     bool m_creditDamaged = false;
     bool m_userDamaged = false;

@@ -287,9 +287,6 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
     honten.EnsureLoaded();
     // The ids and codes of what the roster drops are not given again: a case may still name them.
     const int firstFreeId = NextMakerId(honten);
-    unsigned top = 0;
-    for (INT_PTR i = 0; i < credits.GetSize(); ++i)
-        if ((unsigned)credits[i]->code > top) top = (unsigned)credits[i]->code;
 
     for (INT_PTR h = main.GetSize() - 1; h >= 0; --h) {
         CString name = main[h]->name;
@@ -310,20 +307,11 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
     }
 
     int nextId = std::max(firstFreeId, NextMakerId(honten));
-    for (INT_PTR i = 0; i < credits.GetSize(); ++i) {
-        if ((unsigned)credits[i]->code > top) top = (unsigned)credits[i]->code;
-        ToHankakuAlnum(credits[i]->officialName);
-    }
-    int nextCode = (int)(top + 1);
-    // A code the office's own creditors hold (USER.LST, as another PC may have saved it) names that
-    // creditor: the roster's new lenders take others.
+    for (INT_PTR i = 0; i < credits.GetSize(); ++i) ToHankakuAlnum(credits[i]->officialName);
     db.BringUserCreditsUpToDate();
-    std::set<int> userCodes;
-    for (INT_PTR i = 0; i < db.UserCredits().GetSize(); ++i) userCodes.insert(db.UserCredits()[i]->code);
-    const auto freeCode = [&] {
-        while (userCodes.count(nextCode)) ++nextCode;
-        return nextCode++;
-    };
+    // The new lenders' codes are given once all are known: above every code the list ever gave (what
+    // this pass dropped among them), and none that the office's creditors or its cases hold.
+    std::vector<CCredit*> lenders;
 
     for (INT_PTR m = 0; m < members.GetSize(); ++m) {
         const CMeiboMember& member = *members[m];
@@ -336,7 +324,6 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
         h->address = JoinAddress(member.address1, member.address2);
         main.Add(h);
         auto* c = new CCredit;
-        c->code = freeCode();
         c->headOfficeId = nextId++;
         c->officialName = member.companyName;
         c->branchName = "本店";
@@ -348,7 +335,12 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
         c->address2 = member.address2;
         c->phone = member.phone;
         c->flags = 0;
-        credits.Add(c);
+        lenders.push_back(c);
+    }
+    const std::vector<int> codes = db.NewMakerCodes((int)lenders.size());
+    for (size_t i = 0; i < lenders.size(); ++i) {
+        lenders[i]->code = codes[i];
+        credits.Add(lenders[i]);
     }
 
     for (INT_PTR i = 0; i < credits.GetSize(); ++i) {

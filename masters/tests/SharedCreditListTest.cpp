@@ -3,6 +3,7 @@
 // PCs are told of what gave way, and a code never comes to name another creditor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -204,8 +205,7 @@ TEST_F(SharedCreditList, EveryWriterOfTheMakersCreditorsMeetsTheOtherPcsSave) {
                 told.push_back("A社 本店の電話番号は他のPCでも変更されていました。このPCで入力した「03-1」を保存し、他のPCの「他PC電話」は保存していません。");
             if (w.kind == roster && other == "changes C社's phone")
                 told.push_back("C社 本店は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、他のPCの変更を残しました。");
-            if (w.kind == roster && other == "adds 他社 under code 4")
-                told.push_back("債権者コード4は他のPCで別の債権者に使われていたため、新社 本店の債権者コードを5に変更しました。");
+            // The pass itself passes by code 4, which the file holds when it gives 新社 its code: nothing moves.
             EXPECT_EQ(TheirBoxes(), told);
 
             // The other PC, whose value gave way, is told at its next read of the list.
@@ -471,6 +471,123 @@ TEST_F(SharedCreditList, ANoteHeldBackGoesBesideItsListWhenTheFolderChanged) {
             EXPECT_FALSE(std::filesystem::exists(away));
         }();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Codes 3, 4, 5 and 7 each name a creditor somewhere: given by an earlier pass that dropped them, named
+// by a case, or held by USER.LST. A new maker creditor never takes one, whether the roster pass gives its
+// code or the merge with the other PC's pass, saved between this pass and its save, moves it to a fresh
+// one.
+TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
+    const std::vector<int> taken = {3, 4, 5, 7};
+    enum Taken { droppedEarlier, namedByACase, heldByUserList };
+    const struct {
+        const char* name;
+        Taken kind;
+    } takens[] = {
+        {"given by an earlier pass that dropped them", droppedEarlier},
+        {"named by a case", namedByACase},
+        {"held by USER.LST", heldByUserList},
+    };
+    const auto pass = [](CHontenDatabase& honten, CCreditDatabase& pc, std::vector<const char*> names) {
+        CMeiboMemberArray members;
+        for (const char* n : names) {
+            auto* m = new CMeiboMember;
+            m->companyName = n;
+            members.Add(m);
+        }
+        ApplyRoster(honten, pc, members);
+        for (INT_PTR i = 0; i < members.GetSize(); ++i) delete members[i];
+    };
+    const auto save = [](CHontenDatabase& honten, CCreditDatabase& pc) {
+        ASSERT_TRUE(honten.SaveHonten());
+        ASSERT_TRUE(pc.WriteCreditList());
+    };
+    const auto roster = [&](CHontenDatabase& honten, CCreditDatabase& pc, std::vector<const char*> names) {
+        pass(honten, pc, names);
+        ASSERT_NO_FATAL_FAILURE(save(honten, pc));
+    };
+    for (bool otherPcToo : {false, true})
+        for (const auto& t : takens) {
+            SCOPED_TRACE(std::string(t.name) + (otherPcToo ? " / the other PC's pass adds 他社 first" : ""));
+            [&] {
+                CMessageBoxDriver::Instance().Reset();
+                AppServices().custList->RemoveAll();
+                std::vector<CreditRow> makers = {MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)};
+                std::vector<CreditRow> users;
+                for (int code : taken) {
+                    const std::string name = "社" + std::to_string(code);
+                    if (t.kind == droppedEarlier) makers.push_back(MakerCreditRow(code, name.c_str(), 65535));
+                    if (t.kind == heldByUserList) users.push_back(MakerCreditRow(code, name.c_str(), 0));
+                }
+                WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(makers)));
+                WriteBytes(Other("HONTEN.LST"),
+                           AsString(MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "B社")})));
+                WriteBytes(Data("UHONTEN.LST"), AsString(MakerCreditHontenFile({})));
+                WriteBytes(Data("USER.LST"), AsString(CreditListBytes(users)));
+                std::remove(Other("CREDIT.LST.CLASH").c_str());
+                SetFileTime(Other("CREDIT.LST"), 1700000000);
+                SetFileTime(Other("HONTEN.LST"), 1700000000);
+                CCust onDisk;
+                CCust entry;
+                if (t.kind == namedByACase) {
+                    onDisk.Name = "見本一郎";
+                    onDisk.filePath = CString(dir.Path("DATA")) + "/A.CUS";
+                    for (int code : taken) {
+                        auto* claim = new CSaikens;
+                        claim->credit.code = code;
+                        claim->credit.shortName = ("社" + std::to_string(code)).c_str();
+                        claim->credit.branchName = "本店";
+                        onDisk.CreditList.Add(claim);
+                    }
+                    ASSERT_TRUE(onDisk.SaveToFile());
+                    ASSERT_TRUE(entry.LoadHeader(onDisk.filePath));
+                    AppServices().custList->Add(&entry);
+                }
+                if (t.kind == droppedEarlier) {
+                    // The earlier pass drops 社3..社5: no head office stands for them.
+                    CHontenDatabase honten;
+                    CCreditDatabase earlier;
+                    honten.EnsureLoaded();
+                    ASSERT_TRUE(earlier.LoadAllCredits());
+                    ASSERT_NO_FATAL_FAILURE(roster(honten, earlier, {"A社", "B社"}));
+                    ASSERT_EQ(CodesInFile(), (std::vector<int>{1, 2}));
+                    SetFileTime(Other("CREDIT.LST"), 1700000005);
+                    SetFileTime(Other("HONTEN.LST"), 1700000005);
+                }
+                CHontenDatabase thisHonten, otherHonten;
+                CCreditDatabase thisPc, otherPc;
+                thisHonten.EnsureLoaded();
+                otherHonten.EnsureLoaded();
+                ASSERT_TRUE(thisPc.LoadAllCredits());
+                ASSERT_TRUE(otherPc.LoadAllCredits());
+                pass(thisHonten, thisPc, {"A社", "B社", "新社"});
+                if (otherPcToo) {
+                    ASSERT_NO_FATAL_FAILURE(roster(otherHonten, otherPc, {"A社", "B社", "他社"}));
+                    SetFileTime(Other("CREDIT.LST"), 1700000010);
+                    SetFileTime(Other("HONTEN.LST"), 1700000010);
+                }
+                ASSERT_NO_FATAL_FAILURE(save(thisHonten, thisPc));
+
+                std::map<int, std::string> named;
+                CCreditDatabase reader;
+                ASSERT_TRUE(reader.LoadAllCredits());
+                for (INT_PTR i = 0; i < reader.Credits().GetSize(); ++i) {
+                    const CCredit& c = *reader.Credits()[i];
+                    EXPECT_TRUE(named.emplace(c.code, c.officialName.str()).second) << c.code;
+                }
+                for (const char* added : {"新社", "他社"}) {
+                    if (!otherPcToo && std::string(added) == "他社") continue;
+                    const auto at = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.second == added; });
+                    ASSERT_NE(at, named.end()) << added;
+                    EXPECT_GT(at->first, 2) << added;
+                    for (int code : taken) EXPECT_NE(at->first, code) << added;
+                }
+            }();
+        }
 }
 
 }  // namespace
