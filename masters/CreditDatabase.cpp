@@ -38,6 +38,9 @@ constexpr int kReadBuffer = 512 * 1024;
 // More entries than codes can exist is a damaged file; entries are read one by one anyway.
 constexpr int kMaxIndexEntries = 10000000;
 
+// How long a write waits before it tries again a file another PC holds.
+constexpr unsigned kRetryWaitMs = 300;
+
 void Status(const char* text) { StatusText().SetStatusText(text); }
 
 // The highest code given, after the records; a file without it (an older build's) tells none.
@@ -369,7 +372,7 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
     return true;
 }
 
-BOOL CCreditDatabase::WriteCreditList(int tries) {
+BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsigned)>& wait) {
     if (m_creditDamaged) return FALSE;
     const CString path = CreditPath();
     Status("債権者データベースを保存中...");
@@ -415,11 +418,18 @@ BOOL CCreditDatabase::WriteCreditList(int tries) {
         return true;
     };
     SaveResult r = SaveResult::busy;
+    bool waited = false;
     for (int t = 0; t < std::max(tries, 1); ++t) {
-        if (t > 0) SystemClock::Sleep(300);
+        if (t > 0 && wait) {
+            waited = true;
+            if (!wait(kRetryWaitMs)) break;  // the clerk stopped: the caller says what was not saved
+        } else if (t > 0) {
+            SystemClock::Sleep(kRetryWaitMs);
+        }
         r = ReplaceFile(path, produce, t + 1 >= tries ? kReportAll : kReportErrors);
         if (r != SaveResult::busy) break;
     }
+    if (waited) wait(0);
     Status("");
     TellRecordClashes(clashes);
     for (const CString& m : movedCodes) AfxMessageBox(m, MB_ICONEXCLAMATION);

@@ -49,8 +49,10 @@ public:
     BOOL SaveCreditList();
     // Writes the maker's list, merged with what other PCs saved since this PC read it (the import's
     // list replaces the file as it is). Where another PC holds the file, tries again up to tries
-    // times, a short while apart; the last refusal is told.
-    BOOL WriteCreditList(int tries = 1);
+    // times, a short while apart; the last refusal is told. wait(ms), where given, passes the while
+    // between tries (a window that keeps the program painted; false: the clerk stopped, no more
+    // tries), and wait(0) tells it the tries ended; without it the program sleeps.
+    BOOL WriteCreditList(int tries = 1, const std::function<bool(unsigned)>& wait = nullptr);
     // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
     void ReleaseCreditList();
     // User list

@@ -168,7 +168,7 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& d
 }
 
 CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& numbered,
-                                     const EditCaseFn& editCase, bool* savedOut) {
+                                     const EditCaseFn& editCase, bool* savedOut, const std::function<bool(unsigned)>& wait) {
     // The cases follow only lists that reached the disk: a claim moved to an id the saved list does
     // not hold would name another head office, or none, at the next start.
     if (savedOut) *savedOut = false;
@@ -192,7 +192,7 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
     // writes them first, as does the exit): left as the file has them, the next pass would drop the
     // head offices just saved as used by no creditor.
     AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
-    const bool saved = credits.WriteCreditList(kCreditWriteTries);
+    const bool saved = credits.WriteCreditList(kCreditWriteTries, wait);
     if (savedOut) *savedOut = saved;
     // The head offices are on disk under their new ids: what names them follows them now.
     if (!saved)

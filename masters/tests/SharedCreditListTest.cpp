@@ -591,3 +591,57 @@ TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+// CREDIT.LST held by the other PC while the pass saves: the pass waits through the window's wait
+// (which keeps the program painted and offers 中止), never by sleeping, and the wait window goes
+// once the tries end.
+TEST_F(SharedCreditList, APassWaitsForTheCreditorsThroughTheWindowsWait) {
+    enum Clerk { otherLetsGo, clerkStops, otherHoldsOn };
+    const struct {
+        const char* name;
+        Clerk kind;
+        bool saved;
+        int waits;  // before the tries end
+    } cases[] = {
+        {"the other PC lets go at the first wait", otherLetsGo, true, 1},
+        {"the clerk presses 中止 at the first wait", clerkStops, false, 1},
+        {"the other PC holds on", otherHoldsOn, false, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMessageBoxDriver::Instance().Reset();
+        CHontenDatabase honten;
+        CCreditDatabase thisPc, otherPc;
+        ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+        auto hold = std::make_unique<CFile>();
+        ASSERT_TRUE(hold->Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+        int slept = 0;
+        SystemClock::SetSleepForTest([&](unsigned) { ++slept; });
+        std::vector<unsigned> waits;
+        const auto wait = [&](unsigned ms) {
+            waits.push_back(ms);
+            if (ms == 0) return true;
+            if (c.kind == otherLetsGo) hold.reset();
+            return c.kind != clerkStops;
+        };
+        CHeadOfficeAdjustHooks hooks;
+        hooks.stillExists = [](const CString&) { return true; };
+        bool saved = !c.saved;
+        SaveAdjustedHeadOffices(honten, thisPc, AdjustHeadOffices(honten, thisPc, hooks), nullptr, &saved, wait);
+        SystemClock::SetSleepForTest(nullptr);
+        hold.reset();
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(slept, 0);
+        ASSERT_EQ(waits.size(), (size_t)c.waits + 1);
+        for (int i = 0; i < c.waits; ++i) EXPECT_GT(waits[(size_t)i], 0u);
+        EXPECT_EQ(waits.back(), 0u);
+        EXPECT_EQ(InFile().at(3), c.saved ? "C社   3" : "C社   65535");
+        // Not saved, the creditors stay this PC's to write.
+        EXPECT_EQ((AppServices().dirtyMask & CCreditDatabase::kDirtyCredit) != 0, !c.saved);
+        AppServices().dirtyMask = 0;
+    }
+}
+
+}  // namespace
