@@ -172,7 +172,34 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
     // The cases follow only lists that reached the disk: a claim moved to an id the saved list does
     // not hold would name another head office, or none, at the next start.
     if (savedOut) *savedOut = false;
+    // HONTEN.LST is written twice around CREDIT.LST: first with the head offices the pass added and
+    // still with those it took away (dropped, or numbered anew), which CREDIT.LST on disk may name;
+    // once CREDIT.LST is written, without them. Stopped after any write, no creditor on disk names a
+    // head office HONTEN.LST lacks.
+    CRecList<CHonten>& main = honten.Main();
+    std::vector<CHonten*> leaving;
+    {
+        CHontenDatabase onDisk;
+        if (onDisk.LoadHonten())
+            for (INT_PTR i = 0; i < onDisk.Main().GetSize(); ++i) {
+                if (FindMainById(main, onDisk.Main()[i]->id)) continue;
+                auto* copy = new CHonten;
+                copy->CopyFrom(*onDisk.Main()[i]);
+                leaving.push_back(copy);
+            }
+    }
+    for (CHonten* h : leaving) main.Add(h);
+    const auto letGo = [&] {
+        for (CHonten* h : leaving)
+            for (INT_PTR i = 0; i < main.GetSize(); ++i)
+                if (main[i] == h) {
+                    main.DeleteAt(i);
+                    break;
+                }
+        leaving.clear();
+    };
     if (!honten.SaveHonten()) {
+        letGo();
         AfxMessageBox("本店データベース（HONTEN.LST）を保存できなかったため、本店情報の自動付加は終わっていません。"
                       "債権者データベース（CREDIT.LST）も変更していません。",
                       MB_ICONEXCLAMATION);
@@ -194,13 +221,26 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
     AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
     const bool saved = credits.WriteCreditList(kCreditWriteTries, wait);
     if (savedOut) *savedOut = saved;
+    // Once the moves are noted for the cases: not written, the creditors on disk may still name what
+    // the pass took away, and it stays in HONTEN.LST until a pass finds it used by no creditor.
+    const auto writeHeadOfficesLeft = [&] {
+        if (saved && !leaving.empty()) {
+            letGo();
+            AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;
+            honten.SaveHonten();
+        }
+        leaving.clear();
+    };
     // The head offices are on disk under their new ids: what names them follows them now.
     if (!saved)
         AfxMessageBox("本店データベース（HONTEN.LST）は保存しましたが、債権者データベース（CREDIT.LST）は保存できませんでした。"
                       "債権者の本店情報の変更はこのPCに残してあり、もう一度本店情報の自動付加を行うときか、"
                       "プログラムを終了するときに保存します。",
                       MB_ICONEXCLAMATION);
-    if (moved.empty()) return {};
+    if (moved.empty()) {
+        writeHeadOfficesLeft();
+        return {};
+    }
     // A claim's id that a user head office holds is shown as that one, not the main list's.
     std::map<int, int> follow;
     for (const auto& [from, to] : moved) {
@@ -208,9 +248,13 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
         for (INT_PTR i = 0; i < honten.User().GetSize() && !user; ++i) user = honten.User()[i]->id == from;
         if (!user) follow.emplace(from, to);
     }
-    if (follow.empty()) return {};
+    if (follow.empty()) {
+        writeHeadOfficesLeft();
+        return {};
+    }
     honten.RecordMoves(std::vector<std::pair<int, int>>(follow.begin(), follow.end()));
     honten.SaveUserHonten();
+    writeHeadOfficesLeft();
     const auto to = [&](int id) {
         auto it = follow.find(id);
         return it == follow.end() ? id : it->second;

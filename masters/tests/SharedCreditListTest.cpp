@@ -9,11 +9,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/Collections.h"
 #include "core/File.h"
+#include "core/SafeFile.h"
 #include "core/Time.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HeadOfficeAdjust.h"
@@ -641,6 +643,78 @@ TEST_F(SharedCreditList, APassWaitsForTheCreditorsThroughTheWindowsWait) {
         // Not saved, the creditors stay this PC's to write.
         EXPECT_EQ((AppServices().dirtyMask & CCreditDatabase::kDirtyCredit) != 0, !c.saved);
         AppServices().dirtyMask = 0;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pass writes HONTEN.LST and CREDIT.LST: stopped before any write, the files leave no creditor
+// naming a head office HONTEN.LST lacks, whether the pass added a head office, dropped one or
+// numbered one anew.
+TEST_F(SharedCreditList, APassStoppedBetweenItsWritesLeavesTheListsNamingEachOtherRightly) {
+    const struct {
+        const char* name;
+        std::vector<CreditRow> credits;
+        std::vector<Bytes> heads;
+        bool roster;
+    } passes[] = {
+        {"the roster adds 新社 and drops B社", {MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)},
+         {MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "B社")}, true},
+        {"the adjustment numbers 乙 anew", {MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "乙", 4001)},
+         {MakerCreditHonten(1, "A社"), MakerCreditHonten(4001, "乙")}, false},
+    };
+    for (const auto& p : passes) {
+        SCOPED_TRACE(p.name);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(p.credits)));
+        WriteBytes(Other("HONTEN.LST"), AsString(MakerCreditHontenFile(p.heads)));
+        WriteBytes(Data("UHONTEN.LST"), AsString(MakerCreditHontenFile({})));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+        SetFileTime(Other("CREDIT.LST"), 1700000000);
+        SetFileTime(Other("HONTEN.LST"), 1700000000);
+        CHontenDatabase honten;
+        CCreditDatabase pc;
+        honten.EnsureLoaded();
+        ASSERT_TRUE(pc.LoadAllCredits());
+        std::map<int, int> moved;
+        if (p.roster) {
+            CMeiboMemberArray members;
+            for (const char* n : {"A社", "新社"}) {
+                auto* m = new CMeiboMember;
+                m->companyName = n;
+                members.Add(m);
+            }
+            ApplyRoster(honten, pc, members);
+            for (INT_PTR i = 0; i < members.GetSize(); ++i) delete members[i];
+        } else {
+            CHeadOfficeAdjustHooks hooks;
+            hooks.stillExists = [](const CString&) { return true; };
+            moved = AdjustHeadOffices(honten, pc, hooks);
+        }
+        std::vector<std::string> dangling;
+        int stops = 0;
+        const auto onDisk = [&](const std::string& when) {
+            CHontenDatabase heads;
+            heads.LoadHonten();
+            std::set<int> ids;
+            for (INT_PTR i = 0; i < heads.Main().GetSize(); ++i) ids.insert(heads.Main()[i]->id);
+            CCreditDatabase reader;
+            reader.LoadAllCredits();
+            for (INT_PTR i = 0; i < reader.Credits().GetSize(); ++i) {
+                const CCredit& c = *reader.Credits()[i];
+                if (c.headOfficeId != 0 && c.headOfficeId != 65535 && !ids.count(c.headOfficeId))
+                    dangling.push_back(when + ": " + c.officialName.str() + " names " + std::to_string(c.headOfficeId));
+            }
+        };
+        SetTempCreatedHookForTest([&](const std::string& name) { onDisk("stop " + std::to_string(++stops) + " before " + name); });
+        bool saved = false;
+        SaveAdjustedHeadOffices(honten, pc, moved, nullptr, &saved);
+        SetTempCreatedHookForTest(nullptr);
+        onDisk("after the pass");
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(dangling, std::vector<std::string>{});
     }
 }
 
