@@ -347,7 +347,9 @@ void CCreditDatabase::JoinFields(CCredit& twin, const CCredit& mine, CMovedCode&
 
 // ---- values both PCs changed ----
 
-CString CCreditDatabase::ClashNotesPath() const { return UserPath() + ".CLASH"; }
+CString CCreditDatabase::ClashNotesPath() const {
+    return (m_userNotesFor.IsEmpty() ? UserPath() : m_userNotesFor) + ".CLASH";
+}
 
 namespace {
 

@@ -448,9 +448,11 @@ void CListNotes::Tell(const char* path) {
     ShowClashTexts(texts);
 }
 
-void CListNotes::Release(const char* path) {
-    if (m_path == path) {
-        // Notes a busy notes file held back go now: no later save of this PC will take them.
+void CListNotes::Release(const char*) {
+    if (!m_path.IsEmpty()) {
+        // Notes a busy notes file held back go now, beside the list they were meant for (the folder may
+        // have changed since): no later save of this PC will take them.
+        const CString path = m_path;
         WriteNotes(path);
         Tell(path);
     }

@@ -271,7 +271,8 @@ public:
     void AfterSave(const char* path, std::vector<CSavedValue> typed, const std::vector<CRecordClash>& clashes);
     // Tells of each value this PC saved that another PC's later save dropped.
     void Tell(const char* path);
-    // The list is let go: what is still to tell is told now, and nothing is kept.
+    // The list is let go: what is still to tell is told now, beside the list the values were saved to
+    // (path, the list's name now, may be another folder's), and nothing is kept.
     void Release(const char* path);
 
 private:

@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "app/AppCommands.h"
 #include "app/DataFolder.h"
@@ -54,6 +55,7 @@
 #include "core/File.h"
 #include "core/NamedMutex.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "schedule/ToDo.h"
 #include "core/Settings.h"
 #include "gui/Bitmap.h"
@@ -78,6 +80,7 @@
 #include "schedule/dialogs/ToDoDialogs.h"
 #include "schedule/dialogs/ToDoListView.h"
 #include "testing/MessageBoxDriver.h"
+#include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 
@@ -1913,6 +1916,70 @@ TEST(ListWriters, ButtonListHasItsOwnBitAndAFailedWriteOffersRetry) {
     SaveDirtyListFiles(kDirtyButtonList);
     EXPECT_EQ(calls, before);
     RegisterDocumentListWriters();  // the program's writers again
+    SetAppServices(nullptr);
+}
+
+// The exit writes the lists that others name first: a program stopped after any one write leaves
+// no creditor naming a head office the files lack (CREDIT.LST names HONTEN.LST's, USER.LST either).
+TEST(ListWriters, AListNamedByAnotherIsWrittenBeforeIt) {
+    TempFolder dir;
+    CAppServices services;
+    SetAppServices(&services);
+    std::filesystem::create_directories(dir / "OTHER");
+    std::filesystem::create_directories(dir / "DATA");
+    services.otherFolder = dir.Path("OTHER");
+    services.dataFolder = dir.Path("DATA");
+    for (const char* file : {"OTHER/CREDIT.LST", "OTHER/HONTEN.LST", "DATA/UHONTEN.LST", "DATA/USER.LST"})
+        WriteBytes(dir / file, std::string(4, '\0'));
+    CMasters& m = Masters();
+    ASSERT_TRUE(m.honten.LoadHonten());
+    ASSERT_TRUE(m.honten.LoadUserHonten());
+    ASSERT_TRUE(m.credits.LoadAllCredits());
+    ASSERT_TRUE(m.credits.LoadUserCredits());
+    // A head office of each list, and a creditor of each list naming one.
+    auto* maker = new CHonten;
+    maker->id = 1;
+    maker->name = "甲社";
+    m.honten.Main().Add(maker);
+    auto* own = new CHonten;
+    own->id = m.honten.NewUserId();
+    own->name = "乙社";
+    m.honten.User().Add(own);
+    for (auto [list, code, headOffice] : {std::tuple{&m.credits.Credits(), 1, 1}, std::tuple{&m.credits.UserCredits(), 2, own->id}}) {
+        auto* c = new CCredit;
+        c->code = code;
+        c->headOfficeId = headOffice;
+        c->shortName = c->officialName = code == 1 ? "甲社" : "乙社";
+        c->branchName = "本店";
+        list->Add(c);
+    }
+    services.dirtyMask = 0x2 | 0x4 | 0x200 | 0x400;
+    std::vector<std::string> dangling;
+    const auto onDisk = [&](const std::string& when) {
+        CHontenDatabase honten;
+        honten.LoadHonten();
+        honten.LoadUserHonten();
+        std::set<int> ids;
+        for (CRecList<CHonten>* l : {&honten.Main(), &honten.User()})
+            for (INT_PTR i = 0; i < l->GetSize(); ++i) ids.insert((*l)[i]->id);
+        CCreditDatabase credits;
+        credits.LoadAllCredits();
+        credits.LoadUserCredits();
+        for (CRecList<CCredit>* l : {&credits.Credits(), &credits.UserCredits()})
+            for (INT_PTR i = 0; i < l->GetSize(); ++i)
+                if (!ids.count((*l)[i]->headOfficeId))
+                    dangling.push_back(when + ": " + (*l)[i]->shortName.str() + " names " + std::to_string((*l)[i]->headOfficeId));
+    };
+    SetTempCreatedHookForTest([&](const std::string& name) { onDisk("stopped before " + name); });
+    SaveDirtyListFiles(0);
+    SetTempCreatedHookForTest(nullptr);
+    onDisk("after all");
+    EXPECT_EQ(dangling, std::vector<std::string>{});
+    EXPECT_EQ(services.dirtyMask & (0x2 | 0x4 | 0x200 | 0x400), 0u);
+    m.credits.ClearCredits();
+    m.credits.ClearUserCredits();
+    m.honten.Main().DeleteAll();
+    m.honten.ForgetUser();
     SetAppServices(nullptr);
 }
 

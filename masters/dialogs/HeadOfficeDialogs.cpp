@@ -7,6 +7,7 @@
 #include "controls/ProgressWnd.h"
 #include "controls/AddressChoice.h"
 #include "core/MessageBox.h"
+#include "core/Time.h"
 #include "gui/WinApp.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/CreditDialogs.h"
@@ -682,7 +683,23 @@ void CAdjustHonten::OnOK() {
     const int removed = (int)before.size();
     progress.reset();
     bool saved = false;
-    const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved, nullptr, &saved);
+    // While another PC saves CREDIT.LST the write waits in a window of its own: the program stays
+    // painted and takes nothing else, and 中止 ends the waiting (the creditors stay this PC's to write).
+    std::optional<CProgressWnd> waiting;
+    const auto waitForCredits = [this, &waiting](unsigned ms) {
+        if (ms == 0) {
+            waiting.reset();
+            return true;
+        }
+        if (!waiting) waiting.emplace(this, "他のPCが債権者データベース（CREDIT.LST）を保存し終わるのを待っています...", 0, true);
+        const uint64_t until = SystemClock::TickCount() + ms;
+        do {
+            if (!waiting->Step(0)) return false;
+            SystemClock::Sleep(CProgressWnd::kPumpEveryMs / 2);
+        } while (SystemClock::TickCount() < until);
+        return waiting->Step(0);
+    };
+    const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved, nullptr, &saved, waitForCredits);
     if (!notChanged.IsEmpty()) AfxMessageBox(CasesNotChangedText(notChanged), MB_ICONWARNING);
     // The list that could not be written was named, with what was saved: the pass is not done.
     if (!saved) {
