@@ -68,13 +68,9 @@ CString CRescheInit::RatioText(double ratio) {
 double CRescheInit::ComputeRepaymentRatio() { return ::ComputeRepaymentRatio(m_cust.Reschedule, CAsker()); }
 
 int CRescheInit::AmountFor(double ratio) const {
-    // Over the claims the ratio is worked out on, which the plan then pays that ratio of: over the
-    // claims' base (a secured claim counting only its shortfall) a ratio at or above the one worked out
-    // could give less than the minimum. With nothing acknowledged yet there is no ratio, and the claims
-    // as the base counts them stand for the whole.
-    const LONGLONG acknowledged = AcknowledgedSum(m_cust.Reschedule);
-    const double base = acknowledged > 0 ? (double)acknowledged : (double)m_cust.Reschedule.CreditSum;
-    const double v = std::ceil(base * ratio / 100);
+    // The ratio is worked over the acknowledged claims and the total over the claims' base: with a
+    // minimum of 1,000,000, 4,000,000 acknowledged and a base of 5,000,000, 25.00 gives 1,250,000.
+    const double v = std::ceil((double)m_cust.Reschedule.CreditSum * ratio / 100);
     return (int)std::clamp(v, 0.0, 2147483647.0);
 }
 

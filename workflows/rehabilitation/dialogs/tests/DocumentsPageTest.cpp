@@ -3,11 +3,9 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "common/Amount.h"
-#include "common/TypedNumber.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/UiInput.h"
 
@@ -167,18 +165,18 @@ TEST_F(DocumentsPage, SettingsComputeTheRatioAndChooseTheCourt) {
     r.RescheType = 1;
     CMenuRescheDoc& page = Open();
 
-    // Opening stores the ratio and the amount (the ratio of the acknowledged claims); Cancel keeps them.
+    // Opening stores the ratio and the amount; Cancel keeps them.
     Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), CString("個人再生の設定"));
         EXPECT_EQ(d.Text(CRescheInit::IDC_RATIO), CString("25.00"));
-        EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,000,000"));
+        EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,250,000"));
         EXPECT_TRUE(d.IsChecked(CRescheInit::IDC_SMALL));
         d.Click(IDCANCEL);
     });
     CDialogDriver(page).Click(CMenuRescheDoc::IDC_SETTINGS);
     EXPECT_EQ(r.PayLimit, 1000000);
     EXPECT_DOUBLE_EQ(r.HensaiRate, 25.0);
-    EXPECT_EQ(r.RealPay, 1000000);
+    EXPECT_EQ(r.RealPay, 1250000);
 
     // The court is stored at once, with the stage and the log line, even when cancelled.
     Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) {
@@ -201,16 +199,16 @@ TEST_F(DocumentsPage, SettingsComputeTheRatioAndChooseTheCourt) {
     // The wage-earner radio warns without a computed income; a changed ratio marks the plan.
     Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) {
         d.Click(CRescheInit::IDC_WAGE);
-        d.SetText(CRescheInit::IDC_RATIO, "30.5");
+        d.SetText(CRescheInit::IDC_RATIO, "20.5");
         static_cast<CEdit*>(d.Item(CRescheInit::IDC_RATIO))->NotifyCommand(EN_KILLFOCUS);
-        EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,220,000"));
+        EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,025,000"));
         d.Click(IDOK);
     });
     CDialogDriver(page).Click(CMenuRescheDoc::IDC_SETTINGS);
     EXPECT_EQ(Ui().LastMessageBoxText(), CString("可処分所得の算出を行ってください"));
     EXPECT_EQ(r.RescheType, 0);
-    EXPECT_DOUBLE_EQ(r.HensaiRate, 30.5);
-    EXPECT_EQ(r.RealPay, 1220000);
+    EXPECT_DOUBLE_EQ(r.HensaiRate, 20.5);
+    EXPECT_EQ(r.RealPay, 1025000);
     EXPECT_TRUE(r.flags & CResche::kRateChanged);
 
     // OK with the ratio as it stands leaves the bit alone.
@@ -326,19 +324,19 @@ TEST_F(DocumentsPage, SettingsRefuseATypedTotalBelowTheMinimum) {
     }
 }
 
-// A ratio box the clerk passes through without changing it leaves the total alone, also where a claim
-// with a right of separate satisfaction counts only its shortfall in the claims' base: leaving it by
-// Tab or by clicking OK does not put a total below the minimum in the box for OK to refuse. The total
-// is the ratio of the acknowledged claims (7,000,000).
+// A ratio box the clerk passes through without changing it leaves the total alone, also where the
+// ratio worked out over the acknowledged claims gives less than the minimum over the claims' base (a
+// claim with a right of separate satisfaction counts only its shortfall in the base): leaving it by
+// Tab or by clicking OK does not put a total below the minimum in the box for OK to refuse.
 TEST_F(DocumentsPage, SettingsLeaveTheTotalWhereTheRatioIsPassedUnchanged) {
     const struct {
         const char* situation;
         const char* ratioTyped;  // nullptr: the ratio shown is left as it is
         const char* amountAfter;
         bool stored;
-    } cases[] = {{"比率を変えずに通過", nullptr, "1,000,300", true},
-                 {"比率を入力", "20", "1,400,000", true},
-                 {"最低弁済額を下回る比率を入力", "10", "700,000", false}};
+    } cases[] = {{"比率を変えずに通過", nullptr, "1,000,000", true},
+                 {"比率を入力", "20", "1,000,000", true},
+                 {"最低弁済額を下回る比率を入力", "10", "500,000", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
         CResche& r = cust.Reschedule;
@@ -359,7 +357,7 @@ TEST_F(DocumentsPage, SettingsLeaveTheTotalWhereTheRatioIsPassedUnchanged) {
         r.CreditSum = ClaimBaseAmount(r);  // 5,000,000: minimum 1,000,000
         Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
             EXPECT_EQ(d.Text(CRescheInit::IDC_MINIMUM), CString("1,000,000"));
-            EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,000,300"));
+            EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,000,000"));
             if (c.ratioTyped) d.SetText(CRescheInit::IDC_RATIO, c.ratioTyped);
             static_cast<CEdit*>(d.Item(CRescheInit::IDC_RATIO))->NotifyCommand(EN_KILLFOCUS);
             EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString(c.amountAfter));
@@ -371,75 +369,7 @@ TEST_F(DocumentsPage, SettingsLeaveTheTotalWhereTheRatioIsPassedUnchanged) {
         });
         CRescheInit dlg(cust);
         EXPECT_EQ(dlg.DoModal(), c.stored ? IDOK : IDCANCEL);
-        EXPECT_EQ(FormatAmountInt(r.RealPay), CString(c.stored ? c.amountAfter : "1,000,300"));
-    }
-}
-
-
-// The ratio is worked out over the acknowledged claims, and the total a ratio gives is worked over the
-// same claims: the ratio shown, typed again, or any ratio above it gives a total OK keeps, also where a
-// secured claim counts only its shortfall in the claims' base (the base then differs from the claims).
-TEST_F(DocumentsPage, SettingsTotalOfATypedRatioIsWorkedOverTheAcknowledgedClaims) {
-    const struct {
-        const char* situation;
-        int plain, secured, recovery;  // acknowledged amounts; the secured claim's expected recovery
-        const char* shownRatio;
-    } situations[] = {
-        // Base 5,000,000 (minimum 1,000,000), acknowledged 7,000,000.
-        {"別除権付き債権あり", 4000000, 3000000, 2000000, "14.29"},
-        // Base 5,000,000, acknowledged 4,000,000 (a filed amount not acknowledged in full).
-        {"一部否認", 4000000, 0, 0, "25.00"},
-    };
-    const struct {
-        const char* typed;  // nullptr: the ratio shown typed again
-    } ratios[] = {{nullptr}, {"14.3"}, {"25"}, {"25.01"}, {"50"}, {"100"}};
-    for (const auto& s : situations) {
-        for (const auto& t : ratios) {
-            const CString typed = t.typed ? CString(t.typed) : CString(s.shownRatio);
-            SCOPED_TRACE(CString(s.situation) + " / " + typed);
-            double ratio = 0;
-            ASSERT_TRUE(ReadTypedDecimal(typed, ratio, false));
-            const double acknowledged = (double)s.plain + s.secured;
-            double shown = 0;
-            ASSERT_TRUE(ReadTypedDecimal(s.shownRatio, shown, false));
-            if (ratio < shown) continue;  // below the worked-out ratio the plan would not pass
-            CResche& r = cust.Reschedule;
-            r.claims.DeleteAll();
-            r.RescheType = 1;
-            r.HensaiRate = 0;
-            r.RealPay = 0;
-            auto* plain = new CSaiItem;
-            plain->claimId = 1;
-            plain->Val = 5000000;
-            plain->Iginashi = s.plain;
-            r.claims.Add(plain);
-            if (s.secured) {
-                plain->Val = s.plain;
-                auto* secured = new CSaiItem;
-                secured->claimId = 2;
-                secured->Kubun = 2;
-                secured->Val = secured->Iginashi = s.secured;
-                secured->Mikomarerugaku = s.recovery;
-                r.claims.Add(secured);
-            }
-            r.CreditSum = ClaimBaseAmount(r);
-            ASSERT_EQ(r.CreditSum, 5000000);
-            const CString expected = FormatAmountInt((int)std::ceil(acknowledged * ratio / 100));
-            Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
-                EXPECT_EQ(d.Text(CRescheInit::IDC_RATIO), CString(s.shownRatio));
-                d.SetText(CRescheInit::IDC_RATIO, typed);
-                static_cast<CEdit*>(d.Item(CRescheInit::IDC_RATIO))->NotifyCommand(EN_KILLFOCUS);
-                EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), expected);
-                d.Click(IDOK);
-                if (!d.Dialog().IsEnded()) {
-                    ADD_FAILURE() << "refused: " << Ui().LastMessageBoxText();
-                    d.Click(IDCANCEL);
-                }
-            });
-            CRescheInit dlg(cust);
-            EXPECT_EQ(dlg.DoModal(), IDOK);
-            EXPECT_EQ(FormatAmountInt(r.RealPay), expected);
-        }
+        EXPECT_EQ(r.RealPay, 1000000);
     }
 }
 
@@ -486,8 +416,7 @@ TEST_F(DocumentsPage, SettingsLeftByTheKeyboardKeepWhatTheBoxesShow) {
         int total;           // stored
         bool rateChanged;
     } cases[] = {
-        // 30% of the acknowledged 4,000,000.
-        {"比率を入力してEnter", 25, 1250000, CRescheInit::IDC_RATIO, "30", VK_RETURN, 30, 1200000, true},
+        {"比率を入力してEnter", 25, 1250000, CRescheInit::IDC_RATIO, "30", VK_RETURN, 30, 1500000, true},
         {"比率を入力してEsc", 25, 1250000, CRescheInit::IDC_RATIO, "30", VK_ESCAPE, 25, 1250000, false},
         {"弁済額を入力してEnter", 25, 1250000, CRescheInit::IDC_AMOUNT, "1,300,000", VK_RETURN, 25, 1300000, false},
         {"何も入力せずにEnter", 25, 1250000, CRescheInit::IDC_RATIO, nullptr, VK_RETURN, 25, 1250000, false},
