@@ -202,6 +202,15 @@ void CRescheInit::OnOK() {
     // A typed total below the minimum (never more than the whole of the claims) is refused in its box:
     // the plan would not pass, and the figure stored must be the one typed.
     if (const int floor = std::min(minimum, AmountFor(100)); amount < floor) {
+        // A total that a typed ratio gave is refused in the ratio box, where the clerk typed.
+        if (ratioText != m_ratioHeld && amount == AmountFor(ratio)) {
+            RefuseTypedNumber(GetDlgItem(IDC_RATIO),
+                              CString::Printf(floor == minimum
+                                                  ? "この弁済割合では弁済額が最低弁済額の%s円に届きません。弁済割合を上げてください。"
+                                                  : "この弁済割合では弁済額が債権の全額の%s円に届きません。弁済割合を上げてください。",
+                                              FormatAmountInt(floor).GetString()));
+            return;
+        }
         RefuseTypedNumber(GetDlgItem(IDC_AMOUNT),
                           CString::Printf(floor == minimum ? "弁済額は最低弁済額の%s円以上を入力してください。"
                                                            : "弁済額は債権の全額の%s円以上を入力してください。",
