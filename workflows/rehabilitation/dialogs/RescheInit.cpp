@@ -160,6 +160,8 @@ void CRescheInit::OnRatioLeave() {
     // A ratio the field cannot hold is refused on OK; until then the amount stays.
     if (!kTypedRepaymentRatio.Fits(text) || !ReadTypedDecimal(text, ratio, false)) return;
     m_ratioShown = text;
+    // The total is now the typed ratio's: that ratio is kept, also typed back as the plan's was shown.
+    m_ratioHeld.Empty();
     SetDlgItemText(IDC_AMOUNT, FormatAmountInt(AmountFor(ratio)));
 }
 
