@@ -147,6 +147,8 @@ void CRescheInit::ChangeType(int type) {
 }
 
 void CRescheInit::ShowRatio(double ratio) {
+    // A ratio worked out anew is the one kept, also where it reads as the plan's did.
+    m_ratioHeld.Empty();
     m_ratioShown = RatioText(ratio);
     SetDlgItemText(IDC_RATIO, m_ratioShown);
 }

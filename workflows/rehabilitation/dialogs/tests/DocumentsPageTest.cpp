@@ -388,6 +388,7 @@ TEST_F(DocumentsPage, SettingsLeftByTheKeyboardKeepWhatTheBoxesShow) {
         int total;           // stored
         bool rateChanged;
         const char* ratioFirst = nullptr;  // a ratio typed and left before
+        int typeClicked = 0;               // a type chosen (again) before
     } cases[] = {
         {"比率を入力してEnter", 25, 1250000, CRescheInit::IDC_RATIO, "30", VK_RETURN, 30, 1500000, true},
         {"比率を入力してEsc", 25, 1250000, CRescheInit::IDC_RATIO, "30", VK_ESCAPE, 25, 1250000, false},
@@ -402,6 +403,8 @@ TEST_F(DocumentsPage, SettingsLeftByTheKeyboardKeepWhatTheBoxesShow) {
          true, "30"},
         {"別の比率の後で表示どおりに戻してOK", 25.123456, 1256173, CRescheInit::IDC_RATIO, "25.12", 0, 25.12, 1256000, true,
          "30"},
+        // The type chosen again shows the ratio and total worked out for it: they are kept.
+        {"種類を選び直して表示の同じ比率", 25.001, 1250050, 0, nullptr, 0, 25, 1250000, true, nullptr, CRescheInit::IDC_SMALL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
@@ -411,6 +414,7 @@ TEST_F(DocumentsPage, SettingsLeftByTheKeyboardKeepWhatTheBoxesShow) {
         r.RealPay = c.heldTotal;
         r.flags = 0;
         Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+            if (c.typeClicked) d.Click(c.typeClicked);
             if (c.ratioFirst) {
                 d.SetText(CRescheInit::IDC_RATIO, c.ratioFirst);
                 static_cast<CEdit*>(d.Item(CRescheInit::IDC_RATIO))->NotifyCommand(EN_KILLFOCUS);
