@@ -348,6 +348,101 @@ const CRetieCase kRetieCases[] = {
          t.PayMonth(2024, 1);
          t.Check("January paid");
      }},
+    // Two deleted creditors of one name, and a deleted creditor named as a current one.
+    {"two deleted contracts of 甲社 at two amounts, tied to 丙社 and 戊社", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 30000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(3, 0);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         t.NewClaim(10, "戊社", 0);
+         t.Tie(3, 10, "甲社", 0);
+     }},
+    {"two deleted contracts of 甲社 at two amounts, the second deleted first, tied in turn", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 30000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(3, 0);
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(3, 9, "甲社", 0);
+         t.NewClaim(10, "戊社", 440);
+         t.Tie(1, 10, "甲社", 440);
+     }},
+    {"two deleted contracts of 甲社 at one amount and fee, tied to 丙社 and 戊社", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 440, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(3, 0);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         t.NewClaim(10, "戊社", 440);
+         t.Tie(3, 10, "甲社", 440);
+     }},
+    {"two deleted contracts of 甲社, each tied to a new 甲社 entered again", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 30000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(3, 0);
+         t.NewClaim(9, "甲社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         t.NewClaim(10, "甲社", 0);
+         t.Tie(3, 10, "甲社", 0);
+     }},
+    {"甲社 deleted beside a current 甲社 of another amount, which is tied to 丙社", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 30000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 0);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(3, 9, "甲社", 0);
+         t.NewClaim(10, "戊社", 440);
+         t.Tie(1, 10, "甲社", 440);
+     }},
+    {"甲社 deleted beside a current 甲社 of another amount, tied to it", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 30000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 3);
+         t.Tie(1, 3, "甲社", 440);
+     }, true},
+    {"甲社 deleted and left, 乙社 tied to 丙社, December paid, then 甲社 tied to 戊社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 0);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(2, 9, "乙社", 0);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+         t.NewClaim(10, "戊社", 440);
+         t.Tie(1, 10, "甲社", 440);
+     }},
+    {"two deleted creditors, the first tied, December paid and built, then the second tied", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(2, 0);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+         t.NewClaim(10, "戊社", 0);
+         t.Tie(2, 10, "乙社", 0);
+     }},
+    // Tied to a claim whose own plan gives way after a month of it went out.
+    {"two deleted creditors both tied to one new 丙社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(2, 0);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         t.Tie(2, 9, "乙社", 0);
+     }, true},
+    {"甲社 deleted, its October not sent, tied to 乙社, whose October went out", [](RetiePlan& t) {
+         t.PayMonth(2023, 10);
+         ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, t.today));
+         t.PayMonth(2023, 11);
+         ASSERT_NE(t.Bill(2023, 12), nullptr);
+         t.Check("乙社 sent");
+         t.DeleteKeepingSettlement(1, 2);
+         t.Tie(1, 2, "甲社", 440);
+     }, true},
 };
 
 class Retied : public RetiePlan, public ::testing::WithParamInterface<int> {};
@@ -377,7 +472,10 @@ std::vector<int> RetieCases(const std::vector<int>& faults, bool faulty) {
 // Left disabled:
 // 12: 甲社's first contract deleted beside a second of its amount: the second's plan takes the deleted
 //   one's lines (the name is still a payee's), the tied plan finds no line and 丙社 none.
-const std::vector<int> kRetieFaults = {12};
+// 40, 41: the plan tied to a claim whose own plan gives way after that plan's October went out, while
+//   the tied plan's October was collected and not sent: the sent remittance holds the claim's October,
+//   so the tied plan's October is never sent and its money stays collected for the claim.
+const std::vector<int> kRetieFaults = {12, 40, 41};
 
 }  // namespace
 
