@@ -431,6 +431,7 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
             if (p == &plan && line && line->Name == from->credit.shortName) own.push_back(line);
     }
     const bool merged = HasBillingPlanFor(d, newId);
+    const CCollectedFees fees = merged ? FeesOfCollectedMonths(cust) : CCollectedFees();
     if (merged) {
         // The plans of newId give way: their money goes back to the deposit before the old ones
         // take their id.
@@ -444,6 +445,22 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
         plan.claimId = newId;
     }
     if (!HasBillingPlanFor(d, oldId)) MoveClaimMoney(cust, oldId, newId);
+    // A month collected and not sent whose remittance the claim's own plan sent before giving way
+    // can never be sent: its money goes back to the deposit, as an unsent remittance of such a month does.
+    for (INT_PTR i = 0; merged && i < d.plans.GetSize(); ++i) {
+        CHensaiPlan* p = d.plans[i];
+        for (INT_PTR k = 0; p && p->claimId == newId && k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
+            if ((p->monthFlags[k] & (kMonthCollected | kMonthRemitted)) != kMonthCollected) continue;
+            const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
+            const CSendPlan* r = RemittanceOf(d, newId, year, month);
+            if (!r || !r->IsSent()) continue;
+            const int amount = p->monthAmounts[k];
+            const auto known = fees.find(std::make_tuple(oldId, year, month, amount));
+            const int fee = known != fees.end() ? known->second : InvoicedFee(cust, newId, year, month, amount, true);
+            if (amount > 0) DepositToCollected(cust, newId, -((LONGLONG)amount + fee));
+            p->monthFlags[k] |= kMonthRemitted;
+        }
+    }
     // The invoice lines its months billed (a deleted creditor's read 不明) name the claim now paid,
     // once no plan of a deleted creditor is left to claim a line of theirs.
     bool orphans = false;

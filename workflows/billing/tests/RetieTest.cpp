@@ -472,10 +472,7 @@ std::vector<int> RetieCases(const std::vector<int>& faults, bool faulty) {
 // Left disabled:
 // 12: 甲社's first contract deleted beside a second of its amount: the second's plan takes the deleted
 //   one's lines (the name is still a payee's), the tied plan finds no line and 丙社 none.
-// 40, 41: the plan tied to a claim whose own plan gives way after that plan's October went out, while
-//   the tied plan's October was collected and not sent: the sent remittance holds the claim's October,
-//   so the tied plan's October is never sent and its money stays collected for the claim.
-const std::vector<int> kRetieFaults = {12, 40, 41};
+const std::vector<int> kRetieFaults = {12};
 
 }  // namespace
 
