@@ -425,6 +425,17 @@ const CRetieCase kRetieCases[] = {
          t.NewClaim(10, "戊社", 0);
          t.Tie(2, 10, "乙社", 0);
      }},
+    {"甲社 deleted and left, 乙社 deleted and tied to 丙社, cleared and built again", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 0);
+         t.DeleteKeepingSettlement(2, 9);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(2, 9, "乙社", 0);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }},
     // Tied to a claim whose own plan gives way after a month of it went out.
     {"two deleted creditors both tied to one new 丙社", [](RetiePlan& t) {
          t.InvoiceThreeMonths();
@@ -472,7 +483,10 @@ std::vector<int> RetieCases(const std::vector<int>& faults, bool faulty) {
 // Left disabled:
 // 12: 甲社's first contract deleted beside a second of its amount: the second's plan takes the deleted
 //   one's lines (the name is still a payee's), the tied plan finds no line and 丙社 none.
-const std::vector<int> kRetieFaults = {12};
+// 40: 乙社 deleted and tied to 丙社 while deleted 甲社's plan is left: the tied plan's lines still read
+//   不明, so 請求予定をクリア and the plans built again do not find 丙社's months: 丙社 is never sent
+//   what October to December collected for it, and the money stays in the deposit.
+const std::vector<int> kRetieFaults = {12, 40};
 
 }  // namespace
 
