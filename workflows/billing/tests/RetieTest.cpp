@@ -117,6 +117,7 @@ struct CRetieCase {
     const char* name;
     std::function<void(RetiePlan&)> steps;  // up to and with the tie
     bool merged = false;  // the plan took the place of the other claim's: its invoices are corrected by hand
+    LONGLONG unsent = 0;  // what a deleted creditor's plan left untied collected and never sent
 };
 
 const CRetieCase kRetieCases[] = {
@@ -435,7 +436,7 @@ const CRetieCase kRetieCases[] = {
          t.Check("cleared");
          BuildBillingPattern(t.cust);
          t.Check("built again");
-     }},
+     }, false, 2 * 25440},
     // Tied to a claim whose own plan gives way after a month of it went out.
     {"two deleted creditors both tied to one new 丙社", [](RetiePlan& t) {
          t.InvoiceThreeMonths();
@@ -467,7 +468,7 @@ TEST_P(Retied, OnlyThePlansLinesTakeTheNewNameAndEachCreditorGetsItsLines) {
     BuildRemittances(cust);
     Check("built");
     if (!c.merged) {
-        EXPECT_EQ(Close(), "") << c.name;
+        EXPECT_EQ(Close(c.unsent), "") << c.name;
     }
 }
 
