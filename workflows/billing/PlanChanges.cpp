@@ -420,15 +420,29 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
     const int oldId = plan.claimId;
     if (newId == oldId) return false;
     // The lines the plan's months billed under its claim's name, told while they are still that
-    // claim's: a new claim of another fee would no longer find them by its own. (A deleted
-    // creditor's lines read 不明 and are told by amount and fee alone: they are left to the naming
-    // below.)
+    // claim's: a new claim of another fee would no longer find them by its own. A deleted
+    // creditor's lines read 不明 and are told by amount and fee alone: one is the plan's only where
+    // it is the month's one 不明 line of its amount and no other plan bills that amount that month;
+    // else it is left to the naming below, once no deleted creditor's plan is left.
     std::vector<const CBill*> own;
     const CSaikens* from = cust.FindSaikensById(oldId);
-    for (INT_PTR b = 0; from && b < d.bills.GetSize(); ++b) {
+    auto toldApart = [&](const CBillMonth& bill, const CBill& line) {
+        int alike = 0;
+        for (INT_PTR k = 0; k < bill.lines.GetSize(); ++k)
+            alike += bill.lines[k] && bill.lines[k]->Name == "不明" && bill.lines[k]->Val == line.Val;
+        for (INT_PTR i = 0; alike == 1 && i < d.plans.GetSize(); ++i) {
+            const CHensaiPlan* p = d.plans[i];
+            const int idx = p && p != &plan && p->claimId != 0 ? PlanMonthIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
+            if (idx >= 0 && p->monthAmounts[idx] == line.Val) return false;
+        }
+        return alike == 1;
+    };
+    for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
         if (!d.bills[b]) continue;
         for (const auto& [p, line] : TiedPlanMonths(cust, *d.bills[b], kMonthBilled))
-            if (p == &plan && line && line->Name == from->credit.shortName) own.push_back(line);
+            if (p == &plan && line &&
+                (from ? line->Name == from->credit.shortName : line->Name == "不明" && toldApart(*d.bills[b], *line)))
+                own.push_back(line);
     }
     const bool merged = HasBillingPlanFor(d, newId);
     const CCollectedFees fees = merged ? FeesOfCollectedMonths(cust) : CCollectedFees();
@@ -468,8 +482,8 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
         orphans = d.plans[i] && d.plans[i]->claimId != 0 && !cust.FindSaikensById(d.plans[i]->claimId);
     for (INT_PTR i = 0; i < d.plans.GetSize() && !orphans; ++i)
         if (d.plans[i] && d.plans[i]->claimId != 0) NameInstalmentLinesOf(cust, d.plans[i]->claimId);
-    // The plan's own lines are told by a payee's name, which no deleted creditor's plan claims: they
-    // follow the plan also while such a plan is left.
+    // The plan's own lines, told apart above, follow the plan also while such a plan is left: left
+    // 不明, 請求予定をクリア and the plans built again would not find them as the claim's.
     if (const CSaikens* to = cust.FindSaikensById(newId))
         for (const CBill* l : own) const_cast<CBill*>(l)->Name = to->credit.shortName;
     cust.SetModified();

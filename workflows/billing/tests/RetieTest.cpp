@@ -484,10 +484,7 @@ std::vector<int> RetieCases(const std::vector<int>& faults, bool faulty) {
 // Left disabled:
 // 12: 甲社's first contract deleted beside a second of its amount: the second's plan takes the deleted
 //   one's lines (the name is still a payee's), the tied plan finds no line and 丙社 none.
-// 40: 乙社 deleted and tied to 丙社 while deleted 甲社's plan is left: the tied plan's lines still read
-//   不明, so 請求予定をクリア and the plans built again do not find 丙社's months: 丙社 is never sent
-//   what October to December collected for it, and the money stays in the deposit.
-const std::vector<int> kRetieFaults = {12, 40};
+const std::vector<int> kRetieFaults = {12};
 
 }  // namespace
 
