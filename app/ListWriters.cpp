@@ -76,13 +76,15 @@ void MarkPendingCaptionList() {
 
 DWORD SaveDirtyListFiles(DWORD released) {
     DWORD givenUp = 0;
+    // A list goes before the lists that name its records (the head offices before the creditors, the
+    // creditors before the index): stopped between two writes, no file names what the files lack.
     const Row rows[] = {
         {0x1, "USER.ENV", [] { return UserEnv().SaveUserFile(); }},
+        {0x4, "HONTEN.LST", [] { return Masters().honten.SaveHonten(); }},
+        {0x400, "UHONTEN.LST", [] { return Masters().honten.SaveUserHonten(); }},
         {0x2, "CREDIT.LST", [] { return Masters().credits.SaveCreditList(); }},
         {0x800, "CREDIT.IDX", [] { return Masters().credits.SaveIndex(); }},
         {0x200, "USER.LST", [] { return Masters().credits.SaveUserCredits(); }, TellUnsavedCreditors},
-        {0x4, "HONTEN.LST", [] { return Masters().honten.SaveHonten(); }},
-        {0x400, "UHONTEN.LST", [] { return Masters().honten.SaveUserHonten(); }},
         {0x20, "COURT.LST", SaveCourtLists},
         {0x40, "ASSIGN.LST", {}},
         {0x80, "ALART.LST", {}},

@@ -50,7 +50,19 @@ const CListIdentity<CCourtSub> kCourtSubIdentity = {
 
 CCourtDatabase::CCourtDatabase() {
     m_courts.keys = &kCourtKeys;
-    m_subs.identity = &kCourtSubIdentity;
+    // A department is told of with its court: two courts may each have one of the same name.
+    m_subIdentity = kCourtSubIdentity;
+    m_subIdentity.name = [this](const CCourtSub& s) {
+        CString court;
+        for (INT_PTR i = 0; i < m_courts.list.GetSize() && court.IsEmpty(); ++i)
+            if (m_courts.list[i]->id == s.courtId) court = m_courts.list[i]->name;
+        if (court.IsEmpty()) {
+            auto known = m_courtNames.find(s.courtId);
+            if (known != m_courtNames.end()) court = known->second;
+        }
+        return court.IsEmpty() ? s.name : court + " " + s.name;
+    };
+    m_subs.identity = &m_subIdentity;
     m_subs.readRecord = [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); };
     // A department one PC changed while the other deleted its court is not kept without the court:
     // nothing reaches a department but through its court, and the court's deletion was the clerk's.
@@ -66,8 +78,15 @@ CCourtDatabase::CCourtDatabase() {
 CString CCourtDatabase::CourtPath() const { return JoinFolder(AppServices().otherFolder, "COURT.LST"); }
 CString CCourtDatabase::CourtSubPath() const { return JoinFolder(AppServices().otherFolder, "COURTSUB.LST"); }
 
+void CCourtDatabase::NoteCourtNames() {
+    for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i) m_courtNames[m_courts.list[i]->id] = m_courts.list[i]->name;
+}
+
 BOOL CCourtDatabase::LoadCourts() {
+    // A court another PC deleted still names its departments in what the clerk is told.
+    NoteCourtNames();
     BOOL ok = m_courts.Load(CourtPath(), kMaxCourts);
+    NoteCourtNames();
     // A court without a name is dropped, and the file written again without it.
     CRecList<CCourt>& list = m_courts.list;
     for (INT_PTR i = list.GetSize() - 1; i >= 0; --i) {
@@ -84,7 +103,14 @@ BOOL CCourtDatabase::LoadCourtSubs() {
 }
 
 BOOL CCourtDatabase::SaveCourts() {
-    if (!m_courts.Save(CourtPath())) return FALSE;
+    NoteCourtNames();
+    if (!m_courts.Save(CourtPath())) {
+        // The dialogs save at once: a change another PC's lock refused waits for the next save, and
+        // no lookup reads the file again over it. A damaged file takes no change at all.
+        if (!m_courts.damaged) courtsPending = 1;
+        return FALSE;
+    }
+    NoteCourtNames();
     AppServices().dirtyMask &= ~kDirtyCourt;
     courtsPending = 0;
     ReportClashes(m_courts.clashes);
@@ -202,10 +228,11 @@ bool InstallMakerCourtSubs(const char* path, const std::vector<BYTE>& bytes) {
         if (makerReads) KeepMakerSubs(path, bytes);
         return true;
     }
-    // Without a note of the maker's previous departments, every department of a maker's court is
-    // taken for the maker's.
+    // Without a note of the maker's previous departments (the first update since they are noted),
+    // nothing tells the office's from one the maker dropped: every department the new list lacks stays,
+    // so that none the office added is lost.
     std::set<CString> makerBefore;
-    const bool known = ReadMakerSubs(path, makerBefore);
+    ReadMakerSubs(path, makerBefore);
     std::set<CString> makerNow;
     for (INT_PTR m = 0; m < maker.GetSize(); ++m) makerNow.insert(SubKey(*maker[m]));
     // The departments the office added stay after the maker's: those of its own courts, and those it
@@ -214,7 +241,7 @@ bool InstallMakerCourtSubs(const char* path, const std::vector<BYTE>& bytes) {
     for (INT_PTR i = 0; i < file.list.GetSize(); ++i) {
         CCourtSub* s = file.list[i];
         const CString key = SubKey(*s);
-        const bool officeOwn = IsOfficeCourtId(s->courtId) || (known && !makerBefore.count(key));
+        const bool officeOwn = IsOfficeCourtId(s->courtId) || !makerBefore.count(key);
         if (officeOwn && !makerNow.count(key)) office.push_back(s);
         else delete s;
     }

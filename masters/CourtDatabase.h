@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "masters/ListFile.h"
@@ -33,6 +34,9 @@ public:
     void Forget() {
         m_courts.Forget();
         m_subs.Forget();
+        courtsPending = 0;
+        subsPending = 0;
+        m_courtNames.clear();
     }
     CCourt* FindCourt(int id);
     int FindCourtId(const char* name) const;
@@ -50,6 +54,11 @@ public:
 private:
     masters::CListFile<CCourt> m_courts;
     masters::CListFile<CCourtSub> m_subs;
+    CListIdentity<CCourtSub> m_subIdentity;
+    // The names of the courts this PC has known, by id: a department of one deleted since is told of
+    // with its court's name.
+    std::map<int, CString> m_courtNames;
+    void NoteCourtNames();
 };
 
 // Put the maker's new COURT.LST / COURTSUB.LST (their bytes, verified) at path: the maker's courts (and

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -37,7 +38,21 @@ constexpr int kReadBuffer = 512 * 1024;
 // More entries than codes can exist is a damaged file; entries are read one by one anyway.
 constexpr int kMaxIndexEntries = 10000000;
 
+// How long a write waits before it tries again a file another PC holds.
+constexpr unsigned kRetryWaitMs = 300;
+
 void Status(const char* text) { StatusText().SetStatusText(text); }
+
+// The highest code given, after the records; a file without it (an older build's) tells none.
+int ReadCodesGiven(CArchive& ar) {
+    char mark[sizeof kIdsGivenMark];
+    if (ar.BytesLeft() < sizeof mark + 4 || ar.Read(mark, sizeof mark) != sizeof mark ||
+        std::memcmp(mark, kIdsGivenMark, sizeof mark) != 0)
+        return 0;
+    int given = 0;
+    ar >> given;
+    return given;
+}
 
 }  // namespace
 
@@ -113,7 +128,7 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
             if (status) Status("");
             return FALSE;
         }
-        int shown = 0;
+        int shown = 0, top = 0;
         for (int i = 0; i < (int)count; ++i) {
             CCredit* rec = new CCredit;
             try {
@@ -122,6 +137,7 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
                 delete rec;
                 throw;
             }
+            top = std::max(top, rec->code);
             if (status && mode == ReadMode::partial) {
                 int p = (int)((LONGLONG)i * 100 / count);
                 if (p != shown) {
@@ -139,6 +155,7 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
             else
                 delete rec;
         }
+        if (mode != ReadMode::completeRest) m_codesGiven = std::max(top, ReadCodesGiven(ar));
         m_creditDamaged = false;
     } catch (const CException& e) {
         // Records before the damage stay; the file is never written over from this list.
@@ -176,6 +193,7 @@ BOOL CCreditDatabase::SaveCreditList() {
 }
 
 void CCreditDatabase::ClearCredits() {
+    m_codesGiven = 0;
     m_credits.DeleteAll();
     m_retiredCredits.DeleteAll();
     m_creditFile.Forget();
@@ -188,11 +206,15 @@ void CCreditDatabase::ReleaseCreditList() { m_creditNotes.Release(CreditPath());
 
 namespace {
 
-// The records of a list file's bytes; throws where they cannot be read as the list.
-void ParseCredits(const std::vector<BYTE>& bytes, CRecList<CCredit>& into) {
+// The records of a list file's bytes, and the highest code it ever gave (*given); throws where they
+// cannot be read as the list.
+void ParseCredits(const std::vector<BYTE>& bytes, CRecList<CCredit>& into, int* given = nullptr) {
     CMemFile mem(bytes.data(), bytes.size());
     CArchive ar(&mem, CArchive::load, kReadBuffer);
     LoadList(ar, into, CCreditDatabase::kMaxCredits);
+    if (!given) return;
+    *given = ReadCodesGiven(ar);
+    for (INT_PTR i = 0; i < into.GetSize(); ++i) *given = std::max(*given, into[i]->code);
 }
 
 // What this PC changed since base, as ChangedHere tells it. A record the same as one of base under
@@ -227,8 +249,9 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
                                       std::vector<CString>& movedCodes) {
     const CString path = CreditPath();
     CRecList<CCredit> theirList, baseList;
+    int theirGiven = 0, baseGiven = 0;
     try {
-        ParseCredits(now, theirList);
+        ParseCredits(now, theirList, &theirGiven);
     } catch (const CException& e) {
         ReportDamaged(path, e);
         TellListNotSaved(path);
@@ -236,7 +259,7 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
     }
     if (m_creditBaseRead) {
         try {
-            ParseCredits(m_creditFile.Bytes(), baseList);
+            ParseCredits(m_creditFile.Bytes(), baseList, &baseGiven);
         } catch (const CException&) {
             // A base read damaged was never written over: what came before the damage is the base.
         }
@@ -244,23 +267,28 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
     // A creditor this PC added under a code another PC gave to another creditor meanwhile goes to a
     // fresh code: a code names one creditor.
     std::set<int> baseCodes, userCodes;
-    int top = 0;
+    // Above every code either PC's list ever gave: a dropped one may still be named by cases.
+    int top = std::max({m_codesGiven, theirGiven, baseGiven});
     for (const CRecList<CCredit>* l : {&baseList, &theirList, &m_credits})
         for (INT_PTR i = 0; i < l->GetSize(); ++i) top = std::max(top, (*l)[i]->code);
     for (INT_PTR i = 0; i < baseList.GetSize(); ++i) baseCodes.insert(baseList[i]->code);
     std::map<int, const CCredit*> addedThere;
     for (INT_PTR i = 0; i < theirList.GetSize(); ++i)
         if (!baseCodes.count(theirList[i]->code)) addedThere.emplace(theirList[i]->code, theirList[i]);
-    bool usersRead = false;
+    std::vector<CCredit*> moving;
     for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) {
         CCredit& o = *m_credits[i];
         auto there = addedThere.find(o.code);
-        if (baseCodes.count(o.code) || there == addedThere.end() || SameCreditor(o, *there->second)) continue;
-        if (!usersRead) {
-            CollectFileUserCodes(userCodes);
-            for (INT_PTR u = 0; u < m_users.GetSize(); ++u) userCodes.insert(m_users[u]->code);
-            usersRead = true;
-        }
+        if (!baseCodes.count(o.code) && there != addedThere.end() && !SameCreditor(o, *there->second)) moving.push_back(&o);
+    }
+    if (!moving.empty()) {
+        // Nor a code the office's creditors or its cases hold.
+        CollectFileUserCodes(userCodes);
+        for (INT_PTR i = 0; i < theirList.GetSize(); ++i) userCodes.insert(theirList[i]->code);
+        CollectUsedCodes(userCodes, top + 1, (int)moving.size());
+    }
+    for (CCredit* moved : moving) {
+        CCredit& o = *moved;
         int to = top + 1;
         while (userCodes.count(to)) ++to;
         top = to;
@@ -331,6 +359,7 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
         if (next < merged.size() && merged[next]->code == t->code) m_credits.Add(merged[next++]);
     }
     for (; next < merged.size(); ++next) m_credits.Add(merged[next]);
+    m_codesGiven = std::max(m_codesGiven, top);
     // Pointers held here stay valid until the next load.
     for (CCredit* r : mine)
         if (r) m_retiredCredits.Add(r);
@@ -343,7 +372,7 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
     return true;
 }
 
-BOOL CCreditDatabase::WriteCreditList(int tries) {
+BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsigned)>& wait) {
     if (m_creditDamaged) return FALSE;
     const CString path = CreditPath();
     Status("債権者データベースを保存中...");
@@ -372,19 +401,38 @@ BOOL CCreditDatabase::WriteCreditList(int tries) {
             if (!(m_creditBaseRead && now == m_creditFile.Bytes()) && !MergeCreditFile(now, clashes, movedCodes))
                 return false;
         }
-        out = StoreList(m_credits);
+        if (m_replaceCredits && FileTime(path) != 0) {
+            // An import's list replaces the file, not the codes it gave: cases may name them.
+            std::vector<BYTE> now;
+            CRecList<CCredit> was;
+            int given = 0;
+            try {
+                if (ReadWholeFile(path, now)) ParseCredits(now, was, &given);
+            } catch (const CException&) {
+            }
+            was.DeleteAll();
+            m_codesGiven = std::max(m_codesGiven, given);
+        }
+        out = StoreCredits();
         written = out;
         return true;
     };
     SaveResult r = SaveResult::busy;
+    bool waited = false;
     for (int t = 0; t < std::max(tries, 1); ++t) {
-        if (t > 0) SystemClock::Sleep(300);
+        if (t > 0 && wait) {
+            waited = true;
+            if (!wait(kRetryWaitMs)) break;  // the clerk stopped: the caller says what was not saved
+        } else if (t > 0) {
+            SystemClock::Sleep(kRetryWaitMs);
+        }
         r = ReplaceFile(path, produce, t + 1 >= tries ? kReportAll : kReportErrors);
         if (r != SaveResult::busy) break;
     }
+    if (waited) wait(0);
     Status("");
     TellRecordClashes(clashes);
-    for (const CString& m : movedCodes) AfxMessageBox(m, MB_ICONEXCLAMATION);
+    ShowClashTexts(movedCodes);
     if (r != SaveResult::ok) return FALSE;
     m_replaceCredits = false;
     m_creditFile.Keep(path, std::move(written));
@@ -392,6 +440,35 @@ BOOL CCreditDatabase::WriteCreditList(int tries) {
     m_creditNotes.AfterSave(path, std::move(typed), clashes);
     AppServices().dirtyMask &= ~kDirtyCredit;
     return TRUE;
+}
+
+std::vector<BYTE> CCreditDatabase::StoreCredits() {
+    int top = 0;
+    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) top = std::max(top, m_credits[i]->code);
+    m_codesGiven = std::max(m_codesGiven, top);
+    CMemFile mem;
+    CArchive ar(&mem, CArchive::store);
+    m_credits.SerializeList(ar);
+    if (m_codesGiven > top) {
+        ar.Write(kIdsGivenMark, sizeof kIdsGivenMark);
+        ar << m_codesGiven;
+    }
+    ar.Close();
+    return mem.Detach();
+}
+
+std::vector<int> CCreditDatabase::NewMakerCodes(int count) {
+    std::vector<int> out;
+    if (count <= 0) return out;
+    int top = m_codesGiven;
+    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) top = std::max(top, m_credits[i]->code);
+    std::set<int> used;
+    CollectFileUserCodes(used);
+    CollectUsedCodes(used, top + 1, count);
+    for (int c = top + 1; (int)out.size() < count; ++c)
+        if (!used.count(c)) out.push_back(c);
+    m_codesGiven = std::max(m_codesGiven, out.back());
+    return out;
 }
 
 // ---- user list ----
@@ -428,6 +505,7 @@ BOOL CCreditDatabase::LoadUserCredits() {
         ok = FALSE;
     }
     m_userFile.Keep(path, std::move(bytes));
+    m_userNotesFor = path;
     m_replaceUserFile = false;
     m_importOver.reset();
     m_keptSave = {};
@@ -457,6 +535,11 @@ void CCreditDatabase::ClearUserCredits() {
     // The list is let go (at the exit among others): a value this PC saved that another PC's save
     // replaced since this PC last read USER.LST is told now, or never.
     TellValuesThatGaveWay();
+    // Notes a busy notes file held back go beside the list they were meant for (the DATA folder may
+    // have changed), where the value they keep was saved; none is carried to another list.
+    if (!m_unsavedSince) WriteClashNotes();
+    m_clashesToNote.clear();
+    m_userNotesFor.Empty();
     m_typedHere.clear();
     m_notesFile.Forget();
     m_users.DeleteAll();
@@ -604,6 +687,7 @@ BOOL CCreditDatabase::SaveUserCredits() {
     // The file's exact time and bytes: a save of another PC after this one is seen, even within the
     // same second.
     m_userFile.Keep(path, std::move(written));
+    m_userNotesFor = path;
     m_replaceUserFile = false;
     m_importOver.reset();
     KeepUserBase(m_users);

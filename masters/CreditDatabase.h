@@ -49,8 +49,10 @@ public:
     BOOL SaveCreditList();
     // Writes the maker's list, merged with what other PCs saved since this PC read it (the import's
     // list replaces the file as it is). Where another PC holds the file, tries again up to tries
-    // times, a short while apart; the last refusal is told.
-    BOOL WriteCreditList(int tries = 1);
+    // times, a short while apart; the last refusal is told. wait(ms), where given, passes the while
+    // between tries (a window that keeps the program painted; false: the clerk stopped, no more
+    // tries), and wait(0) tells it the tries ended; without it the program sleeps.
+    BOOL WriteCreditList(int tries = 1, const std::function<bool(unsigned)>& wait = nullptr);
     // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
     void ReleaseCreditList();
     // User list
@@ -104,6 +106,9 @@ public:
     void EnsureLoaded();
     BOOL Load();
     int NewCreditId();
+    // Codes for creditors new to CREDIT.LST (the roster's lenders): above every code the list ever
+    // gave, none a code USER.LST holds (as the file is now too) or a case names.
+    std::vector<int> NewMakerCodes(int count);
     void RenameCompany(const char* oldShort, const char* newShort, const char* newFormal);
 
     // Index
@@ -318,6 +323,11 @@ private:
     // movedCodes).
     bool MergeCreditFile(const std::vector<BYTE>& now, std::vector<CRecordClash>& clashes,
                          std::vector<CString>& movedCodes);
+    // The highest code CREDIT.LST ever gave, as far as this PC knows (kept after the file's records):
+    // a code dropped from the list may still be named by cases.
+    int m_codesGiven = 0;
+    // The list's bytes, with the highest code given after the records where it lies above them.
+    std::vector<BYTE> StoreCredits();
     // A list file that could not be read whole is never written over by a save.
     bool m_creditDamaged = false;
     bool m_userDamaged = false;
@@ -345,4 +355,6 @@ private:
     std::vector<CFieldClash> m_clashesToNote;
     // The clash notes as last read.
     masters::CFileStamp m_notesFile;
+    // The USER.LST last read or written: its clash notes lie beside it, also once the DATA folder changed.
+    CString m_userNotesFor;
 };

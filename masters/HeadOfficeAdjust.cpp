@@ -168,11 +168,38 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& d
 }
 
 CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& numbered,
-                                     const EditCaseFn& editCase, bool* savedOut) {
+                                     const EditCaseFn& editCase, bool* savedOut, const std::function<bool(unsigned)>& wait) {
     // The cases follow only lists that reached the disk: a claim moved to an id the saved list does
     // not hold would name another head office, or none, at the next start.
     if (savedOut) *savedOut = false;
+    // HONTEN.LST is written twice around CREDIT.LST: first with the head offices the pass added and
+    // still with those it took away (dropped, or numbered anew), which CREDIT.LST on disk may name;
+    // once CREDIT.LST is written, without them. Stopped after any write, no creditor on disk names a
+    // head office HONTEN.LST lacks.
+    CRecList<CHonten>& main = honten.Main();
+    std::vector<CHonten*> leaving;
+    {
+        CHontenDatabase onDisk;
+        if (onDisk.LoadHonten())
+            for (INT_PTR i = 0; i < onDisk.Main().GetSize(); ++i) {
+                if (FindMainById(main, onDisk.Main()[i]->id)) continue;
+                auto* copy = new CHonten;
+                copy->CopyFrom(*onDisk.Main()[i]);
+                leaving.push_back(copy);
+            }
+    }
+    for (CHonten* h : leaving) main.Add(h);
+    const auto letGo = [&] {
+        for (CHonten* h : leaving)
+            for (INT_PTR i = 0; i < main.GetSize(); ++i)
+                if (main[i] == h) {
+                    main.DeleteAt(i);
+                    break;
+                }
+        leaving.clear();
+    };
     if (!honten.SaveHonten()) {
+        letGo();
         AfxMessageBox("本店データベース（HONTEN.LST）を保存できなかったため、本店情報の自動付加は終わっていません。"
                       "債権者データベース（CREDIT.LST）も変更していません。",
                       MB_ICONEXCLAMATION);
@@ -192,15 +219,28 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
     // writes them first, as does the exit): left as the file has them, the next pass would drop the
     // head offices just saved as used by no creditor.
     AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
-    const bool saved = credits.WriteCreditList(kCreditWriteTries);
+    const bool saved = credits.WriteCreditList(kCreditWriteTries, wait);
     if (savedOut) *savedOut = saved;
+    // Once the moves are noted for the cases: not written, the creditors on disk may still name what
+    // the pass took away, and it stays in HONTEN.LST until a pass finds it used by no creditor.
+    const auto writeHeadOfficesLeft = [&] {
+        if (saved && !leaving.empty()) {
+            letGo();
+            AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;
+            honten.SaveHonten();
+        }
+        leaving.clear();
+    };
     // The head offices are on disk under their new ids: what names them follows them now.
     if (!saved)
         AfxMessageBox("本店データベース（HONTEN.LST）は保存しましたが、債権者データベース（CREDIT.LST）は保存できませんでした。"
                       "債権者の本店情報の変更はこのPCに残してあり、もう一度本店情報の自動付加を行うときか、"
                       "プログラムを終了するときに保存します。",
                       MB_ICONEXCLAMATION);
-    if (moved.empty()) return {};
+    if (moved.empty()) {
+        writeHeadOfficesLeft();
+        return {};
+    }
     // A claim's id that a user head office holds is shown as that one, not the main list's.
     std::map<int, int> follow;
     for (const auto& [from, to] : moved) {
@@ -208,9 +248,13 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
         for (INT_PTR i = 0; i < honten.User().GetSize() && !user; ++i) user = honten.User()[i]->id == from;
         if (!user) follow.emplace(from, to);
     }
-    if (follow.empty()) return {};
+    if (follow.empty()) {
+        writeHeadOfficesLeft();
+        return {};
+    }
     honten.RecordMoves(std::vector<std::pair<int, int>>(follow.begin(), follow.end()));
     honten.SaveUserHonten();
+    writeHeadOfficesLeft();
     const auto to = [&](int id) {
         auto it = follow.find(id);
         return it == follow.end() ? id : it->second;
@@ -287,9 +331,6 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
     honten.EnsureLoaded();
     // The ids and codes of what the roster drops are not given again: a case may still name them.
     const int firstFreeId = NextMakerId(honten);
-    unsigned top = 0;
-    for (INT_PTR i = 0; i < credits.GetSize(); ++i)
-        if ((unsigned)credits[i]->code > top) top = (unsigned)credits[i]->code;
 
     for (INT_PTR h = main.GetSize() - 1; h >= 0; --h) {
         CString name = main[h]->name;
@@ -310,20 +351,11 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
     }
 
     int nextId = std::max(firstFreeId, NextMakerId(honten));
-    for (INT_PTR i = 0; i < credits.GetSize(); ++i) {
-        if ((unsigned)credits[i]->code > top) top = (unsigned)credits[i]->code;
-        ToHankakuAlnum(credits[i]->officialName);
-    }
-    int nextCode = (int)(top + 1);
-    // A code the office's own creditors hold (USER.LST, as another PC may have saved it) names that
-    // creditor: the roster's new lenders take others.
+    for (INT_PTR i = 0; i < credits.GetSize(); ++i) ToHankakuAlnum(credits[i]->officialName);
     db.BringUserCreditsUpToDate();
-    std::set<int> userCodes;
-    for (INT_PTR i = 0; i < db.UserCredits().GetSize(); ++i) userCodes.insert(db.UserCredits()[i]->code);
-    const auto freeCode = [&] {
-        while (userCodes.count(nextCode)) ++nextCode;
-        return nextCode++;
-    };
+    // The new lenders' codes are given once all are known: above every code the list ever gave (what
+    // this pass dropped among them), and none that the office's creditors or its cases hold.
+    std::vector<CCredit*> lenders;
 
     for (INT_PTR m = 0; m < members.GetSize(); ++m) {
         const CMeiboMember& member = *members[m];
@@ -336,7 +368,6 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
         h->address = JoinAddress(member.address1, member.address2);
         main.Add(h);
         auto* c = new CCredit;
-        c->code = freeCode();
         c->headOfficeId = nextId++;
         c->officialName = member.companyName;
         c->branchName = "本店";
@@ -348,7 +379,12 @@ void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMembe
         c->address2 = member.address2;
         c->phone = member.phone;
         c->flags = 0;
-        credits.Add(c);
+        lenders.push_back(c);
+    }
+    const std::vector<int> codes = db.NewMakerCodes((int)lenders.size());
+    for (size_t i = 0; i < lenders.size(); ++i) {
+        lenders[i]->code = codes[i];
+        credits.Add(lenders[i]);
     }
 
     for (INT_PTR i = 0; i < credits.GetSize(); ++i) {

@@ -45,9 +45,11 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
 // office numbered anew to its new id (a claim whose id a user head office holds shows that one and
 // stays). Gives the debtors whose cases could not be changed (held by another PC); saved, when
 // given, tells whether both lists were written. A list not written is named to the clerk; the
-// cases follow only a HONTEN.LST that was written.
+// cases follow only a HONTEN.LST that was written. While another PC holds CREDIT.LST the write
+// tries again a while later through wait (CCreditDatabase::WriteCreditList).
 CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& moved,
-                                     const EditCaseFn& editCase = nullptr, bool* saved = nullptr);
+                                     const EditCaseFn& editCase = nullptr, bool* saved = nullptr,
+                                     const std::function<bool(unsigned)>& wait = nullptr);
 
 // The roster's file name in the OTHER folder.
 extern const char kRosterFileName[];

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -136,6 +137,34 @@ void CCust::AddLogLine(const char* text) {
     caseLog = head + body + "\r\n" + caseLog;
     SetModified();
     Modified = CTime(now);
+}
+
+namespace {
+// The record that a bank statement row's receipt was taken back ("<amount>円の入金（<the row's mark>）を
+// 取り消ししました。"): a statement loaded again finds it and leaves the row to the clerk, where without it
+// the row would be posted a second time.
+const char kTakenBackHead[] = "円の入金（";
+const char kTakenBackTail[] = "）を取り消ししました。";
+}  // namespace
+
+void CCust::SetEditedLog(const CString& edited) {
+    // Each such record the edit lost (its part that names the row: an amount corrected keeps it) comes
+    // back at the log's oldest end, as it stood.
+    CString log = edited;
+    const CString& held = caseLog;
+    const int tail = (int)strlen(kTakenBackTail);
+    for (int start = 0; start < held.GetLength();) {
+        const int cr = held.Find("\r\n", start);
+        const int end = cr < 0 ? held.GetLength() : cr;
+        const CString line = held.Mid(start, end - start);
+        start = end + 2;
+        const int head = line.Find(kTakenBackHead);
+        if (head < 0 || line.GetLength() < tail || line.Right(tail) != kTakenBackTail) continue;
+        if (log.Find(line.Mid(head)) >= 0) continue;
+        if (!log.IsEmpty() && log.Right(2) != "\r\n") log += "\r\n";
+        log += line + "\r\n";
+    }
+    caseLog = log;
 }
 
 CString CCust::GetLatestLogLine() const {

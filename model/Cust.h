@@ -153,6 +153,10 @@ public:
     CSendPlan* FindRemittance(int claimId, int year, int month) const;
 
     void AddLogLine(const char* text);
+    // Puts the case log as the clerk edited it in a log box in place of the case's, keeping the lines
+    // that record a statement row's money taken back (one the edit dropped or changed comes back at the
+    // log's oldest end): without them the row would be posted again.
+    void SetEditedLog(const CString& edited);
     CString GetLatestLogLine() const;
     CString GetWorkflowName() const;
     CString GetCompletedStageText() const;

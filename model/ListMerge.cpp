@@ -10,8 +10,6 @@
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 
-namespace {
-
 // A few clashes each get a box; more (a save over a whole list) go in one box, the first of them
 // named: the clerk is not kept clicking one box per record.
 void ShowClashTexts(const std::vector<CString>& texts) {
@@ -32,8 +30,6 @@ void ShowClashTexts(const std::vector<CString>& texts) {
     }
     AfxMessageBox(all, MB_ICONEXCLAMATION);
 }
-
-}  // namespace
 
 void TellRecordClashes(const std::vector<CRecordClash>& clashes) {
     std::vector<CString> texts;
@@ -452,9 +448,11 @@ void CListNotes::Tell(const char* path) {
     ShowClashTexts(texts);
 }
 
-void CListNotes::Release(const char* path) {
-    if (m_path == path) {
-        // Notes a busy notes file held back go now: no later save of this PC will take them.
+void CListNotes::Release(const char*) {
+    if (!m_path.IsEmpty()) {
+        // Notes a busy notes file held back go now, beside the list they were meant for (the folder may
+        // have changed since): no later save of this PC will take them.
+        const CString path = m_path;
         WriteNotes(path);
         Tell(path);
     }

@@ -29,6 +29,9 @@ struct CRecordClash {
 
 // Tells the clerk of each clash of this PC's save.
 void TellRecordClashes(const std::vector<CRecordClash>& clashes);
+// Tells what a merge met: each in its own box where there are a few, else the first ten in one box
+// with the count of the rest.
+void ShowClashTexts(const std::vector<CString>& texts);
 
 // How the records of one list are known and shown.
 template <class T>
@@ -268,7 +271,8 @@ public:
     void AfterSave(const char* path, std::vector<CSavedValue> typed, const std::vector<CRecordClash>& clashes);
     // Tells of each value this PC saved that another PC's later save dropped.
     void Tell(const char* path);
-    // The list is let go: what is still to tell is told now, and nothing is kept.
+    // The list is let go: what is still to tell is told now, beside the list the values were saved to
+    // (path, the list's name now, may be another folder's), and nothing is kept.
     void Release(const char* path);
 
 private:

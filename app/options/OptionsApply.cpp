@@ -6,6 +6,9 @@
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
 #include "gui/MessageBox.h"
+#include "masters/CourtDatabase.h"
+#include "masters/CreditDatabase.h"
+#include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
 #include "model/Env.h"
 
@@ -195,6 +198,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.credits.ClearUserCredits();
         m.credits.Index().entries.DeleteAll();
         m.honten.ForgetUser();
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CHontenDatabase::kDirtyUserHonten);
         m.credits.LoadUserCredits();
         if (m.credits.CheckIndexFile()) m.credits.LoadIndex();
         m.honten.LoadUserHonten();
@@ -217,6 +221,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.honten.Main().DeleteAll();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt);
         if (courtsLoaded) {
             m.courts.LoadCourts();
             m.courts.LoadCourtSubs();

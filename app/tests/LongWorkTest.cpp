@@ -371,7 +371,7 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              files.Add((m_data + "/1000.CUS").c_str());
              RunSendMail(&frame, files);
              env.SmtpServer.Empty();
-         }, false},
+         }},
         {"債権者DB強制更新 from a web server that is not there",
          [](LongWork&, CMainFrame& frame, CVeltoView&) {
              LongWorkWebServer(1);

@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "app/AppCommands.h"
 #include "app/DataFolder.h"
@@ -54,6 +55,7 @@
 #include "core/File.h"
 #include "core/NamedMutex.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "schedule/ToDo.h"
 #include "core/Settings.h"
 #include "gui/Bitmap.h"
@@ -62,9 +64,11 @@
 #include "gui/WinApp.h"
 #include "model/Cust.h"
 #include "model/Env.h"
+#include "model/MasterRecords.h"
 #include "model/EveryDebtor.h"
 #include "model/Saikens.h"
 #include "model/StockItem.h"
+#include "masters/CourtDatabase.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/ListFile.h"
@@ -75,6 +79,8 @@
 #include "schedule/dialogs/ScheduleFrame.h"
 #include "schedule/dialogs/ToDoDialogs.h"
 #include "schedule/dialogs/ToDoListView.h"
+#include "testing/MessageBoxDriver.h"
+#include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 
@@ -1063,6 +1069,103 @@ TEST_F(Shell, ACreditorThatCannotBeKeptIsNamedAsLostAtTheExit) {
     EXPECT_EQ(std::count(names.begin(), names.end(), CString("丙")), 0);
 }
 
+// A head office or court added while another PC held its list, whose write the clerk gave up at the
+// exit, went with that run: a program started again in the same process neither shows it nor writes
+// it with a record of its own.
+TEST_F(Shell, AListChangeGivenUpAtTheExitGoesWithThatRun) {
+    struct Row {
+        const char* file;
+        bool inData;
+        // Adds a record named name as the list's dialogs do (they save at once where the list does);
+        // with save, its write must go through.
+        std::function<void(const char* name, bool save)> add;
+        std::function<void()> forget;
+        // The names the list shows in the program now.
+        std::function<std::vector<std::string>()> shown;
+    };
+    const Row rows[] = {
+        {"UHONTEN.LST", true,
+         [](const char* name, bool save) {
+             CHontenDatabase& db = Masters().honten;
+             db.EnsureLoaded();
+             auto* h = new CHonten;
+             h->id = db.NewUserId();
+             h->name = name;
+             db.User().Add(h);
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+             if (save) {
+                 EXPECT_TRUE(db.SaveUserHonten());
+             }
+         },
+         [] { Masters().honten.ForgetUser(); },
+         [] {
+             Masters().honten.FindHonten(0);
+             std::vector<std::string> out;
+             for (INT_PTR i = 0; i < Masters().honten.User().GetSize(); ++i) out.push_back(Masters().honten.User()[i]->name.str());
+             return out;
+         }},
+        {"COURT.LST", false,
+         [](const char* name, bool save) {
+             CCourtDatabase& db = Masters().courts;
+             db.FindCourt(0);
+             auto* c = new CCourt;
+             c->id = db.NewCourtId();
+             c->name = name;
+             db.Courts().Add(c);
+             AppServices().dirtyMask |= CCourtDatabase::kDirtyCourt;
+             const BOOL saved = db.SaveCourts();
+             if (save) {
+                 EXPECT_TRUE(saved);
+             }
+         },
+         [] { Masters().courts.Forget(); },
+         [] {
+             Masters().courts.FindCourt(0);
+             std::vector<std::string> out;
+             for (INT_PTR i = 0; i < Masters().courts.Courts().GetSize(); ++i) out.push_back(Masters().courts.Courts()[i]->name.str());
+             return out;
+         }},
+    };
+    CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string path = (row.inData ? m_data : m_root + "/prog") + "/" + row.file;
+        std::filesystem::remove(path);
+        row.forget();
+        boxes.Reset();
+        Start();
+        row.add("甲", true);
+        const CString retry = CString(row.file) + "を保存できませんでした。もう一度保存しますか？";
+        boxes.OnEachMessageBox([&](const CString& text) {
+            if (text == retry) boxes.AnswerMessageBox(IDCANCEL);
+        });
+        {
+            CFile held;  // another PC's long save
+            ASSERT_TRUE(held.Open(path.c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            row.add("乙", false);
+            Quit();
+        }
+        int asked = 0;
+        for (const auto& b : boxes.MessageBoxes()) asked += b.text == retry ? 1 : 0;
+        EXPECT_EQ(asked, 1);
+        boxes.OnEachMessageBox(nullptr);
+
+        Start();
+        EXPECT_EQ(row.shown(), (std::vector<std::string>{"甲"}));
+        row.add("丙", true);
+        Quit();
+        row.forget();
+        SetAppServices(nullptr);
+        CAppServices readerServices;
+        readerServices.dataFolder = m_data.c_str();
+        readerServices.otherFolder = (m_root + "/prog").c_str();
+        SetAppServices(&readerServices);
+        EXPECT_EQ(row.shown(), (std::vector<std::string>{"甲", "丙"}));
+        row.forget();
+        SetAppServices(nullptr);
+    }
+}
+
 TEST_F(Shell, LeavingTheLiquidationOrIncomeTabUpdatesTheMinimum) {
     WriteSample();
     {
@@ -1813,6 +1916,70 @@ TEST(ListWriters, ButtonListHasItsOwnBitAndAFailedWriteOffersRetry) {
     SaveDirtyListFiles(kDirtyButtonList);
     EXPECT_EQ(calls, before);
     RegisterDocumentListWriters();  // the program's writers again
+    SetAppServices(nullptr);
+}
+
+// The exit writes the lists that others name first: a program stopped after any one write leaves
+// no creditor naming a head office the files lack (CREDIT.LST names HONTEN.LST's, USER.LST either).
+TEST(ListWriters, AListNamedByAnotherIsWrittenBeforeIt) {
+    TempFolder dir;
+    CAppServices services;
+    SetAppServices(&services);
+    std::filesystem::create_directories(dir / "OTHER");
+    std::filesystem::create_directories(dir / "DATA");
+    services.otherFolder = dir.Path("OTHER");
+    services.dataFolder = dir.Path("DATA");
+    for (const char* file : {"OTHER/CREDIT.LST", "OTHER/HONTEN.LST", "DATA/UHONTEN.LST", "DATA/USER.LST"})
+        WriteBytes(dir / file, std::string(4, '\0'));
+    CMasters& m = Masters();
+    ASSERT_TRUE(m.honten.LoadHonten());
+    ASSERT_TRUE(m.honten.LoadUserHonten());
+    ASSERT_TRUE(m.credits.LoadAllCredits());
+    ASSERT_TRUE(m.credits.LoadUserCredits());
+    // A head office of each list, and a creditor of each list naming one.
+    auto* maker = new CHonten;
+    maker->id = 1;
+    maker->name = "甲社";
+    m.honten.Main().Add(maker);
+    auto* own = new CHonten;
+    own->id = m.honten.NewUserId();
+    own->name = "乙社";
+    m.honten.User().Add(own);
+    for (auto [list, code, headOffice] : {std::tuple{&m.credits.Credits(), 1, 1}, std::tuple{&m.credits.UserCredits(), 2, own->id}}) {
+        auto* c = new CCredit;
+        c->code = code;
+        c->headOfficeId = headOffice;
+        c->shortName = c->officialName = code == 1 ? "甲社" : "乙社";
+        c->branchName = "本店";
+        list->Add(c);
+    }
+    services.dirtyMask = 0x2 | 0x4 | 0x200 | 0x400;
+    std::vector<std::string> dangling;
+    const auto onDisk = [&](const std::string& when) {
+        CHontenDatabase honten;
+        honten.LoadHonten();
+        honten.LoadUserHonten();
+        std::set<int> ids;
+        for (CRecList<CHonten>* l : {&honten.Main(), &honten.User()})
+            for (INT_PTR i = 0; i < l->GetSize(); ++i) ids.insert((*l)[i]->id);
+        CCreditDatabase credits;
+        credits.LoadAllCredits();
+        credits.LoadUserCredits();
+        for (CRecList<CCredit>* l : {&credits.Credits(), &credits.UserCredits()})
+            for (INT_PTR i = 0; i < l->GetSize(); ++i)
+                if (!ids.count((*l)[i]->headOfficeId))
+                    dangling.push_back(when + ": " + (*l)[i]->shortName.str() + " names " + std::to_string((*l)[i]->headOfficeId));
+    };
+    SetTempCreatedHookForTest([&](const std::string& name) { onDisk("stopped before " + name); });
+    SaveDirtyListFiles(0);
+    SetTempCreatedHookForTest(nullptr);
+    onDisk("after all");
+    EXPECT_EQ(dangling, std::vector<std::string>{});
+    EXPECT_EQ(services.dirtyMask & (0x2 | 0x4 | 0x200 | 0x400), 0u);
+    m.credits.ClearCredits();
+    m.credits.ClearUserCredits();
+    m.honten.Main().DeleteAll();
+    m.honten.ForgetUser();
     SetAppServices(nullptr);
 }
 

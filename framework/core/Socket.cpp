@@ -21,6 +21,9 @@
 
 namespace {
 
+// How often a wait looks at the cancel flag.
+constexpr long long kCancelCheckMs = 100;
+
 long long NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -51,13 +54,18 @@ bool CTcpClient::Fail(const std::string& why) {
 
 bool CTcpClient::WaitFor(short events, long long deadlineMs) {
     for (;;) {
+        if (m_cancel && m_cancel->load()) {
+            m_cancelled = true;
+            return Fail("cancelled");
+        }
         long long left = deadlineMs - NowMs();
         if (left <= 0) {
             m_timedOut = true;
             return Fail("timed out");
         }
         struct pollfd p = {m_fd, events, 0};
-        int r = poll(&p, 1, (int)std::min<long long>(left, 1 << 30));
+        // In slices while a cancel may come, so that it is seen soon.
+        int r = poll(&p, 1, (int)std::min<long long>(left, m_cancel ? kCancelCheckMs : 1 << 30));
         if (r > 0) return true;
         if (r < 0 && errno != EINTR) return Fail(std::string("poll: ") + std::strerror(errno));
     }
@@ -65,9 +73,13 @@ bool CTcpClient::WaitFor(short events, long long deadlineMs) {
 
 bool CTcpClient::Connect(const char* host, unsigned port, int timeoutMs) {
     Close();
-    m_timedOut = false;
+    m_timedOut = m_cancelled = false;
     m_host = host ? host : "";
     if (m_host.empty() || port == 0 || port > 65535) return Fail("no server given");
+    if (m_cancel && m_cancel->load()) {
+        m_cancelled = true;
+        return Fail("cancelled");
+    }
     struct addrinfo hints;
     std::memset(&hints, 0, sizeof(hints));
     hints.ai_family = AF_UNSPEC;
@@ -84,7 +96,7 @@ bool CTcpClient::Connect(const char* host, unsigned port, int timeoutMs) {
             lastError = std::string("socket: ") + std::strerror(errno);
             continue;
         }
-        if (connect(m_fd, a->ai_addr, a->ai_addrlen) == 0) break;
+        if (connect(m_fd, a->ai_addr, a->ai_addrlen) == 0 && !(m_cancel && m_cancel->load())) break;
         if (errno == EINPROGRESS && WaitFor(POLLOUT, deadline)) {
             int err = 0;
             socklen_t len = sizeof(err);
@@ -92,11 +104,13 @@ bool CTcpClient::Connect(const char* host, unsigned port, int timeoutMs) {
             if (err == 0) break;
             lastError = std::string("connect: ") + std::strerror(err);
         } else {
-            lastError = m_timedOut ? "connect timed out" : std::string("connect: ") + std::strerror(errno);
+            lastError = m_cancelled  ? "cancelled"
+                        : m_timedOut ? "connect timed out"
+                                     : std::string("connect: ") + std::strerror(errno);
         }
         ::close(m_fd);
         m_fd = -1;
-        if (m_timedOut) break;
+        if (m_timedOut || m_cancelled) break;
     }
     freeaddrinfo(list);
     if (m_fd < 0) return Fail(lastError);
@@ -106,7 +120,7 @@ bool CTcpClient::Connect(const char* host, unsigned port, int timeoutMs) {
 }
 
 bool CTcpClient::SendAll(const void* data, size_t size, int timeoutMs) {
-    m_timedOut = false;
+    m_timedOut = m_cancelled = false;
     if (m_fd < 0) return Fail("not connected");
     const long long deadline = NowMs() + timeoutMs;
     const char* p = (const char*)data;
@@ -120,14 +134,14 @@ bool CTcpClient::SendAll(const void* data, size_t size, int timeoutMs) {
                 int e = SSL_get_error(ssl, (int)n);
                 if (e == SSL_ERROR_WANT_WRITE && WaitFor(POLLOUT, deadline)) continue;
                 if (e == SSL_ERROR_WANT_READ && WaitFor(POLLIN, deadline)) continue;
-                return m_timedOut ? false : Fail(SslErrorText());
+                return (m_timedOut || m_cancelled) ? false : Fail(SslErrorText());
             }
         } else {
             n = ::send(m_fd, p, size, MSG_NOSIGNAL);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(POLLOUT, deadline)) continue;
-                return m_timedOut ? false : Fail(std::string("send: ") + std::strerror(errno));
+                return (m_timedOut || m_cancelled) ? false : Fail(std::string("send: ") + std::strerror(errno));
             }
         }
         p += n;
@@ -137,7 +151,7 @@ bool CTcpClient::SendAll(const void* data, size_t size, int timeoutMs) {
 }
 
 int CTcpClient::Receive(void* buf, size_t size, int timeoutMs) {
-    m_timedOut = false;
+    m_timedOut = m_cancelled = false;
     if (m_fd < 0) {
         Fail("not connected");
         return -1;
@@ -152,7 +166,7 @@ int CTcpClient::Receive(void* buf, size_t size, int timeoutMs) {
             if (e == SSL_ERROR_ZERO_RETURN) return 0;
             if (e == SSL_ERROR_WANT_READ && WaitFor(POLLIN, deadline)) continue;
             if (e == SSL_ERROR_WANT_WRITE && WaitFor(POLLOUT, deadline)) continue;
-            if (m_timedOut) return -1;
+            if (m_timedOut || m_cancelled) return -1;
             // A peer that drops the connection without a close notice has closed it all the same.
             if (e == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) return 0;
             Fail(SslErrorText());
@@ -162,13 +176,13 @@ int CTcpClient::Receive(void* buf, size_t size, int timeoutMs) {
         if (n >= 0) return (int)n;
         if (errno == EINTR) continue;
         if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(POLLIN, deadline)) continue;
-        if (!m_timedOut) Fail(std::string("recv: ") + std::strerror(errno));
+        if (!m_timedOut && !m_cancelled) Fail(std::string("recv: ") + std::strerror(errno));
         return -1;
     }
 }
 
 bool CTcpClient::StartTls(int timeoutMs) {
-    m_timedOut = false;
+    m_timedOut = m_cancelled = false;
     if (m_fd < 0) return Fail("not connected");
     if (m_ssl) return true;
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
@@ -209,15 +223,18 @@ bool CTcpClient::StartTls(int timeoutMs) {
         if (e == SSL_ERROR_WANT_WRITE && WaitFor(POLLOUT, deadline)) continue;
         std::string why;
         long verify = SSL_get_verify_result(ssl);
-        if (m_timedOut)
+        if (m_cancelled)
+            why = "cancelled";
+        else if (m_timedOut)
             why = "TLS handshake timed out";
         else if (verify != X509_V_OK)
             why = std::string("certificate not trusted: ") + X509_verify_cert_error_string(verify);
         else
             why = "TLS handshake failed: " + SslErrorText();
-        bool timedOut = m_timedOut;
+        const bool timedOut = m_timedOut, cancelled = m_cancelled;
         Close();
         m_timedOut = timedOut;
+        m_cancelled = cancelled;
         return Fail(why);
     }
     return true;

@@ -4,6 +4,7 @@
 // otherwise the session ends before anything more is sent.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -25,6 +26,11 @@ public:
     // Starts TLS on the open connection and verifies the peer against the host given to Connect.
     bool StartTls(int timeoutMs);
     bool IsTls() const { return m_ssl != nullptr; }
+    // A flag another thread sets to break off what the client waits for (connecting, sending,
+    // receiving, the TLS handshake): every wait looks at it at least every 100 ms and then fails with
+    // Cancelled() and the cause "cancelled". Resolving the host name is not broken off.
+    void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+    bool Cancelled() const { return m_cancelled; }
     bool IsOpen() const { return m_fd >= 0; }
     bool TimedOut() const { return m_timedOut; }
     void Close();
@@ -42,6 +48,8 @@ private:
     std::string m_host;
     std::string m_error;
     bool m_timedOut = false;
+    const std::atomic<bool>* m_cancel = nullptr;
+    bool m_cancelled = false;
 };
 
 // The name of this machine, as the greeting of a mail session gives it.

@@ -3,6 +3,7 @@
 // byte such as 0x5C ("\") or 0x7B ("{") is never matched as an ASCII character.
 #pragma once
 
+#include <compare>
 #include <cstdarg>
 #include <iosfwd>
 #include <string>
@@ -64,6 +65,10 @@ public:
     friend bool operator>(const CString& a, const CString& b) { return a.m_s > b.m_s; }
     friend bool operator<=(const CString& a, const CString& b) { return a.m_s <= b.m_s; }
     friend bool operator>=(const CString& a, const CString& b) { return a.m_s >= b.m_s; }
+    // Pairs, tuples and their maps compare members through <=>: without these the implicit conversion
+    // would make them compare the texts' addresses.
+    friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.m_s <=> b.m_s; }
+    friend std::strong_ordering operator<=>(const CString& a, const char* b) { return a.Compare(b) <=> 0; }
     // Against a literal: without these, s < "x" is ambiguous (the built-in pointer comparison also fits).
     friend bool operator<(const CString& a, const char* b) { return a.Compare(b) < 0; }
     friend bool operator>(const CString& a, const char* b) { return a.Compare(b) > 0; }

@@ -7,6 +7,7 @@
 #include "controls/ProgressWnd.h"
 #include "controls/AddressChoice.h"
 #include "core/MessageBox.h"
+#include "core/Time.h"
 #include "gui/WinApp.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/CreditDialogs.h"
@@ -631,11 +632,15 @@ void CAdjustHonten::OnOK() {
         EndDialog(IDCANCEL);
         return;
     }
-    // Each creditor's head office before the pass (by its code; an older list may give two the same
-    // code), to say afterwards what it changed.
-    std::multimap<int, int> before;
+    // Each creditor's head office before the pass, to say afterwards what it changed. A creditor is
+    // known by its record, which the pass keeps unless it removes it: by its code, two creditors of an
+    // older list sharing one would pass for each other where the pass moved them along a chain.
+    struct CHeadBefore {
+        int code, headOfficeId;
+    };
+    std::map<const CCredit*, CHeadBefore> before;
     for (INT_PTR i = 0; i < m.credits.Credits().GetSize(); ++i)
-        before.emplace(m.credits.Credits()[i]->code, m.credits.Credits()[i]->headOfficeId);
+        if (const CCredit* c = m.credits.Credits()[i]) before[c] = {c->code, c->headOfficeId};
     CHeadOfficeAdjustHooks hooks;
     int steps = 0;
     hooks.status = [this, &progress, &steps](const CString& text) {
@@ -662,28 +667,39 @@ void CAdjustHonten::OnOK() {
     } else {
         moved = AdjustHeadOffices(m.honten, m.credits, hooks);
     }
-    // Each creditor after the pass takes one of its code from before (one with the same head office
-    // first); what is left of before was removed.
+    // A record new to the list (or one made where a removed one lay, under another code) was added;
+    // what is left of before was removed.
     int changed = 0, added = 0;
     for (INT_PTR i = 0; i < m.credits.Credits().GetSize(); ++i) {
         const CCredit* c = m.credits.Credits()[i];
-        auto [first, last] = before.equal_range(c->code);
-        if (first == last) {
-            ++added;
+        auto was = before.find(c);
+        if (!c || was == before.end() || was->second.code != c->code) {
+            added += c != nullptr;
             continue;
         }
-        auto was = first;
-        while (was != last && was->second != c->headOfficeId) ++was;
-        if (was == last) {
-            was = first;
-            ++changed;
-        }
+        changed += was->second.headOfficeId != c->headOfficeId;
         before.erase(was);
     }
     const int removed = (int)before.size();
     progress.reset();
     bool saved = false;
-    const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved, nullptr, &saved);
+    // While another PC saves CREDIT.LST the write waits in a window of its own: the program stays
+    // painted and takes nothing else, and 中止 ends the waiting (the creditors stay this PC's to write).
+    std::optional<CProgressWnd> waiting;
+    const auto waitForCredits = [this, &waiting](unsigned ms) {
+        if (ms == 0) {
+            waiting.reset();
+            return true;
+        }
+        if (!waiting) waiting.emplace(this, "他のPCが債権者データベース（CREDIT.LST）を保存し終わるのを待っています...", 0, true);
+        const uint64_t until = SystemClock::TickCount() + ms;
+        do {
+            if (!waiting->Step(0)) return false;
+            SystemClock::Sleep(CProgressWnd::kPumpEveryMs / 2);
+        } while (SystemClock::TickCount() < until);
+        return waiting->Step(0);
+    };
+    const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved, nullptr, &saved, waitForCredits);
     if (!notChanged.IsEmpty()) AfxMessageBox(CasesNotChangedText(notChanged), MB_ICONWARNING);
     // The list that could not be written was named, with what was saved: the pass is not done.
     if (!saved) {

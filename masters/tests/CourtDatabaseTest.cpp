@@ -134,6 +134,19 @@ TEST_F(Courts, EveryWriterOfTheCourtsMeetsTheOtherPcsChange) {
              }
              ASSERT_TRUE(pc.SaveCourts());
          }},
+        {"changes 東京's phone, its own save meets the file held, then a lookup",
+         [](CCourtDatabase& pc) {
+             // The court dialogs save at once; a save another PC's lock refuses keeps the change for
+             // the next save, and a lookup never reads the file again over it.
+             CourtNamed(pc, "東京地方裁判所")->phone = "03-9";
+             {
+                 CFile held;
+                 ASSERT_TRUE(held.Open(pc.CourtPath(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+                 EXPECT_FALSE(pc.SaveCourts());
+             }
+             pc.FindCourt(1);
+             ASSERT_TRUE(pc.SaveCourts());
+         }},
     };
     const std::vector<CourtStep> others = {
         {"nothing", [](CCourtDatabase&) {}},
@@ -263,7 +276,8 @@ TEST_F(Courts, TheMakersUpdateKeepsTheCourtsTheOfficeAdded) {
         std::set<std::string> subs;
         for (INT_PTR i = 0; i < reader.Subs().GetSize(); ++i)
             subs.insert(std::to_string(reader.Subs()[i]->courtId) + " " + reader.Subs()[i]->name.str());
-        EXPECT_EQ(subs, (std::set<std::string>{"1 民事2部", "4096 第1係"}));
+        // No update noted the maker's departments before: 民事1部 may be one the office added, and stays.
+        EXPECT_EQ(subs, (std::set<std::string>{"1 民事1部", "1 民事2部", "4096 第1係"}));
         // The ids given stay given.
         EXPECT_GT(reader.NewCourtId(), std::max(4097, registered));
         EXPECT_TRUE(Boxes().empty());
@@ -296,6 +310,104 @@ TEST_F(Courts, TheMakersUpdateKeepsTheDepartmentsTheOfficeAddedToTheMakersCourts
     for (INT_PTR i = 0; i < reader.Subs().GetSize(); ++i)
         subs.insert(std::to_string(reader.Subs()[i]->courtId) + " " + reader.Subs()[i]->name.str());
     EXPECT_EQ(subs, (std::set<std::string>{"1 民事1部", "1 民事3部", "1 破産係", "4096 第1係"}));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct DepartmentClashCase {
+    const char* name;
+    std::function<void(CCourtDatabase&)> other, here;
+    const char* told;
+};
+
+CCourtSub* DepartmentNamed(CCourtDatabase& pc, const char* name) {
+    for (INT_PTR i = 0; i < pc.Subs().GetSize(); ++i)
+        if (pc.Subs()[i]->name == name) return pc.Subs()[i];
+    return nullptr;
+}
+
+void RemoveDepartment(CCourtDatabase& pc, const char* name) {
+    for (INT_PTR i = 0; i < pc.Subs().GetSize(); ++i)
+        if (pc.Subs()[i]->name == name) {
+            pc.Subs().DeleteAt(i);
+            return;
+        }
+}
+
+// Every message about a department names its court too: two courts may each have a 民事1部.
+TEST_F(Courts, DepartmentMessagesNameTheCourtWithTheDepartment) {
+    const auto phone = [](const char* value) {
+        return [=](CCourtDatabase& pc) { DepartmentNamed(pc, "民事1部")->phone = value; };
+    };
+    const std::vector<DepartmentClashCase> cases = {
+        {"both change its phone", phone("03-1"), phone("03-2"),
+         "東京地方裁判所 民事1部の電話番号は他のPCでも変更されていました。このPCで入力した「03-2」を保存し、"
+         "他のPCの「03-1」は保存していません。"},
+        {"removed here, changed there", phone("03-1"), [](CCourtDatabase& pc) { RemoveDepartment(pc, "民事1部"); },
+         "東京地方裁判所 民事1部は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、"
+         "他のPCの変更を残しました。"},
+        {"changed here, removed there", [](CCourtDatabase& pc) { RemoveDepartment(pc, "民事1部"); }, phone("03-2"),
+         "東京地方裁判所 民事1部は他のPCで削除（名前の変更）されていましたが、このPCで変更したため残しました。"},
+        {"added here to a court deleted there",
+         [](CCourtDatabase& pc) {
+             pc.Courts().DeleteAt(0);
+             ASSERT_TRUE(pc.SaveCourts());
+         },
+         [](CCourtDatabase& pc) {
+             auto* s = new CCourtSub;
+             s->courtId = 1;
+             s->name = "破産係";
+             pc.Subs().Add(s);
+         },
+         "東京地方裁判所 破産係は、裁判所が他のPCまたはこのPCで削除されているため保存していません。"},
+    };
+    for (const DepartmentClashCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        [&] {
+            CMessageBoxDriver::Instance().Reset();
+            for (const char* notes : {"COURT.LST.CLASH", "COURTSUB.LST.CLASH"}) std::remove(Other(notes).c_str());
+            WriteBytes(Other("COURT.LST"), AsString(List({CourtBytes(1, "東京地方裁判所"), CourtBytes(2, "大阪地方裁判所")})));
+            WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(1, "民事1部", ""), SubBytes(2, "民事1部", "")})));
+            SetFileTime(Other("COURT.LST"), 1700000000);
+            SetFileTime(Other("COURTSUB.LST"), 1700000000);
+            CCourtDatabase pcA, pcB;
+            for (CCourtDatabase* pc : {&pcA, &pcB}) {
+                ASSERT_TRUE(pc->LoadCourts());
+                ASSERT_TRUE(pc->LoadCourtSubs());
+            }
+            c.other(pcB);
+            ASSERT_TRUE(pcB.SaveCourtSubs());
+            SetFileTime(Other("COURT.LST"), 1700000010);
+            SetFileTime(Other("COURTSUB.LST"), 1700000010);
+            c.here(pcA);
+            ASSERT_TRUE(pcA.SaveCourtSubs());
+            EXPECT_EQ(Boxes(), std::vector<CString>{CString(c.told)});
+        }();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The first update after a build that noted nothing of the maker's departments: a department the
+// office added to a maker's court is not taken for the maker's, whatever the maker's new list lacks.
+TEST_F(Courts, TheFirstMakersUpdateWithoutANoteKeepsTheDepartmentsTheOfficeAdded) {
+    WriteBytes(Other("COURTSUB.LST"),
+               AsString(List({SubBytes(1, "民事1部", ""), SubBytes(1, "破産係", "03-5"), SubBytes(4096, "第1係", "")})));
+    SetFileTime(Other("COURTSUB.LST"), 1700000000);
+    ASSERT_TRUE(InstallMakerCourtSubs(Other("COURTSUB.LST").c_str(),
+                                      AsRecordBytes(List({SubBytes(1, "民事1部", ""), SubBytes(1, "民事3部", "")}))));
+    CCourtDatabase reader;
+    ASSERT_TRUE(reader.LoadCourtSubs());
+    std::set<std::string> subs;
+    for (INT_PTR i = 0; i < reader.Subs().GetSize(); ++i)
+        subs.insert(std::to_string(reader.Subs()[i]->courtId) + " " + reader.Subs()[i]->name.str() + " " +
+                    reader.Subs()[i]->fax.str());
+    EXPECT_EQ(subs, (std::set<std::string>{"1 民事1部 ", "1 民事3部 ", "1 破産係 03-5", "4096 第1係 "}));
     EXPECT_TRUE(Boxes().empty());
 }
 

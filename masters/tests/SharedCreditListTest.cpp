@@ -3,14 +3,19 @@
 // PCs are told of what gave way, and a code never comes to name another creditor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/Collections.h"
 #include "core/File.h"
+#include "core/SafeFile.h"
 #include "core/Time.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HeadOfficeAdjust.h"
@@ -202,8 +207,7 @@ TEST_F(SharedCreditList, EveryWriterOfTheMakersCreditorsMeetsTheOtherPcsSave) {
                 told.push_back("A社 本店の電話番号は他のPCでも変更されていました。このPCで入力した「03-1」を保存し、他のPCの「他PC電話」は保存していません。");
             if (w.kind == roster && other == "changes C社's phone")
                 told.push_back("C社 本店は他のPCで変更されていたため、このPCでの削除（名前の変更）は保存せず、他のPCの変更を残しました。");
-            if (w.kind == roster && other == "adds 他社 under code 4")
-                told.push_back("債権者コード4は他のPCで別の債権者に使われていたため、新社 本店の債権者コードを5に変更しました。");
+            // The pass itself passes by code 4, which the file holds when it gives 新社 its code: nothing moves.
             EXPECT_EQ(TheirBoxes(), told);
 
             // The other PC, whose value gave way, is told at its next read of the list.
@@ -357,33 +361,411 @@ TEST_F(SharedCreditList, AnImportReadOverBeforeItWasSavedReplacesNothingLater) {
     EXPECT_EQ(InFile(), (std::map<int, std::string>{{1, "A社 03-1  1"}, {2, "B社  FAX 2"}, {3, "C社   65535"}}));
 }
 
-// Both PCs give 40 creditors each its own phone: the clerk is told of the clash in one box, not
-// one box per creditor, on this PC at its save and on the other at its next read.
+// One save that meets the other PC's changes on many creditors tells the clerk in one box, not one box
+// per creditor: the maker's list and the office's, each PC giving 40 creditors its own phone or
+// registering 40 creditors under the codes the other PC gives meanwhile. Where the other PC's value
+// gave way, that PC is told in one box too, at its next read.
 TEST_F(SharedCreditList, ManyClashesAreToldInOneBox) {
-    std::vector<CreditRow> rows;
-    for (int code = 1; code <= 40; ++code)
-        rows.push_back(MakerCreditRow(code, ("社" + std::to_string(code)).c_str(), 0));
-    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(rows)));
-    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
-    SetFileTime(Other("CREDIT.LST"), 1700000000);
-    CCreditDatabase thisPc, otherPc;
-    ASSERT_TRUE(thisPc.LoadAllCredits());
-    ASSERT_TRUE(otherPc.LoadAllCredits());
-    for (INT_PTR i = 0; i < otherPc.Credits().GetSize(); ++i) otherPc.Credits()[i]->phone = "06-1";
-    ASSERT_TRUE(otherPc.WriteCreditList());
-    SetFileTime(Other("CREDIT.LST"), 1700000010);
-    for (INT_PTR i = 0; i < thisPc.Credits().GetSize(); ++i) thisPc.Credits()[i]->phone = "03-1";
-    CMessageBoxDriver::Instance().Reset();
-    ASSERT_TRUE(thisPc.WriteCreditList());
-    ASSERT_EQ(TheirBoxes().size(), 1u);
-    EXPECT_EQ(TheirBoxes()[0].Find("社1 本店の電話番号は他のPCでも変更されていました。"), 0);
-    EXPECT_GE(TheirBoxes()[0].Find("ほか30件"), 0);
-    EXPECT_EQ(InFile().at(40), "社40 03-1  0");
+    enum Change { phones, registers };
+    struct Row {
+        bool userList;  // USER.LST, else CREDIT.LST
+        Change change;
+        const char* firstTold;  // how this PC's box begins
+    };
+    const Row rows[] = {
+        {false, phones, "社1 本店の電話番号は他のPCでも変更されていました。"},
+        {false, registers, "債権者コード41は他のPCで別の債権者に使われていたため、"},
+        {true, phones, "社1 本店の電話番号は他のPCでも変更されていました。"},
+        {true, registers, "債権者コード41は他のPCで別の債権者に使われていたため、"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.userList ? "USER.LST" : "CREDIT.LST") + (row.change == phones ? " phones" : " registers"));
+        std::vector<CreditRow> list;
+        for (int code = 1; code <= 40; ++code)
+            list.push_back(MakerCreditRow(code, ("社" + std::to_string(code)).c_str(), 0));
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(row.userList ? std::vector<CreditRow>() : list)));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes(row.userList ? list : std::vector<CreditRow>())));
+        for (const char* clash : {"CREDIT.LST.CLASH", "USER.LST.CLASH"}) {
+            std::remove(Other(clash).c_str());
+            std::remove(Data(clash).c_str());
+        }
+        SetFileTime(Other("CREDIT.LST"), 1700000000);
+        SetFileTime(Data("USER.LST"), 1700000000);
+        CCreditDatabase thisPc, otherPc;
+        auto read = [&](CCreditDatabase& pc) { return row.userList ? pc.LoadUserCredits() : pc.LoadAllCredits(); };
+        auto change = [&](CCreditDatabase& pc, const char* value) {
+            CRecList<CCredit>& held = row.userList ? pc.UserCredits() : pc.Credits();
+            if (row.change == phones) {
+                for (INT_PTR i = 0; i < held.GetSize(); ++i) held[i]->phone = value;
+                return;
+            }
+            for (int i = 0; i < 40; ++i) {
+                auto* c = new CCredit;
+                c->code = row.userList ? pc.NewCreditId() : 41 + i;
+                c->officialName = c->shortName = CString(value) + std::to_string(i).c_str();
+                c->branchName = "本店";
+                c->address1 = "東京都";
+                held.Add(c);
+            }
+        };
+        auto save = [&](CCreditDatabase& pc) {
+            AppServices().dirtyMask |= row.userList ? CCreditDatabase::kDirtyUser : CCreditDatabase::kDirtyCredit;
+            return row.userList ? pc.SaveUserCredits() : pc.WriteCreditList();
+        };
+        CMessageBoxDriver::Instance().Reset();
+        ASSERT_TRUE(read(thisPc));
+        ASSERT_TRUE(read(otherPc));
+        // Both change the list before either saves: each gives the same codes.
+        change(otherPc, row.change == phones ? "06-1" : "他社");
+        change(thisPc, row.change == phones ? "03-1" : "自社");
+        ASSERT_TRUE(save(otherPc));
+        SetFileTime(row.userList ? Data("USER.LST") : Other("CREDIT.LST"), 1700000010);
+        CMessageBoxDriver::Instance().Reset();
+        ASSERT_TRUE(save(thisPc));
+        EXPECT_EQ(TheirBoxes().size(), 1u);
+        if (!TheirBoxes().empty()) {
+            EXPECT_EQ(TheirBoxes()[0].Find(row.firstTold), 0) << TheirBoxes()[0];
+            EXPECT_GE(TheirBoxes()[0].Find("ほか30件"), 0);
+        }
+        if (!row.userList && row.change == phones) {
+            EXPECT_EQ(InFile().at(40), "社40 03-1  0");
+        }
 
-    CMessageBoxDriver::Instance().Reset();
-    otherPc.LoadAllCredits();
-    ASSERT_EQ(TheirBoxes().size(), 1u);
-    EXPECT_GE(TheirBoxes()[0].Find("ほか30件"), 0);
+        CMessageBoxDriver::Instance().Reset();
+        read(otherPc);
+        EXPECT_EQ(TheirBoxes().size(), row.change == phones ? 1u : 0u);
+        if (row.change == phones && !TheirBoxes().empty()) {
+            EXPECT_GE(TheirBoxes()[0].Find("ほか30件"), 0);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A list of creditors whose clash notes go beside it, as the program reads, saves and lets it go.
+struct NotedCreditList {
+    const char* name;
+    const char* folder;  // "OTHER" or "DATA"
+    const char* file;
+    std::function<CRecList<CCredit>&(CCreditDatabase&)> records;
+    std::function<BOOL(CCreditDatabase&)> read, save;
+    // The folder changed in the options, then the exit.
+    std::function<void(CCreditDatabase&)> switchAway, exit;
+};
+
+// The other PC's save kept its value over this PC's while the notes file was busy; then its folder
+// changed and it exited. The note still goes beside the list it was meant for, and this PC is told
+// when it next reads it; the folder switched to gets none.
+TEST_F(SharedCreditList, ANoteHeldBackGoesBesideItsListWhenTheFolderChanged) {
+    std::filesystem::create_directories(dir / "OTHER2");
+    std::filesystem::create_directories(dir / "DATA2");
+    const std::vector<NotedCreditList> lists = {
+        {"CREDIT.LST", "OTHER", "CREDIT.LST", [](CCreditDatabase& pc) -> CRecList<CCredit>& { return pc.Credits(); },
+         [](CCreditDatabase& pc) { return pc.LoadAllCredits(); },
+         [](CCreditDatabase& pc) { return pc.WriteCreditList(); },
+         [this](CCreditDatabase& pc) {
+             AppServices().otherFolder = dir.Path("OTHER2");
+             pc.ClearCredits();
+         },
+         [](CCreditDatabase& pc) {
+             pc.ReleaseCreditList();
+             pc.ClearCredits();
+         }},
+        {"USER.LST", "DATA", "USER.LST", [](CCreditDatabase& pc) -> CRecList<CCredit>& { return pc.UserCredits(); },
+         [](CCreditDatabase& pc) { return pc.LoadUserCredits(); },
+         [](CCreditDatabase& pc) {
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+             return pc.SaveUserCredits();
+         },
+         [this](CCreditDatabase& pc) {
+             AppServices().dataFolder = dir.Path("DATA2");
+             pc.ClearUserCredits();
+             pc.LoadUserCredits();
+         },
+         [](CCreditDatabase& pc) { pc.ClearUserCredits(); }},
+    };
+    const CString other = AppServices().otherFolder, data = AppServices().dataFolder;
+    for (const NotedCreditList& l : lists) {
+        SCOPED_TRACE(l.name);
+        [&] {
+            CMessageBoxDriver::Instance().Reset();
+            const std::string list = (dir / (std::string(l.folder) + "/" + l.file));
+            const std::string notes = list + ".CLASH";
+            const std::string away = (dir / (std::string(l.folder) + "2/" + l.file + ".CLASH"));
+            WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "甲", 0)})));
+            WriteBytes(Data("USER.LST"), AsString(CreditListBytes({MakerCreditRow(1, "甲", 0)})));
+            for (const std::string& n : {notes, away}) std::remove(n.c_str());
+            SetFileTime(list, 1700000000);
+            CCreditDatabase pcA, pcB;
+            ASSERT_TRUE(l.read(pcA));
+            ASSERT_TRUE(l.read(pcB));
+            l.records(pcA)[0]->phone = "03-A";
+            ASSERT_TRUE(l.save(pcA));
+            l.records(pcB)[0]->phone = "03-B";
+            {
+                // Another PC writes the notes file meanwhile.
+                CFile held;
+                ASSERT_TRUE(held.Open(notes.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite |
+                                                         CFile::shareDenyWrite));
+                ASSERT_TRUE(l.save(pcB));
+            }
+            l.switchAway(pcB);
+            l.exit(pcB);
+            AppServices().otherFolder = other;
+            AppServices().dataFolder = data;
+
+            CMessageBoxDriver::Instance().Reset();
+            l.read(pcA);
+            EXPECT_EQ(Boxes(), (std::vector<CString>{"甲 本店の電話番号は他のPCでも変更されていました。"
+                                                     "他のPCで入力した「03-B」を保存し、このPCで入力した「03-A」は保存していません。"}));
+            EXPECT_FALSE(std::filesystem::exists(away));
+        }();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Codes 3, 4, 5 and 7 each name a creditor somewhere: given by an earlier pass that dropped them, named
+// by a case, or held by USER.LST. A new maker creditor never takes one, whether the roster pass gives its
+// code or the merge with the other PC's pass, saved between this pass and its save, moves it to a fresh
+// one.
+TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
+    const std::vector<int> taken = {3, 4, 5, 7};
+    enum Taken { droppedEarlier, namedByACase, heldByUserList };
+    const struct {
+        const char* name;
+        Taken kind;
+    } takens[] = {
+        {"given by an earlier pass that dropped them", droppedEarlier},
+        {"named by a case", namedByACase},
+        {"held by USER.LST", heldByUserList},
+    };
+    const auto pass = [](CHontenDatabase& honten, CCreditDatabase& pc, std::vector<const char*> names) {
+        CMeiboMemberArray members;
+        for (const char* n : names) {
+            auto* m = new CMeiboMember;
+            m->companyName = n;
+            members.Add(m);
+        }
+        ApplyRoster(honten, pc, members);
+        for (INT_PTR i = 0; i < members.GetSize(); ++i) delete members[i];
+    };
+    const auto save = [](CHontenDatabase& honten, CCreditDatabase& pc) {
+        ASSERT_TRUE(honten.SaveHonten());
+        ASSERT_TRUE(pc.WriteCreditList());
+    };
+    const auto roster = [&](CHontenDatabase& honten, CCreditDatabase& pc, std::vector<const char*> names) {
+        pass(honten, pc, names);
+        ASSERT_NO_FATAL_FAILURE(save(honten, pc));
+    };
+    for (bool otherPcToo : {false, true})
+        for (const auto& t : takens) {
+            SCOPED_TRACE(std::string(t.name) + (otherPcToo ? " / the other PC's pass adds 他社 first" : ""));
+            [&] {
+                CMessageBoxDriver::Instance().Reset();
+                AppServices().custList->RemoveAll();
+                std::vector<CreditRow> makers = {MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)};
+                std::vector<CreditRow> users;
+                for (int code : taken) {
+                    const std::string name = "社" + std::to_string(code);
+                    if (t.kind == droppedEarlier) makers.push_back(MakerCreditRow(code, name.c_str(), 65535));
+                    if (t.kind == heldByUserList) users.push_back(MakerCreditRow(code, name.c_str(), 0));
+                }
+                WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(makers)));
+                WriteBytes(Other("HONTEN.LST"),
+                           AsString(MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "B社")})));
+                WriteBytes(Data("UHONTEN.LST"), AsString(MakerCreditHontenFile({})));
+                WriteBytes(Data("USER.LST"), AsString(CreditListBytes(users)));
+                std::remove(Other("CREDIT.LST.CLASH").c_str());
+                SetFileTime(Other("CREDIT.LST"), 1700000000);
+                SetFileTime(Other("HONTEN.LST"), 1700000000);
+                CCust onDisk;
+                CCust entry;
+                if (t.kind == namedByACase) {
+                    onDisk.Name = "見本一郎";
+                    onDisk.filePath = CString(dir.Path("DATA")) + "/A.CUS";
+                    for (int code : taken) {
+                        auto* claim = new CSaikens;
+                        claim->credit.code = code;
+                        claim->credit.shortName = ("社" + std::to_string(code)).c_str();
+                        claim->credit.branchName = "本店";
+                        onDisk.CreditList.Add(claim);
+                    }
+                    ASSERT_TRUE(onDisk.SaveToFile());
+                    ASSERT_TRUE(entry.LoadHeader(onDisk.filePath));
+                    AppServices().custList->Add(&entry);
+                }
+                if (t.kind == droppedEarlier) {
+                    // The earlier pass drops 社3..社5: no head office stands for them.
+                    CHontenDatabase honten;
+                    CCreditDatabase earlier;
+                    honten.EnsureLoaded();
+                    ASSERT_TRUE(earlier.LoadAllCredits());
+                    ASSERT_NO_FATAL_FAILURE(roster(honten, earlier, {"A社", "B社"}));
+                    ASSERT_EQ(CodesInFile(), (std::vector<int>{1, 2}));
+                    SetFileTime(Other("CREDIT.LST"), 1700000005);
+                    SetFileTime(Other("HONTEN.LST"), 1700000005);
+                }
+                CHontenDatabase thisHonten, otherHonten;
+                CCreditDatabase thisPc, otherPc;
+                thisHonten.EnsureLoaded();
+                otherHonten.EnsureLoaded();
+                ASSERT_TRUE(thisPc.LoadAllCredits());
+                ASSERT_TRUE(otherPc.LoadAllCredits());
+                pass(thisHonten, thisPc, {"A社", "B社", "新社"});
+                if (otherPcToo) {
+                    ASSERT_NO_FATAL_FAILURE(roster(otherHonten, otherPc, {"A社", "B社", "他社"}));
+                    SetFileTime(Other("CREDIT.LST"), 1700000010);
+                    SetFileTime(Other("HONTEN.LST"), 1700000010);
+                }
+                ASSERT_NO_FATAL_FAILURE(save(thisHonten, thisPc));
+
+                std::map<int, std::string> named;
+                CCreditDatabase reader;
+                ASSERT_TRUE(reader.LoadAllCredits());
+                for (INT_PTR i = 0; i < reader.Credits().GetSize(); ++i) {
+                    const CCredit& c = *reader.Credits()[i];
+                    EXPECT_TRUE(named.emplace(c.code, c.officialName.str()).second) << c.code;
+                }
+                for (const char* added : {"新社", "他社"}) {
+                    if (!otherPcToo && std::string(added) == "他社") continue;
+                    const auto at = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.second == added; });
+                    ASSERT_NE(at, named.end()) << added;
+                    EXPECT_GT(at->first, 2) << added;
+                    for (int code : taken) EXPECT_NE(at->first, code) << added;
+                }
+            }();
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// CREDIT.LST held by the other PC while the pass saves: the pass waits through the window's wait
+// (which keeps the program painted and offers 中止), never by sleeping, and the wait window goes
+// once the tries end.
+TEST_F(SharedCreditList, APassWaitsForTheCreditorsThroughTheWindowsWait) {
+    enum Clerk { otherLetsGo, clerkStops, otherHoldsOn };
+    const struct {
+        const char* name;
+        Clerk kind;
+        bool saved;
+        int waits;  // before the tries end
+    } cases[] = {
+        {"the other PC lets go at the first wait", otherLetsGo, true, 1},
+        {"the clerk presses 中止 at the first wait", clerkStops, false, 1},
+        {"the other PC holds on", otherHoldsOn, false, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMessageBoxDriver::Instance().Reset();
+        CHontenDatabase honten;
+        CCreditDatabase thisPc, otherPc;
+        ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+        auto hold = std::make_unique<CFile>();
+        ASSERT_TRUE(hold->Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+        int slept = 0;
+        SystemClock::SetSleepForTest([&](unsigned) { ++slept; });
+        std::vector<unsigned> waits;
+        const auto wait = [&](unsigned ms) {
+            waits.push_back(ms);
+            if (ms == 0) return true;
+            if (c.kind == otherLetsGo) hold.reset();
+            return c.kind != clerkStops;
+        };
+        CHeadOfficeAdjustHooks hooks;
+        hooks.stillExists = [](const CString&) { return true; };
+        bool saved = !c.saved;
+        SaveAdjustedHeadOffices(honten, thisPc, AdjustHeadOffices(honten, thisPc, hooks), nullptr, &saved, wait);
+        SystemClock::SetSleepForTest(nullptr);
+        hold.reset();
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(slept, 0);
+        ASSERT_EQ(waits.size(), (size_t)c.waits + 1);
+        for (int i = 0; i < c.waits; ++i) EXPECT_GT(waits[(size_t)i], 0u);
+        EXPECT_EQ(waits.back(), 0u);
+        EXPECT_EQ(InFile().at(3), c.saved ? "C社   3" : "C社   65535");
+        // Not saved, the creditors stay this PC's to write.
+        EXPECT_EQ((AppServices().dirtyMask & CCreditDatabase::kDirtyCredit) != 0, !c.saved);
+        AppServices().dirtyMask = 0;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pass writes HONTEN.LST and CREDIT.LST: stopped before any write, the files leave no creditor
+// naming a head office HONTEN.LST lacks, whether the pass added a head office, dropped one or
+// numbered one anew.
+TEST_F(SharedCreditList, APassStoppedBetweenItsWritesLeavesTheListsNamingEachOtherRightly) {
+    const struct {
+        const char* name;
+        std::vector<CreditRow> credits;
+        std::vector<Bytes> heads;
+        bool roster;
+    } passes[] = {
+        {"the roster adds 新社 and drops B社", {MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)},
+         {MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "B社")}, true},
+        {"the adjustment numbers 乙 anew", {MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "乙", 4001)},
+         {MakerCreditHonten(1, "A社"), MakerCreditHonten(4001, "乙")}, false},
+    };
+    for (const auto& p : passes) {
+        SCOPED_TRACE(p.name);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(p.credits)));
+        WriteBytes(Other("HONTEN.LST"), AsString(MakerCreditHontenFile(p.heads)));
+        WriteBytes(Data("UHONTEN.LST"), AsString(MakerCreditHontenFile({})));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+        SetFileTime(Other("CREDIT.LST"), 1700000000);
+        SetFileTime(Other("HONTEN.LST"), 1700000000);
+        CHontenDatabase honten;
+        CCreditDatabase pc;
+        honten.EnsureLoaded();
+        ASSERT_TRUE(pc.LoadAllCredits());
+        std::map<int, int> moved;
+        if (p.roster) {
+            CMeiboMemberArray members;
+            for (const char* n : {"A社", "新社"}) {
+                auto* m = new CMeiboMember;
+                m->companyName = n;
+                members.Add(m);
+            }
+            ApplyRoster(honten, pc, members);
+            for (INT_PTR i = 0; i < members.GetSize(); ++i) delete members[i];
+        } else {
+            CHeadOfficeAdjustHooks hooks;
+            hooks.stillExists = [](const CString&) { return true; };
+            moved = AdjustHeadOffices(honten, pc, hooks);
+        }
+        std::vector<std::string> dangling;
+        int stops = 0;
+        const auto onDisk = [&](const std::string& when) {
+            CHontenDatabase heads;
+            heads.LoadHonten();
+            std::set<int> ids;
+            for (INT_PTR i = 0; i < heads.Main().GetSize(); ++i) ids.insert(heads.Main()[i]->id);
+            CCreditDatabase reader;
+            reader.LoadAllCredits();
+            for (INT_PTR i = 0; i < reader.Credits().GetSize(); ++i) {
+                const CCredit& c = *reader.Credits()[i];
+                if (c.headOfficeId != 0 && c.headOfficeId != 65535 && !ids.count(c.headOfficeId))
+                    dangling.push_back(when + ": " + c.officialName.str() + " names " + std::to_string(c.headOfficeId));
+            }
+        };
+        SetTempCreatedHookForTest([&](const std::string& name) { onDisk("stop " + std::to_string(++stops) + " before " + name); });
+        bool saved = false;
+        SaveAdjustedHeadOffices(honten, pc, moved, nullptr, &saved);
+        SetTempCreatedHookForTest(nullptr);
+        onDisk("after the pass");
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(dangling, std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -273,17 +273,24 @@ bool CSendMail::Send() {
     bool sent = smtp.FormatMailMessage(&message);
     if (sent) {
         // The talk with the mail server is long work beside the windows: the program takes no other
-        // command meanwhile. It has no 中止 (a message cut off may still have gone); each of its
-        // steps waits a bounded time.
-        CProgressWnd progress(this, "メールを送信しています...", 0, false);
+        // command meanwhile. Each of its steps waits a bounded time, and 中止 breaks off the wait it
+        // is in (the message may have gone all the same where the server had taken it whole).
+        CProgressWnd progress(this, "メールを送信しています...", 0);
         bool connected = false;
         const bool returned = RunBeside(
-            [&](const std::atomic<bool>&) {
+            [&](const std::atomic<bool>& stop) {
+                smtp.m_socket.SetCancelFlag(&stop);
                 connected = smtp.Connect();
                 if (connected) sent = smtp.SendMessage(&message);
                 smtp.Disconnect();
+                smtp.m_socket.SetCancelFlag(nullptr);
             },
             [&progress] { return progress.Step(0); });
+        // A send the server confirmed before 中止 took effect has gone: it is told as sent.
+        if (returned && progress.Cancelled() && !(connected && sent)) {
+            AfxMessageBox("メールの送信を中止しました。中止の前に送信が済んでいた場合は、メールが届いていることがあります。");
+            return false;
+        }
         if (!returned) {
             smtp.m_strError = "Must be connected";
             sent = false;

@@ -201,8 +201,9 @@ TEST_F(AutoVersionUp, TheMakersNewListsKeepWhatTheOfficeAdded) {
         {"court.lst", ListOf({Court(1, "東京地方裁判所", "03-1"), Court(2, "旧簡易裁判所", ""), Court(4096, "事務所登録", "")}),
          ListOf({Court(1, "東京地方裁判所", "03-9"), Court(3, "新簡易裁判所", "")}),
          ListOf({Court(1, "東京地方裁判所", "03-9"), Court(3, "新簡易裁判所", ""), Court(4096, "事務所登録", "")})},
+        // No earlier update noted the maker's departments: 民事1部 may be the office's, and stays.
         {"courtsub.lst", ListOf({Department(1, "民事1部"), Department(4096, "第1係")}), ListOf({Department(1, "民事2部")}),
-         ListOf({Department(1, "民事2部"), Department(4096, "第1係")})},
+         ListOf({Department(1, "民事2部"), Department(1, "民事1部"), Department(4096, "第1係")})},
         {"honten.lst", ListOf({HeadOffice(1, "A社"), HeadOffice(2, "B社")}), ListOf({HeadOffice(1, "A社")}),
          ListOf({HeadOffice(1, "A社")}, 2)},
     };

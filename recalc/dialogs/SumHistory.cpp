@@ -32,7 +32,7 @@ void RegisterSumHistoryTemplates() {
                                       .PushButton(CSumHistory::IDC_DETAIL, "確認...", 495, 82, 60, 14)
                                       .PushButton(CSumHistory::IDC_PRINT, "印刷...", 495, 106, 60, 14)
                                       .PushButton(CSumHistory::IDC_CSV_OUT, "CSV出力...", 495, 124, 60, 14)
-                                      .PushButton(IDCANCEL, "閉じる", 495, 281, 60, 14));
+                                      .PushButton(IDCANCEL, "閉じる", 495, 278, 60, 14));
         AfxRegisterDialogTemplate(CDialogTemplate(CSumHistoryYoko::IDD, "取引履歴（横飛ばし計算をした場合）", 560, 300, kResizable)
                                       .LText(-1, "再計算元本額：", 240, 7, 60, 12)
                                       .EditText(CSumHistoryYoko::IDC_PRINCIPAL, 302, 5, 80, 12, ES_RIGHT | ES_READONLY)
@@ -41,7 +41,7 @@ void RegisterSumHistoryTemplates() {
                                                 LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
                                       .PushButton(CSumHistoryYoko::IDC_CARRY, "横飛ばし計算", 495, 22, 60, 14)
                                       .PushButton(CSumHistoryYoko::IDC_PRINT, "印刷...", 495, 46, 60, 14)
-                                      .PushButton(IDCANCEL, "閉じる", 495, 281, 60, 14));
+                                      .PushButton(IDCANCEL, "閉じる", 495, 278, 60, 14));
         return true;
     }();
 }
@@ -104,8 +104,10 @@ BOOL CSumHistory::OnInitDialog() {
     m_anchors.Start(*this);
     m_anchors.Add(IDC_GRID, CResizeAnchors::growWidth | CResizeAnchors::growHeight);
     KeepHistoryRemarkColumnFitted(m_grid);
-    for (int id : std::initializer_list<int>{IDC_PRINCIPAL, IDC_CHANGE, IDC_CALC_SETTING, IDC_RECALC, IDC_DETAIL,
-                                             IDC_PRINT, IDC_CSV_OUT, IDCANCEL})
+    // The principal box stays beside its label: moved with the buttons it would cover the label on a
+    // screen narrower than the dialog.
+    for (int id : std::initializer_list<int>{IDC_CHANGE, IDC_CALC_SETTING, IDC_RECALC, IDC_DETAIL, IDC_PRINT,
+                                             IDC_CSV_OUT, IDCANCEL})
         m_anchors.Add(id, CResizeAnchors::right);
     m_grip.CreateGrip(this);
     return TRUE;
@@ -268,7 +270,7 @@ BOOL CSumHistoryYoko::OnInitDialog() {
     m_anchors.Add(IDC_TABS, CResizeAnchors::growWidth);
     m_anchors.Add(IDC_GRID, CResizeAnchors::growWidth | CResizeAnchors::growHeight);
     KeepHistoryRemarkColumnFitted(m_grid);
-    for (int id : std::initializer_list<int>{IDC_PRINCIPAL, IDC_CARRY, IDC_PRINT, IDCANCEL})
+    for (int id : std::initializer_list<int>{IDC_CARRY, IDC_PRINT, IDCANCEL})
         m_anchors.Add(id, CResizeAnchors::right);
     m_grip.CreateGrip(this);
     return TRUE;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -134,6 +136,37 @@ bool Contains(const std::vector<CString>& list, const CString& v) {
     return false;
 }
 
+// Whether an invoice holds instalment lines of one name and amount at different fees: which of
+// them a month took is told only by its fee.
+bool FeesTellLinesApart(const CBillMonth& bill) {
+    std::map<std::pair<std::string, int>, int> feeOfKey;
+    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i) {
+        const CBill* l = bill.lines[i];
+        if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty()) continue;
+        const auto [at, added] = feeOfKey.emplace(std::make_pair(l->Name.str(), l->Val), l->Fee);
+        if (!added && at->second != l->Fee) return true;
+    }
+    return false;
+}
+
+// The "YYYYMM=" key of a month in a plan's kept line fees.
+std::string LineFeeKey(int year, int month) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%04d%02d=", year, month);
+    return key;
+}
+
+// Whether a kept entry reads as a month and a fee: other text in the field is left as it is.
+bool ReadLineFeeEntry(const std::string& entry, std::string& key, int& fee) {
+    if (entry.size() < 8 || entry[6] != '=') return false;
+    for (size_t i = 0; i < entry.size(); ++i)
+        if (i != 6 && (entry[i] < '0' || entry[i] > '9')) return false;
+    if (entry.size() > 7 + 9) return false;
+    key = entry.substr(0, 7);
+    fee = std::atoi(entry.c_str() + 7);
+    return true;
+}
+
 struct CInstalmentMatch {
     const CHensaiPlan* plan;
     int claimId;
@@ -170,26 +203,27 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
         match(m, [&](const CBill& l) { return l.Name == name; });
     }
     // The fee is part of the key where it is known for good: a month sent keeps a line of the fee it
-    // went out with. Tied by order to a line of another fee, it trades lines with the month that took
-    // one of its fee and is not itself a month sent at that fee, or takes a line of its fee no month
-    // holds. A claim's fee changed since, or a remittance not sent (taken back, its month's fee is
-    // known no more), tells nothing for good: months not sent keep their order, so that the money
-    // collected by a tie is given back by the same tie.
+    // went out with, a month collected the line it was collected from (the fee its plan keeps, else
+    // its unsent remittance's). Tied by order to a line of another fee, it takes a line of its fee no
+    // month holds, else trades lines with the month that took one of its fee and is not itself known
+    // at that fee. A claim's fee changed since tells nothing: months known by nothing keep their
+    // order, so that the money collected by a tie is given back by the same tie.
     // Only lines of one name and amount at different fees leave anything to trade.
-    bool feesDiffer = false;
-    std::map<std::pair<std::string, int>, int> feeOfKey;
-    for (size_t i = 0; i < lines.size() && !feesDiffer; ++i) {
-        const auto [at, added] = feeOfKey.emplace(std::make_pair(lines[i]->Name.str(), lines[i]->Val), lines[i]->Fee);
-        feesDiffer = !added && at->second != lines[i]->Fee;
-    }
+    const bool feesDiffer = FeesTellLinesApart(bill);
     std::map<int, const CSendPlan*> remitted;  // the month's first remittance of each claim
     for (INT_PTR i = 0; feesDiffer && i < d.remittances.GetSize(); ++i)
         if (const CSendPlan* r = d.remittances[i];
             r && r->planMonth.year == bill.billMonth.year && r->planMonth.month == bill.billMonth.month)
             remitted.emplace(r->claimId, r);
+    // The fee a month is known at: its remittance's when sent; collected, the fee kept with its plan,
+    // else (a file written before plans kept it) that of the remittance it was collected into.
     auto sentFee = [&](const CInstalmentMatch& m) {
         const auto r = remitted.find(m.claimId);
-        return r != remitted.end() && r->second->IsSent() ? r->second->Fee : -1;
+        if (r != remitted.end() && r->second->IsSent()) return r->second->Fee;
+        const int idx = StatusIndex(*m.plan, bill.billMonth.year, bill.billMonth.month);
+        if (idx < 0 || !(m.plan->monthFlags[idx] & kMonthCollected)) return -1;
+        if (const int kept = KeptLineFee(*m.plan, bill.billMonth.year, bill.billMonth.month); kept >= 0) return kept;
+        return r != remitted.end() ? r->second->Fee : -1;
     };
     auto index = [&](const CBill* l) { return (size_t)(std::find(lines.begin(), lines.end(), l) - lines.begin()); };
     for (CInstalmentMatch& m : months) {
@@ -197,15 +231,19 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
         const int fee = sentFee(m);
         if (fee < 0 || (m.line && m.line->Fee == fee)) continue;
         const CString name = GetPlanPayeeName(cust, m.claimId);
-        for (size_t i = 0; i < lines.size(); ++i) {
+        auto fits = [&](const CBill* l) { return l->Name == name && l->Val == m.amount && l->Fee == fee; };
+        // A line of its fee no month holds first: a trade would move the holder off a line of its fee.
+        bool free = false;
+        for (size_t i = 0; i < lines.size() && !free; ++i) {
+            if (used[i] || !fits(lines[i])) continue;
+            if (m.line) used[index(m.line)] = false;
+            used[i] = true;
+            m.line = lines[i];
+            free = true;
+        }
+        for (size_t i = 0; i < lines.size() && !free; ++i) {
             const CBill* l = lines[i];
-            if (l->Name != name || l->Val != m.amount || l->Fee != fee) continue;
-            if (!used[i]) {
-                if (m.line) used[index(m.line)] = false;
-                used[i] = true;
-                m.line = l;
-                break;
-            }
+            if (!fits(l)) continue;
             auto holder = std::find_if(months.begin(), months.end(), [&](const CInstalmentMatch& o) { return o.line == l; });
             if (holder == months.end() || sentFee(*holder) == fee) continue;
             holder->line = m.line;
@@ -290,6 +328,52 @@ std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMon
 }
 
 }  // namespace
+
+int KeptLineFee(const CHensaiPlan& plan, int year, int month) {
+    const std::string& text = plan.planText.str();
+    const std::string key = LineFeeKey(year, month);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(';', at), text.size());
+        std::string k;
+        int fee = 0;
+        if (ReadLineFeeEntry(text.substr(at, end - at), k, fee) && k == key) return fee;
+        at = end + 1;
+    }
+    return -1;
+}
+
+bool KeepLineFee(CHensaiPlan& plan, int year, int month, int fee) {
+    const int was = KeptLineFee(plan, year, month);
+    if (was == fee || (was < 0 && fee < 0)) return false;
+    // Other text in the field stays as it was; each kept month ends with ";".
+    const std::string& text = plan.planText.str();
+    const std::string key = LineFeeKey(year, month);
+    std::vector<std::string> parts;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(';', at), text.size());
+        const std::string entry = text.substr(at, end - at);
+        std::string k;
+        int f = 0;
+        if (!entry.empty() && !(ReadLineFeeEntry(entry, k, f) && k == key)) parts.push_back(entry);
+        at = end + 1;
+    }
+    if (fee >= 0) parts.push_back(key + std::to_string(fee));
+    std::string kept;
+    for (size_t i = 0; i < parts.size(); ++i) kept += (i ? ";" : "") + parts[i];
+    std::string k;
+    int f = 0;
+    if (!parts.empty() && ReadLineFeeEntry(parts.back(), k, f)) kept += ";";
+    plan.planText = kept.c_str();
+    return true;
+}
+
+bool HasLinesAlike(const CBillMonth& bill, const CString& name, int amount) {
+    int alike = 0;
+    for (INT_PTR i = 0; i < bill.lines.GetSize() && alike < 2; ++i)
+        if (const CBill* l = bill.lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val == amount)
+            ++alike;
+    return alike > 1;
+}
 
 int PlanMonthIndex(const CHensaiPlan& plan, int year, int month) {
     LONGLONG i = ((LONGLONG)year - plan.startYear) * 12 + month - plan.startMonth;
@@ -1312,6 +1396,10 @@ LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill) {
         p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | kMonthCollected);
         const auto fee = fees.find(p);
         CollectMonth(cust, p->claimId, (LONGLONG)p->monthAmounts[idx] + (fee != fees.end() ? fee->second : 0));
+        // The line it is collected from, where the fee alone tells it.
+        const bool alike = p->claimId != 0 && fee != fees.end() &&
+                           HasLinesAlike(bill, GetPlanPayeeName(cust, p->claimId), p->monthAmounts[idx]);
+        KeepLineFee(*p, bill.billMonth.year, bill.billMonth.month, alike ? fee->second : -1);
         if (CSaikens* claim = cust.FindSaikensById(p->claimId); claim && p->claimId != 0)
             claim->flags |= kClaimRepaying;
     }
@@ -1345,6 +1433,7 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
         int idx = p ? StatusIndex(*p, year, month) : -1;
         if (idx < 0 || !(p->monthFlags[idx] & kMonthCollected)) continue;
         p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthCollected);
+        KeepLineFee(*p, year, month, -1);
         const bool sent = IsMonthRemittanceSent(cust, *p, idx, year, month);
         // The instalment and its invoiced fee go back; what went out already is owed by the claim.
         if (const int amount = p->monthAmounts[idx]; amount > 0) {
@@ -1647,19 +1736,26 @@ void TakeBackUncoveredRemittances(CCust& cust) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     // A claim whose collected money is below zero gives back unsent remittances, those of months no
-    // longer collected first, then the newest.
+    // longer collected first, then the newest of a month still collected. A month still collected
+    // whose invoice tells its line only by the fee keeps its remittance while another will do: in a
+    // file written before plans kept the fee, the remittance's is the only record of its line.
     for (INT_PTR a = 0; a < d.creditAccounts.GetSize(); ++a) {
         CCreditAccount* account = d.creditAccounts[a];
         while (account && account->collectedAmount < 0) {
-            INT_PTR chosen = -1, newest = -1;
+            INT_PTR chosen = -1, newest = -1, newestTold = -1;
             for (INT_PTR k = d.remittances.GetSize() - 1; k >= 0 && chosen < 0; --k) {
                 const CSendPlan* r = d.remittances[k];
                 // One kept over 請求予定をクリア holds its own paid line's money, not the claim's.
                 if (!r || r->claimId != account->claimId || r->IsSent() || HoldsLineWithoutPlan(cust, *r)) continue;
-                if (newest < 0) newest = k;
-                if (!IsMonthCollected(cust, r->claimId, r->planMonth.year, r->planMonth.month)) chosen = k;
+                if (!IsMonthCollected(cust, r->claimId, r->planMonth.year, r->planMonth.month)) {
+                    chosen = k;
+                    continue;
+                }
+                const CBillMonth* bill = cust.FindBillMonth(CDate(r->planMonth.year, r->planMonth.month, 1));
+                INT_PTR& slot = bill && FeesTellLinesApart(*bill) ? newestTold : newest;
+                if (slot < 0) slot = k;
             }
-            if (chosen < 0) chosen = newest;
+            if (chosen < 0) chosen = newest >= 0 ? newest : newestTold;
             if (chosen < 0) break;
             TakeBackRemittance(cust, chosen);
         }

@@ -43,6 +43,15 @@ bool IsPlanPayeeName(const CCust& cust, const CString& name);
 // among the plan months holding mark as a receipt settling (kMonthBilled) or reopening
 // (kMonthCollected) the invoice matches it; null when none does.
 const CBill* InstalmentLineOf(const CCust& cust, int claimId, int year, int month, int amount, BYTE mark);
+// The fee of the line a billing plan's collected month took, where its invoice holds other lines of
+// its payee and amount that only their fees tell apart; -1 when none is kept. Kept in the plan's
+// text (empty on billing plans before), one "YYYYMM=fee;" a month, so that a tie outlives the line
+// order and the month's remittance.
+int KeptLineFee(const CHensaiPlan& plan, int year, int month);
+// Keeps the fee (or, with fee below zero, forgets it); whether the text changed.
+bool KeepLineFee(CHensaiPlan& plan, int year, int month, int fee);
+// Whether an invoice holds more than one instalment line of the name and amount.
+bool HasLinesAlike(const CBillMonth& bill, const CString& name, int amount);
 // The same, of one plan's month: a claim with two plans has a line for each.
 const CBill* InstalmentLineOfPlan(const CCust& cust, const CHensaiPlan& plan, int year, int month, BYTE mark);
 // Each plan month of an invoice's month holding mark (at an amount above nothing) with the line it is

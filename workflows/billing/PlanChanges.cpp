@@ -179,6 +179,8 @@ void CarryMonths(CCust& cust, const CPlanCopies& before, bool keepBuilt = false,
             if (flags & kMonthCollected) {
                 if (now && (now->monthAmounts[idx] == amount || sent)) {
                     mark(*now, idx, kMonthCollected, 0);
+                    // The line it was collected from goes with it.
+                    if (KeepLineFee(*now, year, month, KeptLineFee(*old, year, month))) cust.SetModified();
                 } else if (!keepBuilt || !RemittanceOf(d, old->claimId, year, month)) {
                     GiveMonthBack(cust, old->claimId, year, month, amount, fees);
                     if (now) mark(*now, idx, 0, kMonthCollected | kMonthRemitted);

@@ -1022,6 +1022,7 @@ void TakeUpPaidMonths(CCust& cust) {
             }
             // The instalment and the fee its line billed, both left in the deposit, go to the claim.
             paid[p->claimId] += (LONGLONG)amount + line->Fee;
+            KeepLineFee(*p, year, month, p->claimId != 0 && HasLinesAlike(*bill, name, amount) ? line->Fee : -1);
         }
     }
     // Each month takes what its line left in the deposit, whatever its claim holds or owes: money a

@@ -152,7 +152,7 @@ void CDocumentPage::RefreshButtonCaptions() { RefreshButtonCaptionsOf(this, (int
 void CDocumentPage::StoreMemo() {
     if (!m_pCust) return;
     if (m_hWnd) UpdateData(TRUE);
-    m_pCust->caseLog = m_memo;
+    m_pCust->SetEditedLog(m_memo);
     m_pCust->SetModified();
 }
 
@@ -252,7 +252,7 @@ bool CMenuComDoc::CanLeave() {
 void CMenuComDoc::SaveToCase() {
     if (!m_pCust) return;
     if (m_hWnd) UpdateData(TRUE);
-    m_pCust->caseLog = m_memo;
+    m_pCust->SetEditedLog(m_memo);
     // A deadline that cannot be read is reported and the stored one kept (a way out that does not
     // ask CanLeave first).
     if (m_deadline.IsEmpty()) {

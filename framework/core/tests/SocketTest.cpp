@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "core/HttpPost.h"
 #include "core/Socket.h"
@@ -89,6 +91,49 @@ TEST(TcpClient, FailuresCarryTheirCause) {
     ASSERT_TRUE(client.Connect("127.0.0.1", silent.Port(), 2000));
     EXPECT_FALSE(client.StartTls(200));
     EXPECT_TRUE(client.TimedOut());
+    EXPECT_FALSE(client.IsOpen());
+}
+
+// A call blocked on a silent peer (no reply, no room to send, no handshake) ends soon after another
+// thread sets the cancel flag, long before its time-out, and says it was cancelled, not timed out.
+TEST(TcpClient, ACancelFlagBreaksOffABlockedCall) {
+    const struct {
+        const char* call;
+        bool (*run)(CTcpClient& client, int timeoutMs);
+    } calls[] = {
+        {"Receive",
+         [](CTcpClient& c, int timeoutMs) {
+             char buf[16];
+             return c.Receive(buf, sizeof(buf), timeoutMs) > 0;
+         }},
+        {"SendAll",
+         [](CTcpClient& c, int timeoutMs) { return c.SendAll(std::string(64 << 20, 'x'), timeoutMs); }},
+        {"StartTls", [](CTcpClient& c, int timeoutMs) { return c.StartTls(timeoutMs); }},
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.call);
+        Listener silent;
+        CTcpClient client;
+        std::atomic<bool> cancel{false};
+        client.SetCancelFlag(&cancel);
+        ASSERT_TRUE(client.Connect("127.0.0.1", silent.Port(), 5000)) << client.GetError();
+        ASSERT_GE(silent.Accept(), 0);
+        // Set while the call waits (or before it starts waiting: either way it must not wait on).
+        std::thread stopper([&cancel] { cancel.store(true); });
+        const bool done = call.run(client, 10 * 60 * 1000);
+        stopper.join();
+        EXPECT_FALSE(done);
+        EXPECT_TRUE(client.Cancelled());
+        EXPECT_FALSE(client.TimedOut());
+        EXPECT_EQ(client.GetError(), "cancelled");
+    }
+    // Connect with the flag set goes nowhere.
+    Listener open;
+    CTcpClient client;
+    std::atomic<bool> cancel{true};
+    client.SetCancelFlag(&cancel);
+    EXPECT_FALSE(client.Connect("127.0.0.1", open.Port(), 5000));
+    EXPECT_TRUE(client.Cancelled());
     EXPECT_FALSE(client.IsOpen());
 }
 

@@ -2,7 +2,13 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <compare>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -233,6 +239,74 @@ TEST(CStringCompare, OperatorsAgainstLiterals) {
     EXPECT_TRUE(b == "b");
     EXPECT_TRUE("c" != b);
     EXPECT_TRUE(CString("a") < b);
+}
+
+// Keys that hold a CString inside a pair or tuple order and find by the text, not by where it is stored.
+struct CStringKeyKind {
+    const char* name;
+    // Stores keys made of texts[i] (with i beside it), then looks each up through a fresh copy of its text.
+    int (*found)(const std::vector<CString>& texts);
+};
+
+template <class Set, class MakeKey>
+int CountFoundInSet(const std::vector<CString>& texts, MakeKey key) {
+    Set set;
+    for (size_t i = 0; i < texts.size(); ++i) set.insert(key(texts[i], (int)i));
+    int found = 0;
+    for (size_t i = 0; i < texts.size(); ++i) found += set.count(key(CString(texts[i].str()), (int)i)) == 1;
+    return found;
+}
+
+const CStringKeyKind kCStringKeyKinds[] = {
+    {"set<pair<CString,int>>",
+     [](const std::vector<CString>& t) {
+         return CountFoundInSet<std::set<std::pair<CString, int>>>(t, [](const CString& s, int i) { return std::pair(s, i); });
+     }},
+    {"set<pair<int,CString>>",
+     [](const std::vector<CString>& t) {
+         return CountFoundInSet<std::set<std::pair<int, CString>>>(t, [](const CString& s, int) { return std::pair(7, s); });
+     }},
+    {"set<tuple<CString,CString>>",
+     [](const std::vector<CString>& t) {
+         return CountFoundInSet<std::set<std::tuple<CString, CString>>>(
+             t, [](const CString& s, int) { return std::tuple(s, CString(s + "x")); });
+     }},
+    {"map<tuple<int,CString,int>,int>",
+     [](const std::vector<CString>& t) {
+         std::map<std::tuple<int, CString, int>, int> m;
+         for (size_t i = 0; i < t.size(); ++i) m[std::tuple(1, t[i], 2)] = (int)i;
+         int found = 0;
+         for (size_t i = 0; i < t.size(); ++i) {
+             auto it = m.find(std::tuple(1, CString(t[i].str()), 2));
+             found += it != m.end() && it->second == (int)i;
+         }
+         return found;
+     }},
+    {"map<pair<CString,CString>,int> after sorting a vector of pairs",
+     [](const std::vector<CString>& t) {
+         std::vector<std::pair<CString, CString>> v;
+         for (const CString& s : t) v.emplace_back(s, CString("k"));
+         std::sort(v.begin(), v.end());
+         int found = 0;
+         for (const CString& s : t) found += std::binary_search(v.begin(), v.end(), std::pair(CString(s.str()), CString("k")));
+         return found;
+     }},
+};
+
+TEST(CStringCompare, PairAndTupleKeysCompareTheText) {
+    // Stored so that the later text sits at the lower address: a comparison of addresses orders them backwards.
+    const CString stored[] = {CString("b"), CString("a")};
+    EXPECT_TRUE(std::pair(stored[1], 0) < std::pair(stored[0], 0));
+    EXPECT_FALSE(std::pair(stored[0], 0) < std::pair(stored[1], 0));
+    EXPECT_TRUE(std::tuple(0, stored[1]) < std::tuple(0, stored[0]));
+    EXPECT_TRUE((stored[1] <=> stored[0]) < 0);
+    EXPECT_TRUE((stored[0] <=> "b") == 0);
+    EXPECT_TRUE(("c" <=> stored[0]) > 0);
+
+    const std::vector<CString> texts = {"delta", "alpha", "charlie", "bravo", J(u8"表示"), J(u8"甲社"), "", "alpha2"};
+    for (const CStringKeyKind& kind : kCStringKeyKinds) {
+        EXPECT_EQ(kind.found(texts), (int)texts.size()) << kind.name;
+    }
 }
 
 TEST(CStringPrinter, FailureMessagesShowUtf8) {

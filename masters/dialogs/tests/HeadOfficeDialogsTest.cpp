@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/AddressChoice.h"
+#include "controls/ProgressWnd.h"
 #include "core/File.h"
 #include "core/Time.h"
 #include "gui/LongWork.h"
@@ -378,6 +379,14 @@ TEST_F(HeadOfficeDialogs, AutoFixRunsAsLongWorkAndSaysWhatItDid) {
         const char* asked;
         const char* told;
     } passes[] = {
+        // Two creditors sharing a code trade head offices (1 -> 2 and 2 -> 1): each of them changed
+        // (first: the head offices are as the fixture gave them).
+        {"the adjustment moving two creditors of one code onto each other's head office", false,
+         {{5, 0, "乙", "本店", "乙信販", "", "", "", "", "", 1},
+          {5, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 2},
+          {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}},
+         "未知の社は現在も存在していますか？",
+         "本店情報の自動付加が終わりました。債権者の本店情報を変更したもの2件、追加したもの0件、削除したもの1件です。"},
         {"the adjustment", false, usual, "未知の社は現在も存在していますか？",
          "本店情報の自動付加が終わりました。債権者の本店情報を変更したもの0件、追加したもの0件、削除したもの1件です。"},
         {"the roster", true, usual, "日本貸金業協会名簿.TXTが読めません",
@@ -431,6 +440,46 @@ TEST_F(HeadOfficeDialogs, AutoFixWhoseCreditListCannotBeWrittenDoesNotSayItIsDon
     for (const auto& box : CUiDriver::Instance().MessageBoxes())
         EXPECT_EQ(box.text.Find("本店情報の自動付加が終わりました"), -1);
     // Which list was saved and which was not, and when the creditors go out.
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+              "本店データベース（HONTEN.LST）は保存しましたが、債権者データベース（CREDIT.LST）は保存できませんでした。"
+              "債権者の本店情報の変更はこのPCに残してあり、もう一度本店情報の自動付加を行うときか、"
+              "プログラムを終了するときに保存します。");
+}
+
+// CREDIT.LST held by another PC: the pass waits for it in a window of its own, whose 中止 ends the
+// waiting at once; the clerk is told the creditors were not saved.
+TEST_F(HeadOfficeDialogs, AutoFixWaitsForTheCreditListInAWindowWithStop) {
+    WriteBytes(Other("CREDIT.LST"),
+               AsString(CreditListBytes({{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
+                                         {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}})));
+    const std::string credits = ReadBytes(Other("CREDIT.LST"));
+    CFile other;
+    ASSERT_TRUE(other.Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+    const int showAfter = CProgressWnd::s_showAfterMs;
+    CProgressWnd::s_showAfterMs = 0;
+    std::vector<CString> shown;
+    CProgressWnd::s_onShownForTest = [&](CProgressWnd& w) {
+        shown.push_back(w.GetDlgItem(CProgressWnd::IDC_TEXT)->GetWindowText());
+        if (shown.back().Find("CREDIT.LST") >= 0) static_cast<CButton*>(w.GetDlgItem(IDCANCEL))->Click();
+    };
+    int slept = 0;
+    SystemClock::SetSleepForTest([&](unsigned) { ++slept; });
+    ScriptedAdjust dlg;
+    CUiDriver::Instance().AnswerMessageBox(IDNO);
+    CUiDriver::Instance().OnDialog(CAdjustHonten::IDD, [&](CDialogDriver& d) { d.Click(IDOK); });
+    dlg.DoModal();
+    SystemClock::SetSleepForTest(nullptr);
+    CProgressWnd::s_onShownForTest = nullptr;
+    CProgressWnd::s_showAfterMs = showAfter;
+    other.Close();
+    std::vector<CString> waits;
+    for (const CString& t : shown)
+        if (t.Find("CREDIT.LST") >= 0) waits.push_back(t);
+    EXPECT_EQ(waits, std::vector<CString>{"他のPCが債権者データベース（CREDIT.LST）を保存し終わるのを待っています..."});
+    // Stopped at once: no sleep past the first slice.
+    EXPECT_LE(slept, 1);
+    EXPECT_FALSE(CLongWork::Running());
+    EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), credits);
     EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
               "本店データベース（HONTEN.LST）は保存しましたが、債権者データベース（CREDIT.LST）は保存できませんでした。"
               "債権者の本店情報の変更はこのPCに残してあり、もう一度本店情報の自動付加を行うときか、"

@@ -1,11 +1,19 @@
 // The fault report and the mail account dialogs, sending to an SMTP server started on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
 #include "core/CodePage.h"
 #include "core/Settings.h"
+#include "controls/ProgressWnd.h"
+#include "gui/LongWork.h"
 #include "model/AppServices.h"
 #include "model/Env.h"
 #include "model/tests/CustTestUtil.h"
@@ -257,6 +265,72 @@ TEST_F(MailSend, AFailedSendKeepsTheDialogAndItsText) {
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(TempFolderEmpty());
+}
+
+// A mail server that takes the connection and never greets: the send waits on it until stopped.
+class SilentMailServer {
+public:
+    SilentMailServer() {
+        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fd, (sockaddr*)&a, sizeof(a));
+        listen(m_fd, 4);
+        socklen_t len = sizeof(a);
+        getsockname(m_fd, (sockaddr*)&a, &len);
+        m_port = ntohs(a.sin_port);
+    }
+    ~SilentMailServer() { close(m_fd); }
+    unsigned Port() const { return m_port; }
+    // Whether a caller has connected (and waits for the greeting), within a bound no loaded machine reaches.
+    bool CallerWaiting() const {
+        pollfd p{m_fd, POLLIN, 0};
+        return poll(&p, 1, 60 * 1000) == 1;
+    }
+
+private:
+    int m_fd = -1;
+    unsigned m_port = 0;
+};
+
+// 中止 in the send's progress window while the server keeps it waiting: the send stops then, the
+// clerk is told so (not that it failed), and the dialog keeps what was typed for another try.
+TEST_F(MailDialogs, StopBreaksOffASendTheServerKeepsWaiting) {
+    SilentMailServer server;
+    CEnv& env = UserEnv().env;
+    env.MailAddress = "office@example.jp";
+    env.SmtpServer = "127.0.0.1";
+    env.SmtpAuth = TRUE;
+    env.SmtpUser = "office";
+    env.SmtpPort.Format("%u", server.Port());
+    UserEnv().SetMailPassword("pa ss");
+    const int showAfter = CProgressWnd::s_showAfterMs;
+    CProgressWnd::s_showAfterMs = 0;
+    bool stopShown = false;
+    CProgressWnd::s_onShownForTest = [&](CProgressWnd& window) {
+        CWnd* stop = window.GetDlgItem(IDCANCEL);
+        stopShown = stop && stop->IsWindowVisible() && stop->GetWindowText() == "中止";
+        // Stopped once the send waits on the server, as the clerk would.
+        EXPECT_TRUE(server.CallerWaiting());
+        window.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    };
+    CSendMail dlg;
+    dlg.m_arrAttachments.Add(Debtor("1A", false));
+    CUiDriver::Instance().OnDialog(CSendMail::IDD, [&](CDialogDriver& d) {
+        d.SetText(CSendMail::IDC_BODY, "保存できません。");
+        d.Click(IDOK);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+                  "メールの送信を中止しました。中止の前に送信が済んでいた場合は、メールが届いていることがあります。");
+        EXPECT_EQ(d.Text(CSendMail::IDC_BODY), "保存できません。");
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    CProgressWnd::s_onShownForTest = nullptr;
+    CProgressWnd::s_showAfterMs = showAfter;
+    EXPECT_TRUE(stopShown);
+    EXPECT_FALSE(CLongWork::Running());
     EXPECT_TRUE(TempFolderEmpty());
 }
 

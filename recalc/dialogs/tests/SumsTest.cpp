@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/Amount.h"
@@ -29,6 +30,8 @@
 #include "recalc/dialogs/TradeChoiceDlg.h"
 #include "recalc/HistoryCalc.h"
 #include "recalc/HistoryCsv.h"
+#include "gui/Wnd.h"
+#include "testing/DialogWalk.h"
 #include "testing/UiDriver.h"
 #include "controls/tests/TypedFieldEdges.h"
 #include "testing/UiInput.h"
@@ -259,6 +262,45 @@ TEST_F(SumsFixture, CombinedHistoryMergesInDateOrderAndRecalculates) {
     ASSERT_EQ(1u, prints.requests.size());
     EXPECT_EQ(218u, prints.requests[0].dialogId);
     EXPECT_EQ(4, prints.rowsPrinted[0]) << "the combined history is printed";
+}
+
+// 一本化試算 and 横飛ばし計算, on the smallest screen a clerk may meet (800×600): each window shrinks to
+// the screen and nothing in it overlaps, is cut or lies past its edge.
+TEST_F(SumsFixture, CombinedHistoriesFitAnEightHundredPixelScreen) {
+    claim->loans.Add(Loan({SumsRow(2001, 4, 10, 0, 29.2, 500000), SumsRow(2002, 4, 10, 1, 29.2, 20000, 400000)}));
+    claim->loans.Add(Loan({SumsRow(2001, 4, 10, 0, 29.2, 100000), SumsRow(2001, 5, 10, 1, 29.2, 10000, 50000)}));
+    const struct {
+        const char* name;
+        int button;
+        UINT dialog;
+    } windows[] = {{"sum-history", CHistorySum::IDC_COMBINE, CSumHistory::IDD},
+                   {"sum-history-carried", CHistorySum::IDC_CARRY, CSumHistoryYoko::IDD}};
+    const RECT screen{0, 0, 800, 600}, work{0, 0, 800, 560};
+    AfxSetScreenForTest(&screen, &work);
+    // The frame the test platform draws: the window is fitted to the screen frame and all.
+    AfxSetFrameMarginsForTest(2, 2, 2, 2);
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        bool walked = false;
+        RunSum([&](CHistorySum&, CDialogDriver& d) {
+            CUiDriver::Instance().OnDialog(w.dialog, [&](CDialogDriver& c) {
+                walked = true;
+                CUiDriver::Pump();
+                CRect window;
+                c.Dialog().GetWindowRect(&window);
+                EXPECT_LE(window.Width(), 800);
+                const std::vector<CLayoutFault> faults = DialogWalk::WalkWindow(&c.Dialog(), work);
+                EXPECT_TRUE(faults.empty()) << DialogWalk::FaultTable(faults);
+                EXPECT_TRUE(CUiDriver::SaveWindowImage(&c.Dialog(), CUiDriver::ScreenshotPath((std::string(w.name) + "-800.png").c_str())));
+                c.Click(IDCANCEL);
+            });
+            d.Click(w.button);
+            d.End(IDCANCEL);
+        });
+        EXPECT_TRUE(walked);
+    }
+    AfxSetScreenForTest(nullptr, nullptr);
+    AfxSetFrameMarginsForTest(0, 0, 0, 0);
 }
 
 // While 計算設定 is open, the combined history behind it keeps showing its figures.

@@ -137,7 +137,7 @@ void CBankDocPage::RefreshButtonCaptions() { RefreshButtonCaptionsOf(this, (int)
 void CBankDocPage::SaveToCase() {
     if (!m_pCust) return;
     if (m_hWnd) UpdateData(TRUE);
-    m_pCust->caseLog = m_memo;
+    m_pCust->SetEditedLog(m_memo);
     m_pCust->SetModified();
 }
 

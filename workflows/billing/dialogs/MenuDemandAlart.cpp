@@ -135,7 +135,7 @@ BOOL CMenuDemandAlart::OnInitDialog() {
 void CMenuDemandAlart::SaveToCase() {
     if (!m_pCust || !GetSafeHwnd()) return;
     UpdateData(TRUE);
-    m_pCust->caseLog = m_strLog;
+    m_pCust->SetEditedLog(m_strLog);
     m_pCust->SetModified();
 }
 
@@ -215,7 +215,7 @@ void CMenuDemandAlart::OnAddMemo() {
     if (!m_pCust) return;
     UpdateData(TRUE);
     // What the user typed into the log so far is kept before the new line goes in front.
-    m_pCust->caseLog = m_strLog;
+    m_pCust->SetEditedLog(m_strLog);
     CDemand& d = m_pCust->Demand;
     const CPenaltyRuleList& rules = BillingAlertRules();
     CString text;

@@ -286,8 +286,8 @@ void CMenuPage1::OnMarkAllBilled() {
     std::vector<CCust*> extended;
     for (CCust* cust : m_pOwner->Debtors())
         if (cust && IsExtendedDebtor(*cust)) extended.push_back(cust);
-    // Each case is billed on its own, under its lock: 中止 leaves the cases done so far billed and
-    // the rest as they were, and says how many it changed (not those billed before, held by another
+    // Each case is billed on its own, under its lock: 中止 (or backing out of a later question) leaves
+    // the cases done so far billed and the rest as they were, and says how many it changed (not those billed before, held by another
     // PC or with nothing to bill).
     int done = 0, changed = 0;
     bool stopped = false;
@@ -306,8 +306,12 @@ void CMenuPage1::OnMarkAllBilled() {
                 CPaymentDone confirm(this);
                 confirm.m_strText.Format("%sを請求済みに変更します。", cust->Name.GetString());
                 const INT_PTR answer = confirm.DoModal();
-                // The close box and Esc back out: this case and the rest stay as they were.
-                if (answer != IDOK && answer != CPaymentDone::IDC_BILL_ONE) break;
+                // The close box and Esc back out: this case and the rest stay as they were, and the
+                // cases already passed are told as for 中止.
+                if (answer != IDOK && answer != CPaymentDone::IDC_BILL_ONE) {
+                    stopped = done > 0;
+                    break;
+                }
                 if (answer == IDOK) ask = false;
             }
             bool billed = false;

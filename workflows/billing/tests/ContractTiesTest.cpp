@@ -225,6 +225,25 @@ const CRetie kReties[] = {
     {"claim 2's lines typed again after the other contracts'",
      {[](ContractTies& t) { t.RetypeLineOfClaim2(2023, 11); }, [](ContractTies& t) { t.RetypeLineOfClaim2(2023, 12); },
       [](ContractTies& t) { BuildRemittances(t.cust); }}},
+    {"November sent to claim 3, claim 2's November line typed again after it, both sent and flipped back unsent, "
+     "then November's receipt taken back",
+     {[](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { t.RetypeLineOfClaim2(2023, 11); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { CancelReceipt(t.cust, 1); }}},
+    {"claim 2's November line typed again, claim 2's October sent, October's receipt taken back (both give back "
+     "their November remittances), then November's",
+     {[](ContractTies& t) { t.RetypeLineOfClaim2(2023, 11); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { CancelReceipt(t.cust, 0); }, [](ContractTies& t) { CancelReceipt(t.cust, 0); }}},
+    {"claim 2's November line typed again, claim 2's October sent, October's receipt taken back, then "
+     "請求予定をクリア and built again",
+     {[](ContractTies& t) { t.RetypeLineOfClaim2(2023, 11); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { CancelReceipt(t.cust, 0); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
     {"claim 2's lines typed again, then 請求予定をクリア and built again",
      {[](ContractTies& t) { t.RetypeLineOfClaim2(2023, 11); }, [](ContractTies& t) { t.RetypeLineOfClaim2(2023, 12); },
       [](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
@@ -265,6 +284,25 @@ TEST_P(ContractRetie, EachLineStaysWithOneContract) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, ContractRetie, ::testing::ValuesIn(kReties),
                          [](const auto& info) { return "Step" + std::to_string(info.index); });
+
+// The fee of the line a month took is kept in the plan's second text beside whatever else it holds.
+TEST(KeptLineFees, KeepEachMonthBesideOtherText) {
+    CHensaiPlan plan;
+    plan.planText = "メモ";
+    EXPECT_EQ(KeptLineFee(plan, 2023, 11), -1);
+    EXPECT_TRUE(KeepLineFee(plan, 2023, 11, 440));
+    EXPECT_TRUE(KeepLineFee(plan, 2023, 12, 0));
+    EXPECT_FALSE(KeepLineFee(plan, 2023, 12, 0));
+    EXPECT_EQ(KeptLineFee(plan, 2023, 11), 440);
+    EXPECT_EQ(KeptLineFee(plan, 2023, 12), 0);
+    EXPECT_EQ(KeptLineFee(plan, 2024, 1), -1);
+    EXPECT_TRUE(KeepLineFee(plan, 2023, 11, 0));
+    EXPECT_EQ(KeptLineFee(plan, 2023, 11), 0);
+    EXPECT_TRUE(KeepLineFee(plan, 2023, 11, -1));
+    EXPECT_TRUE(KeepLineFee(plan, 2023, 12, -1));
+    EXPECT_EQ(plan.planText, "メモ");
+    EXPECT_FALSE(KeepLineFee(plan, 2023, 12, -1));
+}
 
 // A creditor's line edited down to nothing still bills its month: the creditor replaced, the line
 // takes the new name with the month, not left under a name no payee has as the office's charge.

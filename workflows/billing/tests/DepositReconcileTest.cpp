@@ -347,6 +347,78 @@ TEST_F(DepositReconcileTest, AReceiptPostedBeforeIsFoundHoweverItWasPostedOrChan
     }
 }
 
+// The record that a row's money was taken back stays whatever the clerk does to the case log in a log
+// box: the line deleted, its mark or amount changed, the whole log cleared. Loaded again, the row is
+// left to the clerk and never posted a second time.
+TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
+    static const char kRow[] = "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n";
+    const struct {
+        const char* edit;
+        CString (*edited)(const CString& log);
+    } edits[] = {
+        {"kept", [](const CString& log) { return log; }},
+        {"log cleared", [](const CString&) { return CString(); }},
+        {"line deleted", [](const CString& log) {
+             const int at = log.Find("円の入金（");
+             const int start = log.Left(at).ReverseFind('\n') + 1;
+             const int end = log.Find("\r\n", at);
+             return log.Left(start) + log.Mid(end + 2) + "手入力のメモ\r\n";
+         }},
+        {"mark changed", [](const CString& log) {
+             CString out = log;
+             out.Replace("ﾔﾏﾀﾞ", "ﾔﾏﾀ");
+             return out;
+         }},
+        {"amount changed", [](const CString& log) {
+             CString out = log;
+             out.Replace("165000円の入金", "1円の入金");
+             return out;
+         }},
+    };
+    for (const auto& e : edits) {
+        for (const bool plainDeposit : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << e.edit << (plainDeposit ? ", plain deposit deleted" : ", taken back"));
+            cust.Demand.ClearLists();
+            cust.Demand.Azukarikin = 0;
+            cust.caseLog = "受任\r\n";
+            cust.NumberID = "1234567";
+            CRecList<CFbVirtDataRecord> list;
+            CString error;
+            ASSERT_TRUE(ReadDepositStatement(kRow, list, error));
+            CDepositTargets targets;
+            targets.numberIds = {cust.NumberID};
+            targets.post = [this](size_t, const CDepositRow& row) { return PostDeposit(cust, CDate(2024, 3, 15), row); };
+            ASSERT_EQ(ReconcileDeposits(list, targets), 1);
+            if (plainDeposit) {
+                CDaifuku line;
+                line.CopyFrom(*cust.Demand.ledger[0]);
+                line.kindText = "預り金";
+                ASSERT_TRUE(CorrectLedgerLine(cust, 0, line, false));
+                ASSERT_TRUE(DeleteLedgerLine(cust, 0, false));
+            } else {
+                ASSERT_TRUE(CancelReceipt(cust, 0, false));
+            }
+            ASSERT_EQ(cust.Demand.receipts.GetSize(), 0);
+            const LONGLONG invariant = Invariant();
+            cust.SetEditedLog(e.edited(cust.caseLog));
+            // Saved and read back as the clerk's next start would.
+            cust.filePath = folder.Path() + "/1.CUS";
+            ASSERT_TRUE(cust.SaveToFile());
+            std::unique_ptr<CCust> back = CCust::ReadWhole(cust.filePath);
+            ASSERT_TRUE(back);
+            cust.CopyFrom(*back);
+            CRecList<CFbVirtDataRecord> again;
+            ASSERT_TRUE(ReadDepositStatement(kRow, again, error));
+            std::vector<INT_PTR> already, takenBack;
+            EXPECT_EQ(ReconcileDeposits(again, targets, &already, &takenBack), 0);
+            EXPECT_EQ(again[0]->status, CString("取り消された入金"));
+            EXPECT_EQ(takenBack.size(), 1u);
+            EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
+            EXPECT_EQ(Invariant(), invariant);
+        }
+    }
+}
+
 // An earlier program's receipt (no note, dated on the day of its run) stands for one row only, and
 // only for a row of its day or before: of two rows of one amount around it, the first is found posted
 // and the later one is posted. Loaded again, both are found by their marks. So too in a case whose

@@ -891,7 +891,17 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
                                            CWideSeed{3000300, true, true}, CWideSeed{8000340, true, true},
                                            CWideSeed{1028153, false, false}, CWideSeed{1028153, true, true},
                                            CWideSeed{5006939, false, false}, CWideSeed{5006939, true, false},
-                                           CWideSeed{1022724, true, true}, CWideSeed{9419678, false, true}),
+                                           CWideSeed{1022724, true, true}, CWideSeed{9419678, false, true},
+                                           CWideSeed{528, false, false}, CWideSeed{528, true, false},
+                                           CWideSeed{528, false, true}, CWideSeed{528, true, true},
+                                           CWideSeed{1000137, false, false}, CWideSeed{1000137, true, false},
+                                           CWideSeed{1000137, false, true}, CWideSeed{1000137, true, true},
+                                           CWideSeed{7000885, false, false}, CWideSeed{7000885, true, false},
+                                           CWideSeed{9213010, false, false}, CWideSeed{9213010, true, false},
+                                           CWideSeed{9308704, true, false}, CWideSeed{9308704, true, true},
+                                           CWideSeed{9603493, false, false}, CWideSeed{9603493, true, false},
+                                           CWideSeed{9603493, false, true}, CWideSeed{9603493, true, true},
+                                           CWideSeed{1026201, true, true}, CWideSeed{9100025, false, false}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
                                     (info.param.window ? "_window" : "");
@@ -910,7 +920,8 @@ TEST(MoneySeedsByHand, OneSeed) {
 // (VELTO_MONEY_LINE_EDITS=1 with the invoice line edits done; VELTO_MONEY_WINDOW=1 with the plans
 // left cleared, half the time, until a later step or the close builds them again;
 // VELTO_MONEY_NO_MONTHS=1 with the receipts of cases repeating numbers naming no month;
-// VELTO_MONEY_FIRST_SEED=N from seed N on, so that several runs share the seeds out).
+// VELTO_MONEY_FIRST_SEED=N from seed N on, so that several runs share the seeds out; VELTO_MONEY_ALL=1
+// lists every seed of a rule, not the first twelve, for runs to be compared).
 TEST(MoneySeedsByHand, ManySeeds) {
     const char* count = std::getenv("VELTO_MONEY_SEEDS");
     if (!count) GTEST_SKIP() << "VELTO_MONEY_SEEDS not set";
@@ -943,7 +954,8 @@ TEST(MoneySeedsByHand, ManySeeds) {
     }
     for (const auto& [rule, seeds] : rules) {
         std::string list;
-        for (size_t i = 0; i < seeds.size() && i < 12; ++i) list += " " + std::to_string(seeds[i]);
+        for (size_t i = 0; i < seeds.size() && (i < 12 || std::getenv("VELTO_MONEY_ALL")); ++i)
+            list += " " + std::to_string(seeds[i]);
         ADD_FAILURE() << seeds.size() << " seeds: " << rule << "(seeds" << list << ")";
     }
 }

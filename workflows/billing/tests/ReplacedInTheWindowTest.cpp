@@ -234,8 +234,10 @@ const CMovedCase kMovedCases[] = {
     {"moved a month later, plans in place, nothing of it invoiced beyond", 10, 11, {10}, false, [](ReplaceInWindow&) {}, true, 0},
     {"moved two months later, in the window, December and January invoiced", 10, 12, {10, 11, 12, 13}, true,
      [](ReplaceInWindow&) {}, true},
+    // The plans replaced are built at their settlement plans' totals: the 3,000 cut from December is
+    // billed in a later month.
     {"moved two months later, in the window, December's 乙社 line cut", 10, 12, {10, 11, 12, 13}, true,
-     [](ReplaceInWindow& t) { t.EditLine(12, "乙社", 15000, 440, 12000); }, true, 57000},
+     [](ReplaceInWindow& t) { t.EditLine(12, "乙社", 15000, 440, 12000); }, true},
     {"moved a month later, in the window, the fee plan made again", 10, 11, {10, 11, 12, 13, 14}, true,
      [](ReplaceInWindow& t) { ASSERT_TRUE(RebuildFeePlan(t.cust)); }, true},
     {"moved a month later, plans in place, the fee plan made again", 10, 11, {10, 11, 12}, false,

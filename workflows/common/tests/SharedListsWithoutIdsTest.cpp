@@ -898,7 +898,8 @@ TEST_F(SharedListsWithoutIds, ADepartmentDoesNotOutliveItsCourt) {
         EXPECT_EQ(subs, (std::vector<std::pair<int, std::string>>{{stays, "刑事部"}}));
         std::vector<std::string> told;
         for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes()) told.push_back(box.text.GetString());
-        EXPECT_EQ(told, std::vector<std::string>{std::string(adds ? "執行部" : "民事部") +
+        // The department is named with its court.
+        EXPECT_EQ(told, std::vector<std::string>{std::string("甲裁判所 ") + (adds ? "執行部" : "民事部") +
                                                  "は、裁判所が他のPCまたはこのPCで削除されているため保存していません。"});
     }
 }

@@ -111,7 +111,7 @@ void CMenuRescheDoc::RenameButtons() { HistoryDocuments().ApplyButtonCaptions(*t
 void CMenuRescheDoc::SaveToCase() {
     if (!m_pCust || !m_hWnd) return;
     UpdateData(TRUE);
-    m_pCust->caseLog = m_strMemo;
+    m_pCust->SetEditedLog(m_strMemo);
     m_pCust->SetModified();
 }
 

@@ -68,6 +68,8 @@ CString CRescheInit::RatioText(double ratio) {
 double CRescheInit::ComputeRepaymentRatio() { return ::ComputeRepaymentRatio(m_cust.Reschedule, CAsker()); }
 
 int CRescheInit::AmountFor(double ratio) const {
+    // The ratio is worked over the acknowledged claims and the total over the claims' base: with a
+    // minimum of 1,000,000, 4,000,000 acknowledged and a base of 5,000,000, 25.00 gives 1,250,000.
     const double v = std::ceil((double)m_cust.Reschedule.CreditSum * ratio / 100);
     return (int)std::clamp(v, 0.0, 2147483647.0);
 }
@@ -83,7 +85,12 @@ BOOL CRescheInit::OnInitDialog() {
     CDialog::OnInitDialog();
     CResche& r = m_cust.Reschedule;
     CheckRadioButton(IDC_WAGE, IDC_SMALL, r.RescheType == 0 ? IDC_WAGE : IDC_SMALL);
+    // The minimum follows the claims and assets as they stand, and a total below it is raised: figures
+    // that moved so are the case's now (the documents read them, and OK keeps what the boxes show), so
+    // the case is marked changed and saved with them rather than left to differ from its file.
+    const int heldLimit = r.PayLimit, heldPay = r.RealPay;
     UpdateMinimumRepayment(r, OptionWords().extFlags);
+    if (r.PayLimit != heldLimit || r.RealPay != heldPay) m_cust.SetModified();
     ShowMinimum();
     SetDlgItemText(IDC_BASE, FormatAmount(r.CreditSum));
     if (r.HensaiRate == 0) {
@@ -155,8 +162,8 @@ void CRescheInit::ShowRatio(double ratio) {
 
 void CRescheInit::OnRatioLeave() {
     const CString text = FieldText(this, IDC_RATIO);
-    // A ratio passed through unchanged leaves the total: the one the dialog worked out stays at the
-    // minimum where the ratio (over the acknowledged claims) gives less over the claims' base.
+    // A ratio passed through unchanged leaves the total: the one the dialog worked out stays (the
+    // minimum where nothing is acknowledged yet and the ratio is 0).
     if (text == m_ratioShown) return;
     double ratio = 0;
     // A ratio the field cannot hold is refused on OK; until then the amount stays.

@@ -294,7 +294,7 @@ void CMenuArbDoc::ApplyButtonCaptions() { RefreshButtonCaptionsOf(this, IDD); }
 void CMenuArbDoc::SaveToCase() {
     if (!m_pCust || !m_hWnd) return;
     UpdateData(TRUE);
-    m_pCust->caseLog = m_strMemo;
+    m_pCust->SetEditedLog(m_strMemo);
     m_pCust->SetModified();
 }
 

@@ -8,6 +8,7 @@
 
 #include "workflows/billing/dialogs/AlartList.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
+#include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/dialogs/MenuDemandAlart.h"
 #include "workflows/billing/dialogs/MenuDemandDemand.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
@@ -1066,6 +1067,17 @@ TEST_F(BillingPages, AlertPageRecordsAPromiseAndKeepsTheLogOnLeaving) {
     CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 0);
     EXPECT_EQ(cust.caseLog, "書き換えた記録");
     EXPECT_EQ(host->CurrentTab(), 0);
+}
+
+// The log box cannot take out the record that a statement row's money was taken back: written over,
+// the log keeps it at its oldest end, and the row stays left to the clerk when the statement comes again.
+TEST_F(BillingPages, LogBoxKeepsTheRecordOfMoneyTakenBack) {
+    const CString record = "(2024/03/20 10:00)に" + DepositTakenBackLogLine(165000, "入金消込 20240301 照会0001 ﾔﾏﾀﾞ ﾀﾛｳ 165000円");
+    cust.caseLog = "新しい行\r\n" + record + "\r\n古い行\r\n";
+    CMenuDemandAlart& page = Open<CMenuDemandAlart>(5);
+    CDialogDriver(page).SetText(CMenuDemandAlart::IDC_LOG, "書き換えた記録");
+    CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 0);
+    EXPECT_EQ(cust.caseLog, "書き換えた記録\r\n" + record + "\r\n");
 }
 
 // The promised date emptied through アラートを修正 leaves the alert without one: the page, the next

@@ -138,6 +138,19 @@ TEST_F(BulkCommands, MarkAllBilledBacksOutOnCloseOrEsc) {
             EXPECT_EQ(debtors[i]->Demand.bills.GetSize(), 0) << i;
             EXPECT_EQ(debtors[i]->caseLog.Find("請求書済みに変更"), -1) << i;
         }
+        // The clerk learns what the answers before the back-out changed.
+        EXPECT_EQ(Ui().LastMessageBoxText(), "請求済みへの変更を中止しました（3件中1件を変更）。");
+
+        // Backing out at the first question changed nothing and has nothing to tell.
+        debtors.clear();
+        Debtor("一括四郎", "A-4");
+        const size_t boxesBefore = Ui().MessageBoxes().size();
+        OnInvoicesPage([&](CMenuPage1& page) {
+            Ui().OnDialog(CPaymentDone::IDD, [&](CDialogDriver& d) { way.leave(d); });
+            CDialogDriver(page).Click(CMenuPage1::IDC_MARK_ALL);
+        });
+        EXPECT_EQ(debtors[0]->Demand.bills.GetSize(), 0);
+        EXPECT_EQ(Ui().MessageBoxes().size(), boxesBefore);
     }
 }
 

@@ -2,6 +2,7 @@
 // document made, memo, commissioner, read-only) and the plan settings dialog.
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/Amount.h"
@@ -369,6 +370,33 @@ TEST_F(DocumentsPage, SettingsLeaveTheTotalWhereTheRatioIsPassedUnchanged) {
         CRescheInit dlg(cust);
         EXPECT_EQ(dlg.DoModal(), c.stored ? IDOK : IDCANCEL);
         EXPECT_EQ(r.RealPay, 1000000);
+    }
+}
+
+// Opening works the minimum out afresh from the claims and raises a total below it: a case whose
+// figures moved so is marked changed (they are what OK would keep and what the documents read); one
+// whose figures stand is not.
+TEST_F(DocumentsPage, SettingsOpeningMarksTheCaseChangedOnlyWhereItMovedTheFigures) {
+    const struct {
+        const char* situation;
+        int payLimit, realPay;
+        bool changed;
+    } cases[] = {{"最低弁済額も弁済額もそのまま", 1000000, 1250000, false},
+                 {"弁済額が最低弁済額を下回る", 1000000, 900000, true},
+                 {"最低弁済額が古い", 800000, 1250000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        CResche& r = OneClaimOfFiveMillion(1, 4000000);  // minimum 1,000,000
+        r.HensaiRate = 25;
+        r.PayLimit = c.payLimit;
+        r.RealPay = c.realPay;
+        cust.flags &= ~(DWORD)CCust::flagModified;
+        Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+        CRescheInit dlg(cust);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(r.PayLimit, 1000000);
+        EXPECT_EQ(r.RealPay, std::max(c.realPay, 1000000));
+        EXPECT_EQ(cust.IsModified(), c.changed);
     }
 }
 
