@@ -422,17 +422,32 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
     const int oldId = plan.claimId;
     if (newId == oldId) return false;
     // The lines the plan's months billed under its claim's name, told while they are still that
-    // claim's: a new claim of another fee would no longer find them by its own. (A deleted
-    // creditor's lines read 不明 and are told by amount and fee alone: they are left to the naming
-    // below.)
+    // claim's: a new claim of another fee would no longer find them by its own. A deleted
+    // creditor's lines read 不明 and are told by amount and fee alone: one is the plan's only where
+    // it is the month's one 不明 line of its amount and no other plan bills that amount that month;
+    // else it is left to the naming below, once no deleted creditor's plan is left.
     std::vector<const CBill*> own;
     const CSaikens* from = cust.FindSaikensById(oldId);
-    for (INT_PTR b = 0; from && b < d.bills.GetSize(); ++b) {
+    auto toldApart = [&](const CBillMonth& bill, const CBill& line) {
+        int alike = 0;
+        for (INT_PTR k = 0; k < bill.lines.GetSize(); ++k)
+            alike += bill.lines[k] && bill.lines[k]->Name == "不明" && bill.lines[k]->Val == line.Val;
+        for (INT_PTR i = 0; alike == 1 && i < d.plans.GetSize(); ++i) {
+            const CHensaiPlan* p = d.plans[i];
+            const int idx = p && p != &plan && p->claimId != 0 ? PlanMonthIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
+            if (idx >= 0 && p->monthAmounts[idx] == line.Val) return false;
+        }
+        return alike == 1;
+    };
+    for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
         if (!d.bills[b]) continue;
         for (const auto& [p, line] : TiedPlanMonths(cust, *d.bills[b], kMonthBilled))
-            if (p == &plan && line && line->Name == from->credit.shortName) own.push_back(line);
+            if (p == &plan && line &&
+                (from ? line->Name == from->credit.shortName : line->Name == "不明" && toldApart(*d.bills[b], *line)))
+                own.push_back(line);
     }
     const bool merged = HasBillingPlanFor(d, newId);
+    const CCollectedFees fees = merged ? FeesOfCollectedMonths(cust) : CCollectedFees();
     if (merged) {
         // The plans of newId give way: their money goes back to the deposit before the old ones
         // take their id.
@@ -446,6 +461,22 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
         plan.claimId = newId;
     }
     if (!HasBillingPlanFor(d, oldId)) MoveClaimMoney(cust, oldId, newId);
+    // A month collected and not sent whose remittance the claim's own plan sent before giving way
+    // can never be sent: its money goes back to the deposit, as an unsent remittance of such a month does.
+    for (INT_PTR i = 0; merged && i < d.plans.GetSize(); ++i) {
+        CHensaiPlan* p = d.plans[i];
+        for (INT_PTR k = 0; p && p->claimId == newId && k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
+            if ((p->monthFlags[k] & (kMonthCollected | kMonthRemitted)) != kMonthCollected) continue;
+            const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
+            const CSendPlan* r = RemittanceOf(d, newId, year, month);
+            if (!r || !r->IsSent()) continue;
+            const int amount = p->monthAmounts[k];
+            const auto known = fees.find(std::make_tuple(oldId, year, month, amount));
+            const int fee = known != fees.end() ? known->second : InvoicedFee(cust, newId, year, month, amount, true);
+            if (amount > 0) DepositToCollected(cust, newId, -((LONGLONG)amount + fee));
+            p->monthFlags[k] |= kMonthRemitted;
+        }
+    }
     // The invoice lines its months billed (a deleted creditor's read 不明) name the claim now paid,
     // once no plan of a deleted creditor is left to claim a line of theirs.
     bool orphans = false;
@@ -453,8 +484,8 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
         orphans = d.plans[i] && d.plans[i]->claimId != 0 && !cust.FindSaikensById(d.plans[i]->claimId);
     for (INT_PTR i = 0; i < d.plans.GetSize() && !orphans; ++i)
         if (d.plans[i] && d.plans[i]->claimId != 0) NameInstalmentLinesOf(cust, d.plans[i]->claimId);
-    // The plan's own lines are told by a payee's name, which no deleted creditor's plan claims: they
-    // follow the plan also while such a plan is left.
+    // The plan's own lines, told apart above, follow the plan also while such a plan is left: left
+    // 不明, 請求予定をクリア and the plans built again would not find them as the claim's.
     if (const CSaikens* to = cust.FindSaikensById(newId))
         for (const CBill* l : own) const_cast<CBill*>(l)->Name = to->credit.shortName;
     cust.SetModified();

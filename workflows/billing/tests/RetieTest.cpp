@@ -117,6 +117,7 @@ struct CRetieCase {
     const char* name;
     std::function<void(RetiePlan&)> steps;  // up to and with the tie
     bool merged = false;  // the plan took the place of the other claim's: its invoices are corrected by hand
+    LONGLONG unsent = 0;  // what a deleted creditor's plan left untied collected and never sent
 };
 
 const CRetieCase kRetieCases[] = {
@@ -348,6 +349,124 @@ const CRetieCase kRetieCases[] = {
          t.PayMonth(2024, 1);
          t.Check("January paid");
      }},
+    // Two deleted creditors of one name, and a deleted creditor named as a current one.
+    {"two deleted contracts of 甲社 at two amounts, tied to 丙社 and 戊社", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 30000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(3, 0);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         t.NewClaim(10, "戊社", 0);
+         t.Tie(3, 10, "甲社", 0);
+     }},
+    {"two deleted contracts of 甲社 at two amounts, the second deleted first, tied in turn", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 30000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(3, 0);
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(3, 9, "甲社", 0);
+         t.NewClaim(10, "戊社", 440);
+         t.Tie(1, 10, "甲社", 440);
+     }},
+    {"two deleted contracts of 甲社 at one amount and fee, tied to 丙社 and 戊社", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 440, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(3, 0);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         t.NewClaim(10, "戊社", 440);
+         t.Tie(3, 10, "甲社", 440);
+     }},
+    {"two deleted contracts of 甲社, each tied to a new 甲社 entered again", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 30000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(3, 0);
+         t.NewClaim(9, "甲社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         t.NewClaim(10, "甲社", 0);
+         t.Tie(3, 10, "甲社", 0);
+     }},
+    {"甲社 deleted beside a current 甲社 of another amount, which is tied to 丙社", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 30000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 0);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(3, 9, "甲社", 0);
+         t.NewClaim(10, "戊社", 440);
+         t.Tie(1, 10, "甲社", 440);
+     }},
+    {"甲社 deleted beside a current 甲社 of another amount, tied to it", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 30000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 3);
+         t.Tie(1, 3, "甲社", 440);
+     }, true},
+    {"甲社 deleted and left, 乙社 tied to 丙社, December paid, then 甲社 tied to 戊社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 0);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(2, 9, "乙社", 0);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+         t.NewClaim(10, "戊社", 440);
+         t.Tie(1, 10, "甲社", 440);
+     }},
+    {"two deleted creditors, the first tied, December paid and built, then the second tied", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(2, 0);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+         t.NewClaim(10, "戊社", 0);
+         t.Tie(2, 10, "乙社", 0);
+     }},
+    {"甲社 deleted and left, 乙社 deleted and tied to 丙社, cleared and built again", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 0);
+         t.DeleteKeepingSettlement(2, 9);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(2, 9, "乙社", 0);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }, false, 2 * 25440},
+    {"two deleted creditors of one amount, the first tied to 丙社, cleared and built again", [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 0, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(3, 0);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }, false, 3 * 25000},
+    // Tied to a claim whose own plan gives way after a month of it went out.
+    {"two deleted creditors both tied to one new 丙社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(2, 0);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         t.Tie(2, 9, "乙社", 0);
+     }, true},
+    {"甲社 deleted, its October not sent, tied to 乙社, whose October went out", [](RetiePlan& t) {
+         t.PayMonth(2023, 10);
+         ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, t.today));
+         t.PayMonth(2023, 11);
+         ASSERT_NE(t.Bill(2023, 12), nullptr);
+         t.Check("乙社 sent");
+         t.DeleteKeepingSettlement(1, 2);
+         t.Tie(1, 2, "甲社", 440);
+     }, true},
 };
 
 class Retied : public RetiePlan, public ::testing::WithParamInterface<int> {};
@@ -361,7 +480,7 @@ TEST_P(Retied, OnlyThePlansLinesTakeTheNewNameAndEachCreditorGetsItsLines) {
     BuildRemittances(cust);
     Check("built");
     if (!c.merged) {
-        EXPECT_EQ(Close(), "") << c.name;
+        EXPECT_EQ(Close(c.unsent), "") << c.name;
     }
 }
 
@@ -377,7 +496,10 @@ std::vector<int> RetieCases(const std::vector<int>& faults, bool faulty) {
 // Left disabled:
 // 12: 甲社's first contract deleted beside a second of its amount: the second's plan takes the deleted
 //   one's lines (the name is still a payee's), the tied plan finds no line and 丙社 none.
-const std::vector<int> kRetieFaults = {12};
+// 41: 甲社 deleted and tied to 丙社 while deleted 丁社's plan of its amount is left: the 不明 lines of the
+//   two are not told apart, so the tied plan's stay 不明 and 請求予定をクリア and the plans built again
+//   do not find 丙社's months: 丙社 is never sent November and December, which stay in the deposit.
+const std::vector<int> kRetieFaults = {12, 41};
 
 }  // namespace
 

@@ -154,6 +154,8 @@ void CRescheInit::ChangeType(int type) {
 }
 
 void CRescheInit::ShowRatio(double ratio) {
+    // A ratio worked out anew is the one kept, also where it reads as the plan's did.
+    m_ratioHeld.Empty();
     m_ratioShown = RatioText(ratio);
     SetDlgItemText(IDC_RATIO, m_ratioShown);
 }
@@ -167,6 +169,8 @@ void CRescheInit::OnRatioLeave() {
     // A ratio the field cannot hold is refused on OK; until then the amount stays.
     if (!kTypedRepaymentRatio.Fits(text) || !ReadTypedDecimal(text, ratio, false)) return;
     m_ratioShown = text;
+    // The total is now the typed ratio's: that ratio is kept, also typed back as the plan's was shown.
+    m_ratioHeld.Empty();
     SetDlgItemText(IDC_AMOUNT, FormatAmountInt(AmountFor(ratio)));
 }
 

@@ -409,12 +409,14 @@ TEST_F(DocumentsPage, SettingsLeftByTheKeyboardKeepWhatTheBoxesShow) {
         const char* situation;
         double heldRatio;
         int heldTotal;
-        int box;             // typed into, and the key pressed there; 0: nothing typed, Enter on OK
+        int box;             // typed into, and the key pressed there (0: OK clicked); 0: nothing typed
         const char* typed;
         UINT key;
         double ratio;        // stored
         int total;           // stored
         bool rateChanged;
+        const char* ratioFirst = nullptr;  // a ratio typed and left before
+        int typeClicked = 0;               // a type chosen (again) before
     } cases[] = {
         {"比率を入力してEnter", 25, 1250000, CRescheInit::IDC_RATIO, "30", VK_RETURN, 30, 1500000, true},
         {"比率を入力してEsc", 25, 1250000, CRescheInit::IDC_RATIO, "30", VK_ESCAPE, 25, 1250000, false},
@@ -422,6 +424,15 @@ TEST_F(DocumentsPage, SettingsLeftByTheKeyboardKeepWhatTheBoxesShow) {
         {"何も入力せずにEnter", 25, 1250000, CRescheInit::IDC_RATIO, nullptr, VK_RETURN, 25, 1250000, false},
         {"桁の多い比率のまま", 25.123456, 1256173, 0, nullptr, 0, 25.123456, 1256173, false},
         {"桁の多い比率のままEnter", 25.123456, 1256173, CRescheInit::IDC_RATIO, nullptr, VK_RETURN, 25.123456, 1256173, false},
+        {"桁の多い比率を表示どおりに入力してEnter", 25.123456, 1256173, CRescheInit::IDC_RATIO, "25.12", VK_RETURN, 25.123456,
+         1256173, false},
+        // Typed back after another ratio, the total is the one the typed ratio gives: so is the ratio kept.
+        {"別の比率の後で表示どおりに戻してEnter", 25.123456, 1256173, CRescheInit::IDC_RATIO, "25.12", VK_RETURN, 25.12, 1256000,
+         true, "30"},
+        {"別の比率の後で表示どおりに戻してOK", 25.123456, 1256173, CRescheInit::IDC_RATIO, "25.12", 0, 25.12, 1256000, true,
+         "30"},
+        // The type chosen again shows the ratio and total worked out for it: they are kept.
+        {"種類を選び直して表示の同じ比率", 25.001, 1250050, 0, nullptr, 0, 25, 1250000, true, nullptr, CRescheInit::IDC_SMALL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
@@ -431,6 +442,11 @@ TEST_F(DocumentsPage, SettingsLeftByTheKeyboardKeepWhatTheBoxesShow) {
         r.RealPay = c.heldTotal;
         r.flags = 0;
         Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+            if (c.typeClicked) d.Click(c.typeClicked);
+            if (c.ratioFirst) {
+                d.SetText(CRescheInit::IDC_RATIO, c.ratioFirst);
+                static_cast<CEdit*>(d.Item(CRescheInit::IDC_RATIO))->NotifyCommand(EN_KILLFOCUS);
+            }
             if (c.typed) d.SetText(c.box, c.typed);
             if (c.key) {
                 UiInput::Key(d.Item(c.box), c.key);
