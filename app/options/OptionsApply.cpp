@@ -5,6 +5,7 @@
 #include "app/VeltoApp.h"
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
+#include "documents/engine/dialogs/DocumentSession.h"
 #include "gui/MessageBox.h"
 #include "masters/Masters.h"
 #include "model/Env.h"
@@ -190,6 +191,8 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     CMasters& m = Masters();
     if (r.data != app.m_strData) {
         SaveDirtyListsBeforeFolderChange();
+        // To-do rules changed and not yet written go to the folder they were read from.
+        if (app.m_toDoRules.m_bModified) app.m_toDoRules.Save(s.dataFolder);
         app.m_strData = r.data;
         s.dataFolder = r.data;
         m.credits.ClearUserCredits();
@@ -199,6 +202,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         if (m.credits.CheckIndexFile()) m.credits.LoadIndex();
         m.honten.LoadUserHonten();
         m.comakers.Forget();
+        app.m_toDoRules.Load(s.dataFolder);
         m.credits.BuildCompanyNameMaps();
         if (auto* main = dynamic_cast<CMainFrame*>(frame)) {
             // The sets of the old folder's debtors go and the new folder's are read before the list
@@ -210,11 +214,13 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     }
     if (r.other != app.m_strOther) {
         SaveDirtyListsBeforeFolderChange();
+        app.m_alertRules.Forget(s.otherFolder);
         app.m_strOther = r.other;
         s.otherFolder = r.other;
         UserEnv().LoadUserFile();
         m.credits.ClearCredits();
-        m.honten.Main().DeleteAll();
+        m.honten.ForgetMain();
+        m.terasu.Forget();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
         if (courtsLoaded) {
@@ -228,6 +234,8 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     s.templateFolder = r.templ;
     app.m_strDoc = r.doc;
     s.docFolder = r.doc;
+    // The document session takes the new folders now: the old OTHER folder's document list goes.
+    if (CDocumentSession* session = DocumentSession()) session->RefreshHost();
     // A schedule folder that changes takes its schedule along: saved into the old folder, loaded
     // from the new one.
     auto* main = dynamic_cast<CMainFrame*>(frame);
