@@ -65,6 +65,15 @@ void ReleaseSharedLists() {
     if (CVeltoApp* app = RunningVeltoApp()) app->m_alertRules.Release(AppFolders().otherFolder);
 }
 
+void ForgetSharedLists() {
+    CMasters& m = Masters();
+    m.honten.ForgetMain();
+    m.honten.ForgetUser();
+    m.courts.Forget();
+    m.comakers.Forget();
+    m.terasu.Forget();
+}
+
 void RegisterListWriter(DWORD bit, const char* fileName, std::function<BOOL()> save) {
     RegisteredListWriters()[bit] = Writer{fileName ? fileName : "", std::move(save)};
 }

@@ -336,6 +336,7 @@ int CVeltoApp::ExitInstance() {
     // lost, and go with this run. A run started again never writes them into USER.LST.
     Masters().credits.ClearCredits();
     Masters().credits.ClearUserCredits();
+    ForgetSharedLists();
     ListFileMarks().dirtyMask &= ~DWORD(0x2 | 0x200);
     m_mutex.Release();
     SetAppServices(nullptr);

@@ -191,8 +191,6 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     CMasters& m = Masters();
     if (r.data != app.m_strData) {
         SaveDirtyListsBeforeFolderChange();
-        // To-do rules changed and not yet written go to the folder they were read from.
-        if (app.m_toDoRules.m_bModified) app.m_toDoRules.Save(s.dataFolder);
         app.m_strData = r.data;
         s.dataFolder = r.data;
         m.credits.ClearUserCredits();

@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,12 +18,16 @@
 #include "app/tests/AppFixture.h"
 #include "core/Archive.h"
 #include "core/File.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
 #include "core/String.h"
 #include "documents/engine/AssignList.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "masters/Masters.h"
 #include "schedule/ToDo.h"
 #include "model/AppServices.h"
+#include "model/Env.h"
+#include "online/AutoVersionUp.h"
 #include "model/Credit.h"
 #include "model/MasterRecords.h"
 #include "testing/UiDriver.h"
@@ -96,6 +101,59 @@ const std::vector<FolderListHeldRow>& HeldFolderListRows() {
              return h->id;
          },
          1},
+        {"UHONTEN.LST", true,
+         [](CVeltoApp&) {
+             CHontenDatabase& honten = Masters().honten;
+             if (honten.User().IsEmpty()) honten.LoadUserHonten();
+             std::vector<CString> out;
+             for (INT_PTR i = 0; i < honten.User().GetSize(); ++i) out.push_back(honten.User()[i]->name);
+             return out;
+         },
+         [](CVeltoApp&, const CString& name) {
+             CHontenDatabase& honten = Masters().honten;
+             auto* h = new CHonten;
+             h->id = honten.NewUserId();
+             h->name = name;
+             honten.User().Add(h);
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+             return h->id;
+         },
+         CHontenDatabase::kFirstUserId},
+        {"COURT.LST", false,
+         [](CVeltoApp&) {
+             CCourtDatabase& courts = Masters().courts;
+             if (courts.Courts().IsEmpty()) courts.LoadCourts();
+             std::vector<CString> out;
+             for (INT_PTR i = 0; i < courts.Courts().GetSize(); ++i) out.push_back(courts.Courts()[i]->name);
+             return out;
+         },
+         [](CVeltoApp&, const CString& name) {
+             CCourtDatabase& courts = Masters().courts;
+             auto* c = new CCourt;
+             c->id = courts.NewCourtId();
+             c->name = name;
+             courts.Courts().Add(c);
+             courts.courtsPending = 1;
+             AppServices().dirtyMask |= 0x20;
+             return c->id;
+         },
+         CCourtDatabase::kFirstOfficeCourtId},
+        {"COMAKER.LST", true,
+         [](CVeltoApp&) {
+             CComakerDatabase& comakers = Masters().comakers;
+             comakers.EnsureLoaded();
+             std::vector<CString> out;
+             for (INT_PTR i = 0; i < comakers.List().GetSize(); ++i) out.push_back(comakers.List()[i]->name);
+             return out;
+         },
+         [](CVeltoApp&, const CString& name) {
+             CComaker2 guarantor;
+             guarantor.name = name;
+             guarantor.address = "東京都";
+             const CComaker2* added = Masters().comakers.Add(guarantor);
+             return added ? added->id : -1;
+         },
+         1},
         {"TERASU.LST", false,
          [](CVeltoApp&) {
              CTerasuDatabase& terasu = Masters().terasu;
@@ -139,6 +197,8 @@ const std::vector<FolderListHeldRow>& HeldFolderListRows() {
          0},
         {"TODO_RULE.LST", true,
          [](CVeltoApp& app) {
+             // Read as the start reads them.
+             if (app.m_toDoRules.Rules().m_rules.empty()) app.m_toDoRules.Load(AppFolders().dataFolder);
              std::vector<CString> out;
              for (const auto& rule : app.m_toDoRules.Rules().m_rules) out.push_back(rule->m_strName);
              return out;
@@ -147,7 +207,7 @@ const std::vector<FolderListHeldRow>& HeldFolderListRows() {
              auto rule = std::make_unique<CToDoRuleMain>();
              rule->m_strName = name;
              app.m_toDoRules.Rules().m_rules.push_back(std::move(rule));
-             app.m_toDoRules.m_bModified = true;  // as the rules dialog leaves it
+             EXPECT_TRUE(app.m_toDoRules.Save(AppFolders().dataFolder));  // as the chart saves them after the dialog
              return 0;
          },
          0},
@@ -211,6 +271,69 @@ TEST_F(FolderListsHeld, EachListIsTheNewFoldersAlone) {
         EXPECT_EQ(AppServices().dirtyMask, 0u);
     }
     EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty()) << CUiDriver::Instance().LastMessageBoxText();
+    CUiDriver::Instance().Reset();
+}
+
+// The same when the program is started again in the same process on another program folder (DATA
+// and OTHER below it), and then on the first one again.
+TEST(FolderListsAtRestart, EachListIsTheStartedFoldersAlone) {
+    const std::string root = testing::TempDir() + "velto_folder_lists_restart";
+    std::system(("rm -rf '" + root + "' && mkdir -p '" + root + "/config'").c_str());
+    CSettingsStore::Instance().SetFolder(root + "/config");
+    RegisterAllAppCommands();
+    for (const FolderListHeldRow& row : HeldFolderListRows()) {
+        SCOPED_TRACE(row.file);
+        // Runs the program on prog (its folders there), does what step asks, and ends the run.
+        auto run = [&](const char* prog, const std::function<void(CVeltoApp&)>& step) {
+            const std::string folder = root + "/" + row.file + "-" + prog;
+            std::filesystem::create_directories(folder + "/DATA");
+            SetProgramFolderForTest(folder.c_str());
+            CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)kExtNoUpdateCheck);
+            CSettingsStore::Instance().WriteProfileString("env", "OTHER", folder.c_str());
+            CSettingsStore::Instance().WriteProfileString("env", "DATA", (folder + "/DATA").c_str());
+            CSettingsStore::Instance().WriteProfileString("env", "SCH", (root + "/SCH").c_str());
+            if (!std::filesystem::exists(folder + "/USER.ENV")) {
+                // A user who ran the program there before: the start asks nothing.
+                SetAppServices(nullptr);
+                UserEnv().env.Name = "山田一郎";
+                UserEnv().current = 0;
+                const CAppFolders saved = AppFolders();
+                AppFolders().otherFolder = folder.c_str();
+                ASSERT_TRUE(UserEnv().SaveUserFile());
+                AppFolders() = saved;
+                UserEnv().env.Name.Empty();
+            }
+            CVeltoApp app;
+            const char* argv[] = {"velto", "/m"};
+            app.SetCommandLine(2, const_cast<char**>(argv));
+            ASSERT_TRUE(app.InitInstance());
+            step(app);
+            app.m_pMainWnd->DestroyWindow();
+            app.ExitInstance();
+            CUiDriver::Pump();
+        };
+        run("A", [&](CVeltoApp& app) {
+            EXPECT_FALSE(Holds(row.names(app), "甲"));
+            const int first = row.add(app, "甲");
+            if (row.firstId) {
+                EXPECT_EQ(row.firstId, first);
+            }
+        });
+        run("B", [&](CVeltoApp& app) {
+            EXPECT_FALSE(Holds(row.names(app), "甲"));
+            const int first = row.add(app, "乙");
+            if (row.firstId) {
+                EXPECT_EQ(row.firstId, first);
+            }
+        });
+        run("A", [&](CVeltoApp& app) {
+            const std::vector<CString> held = row.names(app);
+            EXPECT_TRUE(Holds(held, "甲"));
+            EXPECT_FALSE(Holds(held, "乙"));
+        });
+    }
+    SetProgramFolderForTest("");
+    CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
     CUiDriver::Instance().Reset();
 }
 
