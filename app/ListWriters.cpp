@@ -10,6 +10,7 @@
 #include "model/AppServices.h"
 #include "model/Env.h"
 #include "app/VeltoApp.h"
+#include "workflows/rehabilitation/LifeCost.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void ForgetSharedLists() {
     m.courts.Forget();
     m.comakers.Forget();
     m.terasu.Forget();
+    LifeCost().Clear();
 }
 
 void RegisterListWriter(DWORD bit, const char* fileName, std::function<BOOL()> save) {

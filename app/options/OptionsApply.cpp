@@ -9,6 +9,7 @@
 #include "gui/MessageBox.h"
 #include "masters/Masters.h"
 #include "model/Env.h"
+#include "workflows/rehabilitation/LifeCost.h"
 
 namespace {
 // The stored port read as the mail reads it: "587abc" names no port, and so is not 587.
@@ -219,6 +220,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.credits.ClearCredits();
         m.honten.ForgetMain();
         m.terasu.Forget();
+        LifeCost().Clear();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
         if (courtsLoaded) {

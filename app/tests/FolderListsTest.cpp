@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,7 @@
 #include "workflows/billing/Alerts.h"
 #include "workflows/billing/Kamoku.h"
 #include "workflows/billing/dialogs/LedgerDialogs.h"
+#include "workflows/rehabilitation/LifeCost.h"
 
 namespace {
 
@@ -192,6 +194,23 @@ const std::vector<FolderListHeldRow>& HeldFolderListRows() {
              const CString path = AppFolders().otherFolder + "/KAMOKU.LST";
              const utimbuf times{1700000000, 1700000000};
              EXPECT_EQ(0, ::utime(path.GetString(), &times));
+             return 0;
+         },
+         0},
+        {"KubunCost.csv", false,
+         [](CVeltoApp&) {
+             CLifeCost& costs = LifeCost();
+             costs.EnsureLoaded([](const CString&, UINT) { return IDOK; });  // as a computation starts
+             std::vector<CString> out;
+             for (const CKubunCost& row : costs.kubun) out.push_back(row.municipality);
+             return out;
+         },
+         // The four living-cost tables, the municipality of the one region row named name.
+         [](CVeltoApp&, const CString& name) {
+             const std::string folder = AppFolders().otherFolder.GetString();
+             std::ofstream(folder + "/KubunCost.csv", std::ios::binary) << "東京都," << name.GetString() << ",1,1,1,1,1,1,1,1\r\n";
+             for (const char* table : {"PersonCost.csv", "FamilyCost.csv", "JobCost.csv"})
+                 std::ofstream(folder + "/" + table, std::ios::binary) << "1,1,1,1,1,1,1\r\n";
              return 0;
          },
          0},
