@@ -73,6 +73,7 @@ void ForgetSharedLists() {
     m.courts.Forget();
     m.comakers.Forget();
     m.terasu.Forget();
+    m.banks.Forget();
     LifeCost().Clear();
 }
 

@@ -220,6 +220,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.credits.ClearCredits();
         m.honten.ForgetMain();
         m.terasu.Forget();
+        m.banks.Forget();
         LifeCost().Clear();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();

@@ -17,6 +17,7 @@
 #include "app/VeltoApp.h"
 #include "app/options/OptionsApply.h"
 #include "app/tests/AppFixture.h"
+#include "controls/ControlServices.h"
 #include "core/Archive.h"
 #include "core/File.h"
 #include "core/Paths.h"
@@ -194,6 +195,23 @@ const std::vector<FolderListHeldRow>& HeldFolderListRows() {
              const CString path = AppFolders().otherFolder + "/KAMOKU.LST";
              const utimbuf times{1700000000, 1700000000};
              EXPECT_EQ(0, ::utime(path.GetString(), &times));
+             return 0;
+         },
+         0},
+        {"GINKOU.CSV", false,
+         [](CVeltoApp&) {
+             // As an account editor offers them (read when the folder has them).
+             IBankList& banks = *ControlServices().banks;
+             if (PathExists(AppFolders().otherFolder + "/GINKOU.CSV")) banks.EnsureLoaded();
+             std::vector<CString> out;
+             for (const CBankEntry& bank : banks.Banks()) out.push_back(bank.name);
+             return out;
+         },
+         // The maker's lists of the folder: one bank named name, with one branch.
+         [](CVeltoApp&, const CString& name) {
+             const std::string folder = AppFolders().otherFolder.GetString();
+             std::ofstream(folder + "/GINKOU.CSV", std::ios::binary) << "1,ｷﾞﾝｺｳ," << name.GetString() << "\r\n";
+             std::ofstream(folder + "/SITEN.CSV", std::ios::binary) << "1,1,ﾎﾝﾃﾝ,本店\r\n";
              return 0;
          },
          0},
