@@ -24,6 +24,7 @@
 #include "core/Settings.h"
 #include "core/String.h"
 #include "documents/engine/AssignList.h"
+#include "documents/engine/ButtonName.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "masters/Masters.h"
 #include "schedule/ToDo.h"
@@ -86,6 +87,21 @@ const std::vector<FolderListHeldRow>& HeldFolderListRows() {
              return 0;
          },
          0},
+        {"BUTTON.LST", false,
+         [](CVeltoApp&) {
+             CDocumentSession& session = *DocumentSession();
+             session.RefreshHost();
+             session.buttons.Refresh();  // as a page puts the captions on its buttons
+             std::vector<CString> out;
+             for (const CButtonName* b : session.buttons.m_records) out.push_back(b->caption);
+             return out;
+         },
+         [](CVeltoApp&, const CString& name) {
+             CButtonNameList& buttons = DocumentSession()->buttons;
+             buttons.Rename(455, 1000 + (int)buttons.m_records.size(), "書類", name);
+             return 0;
+         },
+         0},
         {"HONTEN.LST", false,
          [](CVeltoApp&) {
              CHontenDatabase& honten = Masters().honten;
@@ -141,6 +157,25 @@ const std::vector<FolderListHeldRow>& HeldFolderListRows() {
              return c->id;
          },
          CCourtDatabase::kFirstOfficeCourtId},
+        {"COURTSUB.LST", false,
+         [](CVeltoApp&) {
+             CCourtDatabase& courts = Masters().courts;
+             if (courts.Subs().IsEmpty()) courts.LoadCourtSubs();
+             std::vector<CString> out;
+             for (INT_PTR i = 0; i < courts.Subs().GetSize(); ++i) out.push_back(courts.Subs()[i]->name);
+             return out;
+         },
+         [](CVeltoApp&, const CString& name) {
+             CCourtDatabase& courts = Masters().courts;
+             auto* sub = new CCourtSub;
+             sub->courtId = 1;
+             sub->name = name;
+             courts.Subs().Add(sub);
+             courts.subsPending = 1;
+             AppServices().dirtyMask |= 0x20;
+             return 0;
+         },
+         0},
         {"COMAKER.LST", true,
          [](CVeltoApp&) {
              CComakerDatabase& comakers = Masters().comakers;
