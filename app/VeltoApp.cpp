@@ -26,6 +26,9 @@
 #include "model/Env.h"
 #include "gui/Frame.h"
 #include "gui/MessageBox.h"
+#include "masters/CourtDatabase.h"
+#include "masters/HontenDatabase.h"
+#include "masters/Masters.h"
 
 namespace {
 const char kMutexName[] = "Veltora Ver 4.0";
@@ -304,6 +307,11 @@ void CVeltoApp::SaveDirtyLists() {
     m_givenUp |= SaveDirtyListFiles(m_released | m_givenUp);
 }
 
+void CVeltoApp::LetGoOfFolderLists(DWORD bits) {
+    ListFileMarks().dirtyMask &= ~bits;
+    m_givenUp &= ~bits;
+}
+
 void CVeltoApp::SaveProfileUsers() {
     // The creditor lists are let go at the end; one whose changes could not be written is kept, so
     // the exit's second pass can still write it.
@@ -336,8 +344,10 @@ int CVeltoApp::ExitInstance() {
     // lost, and go with this run. A run started again never writes them into USER.LST.
     Masters().credits.ClearCredits();
     Masters().credits.ClearUserCredits();
+    // So do the shared lists and tables, with what a write given up left here: a run started again
+    // reads the files of its own folders.
     ForgetSharedLists();
-    ListFileMarks().dirtyMask &= ~DWORD(0x2 | 0x200);
+    ListFileMarks().dirtyMask &= ~DWORD(0x2 | 0x200 | CHontenDatabase::kDirtyUserHonten | CCourtDatabase::kDirtyCourt);
     m_mutex.Release();
     SetAppServices(nullptr);
     return CWinApp::ExitInstance();

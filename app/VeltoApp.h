@@ -59,6 +59,9 @@ public:
 
     // Writes every list whose dirty bit is set (the lists of later subsystems join here).
     void SaveDirtyLists();
+    // Lists of a folder the options left (dirty-mask bits): their unsaved changes and a write the
+    // clerk gave up went with that folder; the new folder's lists start clean.
+    void LetGoOfFolderLists(DWORD bits);
     void RemoveStaleTemporaryFiles();
     // Writes the user-slot names (only when read in this run) and BILL (only when read at start).
     void SaveProfileUsers();

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +18,19 @@
 #include "testing/UiInput.h"
 
 namespace {
+
+// Where the export goes: XML_OUT_BENCH_KEEP names a file that is kept after the run (to compare
+// the export of two builds with cmp); else a temporary file, removed after.
+std::string XmlOutBenchFile() {
+    const char* keep = std::getenv("XML_OUT_BENCH_KEEP");
+    if (keep && *keep) return keep;
+    return (std::filesystem::temp_directory_path() / "velto-xml-out-bench.xml").string();
+}
+
+void XmlOutBenchDone(const std::string& out) {
+    const char* keep = std::getenv("XML_OUT_BENCH_KEEP");
+    if (!keep || !*keep) std::filesystem::remove(out);
+}
 
 // The list of the office as the program holds it at start: every case by its head.
 struct CHeadList {
@@ -55,7 +69,7 @@ BENCHMARK(BM_ReadEveryCase)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_XmlExportWithProgress(benchmark::State& state) {
     CBenchMessageBoxes::Install();
     const std::string dir = DataFolder((int)state.range(0));
-    const std::string out = (std::filesystem::temp_directory_path() / "velto-xml-out-bench.xml").string();
+    const std::string out = XmlOutBenchFile();
     for (auto _ : state) {
         state.PauseTiming();
         CHeadList list(dir);
@@ -73,7 +87,7 @@ void BM_XmlExportWithProgress(benchmark::State& state) {
         state.counters["MB"] = (double)std::filesystem::file_size(out) / (1 << 20);
         state.ResumeTiming();
     }
-    std::filesystem::remove(out);
+    XmlOutBenchDone(out);
 }
 BENCHMARK(BM_XmlExportWithProgress)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -81,7 +95,7 @@ BENCHMARK(BM_XmlExportWithProgress)->Arg(10000)->Unit(benchmark::kMillisecond)->
 void BM_XmlExportWithoutProgress(benchmark::State& state) {
     CBenchMessageBoxes::Install();
     const std::string dir = DataFolder((int)state.range(0));
-    const std::string out = (std::filesystem::temp_directory_path() / "velto-xml-out-bench.xml").string();
+    const std::string out = XmlOutBenchFile();
     for (auto _ : state) {
         state.PauseTiming();
         CHeadList list(dir);
@@ -90,7 +104,7 @@ void BM_XmlExportWithoutProgress(benchmark::State& state) {
         if (!WriteXmlExportFile(FromNativePath(out), list.cases, w, nullptr, [](int) { return nullptr; }))
             state.SkipWithError("the export was not written");
     }
-    std::filesystem::remove(out);
+    XmlOutBenchDone(out);
 }
 BENCHMARK(BM_XmlExportWithoutProgress)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "common/EraDate.h"
 #include "core/Paths.h"
@@ -1115,13 +1116,18 @@ XmlExportResult WriteXmlExportFile(const CString& path, const CCustPtrArray& cas
         for (int i = 0; i < result.count; ++i) {
             CCust* c = cases.GetAt(i);
             if (c) {
-                if (c->IsHeaderOnly()) c->ReloadIfNewer(true);
+                // A case the list holds by its head is read whole for its turn and let go after it:
+                // the list keeps it as it was, and 10,000 cases are never held at once. One that
+                // cannot be read goes out as the list holds it.
+                std::unique_ptr<CCust> read;
+                if (c->IsHeaderOnly()) read = CCust::ReadWhole(c->filePath);
+                const CCust& cust = read ? *read : *c;
                 if (progress) {
                     CString text;
-                    text.Format("'%s'のデータを出力します", c->Name.GetString());
+                    text.Format("'%s'のデータを出力します", cust.Name.GetString());
                     progress->Debtor(text, i, result.count);
                 }
-                xml.WriteCustXml(*c, progress);
+                xml.WriteCustXml(cust, progress);
                 if (w.text.size() >= kXmlWriteChunk) {
                     if (int e = flush(fd)) return e;
                 }

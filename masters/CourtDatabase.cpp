@@ -84,7 +84,12 @@ BOOL CCourtDatabase::LoadCourtSubs() {
 }
 
 BOOL CCourtDatabase::SaveCourts() {
-    if (!m_courts.Save(CourtPath())) return FALSE;
+    if (!m_courts.Save(CourtPath())) {
+        // The dialogs save at once: a change another PC's lock refused waits for the next save, and
+        // no lookup reads the file again over it. A damaged file takes no change at all.
+        if (!m_courts.damaged) courtsPending = 1;
+        return FALSE;
+    }
     AppServices().dirtyMask &= ~kDirtyCourt;
     courtsPending = 0;
     ReportClashes(m_courts.clashes);

@@ -33,6 +33,8 @@ public:
     void Forget() {
         m_courts.Forget();
         m_subs.Forget();
+        courtsPending = 0;
+        subsPending = 0;
     }
     CCourt* FindCourt(int id);
     int FindCourtId(const char* name) const;

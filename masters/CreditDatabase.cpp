@@ -384,7 +384,7 @@ BOOL CCreditDatabase::WriteCreditList(int tries) {
     }
     Status("");
     TellRecordClashes(clashes);
-    for (const CString& m : movedCodes) AfxMessageBox(m, MB_ICONEXCLAMATION);
+    ShowClashTexts(movedCodes);
     if (r != SaveResult::ok) return FALSE;
     m_replaceCredits = false;
     m_creditFile.Keep(path, std::move(written));

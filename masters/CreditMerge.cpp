@@ -11,6 +11,7 @@
 #include "masters/CreditDatabase.h"
 #include "masters/ListFile.h"
 #include "model/AppServices.h"
+#include "model/ListMerge.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
 
@@ -303,35 +304,32 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePri
 }
 
 void CCreditDatabase::ReportMerge(const std::vector<CMovedCode>& moved, const std::vector<CFieldClash>& clashes) {
-    for (const CFieldClash& c : m_keptGaveWay) {
-        CString s;
-        s.Format("%sの%sはUSER.LSTで「%s」に変更されていました。前回このPCで入力した「%s」は保存し直していません。",
-                 c.creditor.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
-        AfxMessageBox(s, MB_ICONEXCLAMATION);
-    }
+    // A save over many creditors tells them in one box (ShowClashTexts), not one box each.
+    std::vector<CString> texts;
+    for (const CFieldClash& c : m_keptGaveWay)
+        texts.push_back(CString::Printf(
+            "%sの%sはUSER.LSTで「%s」に変更されていました。前回このPCで入力した「%s」は保存し直していません。",
+            c.creditor.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString()));
     m_keptGaveWay.clear();
-    for (const CFieldClash& c : clashes) {
-        CString s;
-        s.Format("%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%s」は保存していません。",
-                 c.creditor.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
-        AfxMessageBox(s, MB_ICONEXCLAMATION);
-    }
+    for (const CFieldClash& c : clashes)
+        texts.push_back(CString::Printf(
+            "%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%s」は保存していません。",
+            c.creditor.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString()));
     for (const CMovedCode& m : moved) {
-        CString s;
         if (m.joined)
-            s.Format("%sは他のPCでも登録されていたため、債権者コードを%dから%dに変更しました。", m.name.GetString(),
-                     m.from, m.to);
+            texts.push_back(CString::Printf("%sは他のPCでも登録されていたため、債権者コードを%dから%dに変更しました。",
+                                            m.name.GetString(), m.from, m.to));
         else
-            s.Format("債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。",
-                     m.from, m.name.GetString(), m.to);
-        AfxMessageBox(s, MB_ICONEXCLAMATION);
-        for (const auto& [label, kept, dropped] : m.gaveWay) {
-            s.Format("%sの%sは他のPCでも登録されていました。他のPCで入力した「%s」を保存し、このPCで入力した「%s」は保存していません。",
-                     m.name.GetString(), label.GetString(), kept.GetString(), dropped.GetString());
-            AfxMessageBox(s, MB_ICONEXCLAMATION);
-        }
-        MoveClaimCodes(m);
+            texts.push_back(CString::Printf(
+                "債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", m.from,
+                m.name.GetString(), m.to));
+        for (const auto& [label, kept, dropped] : m.gaveWay)
+            texts.push_back(CString::Printf(
+                "%sの%sは他のPCでも登録されていました。他のPCで入力した「%s」を保存し、このPCで入力した「%s」は保存していません。",
+                m.name.GetString(), label.GetString(), kept.GetString(), dropped.GetString()));
     }
+    ShowClashTexts(texts);
+    for (const CMovedCode& m : moved) MoveClaimCodes(m);
 }
 
 void CCreditDatabase::JoinFields(CCredit& twin, const CCredit& mine, CMovedCode& told) {
@@ -424,6 +422,7 @@ void CCreditDatabase::TellValuesThatGaveWay() {
     const __time64_t t = FileTime(path);
     const std::vector<CClashNote> notes = ReadClashNotes(bytes);
     m_notesFile.Keep(t, std::move(bytes));
+    std::vector<CString> told;
     for (const CClashNote& n : notes) {
         // Only a save that came after this PC's own can have dropped this PC's value.
         auto mine = std::find_if(m_typedHere.begin(), m_typedHere.end(), [&](const CTypedValue& v) {
@@ -431,11 +430,11 @@ void CCreditDatabase::TellValuesThatGaveWay() {
         });
         if (mine == m_typedHere.end()) continue;
         m_typedHere.erase(mine);
-        CString s;
-        s.Format("%sの%sは他のPCでも変更されていました。他のPCで入力した「%s」を保存し、このPCで入力した「%s」は保存していません。",
-                 n.creditor.GetString(), n.field.GetString(), n.kept.GetString(), n.dropped.GetString());
-        AfxMessageBox(s, MB_ICONEXCLAMATION);
+        told.push_back(CString::Printf(
+            "%sの%sは他のPCでも変更されていました。他のPCで入力した「%s」を保存し、このPCで入力した「%s」は保存していません。",
+            n.creditor.GetString(), n.field.GetString(), n.kept.GetString(), n.dropped.GetString()));
     }
+    ShowClashTexts(told);
 }
 
 // ---- a claim's creditor in the user list ----

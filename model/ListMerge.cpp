@@ -10,8 +10,6 @@
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 
-namespace {
-
 // A few clashes each get a box; more (a save over a whole list) go in one box, the first of them
 // named: the clerk is not kept clicking one box per record.
 void ShowClashTexts(const std::vector<CString>& texts) {
@@ -32,8 +30,6 @@ void ShowClashTexts(const std::vector<CString>& texts) {
     }
     AfxMessageBox(all, MB_ICONEXCLAMATION);
 }
-
-}  // namespace
 
 void TellRecordClashes(const std::vector<CRecordClash>& clashes) {
     std::vector<CString> texts;

@@ -29,6 +29,9 @@ struct CRecordClash {
 
 // Tells the clerk of each clash of this PC's save.
 void TellRecordClashes(const std::vector<CRecordClash>& clashes);
+// Tells what a merge met: each in its own box where there are a few, else the first ten in one box
+// with the count of the rest.
+void ShowClashTexts(const std::vector<CString>& texts);
 
 // How the records of one list are known and shown.
 template <class T>

@@ -7,6 +7,9 @@
 #include "common/TypedNumber.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "gui/MessageBox.h"
+#include "masters/CourtDatabase.h"
+#include "masters/CreditDatabase.h"
+#include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
 #include "model/Env.h"
 #include "workflows/rehabilitation/LifeCost.h"
@@ -197,6 +200,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.credits.ClearUserCredits();
         m.credits.Index().entries.DeleteAll();
         m.honten.ForgetUser();
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CHontenDatabase::kDirtyUserHonten);
         m.credits.LoadUserCredits();
         if (m.credits.CheckIndexFile()) m.credits.LoadIndex();
         m.honten.LoadUserHonten();
@@ -224,6 +228,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         LifeCost().Clear();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt);
         if (courtsLoaded) {
             m.courts.LoadCourts();
             m.courts.LoadCourtSubs();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -15,12 +16,20 @@
 #include "app/options/Permission.h"
 #include "app/profile/Profiles.h"
 #include "app/profile/UserInfo.h"
+#include "core/File.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "masters/CourtDatabase.h"
+#include "masters/CreditDatabase.h"
+#include "masters/HontenDatabase.h"
+#include "masters/ListFile.h"
 #include "masters/Masters.h"
+#include "model/Credit.h"
+#include "model/MasterRecords.h"
 #include "model/AdminPassword.h"
 #include "model/Env.h"
 #include "testing/DialogWalk.h"
+#include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
@@ -707,6 +716,155 @@ TEST_F(OptionsDialog, OtherFolderChangeWritesIntoTheOldFolderAndReadsTheProfileF
     EXPECT_EQ(UserEnv().env.Name, CString("別の人"));
     EXPECT_EQ(AppFolders().otherFolder, other2);
     EXPECT_EQ(StoredText("OTHER"), other2);
+}
+
+namespace {
+
+// A field of record 4097 of the list file at path, read as another PC would.
+template <class T>
+CString FieldOfRecord4097(const CString& path, int maxCount, int T::*id, CString T::*field) {
+    masters::CListFile<T> file;
+    EXPECT_TRUE(file.Load(path, maxCount));
+    for (INT_PTR i = 0; i < file.list.GetSize(); ++i)
+        if (file.list[i]->*id == 4097) return file.list[i]->*field;
+    return CString("(none)");
+}
+
+}  // namespace
+
+// A shared list of the folder the clerk leaves holds a change another PC's lock refused, and the
+// clerk gives its write up when the options change the folder: the change goes with the old folder.
+// The new folder's list is its own: a change of it that a lock refuses too is written at the close
+// as any other, and nothing of the old folder's change reaches its file.
+TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnWrites) {
+    struct Row {
+        const char* file;
+        int folderBox;  // the folder's box on the folders page
+        bool inData;
+        std::function<void()> forget;
+        // Adds the one record (id 4097, name) and saves it into the folder in use.
+        std::function<void()> addAndSave;
+        // Sets the record's address as a clerk's edit does (the list then waits for its write).
+        std::function<void(const char*)> edit;
+        // The address of record 4097 in the list file at path, read as another PC would.
+        std::function<CString(const CString& path)> addressIn;
+    };
+    const Row rows[] = {
+        {"UHONTEN.LST", 1041, true, [] { Masters().honten.ForgetUser(); },
+         [] {
+             auto* h = new CHonten;
+             h->id = 4097;
+             h->name = "甲本店";
+             Masters().honten.User().Add(h);
+             EXPECT_TRUE(Masters().honten.SaveUserHonten());
+         },
+         [](const char* address) {
+             ASSERT_NE(Masters().honten.FindHonten(4097), nullptr);
+             Masters().honten.FindHonten(4097)->address = address;
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+         },
+         [](const CString& path) { return FieldOfRecord4097(path, CHontenDatabase::kMaxHonten, &CHonten::id, &CHonten::address); }},
+        {"USER.LST", 1041, true, [] { Masters().credits.ClearUserCredits(); },
+         [] {
+             CCreditDatabase& db = Masters().credits;
+             db.LoadUserCredits();
+             auto* c = new CCredit;
+             c->code = 4097;
+             c->shortName = "甲信販";
+             c->address1 = "東京都";
+             db.UserCredits().Add(c);
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+             EXPECT_TRUE(db.SaveUserCredits());
+         },
+         [](const char* address) {
+             CCreditDatabase& db = Masters().credits;
+             if (db.UserCredits().IsEmpty()) db.LoadUserCredits();
+             CCredit* found = nullptr;
+             for (INT_PTR i = 0; i < db.UserCredits().GetSize(); ++i)
+                 if (db.UserCredits()[i]->code == 4097) found = db.UserCredits()[i];
+             ASSERT_NE(found, nullptr);
+             found->address2 = address;
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+             db.SaveUserCredits();  // the creditor pages write at once
+         },
+         [](const CString& path) { return FieldOfRecord4097(path, CCreditDatabase::kMaxCredits, &CCredit::code, &CCredit::address2); }},
+        {"CREDIT.LST", 1047, false, [] { Masters().credits.ClearCredits(); },
+         [] {
+             CCreditDatabase& db = Masters().credits;
+             db.LoadAllCredits();
+             auto* c = new CCredit;
+             c->code = 4097;
+             c->shortName = c->officialName = "甲信販";
+             c->address1 = "東京都";
+             db.Credits().Add(c);
+             EXPECT_TRUE(db.WriteCreditList());  // the maker's list as installed
+             db.LoadAllCredits();
+         },
+         [](const char* address) {
+             CCreditDatabase& db = Masters().credits;
+             if (db.Credits().IsEmpty()) db.LoadAllCredits();
+             CCredit* found = nullptr;
+             for (INT_PTR i = 0; i < db.Credits().GetSize(); ++i)
+                 if (db.Credits()[i]->code == 4097) found = db.Credits()[i];
+             ASSERT_NE(found, nullptr);
+             found->address2 = address;
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+             db.SaveCreditList();  // a pass over the maker's creditors writes at its end
+         },
+         [](const CString& path) { return FieldOfRecord4097(path, CCreditDatabase::kMaxCredits, &CCredit::code, &CCredit::address2); }},
+        {"COURT.LST", 1047, false, [] { Masters().courts.Forget(); },
+         [] {
+             auto* c = new CCourt;
+             c->id = 4097;
+             c->name = "甲裁判所";
+             Masters().courts.Courts().Add(c);
+             EXPECT_TRUE(Masters().courts.SaveCourts());
+         },
+         [](const char* address) {
+             ASSERT_NE(Masters().courts.FindCourt(4097), nullptr);
+             Masters().courts.FindCourt(4097)->address = address;
+             AppServices().dirtyMask |= CCourtDatabase::kDirtyCourt;
+             Masters().courts.SaveCourts();  // the court dialogs write at once
+         },
+         [](const CString& path) { return FieldOfRecord4097(path, CCourtDatabase::kMaxCourts, &CCourt::id, &CCourt::address); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        Reset();
+        row.forget();
+        const std::string newFolder = dir / (std::string("new-") + row.file);
+        std::system(("mkdir -p '" + newFolder + "'").c_str());
+        const CString oldPath = masters::JoinFolder(row.inData ? AppFolders().dataFolder : AppFolders().otherFolder, row.file);
+        const CString newPath = FromNativePath(newFolder) + "/" + row.file;
+        row.addAndSave();
+        ASSERT_TRUE(std::filesystem::copy_file(ToNativePath(oldPath), ToNativePath(newPath)));  // the new folder's own
+        row.forget();
+        CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+        const CString retry = CString(row.file) + "を保存できませんでした。もう一度保存しますか？";
+        boxes.OnEachMessageBox([&](const CString& text) {
+            if (text == retry) boxes.AnswerMessageBox(IDCANCEL);
+        });
+        {
+            CFile held;  // another PC's long save
+            ASSERT_TRUE(held.Open(oldPath, CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            row.edit("旧フォルダの住所");
+            Run([&](COptionDlg& dlg) { Open(dlg, kDir).SetText(row.folderBox, FromNativePath(newFolder)); });
+        }
+        int asked = 0;
+        for (const auto& b : boxes.MessageBoxes()) asked += b.text == retry ? 1 : 0;
+        EXPECT_EQ(asked, 1);
+        {
+            CFile held;
+            ASSERT_TRUE(held.Open(newPath, CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            row.edit("新フォルダの住所");
+        }
+        app.SaveDirtyLists();  // the close
+        EXPECT_EQ(row.addressIn(newPath), CString("新フォルダの住所"));
+        EXPECT_EQ(row.addressIn(oldPath), CString(""));
+        boxes.OnEachMessageBox(nullptr);
+        row.forget();
+        app.m_services.dirtyMask = 0;
+    }
 }
 
 TEST_F(OptionsDialog, Screenshot) {

@@ -62,9 +62,11 @@
 #include "gui/WinApp.h"
 #include "model/Cust.h"
 #include "model/Env.h"
+#include "model/MasterRecords.h"
 #include "model/EveryDebtor.h"
 #include "model/Saikens.h"
 #include "model/StockItem.h"
+#include "masters/CourtDatabase.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/ListFile.h"
@@ -75,6 +77,7 @@
 #include "schedule/dialogs/ScheduleFrame.h"
 #include "schedule/dialogs/ToDoDialogs.h"
 #include "schedule/dialogs/ToDoListView.h"
+#include "testing/MessageBoxDriver.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 
@@ -1061,6 +1064,103 @@ TEST_F(Shell, ACreditorThatCannotBeKeptIsNamedAsLostAtTheExit) {
     std::vector<CString> names;
     for (INT_PTR i = 0; i < onDisk.UserCredits().GetSize(); ++i) names.push_back(onDisk.UserCredits()[i]->shortName);
     EXPECT_EQ(std::count(names.begin(), names.end(), CString("丙")), 0);
+}
+
+// A head office or court added while another PC held its list, whose write the clerk gave up at the
+// exit, went with that run: a program started again in the same process neither shows it nor writes
+// it with a record of its own.
+TEST_F(Shell, AListChangeGivenUpAtTheExitGoesWithThatRun) {
+    struct Row {
+        const char* file;
+        bool inData;
+        // Adds a record named name as the list's dialogs do (they save at once where the list does);
+        // with save, its write must go through.
+        std::function<void(const char* name, bool save)> add;
+        std::function<void()> forget;
+        // The names the list shows in the program now.
+        std::function<std::vector<std::string>()> shown;
+    };
+    const Row rows[] = {
+        {"UHONTEN.LST", true,
+         [](const char* name, bool save) {
+             CHontenDatabase& db = Masters().honten;
+             db.EnsureLoaded();
+             auto* h = new CHonten;
+             h->id = db.NewUserId();
+             h->name = name;
+             db.User().Add(h);
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+             if (save) {
+                 EXPECT_TRUE(db.SaveUserHonten());
+             }
+         },
+         [] { Masters().honten.ForgetUser(); },
+         [] {
+             Masters().honten.FindHonten(0);
+             std::vector<std::string> out;
+             for (INT_PTR i = 0; i < Masters().honten.User().GetSize(); ++i) out.push_back(Masters().honten.User()[i]->name.str());
+             return out;
+         }},
+        {"COURT.LST", false,
+         [](const char* name, bool save) {
+             CCourtDatabase& db = Masters().courts;
+             db.FindCourt(0);
+             auto* c = new CCourt;
+             c->id = db.NewCourtId();
+             c->name = name;
+             db.Courts().Add(c);
+             AppServices().dirtyMask |= CCourtDatabase::kDirtyCourt;
+             const BOOL saved = db.SaveCourts();
+             if (save) {
+                 EXPECT_TRUE(saved);
+             }
+         },
+         [] { Masters().courts.Forget(); },
+         [] {
+             Masters().courts.FindCourt(0);
+             std::vector<std::string> out;
+             for (INT_PTR i = 0; i < Masters().courts.Courts().GetSize(); ++i) out.push_back(Masters().courts.Courts()[i]->name.str());
+             return out;
+         }},
+    };
+    CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string path = (row.inData ? m_data : m_root + "/prog") + "/" + row.file;
+        std::filesystem::remove(path);
+        row.forget();
+        boxes.Reset();
+        Start();
+        row.add("甲", true);
+        const CString retry = CString(row.file) + "を保存できませんでした。もう一度保存しますか？";
+        boxes.OnEachMessageBox([&](const CString& text) {
+            if (text == retry) boxes.AnswerMessageBox(IDCANCEL);
+        });
+        {
+            CFile held;  // another PC's long save
+            ASSERT_TRUE(held.Open(path.c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            row.add("乙", false);
+            Quit();
+        }
+        int asked = 0;
+        for (const auto& b : boxes.MessageBoxes()) asked += b.text == retry ? 1 : 0;
+        EXPECT_EQ(asked, 1);
+        boxes.OnEachMessageBox(nullptr);
+
+        Start();
+        EXPECT_EQ(row.shown(), (std::vector<std::string>{"甲"}));
+        row.add("丙", true);
+        Quit();
+        row.forget();
+        SetAppServices(nullptr);
+        CAppServices readerServices;
+        readerServices.dataFolder = m_data.c_str();
+        readerServices.otherFolder = (m_root + "/prog").c_str();
+        SetAppServices(&readerServices);
+        EXPECT_EQ(row.shown(), (std::vector<std::string>{"甲", "丙"}));
+        row.forget();
+        SetAppServices(nullptr);
+    }
 }
 
 TEST_F(Shell, LeavingTheLiquidationOrIncomeTabUpdatesTheMinimum) {

@@ -412,6 +412,47 @@ TEST(DebtorXml, AnExportEndedPartWayLeavesTheEarlierFile) {
     }
 }
 
+// A case the list holds by its head is read from its file for the export and let go after it: the
+// list keeps it by its head. A case held whole goes out as held, and stays as it is.
+TEST(DebtorXml, TheExportReadsACaseListedByItsHeadWithoutKeepingIt) {
+    TempFolder dir;
+    const std::string file = dir / "1.CUS";
+    CCust saved;
+    FillDebtorXmlCase(saved);
+    custtest::WriteAll(file.c_str(), custtest::Store(saved));
+    std::unique_ptr<CCust> whole = CCust::ReadWhole(file.c_str());
+    ASSERT_TRUE(whole);
+    ASSERT_GT(whole->CreditList.GetSize(), 0);
+    for (bool upload : {false, true}) {
+        const auto exportOf = [&](CCust& c, const char* name) {
+            CCustPtrArray one;
+            one.Add(&c);
+            XmlWriter w(upload);
+            EXPECT_TRUE(WriteXmlExportFile((dir / name).c_str(), one, w, nullptr, DebtorXmlTestCourt)) << name;
+            return DebtorXmlReadFile(dir / name);
+        };
+        CCust head;
+        ASSERT_TRUE(head.LoadHeader(file.c_str()));
+        EXPECT_EQ(exportOf(head, "head.xml"), exportOf(*whole, "whole.xml")) << upload;
+        EXPECT_TRUE(head.IsHeaderOnly()) << upload;
+        EXPECT_EQ(head.CreditList.GetSize(), 0) << upload;
+
+        // Held whole with a change not written: what is held goes out, not the file.
+        CCust held;
+        ASSERT_TRUE(held.LoadHeader(file.c_str()));
+        ASSERT_EQ(held.ReloadIfNewer(true), 1);
+        held.Name = "未保存";
+        const INT_PTR claims = held.CreditList.GetSize();
+        const std::string text = exportOf(held, "held.xml");
+        EXPECT_NE(text.find(upload ? DebtorXmlU8(u8"<Name>未保存</Name>") : "<Name>" + std::string(held.Name.GetString()) + "</Name>"),
+                  std::string::npos)
+            << upload;
+        EXPECT_FALSE(held.IsHeaderOnly()) << upload;
+        EXPECT_EQ(held.Name, "未保存") << upload;
+        EXPECT_EQ(held.CreditList.GetSize(), claims) << upload;
+    }
+}
+
 TEST(DebtorXml, ATypedExportNameResolvesInTheCsvFolder) {
     struct Case { const char* typed; const char* csv; const char* path; } cases[] = {
         {"all.xml", "C:\\csv", "C:\\csv\\all.xml"},

@@ -134,6 +134,19 @@ TEST_F(Courts, EveryWriterOfTheCourtsMeetsTheOtherPcsChange) {
              }
              ASSERT_TRUE(pc.SaveCourts());
          }},
+        {"changes 東京's phone, its own save meets the file held, then a lookup",
+         [](CCourtDatabase& pc) {
+             // The court dialogs save at once; a save another PC's lock refuses keeps the change for
+             // the next save, and a lookup never reads the file again over it.
+             CourtNamed(pc, "東京地方裁判所")->phone = "03-9";
+             {
+                 CFile held;
+                 ASSERT_TRUE(held.Open(pc.CourtPath(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+                 EXPECT_FALSE(pc.SaveCourts());
+             }
+             pc.FindCourt(1);
+             ASSERT_TRUE(pc.SaveCourts());
+         }},
     };
     const std::vector<CourtStep> others = {
         {"nothing", [](CCourtDatabase&) {}},

@@ -357,33 +357,83 @@ TEST_F(SharedCreditList, AnImportReadOverBeforeItWasSavedReplacesNothingLater) {
     EXPECT_EQ(InFile(), (std::map<int, std::string>{{1, "A社 03-1  1"}, {2, "B社  FAX 2"}, {3, "C社   65535"}}));
 }
 
-// Both PCs give 40 creditors each its own phone: the clerk is told of the clash in one box, not
-// one box per creditor, on this PC at its save and on the other at its next read.
+// One save that meets the other PC's changes on many creditors tells the clerk in one box, not one box
+// per creditor: the maker's list and the office's, each PC giving 40 creditors its own phone or
+// registering 40 creditors under the codes the other PC gives meanwhile. Where the other PC's value
+// gave way, that PC is told in one box too, at its next read.
 TEST_F(SharedCreditList, ManyClashesAreToldInOneBox) {
-    std::vector<CreditRow> rows;
-    for (int code = 1; code <= 40; ++code)
-        rows.push_back(MakerCreditRow(code, ("社" + std::to_string(code)).c_str(), 0));
-    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(rows)));
-    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
-    SetFileTime(Other("CREDIT.LST"), 1700000000);
-    CCreditDatabase thisPc, otherPc;
-    ASSERT_TRUE(thisPc.LoadAllCredits());
-    ASSERT_TRUE(otherPc.LoadAllCredits());
-    for (INT_PTR i = 0; i < otherPc.Credits().GetSize(); ++i) otherPc.Credits()[i]->phone = "06-1";
-    ASSERT_TRUE(otherPc.WriteCreditList());
-    SetFileTime(Other("CREDIT.LST"), 1700000010);
-    for (INT_PTR i = 0; i < thisPc.Credits().GetSize(); ++i) thisPc.Credits()[i]->phone = "03-1";
-    CMessageBoxDriver::Instance().Reset();
-    ASSERT_TRUE(thisPc.WriteCreditList());
-    ASSERT_EQ(TheirBoxes().size(), 1u);
-    EXPECT_EQ(TheirBoxes()[0].Find("社1 本店の電話番号は他のPCでも変更されていました。"), 0);
-    EXPECT_GE(TheirBoxes()[0].Find("ほか30件"), 0);
-    EXPECT_EQ(InFile().at(40), "社40 03-1  0");
+    enum Change { phones, registers };
+    struct Row {
+        bool userList;  // USER.LST, else CREDIT.LST
+        Change change;
+        const char* firstTold;  // how this PC's box begins
+    };
+    const Row rows[] = {
+        {false, phones, "社1 本店の電話番号は他のPCでも変更されていました。"},
+        {false, registers, "債権者コード41は他のPCで別の債権者に使われていたため、"},
+        {true, phones, "社1 本店の電話番号は他のPCでも変更されていました。"},
+        {true, registers, "債権者コード41は他のPCで別の債権者に使われていたため、"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.userList ? "USER.LST" : "CREDIT.LST") + (row.change == phones ? " phones" : " registers"));
+        std::vector<CreditRow> list;
+        for (int code = 1; code <= 40; ++code)
+            list.push_back(MakerCreditRow(code, ("社" + std::to_string(code)).c_str(), 0));
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(row.userList ? std::vector<CreditRow>() : list)));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes(row.userList ? list : std::vector<CreditRow>())));
+        for (const char* clash : {"CREDIT.LST.CLASH", "USER.LST.CLASH"}) {
+            std::remove(Other(clash).c_str());
+            std::remove(Data(clash).c_str());
+        }
+        SetFileTime(Other("CREDIT.LST"), 1700000000);
+        SetFileTime(Data("USER.LST"), 1700000000);
+        CCreditDatabase thisPc, otherPc;
+        auto read = [&](CCreditDatabase& pc) { return row.userList ? pc.LoadUserCredits() : pc.LoadAllCredits(); };
+        auto change = [&](CCreditDatabase& pc, const char* value) {
+            CRecList<CCredit>& held = row.userList ? pc.UserCredits() : pc.Credits();
+            if (row.change == phones) {
+                for (INT_PTR i = 0; i < held.GetSize(); ++i) held[i]->phone = value;
+                return;
+            }
+            for (int i = 0; i < 40; ++i) {
+                auto* c = new CCredit;
+                c->code = row.userList ? pc.NewCreditId() : 41 + i;
+                c->officialName = c->shortName = CString(value) + std::to_string(i).c_str();
+                c->branchName = "本店";
+                c->address1 = "東京都";
+                held.Add(c);
+            }
+        };
+        auto save = [&](CCreditDatabase& pc) {
+            AppServices().dirtyMask |= row.userList ? CCreditDatabase::kDirtyUser : CCreditDatabase::kDirtyCredit;
+            return row.userList ? pc.SaveUserCredits() : pc.WriteCreditList();
+        };
+        CMessageBoxDriver::Instance().Reset();
+        ASSERT_TRUE(read(thisPc));
+        ASSERT_TRUE(read(otherPc));
+        // Both change the list before either saves: each gives the same codes.
+        change(otherPc, row.change == phones ? "06-1" : "他社");
+        change(thisPc, row.change == phones ? "03-1" : "自社");
+        ASSERT_TRUE(save(otherPc));
+        SetFileTime(row.userList ? Data("USER.LST") : Other("CREDIT.LST"), 1700000010);
+        CMessageBoxDriver::Instance().Reset();
+        ASSERT_TRUE(save(thisPc));
+        EXPECT_EQ(TheirBoxes().size(), 1u);
+        if (!TheirBoxes().empty()) {
+            EXPECT_EQ(TheirBoxes()[0].Find(row.firstTold), 0) << TheirBoxes()[0];
+            EXPECT_GE(TheirBoxes()[0].Find("ほか30件"), 0);
+        }
+        if (!row.userList && row.change == phones) {
+            EXPECT_EQ(InFile().at(40), "社40 03-1  0");
+        }
 
-    CMessageBoxDriver::Instance().Reset();
-    otherPc.LoadAllCredits();
-    ASSERT_EQ(TheirBoxes().size(), 1u);
-    EXPECT_GE(TheirBoxes()[0].Find("ほか30件"), 0);
+        CMessageBoxDriver::Instance().Reset();
+        read(otherPc);
+        EXPECT_EQ(TheirBoxes().size(), row.change == phones ? 1u : 0u);
+        if (row.change == phones && !TheirBoxes().empty()) {
+            EXPECT_GE(TheirBoxes()[0].Find("ほか30件"), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -451,7 +451,9 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
         orphans = d.plans[i] && d.plans[i]->claimId != 0 && !cust.FindSaikensById(d.plans[i]->claimId);
     for (INT_PTR i = 0; i < d.plans.GetSize() && !orphans; ++i)
         if (d.plans[i] && d.plans[i]->claimId != 0) NameInstalmentLinesOf(cust, d.plans[i]->claimId);
-    if (const CSaikens* to = cust.FindSaikensById(newId); to && !orphans)
+    // The plan's own lines are told by a payee's name, which no deleted creditor's plan claims: they
+    // follow the plan also while such a plan is left.
+    if (const CSaikens* to = cust.FindSaikensById(newId))
         for (const CBill* l : own) const_cast<CBill*>(l)->Name = to->credit.shortName;
     cust.SetModified();
     return merged;

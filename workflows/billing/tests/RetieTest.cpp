@@ -22,6 +22,7 @@ public:
     using MoneyChecked::PayMonth;
     using MoneyChecked::PlanOf;
     using RemittanceMoney::Account;
+    using RemittanceMoney::today;
     CSaikens* NewClaim(int id, const char* name, int fee) {
         CSaikens* c = Claim(id, name, fee);
         Account(c, "7777777");
@@ -220,6 +221,132 @@ const CRetieCase kRetieCases[] = {
          t.Tie(1, 9, "甲社", 440);
          t.NewClaim(10, "戊社", 0);
          t.Tie(3, 10, "丁社", 0);
+     }},
+    // Tied again, beside a deleted creditor's plan, with receipts taken back.
+    {"甲社 tied to 丙社 without a fee beside a deleted creditor's plan", [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 0, 30000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(3, 0);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+         t.NewClaim(10, "戊社", 0);
+         t.Tie(3, 10, "丁社", 0);
+     }},
+    {"甲社 tied to 丙社 without a fee, then to 丁社 of its fee", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+         t.NewClaim(10, "丁社", 440);
+         t.Tie(9, 10, "丙社", 440);
+     }},
+    {"甲社 tied to 丙社 without a fee, then back to 甲社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+         t.Tie(9, 1, "丙社", 440);
+     }},
+    {"甲社 tied to 丙社 without a fee, 丙社 deleted and tied to 丁社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+         t.DeleteKeepingSettlement(9, 10);
+         t.NewClaim(10, "丁社", 0);
+         t.Tie(9, 10, "丙社", 440);
+     }},
+    {"甲社 tied to a second contract of 乙社 without a fee", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.NewClaim(9, "乙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"November's receipt taken back, then 甲社 tied to 丙社 without a fee", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         ASSERT_TRUE(CancelReceipt(t.cust, 1));
+         t.Check("taken back");
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"甲社 tied to 丙社 without a fee, then November's receipt taken back", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+         ASSERT_TRUE(CancelReceipt(t.cust, 1));
+         t.Check("taken back");
+     }},
+    {"October's remittance taken back, then 甲社 tied to 丙社 without a fee", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         ASSERT_TRUE(FlipRemittance(t.cust, 1, 2023, 10, t.today));
+         t.Check("unsent");
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    // As the settlement page reaches it: the plan's creditor deleted first.
+    {"甲社 deleted, tied to 丙社, 丙社 deleted and tied to 丁社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+         t.DeleteKeepingSettlement(9, 10);
+         t.NewClaim(10, "丁社", 440);
+         t.Tie(9, 10, "丙社", 0);
+     }},
+    {"甲社 deleted and entered again, tied to the new 甲社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "甲社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"甲社 deleted and entered again without a fee, tied to the new 甲社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "甲社", 0);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"two contracts of 甲社 at two amounts, the first deleted and tied to a new 甲社", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 15000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "甲社", 0);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"November's receipt taken back, then 甲社 deleted and tied to 丙社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         ASSERT_TRUE(CancelReceipt(t.cust, 1));
+         t.Check("taken back");
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"October's remittance taken back, then 甲社 deleted and tied to 丙社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         ASSERT_TRUE(FlipRemittance(t.cust, 1, 2023, 10, t.today));
+         t.Check("unsent");
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"甲社 deleted, tied to 乙社, whose October went out too", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, t.today));
+         t.Check("乙社 sent");
+         t.DeleteKeepingSettlement(1, 2);
+         t.Tie(1, 2, "甲社", 440);
+     }, true},
+    {"甲社 deleted, tied to 乙社, which has its own plan, then December paid and built", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 2);
+         t.Tie(1, 2, "甲社", 440);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+     }, true},
+    {"甲社 deleted and tied to 丙社, then December paid and built", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+         t.PayMonth(2024, 1);
+         t.Check("January paid");
      }},
 };
 

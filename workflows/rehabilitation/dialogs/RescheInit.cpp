@@ -92,6 +92,7 @@ BOOL CRescheInit::OnInitDialog() {
         m_cust.SetModified();
     }
     ShowRatio(r.HensaiRate);
+    m_ratioHeld = m_ratioShown;
     SetDlgItemText(IDC_AMOUNT, FormatAmountInt(r.RealPay));
     ShowCourt();
     return TRUE;
@@ -174,6 +175,8 @@ void CRescheInit::OnOK() {
     // Every figure is read before any is kept: one the plan cannot hold is refused in its box. None
     // holds a sign: a total or a ratio below zero would lower what the creditors are paid. Neither is
     // left empty: a ratio of 0 kept is worked out again, over the total, when the dialog next opens.
+    // Enter in the ratio box leaves it only now: the total is the one that ratio gives, as on leaving it.
+    OnRatioLeave();
     int minimum = 0, amount = 0;
     double ratio = 0;
     const CString ratioText = FieldText(this, IDC_RATIO);
@@ -201,6 +204,8 @@ void CRescheInit::OnOK() {
     CResche& r = m_cust.Reschedule;
     r.RescheType = IsDlgButtonChecked(IDC_SMALL) ? 1 : 0;
     r.PayLimit = minimum;
+    // The ratio held, shown with fewer decimals and left as shown, stays as it was.
+    if (ratioText == m_ratioHeld) ratio = r.HensaiRate;
     if (ratio != r.HensaiRate) r.flags |= CResche::kRateChanged;
     r.HensaiRate = ratio;
     r.RealPay = amount;

@@ -50,4 +50,5 @@ private:
 
     CCust& m_cust;
     CString m_ratioShown;
+    CString m_ratioHeld;  // the plan's ratio as the box showed it on opening
 };

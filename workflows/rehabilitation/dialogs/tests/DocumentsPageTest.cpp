@@ -6,6 +6,7 @@
 
 #include "common/Amount.h"
 #include "testing/MessageBoxDriver.h"
+#include "testing/UiInput.h"
 
 #include "masters/Masters.h"
 #include "model/AppServices.h"
@@ -368,6 +369,55 @@ TEST_F(DocumentsPage, SettingsLeaveTheTotalWhereTheRatioIsPassedUnchanged) {
         CRescheInit dlg(cust);
         EXPECT_EQ(dlg.DoModal(), c.stored ? IDOK : IDCANCEL);
         EXPECT_EQ(r.RealPay, 1000000);
+    }
+}
+
+// The settings left by the keyboard keep what the boxes show: Enter in the ratio box stores the total
+// that ratio gives (as leaving the box would have shown it), Esc stores nothing, and OK with nothing
+// typed keeps the plan as it was to the last figure and flag, also a ratio held with more decimals
+// than the box shows.
+TEST_F(DocumentsPage, SettingsLeftByTheKeyboardKeepWhatTheBoxesShow) {
+    const struct {
+        const char* situation;
+        double heldRatio;
+        int heldTotal;
+        int box;             // typed into, and the key pressed there; 0: nothing typed, Enter on OK
+        const char* typed;
+        UINT key;
+        double ratio;        // stored
+        int total;           // stored
+        bool rateChanged;
+    } cases[] = {
+        {"比率を入力してEnter", 25, 1250000, CRescheInit::IDC_RATIO, "30", VK_RETURN, 30, 1500000, true},
+        {"比率を入力してEsc", 25, 1250000, CRescheInit::IDC_RATIO, "30", VK_ESCAPE, 25, 1250000, false},
+        {"弁済額を入力してEnter", 25, 1250000, CRescheInit::IDC_AMOUNT, "1,300,000", VK_RETURN, 25, 1300000, false},
+        {"何も入力せずにEnter", 25, 1250000, CRescheInit::IDC_RATIO, nullptr, VK_RETURN, 25, 1250000, false},
+        {"桁の多い比率のまま", 25.123456, 1256173, 0, nullptr, 0, 25.123456, 1256173, false},
+        {"桁の多い比率のままEnter", 25.123456, 1256173, CRescheInit::IDC_RATIO, nullptr, VK_RETURN, 25.123456, 1256173, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        CResche& r = OneClaimOfFiveMillion(1, 4000000);
+        r.PayLimit = 1000000;
+        r.HensaiRate = c.heldRatio;
+        r.RealPay = c.heldTotal;
+        r.flags = 0;
+        Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+            if (c.typed) d.SetText(c.box, c.typed);
+            if (c.key) {
+                UiInput::Key(d.Item(c.box), c.key);
+            } else {
+                d.Click(IDOK);
+            }
+            EXPECT_TRUE(d.Dialog().IsEnded());
+            if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);
+        });
+        CRescheInit dlg(cust);
+        EXPECT_EQ(dlg.DoModal(), c.key == VK_ESCAPE ? IDCANCEL : IDOK);
+        EXPECT_DOUBLE_EQ(r.HensaiRate, c.ratio);
+        EXPECT_EQ(r.RealPay, c.total);
+        EXPECT_EQ(r.PayLimit, 1000000);
+        EXPECT_EQ((r.flags & CResche::kRateChanged) != 0, c.rateChanged);
     }
 }
 
