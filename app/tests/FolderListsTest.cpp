@@ -41,8 +41,9 @@
 
 namespace {
 
-// One list of the OTHER folder: what the program holds of it at its next use, and a record the clerk
-// adds (written as the program writes it: at the folder change, or at once).
+// One list or table of the DATA or OTHER folder: what the program holds of it at its next use, and a
+// record the clerk adds (written as the program writes it: at the folder change, or at once; for a
+// list the program only reads, the office's own file).
 struct FolderListHeldRow {
     const char* file;
     bool inData;  // DATA folder, else OTHER
