@@ -104,7 +104,14 @@ void RegisterBillingCommands() {
         CMenuMain dlg(list, frame);
         dlg.DoModal();
     };
-    RegisterListWriter(0x80, "ALART.LST", [] { return RunningVeltoApp() ? RunningVeltoApp()->m_alertRules.Save(AppFolders().otherFolder) : TRUE; });
+    // Rules never read nor started from are not written (an empty list would leave a folder without
+    // alerts); once written, the mark goes.
+    RegisterListWriter(0x80, "ALART.LST", [] {
+        CVeltoApp* app = RunningVeltoApp();
+        if (app && app->m_alertRules.rules.GetSize() > 0 && !app->m_alertRules.Save(AppFolders().otherFolder)) return FALSE;
+        ListFileMarks().dirtyMask &= ~DWORD(0x80);
+        return TRUE;
+    });
     s.createDocument = CreateBillingDocument;
     s.collectRemittances = [](const std::vector<CCust*>&, const CString& payDayFilter) {
         if (CDocumentSession* session = DocumentSession()) CollectMonthlyRemittances(session->engine, payDayFilter);

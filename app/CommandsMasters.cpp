@@ -12,13 +12,15 @@
 namespace {
 
 // The account editors' bank and branch lists: the master bank lists of the OTHER folder, copied
-// into the controls' form when their row counts differ (the masters read them once, on first use).
+// into the controls' form when their row counts differ or the masters let them go (the masters read
+// them once, on first use of a folder).
 class CMasterBankList : public IBankList {
 public:
     void EnsureLoaded() override { Masters().banks.Load(); }
     const std::vector<CBankEntry>& Banks() const override {
         CRecList<CGinkou>& source = Masters().banks.Banks();
-        if ((size_t)source.GetSize() != m_banks.size()) {
+        if ((size_t)source.GetSize() != m_banks.size() || m_banksOf != Masters().banks.Forgotten()) {
+            m_banksOf = Masters().banks.Forgotten();
             m_banks.clear();
             for (INT_PTR i = 0; i < source.GetSize(); ++i)
                 if (const CGinkou* g = source.GetAt(i)) m_banks.push_back({g->code, g->name});
@@ -27,7 +29,8 @@ public:
     }
     const std::vector<CBranchEntry>& Branches() const override {
         CRecList<CSiten>& source = Masters().banks.Branches();
-        if ((size_t)source.GetSize() != m_branches.size()) {
+        if ((size_t)source.GetSize() != m_branches.size() || m_branchesOf != Masters().banks.Forgotten()) {
+            m_branchesOf = Masters().banks.Forgotten();
             m_branches.clear();
             for (INT_PTR i = 0; i < source.GetSize(); ++i)
                 if (const CSiten* s = source.GetAt(i)) m_branches.push_back({s->bankCode, s->code, s->name});
@@ -38,6 +41,9 @@ public:
 private:
     mutable std::vector<CBankEntry> m_banks;
     mutable std::vector<CBranchEntry> m_branches;
+    // The lists of the masters' folder these copies were made from.
+    mutable int m_banksOf = 0;
+    mutable int m_branchesOf = 0;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model/AppServices.h"
 #include "model/Env.h"
 #include "app/VeltoApp.h"
+#include "workflows/rehabilitation/LifeCost.h"
 
 namespace {
 
@@ -63,6 +64,17 @@ void ReleaseSharedLists() {
         session->buttons.Release();
     }
     if (CVeltoApp* app = RunningVeltoApp()) app->m_alertRules.Release(AppFolders().otherFolder);
+}
+
+void ForgetSharedLists() {
+    CMasters& m = Masters();
+    m.honten.ForgetMain();
+    m.honten.ForgetUser();
+    m.courts.Forget();
+    m.comakers.Forget();
+    m.terasu.Forget();
+    m.banks.Forget();
+    LifeCost().Clear();
 }
 
 void RegisterListWriter(DWORD bit, const char* fileName, std::function<BOOL()> save) {

@@ -25,3 +25,6 @@ void RegisterDocumentListWriters();
 // The shared lists are let go (the close and the exit): the clerk is told of each value this PC saved
 // that another PC's later save replaced, as at a read of the list.
 void ReleaseSharedLists();
+// The run ends: the shared lists and tables held for the whole process go with all that was known of
+// their files, so that a run started again (on other folders, maybe) reads its own.
+void ForgetSharedLists();

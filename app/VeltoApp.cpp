@@ -344,9 +344,9 @@ int CVeltoApp::ExitInstance() {
     // lost, and go with this run. A run started again never writes them into USER.LST.
     Masters().credits.ClearCredits();
     Masters().credits.ClearUserCredits();
-    // So do the head offices and courts a write given up left here: a run started again reads the files.
-    Masters().honten.ForgetUser();
-    Masters().courts.Forget();
+    // So do the shared lists and tables, with what a write given up left here: a run started again
+    // reads the files of its own folders.
+    ForgetSharedLists();
     ListFileMarks().dirtyMask &= ~DWORD(0x2 | 0x200 | CHontenDatabase::kDirtyUserHonten | CCourtDatabase::kDirtyCourt);
     m_mutex.Release();
     SetAppServices(nullptr);

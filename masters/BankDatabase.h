@@ -32,6 +32,17 @@ public:
     CGinkou* FindBankByCode(int code);
     CSiten* FindBranchByCode(int bankCode, int branchCode);
 
+    // The OTHER folder changed (or the run ends): the old folder's banks and branches go; the next use
+    // reads the new folder's.
+    void Forget() {
+        m_banks.DeleteAll();
+        m_branches.DeleteAll();
+        m_branchesTold = false;
+        ++m_forgotten;
+    }
+    // How many times the lists were let go: a copy made of them before another is stale.
+    int Forgotten() const { return m_forgotten; }
+
     CRecList<CGinkou>& Banks() { return m_banks; }
     CRecList<CSiten>& Branches() { return m_branches; }
 
@@ -40,4 +51,5 @@ private:
     CRecList<CSiten> m_branches;
     // "SITEN.CSVが読めません" has been shown in this run.
     bool m_branchesTold = false;
+    int m_forgotten = 0;
 };

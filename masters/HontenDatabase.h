@@ -34,6 +34,8 @@ public:
     void ReleaseUser() { m_user.Release(); }
     // The data folder changed: the old folder's UHONTEN.LST is let go with all that was known of it.
     void ForgetUser() { m_user.Forget(); }
+    // The OTHER folder changed: the old folder's HONTEN.LST is let go with all that was known of it.
+    void ForgetMain() { m_main.Forget(); }
     // A fresh id for a head office of the office's own: never one given before, nor a maker's.
     int NewUserId();
     // The head offices the last save of UHONTEN.LST moved to fresh ids.

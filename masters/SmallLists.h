@@ -58,6 +58,8 @@ public:
     BOOL ImportCsv(const char* path);
     BOOL ParseCsvRow(const char* line);
     CRecList<CCredit>& List() { return m_file.list; }
+    // The OTHER folder changed: the old folder's offices go; the next use reads the new folder's.
+    void Forget() { m_file.Forget(); }
 
 private:
     masters::CListFile<CCredit> m_file;

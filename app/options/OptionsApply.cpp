@@ -5,12 +5,14 @@
 #include "app/VeltoApp.h"
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
+#include "documents/engine/dialogs/DocumentSession.h"
 #include "gui/MessageBox.h"
 #include "masters/CourtDatabase.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
 #include "model/Env.h"
+#include "workflows/rehabilitation/LifeCost.h"
 
 namespace {
 // The stored port read as the mail reads it: "587abc" names no port, and so is not 587.
@@ -203,6 +205,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         if (m.credits.CheckIndexFile()) m.credits.LoadIndex();
         m.honten.LoadUserHonten();
         m.comakers.Forget();
+        app.m_toDoRules.Load(s.dataFolder);
         m.credits.BuildCompanyNameMaps();
         if (auto* main = dynamic_cast<CMainFrame*>(frame)) {
             // The sets of the old folder's debtors go and the new folder's are read before the list
@@ -214,11 +217,15 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     }
     if (r.other != app.m_strOther) {
         SaveDirtyListsBeforeFolderChange();
+        app.m_alertRules.Forget(s.otherFolder);
         app.m_strOther = r.other;
         s.otherFolder = r.other;
         UserEnv().LoadUserFile();
         m.credits.ClearCredits();
-        m.honten.Main().DeleteAll();
+        m.honten.ForgetMain();
+        m.terasu.Forget();
+        m.banks.Forget();
+        LifeCost().Clear();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
         app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt);
@@ -233,6 +240,8 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     s.templateFolder = r.templ;
     app.m_strDoc = r.doc;
     s.docFolder = r.doc;
+    // The document session takes the new folders now: the old OTHER folder's document list goes.
+    if (CDocumentSession* session = DocumentSession()) session->RefreshHost();
     // A schedule folder that changes takes its schedule along: saved into the old folder, loaded
     // from the new one.
     auto* main = dynamic_cast<CMainFrame*>(frame);

@@ -268,6 +268,18 @@ void CAssignList::Release() {
     m_base.notes.Release(GetPath());
 }
 
+void CAssignList::Forget() {
+    Release();
+    Clear();
+    m_base = CListBase();
+    m_fileTime = 0;
+    m_loadedFromFile = false;
+    m_fileDamaged = false;
+    m_openRefused = false;
+    m_collectedNames.RemoveAll();
+    m_collectedPositions.clear();
+}
+
 CString CAssignList::GetPath() const { return WithFolderSeparator(m_host.otherFolder) + "ASSIGN.LST"; }
 
 bool CAssignList::Load() {

@@ -68,6 +68,10 @@ public:
     bool Save();
     // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
     void Release();
+    // The folder the list comes from is another (the options, a new start): the old folder's rows go
+    // with all that was known of its file, once what its savers must hear is told. Called before the
+    // host takes the new folder; the next use reads the new folder's list.
+    void Forget();
     void SetDefaults();
     bool CopyRegionalDefaults();
     void AddMissingDefaults();

@@ -8,6 +8,7 @@
 #include "core/String.h"
 #include "masters/CourtDatabase.h"
 #include "masters/HontenDatabase.h"
+#include "masters/SmallLists.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/AppServices.h"
 #include "model/MasterRecords.h"
@@ -19,6 +20,7 @@ namespace {
 struct FolderListsHeld {
     CHontenDatabase honten;
     CCourtDatabase courts;
+    CTerasuDatabase terasu;
 };
 
 // One shared list: where it lives, how the folder change lets it go, and how a clerk adds to it.
@@ -87,6 +89,36 @@ const std::vector<FolderListRow>& FolderListRows() {
              return 0;
          },
          [](FolderListsHeld&) { return 0; }},
+        {"HONTEN.LST", false, 1,
+         [] { return OneRecordList(Bytes().u8(1).i32(1).text("新本店").text("").text("")); },
+         [](FolderListsHeld& h) { h.honten.ForgetMain(); }, [](FolderListsHeld& h) { return h.honten.LoadHonten(); },
+         [](FolderListsHeld& h) { return (int)h.honten.Main().GetSize(); },
+         [](FolderListsHeld& h, const char* name) {
+             auto* r = new CHonten;
+             r->id = h.honten.MakerIdsGiven() + 1;
+             r->name = name;
+             h.honten.Main().Add(r);
+             EXPECT_TRUE(h.honten.SaveHonten());
+             return r->id;
+         },
+         [](FolderListsHeld& h) { return h.honten.MakerIdsGiven() + 1; }},
+        {"TERASU.LST", false, 0, [] {
+             CreditRow office;
+             office.code = 1;
+             office.official = "新事務所";
+             return OneRecordList(CreditBytes(office));
+         },
+         [](FolderListsHeld& h) { h.terasu.Forget(); }, [](FolderListsHeld& h) { return h.terasu.Load(); },
+         [](FolderListsHeld& h) { return (int)h.terasu.List().GetSize(); },
+         [](FolderListsHeld& h, const char* name) {
+             auto* r = new CCredit;
+             r->code = (int)h.terasu.List().GetSize() + 1;
+             r->officialName = name;
+             h.terasu.List().Add(r);
+             EXPECT_TRUE(h.terasu.Save());
+             return 0;
+         },
+         [](FolderListsHeld&) { return 0; }},
     };
     return rows;
 }
@@ -95,7 +127,8 @@ class FolderChange : public MastersTest {};
 
 // The clerk changes the folder a shared list comes from (the options): what the list holds, the ids
 // it gives and what its file keeps come from the new folder alone, whether that folder has a list of
-// its own yet or not. The old folder's list gave many ids first.
+// its own yet or not; and back in the old folder, its list is its own again. The old folder's list
+// gave many ids first.
 TEST_F(FolderChange, EachSharedListStartsFromTheNewFolderAlone) {
     for (const FolderListRow& row : FolderListRows()) {
         for (bool ownFile : {false, true}) {
@@ -132,6 +165,15 @@ TEST_F(FolderChange, EachSharedListStartsFromTheNewFolderAlone) {
             EXPECT_EQ(own + 1, row.count(fresh));
             if (row.firstId) {
                 EXPECT_EQ(row.firstId + own + 1, row.nextId(fresh));
+            }
+
+            // Back to the old folder: its own list again, with the ids it gave, nothing of the new one's.
+            use("old");
+            row.forget(held);
+            ASSERT_TRUE(row.load(held));
+            EXPECT_EQ(30, row.count(held));
+            if (row.firstId) {
+                EXPECT_EQ(row.firstId + 30, row.nextId(held));
             }
         }
     }

@@ -171,6 +171,14 @@ void CPenaltyRuleList::Release(const CString& otherFolder) {
     m_base.notes.Release(RulePath(otherFolder));
 }
 
+void CPenaltyRuleList::Forget(const CString& otherFolder) {
+    Release(otherFolder);
+    rules.DeleteAll();
+    m_base = CListBase();
+    fileTime = CTime(0);
+    defaultsSet = 0;
+}
+
 void CPenaltyRuleList::EnsurePresent(const CString& otherFolder) {
     if (rules.GetSize() > 0) return;
     if (!Load(otherFolder)) SetDefaults();

@@ -38,6 +38,9 @@ public:
     int Save(const CString& otherFolder);
     // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
     void Release(const CString& otherFolder);
+    // The OTHER folder changed from otherFolder: its rules go with all that was known of its file, once
+    // what its savers must hear is told; the next use reads the new folder's (or starts from the built-in).
+    void Forget(const CString& otherFolder);
     // Makes the rules present before a use: the file when it can be read, else the built-in rules.
     void EnsurePresent(const CString& otherFolder);
     // The rules in the file's form: the count, then each rule.

@@ -17,6 +17,10 @@ CString KamokuPath(const CString& folder) { return OtherFilePath(folder, "KAMOKU
 }  // namespace
 
 void CKamokuList::Refresh(const CString& otherFolder) {
+    if (otherFolder != m_folder) {
+        fileTime = CTime(0);
+        m_folder = otherFolder;
+    }
     CFileStatus status;
     if (CFile::GetStatus(KamokuPath(otherFolder), status)) {
         if (status.m_mtime > fileTime) Load(otherFolder);

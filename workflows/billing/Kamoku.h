@@ -20,6 +20,10 @@ public:
 
     CStringArray items;
     CTime fileTime = CTime(0);
+
+private:
+    // The folder the items came from: another one's file is read whatever its time.
+    CString m_folder;
 };
 
 // The amount a deposit kind fills in ("報酬の頭金", "債権者への返済の頭金", "債権者への一括返済分",

@@ -28,6 +28,8 @@ CDocumentSession::CDocumentSession()
 
 void CDocumentSession::RefreshHost() {
     const CAppFolders& f = AppFolders();
+    // The document list of another folder is not this one's.
+    if (f.otherFolder != host.otherFolder) assign.Forget();
     host.templateFolder = f.templateFolder;
     host.otherFolder = f.otherFolder;
     host.docFolder = f.docFolder;
