@@ -108,6 +108,36 @@ void BM_XmlExportWithoutProgress(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlExportWithoutProgress)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The export as the program's XML出力 makes it: its whole-list load has read every case whole into
+// the list before the export (app_bench BM_LoadAllDebtors measures that load), so the export writes
+// each case as held, with the dialog; the list outlives the export, as the program's does.
+void BM_XmlExportOfCasesHeldWhole(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    const std::string dir = DataFolder((int)state.range(0));
+    const std::string out = XmlOutBenchFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<CHeadList>(dir);
+        for (INT_PTR i = 0; i < list->cases.GetSize(); ++i)
+            if (list->cases[i]->ReloadIfNewer(true) != 1) state.SkipWithError("a case was not read whole");
+        auto* dlg = new CXMLOut(nullptr);
+        dlg->Create();
+        state.ResumeTiming();
+        {
+            CXmlOutProgress progress(*dlg);
+            XmlWriter w;
+            if (!WriteXmlExportFile(FromNativePath(out), list->cases, w, &progress, [](int) { return nullptr; }))
+                state.SkipWithError("the export was not written");
+        }
+        state.PauseTiming();
+        dlg->DestroyWindow();
+        list.reset();
+        state.ResumeTiming();
+    }
+    XmlOutBenchDone(out);
+}
+BENCHMARK(BM_XmlExportOfCasesHeldWhole)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {

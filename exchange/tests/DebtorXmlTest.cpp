@@ -24,6 +24,7 @@
 #include "model/SeisanItem.h"
 #include "model/tests/CustTestUtil.h"
 #include "testing/FullDisk.h"
+#include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -450,6 +451,114 @@ TEST(DebtorXml, TheExportReadsACaseListedByItsHeadWithoutKeepingIt) {
         EXPECT_FALSE(held.IsHeaderOnly()) << upload;
         EXPECT_EQ(held.Name, "未保存") << upload;
         EXPECT_EQ(held.CreditList.GetSize(), claims) << upload;
+    }
+}
+
+// What the export of a list read by its heads writes, whatever became of a case's file after the
+// list was read: the file as it is then, read whole, as the whole-list export writes it; a case
+// whose file is gone or cannot be read, as the list holds it. Each entry stays as the list had it,
+// and a second export of the same list (after one stopped) writes the same bytes.
+TEST(DebtorXml, TheExportOfAListReadByItsHeadsWritesEachFileAsItIsThen) {
+    enum Then { unchanged, rewritten, olderVersion, removed, damaged, emptied };
+    const struct {
+        const char* what;
+        Then then;
+        bool read;     // the file is read whole for the export
+        size_t boxes;  // messages shown
+    } cases[] = {
+        {"unchanged", unchanged, true, 0},
+        {"written again by another PC", rewritten, true, 0},
+        {"written again by an older version", olderVersion, true, 0},
+        {"removed", removed, false, 0},
+        {"damaged", damaged, false, 1},
+        {"emptied", emptied, false, 1},
+    };
+    for (const auto& c : cases) {
+        for (bool upload : {false, true}) {
+            const std::string label = std::string(c.what) + (upload ? " (upload form)" : "");
+            TempFolder dir;
+            // Two cases of one name, the second without claims, around the one that changes.
+            CCust first, other;
+            FillDebtorXmlCase(first);
+            other.ID = 77;
+            other.Name = first.Name;
+            const std::string files[] = {dir / "1.CUS", dir / "2.CUS", dir / "3.CUS"};
+            custtest::WriteAll(files[0].c_str(), custtest::Store(first));
+            custtest::WriteAll(files[1].c_str(), custtest::Store(first));
+            custtest::WriteAll(files[2].c_str(), custtest::Store(other));
+            std::vector<std::unique_ptr<CCust>> heads;
+            CCustPtrArray list;
+            for (const std::string& f : files) {
+                heads.push_back(std::make_unique<CCust>());
+                ASSERT_TRUE(heads.back()->LoadHeader(f.c_str())) << label;
+                list.Add(heads.back().get());
+            }
+            const std::string changed = files[1];
+            if (c.then == rewritten || c.then == olderVersion) {
+                CCust again;
+                if (c.then == rewritten) {
+                    FillDebtorXmlCase(again);
+                    again.Name = "別のPCで保存";
+                    again.CreditList.DeleteAt(1);
+                } else {
+                    again.version = 4;
+                    again.ID = first.ID;
+                    again.Name = "旧版";
+                    Add(again.CreditList);
+                }
+                custtest::WriteAll(changed.c_str(), custtest::Store(again));
+            } else if (c.then == removed) {
+                ASSERT_EQ(std::remove(changed.c_str()), 0) << label;
+            } else if (c.then == damaged) {
+                std::vector<BYTE> bytes = custtest::ReadAll(files[0].c_str());
+                bytes.resize(bytes.size() / 2);
+                custtest::WriteAll(changed.c_str(), bytes);
+            } else if (c.then == emptied) {
+                custtest::WriteAll(changed.c_str(), {});
+            }
+
+            // What the whole-list export writes: each case as its file reads now; the changed one
+            // as the list holds it when its file cannot be read.
+            std::string expected = std::string(XmlWriter::Declaration(upload)) + "<velto>\r\n";
+            for (int i = 0; i < 3; ++i) {
+                std::unique_ptr<CCust> whole = i == 1 && !c.read ? nullptr : CCust::ReadWhole(files[i].c_str());
+                ASSERT_TRUE(whole || (i == 1 && !c.read)) << label;
+                const std::string one = DebtorXmlOf(whole ? *whole : *heads[i], upload);
+                const size_t from = one.find("<velto>\r\n") + 9;
+                expected += one.substr(from, one.rfind("</velto>") - from);
+            }
+            expected += "</velto>\r\n";
+            if (c.then == olderVersion) {
+                EXPECT_NE(expected.find(upload ? DebtorXmlU8(u8"<Name>旧版</Name>") : std::string(CString("<Name>旧版</Name>").GetString())),
+                          std::string::npos)
+                    << label;
+            }
+
+            CMessageBoxDriver::Instance().Reset();
+            const std::string out = dir / "out.xml";
+            struct StopAtSecond : IXmlExportProgress {
+                int asked = 0;
+                void Section(const CString&, int) override {}
+                void Debtor(const CString&, int, int) override {}
+                bool CancelRequested() override { return ++asked == 2; }
+            } stop;
+            XmlWriter w(upload);
+            EXPECT_EQ(WriteXmlExportFile(out.c_str(), list, w, &stop, DebtorXmlTestCourt).outcome, XmlExportResult::stopped)
+                << label;
+            EXPECT_FALSE(std::filesystem::exists(out)) << label;
+            for (int run = 0; run < 2; ++run) {
+                EXPECT_TRUE(WriteXmlExportFile(out.c_str(), list, w, nullptr, DebtorXmlTestCourt)) << label << run;
+                EXPECT_EQ(DebtorXmlReadFile(out), expected) << label << run;
+            }
+            // A file that cannot be read says so at each read; one gone says nothing.
+            EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), c.boxes * 3) << label;
+            CMessageBoxDriver::Instance().Reset();
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_TRUE(heads[i]->IsHeaderOnly()) << label << i;
+                EXPECT_EQ(heads[i]->CreditList.GetSize(), 0) << label << i;
+                EXPECT_EQ(heads[i]->Name, first.Name) << label << i;
+            }
+        }
     }
 }
 
