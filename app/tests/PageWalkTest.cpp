@@ -19,6 +19,7 @@
 
 #include "app/DlgMenu.h"
 #include "app/MainFrame.h"
+#include "app/OpenCase.h"
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
@@ -1008,11 +1009,6 @@ TEST(PageTypingNumbers, PlainNumberTellsTheSameNumberAndNoNumber) {
     for (const auto& c : cases) EXPECT_EQ(PlainNumber(c.text), c.plain) << c.text;
 }
 
-// The debtor list as a clerk meets it start after start on a 1366×768 screen, the cases carrying
-// the dates they are taken on (a hearing with its time among them) and one a log line wider than
-// the list: each column shows the same width at every start (as the list first shows, and once every
-// case is read whole), none cuts a text while the last column has room, and the columns before the
-// last show their texts whole even where the log line makes the list scroll sideways.
 // A case opened on 請求入金 just after another case's window closed on it, each way round, the timers of
 // every window left to run between and after, as a clerk's quick double click lets them.
 TEST_F(PageWalk, ACaseOpensJustAfterAnotherCasesWindowClosed) {
@@ -1071,6 +1067,116 @@ TEST_F(PageWalk, ACaseOpensJustAfterAnotherCasesWindowClosed) {
     EXPECT_TRUE(Ui().MessageBoxes().empty()) << CodePage::ToUtf8(Ui().LastMessageBoxText());
 }
 
+// A case opened just after another case's window closed, whichever way the window closed (its close
+// box, Esc, its system menu, its own 閉じる), with the main window on the debtor list, the to-do list
+// or the progress chart, the same case again or one of another folder, and with nothing run between
+// (the closed window's parts still queued for deletion) or every timer of the main window fired first.
+TEST_F(PageWalk, ACaseOpensJustAfterAnotherCasesWindowClosedWhicheverWay) {
+    Start(kScreens[1]);
+    if (HasFatalFailure()) return;
+    auto pathOf = [this](const char* rel) { return FromNativePath((m_root / "prog/DATA" / rel).string()); };
+    using Close = std::function<void(CDlgMenu&, CDialogDriver&)>;
+    const Close closeBox = [](CDlgMenu& m, CDialogDriver&) { UiInput::CloseByDesktop(&m); };
+    const Close esc = [](CDlgMenu& m, CDialogDriver&) {
+        // Where the clerk's focus is, when it is in the window.
+        CWnd* focus = CWnd::GetFocus();
+        CWnd* up = focus;
+        while (up && up != &m) up = up->GetParent();
+        UiInput::Key(up ? focus : &m, VK_ESCAPE);
+    };
+    const Close systemMenu = [](CDlgMenu& m, CDialogDriver&) { m.SendMessage(WM_SYSCOMMAND, SC_CLOSE); };
+    const Close closeButton = [](CDlgMenu&, CDialogDriver& d) { d.Click(IDOK); };
+    const struct {
+        const char* name;
+        const char* first;
+        const char* second;
+        UINT view;  // the main window's view command; 0: the debtor list
+        Close close;
+        bool firedBetween;
+        // The second case asked for on the debtor list while the first's window was still open (a
+        // quick double click queued): it comes as the window closes.
+        bool queued = false;
+    } rows[] = {
+        {"close box", "1001.CUS", "1002.CUS", 0, closeBox, false},
+        {"Esc", "1002.CUS", "1003.CUS", 0, esc, false},
+        {"system menu", "1003.CUS", "1006.CUS", 0, systemMenu, true},
+        {"閉じる", "1006.CUS", "1007.CUS", 0, closeButton, false},
+        {"the same case again", "1007.CUS", "1007.CUS", 0, closeBox, false},
+        {"the same case again, timers fired", "1008.CUS", "1008.CUS", 0, esc, true},
+        {"a case of another folder", "1001.CUS", "支店/1004.CUS", 0, esc, false},
+        {"from another folder back", "支店/1004.CUS", "処理済/1005.CUS", 0, closeBox, true},
+        {"to-do list shown", "1002.CUS", "101.CUS", 1003, closeBox, false},
+        {"to-do list shown, the same case", "101.CUS", "101.CUS", 1003, esc, true},
+        {"progress chart shown", "1003.CUS", "1001.CUS", 1004, systemMenu, false},
+        {"progress chart shown, another folder", "処理済/1005.CUS", "1006.CUS", 1004, closeButton, true},
+        {"queued, close box", "1001.CUS", "1002.CUS", 0, closeBox, false, true},
+        {"queued, Esc", "1002.CUS", "1003.CUS", 0, esc, false, true},
+        {"queued, system menu", "1006.CUS", "1001.CUS", 0, systemMenu, false, true},
+        {"queued, 閉じる", "1007.CUS", "1008.CUS", 0, closeButton, false, true},
+        {"queued, the same case", "1008.CUS", "1008.CUS", 0, esc, false, true},
+    };
+    const int billingCode = 6;  // 請求入金
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ui().Reset();
+        if (row.view) {
+            m_frame->SendMessage(WM_COMMAND, row.view);
+            CUiDriver::Pump();
+        }
+        int opened = 0;
+        auto script = [&](CDialogDriver& d) {
+            ++opened;
+            auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+            CUiDriver::Pump();
+            // The page's own refresh, due a moment after it opened.
+            if (menu.m_pHost) {
+                UiInput::FireTimers(menu.m_pHost.get());
+                if (auto* tabs = dynamic_cast<IWorkflowHost*>(menu.m_pHost.get()))
+                    if (CWnd* page = tabs->CurrentPage()) UiInput::FireTimers(page);
+            }
+            UiInput::FireTimers(&menu);
+            if (row.queued && opened == 1) {
+                const CString second = pathOf(row.second);
+                CCust* record = nullptr;
+                for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+                    if (CCust* c = m_frame->m_debtors.custList[i]; c && IsSamePath(c->filePath, second)) record = c;
+                ASSERT_NE(record, nullptr) << row.second;
+                ASSERT_TRUE(m_view->SelectDebtor(record)) << row.second;
+                m_view->PostMessage(WM_COMMAND, ID_OPEN_DEBTOR);
+            }
+            row.close(menu, d);
+            EXPECT_TRUE(menu.IsEnded()) << "the case's window stayed open";
+            if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
+        };
+        Ui().OnDialog(CDlgMenu::IDD, script);
+        Ui().OnDialog(CDlgMenu::IDD, script);
+        OpenDebtorCase(m_frame, pathOf(row.first), billingCode, 0);
+        if (row.firedBetween) {
+            UiInput::FireTimers(m_frame);
+            if (CWnd* view = m_frame->GetActiveView()) UiInput::FireTimers(view);
+        }
+        if (!row.queued) OpenDebtorCase(m_frame, pathOf(row.second), billingCode, 0);
+        CUiDriver::PumpUntil([&] { return opened == 2; });
+        UiInput::FireTimers(m_frame);
+        if (CWnd* view = m_frame->GetActiveView()) UiInput::FireTimers(view);
+        CUiDriver::Pump();
+        EXPECT_EQ(opened, 2);
+        EXPECT_EQ(CDlgMenu::Running(), nullptr);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+        if (row.view) {
+            m_app->SwitchView(0);
+            CUiDriver::Pump();
+            m_view = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+            ASSERT_NE(m_view, nullptr);
+        }
+    }
+}
+
+// The debtor list as a clerk meets it start after start on a 1366×768 screen, the cases carrying
+// the dates they are taken on (a hearing with its time among them) and one a log line wider than
+// the list: each column shows the same width at every start (as the list first shows, and once every
+// case is read whole), none cuts a text while the last column has room, and the columns before the
+// last show their texts whole even where the log line makes the list scroll sideways.
 TEST_F(PageWalk, DebtorListColumnsKeepTheirWidthsFromOneStartToTheNext) {
     bool first = true;
     for (const auto& e : fs::recursive_directory_iterator(m_root / "prog/DATA")) {

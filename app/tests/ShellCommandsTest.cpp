@@ -24,6 +24,8 @@ namespace {
 class ShellCommands : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A test that puts its own window in the program's hooks leaves them as the program set them.
+        savedShellHooks = ShellHooks();
         services.dataFolder = data.Path();
         services.custList = &list.custList;
         SetAppServices(&services);
@@ -32,6 +34,7 @@ protected:
     void TearDown() override {
         SetAppServices(nullptr);
         CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
+        ShellHooks() = savedShellHooks;
     }
     void Debtor(const std::string& rel, int id, const char* name, const char* yomi, const char* staff) {
         std::filesystem::create_directories(std::filesystem::path(ToNativePath(data.Path(rel.c_str()))).parent_path());
@@ -52,6 +55,7 @@ protected:
     }
     TempFolder data, config;
     CAppServices services;
+    CShellHooks savedShellHooks;
     CDebtorList list;
     CCustLock lock;
 };
@@ -241,7 +245,6 @@ TEST_F(ShellCommands, BatchWindowAsksAbove300Records) {
     OnBatchProcessing(list, nullptr);
     EXPECT_EQ(1, shown);
     EXPECT_EQ(1u, Ui().MessageBoxes().size());
-    ShellHooks().runBatchWindow = nullptr;
 }
 
 TEST_F(ShellCommands, HelpPagesAndTheDesktopOpener) {
