@@ -93,9 +93,11 @@ BOOL CRescheInit::OnInitDialog() {
     if (r.PayLimit != heldLimit || r.RealPay != heldPay) m_cust.SetModified();
     ShowMinimum();
     SetDlgItemText(IDC_BASE, FormatAmount(r.CreditSum));
-    if (r.HensaiRate == 0) {
-        r.HensaiRate = ComputeRepaymentRatio();
-        r.RealPay = WorkedOutTotal(r.HensaiRate);
+    // With nothing acknowledged yet there is no ratio to work a total from: the total kept (the one
+    // typed, raised to the minimum above) stays.
+    if (const double ratio = r.HensaiRate == 0 ? ComputeRepaymentRatio() : 0; ratio != 0) {
+        r.HensaiRate = ratio;
+        r.RealPay = WorkedOutTotal(ratio);
         m_cust.SetModified();
     }
     ShowRatio(r.HensaiRate);

@@ -375,19 +375,24 @@ TEST_F(DocumentsPage, SettingsLeaveTheTotalWhereTheRatioIsPassedUnchanged) {
 
 // Opening works the minimum out afresh from the claims and raises a total below it: a case whose
 // figures moved so is marked changed (they are what OK would keep and what the documents read); one
-// whose figures stand is not.
+// whose figures stand is not. With nothing acknowledged there is no ratio to work a total from: the
+// total kept stays, raised only to the minimum.
 TEST_F(DocumentsPage, SettingsOpeningMarksTheCaseChangedOnlyWhereItMovedTheFigures) {
     const struct {
         const char* situation;
         int payLimit, realPay;
         bool changed;
+        int acknowledged = 4000000;
+        double ratio = 25;  // held, and kept
     } cases[] = {{"最低弁済額も弁済額もそのまま", 1000000, 1250000, false},
                  {"弁済額が最低弁済額を下回る", 1000000, 900000, true},
-                 {"最低弁済額が古い", 800000, 1250000, true}};
+                 {"最低弁済額が古い", 800000, 1250000, true},
+                 {"認否額なしで入力した弁済額", 1000000, 1200000, false, 0, 0},
+                 {"認否額なしで弁済額が最低弁済額を下回る", 1000000, 900000, true, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
-        CResche& r = OneClaimOfFiveMillion(1, 4000000);  // minimum 1,000,000
-        r.HensaiRate = 25;
+        CResche& r = OneClaimOfFiveMillion(1, c.acknowledged);  // minimum 1,000,000
+        r.HensaiRate = c.ratio;
         r.PayLimit = c.payLimit;
         r.RealPay = c.realPay;
         cust.flags &= ~(DWORD)CCust::flagModified;
@@ -396,6 +401,7 @@ TEST_F(DocumentsPage, SettingsOpeningMarksTheCaseChangedOnlyWhereItMovedTheFigur
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         EXPECT_EQ(r.PayLimit, 1000000);
         EXPECT_EQ(r.RealPay, std::max(c.realPay, 1000000));
+        EXPECT_DOUBLE_EQ(r.HensaiRate, c.ratio);
         EXPECT_EQ(cust.IsModified(), c.changed);
     }
 }
