@@ -158,6 +158,7 @@ void CRescheInit::ChangeType(int type) {
 void CRescheInit::ShowRatio(double ratio) {
     // A ratio worked out anew is the one kept, also where it reads as the plan's did.
     m_ratioHeld.Empty();
+    m_ratioTyped = false;
     m_ratioShown = RatioText(ratio);
     SetDlgItemText(IDC_RATIO, m_ratioShown);
 }
@@ -173,6 +174,7 @@ void CRescheInit::OnRatioLeave() {
     m_ratioShown = text;
     // The total is now the typed ratio's: that ratio is kept, also typed back as the plan's was shown.
     m_ratioHeld.Empty();
+    m_ratioTyped = true;
     SetDlgItemText(IDC_AMOUNT, FormatAmountInt(AmountFor(ratio)));
 }
 
@@ -208,8 +210,9 @@ void CRescheInit::OnOK() {
     // A typed total below the minimum (never more than the whole of the claims) is refused in its box:
     // the plan would not pass, and the figure stored must be the one typed.
     if (const int floor = std::min(minimum, AmountFor(100)); amount < floor) {
-        // A total that a typed ratio gave is refused in the ratio box, where the clerk typed.
-        if (ratioText != m_ratioHeld && amount == AmountFor(ratio)) {
+        // A total that a typed ratio gave is refused in the ratio box, where the clerk typed; one typed
+        // beside a ratio worked out (an emptied ratio filled in) in its own box.
+        if (m_ratioTyped && amount == AmountFor(ratio)) {
             RefuseTypedNumber(GetDlgItem(IDC_RATIO),
                               CString::Printf(floor == minimum
                                                   ? "この弁済割合では弁済額が最低弁済額の%s円に届きません。弁済割合を上げてください。"

@@ -274,6 +274,7 @@ TEST_F(DocumentsPage, SettingsKeepTheWorkedOutTotalBetweenTheMinimumAndTheClaims
 
 // A total typed below the statutory minimum (or, where the minimum passes the claims, below the claims
 // in full) is refused in its box, the text kept and nothing stored; a total at or above it is kept.
+// So also where the ratio box was emptied and the total left, the ratio worked out filling it.
 TEST_F(DocumentsPage, SettingsRefuseATypedTotalBelowTheMinimum) {
     const struct {
         const char* typed;
@@ -281,16 +282,22 @@ TEST_F(DocumentsPage, SettingsRefuseATypedTotalBelowTheMinimum) {
         // A wage earner whose two years' disposable income (1,500,000) passes the claims (800,000): the
         // floor is the claims in full.
         bool minimumAboveClaims = false;
+        bool ratioCleared = false;  // the ratio box emptied and the total left before OK
+        int acknowledged = 4000000;
     } cases[] = {{"999,999", "弁済額は最低弁済額の1,000,000円以上を入力してください。"},
                  {"0", "弁済額は最低弁済額の1,000,000円以上を入力してください。"},
                  {"1", "弁済額は最低弁済額の1,000,000円以上を入力してください。"},
                  {"1,000,000", nullptr},
                  {"1,200,000", nullptr},
                  {"700,000", "弁済額は債権の全額の800,000円以上を入力してください。", true},
-                 {"800,000", nullptr, true}};
+                 {"800,000", nullptr, true},
+                 {"999,999", "弁済額は最低弁済額の1,000,000円以上を入力してください。", false, true},
+                 // Nothing acknowledged: the ratio worked out is 0, whose total is 0.
+                 {"0", "弁済額は最低弁済額の1,000,000円以上を入力してください。", false, true, 0},
+                 {"1,100,000", nullptr, false, true, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        CResche& r = OneClaimOfFiveMillion(c.minimumAboveClaims ? 0 : 1, 4000000);
+        CResche& r = OneClaimOfFiveMillion(c.minimumAboveClaims ? 0 : 1, c.acknowledged);
         if (c.minimumAboveClaims) {
             r.CreditSum = 800000;
             r.claims[0]->Val = r.claims[0]->Iginashi = 800000;
@@ -302,7 +309,14 @@ TEST_F(DocumentsPage, SettingsRefuseATypedTotalBelowTheMinimum) {
         const int held = r.RealPay;
         const size_t boxesBefore = Ui().MessageBoxes().size();
         Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+            if (c.ratioCleared) {
+                d.SetText(CRescheInit::IDC_RATIO, "");
+            }
             d.SetText(CRescheInit::IDC_AMOUNT, c.typed);
+            if (c.ratioCleared) {
+                static_cast<CEdit*>(d.Item(CRescheInit::IDC_AMOUNT))->NotifyCommand(EN_KILLFOCUS);
+                EXPECT_FALSE(d.Text(CRescheInit::IDC_RATIO).IsEmpty());
+            }
             d.Click(IDOK);
             if (c.refusal) {
                 EXPECT_FALSE(d.Dialog().IsEnded());
