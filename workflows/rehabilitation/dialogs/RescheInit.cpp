@@ -207,19 +207,20 @@ void CRescheInit::OnOK() {
                                                                        : kTypedYenPositive.Refusal(typed));
         return;
     }
-    // A typed total below the minimum (never more than the whole of the claims) is refused in its box:
-    // the plan would not pass, and the figure stored must be the one typed.
-    if (const int floor = std::min(minimum, AmountFor(100)); amount < floor) {
-        // A total that a typed ratio gave is refused in the ratio box, where the clerk typed; one typed
-        // beside a ratio worked out (an emptied ratio filled in) in its own box.
-        if (m_ratioTyped && amount == AmountFor(ratio)) {
-            RefuseTypedNumber(GetDlgItem(IDC_RATIO),
-                              CString::Printf(floor == minimum
-                                                  ? "この弁済割合では弁済額が最低弁済額の%s円に届きません。弁済割合を上げてください。"
-                                                  : "この弁済割合では弁済額が債権の全額の%s円に届きません。弁済割合を上げてください。",
-                                              FormatAmountInt(floor).GetString()));
-            return;
-        }
+    // A ratio the clerk typed whose total falls short of the minimum (never more than the whole of the
+    // claims) is refused in its box, also where a total was typed after it: the plan page builds the
+    // plan from the ratio kept. A typed total below it is refused in its own box: the plan would not
+    // pass, and the figure stored must be the one typed.
+    const int floor = std::min(minimum, AmountFor(100));
+    if (m_ratioTyped && AmountFor(ratio) < floor) {
+        RefuseTypedNumber(GetDlgItem(IDC_RATIO),
+                          CString::Printf(floor == minimum
+                                              ? "この弁済割合では弁済額が最低弁済額の%s円に届きません。弁済割合を上げてください。"
+                                              : "この弁済割合では弁済額が債権の全額の%s円に届きません。弁済割合を上げてください。",
+                                          FormatAmountInt(floor).GetString()));
+        return;
+    }
+    if (amount < floor) {
         RefuseTypedNumber(GetDlgItem(IDC_AMOUNT),
                           CString::Printf(floor == minimum ? "弁済額は最低弁済額の%s円以上を入力してください。"
                                                            : "弁済額は債権の全額の%s円以上を入力してください。",

@@ -341,16 +341,20 @@ TEST_F(DocumentsPage, SettingsRefuseATypedTotalBelowTheMinimum) {
 // A ratio box the clerk passes through without changing it leaves the total alone, also where the
 // ratio worked out over the acknowledged claims gives less than the minimum over the claims' base (a
 // claim with a right of separate satisfaction counts only its shortfall in the base): leaving it by
-// Tab or by clicking OK does not put a total below the minimum in the box for OK to refuse.
+// Tab or by clicking OK does not put a total below the minimum in the box for OK to refuse. A ratio
+// typed whose total falls short is refused in its box, also where a total was typed after it: the
+// plan page builds the plan from the ratio kept.
 TEST_F(DocumentsPage, SettingsLeaveTheTotalWhereTheRatioIsPassedUnchanged) {
     const struct {
         const char* situation;
         const char* ratioTyped;  // nullptr: the ratio shown is left as it is
         const char* amountAfter;
         bool stored;
+        const char* totalTyped = nullptr;  // after leaving the ratio
     } cases[] = {{"比率を変えずに通過", nullptr, "1,000,000", true},
                  {"比率を入力", "20", "1,000,000", true},
-                 {"最低弁済額を下回る比率を入力", "10", "500,000", false}};
+                 {"最低弁済額を下回る比率を入力", "10", "500,000", false},
+                 {"最低弁済額を下回る比率の後で弁済額を入力", "10", "500,000", false, "1,100,000"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
         CResche& r = cust.Reschedule;
@@ -375,15 +379,22 @@ TEST_F(DocumentsPage, SettingsLeaveTheTotalWhereTheRatioIsPassedUnchanged) {
             if (c.ratioTyped) d.SetText(CRescheInit::IDC_RATIO, c.ratioTyped);
             static_cast<CEdit*>(d.Item(CRescheInit::IDC_RATIO))->NotifyCommand(EN_KILLFOCUS);
             EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString(c.amountAfter));
+            if (c.totalTyped) d.SetText(CRescheInit::IDC_AMOUNT, c.totalTyped);
             d.Click(IDOK);
             if (!c.stored) {
                 EXPECT_FALSE(d.Dialog().IsEnded());
                 d.Click(IDCANCEL);
             }
         });
+        const size_t boxesBefore = Ui().MessageBoxes().size();
         CRescheInit dlg(cust);
         EXPECT_EQ(dlg.DoModal(), c.stored ? IDOK : IDCANCEL);
         EXPECT_EQ(r.RealPay, 1000000);
+        if (!c.stored) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), boxesBefore + 1);
+            EXPECT_EQ(Ui().MessageBoxes().back().text,
+                      CString("この弁済割合では弁済額が最低弁済額の1,000,000円に届きません。弁済割合を上げてください。"));
+        }
     }
 }
 
