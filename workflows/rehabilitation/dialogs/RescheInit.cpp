@@ -93,9 +93,11 @@ BOOL CRescheInit::OnInitDialog() {
     if (r.PayLimit != heldLimit || r.RealPay != heldPay) m_cust.SetModified();
     ShowMinimum();
     SetDlgItemText(IDC_BASE, FormatAmount(r.CreditSum));
-    if (r.HensaiRate == 0) {
-        r.HensaiRate = ComputeRepaymentRatio();
-        r.RealPay = WorkedOutTotal(r.HensaiRate);
+    // With nothing acknowledged yet there is no ratio to work a total from: the total kept (the one
+    // typed, raised to the minimum above) stays.
+    if (const double ratio = r.HensaiRate == 0 ? ComputeRepaymentRatio() : 0; ratio != 0) {
+        r.HensaiRate = ratio;
+        r.RealPay = WorkedOutTotal(ratio);
         m_cust.SetModified();
     }
     ShowRatio(r.HensaiRate);
@@ -156,6 +158,7 @@ void CRescheInit::ChangeType(int type) {
 void CRescheInit::ShowRatio(double ratio) {
     // A ratio worked out anew is the one kept, also where it reads as the plan's did.
     m_ratioHeld.Empty();
+    m_ratioTyped = false;
     m_ratioShown = RatioText(ratio);
     SetDlgItemText(IDC_RATIO, m_ratioShown);
 }
@@ -171,6 +174,7 @@ void CRescheInit::OnRatioLeave() {
     m_ratioShown = text;
     // The total is now the typed ratio's: that ratio is kept, also typed back as the plan's was shown.
     m_ratioHeld.Empty();
+    m_ratioTyped = true;
     SetDlgItemText(IDC_AMOUNT, FormatAmountInt(AmountFor(ratio)));
 }
 
@@ -203,18 +207,20 @@ void CRescheInit::OnOK() {
                                                                        : kTypedYenPositive.Refusal(typed));
         return;
     }
-    // A typed total below the minimum (never more than the whole of the claims) is refused in its box:
-    // the plan would not pass, and the figure stored must be the one typed.
-    if (const int floor = std::min(minimum, AmountFor(100)); amount < floor) {
-        // A total that a typed ratio gave is refused in the ratio box, where the clerk typed.
-        if (ratioText != m_ratioHeld && amount == AmountFor(ratio)) {
-            RefuseTypedNumber(GetDlgItem(IDC_RATIO),
-                              CString::Printf(floor == minimum
-                                                  ? "この弁済割合では弁済額が最低弁済額の%s円に届きません。弁済割合を上げてください。"
-                                                  : "この弁済割合では弁済額が債権の全額の%s円に届きません。弁済割合を上げてください。",
-                                              FormatAmountInt(floor).GetString()));
-            return;
-        }
+    // A ratio the clerk typed whose total falls short of the minimum (never more than the whole of the
+    // claims) is refused in its box, also where a total was typed after it: the plan page builds the
+    // plan from the ratio kept. A typed total below it is refused in its own box: the plan would not
+    // pass, and the figure stored must be the one typed.
+    const int floor = std::min(minimum, AmountFor(100));
+    if (m_ratioTyped && AmountFor(ratio) < floor) {
+        RefuseTypedNumber(GetDlgItem(IDC_RATIO),
+                          CString::Printf(floor == minimum
+                                              ? "この弁済割合では弁済額が最低弁済額の%s円に届きません。弁済割合を上げてください。"
+                                              : "この弁済割合では弁済額が債権の全額の%s円に届きません。弁済割合を上げてください。",
+                                          FormatAmountInt(floor).GetString()));
+        return;
+    }
+    if (amount < floor) {
         RefuseTypedNumber(GetDlgItem(IDC_AMOUNT),
                           CString::Printf(floor == minimum ? "弁済額は最低弁済額の%s円以上を入力してください。"
                                                            : "弁済額は債権の全額の%s円以上を入力してください。",

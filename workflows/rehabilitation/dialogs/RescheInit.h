@@ -51,4 +51,5 @@ private:
     CCust& m_cust;
     CString m_ratioShown;
     CString m_ratioHeld;  // the plan's ratio as the box showed it on opening, until another is typed
+    bool m_ratioTyped = false;  // the ratio box holds one the clerk typed, not one worked out
 };

@@ -274,6 +274,7 @@ TEST_F(DocumentsPage, SettingsKeepTheWorkedOutTotalBetweenTheMinimumAndTheClaims
 
 // A total typed below the statutory minimum (or, where the minimum passes the claims, below the claims
 // in full) is refused in its box, the text kept and nothing stored; a total at or above it is kept.
+// So also where the ratio box was emptied and the total left, the ratio worked out filling it.
 TEST_F(DocumentsPage, SettingsRefuseATypedTotalBelowTheMinimum) {
     const struct {
         const char* typed;
@@ -281,16 +282,22 @@ TEST_F(DocumentsPage, SettingsRefuseATypedTotalBelowTheMinimum) {
         // A wage earner whose two years' disposable income (1,500,000) passes the claims (800,000): the
         // floor is the claims in full.
         bool minimumAboveClaims = false;
+        bool ratioCleared = false;  // the ratio box emptied and the total left before OK
+        int acknowledged = 4000000;
     } cases[] = {{"999,999", "弁済額は最低弁済額の1,000,000円以上を入力してください。"},
                  {"0", "弁済額は最低弁済額の1,000,000円以上を入力してください。"},
                  {"1", "弁済額は最低弁済額の1,000,000円以上を入力してください。"},
                  {"1,000,000", nullptr},
                  {"1,200,000", nullptr},
                  {"700,000", "弁済額は債権の全額の800,000円以上を入力してください。", true},
-                 {"800,000", nullptr, true}};
+                 {"800,000", nullptr, true},
+                 {"999,999", "弁済額は最低弁済額の1,000,000円以上を入力してください。", false, true},
+                 // Nothing acknowledged: the ratio worked out is 0, whose total is 0.
+                 {"0", "弁済額は最低弁済額の1,000,000円以上を入力してください。", false, true, 0},
+                 {"1,100,000", nullptr, false, true, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        CResche& r = OneClaimOfFiveMillion(c.minimumAboveClaims ? 0 : 1, 4000000);
+        CResche& r = OneClaimOfFiveMillion(c.minimumAboveClaims ? 0 : 1, c.acknowledged);
         if (c.minimumAboveClaims) {
             r.CreditSum = 800000;
             r.claims[0]->Val = r.claims[0]->Iginashi = 800000;
@@ -302,7 +309,14 @@ TEST_F(DocumentsPage, SettingsRefuseATypedTotalBelowTheMinimum) {
         const int held = r.RealPay;
         const size_t boxesBefore = Ui().MessageBoxes().size();
         Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+            if (c.ratioCleared) {
+                d.SetText(CRescheInit::IDC_RATIO, "");
+            }
             d.SetText(CRescheInit::IDC_AMOUNT, c.typed);
+            if (c.ratioCleared) {
+                static_cast<CEdit*>(d.Item(CRescheInit::IDC_AMOUNT))->NotifyCommand(EN_KILLFOCUS);
+                EXPECT_FALSE(d.Text(CRescheInit::IDC_RATIO).IsEmpty());
+            }
             d.Click(IDOK);
             if (c.refusal) {
                 EXPECT_FALSE(d.Dialog().IsEnded());
@@ -327,16 +341,20 @@ TEST_F(DocumentsPage, SettingsRefuseATypedTotalBelowTheMinimum) {
 // A ratio box the clerk passes through without changing it leaves the total alone, also where the
 // ratio worked out over the acknowledged claims gives less than the minimum over the claims' base (a
 // claim with a right of separate satisfaction counts only its shortfall in the base): leaving it by
-// Tab or by clicking OK does not put a total below the minimum in the box for OK to refuse.
+// Tab or by clicking OK does not put a total below the minimum in the box for OK to refuse. A ratio
+// typed whose total falls short is refused in its box, also where a total was typed after it: the
+// plan page builds the plan from the ratio kept.
 TEST_F(DocumentsPage, SettingsLeaveTheTotalWhereTheRatioIsPassedUnchanged) {
     const struct {
         const char* situation;
         const char* ratioTyped;  // nullptr: the ratio shown is left as it is
         const char* amountAfter;
         bool stored;
+        const char* totalTyped = nullptr;  // after leaving the ratio
     } cases[] = {{"比率を変えずに通過", nullptr, "1,000,000", true},
                  {"比率を入力", "20", "1,000,000", true},
-                 {"最低弁済額を下回る比率を入力", "10", "500,000", false}};
+                 {"最低弁済額を下回る比率を入力", "10", "500,000", false},
+                 {"最低弁済額を下回る比率の後で弁済額を入力", "10", "500,000", false, "1,100,000"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
         CResche& r = cust.Reschedule;
@@ -361,33 +379,45 @@ TEST_F(DocumentsPage, SettingsLeaveTheTotalWhereTheRatioIsPassedUnchanged) {
             if (c.ratioTyped) d.SetText(CRescheInit::IDC_RATIO, c.ratioTyped);
             static_cast<CEdit*>(d.Item(CRescheInit::IDC_RATIO))->NotifyCommand(EN_KILLFOCUS);
             EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString(c.amountAfter));
+            if (c.totalTyped) d.SetText(CRescheInit::IDC_AMOUNT, c.totalTyped);
             d.Click(IDOK);
             if (!c.stored) {
                 EXPECT_FALSE(d.Dialog().IsEnded());
                 d.Click(IDCANCEL);
             }
         });
+        const size_t boxesBefore = Ui().MessageBoxes().size();
         CRescheInit dlg(cust);
         EXPECT_EQ(dlg.DoModal(), c.stored ? IDOK : IDCANCEL);
         EXPECT_EQ(r.RealPay, 1000000);
+        if (!c.stored) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), boxesBefore + 1);
+            EXPECT_EQ(Ui().MessageBoxes().back().text,
+                      CString("この弁済割合では弁済額が最低弁済額の1,000,000円に届きません。弁済割合を上げてください。"));
+        }
     }
 }
 
 // Opening works the minimum out afresh from the claims and raises a total below it: a case whose
 // figures moved so is marked changed (they are what OK would keep and what the documents read); one
-// whose figures stand is not.
+// whose figures stand is not. With nothing acknowledged there is no ratio to work a total from: the
+// total kept stays, raised only to the minimum.
 TEST_F(DocumentsPage, SettingsOpeningMarksTheCaseChangedOnlyWhereItMovedTheFigures) {
     const struct {
         const char* situation;
         int payLimit, realPay;
         bool changed;
+        int acknowledged = 4000000;
+        double ratio = 25;  // held, and kept
     } cases[] = {{"最低弁済額も弁済額もそのまま", 1000000, 1250000, false},
                  {"弁済額が最低弁済額を下回る", 1000000, 900000, true},
-                 {"最低弁済額が古い", 800000, 1250000, true}};
+                 {"最低弁済額が古い", 800000, 1250000, true},
+                 {"認否額なしで入力した弁済額", 1000000, 1200000, false, 0, 0},
+                 {"認否額なしで弁済額が最低弁済額を下回る", 1000000, 900000, true, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
-        CResche& r = OneClaimOfFiveMillion(1, 4000000);  // minimum 1,000,000
-        r.HensaiRate = 25;
+        CResche& r = OneClaimOfFiveMillion(1, c.acknowledged);  // minimum 1,000,000
+        r.HensaiRate = c.ratio;
         r.PayLimit = c.payLimit;
         r.RealPay = c.realPay;
         cust.flags &= ~(DWORD)CCust::flagModified;
@@ -396,6 +426,7 @@ TEST_F(DocumentsPage, SettingsOpeningMarksTheCaseChangedOnlyWhereItMovedTheFigur
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         EXPECT_EQ(r.PayLimit, 1000000);
         EXPECT_EQ(r.RealPay, std::max(c.realPay, 1000000));
+        EXPECT_DOUBLE_EQ(r.HensaiRate, c.ratio);
         EXPECT_EQ(cust.IsModified(), c.changed);
     }
 }
