@@ -155,7 +155,14 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
             else
                 delete rec;
         }
-        if (mode != ReadMode::completeRest) m_codesGiven = std::max(top, ReadCodesGiven(ar));
+        if (mode != ReadMode::completeRest) {
+            // What this PC knew of the same file stays known: a build that writes the records alone
+            // drops the highest code given, yet cases may name it.
+            if (m_codesKnownFor != path) m_codesKnown = 0;
+            m_codesGiven = std::max({top, ReadCodesGiven(ar), m_codesKnown});
+            m_codesKnownFor = path;
+            m_codesKnown = m_codesGiven;
+        }
         m_creditDamaged = false;
     } catch (const CException& e) {
         // Records before the damage stay; the file is never written over from this list.
@@ -437,6 +444,9 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
     m_replaceCredits = false;
     m_creditFile.Keep(path, std::move(written));
     m_creditBaseRead = true;
+    if (m_codesKnownFor != path) m_codesKnown = 0;
+    m_codesKnownFor = path;
+    m_codesKnown = std::max(m_codesKnown, m_codesGiven);
     m_creditNotes.AfterSave(path, std::move(typed), clashes);
     AppServices().dirtyMask &= ~kDirtyCredit;
     return TRUE;

@@ -529,18 +529,20 @@ TEST_F(SharedCreditList, ANoteHeldBackGoesBesideItsListWhenTheFolderChanged) {
 
 namespace {
 
-// Codes 3, 4, 5 and 7 each name a creditor somewhere: given by an earlier pass that dropped them, named
-// by a case, or held by USER.LST. A new maker creditor never takes one, whether the roster pass gives its
+// Codes 3, 4, 5 and 7 each name a creditor somewhere: given by an earlier pass that dropped them (also
+// where an older build wrote the list since without the highest code given, after both PCs read it),
+// named by a case, or held by USER.LST. A new maker creditor never takes one, whether the roster pass gives its
 // code or the merge with the other PC's pass, saved between this pass and its save, moves it to a fresh
 // one.
 TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
     const std::vector<int> taken = {3, 4, 5, 7};
-    enum Taken { droppedEarlier, namedByACase, heldByUserList };
+    enum Taken { droppedEarlier, droppedThenOlderBuild, namedByACase, heldByUserList };
     const struct {
         const char* name;
         Taken kind;
     } takens[] = {
         {"given by an earlier pass that dropped them", droppedEarlier},
+        {"given by an earlier pass that dropped them, the list written since by an older build", droppedThenOlderBuild},
         {"named by a case", namedByACase},
         {"held by USER.LST", heldByUserList},
     };
@@ -572,7 +574,8 @@ TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
                 std::vector<CreditRow> users;
                 for (int code : taken) {
                     const std::string name = "社" + std::to_string(code);
-                    if (t.kind == droppedEarlier) makers.push_back(MakerCreditRow(code, name.c_str(), 65535));
+                    if (t.kind == droppedEarlier || t.kind == droppedThenOlderBuild)
+                        makers.push_back(MakerCreditRow(code, name.c_str(), 65535));
                     if (t.kind == heldByUserList) users.push_back(MakerCreditRow(code, name.c_str(), 0));
                 }
                 WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(makers)));
@@ -599,7 +602,7 @@ TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
                     ASSERT_TRUE(entry.LoadHeader(onDisk.filePath));
                     AppServices().custList->Add(&entry);
                 }
-                if (t.kind == droppedEarlier) {
+                if (t.kind == droppedEarlier || t.kind == droppedThenOlderBuild) {
                     // The earlier pass drops 社3..社5: no head office stands for them.
                     CHontenDatabase honten;
                     CCreditDatabase earlier;
@@ -614,6 +617,14 @@ TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
                 CCreditDatabase thisPc, otherPc;
                 thisHonten.EnsureLoaded();
                 otherHonten.EnsureLoaded();
+                if (t.kind == droppedThenOlderBuild) {
+                    // Both PCs read the list the pass wrote; then an older build writes the records alone.
+                    ASSERT_TRUE(thisPc.LoadAllCredits());
+                    ASSERT_TRUE(otherPc.LoadAllCredits());
+                    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1),
+                                                                               MakerCreditRow(2, "B社", 2)})));
+                    SetFileTime(Other("CREDIT.LST"), 1700000007);
+                }
                 ASSERT_TRUE(thisPc.LoadAllCredits());
                 ASSERT_TRUE(otherPc.LoadAllCredits());
                 pass(thisHonten, thisPc, {"A社", "B社", "新社"});
