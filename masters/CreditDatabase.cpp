@@ -272,7 +272,8 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
         }
     }
     // A creditor this PC added under a code another PC gave to another creditor meanwhile goes to a
-    // fresh code: a code names one creditor.
+    // fresh code: a code names one creditor. So does one under a code the other PC gave and dropped
+    // again since the base (its list no longer holds it, its cases may name it).
     std::set<int> baseCodes, userCodes;
     // Above every code either PC's list ever gave: a dropped one may still be named by cases.
     int top = std::max({m_codesGiven, theirGiven, baseGiven});
@@ -286,7 +287,10 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
     for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) {
         CCredit& o = *m_credits[i];
         auto there = addedThere.find(o.code);
-        if (!baseCodes.count(o.code) && there != addedThere.end() && !SameCreditor(o, *there->second)) moving.push_back(&o);
+        if (baseCodes.count(o.code)) continue;
+        const bool givenThere = there != addedThere.end() ? !SameCreditor(o, *there->second)
+                                                          : m_creditBaseRead && o.code > baseGiven && o.code <= theirGiven;
+        if (givenThere) moving.push_back(&o);
     }
     if (!moving.empty()) {
         // Nor a code the office's creditors or its cases hold.

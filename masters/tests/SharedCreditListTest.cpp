@@ -533,7 +533,8 @@ namespace {
 // where an older build wrote the list since without the highest code given, after both PCs read it),
 // named by a case, or held by USER.LST. A new maker creditor never takes one, whether the roster pass gives its
 // code or the merge with the other PC's pass, saved between this pass and its save, moves it to a fresh
-// one.
+// one. Nor does it take the code the other PC's pass gave meanwhile, also where its next pass dropped
+// that creditor again before this PC saved: the other PC's cases may name it.
 TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
     const std::vector<int> taken = {3, 4, 5, 7};
     enum Taken { droppedEarlier, droppedThenOlderBuild, namedByACase, heldByUserList };
@@ -564,9 +565,13 @@ TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
         pass(honten, pc, names);
         ASSERT_NO_FATAL_FAILURE(save(honten, pc));
     };
-    for (bool otherPcToo : {false, true})
+    enum OtherPc { none, adds, addsThenDrops };
+    for (OtherPc otherPass : {none, adds, addsThenDrops})
         for (const auto& t : takens) {
-            SCOPED_TRACE(std::string(t.name) + (otherPcToo ? " / the other PC's pass adds 他社 first" : ""));
+            const bool otherPcToo = otherPass != none;
+            SCOPED_TRACE(std::string(t.name) + (otherPass == adds           ? " / the other PC's pass adds 他社 first"
+                                                : otherPass == addsThenDrops ? " / the other PC's passes add 他社, then drop it"
+                                                                             : ""));
             [&] {
                 CMessageBoxDriver::Instance().Reset();
                 AppServices().custList->RemoveAll();
@@ -628,10 +633,18 @@ TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
                 ASSERT_TRUE(thisPc.LoadAllCredits());
                 ASSERT_TRUE(otherPc.LoadAllCredits());
                 pass(thisHonten, thisPc, {"A社", "B社", "新社"});
+                int theirs = 0;
                 if (otherPcToo) {
                     ASSERT_NO_FATAL_FAILURE(roster(otherHonten, otherPc, {"A社", "B社", "他社"}));
                     SetFileTime(Other("CREDIT.LST"), 1700000010);
                     SetFileTime(Other("HONTEN.LST"), 1700000010);
+                    ASSERT_NE(MakerCreditNamed(otherPc, "他社"), nullptr);
+                    theirs = MakerCreditNamed(otherPc, "他社")->code;
+                }
+                if (otherPass == addsThenDrops) {
+                    ASSERT_NO_FATAL_FAILURE(roster(otherHonten, otherPc, {"A社", "B社"}));
+                    SetFileTime(Other("CREDIT.LST"), 1700000015);
+                    SetFileTime(Other("HONTEN.LST"), 1700000015);
                 }
                 ASSERT_NO_FATAL_FAILURE(save(thisHonten, thisPc));
 
@@ -643,11 +656,14 @@ TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
                     EXPECT_TRUE(named.emplace(c.code, c.officialName.str()).second) << c.code;
                 }
                 for (const char* added : {"新社", "他社"}) {
-                    if (!otherPcToo && std::string(added) == "他社") continue;
+                    if (otherPass != adds && std::string(added) == "他社") continue;
                     const auto at = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.second == added; });
                     ASSERT_NE(at, named.end()) << added;
                     EXPECT_GT(at->first, 2) << added;
                     for (int code : taken) EXPECT_NE(at->first, code) << added;
+                    if (std::string(added) == "新社") {
+                        EXPECT_NE(at->first, theirs);
+                    }
                 }
             }();
         }
