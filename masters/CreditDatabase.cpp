@@ -54,6 +54,13 @@ int ReadCodesGiven(CArchive& ar) {
     return given;
 }
 
+// Where fresh codes start: above top, unless the range would run out there (a code at its top came
+// in by an import); then from the lowest, passing by every code held.
+int FirstFreshCode(int top, int count) {
+    constexpr int kLastCode = 0x7FFFFFFF;
+    return top < kLastCode - 2 * count - 1024 ? top + 1 : 1;
+}
+
 }  // namespace
 
 CString CCreditDatabase::CreditPath() const { return JoinFolder(AppServices().otherFolder, "CREDIT.LST"); }
@@ -292,17 +299,21 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
                                                           : m_creditBaseRead && o.code > baseGiven && o.code <= theirGiven;
         if (givenThere) moving.push_back(&o);
     }
+    int fresh = FirstFreshCode(top, (int)moving.size());
     if (!moving.empty()) {
         // Nor a code the office's creditors or its cases hold.
         CollectFileUserCodes(userCodes);
-        for (INT_PTR i = 0; i < theirList.GetSize(); ++i) userCodes.insert(theirList[i]->code);
-        CollectUsedCodes(userCodes, top + 1, (int)moving.size());
+        for (const CRecList<CCredit>* l : {&baseList, &theirList})
+            for (INT_PTR i = 0; i < l->GetSize(); ++i) userCodes.insert((*l)[i]->code);
+        CollectUsedCodes(userCodes, fresh, (int)moving.size());
     }
     for (CCredit* moved : moving) {
         CCredit& o = *moved;
-        int to = top + 1;
+        int to = fresh;
         while (userCodes.count(to)) ++to;
-        top = to;
+        userCodes.insert(to);
+        fresh = to + 1;
+        top = std::max(top, to);
         movedCodes.push_back(CString::Printf(
             "債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", o.code,
             CreditorName(o).GetString(), to));
@@ -478,8 +489,9 @@ std::vector<int> CCreditDatabase::NewMakerCodes(int count) {
     for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) top = std::max(top, m_credits[i]->code);
     std::set<int> used;
     CollectFileUserCodes(used);
-    CollectUsedCodes(used, top + 1, count);
-    for (int c = top + 1; (int)out.size() < count; ++c)
+    const int from = FirstFreshCode(top, count);
+    CollectUsedCodes(used, from, count);
+    for (int c = from; (int)out.size() < count; ++c)
         if (!used.count(c)) out.push_back(c);
     m_codesGiven = std::max(m_codesGiven, out.back());
     return out;

@@ -107,7 +107,8 @@ public:
     BOOL Load();
     int NewCreditId();
     // Codes for creditors new to CREDIT.LST (the roster's lenders): above every code the list ever
-    // gave, none a code USER.LST holds (as the file is now too) or a case names.
+    // gave (from the lowest where the range ends there), none a code USER.LST holds (as the file is
+    // now too) or a case names.
     std::vector<int> NewMakerCodes(int count);
     void RenameCompany(const char* oldShort, const char* newShort, const char* newFormal);
 

@@ -796,3 +796,68 @@ TEST_F(SharedCreditList, APassStoppedBetweenItsWritesLeavesTheListsNamingEachOth
 }
 
 }  // namespace
+
+namespace {
+
+// An import brought a creditor under the highest code there is. The roster's new lender, and the one
+// the merge moves where the other PC's pass gave the same code meanwhile, take codes nothing holds,
+// never one past the end of the range.
+TEST_F(SharedCreditList, ANewMakersCodeAfterOneAtTheTopOfTheRangeIsOneNothingHolds) {
+    constexpr int kTop = 0x7FFFFFFF;
+    for (bool otherPcToo : {false, true}) {
+        SCOPED_TRACE(otherPcToo ? "the other PC's pass adds 他社 first" : "this PC's pass alone");
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().custList->RemoveAll();
+        WriteBytes(Other("CREDIT.LST"),
+                   AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(kTop, "Z社", 2)})));
+        WriteBytes(Other("HONTEN.LST"),
+                   AsString(MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "Z社")})));
+        WriteBytes(Data("UHONTEN.LST"), AsString(MakerCreditHontenFile({})));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({MakerCreditRow(2, "U社", 0)})));
+        std::remove(Other("CREDIT.LST.CLASH").c_str());
+        SetFileTime(Other("CREDIT.LST"), 1700000000);
+        SetFileTime(Other("HONTEN.LST"), 1700000000);
+        const auto pass = [](CHontenDatabase& honten, CCreditDatabase& pc, const char* added) {
+            CMeiboMemberArray members;
+            for (const char* n : {"A社", "Z社", added}) {
+                auto* m = new CMeiboMember;
+                m->companyName = n;
+                members.Add(m);
+            }
+            ApplyRoster(honten, pc, members);
+            for (INT_PTR i = 0; i < members.GetSize(); ++i) delete members[i];
+        };
+        CHontenDatabase thisHonten, otherHonten;
+        CCreditDatabase thisPc, otherPc;
+        thisHonten.EnsureLoaded();
+        otherHonten.EnsureLoaded();
+        ASSERT_TRUE(thisPc.LoadAllCredits());
+        ASSERT_TRUE(otherPc.LoadAllCredits());
+        pass(thisHonten, thisPc, "新社");
+        if (otherPcToo) {
+            pass(otherHonten, otherPc, "他社");
+            ASSERT_TRUE(otherHonten.SaveHonten());
+            ASSERT_TRUE(otherPc.WriteCreditList());
+            SetFileTime(Other("CREDIT.LST"), 1700000010);
+            SetFileTime(Other("HONTEN.LST"), 1700000010);
+        }
+        ASSERT_TRUE(thisHonten.SaveHonten());
+        ASSERT_TRUE(thisPc.WriteCreditList());
+
+        std::map<std::string, int> codeOf;
+        std::set<int> codes = {2};  // U社's, in USER.LST
+        CCreditDatabase reader;
+        ASSERT_TRUE(reader.LoadAllCredits());
+        for (INT_PTR i = 0; i < reader.Credits().GetSize(); ++i) {
+            const CCredit& c = *reader.Credits()[i];
+            codeOf[c.officialName.str()] = c.code;
+            EXPECT_GT(c.code, 0) << c.officialName.str();
+            EXPECT_TRUE(codes.insert(c.code).second) << c.officialName.str() << " " << c.code;
+        }
+        EXPECT_EQ(codeOf.count("新社"), 1u);
+        EXPECT_EQ(codeOf.count("他社"), otherPcToo ? 1u : 0u);
+        EXPECT_EQ(codeOf["Z社"], kTop);
+    }
+}
+
+}  // namespace
