@@ -228,7 +228,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         LifeCost().Clear();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt);
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CHontenDatabase::kDirtyHonten | CCourtDatabase::kDirtyCourt);
         if (courtsLoaded) {
             m.courts.LoadCourts();
             m.courts.LoadCourtSubs();

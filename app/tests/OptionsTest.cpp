@@ -764,6 +764,28 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
          },
          [](const CString& path) { return FieldOfRecord4097(path, CHontenDatabase::kMaxHonten, &CHonten::id, &CHonten::address); }},
+        {"HONTEN.LST", 1047, false, [] { Masters().honten.ForgetMain(); },
+         [] {
+             Masters().honten.LoadHonten();
+             auto* h = new CHonten;
+             h->id = 4097;
+             h->name = "甲本店";
+             Masters().honten.Main().Add(h);
+             EXPECT_TRUE(Masters().honten.SaveHonten());
+         },
+         [](const char* address) {
+             // The maker's head office, not the office's own of the same id.
+             CHontenDatabase& h = Masters().honten;
+             if (h.Main().IsEmpty()) h.LoadHonten();
+             CHonten* found = nullptr;
+             for (INT_PTR i = 0; i < h.Main().GetSize(); ++i)
+                 if (h.Main()[i]->id == 4097) found = h.Main()[i];
+             ASSERT_NE(found, nullptr);
+             found->address = address;
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;
+             Masters().honten.SaveHonten();  // a pass over the head offices writes at its end
+         },
+         [](const CString& path) { return FieldOfRecord4097(path, CHontenDatabase::kMaxHonten, &CHonten::id, &CHonten::address); }},
         {"USER.LST", 1041, true, [] { Masters().credits.ClearUserCredits(); },
          [] {
              CCreditDatabase& db = Masters().credits;
