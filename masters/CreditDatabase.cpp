@@ -54,6 +54,13 @@ int ReadCodesGiven(CArchive& ar) {
     return given;
 }
 
+// Where fresh codes start: above top, unless the range would run out there (a code at its top came
+// in by an import); then from the lowest, passing by every code held.
+int FirstFreshCode(int top, int count) {
+    constexpr int kLastCode = 0x7FFFFFFF;
+    return top < kLastCode - 2 * count - 1024 ? top + 1 : 1;
+}
+
 }  // namespace
 
 CString CCreditDatabase::CreditPath() const { return JoinFolder(AppServices().otherFolder, "CREDIT.LST"); }
@@ -155,7 +162,14 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
             else
                 delete rec;
         }
-        if (mode != ReadMode::completeRest) m_codesGiven = std::max(top, ReadCodesGiven(ar));
+        if (mode != ReadMode::completeRest) {
+            // What this PC knew of the same file stays known: a build that writes the records alone
+            // drops the highest code given, yet cases may name it.
+            if (m_codesKnownFor != path) m_codesKnown = 0;
+            m_codesGiven = std::max({top, ReadCodesGiven(ar), m_codesKnown});
+            m_codesKnownFor = path;
+            m_codesKnown = m_codesGiven;
+        }
         m_creditDamaged = false;
     } catch (const CException& e) {
         // Records before the damage stay; the file is never written over from this list.
@@ -265,7 +279,8 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
         }
     }
     // A creditor this PC added under a code another PC gave to another creditor meanwhile goes to a
-    // fresh code: a code names one creditor.
+    // fresh code: a code names one creditor. So does one under a code the other PC gave and dropped
+    // again since the base (its list no longer holds it, its cases may name it).
     std::set<int> baseCodes, userCodes;
     // Above every code either PC's list ever gave: a dropped one may still be named by cases.
     int top = std::max({m_codesGiven, theirGiven, baseGiven});
@@ -279,19 +294,26 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
     for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) {
         CCredit& o = *m_credits[i];
         auto there = addedThere.find(o.code);
-        if (!baseCodes.count(o.code) && there != addedThere.end() && !SameCreditor(o, *there->second)) moving.push_back(&o);
+        if (baseCodes.count(o.code)) continue;
+        const bool givenThere = there != addedThere.end() ? !SameCreditor(o, *there->second)
+                                                          : m_creditBaseRead && o.code > baseGiven && o.code <= theirGiven;
+        if (givenThere) moving.push_back(&o);
     }
+    int fresh = FirstFreshCode(top, (int)moving.size());
     if (!moving.empty()) {
         // Nor a code the office's creditors or its cases hold.
         CollectFileUserCodes(userCodes);
-        for (INT_PTR i = 0; i < theirList.GetSize(); ++i) userCodes.insert(theirList[i]->code);
-        CollectUsedCodes(userCodes, top + 1, (int)moving.size());
+        for (const CRecList<CCredit>* l : {&baseList, &theirList})
+            for (INT_PTR i = 0; i < l->GetSize(); ++i) userCodes.insert((*l)[i]->code);
+        CollectUsedCodes(userCodes, fresh, (int)moving.size());
     }
     for (CCredit* moved : moving) {
         CCredit& o = *moved;
-        int to = top + 1;
+        int to = fresh;
         while (userCodes.count(to)) ++to;
-        top = to;
+        userCodes.insert(to);
+        fresh = to + 1;
+        top = std::max(top, to);
         movedCodes.push_back(CString::Printf(
             "債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", o.code,
             CreditorName(o).GetString(), to));
@@ -437,6 +459,9 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
     m_replaceCredits = false;
     m_creditFile.Keep(path, std::move(written));
     m_creditBaseRead = true;
+    if (m_codesKnownFor != path) m_codesKnown = 0;
+    m_codesKnownFor = path;
+    m_codesKnown = std::max(m_codesKnown, m_codesGiven);
     m_creditNotes.AfterSave(path, std::move(typed), clashes);
     AppServices().dirtyMask &= ~kDirtyCredit;
     return TRUE;
@@ -464,8 +489,9 @@ std::vector<int> CCreditDatabase::NewMakerCodes(int count) {
     for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) top = std::max(top, m_credits[i]->code);
     std::set<int> used;
     CollectFileUserCodes(used);
-    CollectUsedCodes(used, top + 1, count);
-    for (int c = top + 1; (int)out.size() < count; ++c)
+    const int from = FirstFreshCode(top, count);
+    CollectUsedCodes(used, from, count);
+    for (int c = from; (int)out.size() < count; ++c)
         if (!used.count(c)) out.push_back(c);
     m_codesGiven = std::max(m_codesGiven, out.back());
     return out;

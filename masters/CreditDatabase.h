@@ -107,7 +107,8 @@ public:
     BOOL Load();
     int NewCreditId();
     // Codes for creditors new to CREDIT.LST (the roster's lenders): above every code the list ever
-    // gave, none a code USER.LST holds (as the file is now too) or a case names.
+    // gave (from the lowest where the range ends there), none a code USER.LST holds (as the file is
+    // now too) or a case names.
     std::vector<int> NewMakerCodes(int count);
     void RenameCompany(const char* oldShort, const char* newShort, const char* newFormal);
 
@@ -326,6 +327,10 @@ private:
     // The highest code CREDIT.LST ever gave, as far as this PC knows (kept after the file's records):
     // a code dropped from the list may still be named by cases.
     int m_codesGiven = 0;
+    // The highest code this PC read or wrote in the CREDIT.LST at m_codesKnownFor: kept over a
+    // reading of the same file that lacks it (written since by an older build), not over a folder change.
+    int m_codesKnown = 0;
+    CString m_codesKnownFor;
     // The list's bytes, with the highest code given after the records where it lies above them.
     std::vector<BYTE> StoreCredits();
     // A list file that could not be read whole is never written over by a save.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/AppCommands.h"
 #include "app/DebtorRows.h"
@@ -16,6 +17,7 @@
 #include "app/options/Permission.h"
 #include "app/profile/Profiles.h"
 #include "app/profile/UserInfo.h"
+#include "core/Archive.h"
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
@@ -764,6 +766,28 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
          },
          [](const CString& path) { return FieldOfRecord4097(path, CHontenDatabase::kMaxHonten, &CHonten::id, &CHonten::address); }},
+        {"HONTEN.LST", 1047, false, [] { Masters().honten.ForgetMain(); },
+         [] {
+             Masters().honten.LoadHonten();
+             auto* h = new CHonten;
+             h->id = 4097;
+             h->name = "甲本店";
+             Masters().honten.Main().Add(h);
+             EXPECT_TRUE(Masters().honten.SaveHonten());
+         },
+         [](const char* address) {
+             // The maker's head office, not the office's own of the same id.
+             CHontenDatabase& h = Masters().honten;
+             if (h.Main().IsEmpty()) h.LoadHonten();
+             CHonten* found = nullptr;
+             for (INT_PTR i = 0; i < h.Main().GetSize(); ++i)
+                 if (h.Main()[i]->id == 4097) found = h.Main()[i];
+             ASSERT_NE(found, nullptr);
+             found->address = address;
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;
+             Masters().honten.SaveHonten();  // a pass over the head offices writes at its end
+         },
+         [](const CString& path) { return FieldOfRecord4097(path, CHontenDatabase::kMaxHonten, &CHonten::id, &CHonten::address); }},
         {"USER.LST", 1041, true, [] { Masters().credits.ClearUserCredits(); },
          [] {
              CCreditDatabase& db = Masters().credits;
@@ -788,6 +812,42 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              db.SaveUserCredits();  // the creditor pages write at once
          },
          [](const CString& path) { return FieldOfRecord4097(path, CCreditDatabase::kMaxCredits, &CCredit::code, &CCredit::address2); }},
+        {"CREDIT.IDX", 1041, true, [] { Masters().credits.Index().entries.DeleteAll(); },
+         [] {
+             auto* e = new CMyIndex;
+             e->code = 4097;
+             Masters().credits.Index().entries.Add(e);
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+             EXPECT_TRUE(Masters().credits.SaveIndex());
+         },
+         // The office's mark on creditor 4097 stands for the address: 1 the old folder's, 2 the new one's.
+         [](const char* address) {
+             CCreditDatabase& db = Masters().credits;
+             if (db.Index().entries.IsEmpty()) db.LoadIndex();
+             CMyIndex* found = nullptr;
+             for (INT_PTR i = 0; i < db.Index().entries.GetSize(); ++i)
+                 if (db.Index().entries[i]->code == 4097) found = db.Index().entries[i];
+             ASSERT_NE(found, nullptr);
+             found->mark = CString(address) == "新フォルダの住所" ? 2 : 1;
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+             db.SaveIndex();
+         },
+         [](const CString& path) {
+             std::vector<BYTE> bytes;
+             CCreditIndex index;
+             if (!masters::ReadWholeFile(path, bytes)) return CString("(none)");
+             try {
+                 CMemFile mem(bytes.data(), bytes.size());
+                 CArchive ar(&mem, CArchive::load);
+                 index.Serialize(ar);
+             } catch (const CException&) {
+                 return CString("(damaged)");
+             }
+             for (INT_PTR i = 0; i < index.entries.GetSize(); ++i)
+                 if (index.entries[i]->code == 4097)
+                     return CString(index.entries[i]->mark == 2 ? "新フォルダの住所" : index.entries[i]->mark == 1 ? "旧フォルダの住所" : "");
+             return CString("(none)");
+         }},
         {"CREDIT.LST", 1047, false, [] { Masters().credits.ClearCredits(); },
          [] {
              CCreditDatabase& db = Masters().credits;
@@ -842,7 +902,8 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
         CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
         const CString retry = CString(row.file) + "を保存できませんでした。もう一度保存しますか？";
         boxes.OnEachMessageBox([&](const CString& text) {
-            if (text == retry) boxes.AnswerMessageBox(IDCANCEL);
+            // The index asks of its own while another PC saves it.
+            if (text == retry || text.Find("他のユーザーが保存処理中") >= 0) boxes.AnswerMessageBox(IDCANCEL);
         });
         {
             CFile held;  // another PC's long save

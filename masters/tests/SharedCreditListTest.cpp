@@ -529,18 +529,21 @@ TEST_F(SharedCreditList, ANoteHeldBackGoesBesideItsListWhenTheFolderChanged) {
 
 namespace {
 
-// Codes 3, 4, 5 and 7 each name a creditor somewhere: given by an earlier pass that dropped them, named
-// by a case, or held by USER.LST. A new maker creditor never takes one, whether the roster pass gives its
+// Codes 3, 4, 5 and 7 each name a creditor somewhere: given by an earlier pass that dropped them (also
+// where an older build wrote the list since without the highest code given, after both PCs read it),
+// named by a case, or held by USER.LST. A new maker creditor never takes one, whether the roster pass gives its
 // code or the merge with the other PC's pass, saved between this pass and its save, moves it to a fresh
-// one.
+// one. Nor does it take the code the other PC's pass gave meanwhile, also where its next pass dropped
+// that creditor again before this PC saved: the other PC's cases may name it.
 TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
     const std::vector<int> taken = {3, 4, 5, 7};
-    enum Taken { droppedEarlier, namedByACase, heldByUserList };
+    enum Taken { droppedEarlier, droppedThenOlderBuild, namedByACase, heldByUserList };
     const struct {
         const char* name;
         Taken kind;
     } takens[] = {
         {"given by an earlier pass that dropped them", droppedEarlier},
+        {"given by an earlier pass that dropped them, the list written since by an older build", droppedThenOlderBuild},
         {"named by a case", namedByACase},
         {"held by USER.LST", heldByUserList},
     };
@@ -562,9 +565,13 @@ TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
         pass(honten, pc, names);
         ASSERT_NO_FATAL_FAILURE(save(honten, pc));
     };
-    for (bool otherPcToo : {false, true})
+    enum OtherPc { none, adds, addsThenDrops };
+    for (OtherPc otherPass : {none, adds, addsThenDrops})
         for (const auto& t : takens) {
-            SCOPED_TRACE(std::string(t.name) + (otherPcToo ? " / the other PC's pass adds 他社 first" : ""));
+            const bool otherPcToo = otherPass != none;
+            SCOPED_TRACE(std::string(t.name) + (otherPass == adds           ? " / the other PC's pass adds 他社 first"
+                                                : otherPass == addsThenDrops ? " / the other PC's passes add 他社, then drop it"
+                                                                             : ""));
             [&] {
                 CMessageBoxDriver::Instance().Reset();
                 AppServices().custList->RemoveAll();
@@ -572,7 +579,8 @@ TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
                 std::vector<CreditRow> users;
                 for (int code : taken) {
                     const std::string name = "社" + std::to_string(code);
-                    if (t.kind == droppedEarlier) makers.push_back(MakerCreditRow(code, name.c_str(), 65535));
+                    if (t.kind == droppedEarlier || t.kind == droppedThenOlderBuild)
+                        makers.push_back(MakerCreditRow(code, name.c_str(), 65535));
                     if (t.kind == heldByUserList) users.push_back(MakerCreditRow(code, name.c_str(), 0));
                 }
                 WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(makers)));
@@ -599,7 +607,7 @@ TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
                     ASSERT_TRUE(entry.LoadHeader(onDisk.filePath));
                     AppServices().custList->Add(&entry);
                 }
-                if (t.kind == droppedEarlier) {
+                if (t.kind == droppedEarlier || t.kind == droppedThenOlderBuild) {
                     // The earlier pass drops 社3..社5: no head office stands for them.
                     CHontenDatabase honten;
                     CCreditDatabase earlier;
@@ -614,13 +622,29 @@ TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
                 CCreditDatabase thisPc, otherPc;
                 thisHonten.EnsureLoaded();
                 otherHonten.EnsureLoaded();
+                if (t.kind == droppedThenOlderBuild) {
+                    // Both PCs read the list the pass wrote; then an older build writes the records alone.
+                    ASSERT_TRUE(thisPc.LoadAllCredits());
+                    ASSERT_TRUE(otherPc.LoadAllCredits());
+                    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1),
+                                                                               MakerCreditRow(2, "B社", 2)})));
+                    SetFileTime(Other("CREDIT.LST"), 1700000007);
+                }
                 ASSERT_TRUE(thisPc.LoadAllCredits());
                 ASSERT_TRUE(otherPc.LoadAllCredits());
                 pass(thisHonten, thisPc, {"A社", "B社", "新社"});
+                int theirs = 0;
                 if (otherPcToo) {
                     ASSERT_NO_FATAL_FAILURE(roster(otherHonten, otherPc, {"A社", "B社", "他社"}));
                     SetFileTime(Other("CREDIT.LST"), 1700000010);
                     SetFileTime(Other("HONTEN.LST"), 1700000010);
+                    ASSERT_NE(MakerCreditNamed(otherPc, "他社"), nullptr);
+                    theirs = MakerCreditNamed(otherPc, "他社")->code;
+                }
+                if (otherPass == addsThenDrops) {
+                    ASSERT_NO_FATAL_FAILURE(roster(otherHonten, otherPc, {"A社", "B社"}));
+                    SetFileTime(Other("CREDIT.LST"), 1700000015);
+                    SetFileTime(Other("HONTEN.LST"), 1700000015);
                 }
                 ASSERT_NO_FATAL_FAILURE(save(thisHonten, thisPc));
 
@@ -632,11 +656,14 @@ TEST_F(SharedCreditList, ANewMakersCodeNeverTakesACodeGivenOrUsed) {
                     EXPECT_TRUE(named.emplace(c.code, c.officialName.str()).second) << c.code;
                 }
                 for (const char* added : {"新社", "他社"}) {
-                    if (!otherPcToo && std::string(added) == "他社") continue;
+                    if (otherPass != adds && std::string(added) == "他社") continue;
                     const auto at = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.second == added; });
                     ASSERT_NE(at, named.end()) << added;
                     EXPECT_GT(at->first, 2) << added;
                     for (int code : taken) EXPECT_NE(at->first, code) << added;
+                    if (std::string(added) == "新社") {
+                        EXPECT_NE(at->first, theirs);
+                    }
                 }
             }();
         }
@@ -765,6 +792,71 @@ TEST_F(SharedCreditList, APassStoppedBetweenItsWritesLeavesTheListsNamingEachOth
         onDisk("after the pass");
         EXPECT_TRUE(saved);
         EXPECT_EQ(dangling, std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An import brought a creditor under the highest code there is. The roster's new lender, and the one
+// the merge moves where the other PC's pass gave the same code meanwhile, take codes nothing holds,
+// never one past the end of the range.
+TEST_F(SharedCreditList, ANewMakersCodeAfterOneAtTheTopOfTheRangeIsOneNothingHolds) {
+    constexpr int kTop = 0x7FFFFFFF;
+    for (bool otherPcToo : {false, true}) {
+        SCOPED_TRACE(otherPcToo ? "the other PC's pass adds 他社 first" : "this PC's pass alone");
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().custList->RemoveAll();
+        WriteBytes(Other("CREDIT.LST"),
+                   AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(kTop, "Z社", 2)})));
+        WriteBytes(Other("HONTEN.LST"),
+                   AsString(MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "Z社")})));
+        WriteBytes(Data("UHONTEN.LST"), AsString(MakerCreditHontenFile({})));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({MakerCreditRow(2, "U社", 0)})));
+        std::remove(Other("CREDIT.LST.CLASH").c_str());
+        SetFileTime(Other("CREDIT.LST"), 1700000000);
+        SetFileTime(Other("HONTEN.LST"), 1700000000);
+        const auto pass = [](CHontenDatabase& honten, CCreditDatabase& pc, const char* added) {
+            CMeiboMemberArray members;
+            for (const char* n : {"A社", "Z社", added}) {
+                auto* m = new CMeiboMember;
+                m->companyName = n;
+                members.Add(m);
+            }
+            ApplyRoster(honten, pc, members);
+            for (INT_PTR i = 0; i < members.GetSize(); ++i) delete members[i];
+        };
+        CHontenDatabase thisHonten, otherHonten;
+        CCreditDatabase thisPc, otherPc;
+        thisHonten.EnsureLoaded();
+        otherHonten.EnsureLoaded();
+        ASSERT_TRUE(thisPc.LoadAllCredits());
+        ASSERT_TRUE(otherPc.LoadAllCredits());
+        pass(thisHonten, thisPc, "新社");
+        if (otherPcToo) {
+            pass(otherHonten, otherPc, "他社");
+            ASSERT_TRUE(otherHonten.SaveHonten());
+            ASSERT_TRUE(otherPc.WriteCreditList());
+            SetFileTime(Other("CREDIT.LST"), 1700000010);
+            SetFileTime(Other("HONTEN.LST"), 1700000010);
+        }
+        ASSERT_TRUE(thisHonten.SaveHonten());
+        ASSERT_TRUE(thisPc.WriteCreditList());
+
+        std::map<std::string, int> codeOf;
+        std::set<int> codes = {2};  // U社's, in USER.LST
+        CCreditDatabase reader;
+        ASSERT_TRUE(reader.LoadAllCredits());
+        for (INT_PTR i = 0; i < reader.Credits().GetSize(); ++i) {
+            const CCredit& c = *reader.Credits()[i];
+            codeOf[c.officialName.str()] = c.code;
+            EXPECT_GT(c.code, 0) << c.officialName.str();
+            EXPECT_TRUE(codes.insert(c.code).second) << c.officialName.str() << " " << c.code;
+        }
+        EXPECT_EQ(codeOf.count("新社"), 1u);
+        EXPECT_EQ(codeOf.count("他社"), otherPcToo ? 1u : 0u);
+        EXPECT_EQ(codeOf["Z社"], kTop);
     }
 }
 
