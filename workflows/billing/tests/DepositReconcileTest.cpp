@@ -374,6 +374,35 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
              out.Replace("165000円の入金", "1円の入金");
              return out;
          }},
+        {"line moved to the top", [](const CString& log) {
+             const int at = log.Find("円の入金（");
+             const int start = log.Left(at).ReverseFind('\n') + 1;
+             const int end = log.Find("\r\n", at) + 2;
+             return log.Mid(start, end - start) + log.Left(start) + log.Mid(end);
+         }},
+        {"line duplicated", [](const CString& log) {
+             const int at = log.Find("円の入金（");
+             const int start = log.Left(at).ReverseFind('\n') + 1;
+             return log.Left(start) + log.Mid(start);
+         }},
+        {"joined with the next line", [](const CString& log) {
+             CString out = log;
+             out.Replace("しました。\r\n", "しました。");
+             return out;
+         }},
+        {"line ends as the box gives them", [](const CString& log) {
+             CString out = log;
+             out.Replace("\r\n", "\n");
+             return out;
+         }},
+        {"oldest lines cut at the box's limit", [](const CString& log) {
+             const int at = log.Find("円の入金（");
+             return log.Left(log.Left(at).ReverseFind('\n') + 1) + "（ここまで）";
+         }},
+        {"line cut short", [](const CString& log) {
+             const int at = log.Find("を取り消し");
+             return log.Left(at) + log.Mid(log.Find("\r\n", at));
+         }},
     };
     for (const auto& e : edits) {
         for (const bool plainDeposit : {false, true}) {
