@@ -412,9 +412,9 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
     for (const auto& payer : payers) {
         for (const auto& e : edits) {
             for (const bool plainDeposit : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << e.edit << (plainDeposit ? ", plain deposit deleted" : ", taken back")
-                                                  << ", payer of " << payer.name.GetLength() << " bytes"
-                                                  << (payer.writtenWhole ? " written whole" : ""));
+                SCOPED_TRACE(::testing::Message()
+                             << e.edit << (plainDeposit ? ", plain deposit deleted" : ", taken back") << ", payer of "
+                             << payer.name.GetLength() << " bytes" << (payer.writtenWhole ? " written whole" : ""));
                 const CString kRow = "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567," + payer.name + ",,,,,\r\n";
                 cust.Demand.ClearLists();
                 cust.Demand.Azukarikin = 0;
@@ -425,7 +425,9 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
                 ASSERT_TRUE(ReadDepositStatement(kRow, list, error));
                 CDepositTargets targets;
                 targets.numberIds = {cust.NumberID};
-                targets.post = [this](size_t, const CDepositRow& row) { return PostDeposit(cust, CDate(2024, 3, 15), row); };
+                targets.post = [this](size_t, const CDepositRow& row) {
+                    return PostDeposit(cust, CDate(2024, 3, 15), row);
+                };
                 ASSERT_EQ(ReconcileDeposits(list, targets), 1);
                 const CString mark = cust.Demand.ledger[0]->rowMark;
                 if (plainDeposit) {
