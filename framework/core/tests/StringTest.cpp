@@ -318,7 +318,8 @@ TEST(CStringCompare, EveryComparisonOrdersTwoTextsAlike) {
     auto sign = [](auto order) { return order < 0 ? -1 : (order > 0 ? 1 : 0); };
     for (const CString& x : texts) {
         for (const CString& y : texts) {
-            SCOPED_TRACE(::testing::Message() << "\"" << CodePage::ToUtf8(x) << "\" against \"" << CodePage::ToUtf8(y) << "\"");
+            SCOPED_TRACE(::testing::Message()
+                         << "\"" << CodePage::ToUtf8(x) << "\" against \"" << CodePage::ToUtf8(y) << "\"");
             const int expected = sign(x.str().compare(y.str()));
             EXPECT_EQ(sign(x.Compare(y)), expected);
             EXPECT_EQ(sign(x <=> y), expected);
