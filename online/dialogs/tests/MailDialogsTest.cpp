@@ -338,8 +338,8 @@ TEST_F(MailDialogs, StopBreaksOffASendTheServerKeepsWaiting) {
 
 // The send stopped at each step the server can keep it waiting at, by 中止 (once or twice), by Esc
 // and by the close box: stopped before the server confirmed the message, the clerk is told so and the
-// dialog keeps what was typed; stopped after (the server keeping the session's end waiting), the mail
-// went and is told as sent.
+// dialog keeps what was typed, to send again; stopped after (the server keeping the session's end
+// waiting), the mail went and is told as sent.
 TEST_F(MailSend, StopAtEachStepTellsWhetherTheMailWent) {
     const struct {
         const char* hang;
@@ -390,10 +390,21 @@ TEST_F(MailSend, StopAtEachStepTellsWhetherTheMailWent) {
                     EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
                               "メールの送信を中止しました。中止の前に送信が済んでいた場合は、メールが届いていることがあります。");
                     EXPECT_EQ(d.Text(CSendMail::IDC_BODY), "保存できません。");
-                    d.Click(IDCANCEL);
+                    // Sent again from the same dialog, to a server that answers, it goes.
+                    EXPECT_TRUE(peer.Wait());
+                    CProgressWnd::s_onShownForTest = nullptr;
+                    Peer answering(PeerScript("smtp_peer.py"),
+                                   {"--transcript", m_dir / "transcript2", "--message", m_dir / "message2",
+                                    "--tls-cert", m_certs / "server.pem", "--tls-key", m_certs / "server.key", "--auth",
+                                    "office:pa ss"});
+                    ASSERT_NE(answering.Port(), 0u);
+                    UserEnv().env.SmtpPort.Format("%u", answering.Port());
+                    d.Click(IDOK);
+                    EXPECT_TRUE(answering.Wait());
+                    EXPECT_NE(ReadBytes(m_dir / "message2").find("Subject:"), std::string::npos);
                 }
             });
-            EXPECT_EQ(dlg.DoModal(), step.sent ? IDOK : IDCANCEL);
+            EXPECT_EQ(dlg.DoModal(), IDOK);
             CProgressWnd::s_onShownForTest = nullptr;
             EXPECT_TRUE(hung);
             for (const CMessageBoxRecord& box : CUiDriver::Instance().MessageBoxes()) {
@@ -402,7 +413,9 @@ TEST_F(MailSend, StopAtEachStepTellsWhetherTheMailWent) {
                     EXPECT_EQ(box.text.Find("中止しました"), -1) << Utf8(box.text);
                 }
             }
-            EXPECT_TRUE(peer.Wait());
+            if (step.sent) {
+                EXPECT_TRUE(peer.Wait());
+            }
             EXPECT_FALSE(CLongWork::Running());
             EXPECT_TRUE(TempFolderEmpty());
         }
