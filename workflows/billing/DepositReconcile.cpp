@@ -278,8 +278,22 @@ CString DepositRowMark(const CDepositRow& row) { return row.note + CString::Prin
 
 namespace {
 
-// A take-back's log line after the amount, which the clerk may have corrected before.
-CString TakenBackText(const CString& mark) { return "円の入金（" + mark + "）を取り消ししました。"; }
+// A take-back's log line after the amount, which the clerk may have corrected before. A log line
+// holds 4095 bytes and is cut beyond: a mark too long to fit whole is named by its start and "…",
+// so that the line keeps its end and is found (a longer row sharing that start is left to the clerk
+// too, never posted twice).
+constexpr int kTakenBackMarkMax = 2000;
+CString TakenBackText(const CString& mark) {
+    const CString named = mark.GetLength() > kTakenBackMarkMax ? mark.LeftWhole(kTakenBackMarkMax) + "…" : mark;
+    return "円の入金（" + named + "）を取り消ししました。";
+}
+
+// Whether the log records the row's money taken back: in the line this program writes, or, for a
+// long mark, whole as an earlier version wrote it where it fitted.
+bool TakenBackLogged(const CString& log, const CString& mark) {
+    if (log.Find(TakenBackText(mark)) >= 0) return true;
+    return mark.GetLength() > kTakenBackMarkMax && log.Find("円の入金（" + mark + "）を取り消ししました。") >= 0;
+}
 
 }  // namespace
 
@@ -313,7 +327,7 @@ CDepositPosting PostDeposit(CCust& cust, const CDate& date, const CDepositRow& r
     // have been corrected since.
     for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i)
         if (const CObvention* r = d.receipts[i]; r && r->Comment == row.note && !marked(*r)) return claim(*r);
-    if (cust.caseLog.Find(TakenBackText(mark)) >= 0) return CDepositPosting::kTakenBack;
+    if (TakenBackLogged(cust.caseLog, mark)) return CDepositPosting::kTakenBack;
     // Posted by an earlier program, which dated the receipt on the day of its run and noted nothing.
     const CObvention* earliest = nullptr;
     for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i) {

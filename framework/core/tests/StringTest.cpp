@@ -309,6 +309,37 @@ TEST(CStringCompare, PairAndTupleKeysCompareTheText) {
     }
 }
 
+// Every way the program compares two texts orders them alike, Japanese text with half-width kana
+// (one byte above 0x7F) and a trail byte of 0x5C among them: a list sorted one way and searched
+// another finds what it holds. A null text is the empty one.
+TEST(CStringCompare, EveryComparisonOrdersTwoTextsAlike) {
+    const std::vector<CString> texts = {"",         "a",          "A",          "ab",        J(u8"ｱ"),
+                                        J(u8"あ"), J(u8"表"),   J(u8"表示"), J(u8"ー"), J(u8"株式会社")};
+    auto sign = [](auto order) { return order < 0 ? -1 : (order > 0 ? 1 : 0); };
+    for (const CString& x : texts) {
+        for (const CString& y : texts) {
+            SCOPED_TRACE(::testing::Message()
+                         << "\"" << CodePage::ToUtf8(x) << "\" against \"" << CodePage::ToUtf8(y) << "\"");
+            const int expected = sign(x.str().compare(y.str()));
+            EXPECT_EQ(sign(x.Compare(y)), expected);
+            EXPECT_EQ(sign(x <=> y), expected);
+            EXPECT_EQ(sign(x <=> y.GetString()), expected);
+            EXPECT_EQ(sign(x.GetString() <=> y), expected);
+            EXPECT_EQ(x < y, expected < 0);
+            EXPECT_EQ(x < y.GetString(), expected < 0);
+            EXPECT_EQ(x.GetString() < y, expected < 0);
+            EXPECT_EQ(x == y, expected == 0);
+            EXPECT_EQ(std::pair(x, 0) < std::pair(y, 0), expected < 0);
+            EXPECT_EQ(sign(std::tuple(x) <=> std::tuple(y)), expected);
+        }
+    }
+    const char* none = nullptr;
+    EXPECT_TRUE(CString() == none);
+    EXPECT_TRUE((CString() <=> none) == 0);
+    EXPECT_TRUE((CString("a") <=> none) > 0);
+    EXPECT_TRUE(CString(none).IsEmpty());
+}
+
 TEST(CStringPrinter, FailureMessagesShowUtf8) {
     EXPECT_EQ(::testing::PrintToString(J(u8"表示\\")), std::string((const char*)u8"\"表示\\\""));
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(CodePage::FromUtf8(u8"表"), CodePage::FromUtf8(u8"府")),

@@ -20,6 +20,8 @@
 #include "online/dialogs/MailDialogs.h"
 #include "online/tests/Peer.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
+#include "testing/Waiting.h"
 
 namespace {
 
@@ -332,6 +334,93 @@ TEST_F(MailDialogs, StopBreaksOffASendTheServerKeepsWaiting) {
     EXPECT_TRUE(stopShown);
     EXPECT_FALSE(CLongWork::Running());
     EXPECT_TRUE(TempFolderEmpty());
+}
+
+// The send stopped at each step the server can keep it waiting at, by 中止 (once or twice), by Esc
+// and by the close box: stopped before the server confirmed the message, the clerk is told so and the
+// dialog keeps what was typed, to send again; stopped after (the server keeping the session's end
+// waiting), the mail went and is told as sent.
+TEST_F(MailSend, StopAtEachStepTellsWhetherTheMailWent) {
+    const struct {
+        const char* hang;
+        bool sent;
+    } steps[] = {{"STARTTLS", false}, {"EHLO-DRIP", false}, {"AUTH", false}, {"DATA", false}, {"QUIT", true}};
+    const struct {
+        const char* name;
+        void (*stop)(CProgressWnd& window);
+    } ways[] = {
+        {"中止", [](CProgressWnd& w) { w.SendMessage(WM_COMMAND, IDCANCEL, 0); }},
+        {"中止 twice",
+         [](CProgressWnd& w) {
+             w.SendMessage(WM_COMMAND, IDCANCEL, 0);
+             w.SendMessage(WM_COMMAND, IDCANCEL, 0);
+         }},
+        {"Esc", [](CProgressWnd& w) { UiInput::Key(&w, VK_ESCAPE); }},
+        {"the close box",
+         [](CProgressWnd& w) {
+             CUiDriver::Instance().AnswerMessageBox(IDYES);
+             UiInput::CloseByDesktop(&w);
+         }},
+    };
+    const int showAfter = CProgressWnd::s_showAfterMs;
+    CProgressWnd::s_showAfterMs = 0;
+    for (const auto& step : steps) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(::testing::Message() << step.hang << ", " << way.name);
+            CUiDriver::Instance().Reset();
+            const std::string transcript = m_dir / "transcript";
+            std::filesystem::remove(transcript);
+            Peer peer(PeerScript("smtp_peer.py"),
+                      {"--transcript", transcript, "--message", m_dir / "message", "--tls-cert", m_certs / "server.pem",
+                       "--tls-key", m_certs / "server.key", "--auth", "office:pa ss", "--hang", step.hang});
+            ASSERT_NE(peer.Port(), 0u);
+            UserEnv().env.SmtpPort.Format("%u", peer.Port());
+            bool hung = false;
+            CProgressWnd::s_onShownForTest = [&](CProgressWnd& window) {
+                // Stopped once the server keeps the send waiting at its step.
+                hung = WaitUntil([&] { return ReadBytes(transcript).find("HANG") != std::string::npos; });
+                way.stop(window);
+            };
+            CSendMail dlg;
+            dlg.m_arrAttachments.Add(Debtor("1A", false));
+            CUiDriver::Instance().OnDialog(CSendMail::IDD, [&](CDialogDriver& d) {
+                d.SetText(CSendMail::IDC_BODY, "保存できません。");
+                d.Click(IDOK);
+                if (!step.sent) {
+                    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+                              "メールの送信を中止しました。中止の前に送信が済んでいた場合は、メールが届いていることがあります。");
+                    EXPECT_EQ(d.Text(CSendMail::IDC_BODY), "保存できません。");
+                    // Sent again from the same dialog, to a server that answers, it goes.
+                    EXPECT_TRUE(peer.Wait());
+                    CProgressWnd::s_onShownForTest = nullptr;
+                    Peer answering(PeerScript("smtp_peer.py"),
+                                   {"--transcript", m_dir / "transcript2", "--message", m_dir / "message2",
+                                    "--tls-cert", m_certs / "server.pem", "--tls-key", m_certs / "server.key", "--auth",
+                                    "office:pa ss"});
+                    ASSERT_NE(answering.Port(), 0u);
+                    UserEnv().env.SmtpPort.Format("%u", answering.Port());
+                    d.Click(IDOK);
+                    EXPECT_TRUE(answering.Wait());
+                    EXPECT_NE(ReadBytes(m_dir / "message2").find("Subject:"), std::string::npos);
+                }
+            });
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            CProgressWnd::s_onShownForTest = nullptr;
+            EXPECT_TRUE(hung);
+            for (const CMessageBoxRecord& box : CUiDriver::Instance().MessageBoxes()) {
+                EXPECT_EQ(box.text.Find("送信できません"), -1) << Utf8(box.text);
+                if (step.sent) {
+                    EXPECT_EQ(box.text.Find("中止しました"), -1) << Utf8(box.text);
+                }
+            }
+            if (step.sent) {
+                EXPECT_TRUE(peer.Wait());
+            }
+            EXPECT_FALSE(CLongWork::Running());
+            EXPECT_TRUE(TempFolderEmpty());
+        }
+    }
+    CProgressWnd::s_showAfterMs = showAfter;
 }
 
 }  // namespace

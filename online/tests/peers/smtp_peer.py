@@ -18,6 +18,9 @@ p.add_argument("--no-ehlo", action="store_true")
 p.add_argument("--refuse", action="append", default=[])
 p.add_argument("--greeting", default="220 velto-test ESMTP ready")
 p.add_argument("--silent", action="store_true")
+p.add_argument("--hang", choices=["STARTTLS", "AUTH", "EHLO-DRIP", "DATA", "QUIT"],
+               help="at that step answer nothing more (EHLO-DRIP: an EHLO reply a byte at a time, never ended), "
+                    "noting HANG, until the client goes")
 args = p.parse_args()
 
 log = open(args.transcript, "w", encoding="utf-8", newline="\n")
@@ -41,6 +44,20 @@ async def session(reader, writer):
             raise EOFError
         return data
 
+    async def hang():
+        note("HANG")
+        while await reader.read(4096):
+            pass
+        raise EOFError
+
+    async def drip():
+        note("HANG")
+        while True:
+            for b in b"250-velto-test takes its time\r\n":
+                writer.write(bytes([b]))
+                await writer.drain()
+                await asyncio.sleep(0.01)
+
     try:
         if args.silent:
             await asyncio.sleep(30)
@@ -52,6 +69,8 @@ async def session(reader, writer):
             note("C: " + line)
             verb = line.split(" ")[0].upper()
             if verb == "EHLO":
+                if args.hang == "EHLO-DRIP":
+                    await drip()
                 if args.no_ehlo:
                     await send("502 command not implemented")
                     continue
@@ -76,6 +95,8 @@ async def session(reader, writer):
                 await send("250 velto-test")
             elif verb == "STARTTLS" and args.tls_cert and not tls:
                 await send("220 go ahead")
+                if args.hang == "STARTTLS":
+                    await hang()
                 ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
                 ctx.load_cert_chain(args.tls_cert, args.tls_key)
                 try:
@@ -86,6 +107,8 @@ async def session(reader, writer):
                 tls = True
                 note("TLS: started")
             elif verb == "AUTH" and args.auth:
+                if args.hang == "AUTH":
+                    await hang()
                 await send("334 VXNlcm5hbWU6")
                 user = (await read_line()).decode().strip()
                 note("C: " + user)
@@ -116,10 +139,14 @@ async def session(reader, writer):
                 if args.message:
                     open(args.message, "wb").write(bytes(message))
                     open(args.message + ".wire", "wb").write(bytes(wire))
+                if args.hang == "DATA":
+                    await hang()
                 await send("250 queued")
             elif verb == "RSET":
                 await send("250 reset")
             elif verb == "QUIT":
+                if args.hang == "QUIT":
+                    await hang()
                 await send("221 bye")
                 return
             else:

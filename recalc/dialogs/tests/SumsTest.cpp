@@ -264,8 +264,8 @@ TEST_F(SumsFixture, CombinedHistoryMergesInDateOrderAndRecalculates) {
     EXPECT_EQ(4, prints.rowsPrinted[0]) << "the combined history is printed";
 }
 
-// 一本化試算 and 横飛ばし計算, on the smallest screen a clerk may meet (800×600): each window shrinks to
-// the screen and nothing in it overlaps, is cut or lies past its edge.
+// 一本化試算 and 横飛ばし計算, on the smallest screen a clerk may meet (800×600) and on a common laptop's
+// (1366×768): each window fits the screen and nothing in it overlaps, is cut or lies past its edge.
 TEST_F(SumsFixture, CombinedHistoriesFitAnEightHundredPixelScreen) {
     claim->loans.Add(Loan({SumsRow(2001, 4, 10, 0, 29.2, 500000), SumsRow(2002, 4, 10, 1, 29.2, 20000, 400000)}));
     claim->loans.Add(Loan({SumsRow(2001, 4, 10, 0, 29.2, 100000), SumsRow(2001, 5, 10, 1, 29.2, 10000, 50000)}));
@@ -275,10 +275,55 @@ TEST_F(SumsFixture, CombinedHistoriesFitAnEightHundredPixelScreen) {
         UINT dialog;
     } windows[] = {{"sum-history", CHistorySum::IDC_COMBINE, CSumHistory::IDD},
                    {"sum-history-carried", CHistorySum::IDC_CARRY, CSumHistoryYoko::IDD}};
-    const RECT screen{0, 0, 800, 600}, work{0, 0, 800, 560};
-    AfxSetScreenForTest(&screen, &work);
+    const struct {
+        const char* name;
+        RECT screen, work;
+    } screens[] = {{"800", {0, 0, 800, 600}, {0, 0, 800, 560}}, {"1366", {0, 0, 1366, 768}, {0, 0, 1366, 728}}};
     // The frame the test platform draws: the window is fitted to the screen frame and all.
     AfxSetFrameMarginsForTest(2, 2, 2, 2);
+    for (const auto& s : screens) {
+        AfxSetScreenForTest(&s.screen, &s.work);
+        const CRect work(s.work);
+        for (const auto& w : windows) {
+            SCOPED_TRACE(::testing::Message() << w.name << " on " << s.name);
+            bool walked = false;
+            RunSum([&](CHistorySum&, CDialogDriver& d) {
+                CUiDriver::Instance().OnDialog(w.dialog, [&](CDialogDriver& c) {
+                    walked = true;
+                    CUiDriver::Pump();
+                    CRect window;
+                    c.Dialog().GetWindowRect(&window);
+                    EXPECT_LE(window.Width(), work.Width());
+                    EXPECT_LE(window.Height(), work.Height());
+                    const std::vector<CLayoutFault> faults = DialogWalk::WalkWindow(&c.Dialog(), work);
+                    EXPECT_TRUE(faults.empty()) << DialogWalk::FaultTable(faults);
+                    EXPECT_TRUE(CUiDriver::SaveWindowImage(
+                        &c.Dialog(), CUiDriver::ScreenshotPath((std::string(w.name) + "-" + s.name + ".png").c_str())));
+                    c.Click(IDCANCEL);
+                });
+                d.Click(w.button);
+                d.End(IDCANCEL);
+            });
+            EXPECT_TRUE(walked);
+        }
+    }
+    AfxSetScreenForTest(nullptr, nullptr);
+    AfxSetFrameMarginsForTest(0, 0, 0, 0);
+}
+
+// 一本化試算 and 横飛ばし計算 dragged by their frame as narrow and as low as they go: the buttons that
+// follow the right edge never come over the principal box, and nothing else overlaps or is cut.
+TEST_F(SumsFixture, CombinedHistoriesDraggedSmallKeepTheirControlsApart) {
+    claim->loans.Add(Loan({SumsRow(2001, 4, 10, 0, 29.2, 500000), SumsRow(2002, 4, 10, 1, 29.2, 20000, 400000)}));
+    claim->loans.Add(Loan({SumsRow(2001, 4, 10, 0, 29.2, 100000), SumsRow(2001, 5, 10, 1, 29.2, 10000, 50000)}));
+    const struct {
+        const char* name;
+        int button;
+        UINT dialog;
+    } windows[] = {{"sum-history", CHistorySum::IDC_COMBINE, CSumHistory::IDD},
+                   {"sum-history-carried", CHistorySum::IDC_CARRY, CSumHistoryYoko::IDD}};
+    const RECT screen{0, 0, 1366, 768}, work{0, 0, 1366, 728};
+    AfxSetScreenForTest(&screen, &work);
     for (const auto& w : windows) {
         SCOPED_TRACE(w.name);
         bool walked = false;
@@ -288,10 +333,10 @@ TEST_F(SumsFixture, CombinedHistoriesFitAnEightHundredPixelScreen) {
                 CUiDriver::Pump();
                 CRect window;
                 c.Dialog().GetWindowRect(&window);
-                EXPECT_LE(window.Width(), 800);
+                c.Dialog().MoveWindow(window.left, window.top, 200, 150);
+                CUiDriver::Pump();
                 const std::vector<CLayoutFault> faults = DialogWalk::WalkWindow(&c.Dialog(), work);
                 EXPECT_TRUE(faults.empty()) << DialogWalk::FaultTable(faults);
-                EXPECT_TRUE(CUiDriver::SaveWindowImage(&c.Dialog(), CUiDriver::ScreenshotPath((std::string(w.name) + "-800.png").c_str())));
                 c.Click(IDCANCEL);
             });
             d.Click(w.button);
@@ -300,7 +345,6 @@ TEST_F(SumsFixture, CombinedHistoriesFitAnEightHundredPixelScreen) {
         EXPECT_TRUE(walked);
     }
     AfxSetScreenForTest(nullptr, nullptr);
-    AfxSetFrameMarginsForTest(0, 0, 0, 0);
 }
 
 // While 計算設定 is open, the combined history behind it keeps showing its figures.

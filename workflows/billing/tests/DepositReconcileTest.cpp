@@ -351,7 +351,12 @@ TEST_F(DepositReconcileTest, AReceiptPostedBeforeIsFoundHoweverItWasPostedOrChan
 // box: the line deleted, its mark or amount changed, the whole log cleared. Loaded again, the row is
 // left to the clerk and never posted a second time.
 TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
-    static const char kRow[] = "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n";
+    // The payer as a statement gives it, one longer than a log line holds, and a long one whose record an
+    // earlier version wrote whole (it fitted the line).
+    const struct {
+        CString name;
+        bool writtenWhole;
+    } payers[] = {{"ﾔﾏﾀﾞ ﾀﾛｳ", false}, {CString('X', 4100), false}, {CString('Y', 2500), true}};
     const struct {
         const char* edit;
         CString (*edited)(const CString& log);
@@ -374,47 +379,90 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
              out.Replace("165000円の入金", "1円の入金");
              return out;
          }},
+        {"line moved to the top", [](const CString& log) {
+             const int at = log.Find("円の入金（");
+             const int start = log.Left(at).ReverseFind('\n') + 1;
+             const int end = log.Find("\r\n", at) + 2;
+             return log.Mid(start, end - start) + log.Left(start) + log.Mid(end);
+         }},
+        {"line duplicated", [](const CString& log) {
+             const int at = log.Find("円の入金（");
+             const int start = log.Left(at).ReverseFind('\n') + 1;
+             return log.Left(start) + log.Mid(start);
+         }},
+        {"joined with the next line", [](const CString& log) {
+             CString out = log;
+             out.Replace("しました。\r\n", "しました。");
+             return out;
+         }},
+        {"line ends as the box gives them", [](const CString& log) {
+             CString out = log;
+             out.Replace("\r\n", "\n");
+             return out;
+         }},
+        {"oldest lines cut at the box's limit", [](const CString& log) {
+             const int at = log.Find("円の入金（");
+             return log.Left(log.Left(at).ReverseFind('\n') + 1) + "（ここまで）";
+         }},
+        {"line cut short", [](const CString& log) {
+             const int at = log.Find("を取り消し");
+             return log.Left(at) + log.Mid(log.Find("\r\n", at));
+         }},
     };
-    for (const auto& e : edits) {
-        for (const bool plainDeposit : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << e.edit << (plainDeposit ? ", plain deposit deleted" : ", taken back"));
-            cust.Demand.ClearLists();
-            cust.Demand.Azukarikin = 0;
-            cust.caseLog = "受任\r\n";
-            cust.NumberID = "1234567";
-            CRecList<CFbVirtDataRecord> list;
-            CString error;
-            ASSERT_TRUE(ReadDepositStatement(kRow, list, error));
-            CDepositTargets targets;
-            targets.numberIds = {cust.NumberID};
-            targets.post = [this](size_t, const CDepositRow& row) { return PostDeposit(cust, CDate(2024, 3, 15), row); };
-            ASSERT_EQ(ReconcileDeposits(list, targets), 1);
-            if (plainDeposit) {
-                CDaifuku line;
-                line.CopyFrom(*cust.Demand.ledger[0]);
-                line.kindText = "預り金";
-                ASSERT_TRUE(CorrectLedgerLine(cust, 0, line, false));
-                ASSERT_TRUE(DeleteLedgerLine(cust, 0, false));
-            } else {
-                ASSERT_TRUE(CancelReceipt(cust, 0, false));
+    for (const auto& payer : payers) {
+        for (const auto& e : edits) {
+            for (const bool plainDeposit : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << e.edit << (plainDeposit ? ", plain deposit deleted" : ", taken back") << ", payer of "
+                             << payer.name.GetLength() << " bytes" << (payer.writtenWhole ? " written whole" : ""));
+                const CString kRow = "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567," + payer.name + ",,,,,\r\n";
+                cust.Demand.ClearLists();
+                cust.Demand.Azukarikin = 0;
+                cust.caseLog = "受任\r\n";
+                cust.NumberID = "1234567";
+                CRecList<CFbVirtDataRecord> list;
+                CString error;
+                ASSERT_TRUE(ReadDepositStatement(kRow, list, error));
+                CDepositTargets targets;
+                targets.numberIds = {cust.NumberID};
+                targets.post = [this](size_t, const CDepositRow& row) {
+                    return PostDeposit(cust, CDate(2024, 3, 15), row);
+                };
+                ASSERT_EQ(ReconcileDeposits(list, targets), 1);
+                const CString mark = cust.Demand.ledger[0]->rowMark;
+                if (plainDeposit) {
+                    CDaifuku line;
+                    line.CopyFrom(*cust.Demand.ledger[0]);
+                    line.kindText = "預り金";
+                    ASSERT_TRUE(CorrectLedgerLine(cust, 0, line, false));
+                    ASSERT_TRUE(DeleteLedgerLine(cust, 0, false));
+                } else {
+                    ASSERT_TRUE(CancelReceipt(cust, 0, false));
+                }
+                ASSERT_EQ(cust.Demand.receipts.GetSize(), 0);
+                if (payer.writtenWhole) {
+                    const int at = cust.caseLog.Find("円の入金（");
+                    const int end = cust.caseLog.Find("）を取り消し", at);
+                    ASSERT_GE(end, 0);
+                    cust.caseLog = cust.caseLog.Left(at) + "円の入金（" + mark + cust.caseLog.Mid(end);
+                }
+                const LONGLONG invariant = Invariant();
+                cust.SetEditedLog(e.edited(cust.caseLog));
+                // Saved and read back as the clerk's next start would.
+                cust.filePath = folder.Path() + "/1.CUS";
+                ASSERT_TRUE(cust.SaveToFile());
+                std::unique_ptr<CCust> back = CCust::ReadWhole(cust.filePath);
+                ASSERT_TRUE(back);
+                cust.CopyFrom(*back);
+                CRecList<CFbVirtDataRecord> again;
+                ASSERT_TRUE(ReadDepositStatement(kRow, again, error));
+                std::vector<INT_PTR> already, takenBack;
+                EXPECT_EQ(ReconcileDeposits(again, targets, &already, &takenBack), 0);
+                EXPECT_EQ(again[0]->status, CString("取り消された入金"));
+                EXPECT_EQ(takenBack.size(), 1u);
+                EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
+                EXPECT_EQ(Invariant(), invariant);
             }
-            ASSERT_EQ(cust.Demand.receipts.GetSize(), 0);
-            const LONGLONG invariant = Invariant();
-            cust.SetEditedLog(e.edited(cust.caseLog));
-            // Saved and read back as the clerk's next start would.
-            cust.filePath = folder.Path() + "/1.CUS";
-            ASSERT_TRUE(cust.SaveToFile());
-            std::unique_ptr<CCust> back = CCust::ReadWhole(cust.filePath);
-            ASSERT_TRUE(back);
-            cust.CopyFrom(*back);
-            CRecList<CFbVirtDataRecord> again;
-            ASSERT_TRUE(ReadDepositStatement(kRow, again, error));
-            std::vector<INT_PTR> already, takenBack;
-            EXPECT_EQ(ReconcileDeposits(again, targets, &already, &takenBack), 0);
-            EXPECT_EQ(again[0]->status, CString("取り消された入金"));
-            EXPECT_EQ(takenBack.size(), 1u);
-            EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
-            EXPECT_EQ(Invariant(), invariant);
         }
     }
 }

@@ -151,6 +151,32 @@ TEST_F(BulkCommands, MarkAllBilledBacksOutOnCloseOrEsc) {
         });
         EXPECT_EQ(debtors[0]->Demand.bills.GetSize(), 0);
         EXPECT_EQ(Ui().MessageBoxes().size(), boxesBefore);
+
+        // Cases passed that changed nothing (billed before, held by another PC) are told as passed,
+        // none as changed.
+        debtors.clear();
+        CCust& billedBefore = Debtor("一括五郎", "A-5");
+        CAppInvoiceCounter counter;
+        ASSERT_NE(CreateMonthlyBill(billedBefore, CDate(2024, 3, 1), CDate(2024, 3, 1), counter), nullptr);
+        const INT_PTR billsBefore = billedBefore.Demand.bills.GetSize();
+        Debtor("一括六郎", "A-6");
+        Debtor("一括七郎", "A-7");
+        BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
+            if (c.Name == "一括六郎") return false;  // held by another PC
+            change(c);
+            return true;
+        };
+        OnInvoicesPage([&](CMenuPage1& page) {
+            Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& d) { d.Click(CPaymentDone::IDC_BILL_ONE); });
+            Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& d) { d.Click(CPaymentDone::IDC_BILL_ONE); });
+            Ui().OnDialog(CPaymentDone::IDD, [&](CDialogDriver& d) { way.leave(d); });
+            CDialogDriver(page).Click(CMenuPage1::IDC_MARK_ALL);
+        });
+        EXPECT_EQ(debtors[0]->Demand.bills.GetSize(), billsBefore);
+        for (int i = 1; i < 3; ++i) {
+            EXPECT_EQ(debtors[i]->Demand.bills.GetSize(), 0) << i;
+        }
+        EXPECT_EQ(Ui().LastMessageBoxText(), "請求済みへの変更を中止しました（3件中0件を変更）。");
     }
 }
 
