@@ -279,11 +279,15 @@ bool CSendMail::Send() {
         bool connected = false;
         const bool returned = RunBeside(
             [&](const std::atomic<bool>& stop) {
+                // The flag lives only as long as this work: the socket lets go of it however the work ends.
+                struct CancelFlagHeld {
+                    CSMTP& smtp;
+                    ~CancelFlagHeld() { smtp.m_socket.SetCancelFlag(nullptr); }
+                } held{smtp};
                 smtp.m_socket.SetCancelFlag(&stop);
                 connected = smtp.Connect();
                 if (connected) sent = smtp.SendMessage(&message);
                 smtp.Disconnect();
-                smtp.m_socket.SetCancelFlag(nullptr);
             },
             [&progress] { return progress.Step(0); });
         // A send the server confirmed before 中止 took effect has gone: it is told as sent.
