@@ -497,6 +497,44 @@ std::vector<int> CCreditDatabase::NewMakerCodes(int count) {
     return out;
 }
 
+bool InstallMakerCredits(const char* path, const std::vector<BYTE>& bytes) {
+    CRecList<CCredit> maker;
+    int makerGiven = 0;
+    try {
+        ParseCredits(bytes, maker, &makerGiven);
+    } catch (const CException&) {
+        // Not readable as the list: it replaces the file as it is.
+        return ReplaceFile(path, bytes) == SaveResult::ok;
+    }
+    // Under the file's lock: the highest code the list there ever gave stays given, else a code the
+    // new list lacks could come to name another creditor than the cases' one.
+    return ReplaceFile(path, [&](std::vector<BYTE>& out) {
+               int given = 0;
+               std::vector<BYTE> there;
+               if (FileTime(path) != 0 && ReadWholeFile(path, there)) {
+                   CRecList<CCredit> old;
+                   try {
+                       ParseCredits(there, old, &given);
+                   } catch (const CException&) {
+                       // What came before the damage is all that is known.
+                       for (INT_PTR i = 0; i < old.GetSize(); ++i) given = std::max(given, old[i]->code);
+                   }
+               }
+               if (given <= makerGiven) {
+                   out = bytes;
+                   return true;
+               }
+               CMemFile mem;
+               CArchive ar(&mem, CArchive::store);
+               maker.SerializeList(ar);
+               ar.Write(kIdsGivenMark, sizeof kIdsGivenMark);
+               ar << given;
+               ar.Close();
+               out = mem.Detach();
+               return true;
+           }) == SaveResult::ok;
+}
+
 // ---- user list ----
 
 namespace {

@@ -363,3 +363,8 @@ private:
     // The USER.LST last read or written: its clash notes lie beside it, also once the DATA folder changed.
     CString m_userNotesFor;
 };
+
+// Puts the maker's new CREDIT.LST (its bytes, verified) at path in place of the list there, keeping
+// the highest code the list there ever gave where it lies above the new list's. False when it could
+// not be written.
+bool InstallMakerCredits(const char* path, const std::vector<BYTE>& bytes);

@@ -861,3 +861,49 @@ TEST_F(SharedCreditList, ANewMakersCodeAfterOneAtTheTopOfTheRangeIsOneNothingHol
 }
 
 }  // namespace
+
+namespace {
+
+// The maker's update replaces CREDIT.LST whole: x where the highest code given so far lies. A new
+// code given after the update lies above every code the list there ever gave and the new list's,
+// and the list's records are the new list's.
+TEST_F(SharedCreditList, TheMakersUpdateKeepsTheHighestCodeGiven) {
+    const auto withGiven = [](std::vector<uint8_t> list, int given) {
+        const char mark[] = "IDSGIVEN";
+        list.insert(list.end(), mark, mark + 8);
+        const std::vector<uint8_t> n = Bytes().i32(given).b;
+        list.insert(list.end(), n.begin(), n.end());
+        return list;
+    };
+    const std::vector<uint8_t> three =
+        CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2), MakerCreditRow(3, "C社", 65535)});
+    const struct {
+        const char* name;
+        bool listThere;
+        std::vector<uint8_t> there, maker;
+        std::vector<int> codes;
+        int highest;
+    } cases[] = {
+        {"codes the list there gave and dropped", true,
+         withGiven(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)}), 9), three, {1, 2, 3}, 9},
+        {"a code the list there holds and the new list lacks", true,
+         CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(8, "H社", 65535)}), three, {1, 2, 3}, 8},
+        {"the new list's own codes lie higher", true, withGiven(CreditListBytes({MakerCreditRow(1, "A社", 1)}), 4),
+         CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(12, "L社", 65535)}), {1, 12}, 12},
+        {"the new list carries its own highest code given", true, CreditListBytes({MakerCreditRow(1, "A社", 1)}),
+         withGiven(three, 20), {1, 2, 3}, 20},
+        {"no list there yet", false, {}, three, {1, 2, 3}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(Other("CREDIT.LST").c_str());
+        if (c.listThere) WriteBytes(Other("CREDIT.LST"), AsString(c.there));
+        ASSERT_TRUE(InstallMakerCredits(Other("CREDIT.LST").c_str(), std::vector<BYTE>(c.maker.begin(), c.maker.end())));
+        EXPECT_EQ(CodesInFile(), c.codes);
+        CCreditDatabase pc;
+        ASSERT_TRUE(pc.LoadAllCredits());
+        EXPECT_EQ(pc.NewMakerCodes(1), std::vector<int>{c.highest + 1});
+    }
+}
+
+}  // namespace
