@@ -482,6 +482,21 @@ std::vector<BYTE> CCreditDatabase::StoreCredits() {
     return mem.Detach();
 }
 
+std::vector<BYTE> CCreditDatabase::StoreUsers() {
+    int top = 0;
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) top = std::max(top, m_users[i]->code);
+    m_userCodesGiven = std::max(m_userCodesGiven, top);
+    CMemFile mem;
+    CArchive ar(&mem, CArchive::store);
+    m_users.SerializeList(ar);
+    if (m_userCodesGiven > top) {
+        ar.Write(kIdsGivenMark, sizeof kIdsGivenMark);
+        ar << m_userCodesGiven;
+    }
+    ar.Close();
+    return mem.Detach();
+}
+
 std::vector<int> CCreditDatabase::NewMakerCodes(int count) {
     std::vector<int> out;
     if (count <= 0) return out;
@@ -562,6 +577,8 @@ BOOL CCreditDatabase::LoadUserCredits() {
         CMemFile mem(bytes.data(), bytes.size());
         CArchive ar(&mem, CArchive::load);
         LoadList(ar, m_users, kMaxCredits);
+        m_userCodesGiven = ReadCodesGiven(ar);
+        for (INT_PTR i = 0; i < m_users.GetSize(); ++i) m_userCodesGiven = std::max(m_userCodesGiven, m_users[i]->code);
         m_userDamaged = false;
     } catch (const CException& e) {
         m_userDamaged = true;
@@ -693,6 +710,7 @@ BOOL CCreditDatabase::SaveUserCredits() {
                     CMemFile mem(bytes.data(), bytes.size());
                     CArchive ar(&mem, CArchive::load);
                     LoadList(ar, theirs, kMaxCredits);
+                    m_userCodesGiven = std::max(m_userCodesGiven, ReadCodesGiven(ar));
                 } catch (const CException& e) {
                     ReportDamaged(path, e);
                     return false;
@@ -703,7 +721,7 @@ BOOL CCreditDatabase::SaveUserCredits() {
                 merged = true;
             }
         }
-        out = StoreList(m_users);
+        out = StoreUsers();
         written = out;
         // The program may stop once the file is written and before the kept list goes: the kept list
         // says first which file this save read and which it writes, so that the next start never
@@ -789,6 +807,7 @@ BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {
         CMemFile mem(bytes.data(), bytes.size());
         CArchive ar(&mem, CArchive::load);
         LoadList(ar, theirs, kMaxCredits);
+        m_userCodesGiven = std::max(m_userCodesGiven, ReadCodesGiven(ar));
     } catch (const CException& e) {
         ReportDamaged(path, e);
         return FALSE;
@@ -890,14 +909,16 @@ int CCreditDatabase::NewCreditId() {
     // From here on this PC may hold a creditor that USER.LST lacks.
     if (!m_unsavedSince) m_unsavedSince = SystemClock::Now();
     std::set<int> used;
-    CollectFileUserCodes(used);
-    int c = (int)(m_users.GetSize() + m_credits.GetSize() + 1);
+    int given = 0;
+    CollectFileUserCodes(used, &given);
+    // Above every code USER.LST ever gave: one it lost may still be named by cases.
+    int c = std::max({(int)(m_users.GetSize() + m_credits.GetSize() + 1), m_userCodesGiven + 1, given + 1});
     CollectUsedCodes(used, c, 1);
     while (used.count(c)) ++c;
     return c;
 }
 
-void CCreditDatabase::CollectFileUserCodes(std::set<int>& codes) {
+void CCreditDatabase::CollectFileUserCodes(std::set<int>& codes, int* given) {
     CFile file;
     CFileException e;
     if (!file.Open(UserPath(), CFile::modeRead | CFile::shareDenyNone, &e)) return;
@@ -910,6 +931,7 @@ void CCreditDatabase::CollectFileUserCodes(std::set<int>& codes) {
             c.Serialize(ar);
             codes.insert(c.code);
         }
+        if (given && count >= 0 && count <= kMaxCredits) *given = ReadCodesGiven(ar);
     } catch (const CException&) {
         // What could be read is all that is known; a damaged file is reported by its loader.
     }

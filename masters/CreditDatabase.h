@@ -174,7 +174,8 @@ private:
     struct CCaseLooks;
     std::shared_ptr<CCaseLooks> m_caseLooks;
     // The codes of USER.LST as the file is now (another PC may have saved since it was read).
-    void CollectFileUserCodes(std::set<int>& codes);
+    // *given (when asked): the highest code the file ever gave.
+    void CollectFileUserCodes(std::set<int>& codes, int* given = nullptr);
     // A creditor of this PC that took a code another PC's creditor got first.
     struct CMovedCode {
         int from, to;
@@ -333,6 +334,10 @@ private:
     CString m_codesKnownFor;
     // The list's bytes, with the highest code given after the records where it lies above them.
     std::vector<BYTE> StoreCredits();
+    // The same for USER.LST: a code the list lost (an import) may still be named by cases.
+    int m_userCodesGiven = 0;
+    // USER.LST's bytes, with the highest code given after the records where it lies above them.
+    std::vector<BYTE> StoreUsers();
     // A list file that could not be read whole is never written over by a save.
     bool m_creditDamaged = false;
     bool m_userDamaged = false;
