@@ -19,6 +19,7 @@
 #include "core/Time.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HeadOfficeAdjust.h"
+#include "masters/HeadOfficeRepair.h"
 #include "masters/HontenDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Credit.h"
@@ -903,6 +904,69 @@ TEST_F(SharedCreditList, TheMakersUpdateKeepsTheHighestCodeGiven) {
         CCreditDatabase pc;
         ASSERT_TRUE(pc.LoadAllCredits());
         EXPECT_EQ(pc.NewMakerCodes(1), std::vector<int>{c.highest + 1});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+Bytes RepairHonten(int id, const std::string& name, const std::string& address) {
+    return Bytes().u8(4).i32(id).text(name).text(address).text("代表").text("").text("").u8(0);
+}
+
+// The head-office repair writes HONTEN.LST, UHONTEN.LST, USER.LST and CREDIT.LST: stopped before
+// any write, no creditor on disk names a head office the head-office lists lack, whichever list the
+// merged-away head office was in.
+TEST_F(SharedCreditList, ARepairStoppedBetweenItsWritesLeavesTheListsNamingEachOtherRightly) {
+    const struct {
+        const char* name;
+        std::vector<Bytes> main, user;
+        int named;
+    } repairs[] = {
+        {"two P社 of HONTEN.LST", {RepairHonten(1, "P社", "東京"), RepairHonten(2, "P社", "東京")}, {}, 1},
+        {"P社 of HONTEN.LST into the office's own", {RepairHonten(1, "P社", "東京")}, {RepairHonten(4097, "P社", "大阪")}, 1},
+        {"the office's P社 without an address into the one with", {},
+         {RepairHonten(4097, "P社", "大阪"), RepairHonten(4098, "P社", "")}, 4098},
+    };
+    for (const auto& r : repairs) {
+        SCOPED_TRACE(r.name);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "P社", r.named)})));
+        WriteBytes(Other("HONTEN.LST"), AsString(MakerCreditHontenFile(r.main)));
+        WriteBytes(Data("UHONTEN.LST"), AsString(MakerCreditHontenFile(r.user)));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({MakerCreditRow(5001, "P社", r.named)})));
+        SetFileTime(Other("CREDIT.LST"), 1700000000);
+        SetFileTime(Other("HONTEN.LST"), 1700000000);
+        CHontenDatabase honten;
+        CCreditDatabase pc;
+        std::vector<std::string> dangling;
+        int stops = 0;
+        const auto onDisk = [&](const std::string& when) {
+            CHontenDatabase heads;
+            heads.EnsureLoaded();
+            std::set<int> ids;
+            for (CRecList<CHonten>* l : {&heads.Main(), &heads.User()})
+                for (INT_PTR i = 0; i < l->GetSize(); ++i) ids.insert((*l)[i]->id);
+            CCreditDatabase reader;
+            reader.LoadAllCredits();
+            reader.LoadUserCredits();
+            for (CRecList<CCredit>* l : {&reader.Credits(), &reader.UserCredits()})
+                for (INT_PTR i = 0; i < l->GetSize(); ++i) {
+                    const CCredit& c = *(*l)[i];
+                    if (c.headOfficeId != 0 && c.headOfficeId != 65535 && !ids.count(c.headOfficeId))
+                        dangling.push_back(when + ": " + std::to_string(c.code) + " names " + std::to_string(c.headOfficeId));
+                }
+        };
+        SetTempCreatedHookForTest([&](const std::string& name) { onDisk("stop " + std::to_string(++stops) + " before " + name); });
+        const CHeadOfficeRepairResult result = RepairHeadOffices(honten, pc, nullptr);
+        SetTempCreatedHookForTest(nullptr);
+        onDisk("after the repair");
+        EXPECT_EQ(result.merges.size(), 1u);
+        EXPECT_EQ(dangling, std::vector<std::string>{});
+        CHontenDatabase heads;
+        heads.EnsureLoaded();
+        EXPECT_EQ(heads.Main().GetSize() + heads.User().GetSize(), (INT_PTR)(r.main.size() + r.user.size() - 1));
     }
 }
 
