@@ -2188,6 +2188,54 @@ TEST_F(TwoPcs, AKeptCreditorAnotherPcAddedUnderItsCodeSinceKeepsWhatThisPcTyped)
     }
 }
 
+// An office creditor's code is never given again once USER.LST lost it (an import of a list
+// without it): a case on another PC not saved yet, or a backup restored later, may name it. Where
+// the list lost it (this PC, the other PC) x who gives the next code (this PC, having read the
+// list before; a later start) x how (a new creditor; an imported row without a code).
+TEST_F(CreditDb, AnOfficeCreditorsCodeIsNeverGivenAgain) {
+    const struct {
+        const char* name;
+        bool importedHere, laterStart;
+    } cases[] = {
+        {"imported here, given here", true, false},
+        {"imported here, given at a later start", true, true},
+        {"imported on the other PC, given here", false, false},
+        {"imported on the other PC, given at a later start", false, true},
+    };
+    WriteBytes(dir / "lacks3.csv", CString("ID,フラグ,正式名称,支店名,略称,都道府県,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n"
+                                           "1,0,甲株式会社,,甲,東京都,,東京都,,,,0,0\r\n"
+                                           "2,0,乙株式会社,,乙,東京都,,東京都,,,,0,0\r\n")
+                                       .str());
+    WriteBytes(dir / "nocode.csv", CString("正式名称,支店名,略称,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n"
+                                           "丁株式会社,,丁,,東京都,,,,0,0\r\n")
+                                       .str());
+    for (const auto& c : cases)
+        for (bool byImport : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byImport ? " / an imported row" : " / a new creditor"));
+            CMessageBoxDriver::Instance().Reset();
+            WriteCredits({});
+            WriteUsers({Row(1, "東京都", "甲"), Row(2, "東京都", "乙"), Row(3, "東京都", "丙")});
+            CCreditDatabase here, there;
+            ASSERT_TRUE(here.LoadUserCredits());
+            ASSERT_TRUE(there.LoadUserCredits());
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            ASSERT_TRUE((c.importedHere ? here : there).ImportUserCreditCsv(dir.Path("lacks3.csv")));
+            CCreditDatabase later;
+            CCreditDatabase& giver = c.laterStart ? later : here;
+            if (c.laterStart) ASSERT_TRUE(later.LoadUserCredits());
+            else here.BringUserCreditsUpToDate();
+            ASSERT_EQ(Codes(giver.UserCredits()), (std::vector<int>{1, 2}));
+            if (!byImport) {
+                EXPECT_EQ(giver.NewCreditId(), 4);
+                continue;
+            }
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            ASSERT_TRUE(giver.ImportUserCreditCsv(dir.Path("nocode.csv")));
+            ASSERT_EQ(giver.UserCredits().GetSize(), 1);
+            EXPECT_EQ(giver.UserCredits()[0]->code, 4);
+        }
+}
+
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {
     for (int i = 0; i < 3; ++i) db.UserCredits().Add(new CCredit);
     for (int i = 0; i < 10; ++i) db.Credits().Add(new CCredit);
