@@ -901,7 +901,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
                                            CWideSeed{9308704, true, false}, CWideSeed{9308704, true, true},
                                            CWideSeed{9603493, false, false}, CWideSeed{9603493, true, false},
                                            CWideSeed{9603493, false, true}, CWideSeed{9603493, true, true},
-                                           CWideSeed{1026201, true, true}, CWideSeed{9100025, false, false}),
+                                           CWideSeed{1026201, true, true}, CWideSeed{9100025, false, false},
+                                           CWideSeed{9602135, false, false}, CWideSeed{9602135, true, false},
+                                           CWideSeed{9602135, false, true}, CWideSeed{9602135, true, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
                                     (info.param.window ? "_window" : "");
