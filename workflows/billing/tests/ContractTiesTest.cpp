@@ -304,6 +304,27 @@ TEST(KeptLineFees, KeepEachMonthBesideOtherText) {
     EXPECT_FALSE(KeepLineFee(plan, 2023, 12, -1));
 }
 
+// Whatever text the field held before (a file of another build may hold any) is left to the byte
+// once the months kept beside it are forgotten, and a month kept beside it reads back as kept.
+TEST(KeptLineFees, LeaveOtherTextAsItWas) {
+    for (const char* before : {"", "メモ", "メモ;", "a;;b", ";", "202310=0;", "メモ;202310=0;", "202310=0;メモ", "x;202311"}) {
+        SCOPED_TRACE(before);
+        CHensaiPlan plan;
+        plan.planText = before;
+        const int october = KeptLineFee(plan, 2023, 10);
+        EXPECT_TRUE(KeepLineFee(plan, 2023, 11, 440));
+        EXPECT_EQ(KeptLineFee(plan, 2023, 11), 440);
+        EXPECT_TRUE(KeepLineFee(plan, 2023, 11, 770));
+        EXPECT_EQ(KeptLineFee(plan, 2023, 11), 770);
+        EXPECT_TRUE(KeepLineFee(plan, 2023, 12, 0));
+        EXPECT_EQ(KeptLineFee(plan, 2023, 10), october);
+        EXPECT_TRUE(KeepLineFee(plan, 2023, 11, -1));
+        EXPECT_TRUE(KeepLineFee(plan, 2023, 12, -1));
+        EXPECT_EQ(KeptLineFee(plan, 2023, 11), -1);
+        EXPECT_EQ(plan.planText, before);
+    }
+}
+
 // A creditor's line edited down to nothing still bills its month: the creditor replaced, the line
 // takes the new name with the month, not left under a name no payee has as the office's charge.
 TEST_F(ContractTies, LineEditedToNothingTakesTheReplacingCreditorsName) {
