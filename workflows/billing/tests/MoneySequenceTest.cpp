@@ -58,7 +58,10 @@ protected:
         repeats_ = repeats;
         if (shape == CaseShape::kTwoContracts) {
             Account(Claim(3, "甲社", 0), "1111111");
-            Plan(3, 2023, 10, {15000, 15000, 15000, 15000, 15000, 15000, 15000, 15000});
+            // By hand, VELTO_MONEY_ALIKE=1: the second contract bills the first's amount, its lines
+            // told from the first's by their fee alone.
+            const int amount = std::getenv("VELTO_MONEY_ALIKE") ? 25000 : 15000;
+            Plan(3, 2023, 10, {amount, amount, amount, amount, amount, amount, amount, amount});
         }
         TakeSettlementPlans();
         if (shape == CaseShape::kNoFeePlan) {
