@@ -11,6 +11,7 @@
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
+#include "masters/SmallLists.h"
 #include "model/Env.h"
 #include "workflows/rehabilitation/LifeCost.h"
 
@@ -200,7 +201,9 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.credits.ClearUserCredits();
         m.credits.Index().entries.DeleteAll();
         m.honten.ForgetUser();
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CHontenDatabase::kDirtyUserHonten);
+        // A write the clerk gave up goes with the old folder's list: the new folder's changes are written.
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CHontenDatabase::kDirtyUserHonten |
+                               CComakerDatabase::kDirtyComaker);
         m.credits.LoadUserCredits();
         if (m.credits.CheckIndexFile()) m.credits.LoadIndex();
         m.honten.LoadUserHonten();
@@ -228,7 +231,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         LifeCost().Clear();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt);
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt | CHontenDatabase::kDirtyHonten);
         if (courtsLoaded) {
             m.courts.LoadCourts();
             m.courts.LoadCourtSubs();

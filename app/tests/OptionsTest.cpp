@@ -24,6 +24,7 @@
 #include "masters/HontenDatabase.h"
 #include "masters/ListFile.h"
 #include "masters/Masters.h"
+#include "masters/SmallLists.h"
 #include "model/Credit.h"
 #include "model/MasterRecords.h"
 #include "model/AdminPassword.h"
@@ -827,6 +828,43 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              Masters().courts.SaveCourts();  // the court dialogs write at once
          },
          [](const CString& path) { return FieldOfRecord4097(path, CCourtDatabase::kMaxCourts, &CCourt::id, &CCourt::address); }},
+        {"HONTEN.LST", 1047, false, [] { Masters().honten.ForgetMain(); },
+         [] {
+             auto* h = new CHonten;
+             h->id = 4097;
+             h->name = "甲本店";
+             Masters().honten.Main().Add(h);
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;
+             EXPECT_TRUE(Masters().honten.SaveHonten());
+         },
+         [](const char* address) {
+             ASSERT_NE(Masters().honten.FindHonten(4097), nullptr);
+             Masters().honten.FindHonten(4097)->address = address;
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;  // the head office editor waits for the close
+         },
+         [](const CString& path) { return FieldOfRecord4097(path, CHontenDatabase::kMaxHonten, &CHonten::id, &CHonten::address); }},
+        {"COMAKER.LST", 1041, true, [] { Masters().comakers.Forget(); },
+         [] {
+             CComakerDatabase& comakers = Masters().comakers;
+             comakers.EnsureLoaded();
+             auto* g = new CComaker2;
+             g->id = 4097;
+             g->name = "甲野保証人";
+             comakers.List().Add(g);
+             AppServices().dirtyMask |= CComakerDatabase::kDirtyComaker;
+             EXPECT_TRUE(comakers.Save());
+         },
+         [](const char* address) {
+             CComakerDatabase& comakers = Masters().comakers;
+             comakers.EnsureLoaded();
+             CComaker2* found = nullptr;
+             for (INT_PTR i = 0; i < comakers.List().GetSize(); ++i)
+                 if (comakers.List()[i]->id == 4097) found = comakers.List()[i];
+             ASSERT_NE(found, nullptr);
+             found->address = address;
+             AppServices().dirtyMask |= CComakerDatabase::kDirtyComaker;  // the guarantor editor waits for the close
+         },
+         [](const CString& path) { return FieldOfRecord4097(path, CComakerDatabase::kMaxComakers, &CComaker2::id, &CComaker2::address); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
