@@ -5,6 +5,7 @@
 #include "app/VeltoApp.h"
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
+#include "documents/engine/AssignList.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "gui/MessageBox.h"
 #include "masters/CourtDatabase.h"
@@ -231,7 +232,9 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         LifeCost().Clear();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt | CHontenDatabase::kDirtyHonten);
+        // A write the clerk gave up goes with the old folder's list (the document list goes below).
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt | CHontenDatabase::kDirtyHonten |
+                               CAssignList::kDirtyBit);
         if (courtsLoaded) {
             m.courts.LoadCourts();
             m.courts.LoadCourtSubs();

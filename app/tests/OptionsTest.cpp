@@ -2,6 +2,7 @@
 // driven as the user does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,9 @@
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "documents/engine/AssignList.h"
+#include "documents/engine/DocumentHost.h"
+#include "documents/engine/dialogs/DocumentSession.h"
 #include "masters/CourtDatabase.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
@@ -865,7 +869,36 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              AppServices().dirtyMask |= CComakerDatabase::kDirtyComaker;  // the guarantor editor waits for the close
          },
          [](const CString& path) { return FieldOfRecord4097(path, CComakerDatabase::kMaxComakers, &CComaker2::id, &CComaker2::address); }},
+        {"ASSIGN.LST", 1047, false, [] { DocumentSession()->assign.Forget(); },
+         [] {
+             CDocumentSession& session = *DocumentSession();
+             session.RefreshHost();
+             session.assign.EnsureLoaded();
+             session.assign.Add(new CGenItem("債務者", "書類", "甲の書類", "KOU.DEF", "", 0));
+             EXPECT_TRUE(session.assign.Save());
+         },
+         [](const char* address) {
+             CDocumentSession& session = *DocumentSession();
+             session.RefreshHost();
+             session.assign.EnsureLoaded();
+             CGenItem* found = nullptr;
+             for (int i = 0; i < session.assign.GetSize(); ++i)
+                 if (session.assign.GetAt(i)->displayName == "甲の書類") found = session.assign.GetAt(i);
+             ASSERT_NE(found, nullptr);
+             found->note = address;
+             AppServices().dirtyMask |= CAssignList::kDirtyBit;  // the assignment table waits for the close
+         },
+         [](const CString& path) {
+             CDocumentHost host;
+             host.otherFolder = path.Left(std::max(path.ReverseFind('/'), path.ReverseFind('\\')));
+             CAssignList list(host);
+             EXPECT_TRUE(list.Load());
+             for (int i = 0; i < list.GetSize(); ++i)
+                 if (list.GetAt(i)->displayName == "甲の書類") return list.GetAt(i)->note;
+             return CString("(none)");
+         }},
     };
+    RegisterAllAppCommands();  // the document session holds ASSIGN.LST
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         Reset();
