@@ -209,6 +209,8 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         if (m.credits.CheckIndexFile()) m.credits.LoadIndex();
         m.honten.LoadUserHonten();
         m.comakers.Forget();
+        // A damaged file of the new folder leaves the rules held: the old folder's go first.
+        app.m_toDoRules.ClearRules();
         app.m_toDoRules.Load(s.dataFolder);
         m.credits.BuildCompanyNameMaps();
         if (auto* main = dynamic_cast<CMainFrame*>(frame)) {

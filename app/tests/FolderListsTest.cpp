@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -344,6 +345,37 @@ TEST_F(FolderListsHeld, EachListIsTheNewFoldersAlone) {
         EXPECT_EQ(AppServices().dirtyMask, 0u);
     }
     EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty()) << CUiDriver::Instance().LastMessageBoxText();
+    CUiDriver::Instance().Reset();
+}
+
+// The new folder's file is damaged: the list the program uses there is none of the old folder's
+// records, and going back writes nothing of the old folder's into the damaged file.
+TEST_F(FolderListsHeld, ADamagedListOfTheNewFolderIsNotTheOldFolders) {
+    RegisterAllAppCommands();
+    Start();
+    ASSERT_NE(DocumentSession(), nullptr);
+    // A count no list holds: every reader stops at it.
+    const std::string damaged("\xFF\xFF\xFF\xFF\xFF\xFF\x01\x02", 8);
+    for (const FolderListHeldRow& row : HeldFolderListRows()) {
+        SCOPED_TRACE(row.file);
+        const std::string a = dir / (std::string(row.file) + "-damaged-A"), b = dir / (std::string(row.file) + "-damaged-B");
+        std::filesystem::create_directories(a);
+        std::filesystem::create_directories(b);
+        const std::string damagedPath = b + "/" + row.file;
+        std::ofstream(damagedPath, std::ios::binary) << damaged;
+
+        SwitchTo(row, a);
+        row.add(app, "甲");
+        EXPECT_TRUE(Holds(row.names(app), "甲"));  // held when the folder changes
+        SwitchTo(row, b);
+        EXPECT_FALSE(Holds(row.names(app), "甲"));
+
+        SwitchTo(row, a);
+        EXPECT_TRUE(Holds(row.names(app), "甲"));
+        std::ifstream in(damagedPath, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+        AppServices().dirtyMask = 0;
+    }
     CUiDriver::Instance().Reset();
 }
 
