@@ -203,7 +203,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.credits.Index().entries.DeleteAll();
         m.honten.ForgetUser();
         // A write the clerk gave up goes with the old folder's list: the new folder's changes are written.
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CHontenDatabase::kDirtyUserHonten |
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CCreditDatabase::kDirtyIndex | CHontenDatabase::kDirtyUserHonten |
                                CComakerDatabase::kDirtyComaker);
         m.credits.LoadUserCredits();
         if (m.credits.CheckIndexFile()) m.credits.LoadIndex();

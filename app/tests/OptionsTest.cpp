@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/AppCommands.h"
 #include "app/DebtorRows.h"
@@ -17,6 +18,7 @@
 #include "app/options/Permission.h"
 #include "app/profile/Profiles.h"
 #include "app/profile/UserInfo.h"
+#include "core/Archive.h"
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
@@ -869,6 +871,39 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              AppServices().dirtyMask |= CComakerDatabase::kDirtyComaker;  // the guarantor editor waits for the close
          },
          [](const CString& path) { return FieldOfRecord4097(path, CComakerDatabase::kMaxComakers, &CComaker2::id, &CComaker2::address); }},
+        // The index holds no text: the address stands as the head office id the entry names (1 old, 2 new).
+        {"CREDIT.IDX", 1041, true, [] { Masters().credits.Index().entries.DeleteAll(); },
+         [] {
+             auto* e = new CMyIndex;
+             e->code = 4097;
+             Masters().credits.Index().entries.Add(e);
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+             EXPECT_TRUE(Masters().credits.SaveIndex());
+         },
+         [](const char* address) {
+             CCreditDatabase& db = Masters().credits;
+             if (db.Index().entries.IsEmpty()) db.LoadIndex();
+             CMyIndex* e = nullptr;
+             for (INT_PTR i = 0; i < db.Index().entries.GetSize(); ++i)
+                 if (db.Index().entries[i]->code == 4097) e = db.Index().entries[i];
+             ASSERT_NE(e, nullptr);
+             e->headOfficeId = CString(address) == "新フォルダの住所" ? 2 : 1;
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;  // the creditor choice waits for the close
+         },
+         [](const CString& path) {
+             std::vector<BYTE> bytes;
+             CCreditIndex index;
+             EXPECT_TRUE(masters::ReadWholeFile(path, bytes));
+             CMemFile mem(bytes.data(), bytes.size());
+             CArchive ar(&mem, CArchive::load);
+             index.Serialize(ar);
+             for (INT_PTR i = 0; i < index.entries.GetSize(); ++i)
+                 if (index.entries[i]->code == 4097) {
+                     const int id = index.entries[i]->headOfficeId;
+                     return CString(id == 2 ? "新フォルダの住所" : id == 1 ? "旧フォルダの住所" : "");
+                 }
+             return CString("(none)");
+         }},
         {"ASSIGN.LST", 1047, false, [] { DocumentSession()->assign.Forget(); },
          [] {
              CDocumentSession& session = *DocumentSession();
@@ -912,8 +947,10 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
         row.forget();
         CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
         const CString retry = CString(row.file) + "を保存できませんでした。もう一度保存しますか？";
+        // A list that waits for the other PC's save itself (CREDIT.IDX) is given up there.
+        const CString busy = CString(row.file) + "は、他のユーザーが保存処理中です。しばらく待って再試行してください";
         boxes.OnEachMessageBox([&](const CString& text) {
-            if (text == retry) boxes.AnswerMessageBox(IDCANCEL);
+            if (text == retry || text == busy) boxes.AnswerMessageBox(IDCANCEL);
         });
         {
             CFile held;  // another PC's long save
