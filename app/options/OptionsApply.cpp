@@ -203,8 +203,8 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.credits.Index().entries.DeleteAll();
         m.honten.ForgetUser();
         // A write the clerk gave up goes with the old folder's list: the new folder's changes are written.
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CCreditDatabase::kDirtyIndex | CHontenDatabase::kDirtyUserHonten |
-                               CComakerDatabase::kDirtyComaker);
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CCreditDatabase::kDirtyIndex |
+                               CHontenDatabase::kDirtyUserHonten | CComakerDatabase::kDirtyComaker);
         m.credits.LoadUserCredits();
         if (m.credits.CheckIndexFile()) m.credits.LoadIndex();
         m.honten.LoadUserHonten();
@@ -235,8 +235,8 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
         // A write the clerk gave up goes with the old folder's list (the document list goes below).
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt | CHontenDatabase::kDirtyHonten |
-                               CAssignList::kDirtyBit);
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt |
+                               CHontenDatabase::kDirtyHonten | CAssignList::kDirtyBit);
         if (courtsLoaded) {
             m.courts.LoadCourts();
             m.courts.LoadCourtSubs();

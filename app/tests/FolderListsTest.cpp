@@ -358,7 +358,8 @@ TEST_F(FolderListsHeld, ADamagedListOfTheNewFolderIsNotTheOldFolders) {
     const std::string damaged("\xFF\xFF\xFF\xFF\xFF\xFF\x01\x02", 8);
     for (const FolderListHeldRow& row : HeldFolderListRows()) {
         SCOPED_TRACE(row.file);
-        const std::string a = dir / (std::string(row.file) + "-damaged-A"), b = dir / (std::string(row.file) + "-damaged-B");
+        const std::string a = dir / (std::string(row.file) + "-damaged-A");
+        const std::string b = dir / (std::string(row.file) + "-damaged-B");
         std::filesystem::create_directories(a);
         std::filesystem::create_directories(b);
         const std::string damagedPath = b + "/" + row.file;
