@@ -75,6 +75,11 @@ void ForgetSharedLists() {
     m.terasu.Forget();
     m.banks.Forget();
     LifeCost().Clear();
+    // The document session outlives the run: its lists go with what a write given up left.
+    if (CDocumentSession* session = DocumentSession()) {
+        session->assign.Forget();
+        session->buttons.Forget();
+    }
 }
 
 void RegisterListWriter(DWORD bit, const char* fileName, std::function<BOOL()> save) {
