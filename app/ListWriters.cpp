@@ -72,6 +72,9 @@ void ForgetSharedLists() {
     m.honten.ForgetUser();
     m.courts.Forget();
     m.comakers.Forget();
+    // The next run reads CREDIT.IDX of its own DATA folder, without what a write given up left.
+    m.credits.Index().entries.DeleteAll();
+    m.credits.Index().map.RemoveAll();
     m.terasu.Forget();
     m.banks.Forget();
     LifeCost().Clear();

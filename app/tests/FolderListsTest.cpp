@@ -28,6 +28,7 @@
 #include "documents/engine/AssignList.h"
 #include "documents/engine/ButtonName.h"
 #include "documents/engine/dialogs/DocumentSession.h"
+#include "masters/CreditDatabase.h"
 #include "masters/Masters.h"
 #include "schedule/ToDo.h"
 #include "model/AppServices.h"
@@ -142,6 +143,29 @@ const std::vector<FolderListHeldRow>& HeldFolderListRows() {
              return h->id;
          },
          CHontenDatabase::kFirstUserId},
+        // The index holds no names: 甲 stands as the entry of code 4097, 乙 as 4098, 丙 as 4099.
+        {"CREDIT.IDX", true,
+         [](CVeltoApp&) {
+             CCreditDatabase& db = Masters().credits;
+             if (db.Index().entries.IsEmpty() && db.CheckIndexFile()) db.LoadIndex();  // as the creditors' load
+             std::vector<CString> out;
+             for (INT_PTR i = 0; i < db.Index().entries.GetSize(); ++i) {
+                 const int code = db.Index().entries[i]->code;
+                 out.push_back(code == 4097 ? "甲" : code == 4098 ? "乙" : code == 4099 ? "丙" : "");
+             }
+             return out;
+         },
+         [](CVeltoApp&, const CString& name) {
+             // As a rebuild of the index adds a maker's new creditor.
+             auto* entry = new CMyIndex;
+             entry->code = name == "甲" ? 4097 : name == "乙" ? 4098 : 4099;
+             CCreditIndex& index = Masters().credits.Index();
+             index.entries.Add(entry);
+             index.map.SetAt(entry->code, (int)index.entries.GetSize() - 1);
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+             return 0;
+         },
+         0},
         {"COURT.LST", false,
          [](CVeltoApp&) {
              CCourtDatabase& courts = Masters().courts;
@@ -457,8 +481,9 @@ TEST(FolderListsAtRestart, AWriteGivenUpAtTheExitIsNotWrittenByTheNextRun) {
     std::system(("rm -rf '" + root + "' && mkdir -p '" + root + "/config'").c_str());
     CSettingsStore::Instance().SetFolder(root + "/config");
     RegisterAllAppCommands();
-    const std::set<std::string> writtenAtTheClose = {"ALART.LST",   "ASSIGN.LST",   "BUTTON.LST", "HONTEN.LST",
-                                                     "UHONTEN.LST", "COURT.LST",    "COURTSUB.LST", "COMAKER.LST"};
+    const std::set<std::string> writtenAtTheClose = {"ALART.LST",   "ASSIGN.LST", "BUTTON.LST",
+                                                     "HONTEN.LST",  "CREDIT.IDX", "COURT.LST",
+                                                     "UHONTEN.LST", "COMAKER.LST", "COURTSUB.LST"};
     for (const FolderListHeldRow& row : HeldFolderListRows()) {
         if (!writtenAtTheClose.count(row.file)) continue;
         SCOPED_TRACE(row.file);
@@ -467,8 +492,10 @@ TEST(FolderListsAtRestart, AWriteGivenUpAtTheExitIsNotWrittenByTheNextRun) {
         CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
         int asked = 0;
         boxes.OnEachMessageBox([&](const CString& text) {
-            // The court lists share one writer, named by COURT.LST.
-            if (text.Find("を保存できませんでした。もう一度保存しますか？") < 0) return;
+            // The court lists share one writer, named by COURT.LST; CREDIT.IDX waits for the other PC itself.
+            if (text.Find("を保存できませんでした。もう一度保存しますか？") < 0 &&
+                text != "CREDIT.IDXは、他のユーザーが保存処理中です。しばらく待って再試行してください")
+                return;
             ++asked;
             boxes.AnswerMessageBox(IDCANCEL);
         });
