@@ -870,7 +870,9 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              found->address = address;
              AppServices().dirtyMask |= CComakerDatabase::kDirtyComaker;  // the guarantor editor waits for the close
          },
-         [](const CString& path) { return FieldOfRecord4097(path, CComakerDatabase::kMaxComakers, &CComaker2::id, &CComaker2::address); }},
+         [](const CString& path) {
+             return FieldOfRecord4097(path, CComakerDatabase::kMaxComakers, &CComaker2::id, &CComaker2::address);
+         }},
         // The index holds no text: the address stands as the head office id the entry names (1 old, 2 new).
         {"CREDIT.IDX", 1041, true, [] { Masters().credits.Index().entries.DeleteAll(); },
          [] {
