@@ -5,12 +5,14 @@
 #include "app/VeltoApp.h"
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
+#include "documents/engine/AssignList.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "gui/MessageBox.h"
 #include "masters/CourtDatabase.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
+#include "masters/SmallLists.h"
 #include "model/Env.h"
 #include "workflows/rehabilitation/LifeCost.h"
 
@@ -200,11 +202,15 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.credits.ClearUserCredits();
         m.credits.Index().entries.DeleteAll();
         m.honten.ForgetUser();
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CCreditDatabase::kDirtyIndex | CHontenDatabase::kDirtyUserHonten);
+        // A write the clerk gave up goes with the old folder's list: the new folder's changes are written.
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CCreditDatabase::kDirtyIndex |
+                               CHontenDatabase::kDirtyUserHonten | CComakerDatabase::kDirtyComaker);
         m.credits.LoadUserCredits();
         if (m.credits.CheckIndexFile()) m.credits.LoadIndex();
         m.honten.LoadUserHonten();
         m.comakers.Forget();
+        // A damaged file of the new folder leaves the rules held: the old folder's go first.
+        app.m_toDoRules.ClearRules();
         app.m_toDoRules.Load(s.dataFolder);
         m.credits.BuildCompanyNameMaps();
         if (auto* main = dynamic_cast<CMainFrame*>(frame)) {
@@ -228,7 +234,9 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         LifeCost().Clear();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CHontenDatabase::kDirtyHonten | CCourtDatabase::kDirtyCourt);
+        // A write the clerk gave up goes with the old folder's list (the document list goes below).
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt |
+                               CHontenDatabase::kDirtyHonten | CAssignList::kDirtyBit);
         if (courtsLoaded) {
             m.courts.LoadCourts();
             m.courts.LoadCourtSubs();

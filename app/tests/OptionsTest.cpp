@@ -2,6 +2,7 @@
 // driven as the user does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -21,11 +22,15 @@
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "documents/engine/AssignList.h"
+#include "documents/engine/DocumentHost.h"
+#include "documents/engine/dialogs/DocumentSession.h"
 #include "masters/CourtDatabase.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/ListFile.h"
 #include "masters/Masters.h"
+#include "masters/SmallLists.h"
 #include "model/Credit.h"
 #include "model/MasterRecords.h"
 #include "model/AdminPassword.h"
@@ -887,7 +892,108 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              Masters().courts.SaveCourts();  // the court dialogs write at once
          },
          [](const CString& path) { return FieldOfRecord4097(path, CCourtDatabase::kMaxCourts, &CCourt::id, &CCourt::address); }},
+        {"HONTEN.LST", 1047, false, [] { Masters().honten.ForgetMain(); },
+         [] {
+             auto* h = new CHonten;
+             h->id = 4097;
+             h->name = "甲本店";
+             Masters().honten.Main().Add(h);
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;
+             EXPECT_TRUE(Masters().honten.SaveHonten());
+         },
+         [](const char* address) {
+             ASSERT_NE(Masters().honten.FindHonten(4097), nullptr);
+             Masters().honten.FindHonten(4097)->address = address;
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;  // the head office editor waits for the close
+         },
+         [](const CString& path) { return FieldOfRecord4097(path, CHontenDatabase::kMaxHonten, &CHonten::id, &CHonten::address); }},
+        {"COMAKER.LST", 1041, true, [] { Masters().comakers.Forget(); },
+         [] {
+             CComakerDatabase& comakers = Masters().comakers;
+             comakers.EnsureLoaded();
+             auto* g = new CComaker2;
+             g->id = 4097;
+             g->name = "甲野保証人";
+             comakers.List().Add(g);
+             AppServices().dirtyMask |= CComakerDatabase::kDirtyComaker;
+             EXPECT_TRUE(comakers.Save());
+         },
+         [](const char* address) {
+             CComakerDatabase& comakers = Masters().comakers;
+             comakers.EnsureLoaded();
+             CComaker2* found = nullptr;
+             for (INT_PTR i = 0; i < comakers.List().GetSize(); ++i)
+                 if (comakers.List()[i]->id == 4097) found = comakers.List()[i];
+             ASSERT_NE(found, nullptr);
+             found->address = address;
+             AppServices().dirtyMask |= CComakerDatabase::kDirtyComaker;  // the guarantor editor waits for the close
+         },
+         [](const CString& path) {
+             return FieldOfRecord4097(path, CComakerDatabase::kMaxComakers, &CComaker2::id, &CComaker2::address);
+         }},
+        // The index holds no text: the address stands as the head office id the entry names (1 old, 2 new).
+        {"CREDIT.IDX", 1041, true, [] { Masters().credits.Index().entries.DeleteAll(); },
+         [] {
+             auto* e = new CMyIndex;
+             e->code = 4097;
+             Masters().credits.Index().entries.Add(e);
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+             EXPECT_TRUE(Masters().credits.SaveIndex());
+         },
+         [](const char* address) {
+             CCreditDatabase& db = Masters().credits;
+             if (db.Index().entries.IsEmpty()) db.LoadIndex();
+             CMyIndex* e = nullptr;
+             for (INT_PTR i = 0; i < db.Index().entries.GetSize(); ++i)
+                 if (db.Index().entries[i]->code == 4097) e = db.Index().entries[i];
+             ASSERT_NE(e, nullptr);
+             e->headOfficeId = CString(address) == "新フォルダの住所" ? 2 : 1;
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;  // the creditor choice waits for the close
+         },
+         [](const CString& path) {
+             std::vector<BYTE> bytes;
+             CCreditIndex index;
+             EXPECT_TRUE(masters::ReadWholeFile(path, bytes));
+             CMemFile mem(bytes.data(), bytes.size());
+             CArchive ar(&mem, CArchive::load);
+             index.Serialize(ar);
+             for (INT_PTR i = 0; i < index.entries.GetSize(); ++i)
+                 if (index.entries[i]->code == 4097) {
+                     const int id = index.entries[i]->headOfficeId;
+                     return CString(id == 2 ? "新フォルダの住所" : id == 1 ? "旧フォルダの住所" : "");
+                 }
+             return CString("(none)");
+         }},
+        {"ASSIGN.LST", 1047, false, [] { DocumentSession()->assign.Forget(); },
+         [] {
+             CDocumentSession& session = *DocumentSession();
+             session.RefreshHost();
+             session.assign.EnsureLoaded();
+             session.assign.Add(new CGenItem("債務者", "書類", "甲の書類", "KOU.DEF", "", 0));
+             EXPECT_TRUE(session.assign.Save());
+         },
+         [](const char* address) {
+             CDocumentSession& session = *DocumentSession();
+             session.RefreshHost();
+             session.assign.EnsureLoaded();
+             CGenItem* found = nullptr;
+             for (int i = 0; i < session.assign.GetSize(); ++i)
+                 if (session.assign.GetAt(i)->displayName == "甲の書類") found = session.assign.GetAt(i);
+             ASSERT_NE(found, nullptr);
+             found->note = address;
+             AppServices().dirtyMask |= CAssignList::kDirtyBit;  // the assignment table waits for the close
+         },
+         [](const CString& path) {
+             CDocumentHost host;
+             host.otherFolder = path.Left(std::max(path.ReverseFind('/'), path.ReverseFind('\\')));
+             CAssignList list(host);
+             EXPECT_TRUE(list.Load());
+             for (int i = 0; i < list.GetSize(); ++i)
+                 if (list.GetAt(i)->displayName == "甲の書類") return list.GetAt(i)->note;
+             return CString("(none)");
+         }},
     };
+    RegisterAllAppCommands();  // the document session holds ASSIGN.LST
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         Reset();
