@@ -434,7 +434,9 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
             alike += bill.lines[k] && bill.lines[k]->Name == "不明" && bill.lines[k]->Val == line.Val;
         for (INT_PTR i = 0; alike == 1 && i < d.plans.GetSize(); ++i) {
             const CHensaiPlan* p = d.plans[i];
-            const int idx = p && p != &plan && p->claimId != 0 ? PlanMonthIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
+            // Only a deleted creditor's plan bills a 不明 line: a current claim's plan of the amount bills its own name.
+            const bool deleted = p && p != &plan && p->claimId != 0 && !cust.FindSaikensById(p->claimId);
+            const int idx = deleted ? PlanMonthIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
             if (idx >= 0 && p->monthAmounts[idx] == line.Val) return false;
         }
         return alike == 1;
