@@ -516,6 +516,21 @@ const CRetieCase kRetieCases[] = {
          t.PayMonth(2023, 12);
          t.Check("December paid");
      }, true},
+    // 乙社's plan gone but its remittances left: the tied plan takes 乙社's months as a merge does.
+    {"乙社's October sent and its plan gone, 甲社 deleted with October not sent, tied to 乙社", [](RetiePlan& t) {
+         t.PayMonth(2023, 10);
+         ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, t.today));
+         t.PayMonth(2023, 11);
+         ASSERT_NE(t.Bill(2023, 12), nullptr);
+         for (INT_PTR i = t.cust.PlanList.GetSize() - 1; i >= 0; --i)
+             if (t.cust.PlanList[i]->claimId == 2) t.cust.PlanList.DeleteAt(i);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again without 乙社");
+         t.DeleteKeepingSettlement(1, 0);
+         t.Tie(1, 2, "甲社", 440);
+     }, true},
 };
 
 class Retied : public RetiePlan, public ::testing::WithParamInterface<int> {};
