@@ -531,6 +531,30 @@ const CRetieCase kRetieCases[] = {
          t.DeleteKeepingSettlement(1, 0);
          t.Tie(1, 2, "甲社", 440);
      }, true},
+    // October's receipt taken back after November's money went out with October's remittance.
+    {"甲社 spent ahead, deleted and tied to 丙社", [](RetiePlan& t) {
+         t.SpendAhead(1);
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"甲社 spent ahead, deleted and tied to 丙社, cleared and built again", [](RetiePlan& t) {
+         t.SpendAhead(1);
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }},
+    {"甲社 spent ahead, deleted and tied to 乙社", [](RetiePlan& t) {
+         t.SpendAhead(1);
+         t.DeleteKeepingSettlement(1, 2);
+         t.Tie(1, 2, "甲社", 440);
+         t.PayMonth(2023, 10);
+         t.Check("October paid again");
+     }, true},
 };
 
 class Retied : public RetiePlan, public ::testing::WithParamInterface<int> {};
