@@ -555,6 +555,21 @@ const CRetieCase kRetieCases[] = {
          t.PayMonth(2023, 10);
          t.Check("October paid again");
      }, true},
+    // A line of the tied plan's open invoice corrected by hand before the tie.
+    {"甲社's December line cut to 20,000, then 甲社 deleted and tied to 丙社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         CBillMonth* december = t.cust.FindBillMonth(CDate(2023, 12, 1));
+         ASSERT_NE(december, nullptr);
+         for (INT_PTR k = 0; k < december->lines.GetSize(); ++k)
+             if (const CBill* l = december->lines[k]; l->Name == "甲社") {
+                 ASSERT_TRUE(EditInvoiceLine(t.cust, *december, k, l->Name, 20000, l->Fee, l->Comment));
+                 break;
+             }
+         t.Check("December cut");
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
 };
 
 class Retied : public RetiePlan, public ::testing::WithParamInterface<int> {};
