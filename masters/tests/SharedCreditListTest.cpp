@@ -878,6 +878,9 @@ TEST_F(SharedCreditList, TheMakersUpdateKeepsTheHighestCodeGiven) {
     };
     const std::vector<uint8_t> three =
         CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2), MakerCreditRow(3, "C社", 65535)});
+    std::vector<uint8_t> damaged = CreditListBytes(
+        {MakerCreditRow(1, "A社", 1), MakerCreditRow(8, "H社", 65535), MakerCreditRow(9, "I社", 65535)});
+    damaged.resize(damaged.size() - 3);
     const struct {
         const char* name;
         bool listThere;
@@ -894,6 +897,7 @@ TEST_F(SharedCreditList, TheMakersUpdateKeepsTheHighestCodeGiven) {
         {"the new list carries its own highest code given", true, CreditListBytes({MakerCreditRow(1, "A社", 1)}),
          withGiven(three, 20), {1, 2, 3}, 20},
         {"no list there yet", false, {}, three, {1, 2, 3}, 3},
+        {"a damaged list there: the codes before the damage", true, damaged, three, {1, 2, 3}, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
