@@ -497,6 +497,10 @@ std::vector<BYTE> CCreditDatabase::StoreUsers() {
     return mem.Detach();
 }
 
+int CCreditDatabase::FirstFreshUserCode(int count) const {
+    return FirstFreshCode(m_userCodesGiven, count);
+}
+
 std::vector<int> CCreditDatabase::NewMakerCodes(int count) {
     std::vector<int> out;
     if (count <= 0) return out;
@@ -577,7 +581,10 @@ BOOL CCreditDatabase::LoadUserCredits() {
         CMemFile mem(bytes.data(), bytes.size());
         CArchive ar(&mem, CArchive::load);
         LoadList(ar, m_users, kMaxCredits);
-        m_userCodesGiven = ReadCodesGiven(ar);
+        // What this PC knew of the same file stays known: a build that writes the records alone drops
+        // the highest code given, yet cases may name it.
+        m_userCodesGiven = std::max(ReadCodesGiven(ar), m_userCodesGivenFor == path ? m_userCodesGiven : 0);
+        m_userCodesGivenFor = path;
         for (INT_PTR i = 0; i < m_users.GetSize(); ++i) m_userCodesGiven = std::max(m_userCodesGiven, m_users[i]->code);
         m_userDamaged = false;
     } catch (const CException& e) {
@@ -912,7 +919,8 @@ int CCreditDatabase::NewCreditId() {
     int given = 0;
     CollectFileUserCodes(used, &given);
     // Above every code USER.LST ever gave: one it lost may still be named by cases.
-    int c = std::max({(int)(m_users.GetSize() + m_credits.GetSize() + 1), m_userCodesGiven + 1, given + 1});
+    int c = std::max((int)(m_users.GetSize() + m_credits.GetSize() + 1),
+                     FirstFreshCode(std::max(m_userCodesGiven, given), 1));
     CollectUsedCodes(used, c, 1);
     while (used.count(c)) ++c;
     return c;

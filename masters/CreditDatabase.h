@@ -336,6 +336,10 @@ private:
     std::vector<BYTE> StoreCredits();
     // The same for USER.LST: a code the list lost (an import) may still be named by cases.
     int m_userCodesGiven = 0;
+    // The USER.LST m_userCodesGiven was last read from.
+    CString m_userCodesGivenFor;
+    // Where count codes for office creditors start: above the highest given, unless the range runs out there.
+    int FirstFreshUserCode(int count) const;
     // USER.LST's bytes, with the highest code given after the records where it lies above them.
     std::vector<BYTE> StoreUsers();
     // A list file that could not be read whole is never written over by a save.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/TextConvert.h"
+#include "core/File.h"
 #include "core/MessageBox.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
@@ -180,7 +181,10 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
         AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
         creditorsSaved = credits.SaveUserCredits() && creditorsSaved;
     }
-    if (credits.LoadAllCredits() && RepointCredits(credits.Credits(), follow)) {
+    if (!credits.LoadAllCredits()) {
+        // Not read whole (damaged, unreadable), it is not written: its creditors name what they named.
+        if (PathExists(credits.CreditPath())) creditorsSaved = false;
+    } else if (RepointCredits(credits.Credits(), follow)) {
         AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
         creditorsSaved = credits.WriteCreditList() && creditorsSaved;
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "core/File.h"
 #include "core/Paths.h"
@@ -2196,11 +2197,16 @@ TEST_F(CreditDb, AnOfficeCreditorsCodeIsNeverGivenAgain) {
     const struct {
         const char* name;
         bool importedHere, laterStart;
+        // An older build rewrote the list after the import, without the highest code given: this PC
+        // still knows it.
+        bool olderBuildAfter = false;
     } cases[] = {
         {"imported here, given here", true, false},
         {"imported here, given at a later start", true, true},
         {"imported on the other PC, given here", false, false},
         {"imported on the other PC, given at a later start", false, true},
+        {"imported here, rewritten by an older build, given here", true, false, true},
+        {"imported on the other PC, rewritten by an older build, given here", false, false, true},
     };
     WriteBytes(dir / "lacks3.csv", CString("ID,フラグ,正式名称,支店名,略称,都道府県,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n"
                                            "1,0,甲株式会社,,甲,東京都,,東京都,,,,0,0\r\n"
@@ -2220,6 +2226,7 @@ TEST_F(CreditDb, AnOfficeCreditorsCodeIsNeverGivenAgain) {
             ASSERT_TRUE(there.LoadUserCredits());
             CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
             ASSERT_TRUE((c.importedHere ? here : there).ImportUserCreditCsv(dir.Path("lacks3.csv")));
+            if (c.olderBuildAfter) WriteUsers({Row(1, "東京都", "甲"), Row(2, "東京都", "乙")});
             CCreditDatabase later;
             CCreditDatabase& giver = c.laterStart ? later : here;
             if (c.laterStart) ASSERT_TRUE(later.LoadUserCredits());
@@ -2233,6 +2240,45 @@ TEST_F(CreditDb, AnOfficeCreditorsCodeIsNeverGivenAgain) {
             ASSERT_TRUE(giver.ImportUserCreditCsv(dir.Path("nocode.csv")));
             ASSERT_EQ(giver.UserCredits().GetSize(), 1);
             EXPECT_EQ(giver.UserCredits()[0]->code, 4);
+        }
+}
+
+// USER.LST whose highest code given is the last an int holds (a row imported with it): the next
+// code is still one no creditor holds. Where it lies (a record; after the records) x how the code
+// is given (a new creditor; an imported row without a code).
+TEST_F(CreditDb, ACodeAfterTheLastOneAnIntHoldsIsOneNoCreditorHolds) {
+    constexpr int kLast = 0x7FFFFFFF;
+    WriteBytes(dir / "nocode2.csv",
+               CString("正式名称,支店名,略称,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n"
+                       "丁株式会社,,丁,,東京都,,,,0,0\r\n")
+                   .str());
+    for (bool inTrailer : {false, true})
+        for (bool byImport : {false, true}) {
+            SCOPED_TRACE(std::string(inTrailer ? "after the records" : "a record") +
+                         (byImport ? " / an imported row" : " / a new creditor"));
+            CMessageBoxDriver::Instance().Reset();
+            WriteCredits({});
+            std::vector<uint8_t> users =
+                CreditListBytes({Row(1, "東京都", "甲"), Row(inTrailer ? 2 : kLast, "東京都", "乙")});
+            if (inTrailer) {
+                const char mark[] = "IDSGIVEN";
+                users.insert(users.end(), mark, mark + 8);
+                for (int b = 0; b < 4; ++b) users.push_back((uint8_t)((unsigned)kLast >> (8 * b)));
+            }
+            WriteBytes(Data("USER.LST"), AsString(users));
+            CCreditDatabase pc;
+            ASSERT_TRUE(pc.LoadUserCredits());
+            const std::set<int> held = {1, inTrailer ? 2 : kLast};
+            if (!byImport) {
+                const int code = pc.NewCreditId();
+                EXPECT_GE(code, 1);
+                EXPECT_FALSE(held.count(code));
+                continue;
+            }
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            ASSERT_TRUE(pc.ImportUserCreditCsv(dir.Path("nocode2.csv")));
+            ASSERT_EQ(pc.UserCredits().GetSize(), 1);
+            EXPECT_GE(pc.UserCredits()[0]->code, 1);
         }
 }
 

@@ -878,6 +878,9 @@ TEST_F(SharedCreditList, TheMakersUpdateKeepsTheHighestCodeGiven) {
     };
     const std::vector<uint8_t> three =
         CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2), MakerCreditRow(3, "C社", 65535)});
+    std::vector<uint8_t> damaged = CreditListBytes(
+        {MakerCreditRow(1, "A社", 1), MakerCreditRow(8, "H社", 65535), MakerCreditRow(9, "I社", 65535)});
+    damaged.resize(damaged.size() - 3);
     const struct {
         const char* name;
         bool listThere;
@@ -894,6 +897,7 @@ TEST_F(SharedCreditList, TheMakersUpdateKeepsTheHighestCodeGiven) {
         {"the new list carries its own highest code given", true, CreditListBytes({MakerCreditRow(1, "A社", 1)}),
          withGiven(three, 20), {1, 2, 3}, 20},
         {"no list there yet", false, {}, three, {1, 2, 3}, 3},
+        {"a damaged list there: the codes before the damage", true, damaged, three, {1, 2, 3}, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -923,16 +927,33 @@ TEST_F(SharedCreditList, ARepairStoppedBetweenItsWritesLeavesTheListsNamingEachO
         const char* name;
         std::vector<Bytes> main, user;
         int named;
+        // CREDIT.LST cannot be read whole: it is never written, so what it names stays.
+        bool makerDamaged = false;
     } repairs[] = {
         {"two P社 of HONTEN.LST", {RepairHonten(1, "P社", "東京"), RepairHonten(2, "P社", "東京")}, {}, 1},
-        {"P社 of HONTEN.LST into the office's own", {RepairHonten(1, "P社", "東京")}, {RepairHonten(4097, "P社", "大阪")}, 1},
-        {"the office's P社 without an address into the one with", {},
-         {RepairHonten(4097, "P社", "大阪"), RepairHonten(4098, "P社", "")}, 4098},
+        {"P社 of HONTEN.LST into the office's own",
+         {RepairHonten(1, "P社", "東京")},
+         {RepairHonten(4097, "P社", "大阪")},
+         1},
+        {"the office's P社 without an address into the one with",
+         {},
+         {RepairHonten(4097, "P社", "大阪"), RepairHonten(4098, "P社", "")},
+         4098},
+        {"two P社 of HONTEN.LST, CREDIT.LST damaged",
+         {RepairHonten(1, "P社", "東京"), RepairHonten(2, "P社", "東京")},
+         {},
+         1,
+         true},
     };
     for (const auto& r : repairs) {
         SCOPED_TRACE(r.name);
         CMessageBoxDriver::Instance().Reset();
-        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "P社", r.named)})));
+        std::vector<uint8_t> makers = CreditListBytes({MakerCreditRow(1, "P社", r.named)});
+        if (r.makerDamaged) {
+            makers = CreditListBytes({MakerCreditRow(1, "P社", r.named), MakerCreditRow(2, "Q社", 0)});
+            makers.resize(makers.size() - 3);
+        }
+        WriteBytes(Other("CREDIT.LST"), AsString(makers));
         WriteBytes(Other("HONTEN.LST"), AsString(MakerCreditHontenFile(r.main)));
         WriteBytes(Data("UHONTEN.LST"), AsString(MakerCreditHontenFile(r.user)));
         WriteBytes(Data("USER.LST"), AsString(CreditListBytes({MakerCreditRow(5001, "P社", r.named)})));
@@ -966,7 +987,8 @@ TEST_F(SharedCreditList, ARepairStoppedBetweenItsWritesLeavesTheListsNamingEachO
         EXPECT_EQ(dangling, std::vector<std::string>{});
         CHontenDatabase heads;
         heads.EnsureLoaded();
-        EXPECT_EQ(heads.Main().GetSize() + heads.User().GetSize(), (INT_PTR)(r.main.size() + r.user.size() - 1));
+        EXPECT_EQ(heads.Main().GetSize() + heads.User().GetSize(),
+                  (INT_PTR)(r.main.size() + r.user.size() - (r.makerDamaged ? 0 : 1)));
     }
 }
 
