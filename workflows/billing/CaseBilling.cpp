@@ -1349,9 +1349,8 @@ LONGLONG MoneyAwaitingPlans(const CCust& cust, const CBillMonth* except) {
 }
 
 bool HoldsLineWithoutPlan(const CCust& cust, const CSendPlan& remittance) {
-    const CDemand& d = cust.Demand;
-    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
-        if (d.plans[i] && d.plans[i]->claimId == remittance.claimId) return false;
+    // Its claim may have plans again, built from a settlement that starts after its month: no plan
+    // month is there to make it again from, so it still holds its line.
     const CBillMonth* bill = cust.FindBillMonth(CDate(remittance.planMonth.year, remittance.planMonth.month, 1));
     if (!bill || !bill->IsPaid()) return false;
     for (const CSendPlan* r : RemittancesWithoutPlan(cust, *bill))

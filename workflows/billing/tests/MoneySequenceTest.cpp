@@ -906,7 +906,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
                                            CWideSeed{9603493, false, true}, CWideSeed{9603493, true, true},
                                            CWideSeed{1026201, true, true}, CWideSeed{9100025, false, false},
                                            CWideSeed{9602135, false, false}, CWideSeed{9602135, true, false},
-                                           CWideSeed{9602135, false, true}, CWideSeed{9602135, true, true}),
+                                           CWideSeed{9602135, false, true}, CWideSeed{9602135, true, true},
+                                           CWideSeed{9713648, false, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
                                     (info.param.window ? "_window" : "");
