@@ -399,8 +399,9 @@ bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan
     return it != owners.end() && it->second == &r;
 }
 
-CSendPlan* SentRemittanceOfLine(CCust& cust, const CDaifuku& line) {
-    if (line.Kind != CDaifuku::kWithdrawal) return nullptr;
+namespace {
+
+CSendPlan* SentRemittanceOfLineAsKeyed(CCust& cust, const CDaifuku& line) {
     auto& list = cust.Demand.remittances;
     for (INT_PTR i = 0; i < list.GetSize(); ++i)
         if (list[i] && list[i]->IsSent() && IsLineOfRemittance(cust, line, *list[i])) return list[i];
@@ -413,6 +414,21 @@ CSendPlan* SentRemittanceOfLine(CCust& cust, const CDaifuku& line) {
         if (fee >= 0 && ledger[fee] == &line) return r;
     }
     return nullptr;
+}
+
+}  // namespace
+
+CSendPlan* SentRemittanceOfLine(CCust& cust, const CDaifuku& line) {
+    if (line.Kind != CDaifuku::kWithdrawal) return nullptr;
+    if (CSendPlan* r = SentRemittanceOfLineAsKeyed(cust, line)) return r;
+    // Fee lines of one fee and day written before lines named their remittance: a line of another
+    // sort between a remittance's line and the fees lets two remittances tell the same one as
+    // theirs. Keyed one by one, each takes its own, and this one finds its remittance.
+    if (!IsFeeLineWithoutKey(&line) || line.Val == 0) return nullptr;
+    auto& list = cust.Demand.remittances;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (CSendPlan* o = list[i]; o && o->IsSent() && o->Fee == line.Val) KeyRemittanceLines(cust, *o);
+    return SentRemittanceOfLineAsKeyed(cust, line);
 }
 
 void KeyRemittanceLines(CCust& cust, const CSendPlan& r) {
