@@ -2,7 +2,9 @@
 // rebuild or a correction leaves owed to the creditors and the office, checked as invariants over
 // seeded sequences of the billing operations and on the demo's billing sample.
 #include "workflows/billing/tests/MoneyChecked.h"
+#include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/InvoiceOps.h"
+#include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
 
@@ -2392,6 +2394,34 @@ TEST_P(SentFeeLineDeleted, LeavesTheRemittanceSentAndItsFeeHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineDeleted, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+
+namespace {
+
+class SentFeeLineTypedAgain : public SentLineCorrected, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// 甲社's fee line deleted (the 440 held), then a fee line of 440 typed on that day by hand and
+// deleted again: the typed line held no money and belongs to no remittance, so it just goes and
+// the client's money stays the 440 held once.
+TEST_P(SentFeeLineTypedAgain, DeletedAgainHoldsTheFeeOnce) {
+    Send(GetParam());
+    ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("振込手数料")));
+    Check("deleted");
+    ASSERT_EQ(cust.Demand.Azukarikin, 440);
+    AddLedgerWithdrawal(cust, today, 440, "振込手数料", CDaifuku::kBank, 0, "支払手数料", "銀行");
+    adjusted += 440;
+    Check("typed");
+    ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("振込手数料")));
+    adjusted -= 440;
+    Check("typed line deleted");
+    EXPECT_EQ(cust.Demand.Azukarikin, 440);
+    EXPECT_EQ(CountOf("振込手数料"), 0);
+    EXPECT_TRUE(cust.FindRemittance(1, 2023, 10)->IsSent());
+    EXPECT_EQ(CountOf("甲社(2023-10)"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineTypedAgain, ::testing::Bool());
 
 namespace {
 
