@@ -2726,5 +2726,23 @@ TEST_P(TwoFeeLinesOfADay, EachCorrectedHoldsWhatWasNotCharged) {
     }
 }
 
+// Either creditor's October flipped back to unsent, then the other: each takes its own fee line
+// with its line, and the bulk window owes it its 25,000 again.
+TEST_P(TwoFeeLinesOfADay, EachFlippedTakesItsOwnFeeLine) {
+    const auto& row = kDaysOfTwoFees[std::get<0>(GetParam())];
+    SCOPED_TRACE(row.name);
+    SendInOrder(row.day);
+    if (HasFatalFailure()) return;
+    const int first = std::get<1>(GetParam()) + 1;
+    for (int claim : {first, 3 - first}) {
+        ASSERT_TRUE(FlipRemittance(cust, claim, 2023, 10, today)) << claim;
+        Check(claim == first ? "one flipped" : "both flipped");
+        EXPECT_FALSE(cust.FindRemittance(claim, 2023, 10)->IsSent()) << claim;
+        EXPECT_EQ(CountOf("振込手数料"), claim == first ? 1 : 0);
+        EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    }
+    EXPECT_EQ(LinesOf(*cust.FindRemittance(0, 2023, 10)), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(DaysAndFirstDeleted, TwoFeeLinesOfADay,
                          ::testing::Combine(::testing::Range(0, (int)std::size(kDaysOfTwoFees)), ::testing::Range(0, 2)));
