@@ -3,6 +3,7 @@
 #include <climits>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
@@ -437,9 +438,16 @@ void KeyRemittanceLines(CCust& cust, const CSendPlan& r) {
     // Both found before either is keyed: a key takes a line out of those told by their text.
     const INT_PTR fee = r.Fee != 0 ? FeeLineOf(cust, r, at) : -1;
     auto& ledger = cust.Demand.ledger;
-    SetKey(*ledger[at], kRemittanceLine, r.claimId, r.planMonth.year, r.planMonth.month);
-    if (fee >= 0) SetKey(*ledger[fee], kRemittanceFeeLine, r.claimId, r.planMonth.year, r.planMonth.month);
-    cust.SetModified();
+    // Lines keyed already leave the case unchanged: a look at a line may key them.
+    bool changed = false;
+    auto key = [&](CDaifuku& line, BYTE mark) {
+        const auto before = std::make_tuple(line.spareByte1, line.spareByte2, line.spare1, line.spare2);
+        SetKey(line, mark, r.claimId, r.planMonth.year, r.planMonth.month);
+        changed = changed || before != std::make_tuple(line.spareByte1, line.spareByte2, line.spare1, line.spare2);
+    };
+    key(*ledger[at], kRemittanceLine);
+    if (fee >= 0) key(*ledger[fee], kRemittanceFeeLine);
+    if (changed) cust.SetModified();
 }
 
 bool ChargeSentFee(CCust& cust, CSendPlan& r, int charged, bool deleteLine) {

@@ -10,6 +10,7 @@
 #include "workflows/billing/AccountingExport.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/Kamoku.h"
+#include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/dialogs/LedgerDialogs.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
 
@@ -541,6 +542,44 @@ TEST_F(LedgerPage, DeletingOneOfTwoFeeLinesOfADaySaysTheFeeIsHeld) {
     Settle(page);
     EXPECT_EQ(cust.Demand.ledger.GetSize(), 4);
     EXPECT_EQ(cust.Demand.Azukarikin, 440);
+}
+
+// A fee line typed by hand beside a sent remittance whose lines name it: opening it for correction
+// and cancelling, or asking to delete it and answering no, leaves the case unchanged.
+TEST_F(LedgerPage, AskingAboutAHandTypedFeeLineLeavesTheCaseUnchanged) {
+    Claim(1, "甲社");
+    Plan(1, 2024, 2, {20000, 20000})->monthFlags[1] = kMonthBilled | kMonthCollected | kMonthRemitted;
+    auto* sent = new CSendPlan;
+    sent->claimId = 1;
+    sent->planMonth = CDate(2024, 3, 1);
+    sent->Val = 20000;
+    sent->Fee = 440;
+    sent->Status = 1;
+    cust.Demand.remittances.Add(sent);
+    Line(CDaifuku::kWithdrawal, 4, 20000, "甲社(2024-3)", CDaifuku::kBank);
+    Line(CDaifuku::kWithdrawal, 4, 440, "振込手数料", CDaifuku::kBank);
+    Line(CDaifuku::kWithdrawal, 5, 440, "振込手数料", CDaifuku::kBank);
+    KeyRemittanceLines(cust, *sent);
+    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+    cust.flags &= ~(DWORD)CCust::flagModified;
+    bool opened = false;
+    Ui().OnDialog(CSoukinDlg::IDD, [&](CDialogDriver& d) {
+        opened = true;
+        d.End(IDCANCEL);
+    });
+    page.Grid().SetSelRow(3);
+    CDialogDriver(page).Click(CMenuDemandHistory::IDC_CORRECT);
+    Settle(page);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(cust.IsModified()) << "correction cancelled";
+    page.Grid().SetSelRow(3);
+    Ui().AnswerMessageBox(IDNO);
+    CDialogDriver(page).Click(CMenuDemandHistory::IDC_DELETE);
+    Settle(page);
+    ASSERT_FALSE(Ui().MessageBoxes().empty());
+    EXPECT_EQ(Ui().MessageBoxes().back().text, "出金440(振込手数料)を削除してもよろしいですか");
+    EXPECT_FALSE(cust.IsModified()) << "deletion answered no";
+    EXPECT_EQ(cust.Demand.ledger.GetSize(), 3);
 }
 
 // The fee line of a sent remittance deleted alone: the question names that line and says the
