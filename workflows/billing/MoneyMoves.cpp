@@ -3,6 +3,7 @@
 #include <climits>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
@@ -399,8 +400,9 @@ bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan
     return it != owners.end() && it->second == &r;
 }
 
-CSendPlan* SentRemittanceOfLine(CCust& cust, const CDaifuku& line) {
-    if (line.Kind != CDaifuku::kWithdrawal) return nullptr;
+namespace {
+
+CSendPlan* SentRemittanceOfLineAsKeyed(CCust& cust, const CDaifuku& line) {
     auto& list = cust.Demand.remittances;
     for (INT_PTR i = 0; i < list.GetSize(); ++i)
         if (list[i] && list[i]->IsSent() && IsLineOfRemittance(cust, line, *list[i])) return list[i];
@@ -415,15 +417,37 @@ CSendPlan* SentRemittanceOfLine(CCust& cust, const CDaifuku& line) {
     return nullptr;
 }
 
+}  // namespace
+
+CSendPlan* SentRemittanceOfLine(CCust& cust, const CDaifuku& line) {
+    if (line.Kind != CDaifuku::kWithdrawal) return nullptr;
+    if (CSendPlan* r = SentRemittanceOfLineAsKeyed(cust, line)) return r;
+    // Fee lines of one fee and day written before lines named their remittance: a line of another
+    // sort between a remittance's line and the fees lets two remittances tell the same one as
+    // theirs. Keyed one by one, each takes its own, and this one finds its remittance.
+    if (!IsFeeLineWithoutKey(&line) || line.Val == 0) return nullptr;
+    auto& list = cust.Demand.remittances;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (CSendPlan* o = list[i]; o && o->IsSent() && o->Fee == line.Val) KeyRemittanceLines(cust, *o);
+    return SentRemittanceOfLineAsKeyed(cust, line);
+}
+
 void KeyRemittanceLines(CCust& cust, const CSendPlan& r) {
     const INT_PTR at = LineOfRemittance(cust, r);
     if (at < 0) return;
     // Both found before either is keyed: a key takes a line out of those told by their text.
     const INT_PTR fee = r.Fee != 0 ? FeeLineOf(cust, r, at) : -1;
     auto& ledger = cust.Demand.ledger;
-    SetKey(*ledger[at], kRemittanceLine, r.claimId, r.planMonth.year, r.planMonth.month);
-    if (fee >= 0) SetKey(*ledger[fee], kRemittanceFeeLine, r.claimId, r.planMonth.year, r.planMonth.month);
-    cust.SetModified();
+    // Lines keyed already leave the case unchanged: a look at a line may key them.
+    bool changed = false;
+    auto key = [&](CDaifuku& line, BYTE mark) {
+        const auto before = std::make_tuple(line.spareByte1, line.spareByte2, line.spare1, line.spare2);
+        SetKey(line, mark, r.claimId, r.planMonth.year, r.planMonth.month);
+        changed = changed || before != std::make_tuple(line.spareByte1, line.spareByte2, line.spare1, line.spare2);
+    };
+    key(*ledger[at], kRemittanceLine);
+    if (fee >= 0) key(*ledger[fee], kRemittanceFeeLine);
+    if (changed) cust.SetModified();
 }
 
 bool ChargeSentFee(CCust& cust, CSendPlan& r, int charged, bool deleteLine) {

@@ -51,7 +51,8 @@ int FeeHeldOfSentRemittance(const CCust& cust, const CSendPlan& remittance);
 bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan& remittance);
 // The index of a sent remittance's transfer-fee line, -1 when it has none.
 INT_PTR FeeLineOfRemittance(const CCust& cust, const CSendPlan& remittance);
-// The sent remittance whose ledger line or transfer-fee line this is; null when it is neither.
+// The sent remittance whose ledger line or transfer-fee line this is; null when it is neither. A fee
+// line without a key that no remittance tells alone keys the lines of the sent remittances of its fee.
 CSendPlan* SentRemittanceOfLine(CCust& cust, const CDaifuku& line);
 // A sent remittance's line and its fee's line made to name it (lines of a file written before
 // lines named their remittance are told by their text): they stay its own whatever text a clerk

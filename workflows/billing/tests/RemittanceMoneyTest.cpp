@@ -2,7 +2,9 @@
 // rebuild or a correction leaves owed to the creditors and the office, checked as invariants over
 // seeded sequences of the billing operations and on the demo's billing sample.
 #include "workflows/billing/tests/MoneyChecked.h"
+#include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/InvoiceOps.h"
+#include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
 
@@ -2395,6 +2397,34 @@ INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineDeleted, ::testing::Co
 
 namespace {
 
+class SentFeeLineTypedAgain : public SentLineCorrected, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// 甲社's fee line deleted (the 440 held), then a fee line of 440 typed on that day by hand and
+// deleted again: the typed line held no money and belongs to no remittance, so it just goes and
+// the client's money stays the 440 held once.
+TEST_P(SentFeeLineTypedAgain, DeletedAgainHoldsTheFeeOnce) {
+    Send(GetParam());
+    ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("振込手数料")));
+    Check("deleted");
+    ASSERT_EQ(cust.Demand.Azukarikin, 440);
+    AddLedgerWithdrawal(cust, today, 440, "振込手数料", CDaifuku::kBank, 0, "支払手数料", "銀行");
+    adjusted += 440;
+    Check("typed");
+    ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("振込手数料")));
+    adjusted -= 440;
+    Check("typed line deleted");
+    EXPECT_EQ(cust.Demand.Azukarikin, 440);
+    EXPECT_EQ(CountOf("振込手数料"), 0);
+    EXPECT_TRUE(cust.FindRemittance(1, 2023, 10)->IsSent());
+    EXPECT_EQ(CountOf("甲社(2023-10)"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineTypedAgain, ::testing::Bool());
+
+namespace {
+
 // 乙社 charged the same 440 fee as 甲社; both sent the same day, their lines written before lines
 // named their remittance, and the day sorted 乙社's line first: 乙社, 甲社, 甲社's fee, 乙社's fee.
 class SentFeeLineDeletedBesideAnother : public SentLineCorrected, public ::testing::WithParamInterface<int> {
@@ -2614,7 +2644,32 @@ const struct {
      {"甲社(2023-10)", "乙社(2023-10)", "債務整理の報酬(2023-10)", "振込手数料", "振込手数料"}},
 };
 
-class TwoFeeLinesOfADay : public SentLineCorrected, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+class TwoFeeLinesOfADay : public SentLineCorrected, public ::testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    // October sent with 乙社 at 甲社's fee, its lines without keys, the day in the row's order.
+    void SendInOrder(const std::vector<const char*>& day) {
+        for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i)
+            if (cust.CreditList[i]->claimId == 2) cust.CreditList[i]->transferFee = 440;
+        Send(true);
+        auto& ledger = cust.Demand.ledger;
+        std::vector<INT_PTR> slots;
+        std::vector<CDaifuku*> lines;
+        for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
+            if (ledger[i]->Kind == CDaifuku::kWithdrawal && ledger[i]->Date.IsEqual(today)) {
+                slots.push_back(i);
+                lines.push_back(ledger[i]);
+            }
+        ASSERT_EQ(lines.size(), day.size());
+        for (size_t k = 0; k < day.size(); ++k) {
+            auto it = std::find_if(lines.begin(), lines.end(), [&](const CDaifuku* l) { return l && l->Comment == day[k]; });
+            ASSERT_NE(it, lines.end()) << day[k];
+            ledger[slots[k]] = *it;
+            *it = nullptr;
+        }
+        NumberLedgerLinesPerDay(cust.Demand);
+        Check("sorted");
+    }
+};
 
 }  // namespace
 
@@ -2623,26 +2678,9 @@ class TwoFeeLinesOfADay : public SentLineCorrected, public ::testing::WithParamI
 TEST_P(TwoFeeLinesOfADay, EachDeletedHoldsOneFee) {
     const auto& row = kDaysOfTwoFees[std::get<0>(GetParam())];
     SCOPED_TRACE(row.name);
-    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i)
-        if (cust.CreditList[i]->claimId == 2) cust.CreditList[i]->transferFee = 440;
-    Send(true);
+    SendInOrder(row.day);
+    if (HasFatalFailure()) return;
     auto& ledger = cust.Demand.ledger;
-    std::vector<INT_PTR> slots;
-    std::vector<CDaifuku*> lines;
-    for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
-        if (ledger[i]->Kind == CDaifuku::kWithdrawal && ledger[i]->Date.IsEqual(today)) {
-            slots.push_back(i);
-            lines.push_back(ledger[i]);
-        }
-    ASSERT_EQ(lines.size(), row.day.size());
-    for (size_t k = 0; k < row.day.size(); ++k) {
-        auto it = std::find_if(lines.begin(), lines.end(), [&](const CDaifuku* l) { return l && l->Comment == row.day[k]; });
-        ASSERT_NE(it, lines.end()) << row.day[k];
-        ledger[slots[k]] = *it;
-        *it = nullptr;
-    }
-    NumberLedgerLinesPerDay(cust.Demand);
-    Check("sorted");
     const int first = std::get<1>(GetParam());
     for (int n = 1; n <= 2; ++n) {
         INT_PTR fee = -1;
@@ -2658,6 +2696,52 @@ TEST_P(TwoFeeLinesOfADay, EachDeletedHoldsOneFee) {
             EXPECT_EQ(LinesOf(*cust.FindRemittance(claim, 2023, 10)), 1) << claim;
         }
     }
+}
+
+// Either fee line of the day corrected to what the bank charged (110), then the other: each
+// holds one remittance's 330 for the client; every remittance stays sent with its own line.
+TEST_P(TwoFeeLinesOfADay, EachCorrectedHoldsWhatWasNotCharged) {
+    const auto& row = kDaysOfTwoFees[std::get<0>(GetParam())];
+    SCOPED_TRACE(row.name);
+    SendInOrder(row.day);
+    if (HasFatalFailure()) return;
+    auto& ledger = cust.Demand.ledger;
+    const int first = std::get<1>(GetParam());
+    for (int n = 1; n <= 2; ++n) {
+        INT_PTR fee = -1;
+        for (INT_PTR i = 0, seen = 0; i < ledger.GetSize() && fee < 0; ++i)
+            if (ledger[i]->Comment == "振込手数料" && ledger[i]->Val == 440 && seen++ == (n == 1 ? first : 0)) fee = i;
+        ASSERT_GE(fee, 0);
+        CDaifuku v;
+        v.CopyFrom(*ledger[fee]);
+        v.Val = 110;
+        ASSERT_TRUE(CorrectLedgerLine(cust, fee, v));
+        Check(n == 1 ? "one fee line corrected" : "both corrected");
+        EXPECT_EQ(cust.Demand.Azukarikin, 330 * n);
+        EXPECT_EQ(CountOf("振込手数料"), 2);
+        for (int claim : {0, 1, 2}) {
+            EXPECT_TRUE(cust.FindRemittance(claim, 2023, 10)->IsSent()) << claim;
+            EXPECT_EQ(LinesOf(*cust.FindRemittance(claim, 2023, 10)), 1) << claim;
+        }
+    }
+}
+
+// Either creditor's October flipped back to unsent, then the other: each takes its own fee line
+// with its line, and the bulk window owes it its 25,000 again.
+TEST_P(TwoFeeLinesOfADay, EachFlippedTakesItsOwnFeeLine) {
+    const auto& row = kDaysOfTwoFees[std::get<0>(GetParam())];
+    SCOPED_TRACE(row.name);
+    SendInOrder(row.day);
+    if (HasFatalFailure()) return;
+    const int first = std::get<1>(GetParam()) + 1;
+    for (int claim : {first, 3 - first}) {
+        ASSERT_TRUE(FlipRemittance(cust, claim, 2023, 10, today)) << claim;
+        Check(claim == first ? "one flipped" : "both flipped");
+        EXPECT_FALSE(cust.FindRemittance(claim, 2023, 10)->IsSent()) << claim;
+        EXPECT_EQ(CountOf("振込手数料"), claim == first ? 1 : 0);
+        EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    }
+    EXPECT_EQ(LinesOf(*cust.FindRemittance(0, 2023, 10)), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(DaysAndFirstDeleted, TwoFeeLinesOfADay,

@@ -10,6 +10,7 @@
 #include "workflows/billing/AccountingExport.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/Kamoku.h"
+#include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/dialogs/LedgerDialogs.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
 
@@ -509,6 +510,76 @@ TEST_F(LedgerPage, PrintAndAccountingExport) {
     SetFileFaultForTest({});
     EXPECT_EQ(Ui().LastMessageBoxText(), "データが書きこめません");
     EXPECT_EQ(ReadBytes(std::string(escPath.GetString())), before);
+}
+
+// 甲社 and 乙社 sent the same day at one fee, their lines written before lines named their remittance
+// and a line of another sort between them and the fees: the second fee line deleted, the question
+// says the fee goes back to the deposit, as it then does.
+TEST_F(LedgerPage, DeletingOneOfTwoFeeLinesOfADaySaysTheFeeIsHeld) {
+    for (int id : {1, 2}) {
+        Claim(id, id == 1 ? "甲社" : "乙社");
+        Plan(id, 2024, 2, {20000, 20000})->monthFlags[1] = kMonthBilled | kMonthCollected | kMonthRemitted;
+        auto* sent = new CSendPlan;
+        sent->claimId = id;
+        sent->planMonth = CDate(2024, 3, 1);
+        sent->Val = 20000;
+        sent->Fee = 440;
+        sent->Status = 1;
+        cust.Demand.remittances.Add(sent);
+        Line(CDaifuku::kWithdrawal, 4, 20000, id == 1 ? "甲社(2024-3)" : "乙社(2024-3)", CDaifuku::kBank);
+    }
+    Line(CDaifuku::kWithdrawal, 4, 1000, "切手代");
+    Line(CDaifuku::kWithdrawal, 4, 440, "振込手数料", CDaifuku::kBank);
+    Line(CDaifuku::kWithdrawal, 4, 440, "振込手数料", CDaifuku::kBank);
+    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+    page.Grid().SetSelRow(5);
+    Ui().AnswerMessageBox(IDYES);
+    CDialogDriver(page).Click(CMenuDemandHistory::IDC_DELETE);
+    ASSERT_FALSE(Ui().MessageBoxes().empty());
+    EXPECT_EQ(Ui().MessageBoxes().back().text,
+              "出金440(振込手数料)を削除してもよろしいですか\n"
+              "送金は送金済みのままで，振込手数料440円は預り金に戻ります。");
+    Settle(page);
+    EXPECT_EQ(cust.Demand.ledger.GetSize(), 4);
+    EXPECT_EQ(cust.Demand.Azukarikin, 440);
+}
+
+// A fee line typed by hand beside a sent remittance whose lines name it: opening it for correction
+// and cancelling, or asking to delete it and answering no, leaves the case unchanged.
+TEST_F(LedgerPage, AskingAboutAHandTypedFeeLineLeavesTheCaseUnchanged) {
+    Claim(1, "甲社");
+    Plan(1, 2024, 2, {20000, 20000})->monthFlags[1] = kMonthBilled | kMonthCollected | kMonthRemitted;
+    auto* sent = new CSendPlan;
+    sent->claimId = 1;
+    sent->planMonth = CDate(2024, 3, 1);
+    sent->Val = 20000;
+    sent->Fee = 440;
+    sent->Status = 1;
+    cust.Demand.remittances.Add(sent);
+    Line(CDaifuku::kWithdrawal, 4, 20000, "甲社(2024-3)", CDaifuku::kBank);
+    Line(CDaifuku::kWithdrawal, 4, 440, "振込手数料", CDaifuku::kBank);
+    Line(CDaifuku::kWithdrawal, 5, 440, "振込手数料", CDaifuku::kBank);
+    KeyRemittanceLines(cust, *sent);
+    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+    cust.flags &= ~(DWORD)CCust::flagModified;
+    bool opened = false;
+    Ui().OnDialog(CSoukinDlg::IDD, [&](CDialogDriver& d) {
+        opened = true;
+        d.End(IDCANCEL);
+    });
+    page.Grid().SetSelRow(3);
+    CDialogDriver(page).Click(CMenuDemandHistory::IDC_CORRECT);
+    Settle(page);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(cust.IsModified()) << "correction cancelled";
+    page.Grid().SetSelRow(3);
+    Ui().AnswerMessageBox(IDNO);
+    CDialogDriver(page).Click(CMenuDemandHistory::IDC_DELETE);
+    Settle(page);
+    ASSERT_FALSE(Ui().MessageBoxes().empty());
+    EXPECT_EQ(Ui().MessageBoxes().back().text, "出金440(振込手数料)を削除してもよろしいですか");
+    EXPECT_FALSE(cust.IsModified()) << "deletion answered no";
+    EXPECT_EQ(cust.Demand.ledger.GetSize(), 3);
 }
 
 // The fee line of a sent remittance deleted alone: the question names that line and says the
