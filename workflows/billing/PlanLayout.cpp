@@ -334,7 +334,14 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
         // when it is collected, and a receipt taken back leaves it remitted, not collected.
         const CBillMonth* bill = cust.FindBillMonth(CDate(r->planMonth.year, r->planMonth.month, 1));
         const BYTE collected = bill && !bill->IsPaid() ? 0 : 2;
+        const bool known = (p->monthFlags[idx] & kMonthCollected) != 0;
         p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | 1 | collected | remitted);
+        // The line it was collected from, where the fee alone tells it: the plan it was kept with is
+        // gone (請求予定をクリア), and the remittance went out of that line. The month's first
+        // remittance tells it, as it does when the lines are matched.
+        if (collected && !known && bill && p->claimId != 0 &&
+            HasLinesAlike(*bill, GetPlanPayeeName(cust, p->claimId), p->monthAmounts[idx]))
+            KeepLineFee(*p, r->planMonth.year, r->planMonth.month, r->Fee);
     }
     return p;
 }

@@ -276,6 +276,13 @@ const CRetie kReties[] = {
       [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, CDate(2024, 3, 15))); },
       [](ContractTies& t) { CancelReceipt(t.cust, 0); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
       [](ContractTies& t) { BuildBillingPattern(t.cust); }}},
+    {"claim 3's November line taken off and typed again after claim 2's, 請求予定をクリア and built again, then "
+     "claim 2's October sent, October's receipt taken back (claims 2 and 3 give back their November remittances)",
+     {[](ContractTies& t) { t.TakeOffNovemberLine(3); },
+      [](ContractTies& t) { ASSERT_TRUE(AddInvoiceLine(t.cust, *t.cust.FindBillMonth(CDate(2023, 11, 1)), "乙社", 15000, 440, "")); },
+      [](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { CancelReceipt(t.cust, 0); }}},
     {"claim 2's lines typed again, then 請求予定をクリア and built again",
      {[](ContractTies& t) { t.RetypeLineOfClaim2(2023, 11); }, [](ContractTies& t) { t.RetypeLineOfClaim2(2023, 12); },
       [](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); }}},

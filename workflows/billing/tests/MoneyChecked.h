@@ -73,6 +73,8 @@ inline void TraceMoney(const CCust& cust, const char* step) {
         std::fprintf(stderr, "   plan %d from %d-%02d:", p.claimId, p.startYear, p.startMonth);
         for (INT_PTR k = 0; k < p.monthAmounts.GetSize(); ++k)
             std::fprintf(stderr, " %d/%d", p.monthAmounts[k], k < p.monthFlags.GetSize() ? p.monthFlags[k] : -1);
+        // The line fees its collected months keep.
+        if (!p.planText.IsEmpty()) std::fprintf(stderr, " [%s]", p.planText.str().c_str());
         std::fprintf(stderr, "\n");
     }
     for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {

@@ -58,9 +58,9 @@ protected:
         repeats_ = repeats;
         if (shape == CaseShape::kTwoContracts) {
             Account(Claim(3, "甲社", 0), "1111111");
-            // By hand, VELTO_MONEY_ALIKE=1: the second contract bills the first's amount, its lines
-            // told from the first's by their fee alone.
-            const int amount = std::getenv("VELTO_MONEY_ALIKE") ? 25000 : 15000;
+            // By hand (VELTO_MONEY_ALIKE=1) and for wide seeds so marked, the second contract bills the
+            // first's amount, its lines told from the first's by their fee alone.
+            const int amount = alike || std::getenv("VELTO_MONEY_ALIKE") ? 25000 : 15000;
             Plan(3, 2023, 10, {amount, amount, amount, amount, amount, amount, amount, amount});
         }
         TakeSettlementPlans();
@@ -697,6 +697,7 @@ protected:
     std::string stepBroken_;                 // a rule a step broke that the money does not show
 public:
     static inline bool tracing = false;  // VELTO_MONEY_TRACE=1: the last run of a seed by hand prints each step's money
+    static inline bool alike = false;    // the second contract at the first's amount, as VELTO_MONEY_ALIKE=1 gives it
     static inline bool window = false;   // the plans left cleared, half the time, as VELTO_MONEY_WINDOW=1 leaves them
 
 protected:
@@ -869,6 +870,7 @@ struct CWideSeed {
     unsigned seed;
     bool lineEdits;
     bool window;  // the plans left cleared until a later step builds them
+    bool alike = false;  // two contracts of one name at one amount, told apart by their fees alone
 };
 
 class MoneyWideSeeds : public ::testing::TestWithParam<CWideSeed> {};
@@ -877,6 +879,7 @@ TEST_P(MoneyWideSeeds, EveryClerkStepKeepsTheMoneyToTheYen) {
     EXPECT_EXIT(
         {
             MoneySequence::window = GetParam().window;
+            MoneySequence::alike = GetParam().alike;
             RunSeedAndExit(GetParam().seed, GetParam().lineEdits);
         },
         ::testing::ExitedWithCode(0), "");
@@ -907,10 +910,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
                                            CWideSeed{1026201, true, true}, CWideSeed{9100025, false, false},
                                            CWideSeed{9602135, false, false}, CWideSeed{9602135, true, false},
                                            CWideSeed{9602135, false, true}, CWideSeed{9602135, true, true},
-                                           CWideSeed{9713648, false, true}),
+                                           CWideSeed{9713648, false, true},
+                                           CWideSeed{6112517, true, false, true}, CWideSeed{6204321, false, true, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
-                                    (info.param.window ? "_window" : "");
+                                    (info.param.window ? "_window" : "") + (info.param.alike ? "_alike" : "");
                          });
 
 // By hand: VELTO_MONEY_SEED=N runs seed N alone and prints the rule it broke and its steps
