@@ -11,6 +11,7 @@
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
+#include "masters/SmallLists.h"
 #include "model/Env.h"
 #include "workflows/rehabilitation/LifeCost.h"
 
@@ -200,7 +201,8 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.credits.ClearUserCredits();
         m.credits.Index().entries.DeleteAll();
         m.honten.ForgetUser();
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CCreditDatabase::kDirtyIndex | CHontenDatabase::kDirtyUserHonten);
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CCreditDatabase::kDirtyIndex | CHontenDatabase::kDirtyUserHonten |
+                               CComakerDatabase::kDirtyComaker);
         m.credits.LoadUserCredits();
         if (m.credits.CheckIndexFile()) m.credits.LoadIndex();
         m.honten.LoadUserHonten();

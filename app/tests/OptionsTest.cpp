@@ -26,6 +26,7 @@
 #include "masters/HontenDatabase.h"
 #include "masters/ListFile.h"
 #include "masters/Masters.h"
+#include "masters/SmallLists.h"
 #include "model/Credit.h"
 #include "model/MasterRecords.h"
 #include "model/AdminPassword.h"
@@ -887,6 +888,28 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              Masters().courts.SaveCourts();  // the court dialogs write at once
          },
          [](const CString& path) { return FieldOfRecord4097(path, CCourtDatabase::kMaxCourts, &CCourt::id, &CCourt::address); }},
+        {"COMAKER.LST", 1041, true, [] { Masters().comakers.Forget(); },
+         [] {
+             CComakerDatabase& db = Masters().comakers;
+             db.EnsureLoaded();
+             auto* r = new CComaker2;
+             r->id = 4097;
+             r->name = "甲保証人";
+             r->address = "東京都";
+             db.List().Add(r);
+             EXPECT_TRUE(db.Save());
+         },
+         [](const char* remarks) {
+             CComakerDatabase& db = Masters().comakers;
+             db.EnsureLoaded();
+             CComaker2* found = nullptr;
+             for (INT_PTR i = 0; i < db.List().GetSize(); ++i)
+                 if (db.List()[i]->id == 4097) found = db.List()[i];
+             ASSERT_NE(found, nullptr);
+             found->remarks = remarks;
+             AppServices().dirtyMask |= CComakerDatabase::kDirtyComaker;  // the guarantor dialogs write at the close
+         },
+         [](const CString& path) { return FieldOfRecord4097(path, CComakerDatabase::kMaxComakers, &CComaker2::id, &CComaker2::remarks); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
