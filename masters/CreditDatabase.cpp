@@ -435,6 +435,8 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
             was.DeleteAll();
             m_codesGiven = std::max(m_codesGiven, given);
         }
+        // Nor what this PC knew the file gave (an older build may have written the records alone since).
+        if (m_replaceCredits && m_codesKnownFor == path) m_codesGiven = std::max(m_codesGiven, m_codesKnown);
         out = StoreCredits();
         written = out;
         return true;

@@ -861,3 +861,49 @@ TEST_F(SharedCreditList, ANewMakersCodeAfterOneAtTheTopOfTheRangeIsOneNothingHol
 }
 
 }  // namespace
+
+namespace {
+
+// This PC read a list whose highest code given (50) lies above its records; an older build wrote the
+// records alone since. However this PC takes the list in again, read or imported from CSV, a creditor it
+// adds next takes a code above 50, and the list it writes carries 50 for the PCs that read it later.
+TEST_F(SharedCreditList, TheHighestCodeThisPcKnewOutlivesAnImportOverAnOlderBuildsList) {
+    enum Again { readAgain, imported };
+    for (Again again : {readAgain, imported}) {
+        SCOPED_TRACE(again == readAgain ? "read again" : "imported from CSV");
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().custList->RemoveAll();
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2),
+                                                                   MakerCreditRow(50, "社50", 65535)})));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+        std::remove(Other("CREDIT.LST.CLASH").c_str());
+        SetFileTime(Other("CREDIT.LST"), 1700000000);
+        {
+            CCreditDatabase earlier;  // drops 社50: the list keeps 50 as given
+            ASSERT_TRUE(earlier.LoadAllCredits());
+            ASSERT_EQ(earlier.Credits().GetSize(), 3);
+            earlier.Credits().DeleteAt(2);
+            ASSERT_TRUE(earlier.WriteCreditList());
+        }
+        SetFileTime(Other("CREDIT.LST"), 1700000005);
+        CCreditDatabase thisPc;
+        ASSERT_TRUE(thisPc.LoadAllCredits());
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)})));
+        SetFileTime(Other("CREDIT.LST"), 1700000010);
+        if (again == readAgain) {
+            thisPc.ClearCredits();
+            ASSERT_TRUE(thisPc.LoadAllCredits());
+            ASSERT_TRUE(thisPc.WriteCreditList());
+        } else {
+            WriteBytes(dir / "in.csv", CString("1,0,A社,本店,A社,東京都,,,,,,1\r\n2,0,B社,本店,B社,東京都,,,,,,2\r\n").str());
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            ASSERT_TRUE(thisPc.ImportCreditCsv(dir.Path("in.csv")));
+        }
+        EXPECT_GT(thisPc.NewMakerCodes(1).at(0), 50);
+        CCreditDatabase later;
+        ASSERT_TRUE(later.LoadAllCredits());
+        EXPECT_GT(later.NewMakerCodes(1).at(0), 50);
+    }
+}
+
+}  // namespace
