@@ -2,9 +2,11 @@
 
 #include "app/MainFrame.h"
 #include "app/Resource.h"
+#include "app/ListWriters.h"
 #include "app/VeltoApp.h"
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
+#include "documents/engine/AssignList.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "gui/MessageBox.h"
 #include "masters/CourtDatabase.h"
@@ -230,7 +232,9 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         LifeCost().Clear();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CHontenDatabase::kDirtyHonten | CCourtDatabase::kDirtyCourt);
+        // So do ALART.LST (0x80, its rules gone above), ASSIGN.LST and BUTTON.LST (the document session's go below).
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CHontenDatabase::kDirtyHonten | CCourtDatabase::kDirtyCourt |
+                               DWORD(0x80) | CAssignList::kDirtyBit | kDirtyButtonList);
         if (courtsLoaded) {
             m.courts.LoadCourts();
             m.courts.LoadCourtSubs();

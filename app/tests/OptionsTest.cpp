@@ -21,6 +21,10 @@
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "documents/engine/AssignList.h"
+#include "documents/engine/ButtonName.h"
+#include "documents/engine/DocumentHost.h"
+#include "documents/engine/dialogs/DocumentSession.h"
 #include "masters/CourtDatabase.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
@@ -36,6 +40,7 @@
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
+#include "workflows/billing/Alerts.h"
 
 namespace {
 
@@ -740,6 +745,7 @@ CString FieldOfRecord4097(const CString& path, int maxCount, int T::*id, CString
 // The new folder's list is its own: a change of it that a lock refuses too is written at the close
 // as any other, and nothing of the old folder's change reaches its file.
 TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnWrites) {
+    RegisterAllAppCommands();  // the writers of the lists other subsystems keep (ALART.LST)
     struct Row {
         const char* file;
         int folderBox;  // the folder's box on the folders page
@@ -910,6 +916,87 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              AppServices().dirtyMask |= CComakerDatabase::kDirtyComaker;  // the guarantor dialogs write at the close
          },
          [](const CString& path) { return FieldOfRecord4097(path, CComakerDatabase::kMaxComakers, &CComaker2::id, &CComaker2::remarks); }},
+        {"ALART.LST", 1047, false, [this] { app.m_alertRules.Forget(AppFolders().otherFolder); },
+         [this] {
+             app.m_alertRules.EnsurePresent(AppFolders().otherFolder);
+             auto* rule = new CPenaltyRule;
+             rule->Kind = 97;  // the record's key
+             rule->Days = 5;
+             rule->Description = "甲アラート";
+             app.m_alertRules.rules.Add(rule);
+             EXPECT_TRUE(app.m_alertRules.Save(AppFolders().otherFolder));
+         },
+         [this](const char* text) {
+             CPenaltyRuleList& list = app.m_alertRules;
+             list.EnsurePresent(AppFolders().otherFolder);
+             CPenaltyRule* found = nullptr;
+             for (INT_PTR i = 0; i < list.rules.GetSize(); ++i)
+                 if (list.rules[i]->Kind == 97) found = list.rules[i];
+             ASSERT_NE(found, nullptr);
+             found->AlertText = text;
+             AppServices().dirtyMask |= 0x80;  // the alert settings write at the close
+         },
+         [](const CString& path) {
+             CString folder = path.Left(path.GetLength() - CString("/ALART.LST").GetLength());
+             CPenaltyRuleList list;
+             if (!list.Load(folder)) return CString("(none)");
+             for (INT_PTR i = 0; i < list.rules.GetSize(); ++i)
+                 if (list.rules[i]->Kind == 97) return list.rules[i]->AlertText;
+             return CString("(none)");
+         }},
+        {"ASSIGN.LST", 1047, false, [] { DocumentSession()->assign.Forget(); },
+         [] {
+             CDocumentSession& session = *DocumentSession();
+             session.RefreshHost();
+             session.assign.EnsureLoaded();
+             session.assign.Add(new CGenItem("債務者", "書類", "甲書類", "OWN.DEF", "", 0));
+             EXPECT_TRUE(session.assign.Save());
+         },
+         [](const char* note) {
+             CDocumentSession& session = *DocumentSession();
+             session.RefreshHost();
+             session.assign.EnsureLoaded();
+             CGenItem* found = nullptr;
+             for (int i = 0; i < session.assign.GetSize(); ++i)
+                 if (session.assign.GetAt(i)->displayName == "甲書類") found = session.assign.GetAt(i);
+             ASSERT_NE(found, nullptr);
+             found->note = note;
+             AppServices().dirtyMask |= CAssignList::kDirtyBit;  // the assignment dialog's list writes at the close
+         },
+         [](const CString& path) {
+             CDocumentHost host;
+             host.otherFolder = path.Left(path.GetLength() - CString("/ASSIGN.LST").GetLength());
+             CAssignList list(host);
+             if (!list.Load()) return CString("(none)");
+             for (int i = 0; i < list.GetSize(); ++i)
+                 if (list.GetAt(i)->displayName == "甲書類") return list.GetAt(i)->note;
+             return CString("(none)");
+         }},
+        {"BUTTON.LST", 1047, false,
+         [] {
+             CDocumentSession& session = *DocumentSession();
+             session.buttons.MoveToFolder("");
+             session.RefreshHost();
+         },
+         [] {
+             CDocumentSession& session = *DocumentSession();
+             session.RefreshHost();
+             session.buttons.Refresh();
+             session.buttons.Rename(455, 4097, "書類", "");
+             EXPECT_TRUE(session.buttons.Save());
+         },
+         [](const char* caption) {
+             CDocumentSession& session = *DocumentSession();
+             session.RefreshHost();
+             session.buttons.Refresh();  // as a page puts the captions on its buttons
+             ASSERT_NE(session.buttons.Find(455, 4097), nullptr);
+             session.buttons.Rename(455, 4097, "書類", caption);  // written at the close
+         },
+         [](const CString& path) {
+             CButtonNameList list(path.Left(path.GetLength() - CString("/BUTTON.LST").GetLength()));
+             if (!list.Load() || !list.Find(455, 4097)) return CString("(none)");
+             return list.Find(455, 4097)->caption;
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
