@@ -865,12 +865,13 @@ TEST_F(SharedCreditList, ANewMakersCodeAfterOneAtTheTopOfTheRangeIsOneNothingHol
 namespace {
 
 // This PC read a list whose highest code given (50) lies above its records; an older build wrote the
-// records alone since. However this PC takes the list in again, read or imported from CSV, a creditor it
-// adds next takes a code above 50, and the list it writes carries 50 for the PCs that read it later.
+// records alone since. However this PC takes the list in again, read (also after the options went to
+// another OTHER folder and back) or imported from CSV, a creditor it adds next takes a code above 50, and
+// the list it writes carries 50 for the PCs that read it later.
 TEST_F(SharedCreditList, TheHighestCodeThisPcKnewOutlivesAnImportOverAnOlderBuildsList) {
-    enum Again { readAgain, imported };
-    for (Again again : {readAgain, imported}) {
-        SCOPED_TRACE(again == readAgain ? "read again" : "imported from CSV");
+    enum Again { readAgain, readAfterAnotherFolder, imported };
+    for (Again again : {readAgain, readAfterAnotherFolder, imported}) {
+        SCOPED_TRACE(again == readAgain ? "read again" : again == imported ? "imported from CSV" : "read after another folder");
         CMessageBoxDriver::Instance().Reset();
         AppServices().custList->RemoveAll();
         WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2),
@@ -890,7 +891,16 @@ TEST_F(SharedCreditList, TheHighestCodeThisPcKnewOutlivesAnImportOverAnOlderBuil
         ASSERT_TRUE(thisPc.LoadAllCredits());
         WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)})));
         SetFileTime(Other("CREDIT.LST"), 1700000010);
-        if (again == readAgain) {
+        if (again == readAfterAnotherFolder) {
+            const CString other = AppServices().otherFolder;
+            std::filesystem::create_directories(dir / "OTHER2");
+            WriteBytes(dir / "OTHER2/CREDIT.LST", AsString(CreditListBytes({MakerCreditRow(1, "A社", 1)})));
+            AppServices().otherFolder = dir.Path("OTHER2");
+            thisPc.ClearCredits();
+            ASSERT_TRUE(thisPc.LoadAllCredits());
+            AppServices().otherFolder = other;
+        }
+        if (again != imported) {
             thisPc.ClearCredits();
             ASSERT_TRUE(thisPc.LoadAllCredits());
             ASSERT_TRUE(thisPc.WriteCreditList());
