@@ -72,9 +72,17 @@ void ForgetSharedLists() {
     m.honten.ForgetUser();
     m.courts.Forget();
     m.comakers.Forget();
+    // The next run reads CREDIT.IDX of its own DATA folder, without what a write given up left.
+    m.credits.Index().entries.DeleteAll();
+    m.credits.Index().map.RemoveAll();
     m.terasu.Forget();
     m.banks.Forget();
     LifeCost().Clear();
+    // The document session outlives the run: its lists go with what a write given up left.
+    if (CDocumentSession* session = DocumentSession()) {
+        session->assign.Forget();
+        session->buttons.Forget();
+    }
 }
 
 void RegisterListWriter(DWORD bit, const char* fileName, std::function<BOOL()> save) {

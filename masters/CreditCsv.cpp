@@ -140,7 +140,8 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             m_importOver = std::move(over);
             // A row without a code takes the next free one: as many free codes as there may be rows
             // (each may pass over one given before) are looked for in the cases.
-            CollectUsedCodes(used, (int)m_credits.GetSize() + 1, 2 * CountCsvLines(path) + 1);
+            CollectUsedCodes(used, std::max((int)m_credits.GetSize() + 1, FirstFreshUserCode(1)),
+                             2 * CountCsvLines(path) + 1);
             m_importCodes = &used;
         },
         [&](const CString& line) { ParseUserCreditCsvRow(line); },
@@ -207,7 +208,7 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         c->flags = ParseDigits(flagText);
         c->headOfficeId = ParseDigits(f[9]);
         if (m_importCodes) {
-            int n = (int)(m_users.GetSize() + m_credits.GetSize() + 1);
+            int n = std::max((int)(m_users.GetSize() + m_credits.GetSize() + 1), FirstFreshUserCode(1));
             while (m_importCodes->count(n) || HasCode(m_users, n)) ++n;
             m_importCodes->insert(n);
             c->code = n;

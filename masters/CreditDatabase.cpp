@@ -483,6 +483,25 @@ std::vector<BYTE> CCreditDatabase::StoreCredits() {
     return mem.Detach();
 }
 
+std::vector<BYTE> CCreditDatabase::StoreUsers() {
+    int top = 0;
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) top = std::max(top, m_users[i]->code);
+    m_userCodesGiven = std::max(m_userCodesGiven, top);
+    CMemFile mem;
+    CArchive ar(&mem, CArchive::store);
+    m_users.SerializeList(ar);
+    if (m_userCodesGiven > top) {
+        ar.Write(kIdsGivenMark, sizeof kIdsGivenMark);
+        ar << m_userCodesGiven;
+    }
+    ar.Close();
+    return mem.Detach();
+}
+
+int CCreditDatabase::FirstFreshUserCode(int count) const {
+    return FirstFreshCode(m_userCodesGiven, count);
+}
+
 std::vector<int> CCreditDatabase::NewMakerCodes(int count) {
     std::vector<int> out;
     if (count <= 0) return out;
@@ -496,6 +515,44 @@ std::vector<int> CCreditDatabase::NewMakerCodes(int count) {
         if (!used.count(c)) out.push_back(c);
     m_codesGiven = std::max(m_codesGiven, out.back());
     return out;
+}
+
+bool InstallMakerCredits(const char* path, const std::vector<BYTE>& bytes) {
+    CRecList<CCredit> maker;
+    int makerGiven = 0;
+    try {
+        ParseCredits(bytes, maker, &makerGiven);
+    } catch (const CException&) {
+        // Not readable as the list: it replaces the file as it is.
+        return ReplaceFile(path, bytes) == SaveResult::ok;
+    }
+    // Under the file's lock: the highest code the list there ever gave stays given, else a code the
+    // new list lacks could come to name another creditor than the cases' one.
+    return ReplaceFile(path, [&](std::vector<BYTE>& out) {
+               int given = 0;
+               std::vector<BYTE> there;
+               if (FileTime(path) != 0 && ReadWholeFile(path, there)) {
+                   CRecList<CCredit> old;
+                   try {
+                       ParseCredits(there, old, &given);
+                   } catch (const CException&) {
+                       // What came before the damage is all that is known.
+                       for (INT_PTR i = 0; i < old.GetSize(); ++i) given = std::max(given, old[i]->code);
+                   }
+               }
+               if (given <= makerGiven) {
+                   out = bytes;
+                   return true;
+               }
+               CMemFile mem;
+               CArchive ar(&mem, CArchive::store);
+               maker.SerializeList(ar);
+               ar.Write(kIdsGivenMark, sizeof kIdsGivenMark);
+               ar << given;
+               ar.Close();
+               out = mem.Detach();
+               return true;
+           }) == SaveResult::ok;
 }
 
 // ---- user list ----
@@ -525,6 +582,11 @@ BOOL CCreditDatabase::LoadUserCredits() {
         CMemFile mem(bytes.data(), bytes.size());
         CArchive ar(&mem, CArchive::load);
         LoadList(ar, m_users, kMaxCredits);
+        // What this PC knew of the same file stays known: a build that writes the records alone drops
+        // the highest code given, yet cases may name it.
+        m_userCodesGiven = std::max(ReadCodesGiven(ar), m_userCodesGivenFor == path ? m_userCodesGiven : 0);
+        m_userCodesGivenFor = path;
+        for (INT_PTR i = 0; i < m_users.GetSize(); ++i) m_userCodesGiven = std::max(m_userCodesGiven, m_users[i]->code);
         m_userDamaged = false;
     } catch (const CException& e) {
         m_userDamaged = true;
@@ -656,6 +718,7 @@ BOOL CCreditDatabase::SaveUserCredits() {
                     CMemFile mem(bytes.data(), bytes.size());
                     CArchive ar(&mem, CArchive::load);
                     LoadList(ar, theirs, kMaxCredits);
+                    m_userCodesGiven = std::max(m_userCodesGiven, ReadCodesGiven(ar));
                 } catch (const CException& e) {
                     ReportDamaged(path, e);
                     return false;
@@ -666,7 +729,7 @@ BOOL CCreditDatabase::SaveUserCredits() {
                 merged = true;
             }
         }
-        out = StoreList(m_users);
+        out = StoreUsers();
         written = out;
         // The program may stop once the file is written and before the kept list goes: the kept list
         // says first which file this save read and which it writes, so that the next start never
@@ -752,6 +815,7 @@ BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {
         CMemFile mem(bytes.data(), bytes.size());
         CArchive ar(&mem, CArchive::load);
         LoadList(ar, theirs, kMaxCredits);
+        m_userCodesGiven = std::max(m_userCodesGiven, ReadCodesGiven(ar));
     } catch (const CException& e) {
         ReportDamaged(path, e);
         return FALSE;
@@ -853,14 +917,17 @@ int CCreditDatabase::NewCreditId() {
     // From here on this PC may hold a creditor that USER.LST lacks.
     if (!m_unsavedSince) m_unsavedSince = SystemClock::Now();
     std::set<int> used;
-    CollectFileUserCodes(used);
-    int c = (int)(m_users.GetSize() + m_credits.GetSize() + 1);
+    int given = 0;
+    CollectFileUserCodes(used, &given);
+    // Above every code USER.LST ever gave: one it lost may still be named by cases.
+    int c = std::max((int)(m_users.GetSize() + m_credits.GetSize() + 1),
+                     FirstFreshCode(std::max(m_userCodesGiven, given), 1));
     CollectUsedCodes(used, c, 1);
     while (used.count(c)) ++c;
     return c;
 }
 
-void CCreditDatabase::CollectFileUserCodes(std::set<int>& codes) {
+void CCreditDatabase::CollectFileUserCodes(std::set<int>& codes, int* given) {
     CFile file;
     CFileException e;
     if (!file.Open(UserPath(), CFile::modeRead | CFile::shareDenyNone, &e)) return;
@@ -873,6 +940,7 @@ void CCreditDatabase::CollectFileUserCodes(std::set<int>& codes) {
             c.Serialize(ar);
             codes.insert(c.code);
         }
+        if (given && count >= 0 && count <= kMaxCredits) *given = ReadCodesGiven(ar);
     } catch (const CException&) {
         // What could be read is all that is known; a damaged file is reported by its loader.
     }

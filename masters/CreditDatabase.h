@@ -174,7 +174,8 @@ private:
     struct CCaseLooks;
     std::shared_ptr<CCaseLooks> m_caseLooks;
     // The codes of USER.LST as the file is now (another PC may have saved since it was read).
-    void CollectFileUserCodes(std::set<int>& codes);
+    // *given (when asked): the highest code the file ever gave.
+    void CollectFileUserCodes(std::set<int>& codes, int* given = nullptr);
     // A creditor of this PC that took a code another PC's creditor got first.
     struct CMovedCode {
         int from, to;
@@ -333,6 +334,14 @@ private:
     std::map<std::string, int> m_codesKnown;
     // The list's bytes, with the highest code given after the records where it lies above them.
     std::vector<BYTE> StoreCredits();
+    // The same for USER.LST: a code the list lost (an import) may still be named by cases.
+    int m_userCodesGiven = 0;
+    // The USER.LST m_userCodesGiven was last read from.
+    CString m_userCodesGivenFor;
+    // Where count codes for office creditors start: above the highest given, unless the range runs out there.
+    int FirstFreshUserCode(int count) const;
+    // USER.LST's bytes, with the highest code given after the records where it lies above them.
+    std::vector<BYTE> StoreUsers();
     // A list file that could not be read whole is never written over by a save.
     bool m_creditDamaged = false;
     bool m_userDamaged = false;
@@ -363,3 +372,8 @@ private:
     // The USER.LST last read or written: its clash notes lie beside it, also once the DATA folder changed.
     CString m_userNotesFor;
 };
+
+// Puts the maker's new CREDIT.LST (its bytes, verified) at path in place of the list there, keeping
+// the highest code the list there ever gave where it lies above the new list's. False when it could
+// not be written.
+bool InstallMakerCredits(const char* path, const std::vector<BYTE>& bytes);

@@ -1,6 +1,10 @@
 #include "masters/HeadOfficeRepair.h"
 
+#include <memory>
+#include <vector>
+
 #include "common/TextConvert.h"
+#include "core/File.h"
 #include "core/MessageBox.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
@@ -122,8 +126,28 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
                                           const EditCaseFn& editCase, const CDebtorStep& step) {
     CHeadOfficeRepairResult r;
     honten.EnsureLoaded();
+    // The head offices as they were: what the merges take away is written first still in its list
+    // (creditors on disk may name it), and let go once the creditor lists follow the merges. Stopped
+    // after any write, no creditor on disk names a head office the lists lack.
+    std::vector<std::pair<CRecList<CHonten>*, std::unique_ptr<CHonten>>> was;
+    for (CRecList<CHonten>* list : {&honten.Main(), &honten.User()})
+        for (INT_PTR i = 0; i < list->GetSize(); ++i) {
+            auto copy = std::make_unique<CHonten>();
+            copy->CopyFrom(*list->GetAt(i));
+            was.emplace_back(list, std::move(copy));
+        }
     while (MergeStep(honten, r.merges, step)) {
     }
+    std::vector<std::pair<CRecList<CHonten>*, CHonten*>> leaving;
+    for (auto& [list, h] : was) {
+        bool merged = false, stays = false;
+        for (const auto& m : r.merges) merged = merged || m.first == h->id;
+        for (INT_PTR i = 0; i < list->GetSize() && !stays; ++i) stays = list->GetAt(i)->id == h->id;
+        if (!merged || stays) continue;
+        list->Add(h.get());
+        leaving.emplace_back(list, h.release());
+    }
+    was.clear();
     CRecList<CHonten>& user = honten.User();
     for (INT_PTR l = 0; l < user.GetSize(); ++l)
         for (INT_PTR m = l + 1; m < user.GetSize(); ++m) {
@@ -133,9 +157,18 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
             user[m]->id = id;
             AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
         }
+    const auto letGo = [&] {
+        for (auto& [list, h] : leaving)
+            for (INT_PTR i = 0; i < list->GetSize(); ++i)
+                if (list->GetAt(i) == h) {
+                    list->DeleteAt(i);
+                    break;
+                }
+        leaving.clear();
+    };
     // A case held elsewhere now follows the merges when it is next opened.
     honten.RecordMoves(r.merges);
-    DWORD dirty = AppServices().dirtyMask;
+    const DWORD dirty = AppServices().dirtyMask;
     if (dirty & CHontenDatabase::kDirtyHonten) honten.SaveHonten();
     if (dirty & CHontenDatabase::kDirtyUserHonten) honten.SaveUserHonten();
     if (r.merges.empty()) return r;
@@ -143,15 +176,27 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
     // The creditor lists and the index point at head offices too.
     credits.BringUserCreditsUpToDate();
     const auto follow = [&](int id) { return FollowMerges(r.merges, id); };
+    bool creditorsSaved = true;
     if (RepointCredits(credits.UserCredits(), follow)) {
         AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
-        credits.SaveUserCredits();
+        creditorsSaved = credits.SaveUserCredits() && creditorsSaved;
     }
-    if (credits.LoadAllCredits() && RepointCredits(credits.Credits(), follow)) {
+    if (!credits.LoadAllCredits()) {
+        // Not read whole (damaged, unreadable), it is not written: its creditors name what they named.
+        if (PathExists(credits.CreditPath())) creditorsSaved = false;
+    } else if (RepointCredits(credits.Credits(), follow)) {
         AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
-        credits.WriteCreditList();
+        creditorsSaved = credits.WriteCreditList() && creditorsSaved;
     }
     credits.RepointIndexHeadOffices(follow);
+    // Not written, the creditors on disk may still name what the merges took away: it stays in its
+    // list until a repair finds it again.
+    if (creditorsSaved) {
+        letGo();
+        AppServices().dirtyMask |= dirty & (CHontenDatabase::kDirtyHonten | CHontenDatabase::kDirtyUserHonten);
+        if (dirty & CHontenDatabase::kDirtyHonten) honten.SaveHonten();
+        if (dirty & CHontenDatabase::kDirtyUserHonten) honten.SaveUserHonten();
+    }
 
     // The cases left as they were are in notChanged: the caller names them.
     r.notChanged.Copy(RepointCaseHeadOffices(follow, editCase, step));

@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/Signature.h"
 #include "masters/CourtDatabase.h"
+#include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "online/ForcedUpdate.h"
 #include "online/MIMECode.h"
@@ -82,7 +83,8 @@ bool InstallUpdatedFile(const char* name, const char* target, const std::string&
     static const struct {
         const char* name;
         bool (*install)(const char*, const std::vector<BYTE>&);
-    } kMerged[] = {{"COURT.LST", InstallMakerCourts},
+    } kMerged[] = {{"CREDIT.LST", InstallMakerCredits},
+                   {"COURT.LST", InstallMakerCourts},
                    {"COURTSUB.LST", InstallMakerCourtSubs},
                    {"HONTEN.LST", InstallMakerHeadOffices}};
     for (const auto& m : kMerged)

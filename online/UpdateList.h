@@ -32,7 +32,7 @@ CString LocalNameOf(const CUpdateRow& row);
 
 // Puts a verified file of the update (the row's name) at target. The lists the office adds to keep
 // what it added: COURT.LST and COURTSUB.LST the office's own courts and their departments, HONTEN.LST
-// the ids given, which cases may name. Any other file is replaced whole. False when target is left as it was.
+// and CREDIT.LST the ids and codes given, which cases may name. Any other file is replaced whole. False when target is left as it was.
 bool InstallUpdatedFile(const char* name, const char* target, const std::string& bytes);
 
 // folder, a backslash unless it already ends with a separator, and name.

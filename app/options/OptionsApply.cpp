@@ -203,12 +203,15 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.credits.ClearUserCredits();
         m.credits.Index().entries.DeleteAll();
         m.honten.ForgetUser();
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CCreditDatabase::kDirtyIndex | CHontenDatabase::kDirtyUserHonten |
-                               CComakerDatabase::kDirtyComaker);
+        // A write the clerk gave up goes with the old folder's list: the new folder's changes are written.
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CCreditDatabase::kDirtyIndex |
+                               CHontenDatabase::kDirtyUserHonten | CComakerDatabase::kDirtyComaker);
         m.credits.LoadUserCredits();
         if (m.credits.CheckIndexFile()) m.credits.LoadIndex();
         m.honten.LoadUserHonten();
         m.comakers.Forget();
+        // A damaged file of the new folder leaves the rules held: the old folder's go first.
+        app.m_toDoRules.ClearRules();
         app.m_toDoRules.Load(s.dataFolder);
         m.credits.BuildCompanyNameMaps();
         if (auto* main = dynamic_cast<CMainFrame*>(frame)) {
@@ -232,8 +235,9 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         LifeCost().Clear();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
-        // So do ALART.LST (0x80, its rules gone above), ASSIGN.LST and BUTTON.LST (the document session's go below).
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CHontenDatabase::kDirtyHonten | CCourtDatabase::kDirtyCourt |
+        // A write the clerk gave up goes with the old folder's list (ALART.LST's rules went above, the
+        // document list and the button captions go below).
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt | CHontenDatabase::kDirtyHonten |
                                DWORD(0x80) | CAssignList::kDirtyBit | kDirtyButtonList);
         if (courtsLoaded) {
             m.courts.LoadCourts();

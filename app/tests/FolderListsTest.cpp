@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "documents/engine/AssignList.h"
 #include "documents/engine/ButtonName.h"
 #include "documents/engine/dialogs/DocumentSession.h"
+#include "masters/CreditDatabase.h"
 #include "masters/Masters.h"
 #include "schedule/ToDo.h"
 #include "model/AppServices.h"
@@ -33,6 +36,7 @@
 #include "online/AutoVersionUp.h"
 #include "model/Credit.h"
 #include "model/MasterRecords.h"
+#include "testing/MessageBoxDriver.h"
 #include "testing/UiDriver.h"
 #include "workflows/billing/Alerts.h"
 #include "workflows/billing/Kamoku.h"
@@ -139,6 +143,29 @@ const std::vector<FolderListHeldRow>& HeldFolderListRows() {
              return h->id;
          },
          CHontenDatabase::kFirstUserId},
+        // The index holds no names: 甲 stands as the entry of code 4097, 乙 as 4098, 丙 as 4099.
+        {"CREDIT.IDX", true,
+         [](CVeltoApp&) {
+             CCreditDatabase& db = Masters().credits;
+             if (db.Index().entries.IsEmpty() && db.CheckIndexFile()) db.LoadIndex();  // as the creditors' load
+             std::vector<CString> out;
+             for (INT_PTR i = 0; i < db.Index().entries.GetSize(); ++i) {
+                 const int code = db.Index().entries[i]->code;
+                 out.push_back(code == 4097 ? "甲" : code == 4098 ? "乙" : code == 4099 ? "丙" : "");
+             }
+             return out;
+         },
+         [](CVeltoApp&, const CString& name) {
+             // As a rebuild of the index adds a maker's new creditor.
+             auto* entry = new CMyIndex;
+             entry->code = name == "甲" ? 4097 : name == "乙" ? 4098 : 4099;
+             CCreditIndex& index = Masters().credits.Index();
+             index.entries.Add(entry);
+             index.map.SetAt(entry->code, (int)index.entries.GetSize() - 1);
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+             return 0;
+         },
+         0},
         {"COURT.LST", false,
          [](CVeltoApp&) {
              CCourtDatabase& courts = Masters().courts;
@@ -347,6 +374,67 @@ TEST_F(FolderListsHeld, EachListIsTheNewFoldersAlone) {
     CUiDriver::Instance().Reset();
 }
 
+// The new folder's file is damaged: the list the program uses there is none of the old folder's
+// records, and going back writes nothing of the old folder's into the damaged file.
+TEST_F(FolderListsHeld, ADamagedListOfTheNewFolderIsNotTheOldFolders) {
+    RegisterAllAppCommands();
+    Start();
+    ASSERT_NE(DocumentSession(), nullptr);
+    // A count no list holds: every reader stops at it.
+    const std::string damaged("\xFF\xFF\xFF\xFF\xFF\xFF\x01\x02", 8);
+    for (const FolderListHeldRow& row : HeldFolderListRows()) {
+        SCOPED_TRACE(row.file);
+        const std::string a = dir / (std::string(row.file) + "-damaged-A");
+        const std::string b = dir / (std::string(row.file) + "-damaged-B");
+        std::filesystem::create_directories(a);
+        std::filesystem::create_directories(b);
+        const std::string damagedPath = b + "/" + row.file;
+        std::ofstream(damagedPath, std::ios::binary) << damaged;
+
+        SwitchTo(row, a);
+        row.add(app, "甲");
+        EXPECT_TRUE(Holds(row.names(app), "甲"));  // held when the folder changes
+        SwitchTo(row, b);
+        EXPECT_FALSE(Holds(row.names(app), "甲"));
+
+        SwitchTo(row, a);
+        EXPECT_TRUE(Holds(row.names(app), "甲"));
+        std::ifstream in(damagedPath, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+        AppServices().dirtyMask = 0;
+    }
+    CUiDriver::Instance().Reset();
+}
+
+// Runs the program on folder (its DATA below it) in this process, does what step asks, and ends the run.
+void RunProgramOn(const std::string& root, const std::string& folder, const std::function<void(CVeltoApp&)>& step) {
+    std::filesystem::create_directories(folder + "/DATA");
+    SetProgramFolderForTest(folder.c_str());
+    CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)kExtNoUpdateCheck);
+    CSettingsStore::Instance().WriteProfileString("env", "OTHER", folder.c_str());
+    CSettingsStore::Instance().WriteProfileString("env", "DATA", (folder + "/DATA").c_str());
+    CSettingsStore::Instance().WriteProfileString("env", "SCH", (root + "/SCH").c_str());
+    if (!std::filesystem::exists(folder + "/USER.ENV")) {
+        // A user who ran the program there before: the start asks nothing.
+        SetAppServices(nullptr);
+        UserEnv().env.Name = "山田一郎";
+        UserEnv().current = 0;
+        const CAppFolders saved = AppFolders();
+        AppFolders().otherFolder = folder.c_str();
+        ASSERT_TRUE(UserEnv().SaveUserFile());
+        AppFolders() = saved;
+        UserEnv().env.Name.Empty();
+    }
+    CVeltoApp app;
+    const char* argv[] = {"velto", "/m"};
+    app.SetCommandLine(2, const_cast<char**>(argv));
+    ASSERT_TRUE(app.InitInstance());
+    step(app);
+    app.m_pMainWnd->DestroyWindow();
+    app.ExitInstance();
+    CUiDriver::Pump();
+}
+
 // The same when the program is started again in the same process on another program folder (DATA
 // and OTHER below it), and then on the first one again.
 TEST(FolderListsAtRestart, EachListIsTheStartedFoldersAlone) {
@@ -358,32 +446,7 @@ TEST(FolderListsAtRestart, EachListIsTheStartedFoldersAlone) {
         SCOPED_TRACE(row.file);
         // Runs the program on prog (its folders there), does what step asks, and ends the run.
         auto run = [&](const char* prog, const std::function<void(CVeltoApp&)>& step) {
-            const std::string folder = root + "/" + row.file + "-" + prog;
-            std::filesystem::create_directories(folder + "/DATA");
-            SetProgramFolderForTest(folder.c_str());
-            CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)kExtNoUpdateCheck);
-            CSettingsStore::Instance().WriteProfileString("env", "OTHER", folder.c_str());
-            CSettingsStore::Instance().WriteProfileString("env", "DATA", (folder + "/DATA").c_str());
-            CSettingsStore::Instance().WriteProfileString("env", "SCH", (root + "/SCH").c_str());
-            if (!std::filesystem::exists(folder + "/USER.ENV")) {
-                // A user who ran the program there before: the start asks nothing.
-                SetAppServices(nullptr);
-                UserEnv().env.Name = "山田一郎";
-                UserEnv().current = 0;
-                const CAppFolders saved = AppFolders();
-                AppFolders().otherFolder = folder.c_str();
-                ASSERT_TRUE(UserEnv().SaveUserFile());
-                AppFolders() = saved;
-                UserEnv().env.Name.Empty();
-            }
-            CVeltoApp app;
-            const char* argv[] = {"velto", "/m"};
-            app.SetCommandLine(2, const_cast<char**>(argv));
-            ASSERT_TRUE(app.InitInstance());
-            step(app);
-            app.m_pMainWnd->DestroyWindow();
-            app.ExitInstance();
-            CUiDriver::Pump();
+            RunProgramOn(root, root + "/" + row.file + "-" + prog, step);
         };
         run("A", [&](CVeltoApp& app) {
             EXPECT_FALSE(Holds(row.names(app), "甲"));
@@ -403,6 +466,62 @@ TEST(FolderListsAtRestart, EachListIsTheStartedFoldersAlone) {
             const std::vector<CString> held = row.names(app);
             EXPECT_TRUE(Holds(held, "甲"));
             EXPECT_FALSE(Holds(held, "乙"));
+        });
+    }
+    SetProgramFolderForTest("");
+    CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
+    CUiDriver::Instance().Reset();
+}
+
+// A list written at the close holds a change whose write the clerk gives up at the exit (another PC's
+// lock): the program started again in the same process on the same folders reads the file, and its
+// own change is written without the one given up.
+TEST(FolderListsAtRestart, AWriteGivenUpAtTheExitIsNotWrittenByTheNextRun) {
+    const std::string root = testing::TempDir() + "velto_folder_lists_given_up";
+    std::system(("rm -rf '" + root + "' && mkdir -p '" + root + "/config'").c_str());
+    CSettingsStore::Instance().SetFolder(root + "/config");
+    RegisterAllAppCommands();
+    const std::set<std::string> writtenAtTheClose = {"ALART.LST",   "ASSIGN.LST", "BUTTON.LST",
+                                                     "HONTEN.LST",  "CREDIT.IDX", "COURT.LST",
+                                                     "UHONTEN.LST", "COMAKER.LST", "COURTSUB.LST"};
+    for (const FolderListHeldRow& row : HeldFolderListRows()) {
+        if (!writtenAtTheClose.count(row.file)) continue;
+        SCOPED_TRACE(row.file);
+        const std::string folder = root + "/" + row.file;
+        const std::string path = folder + (row.inData ? "/DATA/" : "/") + row.file;
+        CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+        int asked = 0;
+        boxes.OnEachMessageBox([&](const CString& text) {
+            // The court lists share one writer, named by COURT.LST; CREDIT.IDX waits for the other PC itself.
+            if (text.Find("を保存できませんでした。もう一度保存しますか？") < 0 &&
+                text != "CREDIT.IDXは、他のユーザーが保存処理中です。しばらく待って再試行してください")
+                return;
+            ++asked;
+            boxes.AnswerMessageBox(IDCANCEL);
+        });
+        std::unique_ptr<CFile> held;  // another PC's long save
+        RunProgramOn(root, folder, [&](CVeltoApp& app) {
+            row.names(app);
+            row.add(app, "丙");
+            app.SaveDirtyLists();
+            ASSERT_TRUE(std::filesystem::exists(path));
+            row.add(app, "甲");
+            held = std::make_unique<CFile>();
+            ASSERT_TRUE(held->Open(path.c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        });
+        held.reset();
+        boxes.OnEachMessageBox(nullptr);
+        EXPECT_GE(asked, 1);
+        RunProgramOn(root, folder, [&](CVeltoApp& app) {
+            const std::vector<CString> names = row.names(app);
+            EXPECT_TRUE(Holds(names, "丙"));
+            EXPECT_FALSE(Holds(names, "甲"));
+            row.add(app, "乙");
+        });
+        RunProgramOn(root, folder, [&](CVeltoApp& app) {
+            const std::vector<CString> names = row.names(app);
+            EXPECT_TRUE(Holds(names, "乙"));
+            EXPECT_FALSE(Holds(names, "甲"));
         });
     }
     SetProgramFolderForTest("");

@@ -2,6 +2,7 @@
 // driven as the user does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -745,7 +746,6 @@ CString FieldOfRecord4097(const CString& path, int maxCount, int T::*id, CString
 // The new folder's list is its own: a change of it that a lock refuses too is written at the close
 // as any other, and nothing of the old folder's change reaches its file.
 TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnWrites) {
-    RegisterAllAppCommands();  // the writers of the lists other subsystems keep (ALART.LST)
     struct Row {
         const char* file;
         int folderBox;  // the folder's box on the folders page
@@ -894,28 +894,78 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              Masters().courts.SaveCourts();  // the court dialogs write at once
          },
          [](const CString& path) { return FieldOfRecord4097(path, CCourtDatabase::kMaxCourts, &CCourt::id, &CCourt::address); }},
+        {"HONTEN.LST", 1047, false, [] { Masters().honten.ForgetMain(); },
+         [] {
+             auto* h = new CHonten;
+             h->id = 4097;
+             h->name = "甲本店";
+             Masters().honten.Main().Add(h);
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;
+             EXPECT_TRUE(Masters().honten.SaveHonten());
+         },
+         [](const char* address) {
+             ASSERT_NE(Masters().honten.FindHonten(4097), nullptr);
+             Masters().honten.FindHonten(4097)->address = address;
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;  // the head office editor waits for the close
+         },
+         [](const CString& path) { return FieldOfRecord4097(path, CHontenDatabase::kMaxHonten, &CHonten::id, &CHonten::address); }},
         {"COMAKER.LST", 1041, true, [] { Masters().comakers.Forget(); },
          [] {
-             CComakerDatabase& db = Masters().comakers;
-             db.EnsureLoaded();
-             auto* r = new CComaker2;
-             r->id = 4097;
-             r->name = "甲保証人";
-             r->address = "東京都";
-             db.List().Add(r);
-             EXPECT_TRUE(db.Save());
+             CComakerDatabase& comakers = Masters().comakers;
+             comakers.EnsureLoaded();
+             auto* g = new CComaker2;
+             g->id = 4097;
+             g->name = "甲野保証人";
+             comakers.List().Add(g);
+             AppServices().dirtyMask |= CComakerDatabase::kDirtyComaker;
+             EXPECT_TRUE(comakers.Save());
          },
-         [](const char* remarks) {
-             CComakerDatabase& db = Masters().comakers;
-             db.EnsureLoaded();
+         [](const char* address) {
+             CComakerDatabase& comakers = Masters().comakers;
+             comakers.EnsureLoaded();
              CComaker2* found = nullptr;
-             for (INT_PTR i = 0; i < db.List().GetSize(); ++i)
-                 if (db.List()[i]->id == 4097) found = db.List()[i];
+             for (INT_PTR i = 0; i < comakers.List().GetSize(); ++i)
+                 if (comakers.List()[i]->id == 4097) found = comakers.List()[i];
              ASSERT_NE(found, nullptr);
-             found->remarks = remarks;
-             AppServices().dirtyMask |= CComakerDatabase::kDirtyComaker;  // the guarantor dialogs write at the close
+             found->address = address;
+             AppServices().dirtyMask |= CComakerDatabase::kDirtyComaker;  // the guarantor editor waits for the close
          },
-         [](const CString& path) { return FieldOfRecord4097(path, CComakerDatabase::kMaxComakers, &CComaker2::id, &CComaker2::remarks); }},
+         [](const CString& path) {
+             return FieldOfRecord4097(path, CComakerDatabase::kMaxComakers, &CComaker2::id, &CComaker2::address);
+         }},
+        // The index holds no text: the address stands as the head office id the entry names (1 old, 2 new).
+        {"CREDIT.IDX", 1041, true, [] { Masters().credits.Index().entries.DeleteAll(); },
+         [] {
+             auto* e = new CMyIndex;
+             e->code = 4097;
+             Masters().credits.Index().entries.Add(e);
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+             EXPECT_TRUE(Masters().credits.SaveIndex());
+         },
+         [](const char* address) {
+             CCreditDatabase& db = Masters().credits;
+             if (db.Index().entries.IsEmpty()) db.LoadIndex();
+             CMyIndex* e = nullptr;
+             for (INT_PTR i = 0; i < db.Index().entries.GetSize(); ++i)
+                 if (db.Index().entries[i]->code == 4097) e = db.Index().entries[i];
+             ASSERT_NE(e, nullptr);
+             e->headOfficeId = CString(address) == "新フォルダの住所" ? 2 : 1;
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;  // the creditor choice waits for the close
+         },
+         [](const CString& path) {
+             std::vector<BYTE> bytes;
+             CCreditIndex index;
+             EXPECT_TRUE(masters::ReadWholeFile(path, bytes));
+             CMemFile mem(bytes.data(), bytes.size());
+             CArchive ar(&mem, CArchive::load);
+             index.Serialize(ar);
+             for (INT_PTR i = 0; i < index.entries.GetSize(); ++i)
+                 if (index.entries[i]->code == 4097) {
+                     const int id = index.entries[i]->headOfficeId;
+                     return CString(id == 2 ? "新フォルダの住所" : id == 1 ? "旧フォルダの住所" : "");
+                 }
+             return CString("(none)");
+         }},
         {"ALART.LST", 1047, false, [this] { app.m_alertRules.Forget(AppFolders().otherFolder); },
          [this] {
              app.m_alertRules.EnsurePresent(AppFolders().otherFolder);
@@ -949,27 +999,27 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              CDocumentSession& session = *DocumentSession();
              session.RefreshHost();
              session.assign.EnsureLoaded();
-             session.assign.Add(new CGenItem("債務者", "書類", "甲書類", "OWN.DEF", "", 0));
+             session.assign.Add(new CGenItem("債務者", "書類", "甲の書類", "KOU.DEF", "", 0));
              EXPECT_TRUE(session.assign.Save());
          },
-         [](const char* note) {
+         [](const char* address) {
              CDocumentSession& session = *DocumentSession();
              session.RefreshHost();
              session.assign.EnsureLoaded();
              CGenItem* found = nullptr;
              for (int i = 0; i < session.assign.GetSize(); ++i)
-                 if (session.assign.GetAt(i)->displayName == "甲書類") found = session.assign.GetAt(i);
+                 if (session.assign.GetAt(i)->displayName == "甲の書類") found = session.assign.GetAt(i);
              ASSERT_NE(found, nullptr);
-             found->note = note;
-             AppServices().dirtyMask |= CAssignList::kDirtyBit;  // the assignment dialog's list writes at the close
+             found->note = address;
+             AppServices().dirtyMask |= CAssignList::kDirtyBit;  // the assignment table waits for the close
          },
          [](const CString& path) {
              CDocumentHost host;
-             host.otherFolder = path.Left(path.GetLength() - CString("/ASSIGN.LST").GetLength());
+             host.otherFolder = path.Left(std::max(path.ReverseFind('/'), path.ReverseFind('\\')));
              CAssignList list(host);
-             if (!list.Load()) return CString("(none)");
+             EXPECT_TRUE(list.Load());
              for (int i = 0; i < list.GetSize(); ++i)
-                 if (list.GetAt(i)->displayName == "甲書類") return list.GetAt(i)->note;
+                 if (list.GetAt(i)->displayName == "甲の書類") return list.GetAt(i)->note;
              return CString("(none)");
          }},
         {"BUTTON.LST", 1047, false,
@@ -998,11 +1048,13 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              return list.Find(455, 4097)->caption;
          }},
     };
+    RegisterAllAppCommands();  // the document session holds ASSIGN.LST and BUTTON.LST; the writer of ALART.LST
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         Reset();
         row.forget();
-        const std::string newFolder = dir / (std::string("new-") + row.file);
+        // A folder of its own for each row: two rows of one list each leave their new folder behind.
+        const std::string newFolder = dir / ("new-" + std::to_string(&row - rows) + "-" + row.file);
         std::system(("mkdir -p '" + newFolder + "'").c_str());
         const CString oldPath = masters::JoinFolder(row.inData ? AppFolders().dataFolder : AppFolders().otherFolder, row.file);
         const CString newPath = FromNativePath(newFolder) + "/" + row.file;

@@ -49,6 +49,14 @@ void CButtonNameList::MoveToFolder(const CString& folder) {
     KeepNothingRead();
 }
 
+void CButtonNameList::Forget() {
+    Release();
+    Clear();
+    m_fileTime = 0;
+    m_dirty = false;
+    KeepNothingRead();
+}
+
 void CButtonNameList::Clear() {
     for (CButtonName* b : m_records) delete b;
     m_records.clear();

@@ -39,6 +39,8 @@ public:
     BOOL Save();
     // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
     void Release();
+    // The run ends: the records go with a rename whose write was given up; the next use reads the file.
+    void Forget();
     // Saves a pending rename, then reloads when another PC wrote a newer file.
     void Refresh();
     void Clear();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "core/File.h"
 #include "core/Paths.h"
@@ -2186,6 +2187,99 @@ TEST_F(TwoPcs, AKeptCreditorAnotherPcAddedUnderItsCodeSinceKeepsWhatThisPcTyped)
         EXPECT_EQ(onDisk.UserCredits()[1]->fax, "03-8888-8888");
         EXPECT_EQ(Boxes(), (std::vector<CString>{"前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n甲 本店（電話番号の修正）"}));
     }
+}
+
+// An office creditor's code is never given again once USER.LST lost it (an import of a list
+// without it): a case on another PC not saved yet, or a backup restored later, may name it. Where
+// the list lost it (this PC, the other PC) x who gives the next code (this PC, having read the
+// list before; a later start) x how (a new creditor; an imported row without a code).
+TEST_F(CreditDb, AnOfficeCreditorsCodeIsNeverGivenAgain) {
+    const struct {
+        const char* name;
+        bool importedHere, laterStart;
+        // An older build rewrote the list after the import, without the highest code given: this PC
+        // still knows it.
+        bool olderBuildAfter = false;
+    } cases[] = {
+        {"imported here, given here", true, false},
+        {"imported here, given at a later start", true, true},
+        {"imported on the other PC, given here", false, false},
+        {"imported on the other PC, given at a later start", false, true},
+        {"imported here, rewritten by an older build, given here", true, false, true},
+        {"imported on the other PC, rewritten by an older build, given here", false, false, true},
+    };
+    WriteBytes(dir / "lacks3.csv", CString("ID,フラグ,正式名称,支店名,略称,都道府県,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n"
+                                           "1,0,甲株式会社,,甲,東京都,,東京都,,,,0,0\r\n"
+                                           "2,0,乙株式会社,,乙,東京都,,東京都,,,,0,0\r\n")
+                                       .str());
+    WriteBytes(dir / "nocode.csv", CString("正式名称,支店名,略称,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n"
+                                           "丁株式会社,,丁,,東京都,,,,0,0\r\n")
+                                       .str());
+    for (const auto& c : cases)
+        for (bool byImport : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byImport ? " / an imported row" : " / a new creditor"));
+            CMessageBoxDriver::Instance().Reset();
+            WriteCredits({});
+            WriteUsers({Row(1, "東京都", "甲"), Row(2, "東京都", "乙"), Row(3, "東京都", "丙")});
+            CCreditDatabase here, there;
+            ASSERT_TRUE(here.LoadUserCredits());
+            ASSERT_TRUE(there.LoadUserCredits());
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            ASSERT_TRUE((c.importedHere ? here : there).ImportUserCreditCsv(dir.Path("lacks3.csv")));
+            if (c.olderBuildAfter) WriteUsers({Row(1, "東京都", "甲"), Row(2, "東京都", "乙")});
+            CCreditDatabase later;
+            CCreditDatabase& giver = c.laterStart ? later : here;
+            if (c.laterStart) ASSERT_TRUE(later.LoadUserCredits());
+            else here.BringUserCreditsUpToDate();
+            ASSERT_EQ(Codes(giver.UserCredits()), (std::vector<int>{1, 2}));
+            if (!byImport) {
+                EXPECT_EQ(giver.NewCreditId(), 4);
+                continue;
+            }
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            ASSERT_TRUE(giver.ImportUserCreditCsv(dir.Path("nocode.csv")));
+            ASSERT_EQ(giver.UserCredits().GetSize(), 1);
+            EXPECT_EQ(giver.UserCredits()[0]->code, 4);
+        }
+}
+
+// USER.LST whose highest code given is the last an int holds (a row imported with it): the next
+// code is still one no creditor holds. Where it lies (a record; after the records) x how the code
+// is given (a new creditor; an imported row without a code).
+TEST_F(CreditDb, ACodeAfterTheLastOneAnIntHoldsIsOneNoCreditorHolds) {
+    constexpr int kLast = 0x7FFFFFFF;
+    WriteBytes(dir / "nocode2.csv",
+               CString("正式名称,支店名,略称,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n"
+                       "丁株式会社,,丁,,東京都,,,,0,0\r\n")
+                   .str());
+    for (bool inTrailer : {false, true})
+        for (bool byImport : {false, true}) {
+            SCOPED_TRACE(std::string(inTrailer ? "after the records" : "a record") +
+                         (byImport ? " / an imported row" : " / a new creditor"));
+            CMessageBoxDriver::Instance().Reset();
+            WriteCredits({});
+            std::vector<uint8_t> users =
+                CreditListBytes({Row(1, "東京都", "甲"), Row(inTrailer ? 2 : kLast, "東京都", "乙")});
+            if (inTrailer) {
+                const char mark[] = "IDSGIVEN";
+                users.insert(users.end(), mark, mark + 8);
+                for (int b = 0; b < 4; ++b) users.push_back((uint8_t)((unsigned)kLast >> (8 * b)));
+            }
+            WriteBytes(Data("USER.LST"), AsString(users));
+            CCreditDatabase pc;
+            ASSERT_TRUE(pc.LoadUserCredits());
+            const std::set<int> held = {1, inTrailer ? 2 : kLast};
+            if (!byImport) {
+                const int code = pc.NewCreditId();
+                EXPECT_GE(code, 1);
+                EXPECT_FALSE(held.count(code));
+                continue;
+            }
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            ASSERT_TRUE(pc.ImportUserCreditCsv(dir.Path("nocode2.csv")));
+            ASSERT_EQ(pc.UserCredits().GetSize(), 1);
+            EXPECT_GE(pc.UserCredits()[0]->code, 1);
+        }
 }
 
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {

@@ -19,6 +19,7 @@
 #include "core/Time.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HeadOfficeAdjust.h"
+#include "masters/HeadOfficeRepair.h"
 #include "masters/HontenDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Credit.h"
@@ -913,6 +914,137 @@ TEST_F(SharedCreditList, TheHighestCodeThisPcKnewOutlivesAnImportOverAnOlderBuil
         CCreditDatabase later;
         ASSERT_TRUE(later.LoadAllCredits());
         EXPECT_GT(later.NewMakerCodes(1).at(0), 50);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The maker's update replaces CREDIT.LST whole: x where the highest code given so far lies. A new
+// code given after the update lies above every code the list there ever gave and the new list's,
+// and the list's records are the new list's.
+TEST_F(SharedCreditList, TheMakersUpdateKeepsTheHighestCodeGiven) {
+    const auto withGiven = [](std::vector<uint8_t> list, int given) {
+        const char mark[] = "IDSGIVEN";
+        list.insert(list.end(), mark, mark + 8);
+        const std::vector<uint8_t> n = Bytes().i32(given).b;
+        list.insert(list.end(), n.begin(), n.end());
+        return list;
+    };
+    const std::vector<uint8_t> three =
+        CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2), MakerCreditRow(3, "C社", 65535)});
+    std::vector<uint8_t> damaged = CreditListBytes(
+        {MakerCreditRow(1, "A社", 1), MakerCreditRow(8, "H社", 65535), MakerCreditRow(9, "I社", 65535)});
+    damaged.resize(damaged.size() - 3);
+    const struct {
+        const char* name;
+        bool listThere;
+        std::vector<uint8_t> there, maker;
+        std::vector<int> codes;
+        int highest;
+    } cases[] = {
+        {"codes the list there gave and dropped", true,
+         withGiven(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)}), 9), three, {1, 2, 3}, 9},
+        {"a code the list there holds and the new list lacks", true,
+         CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(8, "H社", 65535)}), three, {1, 2, 3}, 8},
+        {"the new list's own codes lie higher", true, withGiven(CreditListBytes({MakerCreditRow(1, "A社", 1)}), 4),
+         CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(12, "L社", 65535)}), {1, 12}, 12},
+        {"the new list carries its own highest code given", true, CreditListBytes({MakerCreditRow(1, "A社", 1)}),
+         withGiven(three, 20), {1, 2, 3}, 20},
+        {"no list there yet", false, {}, three, {1, 2, 3}, 3},
+        {"a damaged list there: the codes before the damage", true, damaged, three, {1, 2, 3}, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(Other("CREDIT.LST").c_str());
+        if (c.listThere) WriteBytes(Other("CREDIT.LST"), AsString(c.there));
+        ASSERT_TRUE(InstallMakerCredits(Other("CREDIT.LST").c_str(), std::vector<BYTE>(c.maker.begin(), c.maker.end())));
+        EXPECT_EQ(CodesInFile(), c.codes);
+        CCreditDatabase pc;
+        ASSERT_TRUE(pc.LoadAllCredits());
+        EXPECT_EQ(pc.NewMakerCodes(1), std::vector<int>{c.highest + 1});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+Bytes RepairHonten(int id, const std::string& name, const std::string& address) {
+    return Bytes().u8(4).i32(id).text(name).text(address).text("代表").text("").text("").u8(0);
+}
+
+// The head-office repair writes HONTEN.LST, UHONTEN.LST, USER.LST and CREDIT.LST: stopped before
+// any write, no creditor on disk names a head office the head-office lists lack, whichever list the
+// merged-away head office was in.
+TEST_F(SharedCreditList, ARepairStoppedBetweenItsWritesLeavesTheListsNamingEachOtherRightly) {
+    const struct {
+        const char* name;
+        std::vector<Bytes> main, user;
+        int named;
+        // CREDIT.LST cannot be read whole: it is never written, so what it names stays.
+        bool makerDamaged = false;
+    } repairs[] = {
+        {"two P社 of HONTEN.LST", {RepairHonten(1, "P社", "東京"), RepairHonten(2, "P社", "東京")}, {}, 1},
+        {"P社 of HONTEN.LST into the office's own",
+         {RepairHonten(1, "P社", "東京")},
+         {RepairHonten(4097, "P社", "大阪")},
+         1},
+        {"the office's P社 without an address into the one with",
+         {},
+         {RepairHonten(4097, "P社", "大阪"), RepairHonten(4098, "P社", "")},
+         4098},
+        {"two P社 of HONTEN.LST, CREDIT.LST damaged",
+         {RepairHonten(1, "P社", "東京"), RepairHonten(2, "P社", "東京")},
+         {},
+         1,
+         true},
+    };
+    for (const auto& r : repairs) {
+        SCOPED_TRACE(r.name);
+        CMessageBoxDriver::Instance().Reset();
+        std::vector<uint8_t> makers = CreditListBytes({MakerCreditRow(1, "P社", r.named)});
+        if (r.makerDamaged) {
+            makers = CreditListBytes({MakerCreditRow(1, "P社", r.named), MakerCreditRow(2, "Q社", 0)});
+            makers.resize(makers.size() - 3);
+        }
+        WriteBytes(Other("CREDIT.LST"), AsString(makers));
+        WriteBytes(Other("HONTEN.LST"), AsString(MakerCreditHontenFile(r.main)));
+        WriteBytes(Data("UHONTEN.LST"), AsString(MakerCreditHontenFile(r.user)));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({MakerCreditRow(5001, "P社", r.named)})));
+        SetFileTime(Other("CREDIT.LST"), 1700000000);
+        SetFileTime(Other("HONTEN.LST"), 1700000000);
+        CHontenDatabase honten;
+        CCreditDatabase pc;
+        std::vector<std::string> dangling;
+        int stops = 0;
+        const auto onDisk = [&](const std::string& when) {
+            CHontenDatabase heads;
+            heads.EnsureLoaded();
+            std::set<int> ids;
+            for (CRecList<CHonten>* l : {&heads.Main(), &heads.User()})
+                for (INT_PTR i = 0; i < l->GetSize(); ++i) ids.insert((*l)[i]->id);
+            CCreditDatabase reader;
+            reader.LoadAllCredits();
+            reader.LoadUserCredits();
+            for (CRecList<CCredit>* l : {&reader.Credits(), &reader.UserCredits()})
+                for (INT_PTR i = 0; i < l->GetSize(); ++i) {
+                    const CCredit& c = *(*l)[i];
+                    if (c.headOfficeId != 0 && c.headOfficeId != 65535 && !ids.count(c.headOfficeId))
+                        dangling.push_back(when + ": " + std::to_string(c.code) + " names " + std::to_string(c.headOfficeId));
+                }
+        };
+        SetTempCreatedHookForTest([&](const std::string& name) { onDisk("stop " + std::to_string(++stops) + " before " + name); });
+        const CHeadOfficeRepairResult result = RepairHeadOffices(honten, pc, nullptr);
+        SetTempCreatedHookForTest(nullptr);
+        onDisk("after the repair");
+        EXPECT_EQ(result.merges.size(), 1u);
+        EXPECT_EQ(dangling, std::vector<std::string>{});
+        CHontenDatabase heads;
+        heads.EnsureLoaded();
+        EXPECT_EQ(heads.Main().GetSize() + heads.User().GetSize(),
+                  (INT_PTR)(r.main.size() + r.user.size() - (r.makerDamaged ? 0 : 1)));
     }
 }
 

@@ -20,6 +20,17 @@
 
 namespace {
 
+// The maker's CREDIT.LST keeps the highest code the list there gave (after its records): a code its
+// new list lacks may still be named by cases.
+TEST(UpdateList, TheMakersCreditListKeepsTheHighestCodeGiven) {
+    TempFolder dir;
+    const std::string none("\0\0\0\0", 4);
+    const std::string givenNine = none + "IDSGIVEN" + std::string("\x09\0\0\0", 4);
+    WriteBytes(dir / "CREDIT.LST", givenNine);
+    ASSERT_TRUE(InstallUpdatedFile("Credit.lst", dir.Path("CREDIT.LST"), none));
+    EXPECT_EQ(ReadBytes(dir / "CREDIT.LST"), givenNine);
+}
+
 TEST(UpdateList, ReadsRowsUpToTheFirstEmptyLine) {
     TempFolder dir;
     WriteBytes(dir / "files.csv",

@@ -345,25 +345,23 @@ int KeptLineFee(const CHensaiPlan& plan, int year, int month) {
 bool KeepLineFee(CHensaiPlan& plan, int year, int month, int fee) {
     const int was = KeptLineFee(plan, year, month);
     if (was == fee || (was < 0 && fee < 0)) return false;
-    // Other text in the field stays as it was; each kept month ends with ";".
-    const std::string& text = plan.planText.str();
+    // Only the month's own entry changes: other text in the field stays to the byte (a file of
+    // another build may hold any there).
+    std::string text = plan.planText.str();
     const std::string key = LineFeeKey(year, month);
-    std::vector<std::string> parts;
     for (size_t at = 0; at < text.size();) {
         const size_t end = std::min(text.find(';', at), text.size());
-        const std::string entry = text.substr(at, end - at);
         std::string k;
         int f = 0;
-        if (!entry.empty() && !(ReadLineFeeEntry(entry, k, f) && k == key)) parts.push_back(entry);
+        if (ReadLineFeeEntry(text.substr(at, end - at), k, f) && k == key) {
+            text.erase(at, std::min(end + 1, text.size()) - at);
+            continue;
+        }
         at = end + 1;
     }
-    if (fee >= 0) parts.push_back(key + std::to_string(fee));
-    std::string kept;
-    for (size_t i = 0; i < parts.size(); ++i) kept += (i ? ";" : "") + parts[i];
-    std::string k;
-    int f = 0;
-    if (!parts.empty() && ReadLineFeeEntry(parts.back(), k, f)) kept += ";";
-    plan.planText = kept.c_str();
+    // A month kept goes in front, ended by its ";": what follows it is the text as it was.
+    if (fee >= 0) text.insert(0, key + std::to_string(fee) + ";");
+    plan.planText = text.c_str();
     return true;
 }
 

@@ -184,6 +184,15 @@ void AfterLineChange(CCust& cust, CBillMonth& bill, const CPaidBefore& before) {
     cust.SetModified();
 }
 
+// A month collected on a paid invoice keeps the fee of the line it takes, where lines of its payee
+// and amount are told apart by it alone; a month let go keeps none: a fee left from a line taken off
+// would pull the month onto another contract's line once it is collected again.
+void KeepFeeOfLine(const CCust& cust, const CBillMonth& bill, CHensaiPlan& plan, int idx, const CBill* line) {
+    const bool alike = line && plan.claimId != 0 && (plan.monthFlags[idx] & kMonthCollected) &&
+                       HasLinesAlike(bill, GetPlanPayeeName(cust, plan.claimId), plan.monthAmounts[idx]);
+    KeepLineFee(plan, bill.billMonth.year, bill.billMonth.month, alike ? line->Fee : -1);
+}
+
 }  // namespace
 
 bool DeleteInvoice(CCust& cust, INT_PTR index) {
@@ -337,6 +346,8 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
     line->Fee = fee;
     line->Comment = comment;
     bill.lines.Add(line);
+    const CString textWas = month.plan ? month.plan->planText : CString();
+    if (month.plan) KeepFeeOfLine(cust, bill, *month.plan, month.index, line);
     // Months take the lines of their payee and amount in the invoice's order. The line goes to the
     // latest place where it bills its own month (after another contract's line of the name and
     // amount it would bill that contract's month) and every month sent keeps the line it went out on.
@@ -352,6 +363,7 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
         if (month.plan) {
             month.plan->monthAmounts[month.index] = amountWas;
             month.plan->monthFlags[month.index] = flagsWas;
+            month.plan->planText = textWas;
         }
         AfxMessageBox("既に送金しているため，金額は変更できません");
         return false;
@@ -426,6 +438,10 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         taken.plan->monthFlags[taken.index] =
             (BYTE)(takenFlagsWas | kMonthBilled | (bill.IsPaid() ? kMonthCollected : 0));
     }
+    const CString monthTextWas = month.plan ? month.plan->planText : CString();
+    const CString takenTextWas = taken.plan ? taken.plan->planText : CString();
+    if (month.plan) KeepFeeOfLine(cust, bill, *month.plan, month.index, billsMonth ? line : nullptr);
+    if (taken.plan) KeepFeeOfLine(cust, bill, *taken.plan, taken.index, line);
     // Months take the lines of their payee and amount in the invoice's order: a line given another
     // payee's name bills the month it took, where it stands or at the latest place where it does, and
     // every month sent keeps the line it went out on (a line of the payee's name no longer billing
@@ -451,10 +467,12 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         if (month.plan) {
             month.plan->monthAmounts[month.index] = monthWas;
             month.plan->monthFlags[month.index] = monthFlagsWas;
+            month.plan->planText = monthTextWas;
         }
         if (taken.plan) {
             taken.plan->monthAmounts[taken.index] = takenWas;
             taken.plan->monthFlags[taken.index] = takenFlagsWas;
+            taken.plan->planText = takenTextWas;
         }
         AfxMessageBox("既に送金しているため，金額は変更できません");
         return false;
@@ -477,8 +495,10 @@ void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
     }
     if (!month.plan) ReleaseKeptRemittance(cust, bill, *bill.lines[index]);
     const CPaidBefore before = PaidBefore(cust, bill);
-    if (month.plan)
+    if (month.plan) {
         month.plan->monthFlags[month.index] = (BYTE)(month.plan->monthFlags[month.index] & ~(kMonthBilled | kMonthCollected));
+        KeepFeeOfLine(cust, bill, *month.plan, month.index, nullptr);
+    }
     bill.lines.DeleteAt(index);
     AfterLineChange(cust, bill, before);
 }

@@ -18,6 +18,8 @@ CString KamokuPath(const CString& folder) { return OtherFilePath(folder, "KAMOKU
 
 void CKamokuList::Refresh(const CString& otherFolder) {
     if (otherFolder != m_folder) {
+        // A damaged file leaves the items held: none of another folder's.
+        items.RemoveAll();
         fileTime = CTime(0);
         m_folder = otherFolder;
     }

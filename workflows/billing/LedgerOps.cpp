@@ -84,7 +84,16 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index, bool warnSent) {
         if (!line->rowMark.IsEmpty()) cust.AddLogLine(DepositTakenBackLogLine(line->Val, line->rowMark));
     } else if (line->Kind == CDaifuku::kWithdrawal) {
         int claimId = 0, year = 0, month = 0;
-        if (CSendPlan* r = SentRemittanceOfLine(cust, *line)) {
+        CSendPlan* r = SentRemittanceOfLine(cust, *line);
+        // Fee lines of one fee and day written before lines named their remittance: a line of
+        // another sort between a remittance's line and the fees lets two remittances tell the same
+        // one as theirs. Keyed one by one, each takes its own, and this one finds its remittance.
+        if (!r && line->Comment == "振込手数料" && line->Val != 0) {
+            for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+                if (CSendPlan* o = d.remittances[i]; o && o->IsSent() && o->Fee == line->Val) KeyRemittanceLines(cust, *o);
+            r = SentRemittanceOfLine(cust, *line);
+        }
+        if (r) {
             // Its fee's line alone: the bank charged nothing. The remittance stays sent with its own
             // line; the fee it carried is the client's money again.
             if (!IsLineOfRemittance(cust, *line, *r)) return ChargeSentFee(cust, *r, 0, true);

@@ -434,7 +434,9 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
             alike += bill.lines[k] && bill.lines[k]->Name == "不明" && bill.lines[k]->Val == line.Val;
         for (INT_PTR i = 0; alike == 1 && i < d.plans.GetSize(); ++i) {
             const CHensaiPlan* p = d.plans[i];
-            const int idx = p && p != &plan && p->claimId != 0 ? PlanMonthIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
+            // Only a deleted creditor's plan bills a 不明 line: a current claim's plan of the amount bills its own name.
+            const bool deleted = p && p != &plan && p->claimId != 0 && !cust.FindSaikensById(p->claimId);
+            const int idx = deleted ? PlanMonthIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
             if (idx >= 0 && p->monthAmounts[idx] == line.Val) return false;
         }
         return alike == 1;
@@ -447,7 +449,7 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
                 own.push_back(line);
     }
     const bool merged = HasBillingPlanFor(d, newId);
-    const CCollectedFees fees = merged ? FeesOfCollectedMonths(cust) : CCollectedFees();
+    const CCollectedFees fees = FeesOfCollectedMonths(cust);
     if (merged) {
         // The plans of newId give way: their money goes back to the deposit before the old ones
         // take their id.
@@ -461,9 +463,10 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
         plan.claimId = newId;
     }
     if (!HasBillingPlanFor(d, oldId)) MoveClaimMoney(cust, oldId, newId);
-    // A month collected and not sent whose remittance the claim's own plan sent before giving way
-    // can never be sent: its money goes back to the deposit, as an unsent remittance of such a month does.
-    for (INT_PTR i = 0; merged && i < d.plans.GetSize(); ++i) {
+    // A month collected and not sent whose remittance the claim's own plan sent before giving way (or
+    // before it was cleared and not built again) can never be sent: its money goes back to the
+    // deposit, as an unsent remittance of such a month does.
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
         CHensaiPlan* p = d.plans[i];
         for (INT_PTR k = 0; p && p->claimId == newId && k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
             if ((p->monthFlags[k] & (kMonthCollected | kMonthRemitted)) != kMonthCollected) continue;

@@ -8,6 +8,8 @@
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
 #include "common/EraDate.h"
+#include "core/Archive.h"
+#include "core/File.h"
 
 #include <functional>
 #include <map>
@@ -113,6 +115,36 @@ public:
         INT_PTR at = 0;
         while (at < bill->lines.GetSize() && bill->lines[at] != own) ++at;
         ASSERT_TRUE(EditInvoiceLine(cust, *bill, at, own->Name, amount, own->Fee, own->Comment));
+    }
+    // A third contract of 乙社 at claim 2's amount, at a fee of its own.
+    void Contract770() {
+        Contract(7, 770, 15000);
+        feeOf[7] = 770;
+    }
+    // The case written to its file and read back.
+    void SaveAndReadBack() {
+        CMemFile out;
+        {
+            CArchive ar(&out, CArchive::store);
+            cust.Serialize(ar);
+            ar.Close();
+        }
+        const std::vector<BYTE> bytes = out.Data();
+        CMemFile in(bytes.data(), bytes.size());
+        CArchive ar(&in, CArchive::load);
+        CCust read;
+        read.Serialize(ar);
+        cust.CopyFrom(read);
+    }
+    // A claim's November line taken off the paid invoice.
+    void TakeOffNovemberLine(int claimId) {
+        CBillMonth* november = cust.FindBillMonth(CDate(2023, 11, 1));
+        ASSERT_NE(november, nullptr);
+        const CBill* own = InstalmentLineOfPlan(cust, *PlanOf(claimId), 2023, 11, kMonthCollected);
+        ASSERT_NE(own, nullptr);
+        INT_PTR at = 0;
+        while (at < november->lines.GetSize() && november->lines[at] != own) ++at;
+        DeleteInvoiceLine(cust, *november, at);
     }
     // A month's line of claim 2 (乙社 at 15,000 without a fee) taken off and typed again: it now
     // stands after the other contracts' lines of the name.
@@ -259,6 +291,40 @@ const CRetie kReties[] = {
          t.Contract(7, 440, 15000);
          t.feeOf[7] = 440;
      }},
+    {"a third contract at a 770 fee, claim 2's lines typed again, November's receipt taken back, 請求予定をクリア and "
+     "built again",
+     {[](ContractTies& t) { t.RetypeLineOfClaim2(2023, 11); }, [](ContractTies& t) { t.RetypeLineOfClaim2(2023, 12); },
+      [](ContractTies& t) { CancelReceipt(t.cust, 1); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }},
+     true, [](ContractTies& t) { t.Contract770(); }},
+    {"a third contract at a 770 fee, its November sent, claim 2's lines typed again, October's receipt taken back, then "
+     "November's",
+     {[](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 7, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { t.RetypeLineOfClaim2(2023, 11); }, [](ContractTies& t) { CancelReceipt(t.cust, 0); },
+      [](ContractTies& t) { CancelReceipt(t.cust, 0); }},
+     true, [](ContractTies& t) { t.Contract770(); }},
+    {"a third contract at a 770 fee, claim 3's creditor replaced while the plans stand cleared",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { t.Replace(3, 9, "丁社"); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }},
+     true, [](ContractTies& t) { t.Contract770(); }},
+    {"a third contract at a 770 fee, 最新の返済計画案に置き換え after claim 2's lines were typed again, then November's "
+     "receipt taken back",
+     {[](ContractTies& t) { t.RetypeLineOfClaim2(2023, 11); }, [](ContractTies& t) { ReplaceWithLatestPlans(t.cust); },
+      [](ContractTies& t) { CancelReceipt(t.cust, 1); }},
+     true, [](ContractTies& t) { t.Contract770(); }},
+    {"a third contract at a 770 fee, the case saved and read back after claim 2's November line was typed again, then "
+     "November's receipt taken back, 請求予定をクリア and built again",
+     {[](ContractTies& t) { t.RetypeLineOfClaim2(2023, 11); }, [](ContractTies& t) { t.SaveAndReadBack(); },
+      [](ContractTies& t) { CancelReceipt(t.cust, 1); }, [](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }},
+     true, [](ContractTies& t) { t.Contract770(); }},
+    {"a third contract at a 770 fee, claim 3's and its November lines taken off the paid invoice, typed again 770 "
+     "first, then November's receipt taken back",
+     {[](ContractTies& t) { t.TakeOffNovemberLine(3); }, [](ContractTies& t) { t.TakeOffNovemberLine(7); },
+      [](ContractTies& t) { ASSERT_TRUE(AddInvoiceLine(t.cust, *t.cust.FindBillMonth(CDate(2023, 11, 1)), "乙社", 15000, 770, "")); },
+      [](ContractTies& t) { ASSERT_TRUE(AddInvoiceLine(t.cust, *t.cust.FindBillMonth(CDate(2023, 11, 1)), "乙社", 15000, 440, "")); },
+      [](ContractTies& t) { CancelReceipt(t.cust, 1); }},
+     true, [](ContractTies& t) { t.Contract770(); }},
 };
 
 class ContractRetie : public ContractTies, public ::testing::WithParamInterface<CRetie> {};
@@ -302,6 +368,27 @@ TEST(KeptLineFees, KeepEachMonthBesideOtherText) {
     EXPECT_TRUE(KeepLineFee(plan, 2023, 12, -1));
     EXPECT_EQ(plan.planText, "メモ");
     EXPECT_FALSE(KeepLineFee(plan, 2023, 12, -1));
+}
+
+// Whatever text the field held before (a file of another build may hold any) is left to the byte
+// once the months kept beside it are forgotten, and a month kept beside it reads back as kept.
+TEST(KeptLineFees, LeaveOtherTextAsItWas) {
+    for (const char* before : {"", "メモ", "メモ;", "a;;b", ";", "202310=0;", "メモ;202310=0;", "202310=0;メモ", "x;202311"}) {
+        SCOPED_TRACE(before);
+        CHensaiPlan plan;
+        plan.planText = before;
+        const int october = KeptLineFee(plan, 2023, 10);
+        EXPECT_TRUE(KeepLineFee(plan, 2023, 11, 440));
+        EXPECT_EQ(KeptLineFee(plan, 2023, 11), 440);
+        EXPECT_TRUE(KeepLineFee(plan, 2023, 11, 770));
+        EXPECT_EQ(KeptLineFee(plan, 2023, 11), 770);
+        EXPECT_TRUE(KeepLineFee(plan, 2023, 12, 0));
+        EXPECT_EQ(KeptLineFee(plan, 2023, 10), october);
+        EXPECT_TRUE(KeepLineFee(plan, 2023, 11, -1));
+        EXPECT_TRUE(KeepLineFee(plan, 2023, 12, -1));
+        EXPECT_EQ(KeptLineFee(plan, 2023, 11), -1);
+        EXPECT_EQ(plan.planText, before);
+    }
 }
 
 // A creditor's line edited down to nothing still bills its month: the creditor replaced, the line

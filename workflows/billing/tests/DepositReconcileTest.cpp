@@ -353,10 +353,27 @@ TEST_F(DepositReconcileTest, AReceiptPostedBeforeIsFoundHoweverItWasPostedOrChan
 TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
     // The payer as a statement gives it, one longer than a log line holds, and a long one whose record an
     // earlier version wrote whole (it fitted the line).
+    // The marks at the length a record names whole and one beyond, and a double-byte character
+    // across that length (its lead byte the last that fits).
+    auto repeated = [](const char* unit, int times) {
+        CString out;
+        for (int i = 0; i < times; ++i) out += unit;
+        return out;
+    };
     const struct {
         CString name;
         bool writtenWhole;
-    } payers[] = {{"ﾔﾏﾀﾞ ﾀﾛｳ", false}, {CString('X', 4100), false}, {CString('Y', 2500), true}};
+        int markBytes = 0;  // the row's mark, where the case is about its length
+    } payers[] = {{"ﾔﾏﾀﾞ ﾀﾛｳ", false},
+                  {CString('X', 4100), false},
+                  {CString('Y', 2500), true},
+                  {CString('Z', 1964), false, 2000},
+                  {CString('Z', 1965), false, 2001},
+                  {CString('Z', 1965), true, 2001},
+                  {"Z" + repeated("ア", 1000), false, 2037},
+                  {"Z" + repeated("ア", 1000), true, 2037},
+                  {repeated("ア", 982), false, 2000},
+                  {"Z" + repeated("ア", 982), false, 2001}};
     const struct {
         const char* edit;
         CString (*edited)(const CString& log);
@@ -430,6 +447,9 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
                 };
                 ASSERT_EQ(ReconcileDeposits(list, targets), 1);
                 const CString mark = cust.Demand.ledger[0]->rowMark;
+                if (payer.markBytes) {
+                    ASSERT_EQ(mark.GetLength(), payer.markBytes);
+                }
                 if (plainDeposit) {
                     CDaifuku line;
                     line.CopyFrom(*cust.Demand.ledger[0]);

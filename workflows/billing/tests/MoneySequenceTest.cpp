@@ -58,7 +58,10 @@ protected:
         repeats_ = repeats;
         if (shape == CaseShape::kTwoContracts) {
             Account(Claim(3, "甲社", 0), "1111111");
-            Plan(3, 2023, 10, {15000, 15000, 15000, 15000, 15000, 15000, 15000, 15000});
+            // By hand, VELTO_MONEY_ALIKE=1: the second contract bills the first's amount, its lines
+            // told from the first's by their fee alone.
+            const int amount = std::getenv("VELTO_MONEY_ALIKE") ? 25000 : 15000;
+            Plan(3, 2023, 10, {amount, amount, amount, amount, amount, amount, amount, amount});
         }
         TakeSettlementPlans();
         if (shape == CaseShape::kNoFeePlan) {
@@ -901,7 +904,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
                                            CWideSeed{9308704, true, false}, CWideSeed{9308704, true, true},
                                            CWideSeed{9603493, false, false}, CWideSeed{9603493, true, false},
                                            CWideSeed{9603493, false, true}, CWideSeed{9603493, true, true},
-                                           CWideSeed{1026201, true, true}, CWideSeed{9100025, false, false}),
+                                           CWideSeed{1026201, true, true}, CWideSeed{9100025, false, false},
+                                           CWideSeed{9602135, false, false}, CWideSeed{9602135, true, false},
+                                           CWideSeed{9602135, false, true}, CWideSeed{9602135, true, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
                                     (info.param.window ? "_window" : "");

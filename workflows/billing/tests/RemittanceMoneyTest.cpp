@@ -2599,3 +2599,66 @@ TEST_P(PaidUnderOneNumber, TakeBackReopensEachMonthOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OctoberOrNovemberRaised, PaidUnderOneNumber, ::testing::Range(0, 2));
+
+namespace {
+
+// 乙社 charged the same 440 fee as 甲社; October sent to the office, 甲社 and 乙社 the same day, their
+// lines written before lines named their remittance, and the day sorted in the order a row gives.
+const struct {
+    const char* name;
+    std::vector<const char*> day;
+} kDaysOfTwoFees[] = {
+    {"乙社 first, each fee after a line", {"乙社(2023-10)", "甲社(2023-10)", "振込手数料", "振込手数料", "債務整理の報酬(2023-10)"}},
+    {"both lines, then both fees", {"甲社(2023-10)", "乙社(2023-10)", "振込手数料", "振込手数料", "債務整理の報酬(2023-10)"}},
+    {"the office's line between the lines and the fees",
+     {"甲社(2023-10)", "乙社(2023-10)", "債務整理の報酬(2023-10)", "振込手数料", "振込手数料"}},
+};
+
+class TwoFeeLinesOfADay : public SentLineCorrected, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+}  // namespace
+
+// Either fee line of the day deleted (the bank charged no fee), then the other: each takes one
+// remittance's fee, held for the client; every remittance stays sent with its own line.
+TEST_P(TwoFeeLinesOfADay, EachDeletedHoldsOneFee) {
+    const auto& row = kDaysOfTwoFees[std::get<0>(GetParam())];
+    SCOPED_TRACE(row.name);
+    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i)
+        if (cust.CreditList[i]->claimId == 2) cust.CreditList[i]->transferFee = 440;
+    Send(true);
+    auto& ledger = cust.Demand.ledger;
+    std::vector<INT_PTR> slots;
+    std::vector<CDaifuku*> lines;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
+        if (ledger[i]->Kind == CDaifuku::kWithdrawal && ledger[i]->Date.IsEqual(today)) {
+            slots.push_back(i);
+            lines.push_back(ledger[i]);
+        }
+    ASSERT_EQ(lines.size(), row.day.size());
+    for (size_t k = 0; k < row.day.size(); ++k) {
+        auto it = std::find_if(lines.begin(), lines.end(), [&](const CDaifuku* l) { return l && l->Comment == row.day[k]; });
+        ASSERT_NE(it, lines.end()) << row.day[k];
+        ledger[slots[k]] = *it;
+        *it = nullptr;
+    }
+    NumberLedgerLinesPerDay(cust.Demand);
+    Check("sorted");
+    const int first = std::get<1>(GetParam());
+    for (int n = 1; n <= 2; ++n) {
+        INT_PTR fee = -1;
+        for (INT_PTR i = 0, seen = 0; i < ledger.GetSize() && fee < 0; ++i)
+            if (ledger[i]->Comment == "振込手数料" && seen++ == (n == 1 ? first : 0)) fee = i;
+        ASSERT_GE(fee, 0);
+        ASSERT_TRUE(DeleteLedgerLine(cust, fee));
+        Check(n == 1 ? "one fee line deleted" : "both deleted");
+        EXPECT_EQ(cust.Demand.Azukarikin, 440 * n);
+        EXPECT_EQ(CountOf("振込手数料"), 2 - n);
+        for (int claim : {0, 1, 2}) {
+            EXPECT_TRUE(cust.FindRemittance(claim, 2023, 10)->IsSent()) << claim;
+            EXPECT_EQ(LinesOf(*cust.FindRemittance(claim, 2023, 10)), 1) << claim;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DaysAndFirstDeleted, TwoFeeLinesOfADay,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(kDaysOfTwoFees)), ::testing::Range(0, 2)));

@@ -467,6 +467,109 @@ const CRetieCase kRetieCases[] = {
          t.DeleteKeepingSettlement(1, 2);
          t.Tie(1, 2, "甲社", 440);
      }, true},
+    // A current claim billing the tied plan's amount, beside a deleted creditor's plan left.
+    {"甲社 deleted and tied to 丙社 beside current 丁社 of its amount, deleted 乙社 left, cleared and built again",
+     [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 440, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(2, 0);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }, false, 3 * 15000},
+    {"甲社 deleted and tied to 丙社 beside current 丁社 of its amount, deleted 乙社 tied to 戊社 after", [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 440, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(2, 10);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         t.NewClaim(10, "戊社", 0);
+         t.Tie(2, 10, "乙社", 0);
+     }},
+    // Tied to a claim whose own months were collected and not sent.
+    {"甲社 deleted, nothing sent, tied to 乙社", [](RetiePlan& t) {
+         t.PayMonth(2023, 10);
+         t.PayMonth(2023, 11);
+         ASSERT_NE(t.Bill(2023, 12), nullptr);
+         t.Check("paid");
+         t.DeleteKeepingSettlement(1, 2);
+         t.Tie(1, 2, "甲社", 440);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+     }, true},
+    {"甲社 deleted, its October not sent, tied to 乙社, whose October went out, cleared and built again", [](RetiePlan& t) {
+         t.PayMonth(2023, 10);
+         ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, t.today));
+         t.PayMonth(2023, 11);
+         ASSERT_NE(t.Bill(2023, 12), nullptr);
+         t.DeleteKeepingSettlement(1, 2);
+         t.Tie(1, 2, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+     }, true},
+    // 乙社's plan gone but its remittances left: the tied plan takes 乙社's months as a merge does.
+    {"乙社's October sent and its plan gone, 甲社 deleted with October not sent, tied to 乙社", [](RetiePlan& t) {
+         t.PayMonth(2023, 10);
+         ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, t.today));
+         t.PayMonth(2023, 11);
+         ASSERT_NE(t.Bill(2023, 12), nullptr);
+         for (INT_PTR i = t.cust.PlanList.GetSize() - 1; i >= 0; --i)
+             if (t.cust.PlanList[i]->claimId == 2) t.cust.PlanList.DeleteAt(i);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again without 乙社");
+         t.DeleteKeepingSettlement(1, 0);
+         t.Tie(1, 2, "甲社", 440);
+     }, true},
+    // October's receipt taken back after November's money went out with October's remittance.
+    {"甲社 spent ahead, deleted and tied to 丙社", [](RetiePlan& t) {
+         t.SpendAhead(1);
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"甲社 spent ahead, deleted and tied to 丙社, cleared and built again", [](RetiePlan& t) {
+         t.SpendAhead(1);
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }},
+    {"甲社 spent ahead, deleted and tied to 乙社", [](RetiePlan& t) {
+         t.SpendAhead(1);
+         t.DeleteKeepingSettlement(1, 2);
+         t.Tie(1, 2, "甲社", 440);
+         t.PayMonth(2023, 10);
+         t.Check("October paid again");
+     }, true},
+    // A line of the tied plan's open invoice corrected by hand before the tie.
+    {"甲社's December line cut to 20,000, then 甲社 deleted and tied to 丙社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         CBillMonth* december = t.cust.FindBillMonth(CDate(2023, 12, 1));
+         ASSERT_NE(december, nullptr);
+         for (INT_PTR k = 0; k < december->lines.GetSize(); ++k)
+             if (const CBill* l = december->lines[k]; l->Name == "甲社") {
+                 ASSERT_TRUE(EditInvoiceLine(t.cust, *december, k, l->Name, 20000, l->Fee, l->Comment));
+                 break;
+             }
+         t.Check("December cut");
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
 };
 
 class Retied : public RetiePlan, public ::testing::WithParamInterface<int> {};
