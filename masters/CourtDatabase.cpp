@@ -102,9 +102,9 @@ BOOL CCourtDatabase::LoadCourtSubs() {
     return m_subs.Load(CourtSubPath(), kMaxCourts, nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); });
 }
 
-BOOL CCourtDatabase::SaveCourts() {
+BOOL CCourtDatabase::SaveCourts(int report) {
     NoteCourtNames();
-    if (!m_courts.Save(CourtPath())) {
+    if (!m_courts.Save(CourtPath(), nullptr, nullptr, report)) {
         // The dialogs save at once: a change another PC's lock refused waits for the next save, and
         // no lookup reads the file again over it. A damaged file takes no change at all.
         if (!m_courts.damaged) courtsPending = 1;
@@ -117,18 +117,20 @@ BOOL CCourtDatabase::SaveCourts() {
     return TRUE;
 }
 
-BOOL CCourtDatabase::SaveCourtSubs() {
+BOOL CCourtDatabase::SaveCourtSubs(int report) {
     // The departments meet the courts as the file holds them now (another PC may have deleted one).
     if (!courtsPending && m_courts.ChangedOnDisk(CourtPath())) LoadCourts();
-    if (!m_subs.Save(CourtSubPath(), nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); })) return FALSE;
+    if (!m_subs.Save(CourtSubPath(), nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); }, report)) return FALSE;
     subsPending = 0;
     ReportClashes(m_subs.clashes);
     return TRUE;
 }
 
 CCourt* CCourtDatabase::FindCourt(int id) {
-    if (courtsPending) SaveCourts();
-    if (subsPending) SaveCourtSubs();
+    // Quietly: the save that first failed was told, and a lookup may run once per case (a schedule,
+    // an export) while the other PC holds the file; the close asks again of what still waits.
+    if (courtsPending) SaveCourts(0);
+    if (subsPending) SaveCourtSubs(0);
     // A list whose save could not go now (another PC holds the file) keeps this PC's change for the
     // next save, which takes in the other PC's: it is not read again over it.
     if (!courtsPending && m_courts.ChangedOnDisk(CourtPath())) LoadCourts();

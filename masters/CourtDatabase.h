@@ -22,8 +22,9 @@ public:
 
     BOOL LoadCourts();
     BOOL LoadCourtSubs();
-    BOOL SaveCourts();
-    BOOL SaveCourtSubs();
+    // report: what a failed write shows (a lookup's retry of a pending change shows nothing).
+    BOOL SaveCourts(int report = masters::kReportAll);
+    BOOL SaveCourtSubs(int report = masters::kReportAll);
     void ClearSubList() { m_subs.list.DeleteAll(); }
     // The lists are let go (the exit): what another PC's save dropped of this PC's values is told.
     void Release() {

@@ -165,10 +165,9 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
         if (mode != ReadMode::completeRest) {
             // What this PC knew of the same file stays known: a build that writes the records alone
             // drops the highest code given, yet cases may name it.
-            if (m_codesKnownFor != path) m_codesKnown = 0;
-            m_codesGiven = std::max({top, ReadCodesGiven(ar), m_codesKnown});
-            m_codesKnownFor = path;
-            m_codesKnown = m_codesGiven;
+            int& known = m_codesKnown[path.GetString()];
+            m_codesGiven = std::max({top, ReadCodesGiven(ar), known});
+            known = m_codesGiven;
         }
         m_creditDamaged = false;
     } catch (const CException& e) {
@@ -435,6 +434,9 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
             was.DeleteAll();
             m_codesGiven = std::max(m_codesGiven, given);
         }
+        // Nor what this PC knew the file gave (an older build may have written the records alone since).
+        if (m_replaceCredits && m_codesKnown.count(path.GetString()))
+            m_codesGiven = std::max(m_codesGiven, m_codesKnown[path.GetString()]);
         out = StoreCredits();
         written = out;
         return true;
@@ -459,9 +461,8 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
     m_replaceCredits = false;
     m_creditFile.Keep(path, std::move(written));
     m_creditBaseRead = true;
-    if (m_codesKnownFor != path) m_codesKnown = 0;
-    m_codesKnownFor = path;
-    m_codesKnown = std::max(m_codesKnown, m_codesGiven);
+    int& known = m_codesKnown[path.GetString()];
+    known = std::max(known, m_codesGiven);
     m_creditNotes.AfterSave(path, std::move(typed), clashes);
     AppServices().dirtyMask &= ~kDirtyCredit;
     return TRUE;

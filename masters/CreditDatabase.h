@@ -328,10 +328,10 @@ private:
     // The highest code CREDIT.LST ever gave, as far as this PC knows (kept after the file's records):
     // a code dropped from the list may still be named by cases.
     int m_codesGiven = 0;
-    // The highest code this PC read or wrote in the CREDIT.LST at m_codesKnownFor: kept over a
-    // reading of the same file that lacks it (written since by an older build), not over a folder change.
-    int m_codesKnown = 0;
-    CString m_codesKnownFor;
+    // The highest code this PC read or wrote in each CREDIT.LST (by path): kept over a reading of the
+    // same file that lacks it (written since by an older build), also after the options went to another
+    // OTHER folder and back; one folder's never counts for another's.
+    std::map<std::string, int> m_codesKnown;
     // The list's bytes, with the highest code given after the records where it lies above them.
     std::vector<BYTE> StoreCredits();
     // The same for USER.LST: a code the list lost (an import) may still be named by cases.

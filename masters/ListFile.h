@@ -267,7 +267,7 @@ public:
     }
 
     // A list that could not be read whole is not written over.
-    BOOL Save(const char* path, const char* status = nullptr, const WriteOne& writeOne = nullptr) {
+    BOOL Save(const char* path, const char* status = nullptr, const WriteOne& writeOne = nullptr, int report = kReportAll) {
         if (damaged) return FALSE;
         if (status) ShowStatus(status);
         clashes.clear();
@@ -281,7 +281,7 @@ public:
             out = Store(writeOne);
             written = out;
             return true;
-        });
+        }, report);
         if (status) ShowStatus("");
         if (r != SaveResult::ok) return FALSE;
         replaceWhole = false;

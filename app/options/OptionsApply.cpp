@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/Resource.h"
+#include "app/ListWriters.h"
 #include "app/VeltoApp.h"
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
@@ -234,9 +235,10 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         LifeCost().Clear();
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
-        // A write the clerk gave up goes with the old folder's list (the document list goes below).
-        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt |
-                               CHontenDatabase::kDirtyHonten | CAssignList::kDirtyBit);
+        // A write the clerk gave up goes with the old folder's list (ALART.LST's rules went above, the
+        // document list and the button captions go below).
+        app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt | CHontenDatabase::kDirtyHonten |
+                               DWORD(0x80) | CAssignList::kDirtyBit | kDirtyButtonList);
         if (courtsLoaded) {
             m.courts.LoadCourts();
             m.courts.LoadCourtSubs();

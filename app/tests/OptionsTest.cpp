@@ -23,6 +23,7 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "documents/engine/AssignList.h"
+#include "documents/engine/ButtonName.h"
 #include "documents/engine/DocumentHost.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "masters/CourtDatabase.h"
@@ -40,6 +41,7 @@
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
+#include "workflows/billing/Alerts.h"
 
 namespace {
 
@@ -964,6 +966,34 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
                  }
              return CString("(none)");
          }},
+        {"ALART.LST", 1047, false, [this] { app.m_alertRules.Forget(AppFolders().otherFolder); },
+         [this] {
+             app.m_alertRules.EnsurePresent(AppFolders().otherFolder);
+             auto* rule = new CPenaltyRule;
+             rule->Kind = 97;  // the record's key
+             rule->Days = 5;
+             rule->Description = "甲アラート";
+             app.m_alertRules.rules.Add(rule);
+             EXPECT_TRUE(app.m_alertRules.Save(AppFolders().otherFolder));
+         },
+         [this](const char* text) {
+             CPenaltyRuleList& list = app.m_alertRules;
+             list.EnsurePresent(AppFolders().otherFolder);
+             CPenaltyRule* found = nullptr;
+             for (INT_PTR i = 0; i < list.rules.GetSize(); ++i)
+                 if (list.rules[i]->Kind == 97) found = list.rules[i];
+             ASSERT_NE(found, nullptr);
+             found->AlertText = text;
+             AppServices().dirtyMask |= 0x80;  // the alert settings write at the close
+         },
+         [](const CString& path) {
+             CString folder = path.Left(path.GetLength() - CString("/ALART.LST").GetLength());
+             CPenaltyRuleList list;
+             if (!list.Load(folder)) return CString("(none)");
+             for (INT_PTR i = 0; i < list.rules.GetSize(); ++i)
+                 if (list.rules[i]->Kind == 97) return list.rules[i]->AlertText;
+             return CString("(none)");
+         }},
         {"ASSIGN.LST", 1047, false, [] { DocumentSession()->assign.Forget(); },
          [] {
              CDocumentSession& session = *DocumentSession();
@@ -992,13 +1022,39 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
                  if (list.GetAt(i)->displayName == "甲の書類") return list.GetAt(i)->note;
              return CString("(none)");
          }},
+        {"BUTTON.LST", 1047, false,
+         [] {
+             CDocumentSession& session = *DocumentSession();
+             session.buttons.MoveToFolder("");
+             session.RefreshHost();
+         },
+         [] {
+             CDocumentSession& session = *DocumentSession();
+             session.RefreshHost();
+             session.buttons.Refresh();
+             session.buttons.Rename(455, 4097, "書類", "");
+             EXPECT_TRUE(session.buttons.Save());
+         },
+         [](const char* caption) {
+             CDocumentSession& session = *DocumentSession();
+             session.RefreshHost();
+             session.buttons.Refresh();  // as a page puts the captions on its buttons
+             ASSERT_NE(session.buttons.Find(455, 4097), nullptr);
+             session.buttons.Rename(455, 4097, "書類", caption);  // written at the close
+         },
+         [](const CString& path) {
+             CButtonNameList list(path.Left(path.GetLength() - CString("/BUTTON.LST").GetLength()));
+             if (!list.Load() || !list.Find(455, 4097)) return CString("(none)");
+             return list.Find(455, 4097)->caption;
+         }},
     };
-    RegisterAllAppCommands();  // the document session holds ASSIGN.LST
+    RegisterAllAppCommands();  // the document session holds ASSIGN.LST and BUTTON.LST; the writer of ALART.LST
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         Reset();
         row.forget();
-        const std::string newFolder = dir / (std::string("new-") + row.file);
+        // A folder of its own for each row: two rows of one list each leave their new folder behind.
+        const std::string newFolder = dir / ("new-" + std::to_string(&row - rows) + "-" + row.file);
         std::system(("mkdir -p '" + newFolder + "'").c_str());
         const CString oldPath = masters::JoinFolder(row.inData ? AppFolders().dataFolder : AppFolders().otherFolder, row.file);
         const CString newPath = FromNativePath(newFolder) + "/" + row.file;

@@ -44,6 +44,51 @@ TEST_F(Courts, NamelessCourtIsDroppedAndTheFileRewrittenAtTheNextLookup) {
     EXPECT_EQ(db.NewCourtId(), 4096);
 }
 
+// A change whose save another PC's lock refused waits for the next lookup, which writes it. While
+// the other PC still holds the file the lookups (a schedule or an export runs one per case) show no
+// box each: the change waits on, and the first lookup after the other PC let go writes it.
+TEST_F(Courts, LookupsWhileAnotherPcHoldsTheFileWaitWithoutABoxEach) {
+    struct Row {
+        const char* file;
+        std::function<void(CCourtDatabase&)> change;
+        int CCourtDatabase::*pending;
+    };
+    const Row rows[] = {
+        {"COURT.LST",
+         [](CCourtDatabase& pc) {
+             pc.FindCourt(1)->phone = "03-9";
+             EXPECT_FALSE(pc.SaveCourts());  // the clerk's own save is told
+         },
+         &CCourtDatabase::courtsPending},
+        {"COURTSUB.LST",
+         [](CCourtDatabase& pc) {
+             pc.Subs()[0]->fax = "03-9";
+             pc.subsPending = 1;  // as the department dialogs leave it
+         },
+         &CCourtDatabase::subsPending},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        WriteBytes(Other("COURT.LST"), AsString(List({CourtBytes(1, "東京地方裁判所")})));
+        WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(1, "民事第1部", "")})));
+        CCourtDatabase pc;
+        ASSERT_TRUE(pc.LoadCourts());
+        ASSERT_TRUE(pc.LoadCourtSubs());
+        {
+            CFile held;  // another PC's long save
+            ASSERT_TRUE(held.Open(Other(row.file).c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            row.change(pc);
+            CMessageBoxDriver::Instance().Reset();
+            for (int i = 0; i < 3; ++i) EXPECT_NE(pc.FindCourt(1), nullptr);
+            EXPECT_EQ(Boxes(), std::vector<CString>());
+            EXPECT_EQ(pc.*row.pending, 1);
+        }
+        pc.FindCourt(1);
+        EXPECT_EQ(pc.*row.pending, 0);
+        EXPECT_NE(ReadBytes(Other(row.file)).find("03-9"), std::string::npos);
+    }
+}
+
 TEST_F(Courts, DepartmentsRoundTripFieldByField) {
     std::vector<uint8_t> subs = List({SubBytes(1, "民事第1部", "03-1"), SubBytes(4096, "破産係", "")});
     WriteBytes(Other("COURTSUB.LST"), AsString(subs));

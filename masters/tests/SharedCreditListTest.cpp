@@ -865,6 +865,62 @@ TEST_F(SharedCreditList, ANewMakersCodeAfterOneAtTheTopOfTheRangeIsOneNothingHol
 
 namespace {
 
+// This PC read a list whose highest code given (50) lies above its records; an older build wrote the
+// records alone since. However this PC takes the list in again, read (also after the options went to
+// another OTHER folder and back) or imported from CSV, a creditor it adds next takes a code above 50, and
+// the list it writes carries 50 for the PCs that read it later.
+TEST_F(SharedCreditList, TheHighestCodeThisPcKnewOutlivesAnImportOverAnOlderBuildsList) {
+    enum Again { readAgain, readAfterAnotherFolder, imported };
+    for (Again again : {readAgain, readAfterAnotherFolder, imported}) {
+        SCOPED_TRACE(again == readAgain ? "read again" : again == imported ? "imported from CSV" : "read after another folder");
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().custList->RemoveAll();
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2),
+                                                                   MakerCreditRow(50, "社50", 65535)})));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+        std::remove(Other("CREDIT.LST.CLASH").c_str());
+        SetFileTime(Other("CREDIT.LST"), 1700000000);
+        {
+            CCreditDatabase earlier;  // drops 社50: the list keeps 50 as given
+            ASSERT_TRUE(earlier.LoadAllCredits());
+            ASSERT_EQ(earlier.Credits().GetSize(), 3);
+            earlier.Credits().DeleteAt(2);
+            ASSERT_TRUE(earlier.WriteCreditList());
+        }
+        SetFileTime(Other("CREDIT.LST"), 1700000005);
+        CCreditDatabase thisPc;
+        ASSERT_TRUE(thisPc.LoadAllCredits());
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)})));
+        SetFileTime(Other("CREDIT.LST"), 1700000010);
+        if (again == readAfterAnotherFolder) {
+            const CString other = AppServices().otherFolder;
+            std::filesystem::create_directories(dir / "OTHER2");
+            WriteBytes(dir / "OTHER2/CREDIT.LST", AsString(CreditListBytes({MakerCreditRow(1, "A社", 1)})));
+            AppServices().otherFolder = dir.Path("OTHER2");
+            thisPc.ClearCredits();
+            ASSERT_TRUE(thisPc.LoadAllCredits());
+            AppServices().otherFolder = other;
+        }
+        if (again != imported) {
+            thisPc.ClearCredits();
+            ASSERT_TRUE(thisPc.LoadAllCredits());
+            ASSERT_TRUE(thisPc.WriteCreditList());
+        } else {
+            WriteBytes(dir / "in.csv", CString("1,0,A社,本店,A社,東京都,,,,,,1\r\n2,0,B社,本店,B社,東京都,,,,,,2\r\n").str());
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            ASSERT_TRUE(thisPc.ImportCreditCsv(dir.Path("in.csv")));
+        }
+        EXPECT_GT(thisPc.NewMakerCodes(1).at(0), 50);
+        CCreditDatabase later;
+        ASSERT_TRUE(later.LoadAllCredits());
+        EXPECT_GT(later.NewMakerCodes(1).at(0), 50);
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // The maker's update replaces CREDIT.LST whole: x where the highest code given so far lies. A new
 // code given after the update lies above every code the list there ever gave and the new list's,
 // and the list's records are the new list's.
