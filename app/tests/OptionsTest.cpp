@@ -994,11 +994,13 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
          }},
     };
     RegisterAllAppCommands();  // the document session holds ASSIGN.LST
+    int rowNumber = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         Reset();
         row.forget();
-        const std::string newFolder = dir / (std::string("new-") + row.file);
+        // A list may stand in two rows (written at once, or waiting for the close): each has its own folder.
+        const std::string newFolder = dir / ("new-" + std::to_string(++rowNumber) + "-" + row.file);
         std::system(("mkdir -p '" + newFolder + "'").c_str());
         const CString oldPath = masters::JoinFolder(row.inData ? AppFolders().dataFolder : AppFolders().otherFolder, row.file);
         const CString newPath = FromNativePath(newFolder) + "/" + row.file;
