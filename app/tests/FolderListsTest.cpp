@@ -545,6 +545,32 @@ std::map<int, int> HeadOfficesOfIndexFile(const std::string& path) {
     return out;
 }
 
+// Another PC's rebuild adds the maker's new creditor (code, head office) to the CREDIT.IDX at path.
+void AddToIndexAsAnotherPc(const std::string& path, int code, int headOfficeId) {
+    std::vector<BYTE> bytes;
+    CCreditIndex index;
+    if (std::filesystem::exists(path)) {
+        ASSERT_TRUE(masters::ReadWholeFile(path.c_str(), bytes));
+        CMemFile mem(bytes.data(), bytes.size());
+        CArchive ar(&mem, CArchive::load);
+        index.Serialize(ar);
+    }
+    auto* e = new CMyIndex;
+    e->code = code;
+    e->headOfficeId = headOfficeId;
+    index.entries.Add(e);
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        index.Serialize(ar);
+        ar.Close();
+    }
+    const std::vector<BYTE> out = mem.Detach();
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write((const char*)out.data(), (std::streamsize)out.size());
+    const utimbuf later{std::time(nullptr) + 10, std::time(nullptr) + 10};
+    ASSERT_EQ(utime(path.c_str(), &later), 0);
+}
+
 // The program started again in the same process holds none of the index the last run read: a merge
 // of head offices right after the start moves every entry the file holds, whether the file is as the
 // last run left it or another PC saved it meanwhile.
@@ -571,29 +597,7 @@ TEST(FolderListsAtRestart, AHeadOfficeMoveRightAfterTheStartMovesTheWholeIndex) 
             EXPECT_TRUE(db.SaveIndex());
         });
         if (row.anotherPcSaves) {
-            // Another PC's rebuild adds the maker's new creditor under the same head office.
-            std::vector<BYTE> bytes;
-            ASSERT_TRUE(masters::ReadWholeFile(path.c_str(), bytes));
-            CCreditIndex index;
-            {
-                CMemFile mem(bytes.data(), bytes.size());
-                CArchive ar(&mem, CArchive::load);
-                index.Serialize(ar);
-            }
-            auto* e = new CMyIndex;
-            e->code = 4098;
-            e->headOfficeId = 1;
-            index.entries.Add(e);
-            CMemFile mem;
-            {
-                CArchive ar(&mem, CArchive::store);
-                index.Serialize(ar);
-                ar.Close();
-            }
-            const std::vector<BYTE> out = mem.Detach();
-            std::ofstream(path, std::ios::binary | std::ios::trunc).write((const char*)out.data(), (std::streamsize)out.size());
-            const utimbuf later{std::time(nullptr) + 10, std::time(nullptr) + 10};
-            ASSERT_EQ(utime(path.c_str(), &later), 0);
+            AddToIndexAsAnotherPc(path, 4098, 1);
         }
         RunProgramOn(root, folder, [&](CVeltoApp&) {
             Masters().credits.RepointIndexHeadOffices([](int id) { return id == 1 ? 2 : id; });
@@ -606,6 +610,37 @@ TEST(FolderListsAtRestart, AHeadOfficeMoveRightAfterTheStartMovesTheWholeIndex) 
     }
     SetProgramFolderForTest("");
     CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
+    CUiDriver::Instance().Reset();
+}
+
+// The clerk changes DATA to a folder without CREDIT.IDX; another PC writes one there: a merge of head
+// offices moves every entry of the new folder's file, none dropped for what the old folder's index held.
+TEST_F(FolderListsHeld, AHeadOfficeMoveAfterADataChangeMovesTheNewFoldersWholeIndex) {
+    RegisterAllAppCommands();
+    Start();
+    const FolderListHeldRow* row = nullptr;
+    for (const FolderListHeldRow& r : HeldFolderListRows())
+        if (std::string(r.file) == "CREDIT.IDX") row = &r;
+    ASSERT_NE(row, nullptr);
+    const std::string a = dir / "index-move-A";
+    const std::string b = dir / "index-move-B";
+    std::filesystem::create_directories(a);
+    std::filesystem::create_directories(b);
+    SwitchTo(*row, a);
+    CCreditDatabase& db = Masters().credits;
+    auto* e = new CMyIndex;
+    e->code = 4097;
+    e->headOfficeId = 1;
+    db.Index().entries.Add(e);
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+    EXPECT_TRUE(db.SaveIndex());
+    SwitchTo(*row, b);
+    AddToIndexAsAnotherPc(b + "/CREDIT.IDX", 4097, 1);
+    AddToIndexAsAnotherPc(b + "/CREDIT.IDX", 4098, 1);
+    db.RepointIndexHeadOffices([](int id) { return id == 1 ? 2 : id; });
+    const std::map<int, int> held = HeadOfficesOfIndexFile(b + "/CREDIT.IDX");
+    EXPECT_EQ(held.count(4097) ? held.at(4097) : -1, 2);
+    EXPECT_EQ(held.count(4098) ? held.at(4098) : -1, 2);
     CUiDriver::Instance().Reset();
 }
 
