@@ -1,5 +1,6 @@
 #include "app/options/OptionsApply.h"
 
+#include "app/ListWriters.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
@@ -237,7 +238,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.courts.Forget();
         // A write the clerk gave up goes with the old folder's list (the document list goes below).
         app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt |
-                               CHontenDatabase::kDirtyHonten | CAssignList::kDirtyBit);
+                               CHontenDatabase::kDirtyHonten | CAssignList::kDirtyBit | kDirtyButtonList);
         if (courtsLoaded) {
             m.courts.LoadCourts();
             m.courts.LoadCourtSubs();

@@ -23,6 +23,7 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "documents/engine/AssignList.h"
+#include "documents/engine/ButtonName.h"
 #include "documents/engine/DocumentHost.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "masters/CourtDatabase.h"
@@ -991,6 +992,28 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              for (int i = 0; i < list.GetSize(); ++i)
                  if (list.GetAt(i)->displayName == "甲の書類") return list.GetAt(i)->note;
              return CString("(none)");
+         }},
+        // The caption of button 4097 stands for the address.
+        {"BUTTON.LST", 1047, false, [] { DocumentSession()->buttons.Forget(); },
+         [] {
+             CDocumentSession& session = *DocumentSession();
+             session.RefreshHost();
+             session.buttons.Refresh();
+             session.buttons.Rename(4097, 1, "甲", "");
+             EXPECT_TRUE(session.buttons.Save());
+         },
+         [](const char* address) {
+             // As the rename on the document list: saved at once, or at the close while another PC saves.
+             CButtonNameList& buttons = DocumentSession()->buttons;
+             buttons.Refresh();
+             buttons.Rename(4097, 1, "甲", address);
+             buttons.Refresh();
+         },
+         [](const CString& path) {
+             CButtonNameList list(path.Left(std::max(path.ReverseFind('/'), path.ReverseFind('\\'))));
+             EXPECT_TRUE(list.Load());
+             const CButtonName* b = list.Find(4097, 1);
+             return b ? b->caption : CString("(none)");
          }},
     };
     RegisterAllAppCommands();  // the document session holds ASSIGN.LST
