@@ -237,8 +237,9 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         bool courtsLoaded = !m.courts.Courts().IsEmpty();
         m.courts.Forget();
         // A write the clerk gave up goes with the old folder's list (the document list goes below).
+        // 0x80: the alert rules (ALART.LST), let go above.
         app.LetGoOfFolderLists(CCreditDatabase::kDirtyCredit | CCourtDatabase::kDirtyCourt |
-                               CHontenDatabase::kDirtyHonten | CAssignList::kDirtyBit | kDirtyButtonList);
+                               CHontenDatabase::kDirtyHonten | CAssignList::kDirtyBit | kDirtyButtonList | 0x80);
         if (courtsLoaded) {
             m.courts.LoadCourts();
             m.courts.LoadCourtSubs();

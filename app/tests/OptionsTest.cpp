@@ -41,6 +41,7 @@
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
+#include "workflows/billing/Alerts.h"
 
 namespace {
 
@@ -991,6 +992,35 @@ TEST_F(OptionsDialog, AWriteGivenUpAtAFolderChangeLeavesTheNewFoldersListItsOwnW
              EXPECT_TRUE(list.Load());
              for (int i = 0; i < list.GetSize(); ++i)
                  if (list.GetAt(i)->displayName == "甲の書類") return list.GetAt(i)->note;
+             return CString("(none)");
+         }},
+        // The alert text of the rule of kind 97 stands for the address.
+        {"ALART.LST", 1047, false, [this] { app.m_alertRules.Forget(AppFolders().otherFolder); },
+         [this] {
+             CPenaltyRuleList& list = app.m_alertRules;
+             list.EnsurePresent(AppFolders().otherFolder);
+             auto* rule = new CPenaltyRule;
+             rule->Kind = 97;
+             rule->Days = 5;
+             rule->Description = "甲の督促";
+             list.rules.Add(rule);
+             EXPECT_TRUE(list.Save(AppFolders().otherFolder));
+         },
+         [this](const char* address) {
+             CPenaltyRuleList& list = app.m_alertRules;
+             list.EnsurePresent(AppFolders().otherFolder);
+             CPenaltyRule* found = nullptr;
+             for (INT_PTR i = 0; i < list.rules.GetSize(); ++i)
+                 if (list.rules[i]->Kind == 97) found = list.rules[i];
+             ASSERT_NE(found, nullptr);
+             found->AlertText = address;
+             AppServices().dirtyMask |= 0x80;  // the alert settings wait for the close
+         },
+         [](const CString& path) {
+             CPenaltyRuleList list;
+             EXPECT_EQ(list.Load(path.Left(std::max(path.ReverseFind('/'), path.ReverseFind('\\')))), 1);
+             for (INT_PTR i = 0; i < list.rules.GetSize(); ++i)
+                 if (list.rules[i]->Kind == 97) return list.rules[i]->AlertText;
              return CString("(none)");
          }},
         // The caption of button 4097 stands for the address.
