@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <ctime>
 #include <iterator>
 #include <map>
 #include <memory>
