@@ -73,8 +73,7 @@ void ForgetSharedLists() {
     m.courts.Forget();
     m.comakers.Forget();
     // The next run reads CREDIT.IDX of its own DATA folder, without what a write given up left.
-    m.credits.Index().entries.DeleteAll();
-    m.credits.Index().map.RemoveAll();
+    m.credits.ForgetIndex();
     m.terasu.Forget();
     m.banks.Forget();
     LifeCost().Clear();

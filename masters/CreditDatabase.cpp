@@ -1031,6 +1031,17 @@ void CCreditDatabase::FinishIndexRebuild(const std::vector<std::pair<int, int>>&
     AppServices().dirtyMask |= kDirtyIndex;
 }
 
+void CCreditDatabase::ForgetIndex() {
+    m_index.entries.DeleteAll();
+    m_index.map.RemoveAll();
+    m_index.version = 1;
+    m_index.sourceTime = CTime();
+    m_indexBase = CIndexBase();
+    m_indexRebuilt.clear();
+    m_indexFile.Forget();
+    m_rebuildIndex = 0;
+}
+
 BOOL CCreditDatabase::CheckIndexFile() {
     m_rebuildIndex = 0;
     if (!PathExists(IndexPath())) {

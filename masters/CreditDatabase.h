@@ -117,6 +117,8 @@ public:
     BOOL CheckIndexFile();
     BOOL ReloadIndexIfChanged();
     BOOL SaveIndex();
+    // Lets go of the index with what this PC knew of its file: the next use reads CREDIT.IDX afresh.
+    void ForgetIndex();
     // The index entry of a maker code, or null.
     CMyIndex* FindIndexEntry(int code) const;
     // Moves the head offices the office chose for the maker's creditors (the index entries) to the

@@ -1,8 +1,8 @@
 #include "app/options/OptionsApply.h"
 
+#include "app/ListWriters.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
-#include "app/ListWriters.h"
 #include "app/VeltoApp.h"
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
@@ -201,7 +201,8 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         app.m_strData = r.data;
         s.dataFolder = r.data;
         m.credits.ClearUserCredits();
-        m.credits.Index().entries.DeleteAll();
+        // With what was known of the old folder's CREDIT.IDX: a merge with the new one's drops nothing for it.
+        m.credits.ForgetIndex();
         m.honten.ForgetUser();
         // A write the clerk gave up goes with the old folder's list: the new folder's changes are written.
         app.LetGoOfFolderLists(CCreditDatabase::kDirtyUser | CCreditDatabase::kDirtyIndex |

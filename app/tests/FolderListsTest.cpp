@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,6 +31,7 @@
 #include "documents/engine/ButtonName.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "masters/CreditDatabase.h"
+#include "masters/ListFile.h"
 #include "masters/Masters.h"
 #include "schedule/ToDo.h"
 #include "model/AppServices.h"
@@ -526,6 +529,118 @@ TEST(FolderListsAtRestart, AWriteGivenUpAtTheExitIsNotWrittenByTheNextRun) {
     }
     SetProgramFolderForTest("");
     CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
+    CUiDriver::Instance().Reset();
+}
+
+// CREDIT.IDX entries' head office ids, by code, as the file holds them.
+std::map<int, int> HeadOfficesOfIndexFile(const std::string& path) {
+    std::vector<BYTE> bytes;
+    CCreditIndex index;
+    EXPECT_TRUE(masters::ReadWholeFile(path.c_str(), bytes));
+    CMemFile mem(bytes.data(), bytes.size());
+    CArchive ar(&mem, CArchive::load);
+    index.Serialize(ar);
+    std::map<int, int> out;
+    for (INT_PTR i = 0; i < index.entries.GetSize(); ++i) out[index.entries[i]->code] = index.entries[i]->headOfficeId;
+    return out;
+}
+
+// Another PC's rebuild adds the maker's new creditor (code, head office) to the CREDIT.IDX at path.
+void AddToIndexAsAnotherPc(const std::string& path, int code, int headOfficeId) {
+    std::vector<BYTE> bytes;
+    CCreditIndex index;
+    if (std::filesystem::exists(path)) {
+        ASSERT_TRUE(masters::ReadWholeFile(path.c_str(), bytes));
+        CMemFile mem(bytes.data(), bytes.size());
+        CArchive ar(&mem, CArchive::load);
+        index.Serialize(ar);
+    }
+    auto* e = new CMyIndex;
+    e->code = code;
+    e->headOfficeId = headOfficeId;
+    index.entries.Add(e);
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        index.Serialize(ar);
+        ar.Close();
+    }
+    const std::vector<BYTE> out = mem.Detach();
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write((const char*)out.data(), (std::streamsize)out.size());
+    const utimbuf later{std::time(nullptr) + 10, std::time(nullptr) + 10};
+    ASSERT_EQ(utime(path.c_str(), &later), 0);
+}
+
+// The program started again in the same process holds none of the index the last run read: a merge
+// of head offices right after the start moves every entry the file holds, whether the file is as the
+// last run left it or another PC saved it meanwhile.
+TEST(FolderListsAtRestart, AHeadOfficeMoveRightAfterTheStartMovesTheWholeIndex) {
+    const std::string root = testing::TempDir() + "velto_folder_lists_index_restart";
+    std::system(("rm -rf '" + root + "' && mkdir -p '" + root + "/config'").c_str());
+    CSettingsStore::Instance().SetFolder(root + "/config");
+    RegisterAllAppCommands();
+    struct Row {
+        const char* name;
+        bool anotherPcSaves;
+    };
+    for (const Row& row : {Row{"as the last run left it", false}, Row{"saved by another PC", true}}) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = root + "/" + (row.anotherPcSaves ? "saved" : "same");
+        const std::string path = folder + "/DATA/CREDIT.IDX";
+        RunProgramOn(root, folder, [&](CVeltoApp&) {
+            CCreditDatabase& db = Masters().credits;
+            auto* e = new CMyIndex;
+            e->code = 4097;
+            e->headOfficeId = 1;
+            db.Index().entries.Add(e);
+            AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+            EXPECT_TRUE(db.SaveIndex());
+        });
+        if (row.anotherPcSaves) {
+            AddToIndexAsAnotherPc(path, 4098, 1);
+        }
+        RunProgramOn(root, folder, [&](CVeltoApp&) {
+            Masters().credits.RepointIndexHeadOffices([](int id) { return id == 1 ? 2 : id; });
+        });
+        const std::map<int, int> held = HeadOfficesOfIndexFile(path);
+        EXPECT_EQ(held.count(4097) ? held.at(4097) : -1, 2);
+        if (row.anotherPcSaves) {
+            EXPECT_EQ(held.count(4098) ? held.at(4098) : -1, 2);
+        }
+    }
+    SetProgramFolderForTest("");
+    CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
+    CUiDriver::Instance().Reset();
+}
+
+// The clerk changes DATA to a folder without CREDIT.IDX; another PC writes one there: a merge of head
+// offices moves every entry of the new folder's file, none dropped for what the old folder's index held.
+TEST_F(FolderListsHeld, AHeadOfficeMoveAfterADataChangeMovesTheNewFoldersWholeIndex) {
+    RegisterAllAppCommands();
+    Start();
+    const FolderListHeldRow* row = nullptr;
+    for (const FolderListHeldRow& r : HeldFolderListRows())
+        if (std::string(r.file) == "CREDIT.IDX") row = &r;
+    ASSERT_NE(row, nullptr);
+    const std::string a = dir / "index-move-A";
+    const std::string b = dir / "index-move-B";
+    std::filesystem::create_directories(a);
+    std::filesystem::create_directories(b);
+    SwitchTo(*row, a);
+    CCreditDatabase& db = Masters().credits;
+    auto* e = new CMyIndex;
+    e->code = 4097;
+    e->headOfficeId = 1;
+    db.Index().entries.Add(e);
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+    EXPECT_TRUE(db.SaveIndex());
+    SwitchTo(*row, b);
+    AddToIndexAsAnotherPc(b + "/CREDIT.IDX", 4097, 1);
+    AddToIndexAsAnotherPc(b + "/CREDIT.IDX", 4098, 1);
+    db.RepointIndexHeadOffices([](int id) { return id == 1 ? 2 : id; });
+    const std::map<int, int> held = HeadOfficesOfIndexFile(b + "/CREDIT.IDX");
+    EXPECT_EQ(held.count(4097) ? held.at(4097) : -1, 2);
+    EXPECT_EQ(held.count(4098) ? held.at(4098) : -1, 2);
     CUiDriver::Instance().Reset();
 }
 
