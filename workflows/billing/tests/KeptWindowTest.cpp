@@ -11,6 +11,7 @@
 #include "workflows/billing/RemittanceBooking.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -28,6 +29,14 @@ public:
         Account(Claim(claimId, "乙社", fee), "5555555");
         auto* settlement = new CHensaiPlan;
         settlement->CopyFrom(*Plan(claimId, year, month, {15000, 15000, 15000, 15000}));
+        cust.PlanList.Add(settlement);
+    }
+    // A claim's settlement plan (返済計画案) redrawn and its billing plan made from it while the others are cleared.
+    void Redraw(int claimId, int year, int month, std::initializer_list<int> amounts) {
+        for (INT_PTR i = cust.PlanList.GetSize() - 1; i >= 0; --i)
+            if (cust.PlanList[i]->claimId == claimId) cust.PlanList.DeleteAt(i);
+        auto* settlement = new CHensaiPlan;
+        settlement->CopyFrom(*Plan(claimId, year, month, amounts));
         cust.PlanList.Add(settlement);
     }
     // The index of the line of an invoice under name with amount and fee, -1 when none.
@@ -324,6 +333,19 @@ const struct {
          // No claim to tie its plan to: the plans replaced give its money back to the client.
          ASSERT_TRUE(ReplaceWithLatestPlans(t.cust));
      }, 45000},
+    {"甲社's plan made from November in the window, November billed, its 預り金 column rebuilt", [](WindowCase& t) {
+         t.PayMonth(2023, 10);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         // No plan month in October for the kept remittance to be made again from.
+         t.Redraw(1, 2023, 11, {25000, 25000, 25000, 25000});
+         t.Check("甲社 planned");
+         ASSERT_NE(t.Bill(2023, 11), nullptr);
+         t.Check("November billed");
+         RebuildClaimRemittances(t.cust, 1);
+         t.Check("its 預り金 column rebuilt");
+         BuildBillingPattern(t.cust);
+     }, 0},
     {"a creditor deleted in the window beside a kept remittance of another", [](WindowCase& t) {
          t.PayMonth(2023, 10);
          ASSERT_NE(t.Bill(2023, 11), nullptr);
