@@ -11,6 +11,7 @@
 #include "workflows/billing/RemittanceBooking.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,6 +30,25 @@ public:
         auto* settlement = new CHensaiPlan;
         settlement->CopyFrom(*Plan(claimId, year, month, {15000, 15000, 15000, 15000}));
         cust.PlanList.Add(settlement);
+    }
+    // A claim's settlement plan (返済計画案) redrawn and its billing plan made from it while the others are cleared.
+    void Redraw(int claimId, int year, int month, std::initializer_list<int> amounts) {
+        for (INT_PTR i = cust.PlanList.GetSize() - 1; i >= 0; --i)
+            if (cust.PlanList[i]->claimId == claimId) cust.PlanList.DeleteAt(i);
+        auto* settlement = new CHensaiPlan;
+        settlement->CopyFrom(*Plan(claimId, year, month, amounts));
+        cust.PlanList.Add(settlement);
+    }
+    // October paid and built, the plans cleared, 甲社's plan made from November (no plan month in October
+    // for its kept remittance to be made again from), November billed.
+    void PlannedFromNovember() {
+        PayMonth(2023, 10);
+        ClearCreditorPlans(cust);
+        Check("cleared");
+        Redraw(1, 2023, 11, {25000, 25000, 25000, 25000});
+        Check("甲社 planned");
+        ASSERT_NE(Bill(2023, 11), nullptr);
+        Check("November billed");
     }
     // The index of the line of an invoice under name with amount and fee, -1 when none.
     INT_PTR LineOf(int year, int month, const char* name, int amount, int fee) {
@@ -324,6 +344,32 @@ const struct {
          // No claim to tie its plan to: the plans replaced give its money back to the client.
          ASSERT_TRUE(ReplaceWithLatestPlans(t.cust));
      }, 45000},
+    {"甲社's plan made from November in the window, November billed, its 預り金 column rebuilt", [](WindowCase& t) {
+         t.PlannedFromNovember();
+         RebuildClaimRemittances(t.cust, 1);
+         t.Check("its 預り金 column rebuilt");
+         BuildBillingPattern(t.cust);
+     }, 0},
+    {"甲社's plan made from November in the window, its October sent and flipped back", [](WindowCase& t) {
+         t.PlannedFromNovember();
+         ASSERT_TRUE(FlipRemittance(t.cust, 1, 2023, 10, CDate(2024, 3, 15)));
+         t.Check("sent");
+         ASSERT_TRUE(FlipRemittance(t.cust, 1, 2023, 10, CDate(2024, 3, 15)));
+         t.Check("flipped back");
+         RebuildClaimRemittances(t.cust, 1);
+         t.Check("its 預り金 column rebuilt");
+         BuildBillingPattern(t.cust);
+     }, 0},
+    {"甲社's plan made from November in the window, November paid, column rebuilt, November's receipt taken back", [](WindowCase& t) {
+         t.PlannedFromNovember();
+         t.PayMonth(2023, 11);
+         t.Check("November paid");
+         RebuildClaimRemittances(t.cust, 1);
+         t.Check("its 預り金 column rebuilt");
+         ASSERT_TRUE(CancelReceipt(t.cust, 1));
+         t.Check("November's receipt taken back");
+         BuildBillingPattern(t.cust);
+     }, 0},
     {"a creditor deleted in the window beside a kept remittance of another", [](WindowCase& t) {
          t.PayMonth(2023, 10);
          ASSERT_NE(t.Bill(2023, 11), nullptr);
