@@ -5,6 +5,7 @@
 #include "workflows/billing/tests/SpentAhead.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/InvoiceOps.h"
+#include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
 #include "common/EraDate.h"
@@ -377,6 +378,41 @@ const CRetie kReties[] = {
       [](ContractTies& t) { ASSERT_TRUE(AddInvoiceLine(t.cust, *t.cust.FindBillMonth(CDate(2023, 11, 1)), "乙社", 15000, 440, "")); },
       [](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); },
       [](ContractTies& t) { CancelReceipt(t.cust, 0); }, [](ContractTies& t) { CancelReceipt(t.cust, 0); }},
+     true, [](ContractTies& t) { t.Contract770(); }},
+    {"a third contract at a 770 fee, claim 3's November sent and its fee line corrected to 110 while the plans "
+     "stand cleared, flipped back, built again, then November's receipt taken back",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) {
+          auto& ledger = t.cust.Demand.ledger;
+          for (INT_PTR i = ledger.GetSize() - 1; i >= 0; --i)
+              if (ledger[i]->Comment == "振込手数料" && ledger[i]->Val == 440) {
+                  CDaifuku v;
+                  v.CopyFrom(*ledger[i]);
+                  v.Val = 110;
+                  ASSERT_TRUE(CorrectLedgerLine(t.cust, i, v));
+                  break;
+              }
+      },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }, [](ContractTies& t) { CancelReceipt(t.cust, 1); }},
+     true, [](ContractTies& t) { t.Contract770(); }},
+    {"a third contract at a 770 fee, claim 3's and its November sent the same day while the plans stand cleared, "
+     "claim 3's fee line deleted, both flipped back, built again, then November's receipt taken back",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 7, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) {
+          auto& ledger = t.cust.Demand.ledger;
+          for (INT_PTR i = ledger.GetSize() - 1; i >= 0; --i)
+              if (ledger[i]->Comment == "振込手数料" && ledger[i]->Val == 440) {
+                  ASSERT_TRUE(DeleteLedgerLine(t.cust, i));
+                  break;
+              }
+      },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 7, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }, [](ContractTies& t) { CancelReceipt(t.cust, 1); }},
      true, [](ContractTies& t) { t.Contract770(); }},
 };
 
