@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
@@ -426,10 +427,22 @@ CSendPlan* SentRemittanceOfLine(CCust& cust, const CDaifuku& line) {
     // sort between a remittance's line and the fees lets two remittances tell the same one as
     // theirs. Keyed one by one, each takes its own, and this one finds its remittance.
     if (!IsFeeLineWithoutKey(&line) || line.Val == 0) return nullptr;
+    // A line that is no remittance's (typed by hand) leaves the lines as they were: a look at it
+    // changes nothing.
+    auto& ledger = cust.Demand.ledger;
+    std::vector<std::tuple<BYTE, BYTE, int, int>> keys;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
+        if (const CDaifuku* l = ledger[i]) keys.emplace_back(l->spareByte1, l->spareByte2, l->spare1, l->spare2);
+    const DWORD flags = cust.flags;
     auto& list = cust.Demand.remittances;
     for (INT_PTR i = 0; i < list.GetSize(); ++i)
         if (CSendPlan* o = list[i]; o && o->IsSent() && o->Fee == line.Val) KeyRemittanceLines(cust, *o);
-    return SentRemittanceOfLineAsKeyed(cust, line);
+    if (CSendPlan* r = SentRemittanceOfLineAsKeyed(cust, line)) return r;
+    size_t k = 0;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
+        if (CDaifuku* l = ledger[i]) std::tie(l->spareByte1, l->spareByte2, l->spare1, l->spare2) = keys[k++];
+    cust.flags = flags;
+    return nullptr;
 }
 
 void KeyRemittanceLines(CCust& cust, const CSendPlan& r) {

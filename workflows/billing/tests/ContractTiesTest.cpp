@@ -5,6 +5,7 @@
 #include "workflows/billing/tests/SpentAhead.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/InvoiceOps.h"
+#include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
 #include "common/EraDate.h"
@@ -331,6 +332,87 @@ const CRetie kReties[] = {
       [](ContractTies& t) { ASSERT_TRUE(AddInvoiceLine(t.cust, *t.cust.FindBillMonth(CDate(2023, 11, 1)), "乙社", 15000, 770, "")); },
       [](ContractTies& t) { ASSERT_TRUE(AddInvoiceLine(t.cust, *t.cust.FindBillMonth(CDate(2023, 11, 1)), "乙社", 15000, 440, "")); },
       [](ContractTies& t) { CancelReceipt(t.cust, 1); }},
+     true, [](ContractTies& t) { t.Contract770(); }},
+    {"a third contract at a 770 fee, claim 3's and its November lines trading fees while the plans stand cleared, "
+     "built again, then November's receipt taken back",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) {
+          CBillMonth* november = t.cust.FindBillMonth(CDate(2023, 11, 1));
+          for (INT_PTR k = 0; k < november->lines.GetSize(); ++k)
+              if (const CBill* l = november->lines[k]; l->Name == "乙社" && l->Fee == 440) {
+                  EditInvoiceLine(t.cust, *november, k, l->Name, l->Val, 770, l->Comment);
+                  break;
+              }
+      },
+      [](ContractTies& t) {
+          CBillMonth* november = t.cust.FindBillMonth(CDate(2023, 11, 1));
+          for (INT_PTR k = november->lines.GetSize() - 1; k >= 0; --k)
+              if (const CBill* l = november->lines[k]; l->Name == "乙社" && l->Fee == 770) {
+                  EditInvoiceLine(t.cust, *november, k, l->Name, l->Val, 440, l->Comment);
+                  break;
+              }
+      },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }, [](ContractTies& t) { CancelReceipt(t.cust, 1); }},
+     false, [](ContractTies& t) { t.Contract770(); }},
+    {"a third contract at a 770 fee, 請求予定をクリア and built twice, claim 3's November sent and flipped back, then "
+     "November's receipt taken back",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); },
+      [](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { CancelReceipt(t.cust, 1); }},
+     true, [](ContractTies& t) { t.Contract770(); }},
+    {"a third contract at a 770 fee, claim 3's fee raised to 770 and its November sent and flipped back while the "
+     "plans stand cleared, built again, then November's receipt taken back",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { t.cust.FindSaikensById(3)->transferFee = 770; },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }, [](ContractTies& t) { CancelReceipt(t.cust, 1); }},
+     false, [](ContractTies& t) { t.Contract770(); }},
+    {"a third contract at a 770 fee, its November sent while the plans stand cleared, claim 3's November line taken "
+     "off and typed again, built again, then October's receipt taken back, then November's",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 7, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }, [](ContractTies& t) { t.TakeOffNovemberLine(3); },
+      [](ContractTies& t) { ASSERT_TRUE(AddInvoiceLine(t.cust, *t.cust.FindBillMonth(CDate(2023, 11, 1)), "乙社", 15000, 440, "")); },
+      [](ContractTies& t) { ClearCreditorPlans(t.cust); }, [](ContractTies& t) { BuildBillingPattern(t.cust); },
+      [](ContractTies& t) { CancelReceipt(t.cust, 0); }, [](ContractTies& t) { CancelReceipt(t.cust, 0); }},
+     true, [](ContractTies& t) { t.Contract770(); }},
+    {"a third contract at a 770 fee, claim 3's November sent and its fee line corrected to 110 while the plans "
+     "stand cleared, flipped back, built again, then November's receipt taken back",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) {
+          auto& ledger = t.cust.Demand.ledger;
+          for (INT_PTR i = ledger.GetSize() - 1; i >= 0; --i)
+              if (ledger[i]->Comment == "振込手数料" && ledger[i]->Val == 440) {
+                  CDaifuku v;
+                  v.CopyFrom(*ledger[i]);
+                  v.Val = 110;
+                  ASSERT_TRUE(CorrectLedgerLine(t.cust, i, v));
+                  break;
+              }
+      },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }, [](ContractTies& t) { CancelReceipt(t.cust, 1); }},
+     true, [](ContractTies& t) { t.Contract770(); }},
+    {"a third contract at a 770 fee, claim 3's and its November sent the same day while the plans stand cleared, "
+     "claim 3's fee line deleted, both flipped back, built again, then November's receipt taken back",
+     {[](ContractTies& t) { ClearCreditorPlans(t.cust); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 7, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) {
+          auto& ledger = t.cust.Demand.ledger;
+          for (INT_PTR i = ledger.GetSize() - 1; i >= 0; --i)
+              if (ledger[i]->Comment == "振込手数料" && ledger[i]->Val == 440) {
+                  ASSERT_TRUE(DeleteLedgerLine(t.cust, i));
+                  break;
+              }
+      },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 7, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { ASSERT_TRUE(FlipRemittance(t.cust, 3, 2023, 11, CDate(2024, 3, 15))); },
+      [](ContractTies& t) { BuildBillingPattern(t.cust); }, [](ContractTies& t) { CancelReceipt(t.cust, 1); }},
      true, [](ContractTies& t) { t.Contract770(); }},
 };
 

@@ -2744,5 +2744,31 @@ TEST_P(TwoFeeLinesOfADay, EachFlippedTakesItsOwnFeeLine) {
     EXPECT_EQ(LinesOf(*cust.FindRemittance(0, 2023, 10)), 1);
 }
 
+// Either fee line of the day corrected (its remittances' lines keyed by the look), then every
+// receipt taken back, newest first: the money holds after each step, and the correction's 330
+// stays the client's.
+TEST_P(TwoFeeLinesOfADay, CorrectedThenReceiptsTakenBack) {
+    const auto& row = kDaysOfTwoFees[std::get<0>(GetParam())];
+    SCOPED_TRACE(row.name);
+    SendInOrder(row.day);
+    if (HasFatalFailure()) return;
+    auto& ledger = cust.Demand.ledger;
+    INT_PTR fee = -1;
+    for (INT_PTR i = 0, seen = 0; i < ledger.GetSize() && fee < 0; ++i)
+        if (ledger[i]->Comment == "振込手数料" && ledger[i]->Val == 440 && seen++ == std::get<1>(GetParam())) fee = i;
+    ASSERT_GE(fee, 0);
+    CDaifuku v;
+    v.CopyFrom(*ledger[fee]);
+    v.Val = 110;
+    ASSERT_TRUE(CorrectLedgerLine(cust, fee, v));
+    Check("corrected");
+    while (cust.Demand.receipts.GetSize() > 0) {
+        CMessageBoxDriver::Instance().Reset();
+        ASSERT_TRUE(CancelReceipt(cust, cust.Demand.receipts.GetSize() - 1));
+        Check("receipt taken back");
+    }
+    EXPECT_EQ(CountOf("振込手数料"), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(DaysAndFirstDeleted, TwoFeeLinesOfADay,
                          ::testing::Combine(::testing::Range(0, (int)std::size(kDaysOfTwoFees)), ::testing::Range(0, 2)));

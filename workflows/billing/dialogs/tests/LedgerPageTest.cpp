@@ -1,10 +1,10 @@
 // The cash ledger page and its entry dialogs, and the accounting export, through the UI test driver.
 #include <cerrno>
+#include <tuple>
+#include <vector>
 
 #include "core/SafeFile.h"
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
-
-#include <tuple>
 
 #include "core/Settings.h"
 #include "workflows/billing/AccountingExport.h"
@@ -544,9 +544,15 @@ TEST_F(LedgerPage, DeletingOneOfTwoFeeLinesOfADaySaysTheFeeIsHeld) {
     EXPECT_EQ(cust.Demand.Azukarikin, 440);
 }
 
-// A fee line typed by hand beside a sent remittance whose lines name it: opening it for correction
-// and cancelling, or asking to delete it and answering no, leaves the case unchanged.
-TEST_F(LedgerPage, AskingAboutAHandTypedFeeLineLeavesTheCaseUnchanged) {
+namespace {
+// Whether the remittance's lines name it already (else a file written before lines named their
+// remittance).
+class HandTypedFeeLine : public LedgerPage, public ::testing::WithParamInterface<bool> {};
+}  // namespace
+
+// A fee line typed by hand beside a sent remittance: opening it for correction and cancelling, or
+// asking to delete it and answering no, leaves the case unchanged to the byte.
+TEST_P(HandTypedFeeLine, AskingAboutItLeavesTheCaseUnchanged) {
     Claim(1, "甲社");
     Plan(1, 2024, 2, {20000, 20000})->monthFlags[1] = kMonthBilled | kMonthCollected | kMonthRemitted;
     auto* sent = new CSendPlan;
@@ -559,9 +565,18 @@ TEST_F(LedgerPage, AskingAboutAHandTypedFeeLineLeavesTheCaseUnchanged) {
     Line(CDaifuku::kWithdrawal, 4, 20000, "甲社(2024-3)", CDaifuku::kBank);
     Line(CDaifuku::kWithdrawal, 4, 440, "振込手数料", CDaifuku::kBank);
     Line(CDaifuku::kWithdrawal, 5, 440, "振込手数料", CDaifuku::kBank);
-    KeyRemittanceLines(cust, *sent);
+    if (GetParam()) KeyRemittanceLines(cust, *sent);
     CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
     cust.flags &= ~(DWORD)CCust::flagModified;
+    auto keys = [&] {
+        std::vector<std::tuple<BYTE, BYTE, int, int>> k;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
+            const CDaifuku& l = *cust.Demand.ledger[i];
+            k.emplace_back(l.spareByte1, l.spareByte2, l.spare1, l.spare2);
+        }
+        return k;
+    };
+    const auto keysBefore = keys();
     bool opened = false;
     Ui().OnDialog(CSoukinDlg::IDD, [&](CDialogDriver& d) {
         opened = true;
@@ -580,7 +595,11 @@ TEST_F(LedgerPage, AskingAboutAHandTypedFeeLineLeavesTheCaseUnchanged) {
     EXPECT_EQ(Ui().MessageBoxes().back().text, "出金440(振込手数料)を削除してもよろしいですか");
     EXPECT_FALSE(cust.IsModified()) << "deletion answered no";
     EXPECT_EQ(cust.Demand.ledger.GetSize(), 3);
+    EXPECT_TRUE(keys() == keysBefore) << "the lines' keys";
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, HandTypedFeeLine, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "LinesNamed" : "WrittenBefore"; });
 
 // The fee line of a sent remittance deleted alone: the question names that line and says the
 // remittance stays sent; the remittance's line keeps its note and date.
