@@ -468,35 +468,28 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
     return TRUE;
 }
 
-std::vector<BYTE> CCreditDatabase::StoreCredits() {
+namespace {
+// The list's records, then the highest code ever given where it lies above every code held: older
+// builds stop reading after the records.
+std::vector<BYTE> StoreWithCodesGiven(CRecList<CCredit>& list, int& codesGiven) {
     int top = 0;
-    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) top = std::max(top, m_credits[i]->code);
-    m_codesGiven = std::max(m_codesGiven, top);
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) top = std::max(top, list[i]->code);
+    codesGiven = std::max(codesGiven, top);
     CMemFile mem;
     CArchive ar(&mem, CArchive::store);
-    m_credits.SerializeList(ar);
-    if (m_codesGiven > top) {
+    list.SerializeList(ar);
+    if (codesGiven > top) {
         ar.Write(kIdsGivenMark, sizeof kIdsGivenMark);
-        ar << m_codesGiven;
+        ar << codesGiven;
     }
     ar.Close();
     return mem.Detach();
 }
+}  // namespace
 
-std::vector<BYTE> CCreditDatabase::StoreUsers() {
-    int top = 0;
-    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) top = std::max(top, m_users[i]->code);
-    m_userCodesGiven = std::max(m_userCodesGiven, top);
-    CMemFile mem;
-    CArchive ar(&mem, CArchive::store);
-    m_users.SerializeList(ar);
-    if (m_userCodesGiven > top) {
-        ar.Write(kIdsGivenMark, sizeof kIdsGivenMark);
-        ar << m_userCodesGiven;
-    }
-    ar.Close();
-    return mem.Detach();
-}
+std::vector<BYTE> CCreditDatabase::StoreCredits() { return StoreWithCodesGiven(m_credits, m_codesGiven); }
+
+std::vector<BYTE> CCreditDatabase::StoreUsers() { return StoreWithCodesGiven(m_users, m_userCodesGiven); }
 
 int CCreditDatabase::FirstFreshUserCode(int count) const {
     return FirstFreshCode(m_userCodesGiven, count);
