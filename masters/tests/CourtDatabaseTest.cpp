@@ -62,6 +62,15 @@ std::vector<WaitingCourtChange> WaitingCourtChanges() {
          [](CCourtDatabase& pc) {
              pc.Subs()[0]->fax = "03-9";
              pc.subsPending = 1;  // as the department dialogs leave it
+             // The court dialog's OK then saves the courts, which another PC does not hold.
+             AppServices().dirtyMask |= CCourtDatabase::kDirtyCourt;
+             EXPECT_TRUE(pc.SaveCourts());
+         },
+         &CCourtDatabase::subsPending},
+        {"COURTSUB.LST",
+         [](CCourtDatabase& pc) {
+             pc.Subs()[0]->fax = "03-9";
+             EXPECT_FALSE(pc.SaveCourtSubs());  // a court's deletion saves its departments at once
          },
          &CCourtDatabase::subsPending},
     };
@@ -86,9 +95,12 @@ TEST_F(Courts, LookupsWhileAnotherPcHoldsTheFileWaitWithoutABoxEach) {
             for (int i = 0; i < 3; ++i) EXPECT_NE(pc.FindCourt(1), nullptr);
             EXPECT_EQ(Boxes(), std::vector<CString>());
             EXPECT_EQ(pc.*row.pending, 1);
+            // The close writes what still waits.
+            EXPECT_TRUE(AppServices().dirtyMask & CCourtDatabase::kDirtyCourt);
         }
         pc.FindCourt(1);
         EXPECT_EQ(pc.*row.pending, 0);
+        EXPECT_FALSE(AppServices().dirtyMask & CCourtDatabase::kDirtyCourt);
         EXPECT_NE(ReadBytes(Other(row.file)).find("03-9"), std::string::npos);
     }
 }
