@@ -107,12 +107,17 @@ BOOL CCourtDatabase::SaveCourts(int report) {
     if (!m_courts.Save(CourtPath(), nullptr, nullptr, report)) {
         // The dialogs save at once: a change another PC's lock refused waits for the next save, and
         // no lookup reads the file again over it. A damaged file takes no change at all.
-        if (!m_courts.damaged) courtsPending = 1;
+        // The close writes what waits, whichever dialog saved it.
+        if (!m_courts.damaged) {
+            courtsPending = 1;
+            AppServices().dirtyMask |= kDirtyCourt;
+        }
         return FALSE;
     }
     NoteCourtNames();
-    AppServices().dirtyMask &= ~kDirtyCourt;
     courtsPending = 0;
+    // The departments' change may wait on (another PC holds COURTSUB.LST): the close still writes it.
+    if (!subsPending) AppServices().dirtyMask &= ~kDirtyCourt;
     ReportClashes(m_courts.clashes);
     return TRUE;
 }
@@ -120,8 +125,17 @@ BOOL CCourtDatabase::SaveCourts(int report) {
 BOOL CCourtDatabase::SaveCourtSubs(int report) {
     // The departments meet the courts as the file holds them now (another PC may have deleted one).
     if (!courtsPending && m_courts.ChangedOnDisk(CourtPath())) LoadCourts();
-    if (!m_subs.Save(CourtSubPath(), nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); }, report)) return FALSE;
+    if (!m_subs.Save(CourtSubPath(), nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); }, report)) {
+        // As the courts': the change waits for the next lookup or the close (a court's deletion saves
+        // its departments at once).
+        if (!m_subs.damaged) {
+            subsPending = 1;
+            AppServices().dirtyMask |= kDirtyCourt;
+        }
+        return FALSE;
+    }
     subsPending = 0;
+    if (!courtsPending) AppServices().dirtyMask &= ~kDirtyCourt;
     ReportClashes(m_subs.clashes);
     return TRUE;
 }

@@ -274,6 +274,12 @@ public:
         moves.clear();
         std::vector<CSavedValue> typed = replaceWhole ? std::vector<CSavedValue>() : ChangedHere();
         std::vector<BYTE> written;
+        // What the merge under the lock shows of a file it cannot read follows the caller's report too.
+        m_report = report;
+        struct ReportBack {
+            int& report;
+            ~ReportBack() { report = kReportAll; }
+        } reportBack{m_report};
         SaveResult r = ReplaceFile(path, [&](std::vector<BYTE>& out) {
             if (keys && !(replaceWhole ? KeepIdsOfFile(path) : MergeWithFile(path))) return false;
             if (identity && !replaceWhole && !MergeByIdentity(path)) return false;
@@ -317,6 +323,8 @@ public:
     int IdsGiven() const { return std::max(m_given, HighestIdOf(list)); }
 
 private:
+    // What the save under way shows of a file it cannot read (a lookup's retry shows nothing).
+    int m_report = kReportAll;
     // The records as the file held them at the last read or write, and the highest id given then.
     std::map<Key, std::vector<BYTE>> m_base;
     int m_baseGiven = 0;
@@ -341,7 +349,7 @@ private:
         if (FileTime(path) == 0) return true;
         // A file that cannot be read now is not written over: the other PC's list may be in it.
         if (!ReadWholeFile(path, now)) {
-            TellListNotSaved(path);
+            if (m_report & kReportErrors) TellListNotSaved(path);
             return false;
         }
         if (now == kept.Bytes()) return true;
@@ -351,8 +359,10 @@ private:
             CArchive ar(&mem, CArchive::load);
             LoadList<T>(ar, theirs, 0x7FFFFFFF, readRecord);
         } catch (const CException& e) {
-            ReportDamaged(path, e);
-            TellListNotSaved(path);
+            if (m_report & kReportErrors) {
+                ReportDamaged(path, e);
+                TellListNotSaved(path);
+            }
             return false;
         }
         std::vector<CRecordClash> told;
@@ -600,7 +610,7 @@ private:
             return true;
         }
         if (!ReadWholeFile(path, now)) {
-            TellListNotSaved(path);
+            if (m_report & kReportErrors) TellListNotSaved(path);
             return false;
         }
         if (now == kept.Bytes()) return true;
@@ -609,8 +619,10 @@ private:
         try {
             theirGiven = ReadTheirs(now, theirs);
         } catch (const CException& e) {
-            ReportDamaged(path, e);
-            TellListNotSaved(path);
+            if (m_report & kReportErrors) {
+                ReportDamaged(path, e);
+                TellListNotSaved(path);
+            }
             return false;
         }
         theirGiven = std::max(theirGiven, HighestIdOf(theirs));

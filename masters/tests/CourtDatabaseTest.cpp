@@ -44,16 +44,14 @@ TEST_F(Courts, NamelessCourtIsDroppedAndTheFileRewrittenAtTheNextLookup) {
     EXPECT_EQ(db.NewCourtId(), 4096);
 }
 
-// A change whose save another PC's lock refused waits for the next lookup, which writes it. While
-// the other PC still holds the file the lookups (a schedule or an export runs one per case) show no
-// box each: the change waits on, and the first lookup after the other PC let go writes it.
-TEST_F(Courts, LookupsWhileAnotherPcHoldsTheFileWaitWithoutABoxEach) {
-    struct Row {
-        const char* file;
-        std::function<void(CCourtDatabase&)> change;
-        int CCourtDatabase::*pending;
-    };
-    const Row rows[] = {
+// A court or department change whose save another PC's lock refused, as the dialogs leave it.
+struct WaitingCourtChange {
+    const char* file;
+    std::function<void(CCourtDatabase&)> change;
+    int CCourtDatabase::*pending;
+};
+std::vector<WaitingCourtChange> WaitingCourtChanges() {
+    return {
         {"COURT.LST",
          [](CCourtDatabase& pc) {
              pc.FindCourt(1)->phone = "03-9";
@@ -64,10 +62,25 @@ TEST_F(Courts, LookupsWhileAnotherPcHoldsTheFileWaitWithoutABoxEach) {
          [](CCourtDatabase& pc) {
              pc.Subs()[0]->fax = "03-9";
              pc.subsPending = 1;  // as the department dialogs leave it
+             // The court dialog's OK then saves the courts, which another PC does not hold.
+             AppServices().dirtyMask |= CCourtDatabase::kDirtyCourt;
+             EXPECT_TRUE(pc.SaveCourts());
+         },
+         &CCourtDatabase::subsPending},
+        {"COURTSUB.LST",
+         [](CCourtDatabase& pc) {
+             pc.Subs()[0]->fax = "03-9";
+             EXPECT_FALSE(pc.SaveCourtSubs());  // a court's deletion saves its departments at once
          },
          &CCourtDatabase::subsPending},
     };
-    for (const Row& row : rows) {
+}
+
+// A change whose save another PC's lock refused waits for the next lookup, which writes it. While
+// the other PC still holds the file the lookups (a schedule or an export runs one per case) show no
+// box each: the change waits on, and the first lookup after the other PC let go writes it.
+TEST_F(Courts, LookupsWhileAnotherPcHoldsTheFileWaitWithoutABoxEach) {
+    for (const WaitingCourtChange& row : WaitingCourtChanges()) {
         SCOPED_TRACE(row.file);
         WriteBytes(Other("COURT.LST"), AsString(List({CourtBytes(1, "東京地方裁判所")})));
         WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(1, "民事第1部", "")})));
@@ -82,10 +95,46 @@ TEST_F(Courts, LookupsWhileAnotherPcHoldsTheFileWaitWithoutABoxEach) {
             for (int i = 0; i < 3; ++i) EXPECT_NE(pc.FindCourt(1), nullptr);
             EXPECT_EQ(Boxes(), std::vector<CString>());
             EXPECT_EQ(pc.*row.pending, 1);
+            // The close writes what still waits.
+            EXPECT_TRUE(AppServices().dirtyMask & CCourtDatabase::kDirtyCourt);
         }
         pc.FindCourt(1);
         EXPECT_EQ(pc.*row.pending, 0);
+        EXPECT_FALSE(AppServices().dirtyMask & CCourtDatabase::kDirtyCourt);
         EXPECT_NE(ReadBytes(Other(row.file)).find("03-9"), std::string::npos);
+    }
+}
+
+// The other PC let go of the file damaged (its write broke off): the lookups neither write over it
+// nor show its boxes each; the change waits on, and the close's save tells the clerk.
+TEST_F(Courts, LookupsOverAFileLeftDamagedWaitWithoutABoxEach) {
+    for (const WaitingCourtChange& row : WaitingCourtChanges()) {
+        SCOPED_TRACE(row.file);
+        WriteBytes(Other("COURT.LST"), AsString(List({CourtBytes(1, "東京地方裁判所")})));
+        WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(1, "民事第1部", "")})));
+        CCourtDatabase pc;
+        ASSERT_TRUE(pc.LoadCourts());
+        ASSERT_TRUE(pc.LoadCourtSubs());
+        {
+            CFile held;
+            ASSERT_TRUE(held.Open(Other(row.file).c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            row.change(pc);
+        }
+        std::vector<uint8_t> damaged =
+            std::string(row.file) == "COURT.LST"
+                ? List({CourtBytes(1, "東京地方裁判所"), CourtBytes(2, "大阪地方裁判所")})
+                : List({SubBytes(1, "民事第1部", ""), SubBytes(1, "民事第2部", "")});
+        damaged.resize(damaged.size() - 3);
+        WriteBytes(Other(row.file), AsString(damaged));
+        CMessageBoxDriver::Instance().Reset();
+        for (int i = 0; i < 3; ++i) EXPECT_NE(pc.FindCourt(1), nullptr);
+        EXPECT_EQ(Boxes(), std::vector<CString>());
+        EXPECT_EQ(pc.*row.pending, 1);
+        EXPECT_EQ(ReadBytes(Other(row.file)), AsString(damaged));
+        // The close's save is told.
+        EXPECT_FALSE(std::string(row.file) == "COURT.LST" ? pc.SaveCourts() : pc.SaveCourtSubs());
+        EXPECT_FALSE(Boxes().empty());
+        EXPECT_EQ(ReadBytes(Other(row.file)), AsString(damaged));
     }
 }
 
