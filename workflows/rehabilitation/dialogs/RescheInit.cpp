@@ -189,8 +189,14 @@ void CRescheInit::OnAmountLeave() {
     if (!FieldText(this, IDC_RATIO).IsEmpty()) return;
     int amount = 0;
     if (!kTypedRepaymentTotal.Read(FieldText(this, IDC_AMOUNT), amount)) return;  // refused on OK
-    // Only shown: OK keeps the total with the ratio, Cancel leaves the plan as it was.
-    ShowRatio(ComputeRepaymentRatio());
+    // Only shown: OK keeps the total with the ratio, Cancel leaves the plan as it was. The ratio is
+    // worked for the minimum shown, which OK keeps with it (the type chosen shows its own).
+    CResche& r = m_cust.Reschedule;
+    const int heldLimit = r.PayLimit;
+    r.PayLimit = ShownMinimum();
+    const double ratio = ComputeRepaymentRatio();
+    r.PayLimit = heldLimit;
+    ShowRatio(ratio);
 }
 
 void CRescheInit::OnOK() {

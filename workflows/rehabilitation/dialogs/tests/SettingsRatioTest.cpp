@@ -266,4 +266,42 @@ TEST_F(SettingsRatio, ARatioThePlanCannotKeepIsToldWhy) {
     }
 }
 
+// The ratio worked out beside a total typed with the ratio box emptied is the one for the minimum the
+// box shows: after the other type is chosen, that type's minimum, which OK then keeps with it.
+TEST_F(SettingsRatio, ARatioWorkedOutBesideATypedTotalIsForTheMinimumShown) {
+    for (CRatioKey key : {kLeaveByTab, kEnter, kClickOK}) {
+        SCOPED_TRACE(kRatioKeyNames[key]);
+        CResche& r = Situation(kRatioSituations[0]);  // small-scale: minimum 1,000,000, ratio 25.00
+        r.TotalPay = 1500000;                         // two years of disposable income
+        r.flags |= CResche::kIncomeComputed;
+        Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+            d.Click(CRescheInit::IDC_WAGE);
+            EXPECT_EQ(d.Text(CRescheInit::IDC_MINIMUM), CString("1,500,000"));
+            EXPECT_EQ(d.Text(CRescheInit::IDC_RATIO), CRescheInit::RatioText(37.5));
+            TypeInto(d, CRescheInit::IDC_RATIO, "");
+            UiInput::Key(d.Item(CRescheInit::IDC_RATIO), VK_TAB);
+            d.SetText(CRescheInit::IDC_AMOUNT, "2,000,000");
+            if (key == kLeaveByTab) {
+                UiInput::Key(d.Item(CRescheInit::IDC_AMOUNT), VK_TAB);
+                EXPECT_EQ(d.Text(CRescheInit::IDC_RATIO), CRescheInit::RatioText(37.5));
+                d.Click(IDOK);
+            } else if (key == kEnter) {
+                UiInput::Key(d.Item(CRescheInit::IDC_AMOUNT), VK_RETURN);
+            } else {
+                d.Click(IDOK);
+            }
+            EXPECT_TRUE(d.Dialog().IsEnded());
+            if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);
+        });
+        CRescheInit dlg(cust);
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(r.RescheType, 0);
+        EXPECT_EQ(r.PayLimit, 1500000);
+        EXPECT_DOUBLE_EQ(r.HensaiRate, 37.5);
+        EXPECT_EQ(r.RealPay, 2000000);
+        OpenPlanPage();
+        EXPECT_EQ(r.RealPay, 1500000);
+    }
+}
+
 }  // namespace
