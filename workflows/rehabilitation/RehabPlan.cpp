@@ -79,6 +79,54 @@ void UpdateMinimumRepayment(CResche& r, DWORD extFlags) {
     if (r.RealPay < floor) r.RealPay = floor;
 }
 
+namespace {
+// A claim's total in the initial plan by ratio; false where it is too large for the plan.
+bool ClaimTotalByRatio(int acknowledged, double ratio, int& total, bool& capped) {
+    const double x = (double)acknowledged * ratio;
+    const double X = std::ceil(x);
+    if (!std::isfinite(X) || std::fabs(X) > 9.0e15) return false;
+    // One yen taken off before the division absorbs a floating-point excess: 20 % of 1,000,000 is 200,000.
+    const double t = std::ceil(((double)(LONGLONG)X - 1) / 100.0);
+    if (!FitsInt((LONGLONG)t)) return false;
+    // A ratio over 100 % would repay more than the claim.
+    LONGLONG v = (LONGLONG)t;
+    if (v > acknowledged && acknowledged >= 0) {
+        v = acknowledged;
+        capped = true;
+    }
+    total = (int)v;
+    return true;
+}
+}  // namespace
+
+bool InitialPlanTotals(const CResche& r, double ratio, CPlanTotals& out) {
+    out = CPlanTotals();
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
+        const CSaiItem* c = r.claims[i];
+        if (!c || !IsActiveClaim(*c)) continue;
+        int total = 0;
+        if (!ClaimTotalByRatio(c->Iginashi, ratio, total, out.capped)) return false;
+        out.totals.emplace_back(c->claimId, total);
+        out.sum += total;
+    }
+    return FitsInt(out.sum);
+}
+
+CString RatioRefusal(const CResche& r, double ratio, LONGLONG minimum) {
+    const LONGLONG acknowledged = AcknowledgedSum(r);
+    if (r.claims.IsEmpty() || acknowledged == 0) return kNoAcknowledgement;
+    CPlanTotals plan;
+    if (!InitialPlanTotals(r, ratio, plan)) return kTooLarge;
+    // No plan repays more than the acknowledged claims: where the minimum passes them, all of them will do.
+    const LONGLONG floor = std::min(minimum, acknowledged);
+    if (plan.sum >= floor) return CString();
+    return CString::Printf(floor == minimum ? "この弁済割合では弁済計画案の返済対象額が合計%s円となり、最低弁済額の%s円に届きません。"
+                                              "弁済割合を上げてください。"
+                                            : "この弁済割合では弁済計画案の返済対象額が合計%s円となり、債権の全額の%s円に届きません。"
+                                              "弁済割合を上げてください。",
+                           FormatAmountInt((int)plan.sum).GetString(), FormatAmountInt((int)floor).GetString());
+}
+
 double ComputeRepaymentRatio(const CResche& r, const CAsker& ask) {
     const double s = (double)AcknowledgedSum(r);
     if (s > 50000000.0) RehabAsk(ask, "債権額の合計が５０００万円を超えています", MB_OK | MB_ICONEXCLAMATION);
@@ -158,24 +206,14 @@ bool CRehabPlanCalc::BuildInitialPlan() {
         return false;
     }
     // Every claim's total first, so that a refused figure leaves the old schedules in place.
-    std::vector<std::pair<int, int>> totals;  // claim id, total
-    LONGLONG sum = 0;
-    bool capped = false;
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem* c = r.claims[i];
-        if (!c || !IsActiveClaim(*c)) continue;
-        int total = 0;
-        if (!InitialTotal(*c, total, capped)) return false;
-        totals.emplace_back(c->claimId, total);
-        sum += total;
-    }
-    if (!FitsInt(sum)) {
+    CPlanTotals plan;
+    if (!InitialPlanTotals(r, r.HensaiRate, plan)) {
         Tell(kTooLarge);
         return false;
     }
-    if (capped) Tell(kRatioOverWhole);
+    if (plan.capped) Tell(kRatioOverWhole);
     r.plans.DeleteAll();
-    for (const auto& [id, total] : totals) {
+    for (const auto& [id, total] : plan.totals) {
         CHensaiPlan2* p = nullptr;
         for (INT_PTR k = 0; k < r.plans.GetSize(); ++k)
             if (r.plans[k]->claimId == id) p = r.plans[k];
@@ -186,7 +224,7 @@ bool CRehabPlanCalc::BuildInitialPlan() {
         }
         p->Credit = total;
     }
-    r.RealPay = (int)sum;
+    r.RealPay = (int)plan.sum;
     if (r.Hasu == 0) r.Hasu = 1;
     for (INT_PTR k = 0; k < r.plans.GetSize(); ++k) LayOutEqually(*r.plans[k]);
     r.flags &= ~(DWORD)CResche::kRateChanged;
@@ -194,25 +232,9 @@ bool CRehabPlanCalc::BuildInitialPlan() {
 }
 
 bool CRehabPlanCalc::InitialTotal(const CSaiItem& c, int& total, bool& capped) const {
-    const double x = (double)c.Iginashi * R().HensaiRate;
-    const double X = std::ceil(x);
-    if (!std::isfinite(X) || std::fabs(X) > 9.0e15) {
-        Tell(kTooLarge);
-        return false;
-    }
-    const double t = std::ceil(((double)(LONGLONG)X - 1) / 100.0);
-    if (!FitsInt((LONGLONG)t)) {
-        Tell(kTooLarge);
-        return false;
-    }
-    // A ratio over 100 % would repay more than the claim.
-    LONGLONG v = (LONGLONG)t;
-    if (v > c.Iginashi && c.Iginashi >= 0) {
-        v = c.Iginashi;
-        capped = true;
-    }
-    total = (int)v;
-    return true;
+    if (ClaimTotalByRatio(c.Iginashi, R().HensaiRate, total, capped)) return true;
+    Tell(kTooLarge);
+    return false;
 }
 
 void CRehabPlanCalc::LayOutEqually(CHensaiPlan2& p) const {

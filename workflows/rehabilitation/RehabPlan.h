@@ -54,6 +54,20 @@ void UpdateMinimumRepayment(CResche& r, DWORD extFlags);
 // minimum repayment; 0 when nothing is acknowledged. Warns over 50,000,000 yen and goes on.
 double ComputeRepaymentRatio(const CResche& r, const CAsker& ask);
 
+// The totals of the initial plan by ratio: each active claim's (claim id, total) in list order, and
+// the total repayment, which counts every one of them. False where a figure is too large for the plan.
+struct CPlanTotals {
+    std::vector<std::pair<int, int>> totals;
+    LONGLONG sum = 0;
+    bool capped = false;  // a ratio over 100 % met a claim: its total is the claim
+};
+bool InitialPlanTotals(const CResche& r, double ratio, CPlanTotals& out);
+
+// Why the initial plan the plan page builds with ratio does not repay minimum (or, where the minimum
+// passes the acknowledged claims, all of them): empty where it does. The settings dialog keeps a
+// typed ratio by it, so that the plan built from the ratio kept always carries the minimum.
+CString RatioRefusal(const CResche& r, double ratio, LONGLONG minimum);
+
 // The plan page's operations. index is a position in CResche::plans; -1 means the whole plan (the
 // grid's total column).
 class CRehabPlanCalc {

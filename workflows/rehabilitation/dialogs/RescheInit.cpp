@@ -74,12 +74,16 @@ int CRescheInit::AmountFor(double ratio) const {
     return (int)std::clamp(v, 0.0, 2147483647.0);
 }
 
-int CRescheInit::WorkedOutTotal(double ratio) const {
+int CRescheInit::WorkedOutTotal(double ratio, int minimum) const {
     // A total below the minimum becomes the minimum: nothing acknowledged yet gives no ratio (0), and
-    // a plan of 0 yen is no plan. A minimum above the claims (disposable income or liquidation value
-    // beyond them) repays them in full, never more.
-    return std::max(AmountFor(ratio), std::min(m_cust.Reschedule.PayLimit, AmountFor(100)));
+    // a plan of 0 yen is no plan; a base below the acknowledged claims (a claim with a right of
+    // separate satisfaction counts only its shortfall) gives less over the base than the plan repays.
+    // A minimum above the claims (disposable income or liquidation value beyond them) repays them in
+    // full, never more.
+    return std::max(AmountFor(ratio), std::min(minimum, AmountFor(100)));
 }
+
+int CRescheInit::ShownMinimum() { return kTypedYenPositive.Value(FieldText(this, IDC_MINIMUM)); }
 
 BOOL CRescheInit::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -97,7 +101,7 @@ BOOL CRescheInit::OnInitDialog() {
     // typed, raised to the minimum above) stays.
     if (const double ratio = r.HensaiRate == 0 ? ComputeRepaymentRatio() : 0; ratio != 0) {
         r.HensaiRate = ratio;
-        r.RealPay = WorkedOutTotal(ratio);
+        r.RealPay = WorkedOutTotal(ratio, r.PayLimit);
         m_cust.SetModified();
     }
     ShowRatio(r.HensaiRate);
@@ -147,7 +151,7 @@ void CRescheInit::ChangeType(int type) {
     UpdateMinimumRepayment(r, OptionWords().extFlags);
     ShowMinimum();
     const double ratio = ComputeRepaymentRatio();
-    const int total = WorkedOutTotal(ratio);
+    const int total = WorkedOutTotal(ratio, r.PayLimit);
     r.RescheType = heldType;
     r.PayLimit = heldLimit;
     r.RealPay = heldPay;
@@ -175,23 +179,34 @@ void CRescheInit::OnRatioLeave() {
     // The total is now the typed ratio's: that ratio is kept, also typed back as the plan's was shown.
     m_ratioHeld.Empty();
     m_ratioTyped = true;
-    SetDlgItemText(IDC_AMOUNT, FormatAmountInt(AmountFor(ratio)));
+    // A ratio the plan cannot keep shows how short its total falls; OK refuses it.
+    const int minimum = ShownMinimum();
+    const bool kept = RatioRefusal(m_cust.Reschedule, ratio, minimum).IsEmpty();
+    SetDlgItemText(IDC_AMOUNT, FormatAmountInt(kept ? WorkedOutTotal(ratio, minimum) : AmountFor(ratio)));
 }
 
 void CRescheInit::OnAmountLeave() {
     if (!FieldText(this, IDC_RATIO).IsEmpty()) return;
     int amount = 0;
     if (!kTypedRepaymentTotal.Read(FieldText(this, IDC_AMOUNT), amount)) return;  // refused on OK
-    // Only shown: OK keeps the total with the ratio, Cancel leaves the plan as it was.
-    ShowRatio(ComputeRepaymentRatio());
+    // Only shown: OK keeps the total with the ratio, Cancel leaves the plan as it was. The ratio is
+    // worked for the minimum shown, which OK keeps with it (the type chosen shows its own).
+    CResche& r = m_cust.Reschedule;
+    const int heldLimit = r.PayLimit;
+    r.PayLimit = ShownMinimum();
+    const double ratio = ComputeRepaymentRatio();
+    r.PayLimit = heldLimit;
+    ShowRatio(ratio);
 }
 
 void CRescheInit::OnOK() {
     // Every figure is read before any is kept: one the plan cannot hold is refused in its box. None
     // holds a sign: a total or a ratio below zero would lower what the creditors are paid. Neither is
     // left empty: a ratio of 0 kept is worked out again, over the total, when the dialog next opens.
-    // Enter in the ratio box leaves it only now: the total is the one that ratio gives, as on leaving it.
+    // Enter leaves its box only now, as Tab would have: the ratio box's total is the one that ratio
+    // gives, and the total box beside an emptied ratio has the ratio worked out.
     OnRatioLeave();
+    if (GetFocus() == GetDlgItem(IDC_AMOUNT)) OnAmountLeave();
     int minimum = 0, amount = 0;
     double ratio = 0;
     const CString ratioText = FieldText(this, IDC_RATIO);
@@ -207,19 +222,18 @@ void CRescheInit::OnOK() {
                                                                        : kTypedYenPositive.Refusal(typed));
         return;
     }
-    // A ratio the clerk typed whose total falls short of the minimum (never more than the whole of the
-    // claims) is refused in its box, also where a total was typed after it: the plan page builds the
-    // plan from the ratio kept. A typed total below it is refused in its own box: the plan would not
-    // pass, and the figure stored must be the one typed.
-    const int floor = std::min(minimum, AmountFor(100));
-    if (m_ratioTyped && AmountFor(ratio) < floor) {
-        RefuseTypedNumber(GetDlgItem(IDC_RATIO),
-                          CString::Printf(floor == minimum
-                                              ? "この弁済割合では弁済額が最低弁済額の%s円に届きません。弁済割合を上げてください。"
-                                              : "この弁済割合では弁済額が債権の全額の%s円に届きません。弁済割合を上げてください。",
-                                          FormatAmountInt(floor).GetString()));
-        return;
+    // A ratio the clerk typed is kept only where the plan page's plan with it repays the minimum (over
+    // the acknowledged claims, whatever the base shows beside it), also where a total was typed after
+    // it: the plan page builds the plan from the ratio kept. A typed total below the minimum is refused
+    // in its own box: the plan would not pass, and the figure stored must be the one typed.
+    if (m_ratioTyped) {
+        const CString refusal = RatioRefusal(m_cust.Reschedule, ratio, minimum);
+        if (!refusal.IsEmpty()) {
+            RefuseTypedNumber(GetDlgItem(IDC_RATIO), refusal);
+            return;
+        }
     }
+    const int floor = std::min(minimum, AmountFor(100));
     if (amount < floor) {
         RefuseTypedNumber(GetDlgItem(IDC_AMOUNT),
                           CString::Printf(floor == minimum ? "弁済額は最低弁済額の%s円以上を入力してください。"

@@ -44,9 +44,11 @@ private:
     // Puts ratio in its box and notes the text, so that leaving the box unchanged keeps the total.
     void ShowRatio(double ratio);
     int AmountFor(double ratio) const;
-    // The total the dialog works out for a computed ratio: AmountFor, never below the minimum nor,
-    // for the minimum, above the whole of the claims.
-    int WorkedOutTotal(double ratio) const;
+    // The total the dialog works out for a ratio the plan can keep: AmountFor, never below minimum
+    // nor, for the minimum, above the whole of the claims.
+    int WorkedOutTotal(double ratio, int minimum) const;
+    // The minimum its box shows (the type chosen shows its own before OK keeps it).
+    int ShownMinimum();
 
     CCust& m_cust;
     CString m_ratioShown;

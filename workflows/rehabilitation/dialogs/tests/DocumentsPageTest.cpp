@@ -199,16 +199,16 @@ TEST_F(DocumentsPage, SettingsComputeTheRatioAndChooseTheCourt) {
     // The wage-earner radio warns without a computed income; a changed ratio marks the plan.
     Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) {
         d.Click(CRescheInit::IDC_WAGE);
-        d.SetText(CRescheInit::IDC_RATIO, "20.5");
+        d.SetText(CRescheInit::IDC_RATIO, "25.5");
         static_cast<CEdit*>(d.Item(CRescheInit::IDC_RATIO))->NotifyCommand(EN_KILLFOCUS);
-        EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,025,000"));
+        EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,275,000"));
         d.Click(IDOK);
     });
     CDialogDriver(page).Click(CMenuRescheDoc::IDC_SETTINGS);
     EXPECT_EQ(Ui().LastMessageBoxText(), CString("可処分所得の算出を行ってください"));
     EXPECT_EQ(r.RescheType, 0);
-    EXPECT_DOUBLE_EQ(r.HensaiRate, 20.5);
-    EXPECT_EQ(r.RealPay, 1025000);
+    EXPECT_DOUBLE_EQ(r.HensaiRate, 25.5);
+    EXPECT_EQ(r.RealPay, 1275000);
     EXPECT_TRUE(r.flags & CResche::kRateChanged);
 
     // OK with the ratio as it stands leaves the bit alone.
@@ -393,7 +393,8 @@ TEST_F(DocumentsPage, SettingsLeaveTheTotalWhereTheRatioIsPassedUnchanged) {
         if (!c.stored) {
             ASSERT_EQ(Ui().MessageBoxes().size(), boxesBefore + 1);
             EXPECT_EQ(Ui().MessageBoxes().back().text,
-                      CString("この弁済割合では弁済額が最低弁済額の1,000,000円に届きません。弁済割合を上げてください。"));
+                      CString("この弁済割合では弁済計画案の返済対象額が合計700,000円となり、最低弁済額の1,000,000円に届きません。"
+                              "弁済割合を上げてください。"));
         }
     }
 }
