@@ -1565,6 +1565,8 @@ void AddLedgerWithdrawal(CCust& cust, const CDate& date, int amount, const CStri
     line->TatekaeFlag = advance;
     line->kindText = title;
     line->Aite = counterparty;
+    // A remittance keys its lines as it writes them; any other line holds no remittance's fee.
+    MarkLineOfNoRemittance(*line);
     InsertByDate(cust, line);
 }
 
@@ -1605,7 +1607,8 @@ bool DeleteLedgerEntry(CCust& cust, const CString& comment) {
         if (!ledger[i] || ledger[i]->Comment != comment) continue;
         CDate date = ledger[i]->Date;
         ledger.DeleteAt(i);
-        if (i < ledger.GetSize() && ledger[i] && ledger[i]->Comment == "振込手数料" && ledger[i]->Date.IsEqual(date))
+        if (i < ledger.GetSize() && ledger[i] && ledger[i]->Comment == "振込手数料" && ledger[i]->Date.IsEqual(date) &&
+            !IsLineOfNoRemittance(*ledger[i]))
             ledger.DeleteAt(i);
         NumberLedgerLinesPerDay(cust.Demand);
         cust.SetModified();
