@@ -158,13 +158,7 @@ std::string LineFeeKey(int year, int month) {
 
 // Whether a kept entry reads as a month and a fee: other text in the field is left as it is.
 bool ReadLineFeeEntry(const std::string& entry, std::string& key, int& fee) {
-    if (entry.size() < 8 || entry[6] != '=') return false;
-    for (size_t i = 0; i < entry.size(); ++i)
-        if (i != 6 && (entry[i] < '0' || entry[i] > '9')) return false;
-    if (entry.size() > 7 + 9) return false;
-    key = entry.substr(0, 7);
-    fee = std::atoi(entry.c_str() + 7);
-    return true;
+    return ReadPlanFeeRecord(entry, key, fee);
 }
 
 struct CInstalmentMatch {
