@@ -19,6 +19,7 @@
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
+#include "model/HensaiPlan.h"
 #include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
@@ -154,11 +155,6 @@ std::string LineFeeKey(int year, int month) {
     char key[16];
     std::snprintf(key, sizeof key, "%04d%02d=", year, month);
     return key;
-}
-
-// Whether a kept entry reads as a month and a fee: other text in the field is left as it is.
-bool ReadLineFeeEntry(const std::string& entry, std::string& key, int& fee) {
-    return ReadPlanFeeRecord(entry, key, fee);
 }
 
 struct CInstalmentMatch {
@@ -330,7 +326,7 @@ int KeptLineFee(const CHensaiPlan& plan, int year, int month) {
         const size_t end = std::min(text.find(';', at), text.size());
         std::string k;
         int fee = 0;
-        if (ReadLineFeeEntry(text.substr(at, end - at), k, fee) && k == key) return fee;
+        if (ReadPlanFeeRecord(text.substr(at, end - at), k, fee) && k == key) return fee;
         at = end + 1;
     }
     return -1;
@@ -347,7 +343,7 @@ bool KeepLineFee(CHensaiPlan& plan, int year, int month, int fee) {
         const size_t end = std::min(text.find(';', at), text.size());
         std::string k;
         int f = 0;
-        if (ReadLineFeeEntry(text.substr(at, end - at), k, f) && k == key) {
+        if (ReadPlanFeeRecord(text.substr(at, end - at), k, f) && k == key) {
             text.erase(at, std::min(end + 1, text.size()) - at);
             continue;
         }
