@@ -16,6 +16,17 @@
 
 namespace {
 
+// The case written as the debtor file 1A.CUS of the folder.
+void WriteCaseFile(const TempFolder& dir, CCust& cust) {
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        cust.Serialize(ar);
+        ar.Close();
+    }
+    WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+}
+
 TEST(AnonymisedCopy, NamesAndKinds) {
     const struct {
         const char *path, *copy;
@@ -113,13 +124,7 @@ TEST(AnonymisedCopy, KeepsTheCollectedMonthsRecordsOfThePlans) {
         {second, "202310=99999999999;メモ", ""},
     };
     for (const auto& p : plans) p.plan->planText = p.text;
-    CMemFile mem;
-    {
-        CArchive ar(&mem, CArchive::store);
-        original.Serialize(ar);
-        ar.Close();
-    }
-    WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+    WriteCaseFile(dir, original);
     CString copy;
     ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copy), 0);
     const std::string bytes = ReadBytes(copy.str());
@@ -141,13 +146,7 @@ TEST(AnonymisedCopy, AFolderThatCannotTakeTheCopyIsNamedAsOnePath) {
     TempFolder dir;
     CCust original;
     custtest::FillCase(original);
-    CMemFile mem;
-    {
-        CArchive ar(&mem, CArchive::store);
-        original.Serialize(ar);
-        ar.Close();
-    }
-    WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+    WriteCaseFile(dir, original);
     CString copy;
     CMessageBoxDriver::Instance().Reset();
     EXPECT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path() + "\\無い", copy), 1);
