@@ -98,6 +98,8 @@ public:
     int spare2 = 0;
     // version 3
     BYTE Account = kCash;
+    // On a withdrawal: what wrote it (a remittance's line or fee line naming it through spare1 and
+    // spare2, or a line of no remittance), set by billing; 0 in files written before.
     BYTE spareByte1 = 0;
     BYTE spareByte2 = 0;
     CString Aite;

@@ -2,6 +2,39 @@
 
 #include "model/RecordList.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+bool ReadPlanFeeRecord(const std::string& entry, std::string& key, int& fee) {
+    // "YYYYMM=" and one to ten digits: every int fee KeepLineFee writes; a figure beyond the int is
+    // no record (from_chars refuses it).
+    if (entry.size() < 8 || entry.size() > 7 + 10 || entry[6] != '=') return false;
+    for (size_t i = 0; i < entry.size(); ++i)
+        if (i != 6 && (entry[i] < '0' || entry[i] > '9')) return false;
+    int value = 0;
+    const char* end = entry.data() + entry.size();
+    const auto [at, ec] = std::from_chars(entry.data() + 7, end, value);
+    if (ec != std::errc() || at != end) return false;
+    key = entry.substr(0, 7);
+    fee = value;
+    return true;
+}
+
+CString PlanFeeRecordsOf(const CString& planText) {
+    const std::string& text = planText.str();
+    std::string kept;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(';', at), text.size());
+        const std::string entry = text.substr(at, end - at);
+        std::string key;
+        int fee = 0;
+        if (ReadPlanFeeRecord(entry, key, fee)) kept += entry + ";";
+        at = end + 1;
+    }
+    return kept.c_str();
+}
+
 IMPLEMENT_SERIAL(CHensaiPlan, CObject, 1)
 IMPLEMENT_SERIAL(CRecPay, CObject, 1)
 IMPLEMENT_SERIAL(CBunsho, CObject, 1)

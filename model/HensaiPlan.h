@@ -8,6 +8,8 @@
 #include "core/String.h"
 #include "model/Date.h"
 
+#include <string>
+
 class CHensaiPlan : public CObject {
     DECLARE_SERIAL(CHensaiPlan)
 public:
@@ -52,6 +54,14 @@ public:
     static constexpr int kMinDiskSize = 1 + 4 + 1 + 10 * 4 + 4;
     static constexpr int kMaxMonths = 100000;
 };
+
+// The records a billing plan keeps in planText of the fee each collected month's invoice line held:
+// "YYYYMM=fee;" each, the fee a whole number the int holds (up to ten digits, no sign). The field may
+// hold other text beside them (a file of another build). One record (without its ";") read into its
+// key "YYYYMM=" and fee; false for any other text.
+bool ReadPlanFeeRecord(const std::string& entry, std::string& key, int& fee);
+// The records alone of a planText, in their order, each ended by ";": the anonymised copy keeps them.
+CString PlanFeeRecordsOf(const CString& planText);
 
 class CRecPay : public CObject {
     DECLARE_SERIAL(CRecPay)

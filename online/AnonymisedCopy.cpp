@@ -13,6 +13,7 @@
 #include "core/Paths.h"
 #include "core/PrivateFile.h"
 #include "model/Cust.h"
+#include "model/HensaiPlan.h"
 
 namespace {
 
@@ -53,6 +54,18 @@ std::set<std::string> AllowedTexts(const CCust& c) {
     }
     return allowed;
 }
+// The records of the fee each collected month's invoice line held, kept in the plans' texts: months
+// and amounts only, and the case's money reads them. Only they stay of those texts.
+void KeepPlanFeeRecords(CCust& c, std::set<std::string>& allowed) {
+    auto keep = [&allowed](CHensaiPlan* p) {
+        if (!p) return;
+        p->planText = PlanFeeRecordsOf(p->planText);
+        if (!p->planText.IsEmpty()) allowed.insert(p->planText.str());
+    };
+    keep(&c.Demand.feePlan);
+    for (INT_PTR i = 0; i < c.Demand.plans.GetSize(); ++i) keep(c.Demand.plans[i]);
+    for (INT_PTR i = 0; i < c.PlanList.GetSize(); ++i) keep(c.PlanList[i]);
+}
 }  // namespace
 
 bool IsDebtorFile(const char* path) {
@@ -87,7 +100,8 @@ int WriteAnonymisedDebtorCopy(const char* path, const char* folder, CString& cop
         return 1;
     }
     Label(cust);
-    const std::set<std::string> allowed = AllowedTexts(cust);
+    std::set<std::string> allowed = AllowedTexts(cust);
+    KeepPlanFeeRecords(cust, allowed);
     const CString target = CString(folder) + "/" + AnonymisedCopyName(path);
     try {
         CFile out;

@@ -7,11 +7,25 @@
 #include <set>
 #include <string>
 
+#include "core/Archive.h"
 #include "core/CodePage.h"
+#include "core/File.h"
+#include "model/Cust.h"
 #include "model/tests/CustTestUtil.h"
 #include "online/AnonymisedCopy.h"
 
 namespace {
+
+// The case written as the debtor file 1A.CUS of the folder.
+void WriteCaseFile(const TempFolder& dir, CCust& cust) {
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        cust.Serialize(ar);
+        ar.Close();
+    }
+    WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+}
 
 TEST(AnonymisedCopy, NamesAndKinds) {
     const struct {
@@ -89,17 +103,50 @@ TEST(AnonymisedCopy, KeepsNoPersonalTextOfAFullCase) {
     EXPECT_FALSE(std::filesystem::exists(folder.str()));
 }
 
+// The tie records of collected months ("YYYYMM=fee;") in a billing plan's text hold no personal data
+// and the money depends on them: they stay, in their order, and only they; any other text of the field
+// goes, on every plan of the case.
+TEST(AnonymisedCopy, KeepsTheCollectedMonthsRecordsOfThePlans) {
+    TempFolder dir;
+    CCust original;
+    custtest::FillCase(original);
+    original.Demand.hasFeePlan = 1;
+    auto* second = new CHensaiPlan;
+    second->claimId = 1002;
+    original.PlanList.Add(second);
+    const struct {
+        CHensaiPlan* plan;
+        const char *text, *kept;
+    } plans[] = {
+        {original.Demand.plans[0], "202310=440;山田　太郎;202311=1234567890;202312=0", "202310=440;202311=1234567890;202312=0;"},
+        {&original.Demand.feePlan, "202401=0;", "202401=0;"},
+        {original.PlanList[0], "山田様は毎月末払い", ""},
+        {second, "202310=99999999999;メモ", ""},
+    };
+    for (const auto& p : plans) p.plan->planText = p.text;
+    WriteCaseFile(dir, original);
+    CString copy;
+    ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copy), 0);
+    const std::string bytes = ReadBytes(copy.str());
+    for (const char* personal : {"山田", "メモ"}) EXPECT_EQ(bytes.find(CString(personal).str()), std::string::npos) << personal;
+    CCust back;
+    CFile file;
+    ASSERT_TRUE(file.Open(copy, CFile::modeRead));
+    CArchive ar(&file, CArchive::load);
+    back.Serialize(ar);
+    ASSERT_EQ(back.Demand.plans.GetSize(), 1);
+    ASSERT_EQ(back.PlanList.GetSize(), 2);
+    EXPECT_EQ(back.Demand.plans[0]->planText, plans[0].kept);
+    EXPECT_EQ(back.Demand.feePlan.planText, plans[1].kept);
+    EXPECT_EQ(back.PlanList[0]->planText, plans[2].kept);
+    EXPECT_EQ(back.PlanList[1]->planText, plans[3].kept);
+}
+
 TEST(AnonymisedCopy, AFolderThatCannotTakeTheCopyIsNamedAsOnePath) {
     TempFolder dir;
     CCust original;
     custtest::FillCase(original);
-    CMemFile mem;
-    {
-        CArchive ar(&mem, CArchive::store);
-        original.Serialize(ar);
-        ar.Close();
-    }
-    WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+    WriteCaseFile(dir, original);
     CString copy;
     CMessageBoxDriver::Instance().Reset();
     EXPECT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path() + "\\無い", copy), 1);

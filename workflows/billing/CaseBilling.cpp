@@ -19,6 +19,7 @@
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
+#include "model/HensaiPlan.h"
 #include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
@@ -154,17 +155,6 @@ std::string LineFeeKey(int year, int month) {
     char key[16];
     std::snprintf(key, sizeof key, "%04d%02d=", year, month);
     return key;
-}
-
-// Whether a kept entry reads as a month and a fee: other text in the field is left as it is.
-bool ReadLineFeeEntry(const std::string& entry, std::string& key, int& fee) {
-    if (entry.size() < 8 || entry[6] != '=') return false;
-    for (size_t i = 0; i < entry.size(); ++i)
-        if (i != 6 && (entry[i] < '0' || entry[i] > '9')) return false;
-    if (entry.size() > 7 + 9) return false;
-    key = entry.substr(0, 7);
-    fee = std::atoi(entry.c_str() + 7);
-    return true;
 }
 
 struct CInstalmentMatch {
@@ -336,7 +326,7 @@ int KeptLineFee(const CHensaiPlan& plan, int year, int month) {
         const size_t end = std::min(text.find(';', at), text.size());
         std::string k;
         int fee = 0;
-        if (ReadLineFeeEntry(text.substr(at, end - at), k, fee) && k == key) return fee;
+        if (ReadPlanFeeRecord(text.substr(at, end - at), k, fee) && k == key) return fee;
         at = end + 1;
     }
     return -1;
@@ -353,7 +343,7 @@ bool KeepLineFee(CHensaiPlan& plan, int year, int month, int fee) {
         const size_t end = std::min(text.find(';', at), text.size());
         std::string k;
         int f = 0;
-        if (ReadLineFeeEntry(text.substr(at, end - at), k, f) && k == key) {
+        if (ReadPlanFeeRecord(text.substr(at, end - at), k, f) && k == key) {
             text.erase(at, std::min(end + 1, text.size()) - at);
             continue;
         }
@@ -1565,6 +1555,8 @@ void AddLedgerWithdrawal(CCust& cust, const CDate& date, int amount, const CStri
     line->TatekaeFlag = advance;
     line->kindText = title;
     line->Aite = counterparty;
+    // A remittance keys its lines as it writes them; any other line holds no remittance's fee.
+    MarkLineOfNoRemittance(*line);
     InsertByDate(cust, line);
 }
 
@@ -1605,7 +1597,8 @@ bool DeleteLedgerEntry(CCust& cust, const CString& comment) {
         if (!ledger[i] || ledger[i]->Comment != comment) continue;
         CDate date = ledger[i]->Date;
         ledger.DeleteAt(i);
-        if (i < ledger.GetSize() && ledger[i] && ledger[i]->Comment == "振込手数料" && ledger[i]->Date.IsEqual(date))
+        if (i < ledger.GetSize() && ledger[i] && ledger[i]->Comment == "振込手数料" && ledger[i]->Date.IsEqual(date) &&
+            !IsLineOfNoRemittance(*ledger[i]))
             ledger.DeleteAt(i);
         NumberLedgerLinesPerDay(cust.Demand);
         cust.SetModified();

@@ -179,7 +179,8 @@ void AddLedgerWithdrawal(CCust& cust, const CDate& date, int amount, const CStri
                          int advance, const CString& title, const CString& counterparty);
 void AddLedgerTransfer(CCust& cust, const CDate& date, int amount, const CString& comment, bool intoAccount);
 void SortLedger(CCust& cust);
-// Removes the first line with that text, and the transfer-fee line of the same date right after it.
+// Removes the first line with that text, and the transfer-fee line of the same date right after it
+// (not one typed by hand).
 // False when no line has that text.
 bool DeleteLedgerEntry(CCust& cust, const CString& comment);
 void NumberLedgerLinesPerDay(CDemand& demand);

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include <openssl/evp.h>
+
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
@@ -279,20 +281,36 @@ CString DepositRowMark(const CDepositRow& row) { return row.note + CString::Prin
 namespace {
 
 // A take-back's log line after the amount, which the clerk may have corrected before. A log line
-// holds 4095 bytes and is cut beyond: a mark too long to fit whole is named by its start and "…",
-// so that the line keeps its end and is found (a longer row sharing that start is left to the clerk
-// too, never posted twice).
+// holds 4095 bytes and is cut beyond: a mark too long to fit whole is named by its start, "…" and a
+// digest of the whole mark, so that the line keeps its end and is found, and a row whose mark shares
+// that start has a record of its own.
 constexpr int kTakenBackMarkMax = 2000;
+
+CString TakenBackRecord(const CString& named) { return "円の入金（" + named + "）を取り消ししました。"; }
+
+// The first 128 bits of the mark's SHA-256, in hexadecimal.
+CString MarkDigest(const CString& mark) {
+    const std::string& bytes = mark.str();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr) != 1) size = 0;
+    CString hex;
+    for (unsigned int i = 0; i < size && i < 16; ++i) hex.AppendFormat("%02x", digest[i]);
+    return hex;
+}
+
 CString TakenBackText(const CString& mark) {
-    const CString named = mark.GetLength() > kTakenBackMarkMax ? mark.LeftWhole(kTakenBackMarkMax) + "…" : mark;
-    return "円の入金（" + named + "）を取り消ししました。";
+    if (mark.GetLength() <= kTakenBackMarkMax) return TakenBackRecord(mark);
+    return TakenBackRecord(mark.LeftWhole(kTakenBackMarkMax) + "…" + MarkDigest(mark));
 }
 
 // Whether the log records the row's money taken back: in the line this program writes, or, for a
-// long mark, whole as an earlier version wrote it where it fitted.
+// long mark, as an earlier version wrote it: whole where it fitted, else cut at the length named whole
+// (which cannot tell rows sharing that start apart: each is left to the clerk, never posted twice).
 bool TakenBackLogged(const CString& log, const CString& mark) {
     if (log.Find(TakenBackText(mark)) >= 0) return true;
-    return mark.GetLength() > kTakenBackMarkMax && log.Find("円の入金（" + mark + "）を取り消ししました。") >= 0;
+    if (mark.GetLength() <= kTakenBackMarkMax) return false;
+    return log.Find(TakenBackRecord(mark)) >= 0 || log.Find(TakenBackRecord(mark.LeftWhole(kTakenBackMarkMax) + "…")) >= 0;
 }
 
 }  // namespace

@@ -16,6 +16,12 @@ CDaifuku* LineAt(CCust& cust, INT_PTR index) {
     return index >= 0 && index < ledger.GetSize() ? ledger[index] : nullptr;
 }
 
+// The fee line written right after a remittance's line that lost its remittance record: of its day,
+// and not one typed by hand.
+bool IsFeeLineAfter(const CDaifuku* line, const CDaifuku* next) {
+    return next && next->Comment == "振込手数料" && next->Date.IsEqual(line->Date) && !IsLineOfNoRemittance(*next);
+}
+
 CString PlanCreditorName(const CCust& cust, int claimId) {
     if (claimId == 0) return "債務整理の報酬";
     const CCredit* credit = cust.FindCreditBySaikensId(claimId);
@@ -103,7 +109,7 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index, bool warnSent) {
             p && !cust.FindRemittance(p->claimId, year, month)) {
             claimId = p->claimId;
             const CDaifuku* next = LineAt(cust, index + 1);
-            if (next && next->Comment == "振込手数料" && next->Date.IsEqual(line->Date)) d.ledger.DeleteAt(index + 1);
+            if (IsFeeLineAfter(line, next)) d.ledger.DeleteAt(index + 1);
             d.ledger.DeleteAt(index);
             NumberLedgerLinesPerDay(d);
             ReturnToUnsent(cust, claimId, year, month);
@@ -131,7 +137,7 @@ std::vector<INT_PTR> LinesDeletedWith(CCust& cust, INT_PTR index) {
     if (const CHensaiPlan* p = FindRemittedPlanMonth(cust, line->Comment, year, month);
         p && !cust.FindRemittance(p->claimId, year, month)) {
         const CDaifuku* next = LineAt(cust, index + 1);
-        if (next && next->Comment == "振込手数料" && next->Date.IsEqual(line->Date)) lines.push_back(index + 1);
+        if (IsFeeLineAfter(line, next)) lines.push_back(index + 1);
     }
     return lines;
 }

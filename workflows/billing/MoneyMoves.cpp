@@ -15,6 +15,10 @@ namespace {
 // A remittance line and its fee line name their remittance in the line's spare fields: the
 // mark, the claim and the month as year * 100 + month.
 constexpr BYTE kRemittanceLine = 1, kRemittanceFeeLine = 2;
+// A withdrawal written otherwise (typed by hand, read in) is marked so in the same byte, its month
+// left 0: it holds no remittance's money, whatever its text and place. Lines of files written before
+// the mark carry 0 there and are told by their text and place as before.
+constexpr BYTE kNotRemittanceLine = 3;
 // A remittance line's second spare byte: what its bank did not charge of its fee (the fee line
 // corrected or deleted) is held in the deposit.
 constexpr BYTE kFeeChargedHeld = 1;
@@ -66,7 +70,7 @@ void SetKey(CDaifuku& line, BYTE mark, int claimId, int year, int month) {
 bool IsFeeLineWithoutKey(const CDaifuku* line) {
     int c = 0, y = 0, m = 0;
     return line && line->Kind == CDaifuku::kWithdrawal && line->Comment == "振込手数料" &&
-           !KeyOf(*line, kRemittanceFeeLine, c, y, m);
+           !KeyOf(*line, kRemittanceFeeLine, c, y, m) && !IsLineOfNoRemittance(*line);
 }
 
 // The fee written right after a line without a key (0 when no fee line follows it): the fee of
@@ -499,6 +503,16 @@ bool HasRemittanceLine(const CCust& cust, int claimId, int year, int month) {
         if (KeyOf(*l, kRemittanceLine, c, y, m) ? c == claimId && y == year && m == month : l->Comment == text) return true;
     }
     return false;
+}
+
+void MarkLineOfNoRemittance(CDaifuku& line) {
+    line.spareByte1 = kNotRemittanceLine;
+    line.spare1 = 0;
+    line.spare2 = 0;
+}
+
+bool IsLineOfNoRemittance(const CDaifuku& line) {
+    return line.Kind == CDaifuku::kWithdrawal && line.spareByte1 == kNotRemittanceLine && line.spare2 == 0;
 }
 
 bool LineNamesRemittance(const CDaifuku& line, int& claimId, int& year, int& month) {

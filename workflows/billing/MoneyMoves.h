@@ -65,6 +65,12 @@ void KeyRemittanceLines(CCust& cust, const CSendPlan& remittance);
 bool ChargeSentFee(CCust& cust, CSendPlan& remittance, int charged, bool deleteLine);
 // Whether the ledger holds a remittance line of a claim's month.
 bool HasRemittanceLine(const CCust& cust, int claimId, int year, int month);
+// A withdrawal line written otherwise than by sending a remittance (typed by hand, read in) marked so:
+// it is never taken for a remittance's transfer fee, wherever it stands and whatever its text.
+// The mark is stored in the line's spare fields, which earlier builds read and keep.
+void MarkLineOfNoRemittance(CDaifuku& line);
+// Whether a line carries that mark (lines of files written before it carry none).
+bool IsLineOfNoRemittance(const CDaifuku& line);
 // Whether a ledger line names the remittance of a claim's month (written since lines name it).
 bool LineNamesRemittance(const CDaifuku& line, int& claimId, int& year, int& month);
 

@@ -425,15 +425,20 @@ TEST_F(CaseBillingTest, LedgerKeepsDateOrder) {
     EXPECT_EQ(FindReceiptOfLedgerLine(cust, 0), 0);
     EXPECT_EQ(FindReceiptOfLedgerLine(cust, 1), -1);
 
-    // A remittance line takes the fee line of its own date with it, never one of another date.
+    // A remittance line takes the fee line of its own date with it, never one of another date, nor one
+    // typed by hand. The remittance lines and their fees as an earlier program wrote them: unmarked.
     AddLedgerWithdrawal(cust, CDate(2024, 3, 1), 1000, "東西ファイナンス(2024-1)", CDaifuku::kBank, 0, "送金", "");
     AddLedgerWithdrawal(cust, CDate(2024, 3, 1), 440, "振込手数料", CDaifuku::kBank, 0, "振込手数料", "");
     AddLedgerWithdrawal(cust, CDate(2024, 3, 2), 1000, "東西ファイナンス(2024-2)", CDaifuku::kBank, 0, "送金", "");
     AddLedgerWithdrawal(cust, CDate(2024, 3, 3), 440, "振込手数料", CDaifuku::kBank, 0, "振込手数料", "");
+    AddLedgerWithdrawal(cust, CDate(2024, 3, 4), 1000, "東西ファイナンス(2024-3)", CDaifuku::kBank, 0, "送金", "");
+    for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) cust.Demand.ledger[i]->spareByte1 = 0;
+    AddLedgerWithdrawal(cust, CDate(2024, 3, 4), 220, "振込手数料", CDaifuku::kBank, 0, "振込手数料", "");
     EXPECT_TRUE(DeleteLedgerEntry(cust, "東西ファイナンス(2024-1)"));
     EXPECT_TRUE(DeleteLedgerEntry(cust, "東西ファイナンス(2024-2)"));
     EXPECT_FALSE(DeleteLedgerEntry(cust, "東西ファイナンス(2024-2)"));
-    EXPECT_EQ(comments(), "入金()0 B0 A0 C1 入金分2 振込手数料0 ");
+    EXPECT_TRUE(DeleteLedgerEntry(cust, "東西ファイナンス(2024-3)"));
+    EXPECT_EQ(comments(), "入金()0 B0 A0 C1 入金分2 振込手数料0 振込手数料1 ");
     EXPECT_EQ(cust.Demand.Azukarikin, 3800);
 }
 

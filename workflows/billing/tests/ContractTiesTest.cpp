@@ -459,6 +459,30 @@ TEST(KeptLineFees, KeepEachMonthBesideOtherText) {
     EXPECT_FALSE(KeepLineFee(plan, 2023, 12, -1));
 }
 
+// Every fee the field holds reads back as kept, nine digits or ten; a figure beyond what it holds, or
+// not a whole number, is no month's fee and stays as other text.
+TEST(KeptLineFees, EveryFeeTheFieldHoldsReadsBack) {
+    for (const int fee : {0, 440, 999999999, 1000000000, 2147483647}) {
+        SCOPED_TRACE(fee);
+        CHensaiPlan plan;
+        EXPECT_TRUE(KeepLineFee(plan, 2023, 11, fee));
+        EXPECT_EQ(KeptLineFee(plan, 2023, 11), fee);
+        EXPECT_FALSE(KeepLineFee(plan, 2023, 11, fee));
+        EXPECT_TRUE(KeepLineFee(plan, 2023, 11, -1));
+        EXPECT_EQ(plan.planText, "");
+    }
+    for (const char* text : {"202311=2147483648;", "202311=99999999999;", "202311=-1;", "202311=+5;", "202311= 5;",
+                             "202311=;", "202311=00000000440;"}) {
+        SCOPED_TRACE(text);
+        CHensaiPlan plan;
+        plan.planText = text;
+        EXPECT_EQ(KeptLineFee(plan, 2023, 11), -1);
+        EXPECT_TRUE(KeepLineFee(plan, 2023, 11, 440));
+        EXPECT_EQ(KeptLineFee(plan, 2023, 11), 440);
+        EXPECT_EQ(plan.planText, CString("202311=440;") + text);
+    }
+}
+
 // Whatever text the field held before (a file of another build may hold any) is left to the byte
 // once the months kept beside it are forgotten, and a month kept beside it reads back as kept.
 TEST(KeptLineFees, LeaveOtherTextAsItWas) {

@@ -487,6 +487,56 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
     }
 }
 
+// Two rows whose marks run alike past the length a record names whole (payers alike but for their last
+// byte): each row's take-back record is its own. The first taken back is left to the clerk; the second,
+// never posted, is posted. A record an earlier version wrote whole still names its row alone; one it
+// wrote cut at that length names both alike, and the clerk decides each.
+TEST_F(DepositReconcileTest, LongMarksAlikeInTheirStartHaveEachTheirTakeBack) {
+    const CString payer('P', 2100);
+    const CDepositRow first{CDate(2024, 3, 1), 165000, "入金消込 20240301 照会0001 " + payer + "A"};
+    const CDepositRow second{CDate(2024, 3, 1), 165000, "入金消込 20240301 照会0001 " + payer + "B"};
+    const struct {
+        const char* name;
+        CString (*recorded)(const CString& mark);  // the record's text of the mark; null: as this version writes it
+        bool secondPosted;
+    } forms[] = {
+        {"written now", nullptr, true},
+        {"written whole before", [](const CString& mark) { return mark; }, true},
+        {"written cut before", [](const CString& mark) { return mark.LeftWhole(2000) + "…"; }, false},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        cust.Demand.ClearLists();
+        cust.Demand.Azukarikin = 0;
+        cust.caseLog = "受任\r\n";
+        ASSERT_EQ(PostDeposit(cust, CDate(2024, 3, 15), first), CDepositPosting::kPosted);
+        ASSERT_TRUE(CancelReceipt(cust, 0, false));
+        if (f.recorded) {
+            const int at = cust.caseLog.Find("円の入金（") + (int)CString("円の入金（").GetLength();
+            const int end = cust.caseLog.Find("）を取り消し", at);
+            ASSERT_GE(end, at);
+            cust.caseLog = cust.caseLog.Left(at) + f.recorded(DepositRowMark(first)) + cust.caseLog.Mid(end);
+        }
+        const LONGLONG invariant = Invariant();
+        EXPECT_EQ(PostDeposit(cust, CDate(2024, 3, 15), first), CDepositPosting::kTakenBack);
+        EXPECT_EQ(Invariant(), invariant);
+        EXPECT_EQ(PostDeposit(cust, CDate(2024, 3, 15), second),
+                  f.secondPosted ? CDepositPosting::kPosted : CDepositPosting::kTakenBack);
+        EXPECT_EQ(cust.Demand.receipts.GetSize(), f.secondPosted ? 1 : 0);
+        EXPECT_EQ(cust.Demand.Azukarikin, f.secondPosted ? 165000 : 0);
+        if (f.secondPosted) {
+            EXPECT_EQ(PostDeposit(cust, CDate(2024, 3, 15), second), CDepositPosting::kAlreadyPosted);
+            EXPECT_EQ(PostDeposit(cust, CDate(2024, 3, 15), first), CDepositPosting::kTakenBack);
+            // The second taken back too, and the log cleared in its box: both records stay, each its row's.
+            ASSERT_TRUE(CancelReceipt(cust, 0, false));
+            cust.SetEditedLog(CString());
+            EXPECT_EQ(PostDeposit(cust, CDate(2024, 3, 15), first), CDepositPosting::kTakenBack);
+            EXPECT_EQ(PostDeposit(cust, CDate(2024, 3, 15), second), CDepositPosting::kTakenBack);
+            EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
+        }
+    }
+}
+
 // An earlier program's receipt (no note, dated on the day of its run) stands for one row only, and
 // only for a row of its day or before: of two rows of one amount around it, the first is found posted
 // and the later one is posted. Loaded again, both are found by their marks. So too in a case whose

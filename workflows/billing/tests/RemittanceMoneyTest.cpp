@@ -2,9 +2,12 @@
 // rebuild or a correction leaves owed to the creditors and the office, checked as invariants over
 // seeded sequences of the billing operations and on the demo's billing sample.
 #include "workflows/billing/tests/MoneyChecked.h"
+#include "core/Archive.h"
+#include "core/File.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/LedgerOps.h"
+#include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
 
@@ -2422,6 +2425,116 @@ TEST_P(SentFeeLineTypedAgain, DeletedAgainHoldsTheFeeOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineTypedAgain, ::testing::Bool());
+
+namespace {
+
+// How 甲社's 振込手数料 line came to be: written when 甲社 was sent, written so by an earlier program
+// (no key), or typed by hand after the bank's line was deleted (its 440 held for the client) and
+// moved to just after 甲社's line, in a case sent by this program or by an earlier one.
+enum class CFeeLineOrigin { kCharged, kWrittenBefore, kTyped, kTypedBesideWrittenBefore };
+// What the clerk does to it then.
+enum class CFeeLineStep { kDeleted, kCorrected, kMoved };
+
+class FeeLineOfEachOrigin : public SentLineCorrected,
+                            public ::testing::WithParamInterface<std::tuple<CFeeLineOrigin, CFeeLineStep>> {
+protected:
+    bool Typed() const {
+        const CFeeLineOrigin o = std::get<0>(GetParam());
+        return o == CFeeLineOrigin::kTyped || o == CFeeLineOrigin::kTypedBesideWrittenBefore;
+    }
+    // Every ledger line written to a file and read back, as the next start reads the case.
+    void ReadLinesBack() {
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
+            CMemFile mem;
+            {
+                CArchive ar(&mem, CArchive::store);
+                cust.Demand.ledger[i]->Serialize(ar);
+                ar.Close();
+            }
+            CMemFile in(mem.Data().data(), mem.Data().size());
+            CArchive ar(&in, CArchive::load);
+            cust.Demand.ledger[i]->Serialize(ar);
+        }
+    }
+};
+
+}  // namespace
+
+// The bank's fee line, whichever program wrote it, deleted holds its 440 for the client, corrected to
+// 110 holds 330, moved within its day stays 甲社's. A line typed by hand is never taken for the fee,
+// wherever it stands: deleted, corrected or moved, it holds nothing and the 440 stays held once.
+TEST_P(FeeLineOfEachOrigin, HoldsTheFeeOnlyForTheBanksLine) {
+    const auto [origin, step] = GetParam();
+    Send(origin == CFeeLineOrigin::kWrittenBefore || origin == CFeeLineOrigin::kTypedBesideWrittenBefore);
+    const CSendPlan& ko = *cust.FindRemittance(1, 2023, 10);
+    auto& ledger = cust.Demand.ledger;
+    int held = 0;
+    if (Typed()) {
+        ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("振込手数料")));
+        held = 440;
+        AddLedgerWithdrawal(cust, today, 440, "振込手数料", CDaifuku::kBank, 0, "支払手数料", "銀行");
+        adjusted += 440;
+        for (INT_PTR at = LineIndex("振込手数料"); at - 1 != LineIndex("甲社(2023-10)");)
+            ASSERT_TRUE(MoveLedgerLineWithinDay(cust, at--, true));
+        ReadLinesBack();
+        Check("typed beside 甲社's line");
+        EXPECT_EQ(FeeLineOfRemittance(cust, ko), -1);
+        EXPECT_EQ(FeeHeldOfSentRemittance(cust, ko), 440);
+        EXPECT_EQ(SentRemittanceOfLine(cust, *ledger[LineIndex("振込手数料")]), nullptr);
+    } else {
+        EXPECT_GE(FeeLineOfRemittance(cust, ko), 0);
+    }
+    const INT_PTR fee = LineIndex("振込手数料");
+    ASSERT_GE(fee, 0);
+    switch (step) {
+    case CFeeLineStep::kDeleted:
+        ASSERT_TRUE(DeleteLedgerLine(cust, fee));
+        if (Typed()) adjusted -= 440;
+        held = 440;
+        break;
+    case CFeeLineStep::kCorrected: {
+        CDaifuku v;
+        v.CopyFrom(*ledger[fee]);
+        v.Val = 110;
+        ASSERT_TRUE(CorrectLedgerLine(cust, fee, v));
+        if (Typed()) {
+            adjusted -= 330;
+        } else {
+            held = 330;
+        }
+        break;
+    }
+    case CFeeLineStep::kMoved:
+        // Up before 甲社's line and down again, then deleted.
+        ASSERT_TRUE(MoveLedgerLineWithinDay(cust, fee, true));
+        Check("moved up");
+        ASSERT_TRUE(MoveLedgerLineWithinDay(cust, fee - 1, false));
+        Check("moved back");
+        ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("振込手数料")));
+        if (Typed()) adjusted -= 440;
+        held = 440;
+        break;
+    }
+    Check("then");
+    EXPECT_EQ(cust.Demand.Azukarikin, held);
+    EXPECT_EQ(FeeHeldOfSentRemittance(cust, ko), held);
+    EXPECT_EQ(CountOf("振込手数料"), step == CFeeLineStep::kCorrected ? 1 : 0);
+    EXPECT_TRUE(ko.IsSent());
+    EXPECT_EQ(CountOf("甲社(2023-10)"), 1);
+    EXPECT_EQ(OfferOf(cust).creditors, 0);
+    // Unsent, the remittance carries its whole fee again and the money held goes back with it.
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    Check("flipped to unsent");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(OfferOf(cust).creditors, 25000);
+}
+
+INSTANTIATE_TEST_SUITE_P(OriginsAndSteps, FeeLineOfEachOrigin,
+                         ::testing::Combine(::testing::Values(CFeeLineOrigin::kCharged, CFeeLineOrigin::kWrittenBefore,
+                                                              CFeeLineOrigin::kTyped,
+                                                              CFeeLineOrigin::kTypedBesideWrittenBefore),
+                                            ::testing::Values(CFeeLineStep::kDeleted, CFeeLineStep::kCorrected,
+                                                              CFeeLineStep::kMoved)));
 
 namespace {
 
