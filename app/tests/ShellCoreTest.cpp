@@ -2072,7 +2072,8 @@ TEST_F(Shell, AnOpenQueuedBehindARebuildOfTheRowsOpensTheCaseChosen) {
         CUiDriver::Pump();
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], "処理メニュー（" + CString(row.chosen) + ")");
-        EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty()) << CodePage::ToUtf8(CUiDriver::Instance().LastMessageBoxText());
+        EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty())
+            << CodePage::ToUtf8(CUiDriver::Instance().LastMessageBoxText());
     }
 }
 

@@ -60,8 +60,8 @@ private:
 
 // Resolves host names for CTcpClient::Connect, with getaddrinfo's contract (the list it gives is
 // freed with freeaddrinfo). Empty: getaddrinfo. The lookup runs on a thread of its own.
-using HostResolver = std::function<int(const char* host, const char* service, const struct addrinfo* hints,
-                                       struct addrinfo** result)>;
+using HostResolver =
+    std::function<int(const char* host, const char* service, const struct addrinfo* hints, struct addrinfo** result)>;
 // Sets the resolver for the lookups started from now on; returns the one it replaces.
 HostResolver SetHostResolver(HostResolver resolver);
 

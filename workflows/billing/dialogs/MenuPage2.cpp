@@ -276,7 +276,8 @@ void CMenuPage2::OnWriteTransferFile() {
     ClearRemittanceList();
     BuildRemittanceList();
     FillGrid();
-    if (!refused.IsEmpty()) AfxMessageBox("次の債務者のデータを開けなかったため、振込データを作成していません。\r\n" + refused);
+    if (!refused.IsEmpty())
+        AfxMessageBox("次の債務者のデータを開けなかったため、振込データを作成していません。\r\n" + refused);
     if (!refused.IsEmpty() || unreadable) return;
     CString bytes, problems;
     if (!BuildTransferFile(UserEnv().env.account, when.m_nMonth, when.m_nDay, TransferPayeesOf(m_rows),

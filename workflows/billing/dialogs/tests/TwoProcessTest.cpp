@@ -366,7 +366,8 @@ TEST_F(TwoProcesses, ACaseLeftDamagedIsNamedOnceByBookingAndByTheTransferFile) {
             command.run(page);
             const auto& boxes = Ui().MessageBoxes();
             ASSERT_EQ(boxes.size(), 1u) << CodePage::ToUtf8(Ui().LastMessageBoxText());
-            EXPECT_EQ(boxes[0].text.Find("次の債務者ファイルが読み込めません。\n"), 0) << CodePage::ToUtf8(boxes[0].text);
+            EXPECT_EQ(boxes[0].text.Find("次の債務者ファイルが読み込めません。\n"), 0)
+                << CodePage::ToUtf8(boxes[0].text);
             EXPECT_GE(boxes[0].text.Find("00000001.cst"), 0) << CodePage::ToUtf8(boxes[0].text);
         });
     }
