@@ -192,6 +192,9 @@ TEST(TcpClient, ACancelFlagBreaksOffAHangingHostLookup) {
     caller.join();
     EXPECT_TRUE(gate->WaitFor(gate->answered));
     SetHostResolver(previous);
+    // The lookup's thread lets go of the resolver as it ends: nothing of it outlives the test.
+    for (int i = 0; i < 60000 && gate.use_count() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(gate.use_count(), 1);
     ASSERT_TRUE(entered);
     EXPECT_TRUE(returnedWhileHanging) << "Connect waited for the lookup to end";
     EXPECT_FALSE(connected);
