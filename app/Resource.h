@@ -14,6 +14,8 @@
 #define ID_SHOW_ALL 32892
 #define ID_SHOW_UNPROCESSED 32893
 #define ID_REDRAW_LIST 32895
+// Opens the case queued by its file (QueueOpen).
+#define ID_OPEN_QUEUED 32898
 #define ID_DOC_ASSIGN 32824
 #define ID_UNIFY_READINGS 32855
 #define ID_SUPPORT_PAGE 32857

@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(CVeltoView, CTreeListView)
     ON_COMMAND(ID_RELOAD_LIST, &CVeltoView::OnReloadList)
     ON_COMMAND(ID_REDRAW_LIST, &CVeltoView::OnRedrawList)
     ON_COMMAND(ID_OPEN_DEBTOR, &CVeltoView::OnOpenCurrent)
+    ON_COMMAND(ID_OPEN_QUEUED, &CVeltoView::OnOpenQueued)
     ON_COMMAND(ID_VIEW_NEWDEBTOR, &CVeltoView::OnNewDebtor)
     ON_COMMAND(ID_DELETE_DEBTOR, &CVeltoView::OnDeleteDebtor)
     ON_COMMAND_RANGE(ID_STAGE_COMMON, ID_STAGE_BANKRUPTCY, &CVeltoView::OnChangeStage)
@@ -338,13 +339,16 @@ void CVeltoView::OpenItem(CTreeItem* item) {
         ToggleRow(item);
         return;
     }
-    auto* node = static_cast<CDataFolder*>(item->data);
+    OpenCase(static_cast<CDataFolder*>(item->data));
+}
+
+void CVeltoView::OpenCase(CDataFolder* node) {
     if (!CaseOf(node)) return;
     RunPendingStartup();
     if (AfxIsQuitPosted() || !CaseOf(node)) return;
     if (!OpenDebtorCaseAt(this, node->debtorIndex)) return;
     // The list may have been rebuilt while the case was open: its row is looked up again.
-    item = FindItemByData(node);
+    CTreeItem* item = FindItemByData(node);
     if (CCust* c = item ? CaseOf(node) : nullptr) {
         FillDebtorRow(item, *c);
         FitColumns();
@@ -354,6 +358,36 @@ void CVeltoView::OpenItem(CTreeItem* item) {
 
 void CVeltoView::OnOpenCurrent() {
     if (CTreeItem* item = CurrentItem()) OpenItem(item);
+}
+
+void CVeltoView::QueueOpen(const CString& path) {
+    m_queuedOpens.push_back(path);
+    PostMessage(WM_COMMAND, ID_OPEN_QUEUED);
+}
+
+void CVeltoView::OnOpenQueued() {
+    if (m_queuedOpens.empty()) return;
+    const CString path = m_queuedOpens.front();
+    m_queuedOpens.pop_front();
+    if (CDataFolder* node = FindCaseNode(path)) OpenCase(node);
+}
+
+CDataFolder* CVeltoView::FindCaseNode(const CString& path) {
+    CDebtorList* debtors = Debtors();
+    if (!debtors) return nullptr;
+    std::function<CDataFolder*(CDataFolderArray&)> find = [&](CDataFolderArray& level) -> CDataFolder* {
+        for (int i = 0; i < level.GetSize(); ++i) {
+            CDataFolder* node = level[i];
+            if (!node) continue;
+            if (node->isFolder) {
+                if (CDataFolder* inside = find(node->children)) return inside;
+            } else if (CCust* c = CaseOf(node); c && IsSamePath(c->filePath, path)) {
+                return node;
+            }
+        }
+        return nullptr;
+    };
+    return find(debtors->root);
 }
 
 void CVeltoView::OnNewDebtor() {
@@ -620,7 +654,15 @@ void CVeltoView::OnItemRClick(int x, int y) {
     menu.AppendMenu(MF_POPUP, (UINT_PTR)&restore, "データを戻す");
     CPoint p(x, y);
     ClientToScreen(&p);
-    menu.TrackPopupMenu(TPM_LEFTALIGN, p.x, p.y, GetParentFrame() ? (CWnd*)GetParentFrame() : this);
+    // The file of the case the menu was opened on: 詳細... opens it even when the rows are made
+    // again (a reload queued before) before the open comes.
+    const CString path = CaseOf(node) ? CaseOf(node)->filePath : CString();
+    CWnd* owner = GetParentFrame() ? (CWnd*)GetParentFrame() : this;
+    const UINT command = (UINT)menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, p.x, p.y, owner);
+    if (command == ID_OPEN_DEBTOR && !path.IsEmpty())
+        QueueOpen(path);
+    else if (command)
+        owner->PostMessage(WM_COMMAND, command);
 }
 
 void CVeltoView::OnBlankRClick(int x, int y) {

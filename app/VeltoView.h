@@ -3,6 +3,7 @@
 // rest of the start-up one second after it is first shown.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     bool SelectedCaseFiles(CStringArray& files);
     void OnToggleItem(CTreeItem* item) override;
     void OpenItem(CTreeItem* item) override;
+    // Opens the case of path once the commands queued before it have run: a rebuild of the rows
+    // between leaves it named by its file. Nothing opens when the list no longer holds it.
+    void QueueOpen(const CString& path);
     void OnItemRClick(int x, int y) override;
     void OnBlankRClick(int x, int y) override;
     int CanMoveItem(int source, int target, int ask) override;
@@ -66,6 +70,7 @@ public:
     afx_msg void OnReloadList();
     afx_msg void OnRedrawList();
     afx_msg void OnOpenCurrent();
+    afx_msg void OnOpenQueued();
     afx_msg void OnNewDebtor();
     afx_msg void OnDeleteDebtor();
     afx_msg void OnChangeStage(UINT id);
@@ -132,7 +137,11 @@ private:
     // Restores the selected debtors one by one; fromArchive asks for the place of VELTO.LZH once.
     void RestoreSelectedDebtors(bool fromArchive);
     CCust* CaseOf(const CDataFolder* node);
+    void OpenCase(CDataFolder* node);
+    // The node of the case file path in the list, or null.
+    CDataFolder* FindCaseNode(const CString& path);
     // Takes a node out of its parent's children (or the root level); false when it was not there.
     bool DetachNode(CDataFolder* node);
     std::vector<int> m_shown;  // column table index of each display position
+    std::deque<CString> m_queuedOpens;
 };

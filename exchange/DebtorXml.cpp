@@ -1104,6 +1104,8 @@ XmlExportResult WriteXmlExportFile(const CString& path, const CCustPtrArray& cas
         w.text.clear();
         return 0;
     };
+    // Cases that cannot be read are named once, after the file is in place (or kept).
+    CCaseReadErrors unread;
     // The text goes to the file in large writes, not one for each debtor.
     constexpr size_t kXmlWriteChunk = 1 << 20;
     // A stop fails the replacement: its temporary file goes and the earlier file stays.
@@ -1118,18 +1120,22 @@ XmlExportResult WriteXmlExportFile(const CString& path, const CCustPtrArray& cas
             if (c) {
                 // A case the list holds by its head is read whole for its turn and let go after it:
                 // the list keeps it as it was, and 10,000 cases are never held at once. One that
-                // cannot be read goes out as the list holds it.
+                // cannot be read is left out and named: its head alone would pass for a case
+                // without claims.
                 std::unique_ptr<CCust> read;
-                if (c->IsHeaderOnly()) read = CCust::ReadWhole(c->filePath);
-                const CCust& cust = read ? *read : *c;
-                if (progress) {
-                    CString text;
-                    text.Format("'%s'のデータを出力します", cust.Name.GetString());
-                    progress->Debtor(text, i, result.count);
-                }
-                xml.WriteCustXml(cust, progress);
-                if (w.text.size() >= kXmlWriteChunk) {
-                    if (int e = flush(fd)) return e;
+                if (c->IsHeaderOnly() && !(read = CCust::ReadWhole(c->filePath))) {
+                    CCaseReadErrors::Take(c->filePath, "", true);
+                } else {
+                    const CCust& cust = read ? *read : *c;
+                    if (progress) {
+                        CString text;
+                        text.Format("'%s'のデータを出力します", cust.Name.GetString());
+                        progress->Debtor(text, i, result.count);
+                    }
+                    xml.WriteCustXml(cust, progress);
+                    if (w.text.size() >= kXmlWriteChunk) {
+                        if (int e = flush(fd)) return e;
+                    }
                 }
             }
             result.done = i + 1;

@@ -117,7 +117,8 @@ struct XmlExportResult {
 };
 
 // Writes every case of the list (a header-only record read whole for its turn, the list's entry left
-// by its head; a record held whole as it is held) into one file, replaced
+// by its head, or left out and named when its file cannot be read; a record held whole as it is
+// held) into one file, replaced
 // whole once every case is in: the writer's declaration, "velto", one "Cust" per case, "/velto".
 XmlExportResult WriteXmlExportFile(const CString& path, const CCustPtrArray& cases, XmlWriter& writer,
                                    IXmlExportProgress* progress, XmlCourtFinder findCourt = {});

@@ -2040,6 +2040,43 @@ TEST_F(Shell, SplashClosesOnItsTimerOrTheFirstPressWhichItSwallows) {
     EXPECT_EQ(CSplashWnd::s_pSplash, nullptr);
 }
 
+// 詳細... chosen on a case while a rebuild of the rows is already queued (an import or a search
+// that moved a case posts a reload, a drop a redraw) opens the case the clerk chose: the rows are
+// made again first, and the open names the case by its file, not by the row that was highlighted.
+TEST_F(Shell, AnOpenQueuedBehindARebuildOfTheRowsOpensTheCaseChosen) {
+    WriteSample();
+    Start();
+    const struct {
+        const char* queued;
+        UINT command;
+        const char* chosen;
+    } rows[] = {
+        {"最新の状態に更新", ID_RELOAD_LIST, "坂本二郎"},
+        {"最新の状態に更新", ID_RELOAD_LIST, "千葉三郎"},
+        {"rows redrawn after a drop", ID_REDRAW_LIST, "坂本二郎"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.queued) + " / " + row.chosen);
+        CUiDriver::Instance().Reset();
+        std::vector<CString> opened;
+        CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&opened](CDialogDriver& d) {
+            opened.push_back(d.Caption());
+            static_cast<CDlgMenu&>(d.Dialog()).OnCancel();
+        });
+        m_view->PostMessage(WM_COMMAND, row.command);
+        m_view->currentRow = RowOf(row.chosen);
+        ASSERT_GE(m_view->currentRow, 0);
+        CUiDriver::Instance().AnswerPopupMenu(ID_OPEN_DEBTOR);
+        m_view->OnItemRClick(5, 5);
+        CUiDriver::PumpUntil([&opened] { return !opened.empty(); }, 20000);
+        CUiDriver::Pump();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], "処理メニュー（" + CString(row.chosen) + ")");
+        EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty())
+            << CodePage::ToUtf8(CUiDriver::Instance().LastMessageBoxText());
+    }
+}
+
 TEST_F(Shell, ContextMenusAndNewFolders) {
     WriteSample();
     Start();

@@ -456,22 +456,22 @@ TEST(DebtorXml, TheExportReadsACaseListedByItsHeadWithoutKeepingIt) {
 
 // What the export of a list read by its heads writes, whatever became of a case's file after the
 // list was read: the file as it is then, read whole, as the whole-list export writes it; a case
-// whose file is gone or cannot be read, as the list holds it. Each entry stays as the list had it,
-// and a second export of the same list (after one stopped) writes the same bytes.
+// whose file is gone or cannot be read is left out (its head holds no claims) and named, once for
+// each export, as the commands over every debtor name it. Each entry stays as the list had it, and
+// a second export of the same list (after one stopped) writes the same bytes.
 TEST(DebtorXml, TheExportOfAListReadByItsHeadsWritesEachFileAsItIsThen) {
     enum Then { unchanged, rewritten, olderVersion, removed, damaged, emptied };
     const struct {
         const char* what;
         Then then;
-        bool read;     // the file is read whole for the export
-        size_t boxes;  // messages shown
+        bool read;  // the file is read whole for the export
     } cases[] = {
-        {"unchanged", unchanged, true, 0},
-        {"written again by another PC", rewritten, true, 0},
-        {"written again by an older version", olderVersion, true, 0},
-        {"removed", removed, false, 0},
-        {"damaged", damaged, false, 1},
-        {"emptied", emptied, false, 1},
+        {"unchanged", unchanged, true},
+        {"written again by another PC", rewritten, true},
+        {"written again by an older version", olderVersion, true},
+        {"removed", removed, false},
+        {"damaged", damaged, false},
+        {"emptied", emptied, false},
     };
     for (const auto& c : cases) {
         for (bool upload : {false, true}) {
@@ -518,12 +518,13 @@ TEST(DebtorXml, TheExportOfAListReadByItsHeadsWritesEachFileAsItIsThen) {
             }
 
             // What the whole-list export writes: each case as its file reads now; the changed one
-            // as the list holds it when its file cannot be read.
+            // not at all when its file cannot be read.
             std::string expected = std::string(XmlWriter::Declaration(upload)) + "<velto>\r\n";
             for (int i = 0; i < 3; ++i) {
-                std::unique_ptr<CCust> whole = i == 1 && !c.read ? nullptr : CCust::ReadWhole(files[i].c_str());
-                ASSERT_TRUE(whole || (i == 1 && !c.read)) << label;
-                const std::string one = DebtorXmlOf(whole ? *whole : *heads[i], upload);
+                if (i == 1 && !c.read) continue;
+                std::unique_ptr<CCust> whole = CCust::ReadWhole(files[i].c_str());
+                ASSERT_TRUE(whole) << label;
+                const std::string one = DebtorXmlOf(*whole, upload);
                 const size_t from = one.find("<velto>\r\n") + 9;
                 expected += one.substr(from, one.rfind("</velto>") - from);
             }
@@ -550,8 +551,14 @@ TEST(DebtorXml, TheExportOfAListReadByItsHeadsWritesEachFileAsItIsThen) {
                 EXPECT_TRUE(WriteXmlExportFile(out.c_str(), list, w, nullptr, DebtorXmlTestCourt)) << label << run;
                 EXPECT_EQ(DebtorXmlReadFile(out), expected) << label << run;
             }
-            // A file that cannot be read says so at each read; one gone says nothing.
-            EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), c.boxes * 3) << label;
+            // Each export (the stopped one too) names the file it could not read, in one message.
+            const auto& boxes = CMessageBoxDriver::Instance().MessageBoxes();
+            EXPECT_EQ(boxes.size(), c.read ? 0u : 3u) << label;
+            for (const auto& box : boxes) {
+                EXPECT_EQ(box.text.Find("次の債務者ファイルが読み込めないため、処理の対象から外しました。\n"), 0)
+                    << label << " " << CodePage::ToUtf8(box.text);
+                EXPECT_GE(box.text.Find("2.CUS"), 0) << label << " " << CodePage::ToUtf8(box.text);
+            }
             CMessageBoxDriver::Instance().Reset();
             for (int i = 0; i < 3; ++i) {
                 EXPECT_TRUE(heads[i]->IsHeaderOnly()) << label << i;

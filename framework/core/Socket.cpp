@@ -16,8 +16,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -43,9 +48,83 @@ bool IsIpLiteral(const std::string& host) {
     return inet_pton(AF_INET, host.c_str(), addr) == 1 || inet_pton(AF_INET6, host.c_str(), addr) == 1;
 }
 
+std::mutex g_resolverLock;
+HostResolver g_resolver;
+
+HostResolver CurrentResolver() {
+    std::lock_guard<std::mutex> hold(g_resolverLock);
+    return g_resolver;
+}
+
+// One lookup, shared by its thread and the caller: whichever lets go last frees it, so a thread whose
+// caller went away writes into nothing freed, and its answer is freed with it.
+struct HostLookup {
+    std::mutex lock;
+    std::condition_variable finishedChanged;
+    bool finished = false;
+    int rc = 0;
+    struct addrinfo* list = nullptr;
+    ~HostLookup() {
+        if (list) freeaddrinfo(list);
+    }
+};
+
+void RunLookup(const std::shared_ptr<HostLookup>& lookup, const HostResolver& resolver, const std::string& host,
+               const std::string& service, const struct addrinfo& hints) {
+    struct addrinfo* list = nullptr;
+    int rc = resolver ? resolver(host.c_str(), service.c_str(), &hints, &list)
+                      : getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+    if (rc != 0) list = nullptr;
+    std::lock_guard<std::mutex> hold(lookup->lock);
+    lookup->rc = rc;
+    lookup->list = list;
+    lookup->finished = true;
+    lookup->finishedChanged.notify_all();
+}
+
 }  // namespace
 
+HostResolver SetHostResolver(HostResolver resolver) {
+    std::lock_guard<std::mutex> hold(g_resolverLock);
+    std::swap(g_resolver, resolver);
+    return resolver;
+}
+
 CTcpClient::~CTcpClient() { Close(); }
+
+bool CTcpClient::Resolve(unsigned port, long long deadlineMs, struct addrinfo** list) {
+    *list = nullptr;
+    struct addrinfo hints;
+    std::memset(&hints, 0, sizeof(hints));
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    auto lookup = std::make_shared<HostLookup>();
+    const HostResolver resolver = CurrentResolver();
+    const std::string service = std::to_string(port);
+    try {
+        // On a thread of its own: the system's lookup cannot be broken off, its waiting can.
+        std::thread(RunLookup, lookup, resolver, m_host, service, hints).detach();
+    } catch (const std::system_error&) {
+        RunLookup(lookup, resolver, m_host, service, hints);
+    }
+    std::unique_lock<std::mutex> hold(lookup->lock);
+    while (!lookup->finished) {
+        if (m_cancel && m_cancel->load()) {
+            m_cancelled = true;
+            return Fail("cancelled");
+        }
+        long long left = deadlineMs - NowMs();
+        if (left <= 0) {
+            m_timedOut = true;
+            return Fail("cannot resolve host: timed out");
+        }
+        lookup->finishedChanged.wait_for(hold, std::chrono::milliseconds(std::min(left, kCancelCheckMs)));
+    }
+    if (lookup->rc != 0) return Fail(std::string("cannot resolve host: ") + gai_strerror(lookup->rc));
+    *list = lookup->list;
+    lookup->list = nullptr;
+    return true;
+}
 
 bool CTcpClient::Fail(const std::string& why) {
     m_error = why;
@@ -80,15 +159,9 @@ bool CTcpClient::Connect(const char* host, unsigned port, int timeoutMs) {
         m_cancelled = true;
         return Fail("cancelled");
     }
-    struct addrinfo hints;
-    std::memset(&hints, 0, sizeof(hints));
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    struct addrinfo* list = nullptr;
-    std::string service = std::to_string(port);
-    int rc = getaddrinfo(m_host.c_str(), service.c_str(), &hints, &list);
-    if (rc != 0) return Fail(std::string("cannot resolve host: ") + gai_strerror(rc));
     const long long deadline = NowMs() + timeoutMs;
+    struct addrinfo* list = nullptr;
+    if (!Resolve(port, deadline, &list)) return false;
     std::string lastError = "cannot connect";
     for (struct addrinfo* a = list; a; a = a->ai_next) {
         m_fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);

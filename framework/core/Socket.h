@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
+
+struct addrinfo;
 
 class CTcpClient {
 public:
@@ -27,8 +30,9 @@ public:
     bool StartTls(int timeoutMs);
     bool IsTls() const { return m_ssl != nullptr; }
     // A flag another thread sets to break off what the client waits for (connecting, sending,
-    // receiving, the TLS handshake): every wait looks at it at least every 100 ms and then fails with
-    // Cancelled() and the cause "cancelled". Resolving the host name is not broken off.
+    // receiving, the TLS handshake, resolving the host name): every wait looks at it at least every
+    // 100 ms and then fails with Cancelled() and the cause "cancelled". A lookup broken off runs on
+    // by itself to its end, and its answer is dropped.
     void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
     bool Cancelled() const { return m_cancelled; }
     bool IsOpen() const { return m_fd >= 0; }
@@ -39,6 +43,8 @@ public:
 
 private:
     bool Fail(const std::string& why);
+    // Looks m_host up, waiting until deadline or a cancel; *list is the caller's to free.
+    bool Resolve(unsigned port, long long deadlineMs, struct addrinfo** list);
     // Waits until the socket is readable (events POLLIN) or writable (POLLOUT) before deadline.
     bool WaitFor(short events, long long deadlineMs);
 
@@ -51,6 +57,13 @@ private:
     const std::atomic<bool>* m_cancel = nullptr;
     bool m_cancelled = false;
 };
+
+// Resolves host names for CTcpClient::Connect, with getaddrinfo's contract (the list it gives is
+// freed with freeaddrinfo). Empty: getaddrinfo. The lookup runs on a thread of its own.
+using HostResolver =
+    std::function<int(const char* host, const char* service, const struct addrinfo* hints, struct addrinfo** result)>;
+// Sets the resolver for the lookups started from now on; returns the one it replaces.
+HostResolver SetHostResolver(HostResolver resolver);
 
 // The name of this machine, as the greeting of a mail session gives it.
 std::string GetLocalHostName();

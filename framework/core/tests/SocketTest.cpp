@@ -6,7 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <netdb.h>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -135,6 +141,71 @@ TEST(TcpClient, ACancelFlagBreaksOffABlockedCall) {
     EXPECT_FALSE(client.Connect("127.0.0.1", open.Port(), 5000));
     EXPECT_TRUE(client.Cancelled());
     EXPECT_FALSE(client.IsOpen());
+}
+
+// A host name lookup that hangs (a slow name server) is broken off by the cancel flag as soon as
+// 中止 sets it: Connect comes back while the lookup still waits, and the lookup's late answer is
+// dropped without harm.
+TEST(TcpClient, ACancelFlagBreaksOffAHangingHostLookup) {
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool entered = false, released = false, answered = false, connectReturned = false;
+        // Generous: only a lookup that never ends reaches it.
+        bool WaitFor(const bool& flag) {
+            std::unique_lock<std::mutex> hold(lock);
+            return changed.wait_for(hold, std::chrono::seconds(60), [&flag] { return flag; });
+        }
+        // The lookup itself hangs until the test lets it go, however long that is.
+        void Hang() {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [this] { return released; });
+        }
+        void Set(bool& flag) {
+            std::lock_guard<std::mutex> hold(lock);
+            flag = true;
+            changed.notify_all();
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    Listener open;
+    const HostResolver previous =
+        SetHostResolver([gate](const char*, const char* service, const struct addrinfo* hints, struct addrinfo** out) {
+            gate->Set(gate->entered);
+            gate->Hang();
+            const int rc = getaddrinfo("127.0.0.1", service, hints, out);
+            gate->Set(gate->answered);
+            return rc;
+        });
+    CTcpClient client;
+    std::atomic<bool> cancel{false};
+    client.SetCancelFlag(&cancel);
+    bool connected = true;
+    std::thread caller([&] {
+        connected = client.Connect("mail.example.jp", open.Port(), 10 * 60 * 1000);
+        gate->Set(gate->connectReturned);
+    });
+    const bool entered = gate->WaitFor(gate->entered);
+    cancel.store(true);
+    const bool returnedWhileHanging = gate->WaitFor(gate->connectReturned);
+    gate->Set(gate->released);
+    caller.join();
+    EXPECT_TRUE(gate->WaitFor(gate->answered));
+    SetHostResolver(previous);
+    // The lookup's thread lets go of the resolver as it ends: nothing of it outlives the test.
+    for (int i = 0; i < 60000 && gate.use_count() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(gate.use_count(), 1);
+    ASSERT_TRUE(entered);
+    EXPECT_TRUE(returnedWhileHanging) << "Connect waited for the lookup to end";
+    EXPECT_FALSE(connected);
+    EXPECT_TRUE(client.Cancelled());
+    EXPECT_FALSE(client.TimedOut());
+    EXPECT_EQ(client.GetError(), "cancelled");
+    EXPECT_FALSE(client.IsOpen());
+
+    // The next session looks up as before.
+    cancel.store(false);
+    EXPECT_TRUE(client.Connect("127.0.0.1", open.Port(), 5000)) << client.GetError();
 }
 
 TEST(HttpPost, OnlyHttpAndHttpsAndNoAnswerIsAFailure) {

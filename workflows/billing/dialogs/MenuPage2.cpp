@@ -205,7 +205,8 @@ void CMenuPage2::BookRow(int gridRow) {
             std::vector<CRemittanceKey> notBooked;
             auto book = [&entries, &notBooked, date](CCust& c) { BookRemittanceKeys(c, entries, date, &notBooked); };
             if (!ChangeCaseUnderLock(*cust, book)) {
-                refused += cust->Name + "\r\n";
+                // One that cannot be read is named with the unreadable files, not again here.
+                if (!CCaseReadErrors::Met(cust->filePath)) refused += cust->Name + "\r\n";
                 continue;
             }
             for (const CRemittanceKey& k : notBooked) {
@@ -259,20 +260,25 @@ void CMenuPage2::OnWriteTransferFile() {
     // lock, so that a row another window booked, or a remittance another PC took back or made, is paid
     // as it stands. A case another PC holds may be changing: no file, and the case is named.
     CString refused;
+    bool unreadable = false;
     if (m_pOwner) {
-        // A case that cannot be read is named once, with the others, when the reading ends.
+        // A case that cannot be read is named once, with the others, when the reading ends, and not
+        // again among the cases held elsewhere; either way no file is made without it.
         CCaseReadErrors unread;
-        for (CCust* cust : m_pOwner->Debtors())
-            if (cust && cust->Demand.extendedBilling && !ChangeCaseUnderLock(*cust, [](CCust&) {}))
+        for (CCust* cust : m_pOwner->Debtors()) {
+            if (!cust || !cust->Demand.extendedBilling || ChangeCaseUnderLock(*cust, [](CCust&) {})) continue;
+            if (CCaseReadErrors::Met(cust->filePath))
+                unreadable = true;
+            else
                 refused += cust->Name + "\r\n";
+        }
     }
     ClearRemittanceList();
     BuildRemittanceList();
     FillGrid();
-    if (!refused.IsEmpty()) {
+    if (!refused.IsEmpty())
         AfxMessageBox("次の債務者のデータを開けなかったため、振込データを作成していません。\r\n" + refused);
-        return;
-    }
+    if (!refused.IsEmpty() || unreadable) return;
     CString bytes, problems;
     if (!BuildTransferFile(UserEnv().env.account, when.m_nMonth, when.m_nDay, TransferPayeesOf(m_rows),
                            TransferMasterName, bytes, problems)) {

@@ -1,7 +1,10 @@
 // The bulk window's remittance page, its detail dialog and the bank transfer file.
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
+#include "core/CodePage.h"
+#include "core/File.h"
 #include "model/AppServices.h"
+#include "model/Cust.h"
 #include "model/Env.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/TransferFile.h"
@@ -9,6 +12,8 @@
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/billing/tests/OfficeAccount.h"
+
+#include <functional>
 
 using namespace billingpages;
 
@@ -246,6 +251,61 @@ TEST_F(RemitPage, BookingARowReloadsEachCaseAndBooksItsEntriesByWhatTheyAre) {
     EXPECT_EQ(a.caseLog, "");
     EXPECT_FALSE(b.Demand.remittances[0]->IsSent());
     EXPECT_EQ(b.Demand.ledger.GetSize(), 0);
+}
+
+// A case that cannot be locked because its file cannot be read is named once, by the box that names
+// unreadable files, not again among the cases another PC holds; booking and the transfer file alike,
+// and the transfer file is still not made without it.
+TEST_F(RemitPage, ACaseThatCannotBeReadIsNamedOnceAmongTheRefused) {
+    CCust& a = Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+    CCust& b = Debtor("送金二郎", "B-2", "甲社", "7654321", "27日", 15000, 0);
+    a.filePath = folder.Path() + "/1001.CUS";
+    b.filePath = folder.Path() + "/1002.CUS";
+    BillingServices().changeCase = [&b](CCust& c, const std::function<void(CCust&)>& change) {
+        if (&c == &b) {
+            CCaseReadErrors::Take(c.filePath, "ファイルが壊れています", false);
+            return false;
+        }
+        change(c);
+        return true;
+    };
+    const CString transferPath = folder.Path() + "/transfer.txt";
+    const struct {
+        const char* command;
+        std::function<void(CMenuPage2&)> run;
+    } commands[] = {
+        {"送金済み",
+         [](CMenuPage2& page) {
+             Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
+                 d.SetText(CSoukinDetail::IDC_DATE, "2024/3/18");
+                 d.Click(IDOK);
+             });
+             page.BookRow(2);
+         }},
+        {"振込データ",
+         [&transferPath](CMenuPage2& page) {
+             Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             Ui().AnswerFileDialog(transferPath);
+             CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+         }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.command);
+        OnRemittancePage([&](CMenuPage2& page) {
+            Ui().Reset();
+            command.run(page);
+            int naming = 0;
+            for (const auto& box : Ui().MessageBoxes()) {
+                if (box.text.Find("送金二郎") >= 0 || box.text.Find("1002.CUS") >= 0) ++naming;
+            }
+            EXPECT_EQ(naming, 1) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+            ASSERT_FALSE(Ui().MessageBoxes().empty());
+            EXPECT_EQ(Ui().MessageBoxes().back().text.Find("次の債務者ファイルが読み込めません。"), 0)
+                << CodePage::ToUtf8(Ui().MessageBoxes().back().text);
+        });
+        EXPECT_FALSE(b.Demand.remittances[0]->IsSent());
+    }
+    EXPECT_FALSE(PathExists(transferPath)) << "a transfer file without the case that could not be read";
 }
 
 TEST_F(RemitPage, TransferFileProposesTheDateAndAsksBeforeReplacing) {

@@ -7,10 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <vector>
+
+#include "core/CodePage.h"
+#include "core/File.h"
 #include "core/SafeFile.h"
 #include "model/AppServices.h"
 #include "model/CustLock.h"
 #include "model/Env.h"
+#include "model/tests/CustTestUtil.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/dialogs/MenuPage2.h"
@@ -322,4 +328,49 @@ TEST_F(TwoProcesses, ATransferFilePaysTheUnsentRemittancesOfTheFilesAsTheyAreNow
     ASSERT_EQ(bytes.size(), 4u * 122u);
     EXPECT_EQ(bytes.substr(122 + 80, 10), "0000005000");
     EXPECT_EQ(bytes.substr(2 * 122, 19), "8000001000000005000");
+}
+
+// A case whose file another PC left damaged after the bulk window read it is named once, among the
+// files that cannot be read, not again among the cases held elsewhere: booking leaves its entry
+// unsent, and the transfer file is not made without it.
+TEST_F(TwoProcesses, ACaseLeftDamagedIsNamedOnceByBookingAndByTheTransferFile) {
+    {
+        std::vector<BYTE> bytes = custtest::ReadAll(paths[0]);
+        bytes.resize(bytes.size() / 2);
+        custtest::WriteAll(paths[0], bytes);
+    }
+    const CString transfer = folder.Path() + "/transfer.txt";
+    const struct {
+        const char* command;
+        std::function<void(CMenuPage2&)> run;
+    } commands[] = {
+        {"送金済み",
+         [](CMenuPage2& page) {
+             Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& s) {
+                 s.SetText(CSoukinDetail::IDC_DATE, "2024/3/27");
+                 s.Click(IDOK);
+             });
+             page.BookRow(2);
+         }},
+        {"振込データ",
+         [&transfer](CMenuPage2& page) {
+             Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& f) { f.Click(IDOK); });
+             Ui().AnswerFileDialog(transfer);
+             CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+         }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.command);
+        OnRemittancePage(loaded, [&](CMenuPage2& page) {
+            Ui().Reset();
+            command.run(page);
+            const auto& boxes = Ui().MessageBoxes();
+            ASSERT_EQ(boxes.size(), 1u) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+            EXPECT_EQ(boxes[0].text.Find("次の債務者ファイルが読み込めません。\n"), 0)
+                << CodePage::ToUtf8(boxes[0].text);
+            EXPECT_GE(boxes[0].text.Find("00000001.cst"), 0) << CodePage::ToUtf8(boxes[0].text);
+        });
+    }
+    EXPECT_FALSE(PathExists(transfer));
+    EXPECT_TRUE(Read(paths[1])->Demand.remittances[0]->IsSent());
 }
