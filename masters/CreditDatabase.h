@@ -280,6 +280,14 @@ private:
     static void JoinFields(CCredit& twin, const CCredit& mine, CMovedCode& told);
     // The codes in use during a user-list import (collected once), or null.
     std::set<int>* m_importCodes = nullptr;
+    // The rows an import gave a code (the CSV named none).
+    std::set<const CCredit*> m_importNumbered;
+    // An imported list where rows share a code: the first row that names a code keeps it, each later
+    // one, and a row the import numbered under a code a row names, takes a code fresh(count) gives.
+    // Answers how many rows that named a code were renumbered.
+    int RenumberSharedCodes(CRecList<CCredit>& list, const std::function<std::vector<int>(int)>& fresh);
+    // The import's word on the rows it renumbered; empty where none was.
+    static CString RenumberedNote(int renumbered);
 
     CRecList<CCredit> m_credits;
     CRecList<CCredit> m_users;
