@@ -41,7 +41,7 @@ void SaveDirtyListsBeforeFolderChange() { VeltoApp().SaveDirtyLists(); }
 
 // True when a folder box names the folder the program uses, however typed: "\\" or "/", one at the
 // end or none, and the case of names the file layer finds without it.
-bool SameFolder(const CString& typed, const CString& held) {
+bool SameFolderTyped(const CString& typed, const CString& held) {
     if (typed == held) return true;
     auto native = [](const CString& folder) {
         std::string n = ToNativePath(folder);
@@ -211,7 +211,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     // the new one after.
     CMasters& m = Masters();
     // The same folder typed another way changes nothing: its lists are neither saved nor read again.
-    if (!SameFolder(r.data, app.m_strData)) {
+    if (!SameFolderTyped(r.data, app.m_strData)) {
         SaveDirtyListsBeforeFolderChange();
         app.m_strData = r.data;
         s.dataFolder = r.data;
@@ -238,7 +238,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
             main->RebuildDebtorList();
         }
     }
-    if (!SameFolder(r.other, app.m_strOther)) {
+    if (!SameFolderTyped(r.other, app.m_strOther)) {
         SaveDirtyListsBeforeFolderChange();
         app.m_alertRules.Forget(s.otherFolder);
         app.m_strOther = r.other;
