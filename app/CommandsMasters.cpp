@@ -60,4 +60,8 @@ void RegisterMasterCommands() {
     Masters().postCodes.chooseFile = ChoosePostalDirectoryFile;
     // Creditors USER.LST could not take yet wait beside this PC's private settings.
     Masters().credits.keepFolder = [] { return NativeDirOf(CSettingsStore::Instance().GetFilePath()); };
+    // So does the highest code each creditor list gave as far as this PC knows.
+    Masters().credits.codesGivenFile = [] {
+        return NativeDirOf(CSettingsStore::Instance().GetFilePath()) + "/CODES.GIVEN";
+    };
 }

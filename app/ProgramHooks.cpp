@@ -120,6 +120,7 @@ const std::vector<CProgramHook>& ProgramHooks() {
         VELTO_HOOK(CViewCredit::PickHeadOffice()),
         VELTO_HOOK(Masters().postCodes.chooseFile),
         VELTO_HOOK(Masters().credits.keepFolder),
+        VELTO_HOOK(Masters().credits.codesGivenFile),
     };
     return hooks;
 }

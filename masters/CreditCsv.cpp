@@ -1,6 +1,9 @@
 // CSV export and import of CREDIT.LST and USER.LST.
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <vector>
 
 #include "common/Amount.h"
 #include "core/Paths.h"
@@ -101,17 +104,24 @@ BOOL CCreditDatabase::ExportUserCreditCsv(const char* path) {
 }
 
 BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
+    int renumbered = 0;
     return RunImport(
-        path, true, {"ID", "正式名称"}, "CREDIT.LST", [&] { ClearCredits(); },
+        path, true, {"ID", "正式名称"}, "CREDIT.LST",
+        [&] {
+            ClearCredits();
+            m_importNumbered.clear();
+        },
         [&](const CString& line) { ParseCreditCsvRow(line); },
         [&] {
+            renumbered = RenumberSharedCodes(m_credits, [&](int count) { return NewMakerCodes(count); });
             m_creditDamaged = false;  // replaced on purpose
             m_replaceCredits = true;
             m_allLoaded = 1;
             BuildCompanyNameMaps();
             AppServices().dirtyMask |= kDirtyCredit;
             return WriteCreditList();
-        });
+        },
+        [&] { return RenumberedNote(renumbered); });
 }
 
 namespace {
@@ -129,6 +139,7 @@ int CountCsvLines(const char* path) {
 
 BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
     std::set<int> used;
+    int renumbered = 0;
     BOOL ok = RunImport(
         path, false, {"ID", "正式名称"}, "USER.LST",
         [&] {
@@ -138,6 +149,7 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             if (m_userFile.Time() != 0) over = m_userFile.Bytes();
             ClearUserCredits();
             m_importOver = std::move(over);
+            m_importNumbered.clear();
             // A row without a code takes the next free one: as many free codes as there may be rows
             // (each may pass over one given before) are looked for in the cases.
             CollectUsedCodes(used, std::max((int)m_credits.GetSize() + 1, FirstFreshUserCode(1)),
@@ -146,6 +158,16 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
         },
         [&](const CString& line) { ParseUserCreditCsvRow(line); },
         [&] {
+            renumbered = RenumberSharedCodes(m_users, [&](int count) {
+                // As a row without a code: the next codes no row, creditor or case holds.
+                std::set<int> held;
+                for (INT_PTR i = 0; i < m_users.GetSize(); ++i) held.insert(m_users[i]->code);
+                std::vector<int> out;
+                int n = std::max((int)(m_users.GetSize() + m_credits.GetSize() + 1), FirstFreshUserCode(count));
+                for (; (int)out.size() < count; ++n)
+                    if (!used.count(n) && !held.count(n)) out.push_back(n);
+                return out;
+            });
             m_importCodes = nullptr;
             m_userDamaged = false;
             AppServices().dirtyMask |= kDirtyUser;
@@ -155,7 +177,8 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             BOOL saved = SaveUserCredits();
             BuildCompanyNameMaps();
             return saved;
-        });
+        },
+        [&] { return RenumberedNote(renumbered); });
     m_importCodes = nullptr;
     return ok;
 }
@@ -168,6 +191,7 @@ BOOL CCreditDatabase::ParseCreditCsvRow(const char* line) {
     CCredit* c = new CCredit;
     if (layoutA) {
         c->code = code >= 1 ? code : FreeCode(m_credits, 1);
+        if (code < 1) m_importNumbered.insert(c);
         c->flags = LeadingInt(f[1]);
         SetTexts(*c, f, 2, 6);
         c->headOfficeId = ParseDigits(f[11]);
@@ -179,6 +203,7 @@ BOOL CCreditDatabase::ParseCreditCsvRow(const char* line) {
         SetTexts(*c, f, 0, 3);
         HankakuTexts(*c);
         c->code = FreeCode(m_credits, (int)m_credits.GetSize() + 1);
+        m_importNumbered.insert(c);
         c->headOfficeId = ParseDigits(f[8]);
     }
     m_credits.Add(c);
@@ -215,7 +240,33 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         } else {
             c->code = NewCreditId();
         }
+        m_importNumbered.insert(c);
     }
     m_users.Add(c);
     return TRUE;
+}
+
+int CCreditDatabase::RenumberSharedCodes(CRecList<CCredit>& list, const std::function<std::vector<int>(int)>& fresh) {
+    std::set<int> named, kept;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (!m_importNumbered.count(list[i])) named.insert(list[i]->code);
+    std::vector<CCredit*> moving;
+    int renumbered = 0;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        CCredit* c = list[i];
+        const bool namedHere = !m_importNumbered.count(c);
+        if (namedHere ? kept.insert(c->code).second : !named.count(c->code)) continue;
+        if (namedHere) ++renumbered;
+        moving.push_back(c);
+    }
+    m_importNumbered.clear();
+    if (moving.empty()) return 0;
+    const std::vector<int> codes = fresh((int)moving.size());
+    for (size_t i = 0; i < moving.size() && i < codes.size(); ++i) moving[i]->code = codes[i];
+    return renumbered;
+}
+
+CString CCreditDatabase::RenumberedNote(int renumbered) {
+    if (renumbered == 0) return CString();
+    return CString::Printf("債権者コードが重複していた%d件には、新しい債権者コードを付けました", renumbered);
 }

@@ -165,9 +165,8 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
         if (mode != ReadMode::completeRest) {
             // What this PC knew of the same file stays known: a build that writes the records alone
             // drops the highest code given, yet cases may name it.
-            int& known = m_codesKnown[path.GetString()];
-            m_codesGiven = std::max({top, ReadCodesGiven(ar), known});
-            known = m_codesGiven;
+            m_codesGiven = std::max({top, ReadCodesGiven(ar), KnownCodesGiven(path)});
+            NoteCodesGiven(path, m_codesGiven);
         }
         m_creditDamaged = false;
     } catch (const CException& e) {
@@ -435,8 +434,7 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
             m_codesGiven = std::max(m_codesGiven, given);
         }
         // Nor what this PC knew the file gave (an older build may have written the records alone since).
-        if (m_replaceCredits && m_codesKnown.count(path.GetString()))
-            m_codesGiven = std::max(m_codesGiven, m_codesKnown[path.GetString()]);
+        if (m_replaceCredits) m_codesGiven = std::max(m_codesGiven, KnownCodesGiven(path));
         out = StoreCredits();
         written = out;
         return true;
@@ -461,8 +459,7 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
     m_replaceCredits = false;
     m_creditFile.Keep(path, std::move(written));
     m_creditBaseRead = true;
-    int& known = m_codesKnown[path.GetString()];
-    known = std::max(known, m_codesGiven);
+    NoteCodesGiven(path, m_codesGiven);
     m_creditNotes.AfterSave(path, std::move(typed), clashes);
     AppServices().dirtyMask &= ~kDirtyCredit;
     return TRUE;
@@ -557,6 +554,8 @@ namespace {
 
 BOOL CCreditDatabase::LoadUserCredits() {
     CString path = UserPath();
+    // Of this folder's list alone: another folder's codes never count here.
+    m_userCodesGiven = KnownCodesGiven(path);
     CFile file;
     const OpenResult opened = OpenForRead(file, path);
     if (opened != OpenResult::ok) {
@@ -577,9 +576,9 @@ BOOL CCreditDatabase::LoadUserCredits() {
         LoadList(ar, m_users, kMaxCredits);
         // What this PC knew of the same file stays known: a build that writes the records alone drops
         // the highest code given, yet cases may name it.
-        m_userCodesGiven = std::max(ReadCodesGiven(ar), m_userCodesGivenFor == path ? m_userCodesGiven : 0);
-        m_userCodesGivenFor = path;
+        m_userCodesGiven = std::max(m_userCodesGiven, ReadCodesGiven(ar));
         for (INT_PTR i = 0; i < m_users.GetSize(); ++i) m_userCodesGiven = std::max(m_userCodesGiven, m_users[i]->code);
+        NoteCodesGiven(path, m_userCodesGiven);
         m_userDamaged = false;
     } catch (const CException& e) {
         m_userDamaged = true;
@@ -738,6 +737,8 @@ BOOL CCreditDatabase::SaveUserCredits() {
     };
     SaveResult r = ReplaceFile(path, produce, kReportErrors);
     Status("");
+    // Also where the save did not go: the codes this PC gave stay given.
+    if (!savedElsewhere) NoteCodesGiven(path, m_userCodesGiven);
     if (savedElsewhere) {
         // The import is dropped: the list comes back as the file holds it now.
         AfxMessageBox("USER.LSTは、このPCで読み込んだ後に他のPCで保存されています。"
@@ -813,6 +814,7 @@ BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {
         ReportDamaged(path, e);
         return FALSE;
     }
+    NoteCodesGiven(path, m_userCodesGiven);
     std::vector<CMovedCode> moved;
     std::vector<CFieldClash> clashes;
     MergeUserCredits(theirs, PrintOf(bytes), moved, clashes);

@@ -87,6 +87,11 @@ public:
     // folder, a native path), so that it outlives a crash or an exit and goes out with the next save:
     // taken back at the first read of USER.LST into an empty list. Unset or empty: nothing is kept.
     std::function<std::string()> keepFolder;
+    // Where this PC keeps the highest code each list file (CREDIT.LST, USER.LST) gave as far as it
+    // knows, by the list's path (the program installs a file beside its private settings, a native
+    // path): an older build that rewrites a list without that code is not trusted after a restart
+    // either. Unset or empty: it is known while the program runs only.
+    std::function<std::string()> codesGivenFile;
     // The creditors this PC registered or changed that USER.LST does not hold yet, as the clerk reads
     // them ("青山 本店（新規登録）", "甲 本店（電話番号の修正）"): the first twenty, then "ほか5件".
     std::vector<CString> UnsavedCreditors();
@@ -280,6 +285,14 @@ private:
     static void JoinFields(CCredit& twin, const CCredit& mine, CMovedCode& told);
     // The codes in use during a user-list import (collected once), or null.
     std::set<int>* m_importCodes = nullptr;
+    // The rows an import gave a code (the CSV named none).
+    std::set<const CCredit*> m_importNumbered;
+    // An imported list where rows share a code: the first row that names a code keeps it, each later
+    // one, and a row the import numbered under a code a row names, takes a code fresh(count) gives.
+    // Answers how many rows that named a code were renumbered.
+    int RenumberSharedCodes(CRecList<CCredit>& list, const std::function<std::vector<int>(int)>& fresh);
+    // The import's word on the rows it renumbered; empty where none was.
+    static CString RenumberedNote(int renumbered);
 
     CRecList<CCredit> m_credits;
     CRecList<CCredit> m_users;
@@ -330,16 +343,19 @@ private:
     // The highest code CREDIT.LST ever gave, as far as this PC knows (kept after the file's records):
     // a code dropped from the list may still be named by cases.
     int m_codesGiven = 0;
-    // The highest code this PC read or wrote in each CREDIT.LST (by path): kept over a reading of the
-    // same file that lacks it (written since by an older build), also after the options went to another
-    // OTHER folder and back; one folder's never counts for another's.
+    // The highest code this PC read, wrote or gave in each list file, CREDIT.LST and USER.LST alike (by
+    // native path): kept over a reading of the same file that lacks it (written since by an older
+    // build), also after the options went to another folder and back; one folder's never counts for
+    // another's. Kept in codesGivenFile too, so that it outlives a restart.
     std::map<std::string, int> m_codesKnown;
+    // What this PC knows of the list file at listPath, from memory and codesGivenFile.
+    int KnownCodesGiven(const CString& listPath);
+    // Raises what this PC knows of the list file at listPath to given (never lowers it).
+    void NoteCodesGiven(const CString& listPath, int given);
     // The list's bytes, with the highest code given after the records where it lies above them.
     std::vector<BYTE> StoreCredits();
-    // The same for USER.LST: a code the list lost (an import) may still be named by cases.
+    // The same for USER.LST as last read: a code the list lost (an import) may still be named by cases.
     int m_userCodesGiven = 0;
-    // The USER.LST m_userCodesGiven was last read from.
-    CString m_userCodesGivenFor;
     // Where count codes for office creditors start: above the highest given, unless the range runs out there.
     int FirstFreshUserCode(int count) const;
     // USER.LST's bytes, with the highest code given after the records where it lies above them.

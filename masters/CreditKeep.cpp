@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <map>
+#include <string>
 
 #include "core/MessageBox.h"
 #include "core/Paths.h"
@@ -18,6 +21,81 @@
 using namespace masters;
 
 // What this PC could not save yet: kept beside its private settings until USER.LST takes it.
+
+namespace {
+
+// The highest code each list file gave, as this PC knew it: a line a list, the code, a tab and the
+// list's native path.
+constexpr off_t kMaxCodesGivenBytes = 1 << 20;
+
+// The record as the file holds it; nothing where there is none. A line that is not one is skipped.
+std::map<std::string, int> ReadCodesGivenRecord(const std::string& file) {
+    std::map<std::string, int> out;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    struct stat st;
+    std::string text;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= kMaxCodesGivenBytes) {
+        text.resize((size_t)st.st_size);
+        const ssize_t got = ::read(fd, text.data(), text.size());
+        text.resize(got > 0 ? (size_t)got : 0);
+    }
+    ::close(fd);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const size_t tab = line.find('\t');
+        int code = 0;
+        if (tab == std::string::npos || tab + 1 >= line.size()) continue;
+        const auto [p, ec] = std::from_chars(line.data(), line.data() + tab, code);
+        if (ec != std::errc() || p != line.data() + tab || code <= 0) continue;
+        int& known = out[line.substr(tab + 1)];
+        known = std::max(known, code);
+    }
+    return out;
+}
+
+}  // namespace
+
+int CCreditDatabase::KnownCodesGiven(const CString& listPath) {
+    const std::string key = ToNativePath(listPath);
+    int& known = m_codesKnown[key];
+    const std::string file = codesGivenFile ? codesGivenFile() : std::string();
+    if (file.empty()) return known;
+    const std::map<std::string, int> record = ReadCodesGivenRecord(file);
+    if (auto it = record.find(key); it != record.end()) known = std::max(known, it->second);
+    return known;
+}
+
+void CCreditDatabase::NoteCodesGiven(const CString& listPath, int given) {
+    const std::string key = ToNativePath(listPath);
+    int& known = m_codesKnown[key];
+    known = std::max(known, given);
+    const std::string file = codesGivenFile ? codesGivenFile() : std::string();
+    if (file.empty() || known <= 0) return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    // Two copies of the program on this PC each raise their own list's code: one at a time.
+    const int lock = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) return;
+    if (::flock(lock, LOCK_EX) == 0) {
+        std::map<std::string, int> record = ReadCodesGivenRecord(file);
+        int& kept = record[key];
+        if (kept < known) {
+            kept = known;
+            std::string text;
+            for (const auto& [path, code] : record) text += std::to_string(code) + "\t" + path + "\n";
+            // Not written: this run still knows it, and the next write tries again.
+            ReplaceNativeFile(file, [&](int fd) { return WriteAllBytes(fd, text.data(), text.size()) ? 0 : errno; });
+        } else {
+            known = kept;
+        }
+    }
+    ::close(lock);
+}
 
 std::string CCreditDatabase::KeepPath() const {
     const std::string folder = keepFolder ? keepFolder() : std::string();

@@ -111,7 +111,7 @@ bool ConfirmReplace(int rows, const char* fileName) {
 
 bool RunImport(const char* path, bool joinBackslash, std::initializer_list<const char*> headers, const char* fileName,
                const std::function<void()>& clear, const std::function<void(const CString&)>& row,
-               const std::function<BOOL()>& save) {
+               const std::function<BOOL()>& save, const std::function<CString()>& note) {
     std::vector<CString> lines;
     if (!ReadImportLines(path, joinBackslash, lines)) return false;
     if (!ConfirmReplace(CountRows(lines, headers), fileName)) return false;
@@ -119,7 +119,9 @@ bool RunImport(const char* path, bool joinBackslash, std::initializer_list<const
     for (const CString& l : lines)
         if (l.Find(',') >= 0) row(l);
     BOOL ok = save();
-    AfxMessageBox("ファイルからの読み込みが終わりました", MB_ICONINFORMATION);
+    CString finished = "ファイルからの読み込みが終わりました";
+    if (const CString told = note ? note() : CString(); !told.IsEmpty()) finished += "\n" + told;
+    AfxMessageBox(finished, MB_ICONINFORMATION);
     return ok != FALSE;
 }
 

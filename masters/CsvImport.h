@@ -22,11 +22,12 @@ int CountRows(const std::vector<CString>& lines, std::initializer_list<const cha
 // Asks before fileName's list is replaced by rows records; true to go on.
 bool ConfirmReplace(int rows, const char* fileName);
 // The whole import of one list: reads the file, asks before replacing fileName's list, then
-// clear(), row() for every row (a line with a comma), save(), and says that it has finished.
+// clear(), row() for every row (a line with a comma), save(), and says that it has finished, with
+// what note() tells of the rows (a line of its own; nothing where it is empty).
 // False when the file cannot be read, the user declines or the save fails.
 bool RunImport(const char* path, bool joinBackslash, std::initializer_list<const char*> headers, const char* fileName,
                const std::function<void()>& clear, const std::function<void(const CString&)>& row,
-               const std::function<BOOL()>& save);
+               const std::function<BOOL()>& save, const std::function<CString()>& note = nullptr);
 // The fields of one row (quoted fields lose their quotes); at least `minFields` (missing ones empty).
 CStringArray SplitRow(const char* line, int minFields);
 // The integer at the start of text (spaces and a sign allowed), 0 when there is none.

@@ -6,6 +6,7 @@
 #include "app/VeltoApp.h"
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
+#include "core/Paths.h"
 #include "documents/engine/AssignList.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "gui/MessageBox.h"
@@ -37,6 +38,19 @@ void WriteChangedText(const char* fileName, const CString& before, const CString
 // Every list changed since it was read goes to the folder it came from, through the same ordered
 // writers the exit uses.
 void SaveDirtyListsBeforeFolderChange() { VeltoApp().SaveDirtyLists(); }
+
+// True when a folder box names the folder the program uses, however typed: "\\" or "/", one at the
+// end or none, and the case of names the file layer finds without it.
+bool SameFolderTyped(const CString& typed, const CString& held) {
+    if (typed == held) return true;
+    auto native = [](const CString& folder) {
+        std::string n = ToNativePath(folder);
+        while (n.size() > 1 && n.back() == '/') n.pop_back();
+        return n;
+    };
+    return native(typed) == native(held);
+}
+
 }  // namespace
 
 void FillOptionRecord(CVeltoApp& app, COptionRecord& r) {
@@ -196,7 +210,8 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     // Folders. Lists are written into the folder they came from before it changes and read from
     // the new one after.
     CMasters& m = Masters();
-    if (r.data != app.m_strData) {
+    // The same folder typed another way changes nothing: its lists are neither saved nor read again.
+    if (!SameFolderTyped(r.data, app.m_strData)) {
         SaveDirtyListsBeforeFolderChange();
         app.m_strData = r.data;
         s.dataFolder = r.data;
@@ -223,7 +238,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
             main->RebuildDebtorList();
         }
     }
-    if (r.other != app.m_strOther) {
+    if (!SameFolderTyped(r.other, app.m_strOther)) {
         SaveDirtyListsBeforeFolderChange();
         app.m_alertRules.Forget(s.otherFolder);
         app.m_strOther = r.other;

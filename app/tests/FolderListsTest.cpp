@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -406,6 +407,50 @@ TEST_F(FolderListsHeld, ADamagedListOfTheNewFolderIsNotTheOldFolders) {
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
         AppServices().dirtyMask = 0;
     }
+    CUiDriver::Instance().Reset();
+}
+
+// The clerk types the folder the program already uses in another form: a "\\" or "/" at its end, or
+// its last name in another case (the program finds the folder whatever the case). Nothing is saved
+// or read again: a change not saved yet stays in the list, the file stays as it was, and the folder
+// stays as the program had it.
+TEST_F(FolderListsHeld, TheSameFolderTypedAnotherWayChangesNothing) {
+    RegisterAllAppCommands();
+    Start();
+    ASSERT_NE(DocumentSession(), nullptr);
+    for (const FolderListHeldRow& row : HeldFolderListRows()) {
+        SCOPED_TRACE(row.file);
+        const std::string a = dir / (std::string(row.file) + "-same");
+        std::filesystem::create_directories(a);
+        SwitchTo(row, a);
+        row.add(app, "甲");
+        const std::string file = a + "/" + row.file;
+        auto bytes = [&file] {
+            std::ifstream in(file, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        std::string otherCase = a;
+        for (size_t i = a.rfind('/') + 1; i < otherCase.size(); ++i)
+            otherCase[i] = (char)(std::islower((unsigned char)a[i]) ? std::toupper((unsigned char)a[i])
+                                                                     : std::tolower((unsigned char)a[i]));
+        for (const std::string& typed : {a + "/", a + "\\", otherCase}) {
+            SCOPED_TRACE(typed);
+            // A list that writes its changes as it is read next (the captions) may have written them.
+            const std::string before = bytes();
+            const DWORD dirty = AppServices().dirtyMask;
+            COptionRecord was;
+            FillOptionRecord(app, was);
+            COptionRecord now = was;
+            (row.inData ? now.data : now.other) = typed.c_str();
+            ApplyOptionRecord(app, was, now, nullptr);
+            EXPECT_EQ(row.inData ? AppFolders().dataFolder : AppFolders().otherFolder, CString(a.c_str()));
+            EXPECT_EQ(bytes(), before);
+            EXPECT_EQ(AppServices().dirtyMask, dirty);
+            EXPECT_TRUE(Holds(row.names(app), "甲"));
+        }
+        AppServices().dirtyMask = 0;
+    }
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty()) << CUiDriver::Instance().LastMessageBoxText();
     CUiDriver::Instance().Reset();
 }
 

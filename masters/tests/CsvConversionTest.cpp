@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
 #include "masters/CreditDatabase.h"
 #include "masters/CsvImport.h"
 #include "masters/tests/MastersTestSupport.h"
@@ -178,6 +183,74 @@ TEST_F(CreditCsv, UserImportReplacesTheList) {
         EXPECT_EQ(names, (std::vector<std::string>{"21 新名", "23 追加", std::to_string(mine->code) + " 他PC"}));
         EXPECT_NE(mine->code, 22);
     }
+}
+
+
+// A CSV of CREDIT.LST or USER.LST holds two rows of one code (5 twice, then a third time): the first
+// row keeps it, each later one takes a fresh code, as a row without a code does, above every code the
+// file names; the import says how many rows it renumbered.
+TEST_F(CreditCsv, ImportGivesTheLaterRowsOfACodeFreshCodes) {
+    struct Case {
+        const char* file;
+        std::string rows;
+        std::function<BOOL(CCreditDatabase&, const char*)> import;
+        std::function<CRecList<CCredit>&(CCreditDatabase&)> list;
+        std::function<BOOL(CCreditDatabase&)> read;
+    };
+    const Case cases[] = {
+        {"CREDIT.LST",
+         "5,0,甲株式会社,,甲,東京都,,東京都,,,,0\r\n5,0,乙株式会社,,乙,東京都,,東京都,,,,0\r\n"
+         "6,0,丙株式会社,,丙,東京都,,東京都,,,,0\r\n5,0,丁株式会社,,丁,東京都,,東京都,,,,0\r\n",
+         [](CCreditDatabase& db, const char* path) { return db.ImportCreditCsv(path); },
+         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.Credits(); },
+         [](CCreditDatabase& db) { return db.LoadAllCredits(); }},
+        {"USER.LST",
+         "5,0,甲株式会社,,甲,東京都,,東京都,,,,0,0\r\n5,0,乙株式会社,,乙,東京都,,東京都,,,,0,0\r\n"
+         "6,0,丙株式会社,,丙,東京都,,東京都,,,,0,0\r\n5,0,丁株式会社,,丁,東京都,,東京都,,,,0,0\r\n",
+         [](CCreditDatabase& db, const char* path) { return db.ImportUserCreditCsv(path); },
+         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.UserCredits(); },
+         [](CCreditDatabase& db) { return db.LoadUserCredits(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(csv(), CString(c.rows.c_str()).str());
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        CCreditDatabase here;
+        ASSERT_TRUE(c.import(here, CsvPath()));
+        EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました\n"
+                                  "債権者コードが重複していた2件には、新しい債権者コードを付けました");
+        // As the file holds it, for every PC.
+        CCreditDatabase later;
+        ASSERT_TRUE(c.read(later));
+        std::map<std::string, int> codes;
+        std::set<int> distinct;
+        for (INT_PTR i = 0; i < c.list(later).GetSize(); ++i) {
+            codes[c.list(later)[i]->shortName.str()] = c.list(later)[i]->code;
+            distinct.insert(c.list(later)[i]->code);
+        }
+        ASSERT_EQ(codes.size(), 4u);
+        EXPECT_EQ(distinct.size(), 4u);
+        EXPECT_EQ(codes[CString("甲").str()], 5);
+        EXPECT_EQ(codes[CString("丙").str()], 6);
+        EXPECT_GT(codes[CString("乙").str()], 6);
+        EXPECT_GT(codes[CString("丁").str()], 6);
+    }
+}
+
+// Rows that name no code never count as renumbered, and a code such a row took never goes to a later
+// row that names it: the named one keeps its code.
+TEST_F(CreditCsv, ARowNamingACodeKeepsItOverARowWithoutACode) {
+    WriteBytes(csv(), CString(",0,甲株式会社,,甲,東京都,,東京都,,,,0\r\n1,0,乙株式会社,,乙,東京都,,東京都,,,,0\r\n").str());
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    ASSERT_TRUE(db.ImportCreditCsv(CsvPath()));
+    EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
+    CRecList<CCredit>& l = db.Credits();
+    ASSERT_EQ(l.GetSize(), 2);
+    EXPECT_EQ(l[1]->shortName, "乙");
+    EXPECT_EQ(l[1]->code, 1);
+    EXPECT_NE(l[0]->code, 1);
+    EXPECT_GE(l[0]->code, 1);
 }
 
 }  // namespace

@@ -1049,3 +1049,109 @@ TEST_F(SharedCreditList, ARepairStoppedBetweenItsWritesLeavesTheListsNamingEachO
 }
 
 }  // namespace
+
+namespace {
+
+// CREDIT.LST or USER.LST gave code 50 and dropped it (its records 1 and 2, 50 after them). This PC
+// reads it and the program ends; an older build then writes the records alone. At the next starts this
+// PC still gives codes above 50 (also after reading the list without 50 again), and the list it writes
+// carries 50 for the other PC. What this PC knew of one folder's list never counts for another's.
+TEST_F(SharedCreditList, TheHighestCodeThisPcKnewOutlivesARestart) {
+    struct ListCase {
+        const char* file;
+        std::function<std::string()> path;
+        std::function<BOOL(CCreditDatabase&)> read;
+        std::function<int(CCreditDatabase&)> next;
+        std::function<BOOL(CCreditDatabase&, int code)> addAndWrite;
+        std::function<void(const CString& folder)> switchFolder;
+        std::function<CString()> folder;
+    };
+    const ListCase lists[] = {
+        {"CREDIT.LST", [&] { return Other("CREDIT.LST"); }, [](CCreditDatabase& pc) { return pc.LoadAllCredits(); },
+         [](CCreditDatabase& pc) { return pc.NewMakerCodes(1).at(0); },
+         [](CCreditDatabase& pc, int code) {
+             auto* c = new CCredit;
+             c->code = code;
+             c->officialName = c->shortName = "丙社";
+             pc.Credits().Add(c);
+             return pc.WriteCreditList();
+         },
+         [](const CString& folder) { AppServices().otherFolder = folder; }, [] { return AppServices().otherFolder; }},
+        {"USER.LST", [&] { return Data("USER.LST"); }, [](CCreditDatabase& pc) { return pc.LoadUserCredits(); },
+         [](CCreditDatabase& pc) { return pc.NewCreditId(); },
+         [](CCreditDatabase& pc, int code) {
+             auto* c = new CCredit;
+             c->code = code;
+             c->officialName = c->shortName = "丙社";
+             pc.UserCredits().Add(c);
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+             return pc.SaveUserCredits();
+         },
+         [](const CString& folder) { AppServices().dataFolder = folder; }, [] { return AppServices().dataFolder; }},
+    };
+    auto listBytes = [](int given) {
+        std::vector<uint8_t> b = CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)});
+        if (given) {
+            const char mark[] = "IDSGIVEN";
+            b.insert(b.end(), mark, mark + 8);
+            for (int k = 0; k < 4; ++k) b.push_back((uint8_t)((unsigned)given >> (8 * k)));
+        }
+        return AsString(b);
+    };
+    for (const ListCase& l : lists) {
+        SCOPED_TRACE(l.file);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({})));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+        const std::string thisPcSettings = dir / (std::string(l.file) + "-thisPc");
+        const std::string otherPcSettings = dir / (std::string(l.file) + "-otherPc");
+        auto start = [](CCreditDatabase& pc, const std::string& settings) {
+            pc.keepFolder = [settings] { return settings; };
+            pc.codesGivenFile = [settings] { return settings + "/CODES.GIVEN"; };
+        };
+        WriteBytes(l.path(), listBytes(50));
+        SetFileTime(l.path(), 1700000000);
+        {
+            CCreditDatabase first;
+            start(first, thisPcSettings);
+            ASSERT_TRUE(l.read(first));
+        }
+        WriteBytes(l.path(), listBytes(0));  // an older build's
+        SetFileTime(l.path(), 1700000005);
+        {
+            CCreditDatabase again;
+            start(again, thisPcSettings);
+            ASSERT_TRUE(l.read(again));
+            EXPECT_GT(l.next(again), 50);
+        }
+        int given = 0;
+        {
+            CCreditDatabase third;
+            start(third, thisPcSettings);
+            ASSERT_TRUE(l.read(third));
+            given = l.next(third);
+            EXPECT_GT(given, 50);
+            ASSERT_TRUE(l.addAndWrite(third, given));
+        }
+        {
+            CCreditDatabase otherPc;
+            start(otherPc, otherPcSettings);
+            ASSERT_TRUE(l.read(otherPc));
+            EXPECT_GT(l.next(otherPc), given);
+        }
+        // Another folder's list, as an older build wrote it: its own codes alone count.
+        const CString was = l.folder();
+        std::filesystem::create_directories(dir / (std::string(l.file) + "-elsewhere"));
+        l.switchFolder(dir.Path((std::string(l.file) + "-elsewhere").c_str()));
+        WriteBytes(dir / (std::string(l.file) + "-elsewhere/" + l.file), listBytes(0));
+        {
+            CCreditDatabase elsewhere;
+            start(elsewhere, thisPcSettings);
+            ASSERT_TRUE(l.read(elsewhere));
+            EXPECT_EQ(l.next(elsewhere), 3);
+        }
+        l.switchFolder(was);
+    }
+}
+
+}  // namespace
