@@ -235,6 +235,8 @@ void CRescheInit::OnOK() {
     if (m_ratioTyped || AcknowledgedSum(r) != 0) {
         const CString refusal = RatioRefusal(r, ratio, minimum);
         if (!refusal.IsEmpty()) {
+            // Refused, the box holds what OK keeps: the held ratio typed back as shown is that figure.
+            m_ratioHeld.Empty();
             RefuseTypedNumber(GetDlgItem(IDC_RATIO), refusal);
             return;
         }

@@ -304,10 +304,6 @@ TEST_F(SettingsRatio, ARatioWorkedOutBesideATypedTotalIsForTheMinimumShown) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // A ratio held from the file is kept on OK only where the plan page's plan with it still repays the
 // minimum: one an older version let through (over the base, not the acknowledged claims), one whose
 // claims were acknowledged lower or whose minimum rose since, and one shown rounded to fewer decimals
@@ -375,6 +371,53 @@ TEST_F(SettingsRatio, AHeldRatioIsKeptOnlyWhereThePlanStillRepaysTheMinimum) {
             EXPECT_DOUBLE_EQ(r.HensaiRate, c.held);
             EXPECT_FALSE(r.flags & CResche::kRateChanged);
             if (!c.refusal && c.acknowledged) {
+                OpenPlanPage();
+                EXPECT_GE(r.RealPay, r.PayLimit);
+            }
+        }
+    }
+}
+
+// After a held ratio is refused the box holds what OK keeps: the clerk who types back the ratio as it is
+// shown (rounded to the decimals the options show) keeps that ratio where the plan repays the minimum
+// with it, as a ratio typed anew; one that still falls short is refused again.
+TEST_F(SettingsRatio, ARefusedHeldRatioTypedBackAsShownIsTheOneKept) {
+    const struct {
+        const char* situation;
+        int filed;
+        double held;
+        double kept;  // 0: refused again
+    } cases[] = {
+        {"表示より細かい比率", 4000000, 24.999, 25},
+        {"旧版で債権総額に対して入れた比率", 5000000, 20, 0},
+    };
+    for (const auto& c : cases) {
+        for (CRatioKey key : {kLeaveByTab, kEnter, kClickOK}) {
+            SCOPED_TRACE(CString(c.situation) + " / " + kRatioKeyNames[key]);
+            const CRatioSituation s = {c.situation, {{c.filed, 4000000, 0, 0}}, 1, 0, 0};
+            CResche& r = Situation(s);
+            r.HensaiRate = c.held;
+            const CString shown = CRescheInit::RatioText(c.held);
+            Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+                d.Click(IDOK);
+                EXPECT_FALSE(d.Dialog().IsEnded());
+                TypeInto(d, CRescheInit::IDC_RATIO, shown);
+                if (key == kLeaveByTab) {
+                    UiInput::Key(d.Item(CRescheInit::IDC_RATIO), VK_TAB);
+                    d.Click(IDOK);
+                } else if (key == kEnter) {
+                    UiInput::Key(d.Item(CRescheInit::IDC_RATIO), VK_RETURN);
+                } else {
+                    d.Click(IDOK);
+                }
+                EXPECT_EQ(d.Dialog().IsEnded(), c.kept != 0);
+                if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);
+            });
+            CRescheInit dlg(cust);
+            EXPECT_EQ(dlg.DoModal(), c.kept != 0 ? IDOK : IDCANCEL);
+            EXPECT_DOUBLE_EQ(r.HensaiRate, c.kept != 0 ? c.kept : c.held);
+            EXPECT_EQ((r.flags & CResche::kRateChanged) != 0, c.kept != 0);
+            if (c.kept != 0) {
                 OpenPlanPage();
                 EXPECT_GE(r.RealPay, r.PayLimit);
             }
