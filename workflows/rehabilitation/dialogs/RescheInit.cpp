@@ -222,13 +222,21 @@ void CRescheInit::OnOK() {
                                                                        : kTypedYenPositive.Refusal(typed));
         return;
     }
-    // A ratio the clerk typed is kept only where the plan page's plan with it repays the minimum (over
-    // the acknowledged claims, whatever the base shows beside it), also where a total was typed after
-    // it: the plan page builds the plan from the ratio kept. A typed total below the minimum is refused
-    // in its own box: the plan would not pass, and the figure stored must be the one typed.
-    if (m_ratioTyped) {
-        const CString refusal = RatioRefusal(m_cust.Reschedule, ratio, minimum);
+    // The ratio held, shown with fewer decimals and left as shown, stays as it was.
+    CResche& r = m_cust.Reschedule;
+    if (ratioText == m_ratioHeld) ratio = r.HensaiRate;
+    // A ratio is kept only where the plan page's plan with it repays the minimum (over the acknowledged
+    // claims, whatever the base shows beside it), also where a total was typed after it: the plan page
+    // builds the plan from the ratio kept. That holds for one held from the file too, whose claims may
+    // have been acknowledged lower or whose minimum may have risen since (or which an older version let
+    // through); only with nothing acknowledged is an untyped one left, there being no plan yet. A typed
+    // total below the minimum is refused in its own box: the plan would not pass, and the figure stored
+    // must be the one typed.
+    if (m_ratioTyped || AcknowledgedSum(r) != 0) {
+        const CString refusal = RatioRefusal(r, ratio, minimum);
         if (!refusal.IsEmpty()) {
+            // Refused, the box holds what OK keeps: the held ratio typed back as shown is that figure.
+            m_ratioHeld.Empty();
             RefuseTypedNumber(GetDlgItem(IDC_RATIO), refusal);
             return;
         }
@@ -241,11 +249,8 @@ void CRescheInit::OnOK() {
                                           FormatAmountInt(floor).GetString()));
         return;
     }
-    CResche& r = m_cust.Reschedule;
     r.RescheType = IsDlgButtonChecked(IDC_SMALL) ? 1 : 0;
     r.PayLimit = minimum;
-    // The ratio held, shown with fewer decimals and left as shown, stays as it was.
-    if (ratioText == m_ratioHeld) ratio = r.HensaiRate;
     if (ratio != r.HensaiRate) r.flags |= CResche::kRateChanged;
     r.HensaiRate = ratio;
     r.RealPay = amount;

@@ -304,4 +304,125 @@ TEST_F(SettingsRatio, ARatioWorkedOutBesideATypedTotalIsForTheMinimumShown) {
     }
 }
 
+// A ratio held from the file is kept on OK only where the plan page's plan with it still repays the
+// minimum: one an older version let through (over the base, not the acknowledged claims), one whose
+// claims were acknowledged lower or whose minimum rose since, and one shown rounded to fewer decimals
+// than it holds are refused as a typed one is, however the box is left. With nothing acknowledged
+// there is no plan yet to hold it against; it stays.
+TEST_F(SettingsRatio, AHeldRatioIsKeptOnlyWhereThePlanStillRepaysTheMinimum) {
+    const struct {
+        const char* situation;
+        int filed, acknowledged;
+        double held;
+        int disposableIncome;  // two years of it, for a wage earner; 0: small-scale
+        const char* refusal;   // nullptr: kept
+    } cases[] = {
+        {"そのまま弁済できる比率", 4000000, 4000000, 25, 0, nullptr},
+        {"旧版で債権総額に対して入れた比率", 5000000, 4000000, 20, 0,
+         "この弁済割合では弁済計画案の返済対象額が合計800,000円となり、最低弁済額の1,000,000円に届きません。"
+         "弁済割合を上げてください。"},
+        {"設定の後で認否額を下げた", 4000000, 3600000, 25, 0,
+         "この弁済割合では弁済計画案の返済対象額が合計900,000円となり、最低弁済額の1,000,000円に届きません。"
+         "弁済割合を上げてください。"},
+        {"設定の後で可処分所得が上がった", 4000000, 4000000, 25, 1500000,
+         "この弁済割合では弁済計画案の返済対象額が合計1,000,000円となり、最低弁済額の1,500,000円に届きません。"
+         "弁済割合を上げてください。"},
+        {"表示より細かい比率", 4000000, 4000000, 24.999, 0,
+         "この弁済割合では弁済計画案の返済対象額が合計999,960円となり、最低弁済額の1,000,000円に届きません。"
+         "弁済割合を上げてください。"},
+        {"認否額なし", 4000000, 0, 20, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (CRatioKey key : {kLeaveByTab, kEnter, kClickOK}) {
+            SCOPED_TRACE(CString(c.situation) + " / " + kRatioKeyNames[key]);
+            const CRatioSituation s = {c.situation, {{c.filed, c.acknowledged, 0, 0}}, 1, 0, 0};
+            CResche& r = Situation(s);
+            if (c.disposableIncome) {
+                r.RescheType = 0;
+                r.TotalPay = c.disposableIncome;
+                r.flags |= CResche::kIncomeComputed;
+            }
+            r.HensaiRate = c.held;
+            Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+                d.Item(CRescheInit::IDC_RATIO)->SetFocus();
+                CUiDriver::Pump();
+                if (key == kLeaveByTab) {
+                    UiInput::Key(d.Item(CRescheInit::IDC_RATIO), VK_TAB);
+                    d.Click(IDOK);
+                } else if (key == kEnter) {
+                    UiInput::Key(d.Item(CRescheInit::IDC_RATIO), VK_RETURN);
+                } else {
+                    d.Click(IDOK);
+                }
+                EXPECT_EQ(d.Dialog().IsEnded(), c.refusal == nullptr);
+                if (!d.Dialog().IsEnded()) {
+                    EXPECT_EQ(d.Text(CRescheInit::IDC_RATIO), CRescheInit::RatioText(c.held));
+                    d.Click(IDCANCEL);
+                }
+            });
+            const size_t boxesBefore = Ui().MessageBoxes().size();
+            CRescheInit dlg(cust);
+            EXPECT_EQ(dlg.DoModal(), c.refusal ? IDCANCEL : IDOK);
+            if (c.refusal) {
+                EXPECT_EQ(Ui().LastMessageBoxText(), CString(c.refusal));
+            } else {
+                EXPECT_EQ(Ui().MessageBoxes().size(), boxesBefore);
+            }
+            EXPECT_DOUBLE_EQ(r.HensaiRate, c.held);
+            EXPECT_FALSE(r.flags & CResche::kRateChanged);
+            if (!c.refusal && c.acknowledged) {
+                OpenPlanPage();
+                EXPECT_GE(r.RealPay, r.PayLimit);
+            }
+        }
+    }
+}
+
+// After a held ratio is refused the box holds what OK keeps: the clerk who types back the ratio as it is
+// shown (rounded to the decimals the options show) keeps that ratio where the plan repays the minimum
+// with it, as a ratio typed anew; one that still falls short is refused again.
+TEST_F(SettingsRatio, ARefusedHeldRatioTypedBackAsShownIsTheOneKept) {
+    const struct {
+        const char* situation;
+        int filed;
+        double held;
+        double kept;  // 0: refused again
+    } cases[] = {
+        {"表示より細かい比率", 4000000, 24.999, 25},
+        {"旧版で債権総額に対して入れた比率", 5000000, 20, 0},
+    };
+    for (const auto& c : cases) {
+        for (CRatioKey key : {kLeaveByTab, kEnter, kClickOK}) {
+            SCOPED_TRACE(CString(c.situation) + " / " + kRatioKeyNames[key]);
+            const CRatioSituation s = {c.situation, {{c.filed, 4000000, 0, 0}}, 1, 0, 0};
+            CResche& r = Situation(s);
+            r.HensaiRate = c.held;
+            const CString shown = CRescheInit::RatioText(c.held);
+            Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+                d.Click(IDOK);
+                EXPECT_FALSE(d.Dialog().IsEnded());
+                TypeInto(d, CRescheInit::IDC_RATIO, shown);
+                if (key == kLeaveByTab) {
+                    UiInput::Key(d.Item(CRescheInit::IDC_RATIO), VK_TAB);
+                    d.Click(IDOK);
+                } else if (key == kEnter) {
+                    UiInput::Key(d.Item(CRescheInit::IDC_RATIO), VK_RETURN);
+                } else {
+                    d.Click(IDOK);
+                }
+                EXPECT_EQ(d.Dialog().IsEnded(), c.kept != 0);
+                if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);
+            });
+            CRescheInit dlg(cust);
+            EXPECT_EQ(dlg.DoModal(), c.kept != 0 ? IDOK : IDCANCEL);
+            EXPECT_DOUBLE_EQ(r.HensaiRate, c.kept != 0 ? c.kept : c.held);
+            EXPECT_EQ((r.flags & CResche::kRateChanged) != 0, c.kept != 0);
+            if (c.kept != 0) {
+                OpenPlanPage();
+                EXPECT_GE(r.RealPay, r.PayLimit);
+            }
+        }
+    }
+}
+
 }  // namespace
