@@ -284,6 +284,17 @@ int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE meth
 
 namespace {
 
+// Whether a line of the invoice edited down to nothing bills the plan's month.
+bool HeldByLineOfNothing(CCust& cust, const CBillMonth& bill, const CHensaiPlan& plan, int idx) {
+    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i) {
+        const CBill* l = bill.lines[i];
+        if (!l || l->DummyFlag == 1 || l->Val != 0) continue;
+        const CLineMonth m = MonthOfLine(cust, bill, l);
+        if (m.plan == &plan && m.index == idx) return true;
+    }
+    return false;
+}
+
 // The plan month a line added under a payee's name bills: that payee's month of the invoice that
 // no line bills yet. Null, with the reason told, when there is none: its line is there already,
 // its remittance went out, or no plan of that payee covers the month.
@@ -302,6 +313,12 @@ CLineMonth MonthForAddedLine(CCust& cust, const CBillMonth& bill, const CString&
         }
         if ((p->monthFlags[idx] & mark) && p->monthAmounts[idx] > 0 &&
             InstalmentLineOf(cust, p->claimId, year, month, p->monthAmounts[idx], mark)) {
+            refusal = "既に請求しているため，金額は変更できません";
+            continue;
+        }
+        // A line edited down to nothing still bills the month: taken by another, the amount given
+        // back to the first would bill nothing and be held for nobody.
+        if (HeldByLineOfNothing(cust, bill, *p, idx)) {
             refusal = "既に請求しているため，金額は変更できません";
             continue;
         }

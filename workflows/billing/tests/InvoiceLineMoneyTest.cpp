@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <tuple>
 
 using namespace billingtest;
 
@@ -178,6 +179,51 @@ TEST_P(AddedLine, LineEditedToNothingAndBackBillsItsMonthAgain) {
     EXPECT_EQ(cust.FindRemittance(2, 2023, 10)->Val, 5000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
+
+namespace {
+
+// The line edited down to nothing (the office's fee, 甲社) and whether its invoice is paid after.
+class AddedBesideNothing : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<INT_PTR, bool>> {};
+
+}  // namespace
+
+// A line edited down to nothing still bills its payee's month: a line added under that name beside
+// it is refused, open or paid, so that the amount given back to the first still bills the month
+// and reaches its payee.
+TEST_P(AddedBesideNothing, LineBesideALineEditedToNothingIsRefused) {
+    const auto [at, paid] = GetParam();
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    const CString name = october->lines[at]->Name;
+    SCOPED_TRACE(name.GetString());
+    const int amount = october->lines[at]->Val, fee = october->lines[at]->Fee;
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, at, name, 0, 0, ""));
+    if (paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    }
+    Check("edited to nothing");
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_FALSE(AddInvoiceLine(cust, *october, name, 10000, 440, ""));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
+    EXPECT_EQ(october->lines.GetSize(), 3);
+    Check("line added");
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, at, name, amount, fee, ""));
+    Check("raised again");
+    if (!october->IsPaid()) {
+        const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid in full");
+    const CSendPlan* r = cust.FindRemittance(at == 0 ? 0 : 1, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val, amount);
+    EXPECT_EQ(r->Fee, fee);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FeeOrCreditor, AddedBesideNothing,
+                         ::testing::Combine(::testing::Values<INT_PTR>(0, 1), ::testing::Bool()));
 
 // The office's own charge (another name, or a remark) turned by an edit into a line under a payee's
 // name without a remark would bill no month while 甲社's October has its line: refused as adding it
