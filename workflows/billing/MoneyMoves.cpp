@@ -102,9 +102,11 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
     std::vector<CString> texts;
     for (const CSendPlan* r : sent) texts.push_back(RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month));
     std::map<const CDaifuku*, const CSendPlan*> owners;
+    // A line marked as no remittance's (typed by hand alike) is none of theirs either.
     auto unowned = [&](const CDaifuku* l) {
         int c = 0, y = 0, m = 0;
-        return l && l->Kind == CDaifuku::kWithdrawal && !owners.count(l) && !KeyOf(*l, kRemittanceLine, c, y, m);
+        return l && l->Kind == CDaifuku::kWithdrawal && !owners.count(l) && !KeyOf(*l, kRemittanceLine, c, y, m) &&
+               !IsLineOfNoRemittance(*l);
     };
     auto pass = [&](auto&& fits) {
         for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) {
