@@ -304,12 +304,19 @@ CString TakenBackText(const CString& mark) {
     return TakenBackRecord(mark.LeftWhole(kTakenBackMarkMax) + "…" + MarkDigest(mark));
 }
 
+// What a log line cut short keeps at least of a mark an earlier version wrote whole: the line's head
+// and the amount take far less than the rest of its 4095 bytes. A record of this program names no
+// more than kTakenBackMarkMax bytes of a mark, so none of them starts so.
+constexpr int kLineCutMarkKept = 3000;
+
 // Whether the log records the row's money taken back: in the line this program writes, or, for a
-// long mark, as an earlier version wrote it: whole where it fitted, else cut at the length named whole
-// (which cannot tell rows sharing that start apart: each is left to the clerk, never posted twice).
+// long mark, as an earlier version wrote it: whole where it fitted, whole in a line cut short of the
+// record's end, or cut at the length named whole (the last two cannot tell rows sharing that start
+// apart: each is left to the clerk, never posted twice).
 bool TakenBackLogged(const CString& log, const CString& mark) {
     if (log.Find(TakenBackText(mark)) >= 0) return true;
     if (mark.GetLength() <= kTakenBackMarkMax) return false;
+    if (mark.GetLength() > kLineCutMarkKept && log.Find("円の入金（" + mark.LeftWhole(kLineCutMarkKept)) >= 0) return true;
     return log.Find(TakenBackRecord(mark)) >= 0 || log.Find(TakenBackRecord(mark.LeftWhole(kTakenBackMarkMax) + "…")) >= 0;
 }
 

@@ -102,9 +102,13 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
     std::vector<CString> texts;
     for (const CSendPlan* r : sent) texts.push_back(RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month));
     std::map<const CDaifuku*, const CSendPlan*> owners;
+    // A line marked as no remittance's (typed by hand alike) is taken only by a remittance no line
+    // written for one fits: a clerk's line beside one an earlier program wrote leaves it to that one.
+    bool marked = false;
     auto unowned = [&](const CDaifuku* l) {
         int c = 0, y = 0, m = 0;
-        return l && l->Kind == CDaifuku::kWithdrawal && !owners.count(l) && !KeyOf(*l, kRemittanceLine, c, y, m);
+        return l && l->Kind == CDaifuku::kWithdrawal && !owners.count(l) && !KeyOf(*l, kRemittanceLine, c, y, m) &&
+               (marked || !IsLineOfNoRemittance(*l));
     };
     auto pass = [&](auto&& fits) {
         for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) {
@@ -138,17 +142,19 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
         }
         return false;
     };
-    pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i] && l.Val == sent[i]->Val; });
-    pass([&](const CDaifuku& l, size_t i) {
-        if (!byMonthAndAmount(l, i)) return false;
-        // A line of the text of a remittance still without one (its amount corrected) stays its
-        // own, unless that remittance has another line to take (its creditor changed too).
-        for (size_t j = 0; j < sent.size(); ++j)
-            if (j != i && !taken.count(sent[j]) && texts[j] == l.Comment && !hasOtherLine(j, l)) return false;
-        return true;
-    });
-    pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i]; });
-    return owners;
+    for (marked = false;; marked = true) {
+        pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i] && l.Val == sent[i]->Val; });
+        pass([&](const CDaifuku& l, size_t i) {
+            if (!byMonthAndAmount(l, i)) return false;
+            // A line of the text of a remittance still without one (its amount corrected) stays its
+            // own, unless that remittance has another line to take (its creditor changed too).
+            for (size_t j = 0; j < sent.size(); ++j)
+                if (j != i && !taken.count(sent[j]) && texts[j] == l.Comment && !hasOtherLine(j, l)) return false;
+            return true;
+        });
+        pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i]; });
+        if (marked) return owners;
+    }
 }
 
 // The index of the line naming a remittance: of its amount, else (its amount corrected by hand; a

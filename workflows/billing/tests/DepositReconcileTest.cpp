@@ -490,22 +490,27 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
 // Two rows whose marks run alike past the length a record names whole (payers alike but for their last
 // byte): each row's take-back record is its own. The first taken back is left to the clerk; the second,
 // never posted, is posted. A record an earlier version wrote whole still names its row alone; one it
-// wrote cut at that length names both alike, and the clerk decides each.
+// wrote cut at that length names both alike, and the clerk decides each. So does one it wrote whole for
+// a mark too long for a log line, its line cut short of the record's end.
 TEST_F(DepositReconcileTest, LongMarksAlikeInTheirStartHaveEachTheirTakeBack) {
-    const CString payer('P', 2100);
-    const CDepositRow first{CDate(2024, 3, 1), 165000, "入金消込 20240301 照会0001 " + payer + "A"};
-    const CDepositRow second{CDate(2024, 3, 1), 165000, "入金消込 20240301 照会0001 " + payer + "B"};
     const struct {
         const char* name;
         CString (*recorded)(const CString& mark);  // the record's text of the mark; null: as this version writes it
         bool secondPosted;
+        int payerLength = 2100;
+        bool lineCut = false;  // the log line cut at 4095 bytes, as a log line is
     } forms[] = {
         {"written now", nullptr, true},
         {"written whole before", [](const CString& mark) { return mark; }, true},
         {"written cut before", [](const CString& mark) { return mark.LeftWhole(2000) + "…"; }, false},
+        {"written now, longer than a log line", nullptr, true, 4100},
+        {"written whole before, its log line cut", [](const CString& mark) { return mark; }, false, 4100, true},
     };
     for (const auto& f : forms) {
         SCOPED_TRACE(f.name);
+        const CString payer('P', f.payerLength);
+        const CDepositRow first{CDate(2024, 3, 1), 165000, "入金消込 20240301 照会0001 " + payer + "A"};
+        const CDepositRow second{CDate(2024, 3, 1), 165000, "入金消込 20240301 照会0001 " + payer + "B"};
         cust.Demand.ClearLists();
         cust.Demand.Azukarikin = 0;
         cust.caseLog = "受任\r\n";
@@ -516,6 +521,11 @@ TEST_F(DepositReconcileTest, LongMarksAlikeInTheirStartHaveEachTheirTakeBack) {
             const int end = cust.caseLog.Find("）を取り消し", at);
             ASSERT_GE(end, at);
             cust.caseLog = cust.caseLog.Left(at) + f.recorded(DepositRowMark(first)) + cust.caseLog.Mid(end);
+        }
+        if (f.lineCut) {
+            const int cr = cust.caseLog.Find("\r\n");
+            ASSERT_GT(cr, 4095);
+            cust.caseLog = cust.caseLog.Left(cr).LeftWhole(4095) + cust.caseLog.Mid(cr);
         }
         const LONGLONG invariant = Invariant();
         EXPECT_EQ(PostDeposit(cust, CDate(2024, 3, 15), first), CDepositPosting::kTakenBack);

@@ -1,5 +1,7 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 
+#include "workflows/billing/MoneyMoves.h"
+
 using namespace billingtest;
 
 namespace {
@@ -179,6 +181,10 @@ TEST_F(LedgerOpsTest, MarksOrderAndRebuild) {
     ASSERT_EQ(cust.Demand.remittances.GetSize(), 1);
     EXPECT_TRUE(cust.Demand.remittances[0]->IsSent());
     EXPECT_EQ(cust.Demand.remittances[0]->Fee, 440);
+    // That line is its own: flipped back to unsent, the line goes with it.
+    const INT_PTR sentLine = cust.Demand.ledger.GetSize() - 1;
+    ASSERT_EQ(cust.Demand.ledger[sentLine]->Comment, "東西ファイナンス(2019-11)");
+    EXPECT_TRUE(IsLineOfRemittance(cust, *cust.Demand.ledger[sentLine], *cust.Demand.remittances[0]));
     CorrectCollected(cust, 5, 1234);
     EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 1234);
 }

@@ -2538,6 +2538,47 @@ INSTANTIATE_TEST_SUITE_P(OriginsAndSteps, FeeLineOfEachOrigin,
 
 namespace {
 
+// A line typed by hand with 甲社's text and amount, dated the day before 甲社 was sent (the clerk
+// entering the transfer from the bank book, or a line entered twice).
+class SentLineTypedAlike : public SentLineCorrected, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// Whichever program wrote 甲社's lines, a line typed by hand alike is never taken for them: deleted, it
+// takes its own money back and 甲社 stays sent with its lines; flipped back, 甲社's own lines go.
+TEST_P(SentLineTypedAlike, IsNeverTheRemittancesLine) {
+    Send(GetParam());
+    const CSendPlan& ko = *cust.FindRemittance(1, 2023, 10);
+    const int amount = ko.Val;
+    AddLedgerWithdrawal(cust, CDate(2024, 3, 14), amount, "甲社(2023-10)", CDaifuku::kBank, 0, "返済", "甲社");
+    adjusted += amount;
+    Check("typed alike");
+    auto& ledger = cust.Demand.ledger;
+    INT_PTR typed = -1;
+    for (INT_PTR i = 0; i < ledger.GetSize() && typed < 0; ++i)
+        if (ledger[i]->Comment == "甲社(2023-10)" && ledger[i]->Date.IsEqual(CDate(2024, 3, 14))) typed = i;
+    ASSERT_GE(typed, 0);
+    EXPECT_FALSE(IsLineOfRemittance(cust, *ledger[typed], ko));
+    EXPECT_EQ(SentRemittanceOfLine(cust, *ledger[typed]), nullptr);
+    EXPECT_EQ(LinesDeletedWith(cust, typed), std::vector<INT_PTR>{typed});
+    ASSERT_TRUE(DeleteLedgerLine(cust, typed));
+    adjusted -= amount;
+    Check("typed line deleted");
+    EXPECT_TRUE(ko.IsSent());
+    EXPECT_EQ(CountOf("甲社(2023-10)"), 1);
+    EXPECT_EQ(CountOf("振込手数料"), 1);
+    EXPECT_EQ(OfferOf(cust).creditors, 0);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    Check("flipped to unsent");
+    EXPECT_EQ(CountOf("甲社(2023-10)"), 0);
+    EXPECT_EQ(CountOf("振込手数料"), 0);
+    EXPECT_EQ(OfferOf(cust).creditors, 25000);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentLineTypedAlike, ::testing::Bool());
+
+namespace {
+
 // 乙社 charged the same 440 fee as 甲社; both sent the same day, their lines written before lines
 // named their remittance, and the day sorted 乙社's line first: 乙社, 甲社, 甲社's fee, 乙社's fee.
 class SentFeeLineDeletedBesideAnother : public SentLineCorrected, public ::testing::WithParamInterface<int> {
