@@ -141,6 +141,23 @@ bool IsMonthInvoiced(const CCust& cust, const CHensaiPlan& p, INT_PTR k) {
     return (flags & kMonthBilled) && cust.FindBillMonth(CDate(ym / 12, ym % 12 + 1, 1));
 }
 
+// Whether a plan's month not billed yet finds every instalment line of its claim's payee at the
+// amount already tied to another plan's month: billing it too would bill one line twice.
+bool LineTakenByAnother(const CCust& cust, const CHensaiPlan& p, int claimId, int year, int month, int amount) {
+    const int idx = MonthIndex(p, year, month);
+    const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+    if (idx < 0 || (p.monthFlags[idx] & kMonthBilled) || amount <= 0 || !bill) return false;
+    const CString name = GetPlanPayeeName(cust, claimId);
+    bool billed = false;
+    for (INT_PTR i = 0; i < bill->lines.GetSize() && !billed; ++i)
+        if (const CBill* l = bill->lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val == amount)
+            billed = true;
+    if (!billed) return false;
+    for (const CBill* l : UntiedInstalmentLines(cust, *bill, kMonthBilled))
+        if (l->Name == name && l->Val == amount) return false;
+    return true;
+}
+
 // After a step replaced plans: each month of the plans as they were passes its billed, collected
 // and remitted marks to the plan of its claim that now holds it, and a month invoiced keeps its
 // amount there; the money of a collected month that none holds goes back to the deposit, and so
@@ -165,6 +182,9 @@ void CarryMonths(CCust& cust, const CPlanCopies& before, bool keepBuilt = false,
             const int ym = old->startYear * 12 + old->startMonth - 1 + (int)k;
             const int year = ym / 12, month = ym % 12 + 1, amount = old->monthAmounts[k];
             CHensaiPlan* now = HolderOf(d, old->claimId, year, month, amount);
+            // A line is held once: where another plan built took the month's line, this one does not
+            // bill it again.
+            if (now && LineTakenByAnother(cust, *now, old->claimId, year, month, amount)) now = nullptr;
             const int idx = now ? MonthIndex(*now, year, month) : -1;
             // What was invoiced is history: the plan that holds the month now holds it as invoiced.
             if (now && now->monthAmounts[idx] != amount && IsMonthInvoiced(cust, *old, k)) {

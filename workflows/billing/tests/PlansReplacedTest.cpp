@@ -207,3 +207,45 @@ TEST_F(TwoClaimsOfOneCreditor, FeeMonthOpenAgainIsNotCollectedWhenThePlansAreRep
     Check("sent");
     EXPECT_EQ(Collected(cust, 0), 0);
 }
+
+// 甲社's March line billed at another fee (edited), April billed too; a second contract with 甲社
+// (no fee, ending in January) added and 甲社's first settlement plan cut to end in February, then the
+// plans replaced: March's one 甲社 line is held by one contract's month, not by both, and 甲社 is
+// sent each month's line once.
+TEST_F(TwoClaimsOfOneCreditor, LineOfAMonthPastTheCutPlanIsHeldOnce) {
+    TakeSettlementPlans();
+    ASSERT_NE(Bill(2024, 3), nullptr);
+    ASSERT_NE(Bill(2024, 4), nullptr);
+    CBillMonth* march = cust.FindBillMonth(CDate(2024, 3, 1));
+    for (INT_PTR k = 0; k < march->lines.GetSize(); ++k)
+        if (const CBill* l = march->lines[k]; l->Name == "甲社") {
+            ASSERT_TRUE(EditInvoiceLine(cust, *march, k, l->Name, l->Val, 880, l->Comment));
+            break;
+        }
+    Account(Claim(10, "甲社", 0), "5555555");
+    auto* second = new CHensaiPlan;
+    second->CopyFrom(*Plan(10, 2023, 10, {15000, 15000, 15000, 15000}));
+    cust.PlanList.Add(second);
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        if (CHensaiPlan* s = cust.PlanList[i]; s->claimId == 1) {
+            s->monthAmounts.SetSize(5);
+            s->monthFlags.SetSize(5);
+            s->times = 5;
+            s->amount = 125000;
+        }
+    ASSERT_TRUE(ReplaceWithLatestPlans(cust));
+    Check("replaced");
+    int holding = 0;
+    for (int claimId : {1, 10})
+        if (const CHensaiPlan* p = PlanOf(claimId); p) {
+            const int idx = PlanMonthIndex(*p, 2024, 3);
+            holding += idx >= 0 && idx < p->monthFlags.GetSize() && (p->monthFlags[idx] & kMonthBilled) && p->monthAmounts[idx] > 0;
+        }
+    EXPECT_EQ(holding, 1);
+    PayMonth(2024, 3);
+    Check("March paid");
+    PayMonth(2024, 4);
+    Check("April paid");
+    EXPECT_EQ(Remitted(1) + Remitted(10), 50000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
