@@ -291,6 +291,8 @@ private:
     // one, and a row the import numbered under a code a row names, takes a code fresh(count) gives.
     // Answers how many rows that named a code were renumbered.
     int RenumberSharedCodes(CRecList<CCredit>& list, const std::function<std::vector<int>(int)>& fresh);
+    // The highest code the list file at path ever gave, as far as it can be read (0 where there is none).
+    static int ListFileCodesGiven(const CString& path);
     // The import's word on the rows it renumbered; empty where none was.
     static CString RenumberedNote(int renumbered);
 
