@@ -180,6 +180,8 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             // read in this run or not.
             m_replaceUserFile = true;
             BOOL saved = SaveUserCredits();
+            // Dropped (another PC saved since this PC's read): no row of the CSV was given a code.
+            if (!saved && !m_replaceUserFile) renumbered = 0;
             BuildCompanyNameMaps();
             return saved;
         },
