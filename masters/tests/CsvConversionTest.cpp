@@ -202,6 +202,8 @@ TEST_F(CreditCsv, ImportGivesTheLaterRowsOfACodeFreshCodes) {
         // The list file before the import: none, or codes 1 and 2 with 50 given (a code the list gave
         // and dropped, which cases may still name).
         int givenBefore = 0;
+        // This PC read that list before an older build rewrote it with its records alone.
+        bool olderBuildSince = false;
     };
     const Case csvCases[] = {
         {"CREDIT.LST",
@@ -221,23 +223,33 @@ TEST_F(CreditCsv, ImportGivesTheLaterRowsOfACodeFreshCodes) {
     for (const Case& c : csvCases) {
         cases.push_back(c);
         cases.back().givenBefore = 50;
+        cases.push_back(cases.back());
+        cases.back().olderBuildSince = true;
     }
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " given before " + std::to_string(c.givenBefore));
+        SCOPED_TRACE(std::string(c.file) + " given before " + std::to_string(c.givenBefore) +
+                     (c.olderBuildSince ? ", rewritten by an older build since" : ""));
         CMessageBoxDriver::Instance().Reset();
+        CCreditDatabase here;
         const std::string listFile = std::string(c.file) == "CREDIT.LST" ? Other("CREDIT.LST") : Data("USER.LST");
         std::filesystem::remove(listFile);
         if (c.givenBefore) {
-            std::vector<uint8_t> before = CreditListBytes({CreditRow{1, 0, "A社", "", "A社", "", "", "", "", "", 0},
-                                                           CreditRow{2, 0, "B社", "", "B社", "", "", "", "", "", 0}});
+            const std::vector<uint8_t> records =
+                CreditListBytes({CreditRow{1, 0, "A社", "", "A社", "", "", "", "", "", 0},
+                                 CreditRow{2, 0, "B社", "", "B社", "", "", "", "", "", 0}});
+            std::vector<uint8_t> before = records;
             const char mark[] = "IDSGIVEN";
             before.insert(before.end(), mark, mark + 8);
             for (int k = 0; k < 4; ++k) before.push_back((uint8_t)((unsigned)c.givenBefore >> (8 * k)));
             WriteBytes(listFile, AsString(before));
+            if (c.olderBuildSince) {
+                ASSERT_TRUE(c.read(here));
+                WriteBytes(listFile, AsString(records));
+                ASSERT_TRUE(c.read(here));
+            }
         }
         WriteBytes(csv(), CString(c.rows.c_str()).str());
         CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
-        CCreditDatabase here;
         ASSERT_TRUE(c.import(here, CsvPath()));
         EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました\n"
                                   "債権者コードが重複していた2件には、新しい債権者コードを付けました");
