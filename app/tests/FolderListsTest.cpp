@@ -457,6 +457,31 @@ TEST_F(FolderListsHeld, TheSameFolderTypedAnotherWayChangesNothing) {
     CUiDriver::Instance().Reset();
 }
 
+// Beside the folder the program uses stands one whose name differs in case alone: typing it changes to
+// it, and each keeps its own lists.
+TEST_F(FolderListsHeld, AFolderWhoseNameDiffersInCaseAloneIsAnother) {
+    RegisterAllAppCommands();
+    Start();
+    ASSERT_NE(DocumentSession(), nullptr);
+    for (const FolderListHeldRow& row : HeldFolderListRows()) {
+        SCOPED_TRACE(row.file);
+        const std::string a = dir / (std::string(row.file) + "-case");
+        std::string upper = a;
+        for (size_t i = a.rfind('/') + 1; i < upper.size(); ++i) upper[i] = (char)std::toupper((unsigned char)a[i]);
+        ASSERT_NE(upper, a);
+        std::filesystem::create_directories(a);
+        std::filesystem::create_directories(upper);
+        SwitchTo(row, a);
+        row.add(app, "甲");
+        SwitchTo(row, upper);
+        EXPECT_FALSE(Holds(row.names(app), "甲"));
+        SwitchTo(row, a);
+        EXPECT_TRUE(Holds(row.names(app), "甲"));
+        AppServices().dirtyMask = 0;
+    }
+    CUiDriver::Instance().Reset();
+}
+
 // Runs the program on folder (its DATA below it) in this process, does what step asks, and ends the run.
 void RunProgramOn(const std::string& root, const std::string& folder, const std::function<void(CVeltoApp&)>& step) {
     std::filesystem::create_directories(folder + "/DATA");
