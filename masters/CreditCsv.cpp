@@ -113,7 +113,12 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
         },
         [&](const CString& line) { ParseCreditCsvRow(line); },
         [&] {
-            renumbered = RenumberSharedCodes(m_credits, [&](int count) { return NewMakerCodes(count); });
+            renumbered = RenumberSharedCodes(m_credits, [&](int count) {
+                // Above every code the replaced list gave too: cases may name one it dropped.
+                const CString listPath = CreditPath();
+                m_codesGiven = std::max({m_codesGiven, ListFileCodesGiven(listPath), KnownCodesGiven(listPath)});
+                return NewMakerCodes(count);
+            });
             m_creditDamaged = false;  // replaced on purpose
             m_replaceCredits = true;
             m_allLoaded = 1;
@@ -175,6 +180,8 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             // read in this run or not.
             m_replaceUserFile = true;
             BOOL saved = SaveUserCredits();
+            // Dropped (another PC saved since this PC's read): no row of the CSV was given a code.
+            if (!saved && !m_replaceUserFile) renumbered = 0;
             BuildCompanyNameMaps();
             return saved;
         },

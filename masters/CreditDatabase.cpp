@@ -229,6 +229,24 @@ void ParseCredits(const std::vector<BYTE>& bytes, CRecList<CCredit>& into, int* 
     for (INT_PTR i = 0; i < into.GetSize(); ++i) *given = std::max(*given, into[i]->code);
 }
 
+}  // namespace
+
+int CCreditDatabase::ListFileCodesGiven(const CString& path) {
+    std::vector<BYTE> bytes;
+    CRecList<CCredit> records;
+    int given = 0;
+    try {
+        if (FileTime(path) != 0 && ReadWholeFile(path, bytes)) ParseCredits(bytes, records, &given);
+    } catch (const CException&) {
+        // What came before the damage is all that is known.
+        for (INT_PTR i = 0; i < records.GetSize(); ++i) given = std::max(given, records[i]->code);
+    }
+    records.DeleteAll();
+    return given;
+}
+
+namespace {
+
 // What this PC changed since base, as ChangedHere tells it. A record the same as one of base under
 // its code (most of a large list) tells nothing: those pairs are left out first.
 std::vector<CSavedValue> CreditsChangedHere(const CRecList<CCredit>& now, const CRecList<CCredit>& base) {

@@ -291,6 +291,8 @@ private:
     // one, and a row the import numbered under a code a row names, takes a code fresh(count) gives.
     // Answers how many rows that named a code were renumbered.
     int RenumberSharedCodes(CRecList<CCredit>& list, const std::function<std::vector<int>(int)>& fresh);
+    // The highest code the list file at path ever gave, as far as it can be read (0 where there is none).
+    static int ListFileCodesGiven(const CString& path);
     // The import's word on the rows it renumbered; empty where none was.
     static CString RenumberedNote(int renumbered);
 
@@ -344,9 +346,9 @@ private:
     // a code dropped from the list may still be named by cases.
     int m_codesGiven = 0;
     // The highest code this PC read, wrote or gave in each list file, CREDIT.LST and USER.LST alike (by
-    // native path): kept over a reading of the same file that lacks it (written since by an older
-    // build), also after the options went to another folder and back; one folder's never counts for
-    // another's. Kept in codesGivenFile too, so that it outlives a restart.
+    // absolute path, however its folder was typed): kept over a reading of the same file that lacks it
+    // (written since by an older build), also after the options went to another folder and back; one
+    // folder's never counts for another's. Kept in codesGivenFile too, so that it outlives a restart.
     std::map<std::string, int> m_codesKnown;
     // What this PC knows of the list file at listPath, from memory and codesGivenFile.
     int KnownCodesGiven(const CString& listPath);

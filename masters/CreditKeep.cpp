@@ -58,10 +58,23 @@ std::map<std::string, int> ReadCodesGivenRecord(const std::string& file) {
     return out;
 }
 
+// The name a list file is known by, however its folder was typed: its native path made absolute,
+// without "." or "..", links followed where they exist, and no separator at its end.
+std::string CodesGivenKey(const CString& listPath) {
+    const std::filesystem::path given = ToNativePath(listPath);
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(given, ec);
+    if (ec) path = given;
+    std::filesystem::path found = std::filesystem::weakly_canonical(path, ec);
+    std::string key = (ec ? path.lexically_normal() : found).string();
+    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    return key;
+}
+
 }  // namespace
 
 int CCreditDatabase::KnownCodesGiven(const CString& listPath) {
-    const std::string key = ToNativePath(listPath);
+    const std::string key = CodesGivenKey(listPath);
     int& known = m_codesKnown[key];
     const std::string file = codesGivenFile ? codesGivenFile() : std::string();
     if (file.empty()) return known;
@@ -71,7 +84,7 @@ int CCreditDatabase::KnownCodesGiven(const CString& listPath) {
 }
 
 void CCreditDatabase::NoteCodesGiven(const CString& listPath, int given) {
-    const std::string key = ToNativePath(listPath);
+    const std::string key = CodesGivenKey(listPath);
     int& known = m_codesKnown[key];
     known = std::max(known, given);
     const std::string file = codesGivenFile ? codesGivenFile() : std::string();

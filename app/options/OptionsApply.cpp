@@ -1,5 +1,8 @@
 #include "app/options/OptionsApply.h"
 
+#include <filesystem>
+#include <string>
+
 #include "app/ListWriters.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
@@ -40,11 +43,18 @@ void WriteChangedText(const char* fileName, const CString& before, const CString
 void SaveDirtyListsBeforeFolderChange() { VeltoApp().SaveDirtyLists(); }
 
 // True when a folder box names the folder the program uses, however typed: "\\" or "/", one at the
-// end or none, and the case of names the file layer finds without it.
+// end or none, doubled, "." or "..", from the current folder or from the root, and the case of names
+// the file layer finds without it. An empty box is compared as typed.
 bool SameFolderTyped(const CString& typed, const CString& held) {
     if (typed == held) return true;
+    if (typed.IsEmpty() || held.IsEmpty()) return false;
     auto native = [](const CString& folder) {
-        std::string n = ToNativePath(folder);
+        const std::filesystem::path given = ToNativePath(folder);
+        std::error_code ec;
+        std::filesystem::path path = std::filesystem::absolute(given, ec);
+        if (ec) path = given;
+        const std::filesystem::path found = std::filesystem::weakly_canonical(path, ec);
+        std::string n = (ec ? path.lexically_normal() : found).string();
         while (n.size() > 1 && n.back() == '/') n.pop_back();
         return n;
     };

@@ -410,10 +410,11 @@ TEST_F(FolderListsHeld, ADamagedListOfTheNewFolderIsNotTheOldFolders) {
     CUiDriver::Instance().Reset();
 }
 
-// The clerk types the folder the program already uses in another form: a "\\" or "/" at its end, or
-// its last name in another case (the program finds the folder whatever the case). Nothing is saved
-// or read again: a change not saved yet stays in the list, the file stays as it was, and the folder
-// stays as the program had it.
+// The clerk types the folder the program already uses in another form: a "\\" or "/" at its end,
+// its last name in another case (the program finds the folder whatever the case), "." or "..", a
+// doubled separator, or the path from the program's current folder. Nothing is saved or read again:
+// a change not saved yet stays in the list, the file stays as it was, and the folder stays as the
+// program had it.
 TEST_F(FolderListsHeld, TheSameFolderTypedAnotherWayChangesNothing) {
     RegisterAllAppCommands();
     Start();
@@ -433,7 +434,9 @@ TEST_F(FolderListsHeld, TheSameFolderTypedAnotherWayChangesNothing) {
         for (size_t i = a.rfind('/') + 1; i < otherCase.size(); ++i)
             otherCase[i] = (char)(std::islower((unsigned char)a[i]) ? std::toupper((unsigned char)a[i])
                                                                      : std::tolower((unsigned char)a[i]));
-        for (const std::string& typed : {a + "/", a + "\\", otherCase}) {
+        const std::string name = std::filesystem::path(a).filename().string();
+        for (const std::string& typed : {a + "/", a + "\\", otherCase, a + "/.", a + "/../" + name, a + "//",
+                                         std::filesystem::relative(a).string()}) {
             SCOPED_TRACE(typed);
             // A list that writes its changes as it is read next (the captions) may have written them.
             const std::string before = bytes();
@@ -451,6 +454,31 @@ TEST_F(FolderListsHeld, TheSameFolderTypedAnotherWayChangesNothing) {
         AppServices().dirtyMask = 0;
     }
     EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty()) << CUiDriver::Instance().LastMessageBoxText();
+    CUiDriver::Instance().Reset();
+}
+
+// Beside the folder the program uses stands one whose name differs in case alone: typing it changes to
+// it, and each keeps its own lists.
+TEST_F(FolderListsHeld, AFolderWhoseNameDiffersInCaseAloneIsAnother) {
+    RegisterAllAppCommands();
+    Start();
+    ASSERT_NE(DocumentSession(), nullptr);
+    for (const FolderListHeldRow& row : HeldFolderListRows()) {
+        SCOPED_TRACE(row.file);
+        const std::string a = dir / (std::string(row.file) + "-case");
+        std::string upper = a;
+        for (size_t i = a.rfind('/') + 1; i < upper.size(); ++i) upper[i] = (char)std::toupper((unsigned char)a[i]);
+        ASSERT_NE(upper, a);
+        std::filesystem::create_directories(a);
+        std::filesystem::create_directories(upper);
+        SwitchTo(row, a);
+        row.add(app, "甲");
+        SwitchTo(row, upper);
+        EXPECT_FALSE(Holds(row.names(app), "甲"));
+        SwitchTo(row, a);
+        EXPECT_TRUE(Holds(row.names(app), "甲"));
+        AppServices().dirtyMask = 0;
+    }
     CUiDriver::Instance().Reset();
 }
 

@@ -1471,6 +1471,36 @@ TEST_F(TwoPcs, AnImportNeverReplacesAListAnotherPcSavedSinceThisPcReadIt) {
     }
 }
 
+// An import that another PC's save since this PC's read refused holds nothing of the CSV: the clerk
+// is not told of fresh codes for rows repeating a code. The import tried again gives them and says so.
+TEST_F(TwoPcs, AnImportAnotherPcRefusedTellsOfNoRenumberedRow) {
+    WriteBytes(dir / "in.csv", CString("ID,フラグ,正式名称,支店名,略称,都道府県,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n"
+                                       "23,0,追加株式会社,,追加,東京都,,東京都,,,,0,0\r\n"
+                                       "23,0,重複株式会社,,重複,東京都,,東京都,,,,0,0\r\n")
+                                   .str());
+    const CString question = "2件のデータでUSER.LSTを置き換えます。よろしいですか？", done = "ファイルからの読み込みが終わりました";
+    WriteUsers({Row(1, "東京都", "共通")});
+    CCreditDatabase pc;
+    ASSERT_TRUE(pc.LoadUserCredits());
+    {
+        CCreditDatabase otherPc;
+        Take(otherPc, "赤羽");
+        ASSERT_TRUE(Save(otherPc));
+    }
+    CMessageBoxDriver::Instance().Reset();
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    EXPECT_FALSE(pc.ImportUserCreditCsv(dir.Path("in.csv")));
+    ASSERT_EQ(Boxes().size(), 3u);
+    EXPECT_EQ(Boxes()[0], question);
+    EXPECT_EQ(Boxes()[2], done);
+    EXPECT_EQ(InFile().size(), 2u);
+    CMessageBoxDriver::Instance().Reset();
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    EXPECT_TRUE(pc.ImportUserCreditCsv(dir.Path("in.csv")));
+    EXPECT_EQ(Boxes(), (std::vector<CString>{question, done + "\n債権者コードが重複していた1件には、新しい債権者コードを付けました"}));
+    EXPECT_EQ(InFile().size(), 2u);
+}
+
 // A head-office remap gave 25 creditors a new 本店ID while USER.LST was held: the save is refused,
 // and the list kept. What the clerk reads of them (at the exit, and when the next start saves them)
 // names twenty and counts the rest, so that the message stays on the screen.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "masters/CreditDatabase.h"
 #include "masters/CsvImport.h"
@@ -196,8 +199,13 @@ TEST_F(CreditCsv, ImportGivesTheLaterRowsOfACodeFreshCodes) {
         std::function<BOOL(CCreditDatabase&, const char*)> import;
         std::function<CRecList<CCredit>&(CCreditDatabase&)> list;
         std::function<BOOL(CCreditDatabase&)> read;
+        // The list file before the import: none, or codes 1 and 2 with 50 given (a code the list gave
+        // and dropped, which cases may still name).
+        int givenBefore = 0;
+        // This PC read that list before an older build rewrote it with its records alone.
+        bool olderBuildSince = false;
     };
-    const Case cases[] = {
+    const Case csvCases[] = {
         {"CREDIT.LST",
          "5,0,甲株式会社,,甲,東京都,,東京都,,,,0\r\n5,0,乙株式会社,,乙,東京都,,東京都,,,,0\r\n"
          "6,0,丙株式会社,,丙,東京都,,東京都,,,,0\r\n5,0,丁株式会社,,丁,東京都,,東京都,,,,0\r\n",
@@ -211,12 +219,37 @@ TEST_F(CreditCsv, ImportGivesTheLaterRowsOfACodeFreshCodes) {
          [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.UserCredits(); },
          [](CCreditDatabase& db) { return db.LoadUserCredits(); }},
     };
+    std::vector<Case> cases(std::begin(csvCases), std::end(csvCases));
+    for (const Case& c : csvCases) {
+        cases.push_back(c);
+        cases.back().givenBefore = 50;
+        cases.push_back(cases.back());
+        cases.back().olderBuildSince = true;
+    }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + " given before " + std::to_string(c.givenBefore) +
+                     (c.olderBuildSince ? ", rewritten by an older build since" : ""));
         CMessageBoxDriver::Instance().Reset();
+        CCreditDatabase here;
+        const std::string listFile = std::string(c.file) == "CREDIT.LST" ? Other("CREDIT.LST") : Data("USER.LST");
+        std::filesystem::remove(listFile);
+        if (c.givenBefore) {
+            const std::vector<uint8_t> records =
+                CreditListBytes({CreditRow{1, 0, "A社", "", "A社", "", "", "", "", "", 0},
+                                 CreditRow{2, 0, "B社", "", "B社", "", "", "", "", "", 0}});
+            std::vector<uint8_t> before = records;
+            const char mark[] = "IDSGIVEN";
+            before.insert(before.end(), mark, mark + 8);
+            for (int k = 0; k < 4; ++k) before.push_back((uint8_t)((unsigned)c.givenBefore >> (8 * k)));
+            WriteBytes(listFile, AsString(before));
+            if (c.olderBuildSince) {
+                ASSERT_TRUE(c.read(here));
+                WriteBytes(listFile, AsString(records));
+                ASSERT_TRUE(c.read(here));
+            }
+        }
         WriteBytes(csv(), CString(c.rows.c_str()).str());
         CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
-        CCreditDatabase here;
         ASSERT_TRUE(c.import(here, CsvPath()));
         EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました\n"
                                   "債権者コードが重複していた2件には、新しい債権者コードを付けました");
@@ -233,8 +266,8 @@ TEST_F(CreditCsv, ImportGivesTheLaterRowsOfACodeFreshCodes) {
         EXPECT_EQ(distinct.size(), 4u);
         EXPECT_EQ(codes[CString("甲").str()], 5);
         EXPECT_EQ(codes[CString("丙").str()], 6);
-        EXPECT_GT(codes[CString("乙").str()], 6);
-        EXPECT_GT(codes[CString("丁").str()], 6);
+        EXPECT_GT(codes[CString("乙").str()], std::max(6, c.givenBefore));
+        EXPECT_GT(codes[CString("丁").str()], std::max(6, c.givenBefore));
     }
 }
 

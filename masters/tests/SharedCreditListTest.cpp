@@ -15,6 +15,7 @@
 
 #include "core/Collections.h"
 #include "core/File.h"
+#include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "core/Time.h"
 #include "masters/CreditDatabase.h"
@@ -1123,6 +1124,23 @@ TEST_F(SharedCreditList, TheHighestCodeThisPcKnewOutlivesARestart) {
             start(again, thisPcSettings);
             ASSERT_TRUE(l.read(again));
             EXPECT_GT(l.next(again), 50);
+        }
+        // The same folder typed another way at the next start: what this PC knew of its list holds.
+        {
+            const CString folder = l.folder();
+            const std::string native = ToNativePath(folder);
+            const std::string last = std::filesystem::path(native).filename().string();
+            const std::string relative = std::filesystem::relative(native).string();
+            for (const std::string& typed :
+                 {native + "/.", native + "/../" + last, native + "//", relative, "./" + relative}) {
+                SCOPED_TRACE(typed);
+                l.switchFolder(CString(typed.c_str()));
+                CCreditDatabase typedAnotherWay;
+                start(typedAnotherWay, thisPcSettings);
+                ASSERT_TRUE(l.read(typedAnotherWay));
+                EXPECT_GT(l.next(typedAnotherWay), 50);
+            }
+            l.switchFolder(folder);
         }
         int given = 0;
         {
