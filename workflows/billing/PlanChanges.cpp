@@ -339,6 +339,7 @@ void ClearCreditorPlans(CCust& cust) {
     CDemand& d = cust.Demand;
     const CPlanCopies before = CopyPlans(d);
     const CCollectedFees fees = FeesOfCollectedMonths(cust);
+    KeepMovedStarts(cust);
     for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
         if (d.plans[i] && d.plans[i]->claimId != 0) d.plans.DeleteAt(i);
     // The invoices, receipts and remittances are history, also with no plan left: the remittances
