@@ -772,7 +772,9 @@ void KeepMovedStarts(CCust& cust) {
         const int built = BuiltStartOf(*s), moved = p->startYear * 12 + p->startMonth - 1;
         const CString was = WithoutMovedStart(s->planText);
         CString now = was;
-        if (moved != built && TiedMonths(*p, kMonthBilled) > 0 && moved >= 0 && moved < 10000 * 12) {
+        // (Only months of years 0 to 9999 are written: another entry would not read back as one.)
+        const auto writable = [](int ym) { return ym >= 0 && ym < 10000 * 12; };
+        if (moved != built && TiedMonths(*p, kMonthBilled) > 0 && writable(moved) && writable(built)) {
             char entry[32];
             std::snprintf(entry, sizeof entry, "S%04d%02d>%04d%02d;", built / 12, built % 12 + 1, moved / 12, moved % 12 + 1);
             // In front, as a kept line fee goes: what follows is the text as it was.
