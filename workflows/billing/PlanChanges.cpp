@@ -359,6 +359,7 @@ void ClearCreditorPlans(CCust& cust) {
     CDemand& d = cust.Demand;
     const CPlanCopies before = CopyPlans(d);
     const CCollectedFees fees = FeesOfCollectedMonths(cust);
+    KeepMovedStarts(cust);
     for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
         if (d.plans[i] && d.plans[i]->claimId != 0) d.plans.DeleteAt(i);
     // The invoices, receipts and remittances are history, also with no plan left: the remittances
@@ -448,18 +449,28 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
     // else it is left to the naming below, once no deleted creditor's plan is left.
     std::vector<const CBill*> own;
     const CSaikens* from = cust.FindSaikensById(oldId);
+    // The fee a deleted creditor's plan kept for the month's line when its claim was deleted tells
+    // it from another deleted creditor's line of the amount that kept another fee.
     auto toldApart = [&](const CBillMonth& bill, const CBill& line) {
-        int alike = 0;
+        const int year = bill.billMonth.year, month = bill.billMonth.month;
+        int alike = 0, alikeAtFee = 0;
         for (INT_PTR k = 0; k < bill.lines.GetSize(); ++k)
-            alike += bill.lines[k] && bill.lines[k]->Name == "不明" && bill.lines[k]->Val == line.Val;
-        for (INT_PTR i = 0; alike == 1 && i < d.plans.GetSize(); ++i) {
+            if (bill.lines[k] && bill.lines[k]->Name == "不明" && bill.lines[k]->Val == line.Val) {
+                ++alike;
+                alikeAtFee += bill.lines[k]->Fee == line.Fee;
+            }
+        const bool byFee = alikeAtFee == 1 && KeptLineFee(plan, year, month) == line.Fee;
+        if (alike != 1 && !byFee) return false;
+        for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
             const CHensaiPlan* p = d.plans[i];
             // Only a deleted creditor's plan bills a 不明 line: a current claim's plan of the amount bills its own name.
             const bool deleted = p && p != &plan && p->claimId != 0 && !cust.FindSaikensById(p->claimId);
-            const int idx = deleted ? PlanMonthIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
-            if (idx >= 0 && p->monthAmounts[idx] == line.Val) return false;
+            const int idx = deleted ? PlanMonthIndex(*p, year, month) : -1;
+            if (idx < 0 || p->monthAmounts[idx] != line.Val) continue;
+            const int other = KeptLineFee(*p, year, month);
+            if (!byFee || other < 0 || other == line.Fee) return false;
         }
-        return alike == 1;
+        return true;
     };
     for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
         if (!d.bills[b]) continue;
@@ -533,6 +544,22 @@ void DropClaimBilling(CCust& cust, int claimId, const CString& name) {
     if (claimId != 0 && !name.IsEmpty() && !cust.FindSaikensById(claimId) && !IsPlanPayeeName(cust, name)) {
         for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) {
             CBillMonth* bill = cust.Demand.bills[i];
+            // The plan left keeps the fee of each month's line, where the lines under the name at its
+            // amount bill one fee: read 不明, the line is told from another deleted creditor's of its
+            // amount by that alone, and the claim that had its fee is gone.
+            for (INT_PTR k = 0; bill && k < cust.Demand.plans.GetSize(); ++k) {
+                CHensaiPlan* p = cust.Demand.plans[k];
+                const int idx = p && p->claimId == claimId ? PlanMonthIndex(*p, bill->billMonth.year, bill->billMonth.month) : -1;
+                if (idx < 0 || idx >= p->monthFlags.GetSize() || !(p->monthFlags[idx] & kMonthBilled) || p->monthAmounts[idx] <= 0)
+                    continue;
+                std::set<int> fees;
+                for (INT_PTR j = 0; j < bill->lines.GetSize(); ++j)
+                    if (const CBill* l = bill->lines[j]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name &&
+                                                         l->Val == p->monthAmounts[idx])
+                        fees.insert(l->Fee);
+                if (fees.size() == 1 && KeepLineFee(*p, bill->billMonth.year, bill->billMonth.month, *fees.begin()))
+                    cust.SetModified();
+            }
             for (INT_PTR k = 0; bill && k < bill->lines.GetSize(); ++k) {
                 CBill* l = bill->lines[k];
                 if (l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name) {

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -648,12 +651,29 @@ int MonthsHoldingLinesFrom(const CCust& cust, INT_PTR from) {
     return n;
 }
 
+// The month a settlement plan's billing plan is built to start at (its down payment the month before).
+int BuiltStartOf(const CHensaiPlan& s) {
+    return s.startYear * 12 + s.startMonth - 1 - (s.downPayment != 0 && s.monthAmounts.GetSize() > 0 ? 1 : 0);
+}
+
+// Whether a planText entry is a kept moved start: "S" YYYYMM ">" YYYYMM.
+bool ReadMovedStart(const std::string& entry, int& builtStart, int& movedStart) {
+    if (entry.size() != 14 || entry[0] != 'S' || entry[7] != '>') return false;
+    for (size_t i = 1; i < entry.size(); ++i)
+        if (i != 7 && (entry[i] < '0' || entry[i] > '9')) return false;
+    auto ym = [&](size_t at) { return std::atoi(entry.substr(at, 4).c_str()) * 12 + std::atoi(entry.substr(at + 4, 2).c_str()) - 1; };
+    builtStart = ym(1);
+    movedStart = ym(8);
+    return true;
+}
+
 // A creditor's plan built again (at, among the plans built from index from; built: each as built from
 // its settlement plan, totals: what each bills in all), whose billing plan had been moved to start
 // elsewhere on the schedule page: the start within a year either way that ties the most invoiced
 // months to the plans built (lines of their names, at their amounts, and their remittances; a line
 // the plan lets go may be another plan's), the nearest first, where that ties more than where it
-// stands; none loses a month remitted.
+// stands; none loses a month remitted. The start 請求予定をクリア kept (KeepMovedStarts) is tried
+// first and also taken where it ties as many.
 void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vector<CHensaiPlan>& built,
                          const std::vector<LONGLONG>& totals) {
     CDemand& d = cust.Demand;
@@ -674,8 +694,13 @@ void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vecto
     const int remitted = TiedMonthsFrom(d, from, kMonthRemitted);
     int most = MonthsHoldingLinesFrom(cust, from);
     const int start = b.startYear * 12 + b.startMonth - 1;
-    for (int step = 1; step <= 12; ++step) {
-        for (const int ym : {start - step, start + step}) {
+    // Where 請求予定をクリア found it moved to comes first (step 0), and wins a tie with where it stands.
+    int kept = -1;
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize() && kept < 0; ++i)
+        if (const CHensaiPlan* s = cust.PlanList[i]; s && s->claimId == d.plans[at]->claimId) kept = KeptMovedStart(*s, start);
+    for (int step = kept >= 0 && kept != start ? 0 : 1; step <= 12; ++step) {
+        for (const int ym : step == 0 ? std::vector<int>{kept} : std::vector<int>{start - step, start + step}) {
+            const bool orTie = step == 0 && most > 0;
             putBack(standing);
             CHensaiPlan& p = *d.plans[at];
             p.CopyFrom(b);
@@ -692,9 +717,10 @@ void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vecto
                 GiveBackSurplus(cust, *d.plans[i], totals[(size_t)(i - from)]);
             }
             // (Months holding lines are never more than the months marked: those are counted first.)
-            if (TiedMonthsFrom(d, from, kMonthRemitted) < remitted || TiedMonthsFrom(d, from, kMonthBilled | kMonthRemitted) <= most)
+            if (TiedMonthsFrom(d, from, kMonthRemitted) < remitted ||
+                TiedMonthsFrom(d, from, kMonthBilled | kMonthRemitted) < most + (orTie ? 0 : 1))
                 continue;
-            if (const int holding = MonthsHoldingLinesFrom(cust, from); holding > most) {
+            if (const int holding = MonthsHoldingLinesFrom(cust, from); holding > most || (orTie && holding == most)) {
                 most = holding;
                 keep(best);
             }
@@ -702,6 +728,66 @@ void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vecto
     }
     putBack(best);
 }
+
+}  // namespace
+
+int KeptMovedStart(const CHensaiPlan& settlement, int builtStart) {
+    const std::string& text = settlement.planText.str();
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(';', at), text.size());
+        int built = 0, moved = 0;
+        if (ReadMovedStart(text.substr(at, end - at), built, moved) && built == builtStart) return moved;
+        at = end + 1;
+    }
+    return -1;
+}
+
+CString WithoutMovedStart(const CString& text) {
+    std::string t = text.str();
+    for (size_t at = 0; at < t.size();) {
+        const size_t end = std::min(t.find(';', at), t.size());
+        int built = 0, moved = 0;
+        if (ReadMovedStart(t.substr(at, end - at), built, moved)) {
+            t.erase(at, std::min(end + 1, t.size()) - at);
+            continue;
+        }
+        at = end + 1;
+    }
+    return t.c_str();
+}
+
+void KeepMovedStarts(CCust& cust) {
+    const CDemand& d = cust.Demand;
+    // Only plans built from the settlement plans are built at their starts.
+    const CResche& resche = cust.Reschedule;
+    if ((resche.plans.GetSize() > 0 && (resche.planOptions & 1)) || !cust.StartHensaiFlag) return;
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+        CHensaiPlan* s = cust.PlanList[i];
+        if (!s || s->claimId == 0) continue;
+        const CHensaiPlan* p = nullptr;
+        for (INT_PTR k = 0; k < d.plans.GetSize() && !p; ++k)
+            if (d.plans[k] && d.plans[k]->claimId == s->claimId) p = d.plans[k];
+        // A settlement plan whose billing plan is gone keeps what it holds.
+        if (!p) continue;
+        const int built = BuiltStartOf(*s), moved = p->startYear * 12 + p->startMonth - 1;
+        const CString was = WithoutMovedStart(s->planText);
+        CString now = was;
+        // (Only months of years 0 to 9999 are written: another entry would not read back as one.)
+        const auto writable = [](int ym) { return ym >= 0 && ym < 10000 * 12; };
+        if (moved != built && TiedMonths(*p, kMonthBilled) > 0 && writable(moved) && writable(built)) {
+            char entry[32];
+            std::snprintf(entry, sizeof entry, "S%04d%02d>%04d%02d;", built / 12, built % 12 + 1, moved / 12, moved % 12 + 1);
+            // In front, as a kept line fee goes: what follows is the text as it was.
+            now = CString(entry) + was;
+        }
+        if (now != s->planText) {
+            s->planText = now;
+            cust.SetModified();
+        }
+    }
+}
+
+namespace {
 
 CDate ThisMonth() {
     CDate today;
@@ -765,6 +851,7 @@ int AddMissingBillingPlans(CCust& cust, std::vector<LONGLONG>& totals, std::set<
             if (!through) pastOnly->insert(src->claimId);
             auto* p = new CHensaiPlan;
             p->CopyFrom(*src);
+            p->planText = WithoutMovedStart(p->planText);
             if (!through) {
                 // Its invoiced months are the office's to remit, as when they were billed.
                 p->state = CHensaiPlan::stateSettled;

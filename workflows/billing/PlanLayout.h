@@ -71,6 +71,15 @@ std::vector<CHensaiPlan> CopyPlansFrom(const CCust& cust, INT_PTR from);
 // BringBackMovedStart); not those of the claims in kept, whose months the plans as they were tell.
 void MoveStartsToInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<CHensaiPlan>& built,
                                 const std::vector<LONGLONG>& totals, const std::vector<int>& kept = {});
+// 請求予定をクリア keeps on each settlement plan where its claim's billing plan stood when it had been
+// moved off the start it is built at and had billed a month: the invoices alone cannot tell such a
+// plan from a contract added late. The entry ("S" built start ">" moved start, both YYYYMM, ";")
+// reads as no line fee, and a settlement plan whose start changed since has none.
+void KeepMovedStarts(CCust& cust);
+// The month (year * 12 + month - 1) the billing plan built at builtStart had been moved to, -1 when none.
+int KeptMovedStart(const CHensaiPlan& settlement, int builtStart);
+// The text with no moved start kept in it.
+CString WithoutMovedStart(const CString& text);
 // A month billed on an invoice paid while no plan held it (paid after 請求予定をクリア, before the
 // plans were built again): its instalment line's money, left in the deposit, is collected for it.
 void TakeUpPaidMonths(CCust& cust);

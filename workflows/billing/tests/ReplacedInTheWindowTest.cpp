@@ -2,6 +2,7 @@
 // over 請求予定をクリア and outside it: which invoice lines each claim keeps, and what each creditor
 // has been sent once every invoice is paid.
 #include "workflows/billing/tests/SpentAhead.h"
+#include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/PlanChanges.h"
@@ -172,18 +173,6 @@ TEST_P(ReplacedInTheWindow, OnlyTheClaimsLinesTakeTheNewName) {
     EXPECT_EQ(r2->Fee, 0) << c.name;
 }
 
-namespace {
-
-// The cases of a table that show a fault (faulty) or none.
-std::vector<int> TableCases(int count, const std::vector<int>& faults, bool faulty) {
-    std::vector<int> cases;
-    for (int i = 0; i < count; ++i)
-        if ((std::find(faults.begin(), faults.end(), i) != faults.end()) == faulty) cases.push_back(i);
-    return cases;
-}
-
-}  // namespace
-
 INSTANTIATE_TEST_SUITE_P(Cases, ReplacedInTheWindow, ::testing::Range(0, (int)std::size(kReplaceCases)));
 
 // Outside the window (the plans in place) a replace renames only what the plans tell: claim 3's own
@@ -296,14 +285,7 @@ TEST_P(MovedThenReplaced, InvoicedLinesKeepTheirMonths) {
     EXPECT_EQ(Close(), "") << c.name;
 }
 
-// Left disabled: a plan moved two months later with only its overlapping months invoiced ties as many
-// months at the settlement start, which is kept, and its months before the invoiced ones are never billed.
-namespace {
-const std::vector<int> kMovedFaults = {3, 4};
-}  // namespace
-INSTANTIATE_TEST_SUITE_P(Cases, MovedThenReplaced, ::testing::ValuesIn(TableCases((int)std::size(kMovedCases), kMovedFaults, false)));
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MovedThenReplaced,
-                         ::testing::ValuesIn(TableCases((int)std::size(kMovedCases), kMovedFaults, true)));
+INSTANTIATE_TEST_SUITE_P(Cases, MovedThenReplaced, ::testing::Range(0, (int)std::size(kMovedCases)));
 
 namespace {
 
@@ -403,9 +385,9 @@ TEST_P(DeletedCreditor, TheDepositKeepsOnlyTheClientsMoney) {
 INSTANTIATE_TEST_SUITE_P(Cases, DeletedCreditor, ::testing::Range(0, (int)std::size(kDeleteCases)));
 
 // The same tie built again rather than replaced: claim 3's plan, moved two months later, has only
-// December and January invoiced, which its settlement plan's start holds as well as the moved one.
-// Left disabled: the plan stays at its settlement start and October and November are never billed.
-TEST_F(ReplaceInWindow, DISABLED_MovedPlanBuiltAgainBillsItsWholeTotal) {
+// December and January invoiced, which its settlement plan's start holds as well as the moved one:
+// the start 請求予定をクリア kept tells them apart.
+TEST_F(ReplaceInWindow, MovedPlanBuiltAgainBillsItsWholeTotal) {
     Contract(3, 440, 15000, 10);
     PlanOf(3)->startMonth = 12;
     for (int m : {10, 11, 12, 13}) PayMonth(2023 + (m - 1) / 12, (m - 1) % 12 + 1);
@@ -423,3 +405,42 @@ TEST_F(ReplaceInWindow, DISABLED_MovedPlanBuiltAgainBillsItsWholeTotal) {
     EXPECT_EQ(billed3, 60000);
     EXPECT_EQ(Close(), "");
 }
+
+namespace {
+
+class KeptStart : public ReplaceInWindow, public ::testing::WithParamInterface<const char*> {};
+
+}  // namespace
+
+// The start 請求予定をクリア keeps on the settlement plan sits beside whatever its text held (another
+// build's file may hold any), reads as no line fee, is read again at each clear and leaves the plans
+// built again without it.
+TEST_P(KeptStart, LeavesThePlanTextAsItWas) {
+    const std::string before = GetParam();
+    Contract(3, 440, 15000, 10);
+    PlanOf(3)->startMonth = 12;
+    for (int m : {10, 11, 12, 13}) PayMonth(2023 + (m - 1) / 12, (m - 1) % 12 + 1);
+    CHensaiPlan* settlement = nullptr;
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        if (cust.PlanList[i]->claimId == 3) settlement = cust.PlanList[i];
+    ASSERT_NE(settlement, nullptr);
+    settlement->planText = before.c_str();
+    for (int round = 0; round < 2; ++round) {
+        ClearCreditorPlans(cust);
+        Check("cleared");
+        EXPECT_EQ(KeptMovedStart(*settlement, 2023 * 12 + 9), 2023 * 12 + 11);
+        EXPECT_EQ(KeptLineFee(*settlement, 2023, 10), -1);
+        EXPECT_EQ(WithoutMovedStart(settlement->planText).str(), before);
+        BuildBillingPattern(cust);
+        Check("built again");
+        ASSERT_NE(PlanOf(3), nullptr);
+        EXPECT_EQ(PlanOf(3)->startMonth, 12);
+        // The line fees its collected months keep go in front of the text it was built with.
+        const std::string text = PlanOf(3)->planText.str();
+        EXPECT_EQ(WithoutMovedStart(PlanOf(3)->planText).str(), text);
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), before.size())), before);
+    }
+    EXPECT_EQ(Close(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, KeptStart, ::testing::Values("", "メモ", "メモ;x", "S2023", "S202310>2023"));

@@ -570,6 +570,21 @@ const CRetieCase kRetieCases[] = {
          t.NewClaim(9, "丙社", 440);
          t.Tie(1, 9, "甲社", 440);
      }},
+    // The fee each deleted creditor's plan kept at its deletion tells the 不明 lines of one amount apart,
+    // whichever was deleted first.
+    {"two deleted creditors of one amount, the second deleted first, the first tied to 丙社, cleared and built again",
+     [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 0, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(3, 0);
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }, false, 3 * 25000},
 };
 
 class Retied : public RetiePlan, public ::testing::WithParamInterface<int> {};
@@ -599,10 +614,7 @@ std::vector<int> RetieCases(const std::vector<int>& faults, bool faulty) {
 // Left disabled:
 // 12: 甲社's first contract deleted beside a second of its amount: the second's plan takes the deleted
 //   one's lines (the name is still a payee's), the tied plan finds no line and 丙社 none.
-// 41: 甲社 deleted and tied to 丙社 while deleted 丁社's plan of its amount is left: the 不明 lines of the
-//   two are not told apart, so the tied plan's stay 不明 and 請求予定をクリア and the plans built again
-//   do not find 丙社's months: 丙社 is never sent November and December, which stay in the deposit.
-const std::vector<int> kRetieFaults = {12, 41};
+const std::vector<int> kRetieFaults = {12};
 
 }  // namespace
 
