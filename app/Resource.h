@@ -16,6 +16,8 @@
 #define ID_REDRAW_LIST 32895
 // Opens the case queued by its file (QueueOpen).
 #define ID_OPEN_QUEUED 32898
+// Runs a command of a case's menu queued with the files of the cases chosen (QueueCaseCommand).
+#define ID_CASE_COMMAND_QUEUED 32894
 #define ID_DOC_ASSIGN 32824
 #define ID_UNIFY_READINGS 32855
 #define ID_SUPPORT_PAGE 32857

@@ -44,6 +44,7 @@ BEGIN_MESSAGE_MAP(CVeltoView, CTreeListView)
     ON_COMMAND(ID_REDRAW_LIST, &CVeltoView::OnRedrawList)
     ON_COMMAND(ID_OPEN_DEBTOR, &CVeltoView::OnOpenCurrent)
     ON_COMMAND(ID_OPEN_QUEUED, &CVeltoView::OnOpenQueued)
+    ON_COMMAND(ID_CASE_COMMAND_QUEUED, &CVeltoView::OnCaseCommandQueued)
     ON_COMMAND(ID_VIEW_NEWDEBTOR, &CVeltoView::OnNewDebtor)
     ON_COMMAND(ID_DELETE_DEBTOR, &CVeltoView::OnDeleteDebtor)
     ON_COMMAND_RANGE(ID_STAGE_COMMON, ID_STAGE_BANKRUPTCY, &CVeltoView::OnChangeStage)
@@ -372,6 +373,30 @@ void CVeltoView::OnOpenQueued() {
     if (CDataFolder* node = FindCaseNode(path)) OpenCase(node);
 }
 
+void CVeltoView::QueueCaseCommand(UINT command, const std::vector<CString>& files) {
+    m_queuedCommands.push_back({command, files});
+    PostMessage(WM_COMMAND, ID_CASE_COMMAND_QUEUED);
+}
+
+void CVeltoView::OnCaseCommandQueued() {
+    if (m_queuedCommands.empty()) return;
+    const QueuedCaseCommand queued = m_queuedCommands.front();
+    m_queuedCommands.pop_front();
+    // Rows made again meanwhile hold no selection: the cases chosen are found by their files. A case
+    // the list no longer holds (or holds out of sight) is not chosen.
+    if (SelectedRows().empty()) {
+        for (const CString& file : queued.files) {
+            CDataFolder* node = FindCaseNode(file);
+            const int row = node ? FindRowByData(node) : -1;
+            if (row < 0) continue;
+            GetListCtrl().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+            if (currentRow < 0) currentRow = row;
+        }
+    }
+    CWnd* owner = GetParentFrame() ? (CWnd*)GetParentFrame() : this;
+    owner->SendMessage(WM_COMMAND, queued.command);
+}
+
 CDataFolder* CVeltoView::FindCaseNode(const CString& path) {
     CDebtorList* debtors = Debtors();
     if (!debtors) return nullptr;
@@ -657,12 +682,17 @@ void CVeltoView::OnItemRClick(int x, int y) {
     // The file of the case the menu was opened on: 詳細... opens it even when the rows are made
     // again (a reload queued before) before the open comes.
     const CString path = CaseOf(node) ? CaseOf(node)->filePath : CString();
+    // So do the other commands with the files of the cases selected.
+    std::vector<CString> chosen;
+    for (int row : SelectedRows())
+        if (CTreeItem* selected = ItemOfRow(row); selected && !selected->IsFolder())
+            if (CCust* c = CaseOf(static_cast<CDataFolder*>(selected->data))) chosen.push_back(c->filePath);
     CWnd* owner = GetParentFrame() ? (CWnd*)GetParentFrame() : this;
     const UINT command = (UINT)menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, p.x, p.y, owner);
     if (command == ID_OPEN_DEBTOR && !path.IsEmpty())
         QueueOpen(path);
     else if (command)
-        owner->PostMessage(WM_COMMAND, command);
+        QueueCaseCommand(command, chosen);
 }
 
 void CVeltoView::OnBlankRClick(int x, int y) {

@@ -40,6 +40,9 @@ public:
     // Opens the case of path once the commands queued before it have run: a rebuild of the rows
     // between leaves it named by its file. Nothing opens when the list no longer holds it.
     void QueueOpen(const CString& path);
+    // Runs command (from a case's menu) once the commands queued before it have run; when a rebuild
+    // of the rows between has dropped the selection, the cases of files are selected again first.
+    void QueueCaseCommand(UINT command, const std::vector<CString>& files);
     void OnItemRClick(int x, int y) override;
     void OnBlankRClick(int x, int y) override;
     int CanMoveItem(int source, int target, int ask) override;
@@ -71,6 +74,7 @@ public:
     afx_msg void OnRedrawList();
     afx_msg void OnOpenCurrent();
     afx_msg void OnOpenQueued();
+    afx_msg void OnCaseCommandQueued();
     afx_msg void OnNewDebtor();
     afx_msg void OnDeleteDebtor();
     afx_msg void OnChangeStage(UINT id);
@@ -144,4 +148,9 @@ private:
     bool DetachNode(CDataFolder* node);
     std::vector<int> m_shown;  // column table index of each display position
     std::deque<CString> m_queuedOpens;
+    struct QueuedCaseCommand {
+        UINT command;
+        std::vector<CString> files;
+    };
+    std::deque<QueuedCaseCommand> m_queuedCommands;
 };

@@ -2077,6 +2077,55 @@ TEST_F(Shell, AnOpenQueuedBehindARebuildOfTheRowsOpensTheCaseChosen) {
     }
 }
 
+// Any other command of a case's menu chosen while a rebuild of the rows is queued acts on the case
+// chosen, as 詳細... does: the rows made again have lost the selection, and the command finds the
+// case by its file, not a refusal that nothing is selected.
+TEST_F(Shell, ACaseMenuCommandQueuedBehindARebuildOfTheRowsActsOnTheCaseChosen) {
+    WriteSample();
+    Start();
+    const struct {
+        const char* queued;
+        UINT rebuild;
+        UINT command;
+        const char* chosen;
+        const char* file;
+        int stage;  // the case's stage after the command; -1: the command asks first, naming the case
+    } rows[] = {
+        {"最新の状態に更新", ID_RELOAD_LIST, ID_STAGE_UNFORCED, "千葉三郎", "C3.CUS", 1},
+        {"rows redrawn after a drop", ID_REDRAW_LIST, ID_STAGE_BANKRUPTCY, "安藤一郎", "A1.CUS", 4},
+        {"最新の状態に更新", ID_RELOAD_LIST, ID_DELETE_DEBTOR, "坂本二郎", "B2.CUS", -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.queued) + " / " + row.chosen);
+        CUiDriver::Instance().Reset();
+        m_view->PostMessage(WM_COMMAND, row.rebuild);
+        const int at = RowOf(row.chosen);
+        ASSERT_GE(at, 0);
+        Select({at});
+        m_view->currentRow = at;
+        if (row.stage < 0) CUiDriver::Instance().AnswerMessageBox(IDNO);
+        CUiDriver::Instance().AnswerPopupMenu(row.command);
+        m_view->OnItemRClick(5, 5);
+        // Until the command has been handled: it asks (or refuses), or the stage has changed.
+        CUiDriver::PumpUntil(
+            [this, &row] {
+                return !CUiDriver::Instance().MessageBoxes().empty() ||
+                       (row.stage >= 0 && Read(row.file)->GetStage() == row.stage);
+            },
+            20000);
+        CUiDriver::Pump();
+        const auto& boxes = CUiDriver::Instance().MessageBoxes();
+        if (row.stage >= 0) {
+            EXPECT_TRUE(boxes.empty()) << CodePage::ToUtf8(CUiDriver::Instance().LastMessageBoxText());
+            EXPECT_EQ(Read(row.file)->GetStage(), row.stage);
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_GE(boxes[0].text.Find(row.chosen), 0) << CodePage::ToUtf8(boxes[0].text);
+            EXPECT_TRUE(std::filesystem::exists(Native(row.file)));
+        }
+    }
+}
+
 TEST_F(Shell, ContextMenusAndNewFolders) {
     WriteSample();
     Start();

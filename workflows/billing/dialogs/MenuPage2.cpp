@@ -276,9 +276,15 @@ void CMenuPage2::OnWriteTransferFile() {
     ClearRemittanceList();
     BuildRemittanceList();
     FillGrid();
-    if (!refused.IsEmpty())
+    if (!refused.IsEmpty()) {
         AfxMessageBox("次の債務者のデータを開けなかったため、振込データを作成していません。\r\n" + refused);
-    if (!refused.IsEmpty() || unreadable) return;
+        return;
+    }
+    if (unreadable) {
+        // The file chosen (last month's, say) stays as it was: it must not pass for the one asked for.
+        AfxMessageBox("読み込めない債務者ファイルがあるため、振込データを作成していません。");
+        return;
+    }
     CString bytes, problems;
     if (!BuildTransferFile(UserEnv().env.account, when.m_nMonth, when.m_nDay, TransferPayeesOf(m_rows),
                            TransferMasterName, bytes, problems)) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -332,7 +333,7 @@ TEST_F(TwoProcesses, ATransferFilePaysTheUnsentRemittancesOfTheFilesAsTheyAreNow
 
 // A case whose file another PC left damaged after the bulk window read it is named once, among the
 // files that cannot be read, not again among the cases held elsewhere: booking leaves its entry
-// unsent, and the transfer file is not made without it.
+// unsent, and the transfer file is not made without it and says so, the earlier file left as it was.
 TEST_F(TwoProcesses, ACaseLeftDamagedIsNamedOnceByBookingAndByTheTransferFile) {
     {
         std::vector<BYTE> bytes = custtest::ReadAll(paths[0]);
@@ -340,9 +341,12 @@ TEST_F(TwoProcesses, ACaseLeftDamagedIsNamedOnceByBookingAndByTheTransferFile) {
         custtest::WriteAll(paths[0], bytes);
     }
     const CString transfer = folder.Path() + "/transfer.txt";
+    // Last month's file, at the place the clerk chooses again.
+    ReplaceFileContents(transfer, "last month", 10);
     const struct {
         const char* command;
         std::function<void(CMenuPage2&)> run;
+        const char* closing;  // a message after the one naming the file, or null
     } commands[] = {
         {"送金済み",
          [](CMenuPage2& page) {
@@ -351,13 +355,15 @@ TEST_F(TwoProcesses, ACaseLeftDamagedIsNamedOnceByBookingAndByTheTransferFile) {
                  s.Click(IDOK);
              });
              page.BookRow(2);
-         }},
+         },
+         nullptr},
         {"振込データ",
          [&transfer](CMenuPage2& page) {
              Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& f) { f.Click(IDOK); });
              Ui().AnswerFileDialog(transfer);
              CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
-         }},
+         },
+         "読み込めない債務者ファイルがあるため、振込データを作成していません。"},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.command);
@@ -365,12 +371,16 @@ TEST_F(TwoProcesses, ACaseLeftDamagedIsNamedOnceByBookingAndByTheTransferFile) {
             Ui().Reset();
             command.run(page);
             const auto& boxes = Ui().MessageBoxes();
-            ASSERT_EQ(boxes.size(), 1u) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+            ASSERT_EQ(boxes.size(), command.closing ? 2u : 1u) << CodePage::ToUtf8(Ui().LastMessageBoxText());
             EXPECT_EQ(boxes[0].text.Find("次の債務者ファイルが読み込めません。\n"), 0)
                 << CodePage::ToUtf8(boxes[0].text);
             EXPECT_GE(boxes[0].text.Find("00000001.cst"), 0) << CodePage::ToUtf8(boxes[0].text);
+            if (command.closing) {
+                EXPECT_EQ(boxes[1].text, command.closing);
+            }
         });
     }
-    EXPECT_FALSE(PathExists(transfer));
+    const std::vector<BYTE> kept = custtest::ReadAll(transfer);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "last month");
     EXPECT_TRUE(Read(paths[1])->Demand.remittances[0]->IsSent());
 }
