@@ -52,6 +52,7 @@
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "schedule/dialogs/ToDoDialogs.h"
 #include "schedule/dialogs/ToDoListView.h"
+#include "workflows/billing/dialogs/AlartList.h"
 #include "workflows/common/MenuComLife.h"
 #include "workflows/menu/WorkflowMenu.h"
 
@@ -180,9 +181,11 @@ struct CCommand {
     UINT id;
     const char* name;
 };
+// The alert list comes first: the walk's own receipts in the bulk window's cases settle what the
+// sample cases owe, and with it their alerts.
 const CCommand kCommands[] = {
-    {ID_SEARCH, "search"},          {ID_BATCH, "batch"},
-    {ID_MEMO_LIST, "memo-list"},       {ID_ALERT_LIST, "alert-list"},  {ID_COURT_DATES, "court-dates"},
+    {ID_ALERT_LIST, "alert-list"},     {ID_SEARCH, "search"},          {ID_BATCH, "batch"},
+    {ID_MEMO_LIST, "memo-list"},       {ID_COURT_DATES, "court-dates"},
     {ID_SORT_CONDITION, "sort"},       {32812, "options"},             {ID_APP_ABOUT, "about"},
     {32803, "user-info"},              {32809, "user-add"},            {32908, "staff"},
     {ID_CHANGE_TANTOU, "staff-rename"}, {ID_DOC_ASSIGN, "document-assignments"}, {ID_NEW_FOLDER, "new-folder"},
@@ -997,7 +1000,7 @@ TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsDialogsRefusesOrStoresWhatIsTyp
     Stop();
     Report();
     EXPECT_TRUE(m_dialogs.count(COptionDlg::IDD)) << "the options were not walked";
-    for (const UINT id : {(UINT)CToDoMain::IDD, (UINT)CScheduleItemDlg::IDD})
+    for (const UINT id : {(UINT)CAlartList::IDD, (UINT)CToDoMain::IDD, (UINT)CScheduleItemDlg::IDD})
         EXPECT_TRUE(m_dialogs.count(id)) << id << " was not walked";
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
