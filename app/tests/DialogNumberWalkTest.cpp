@@ -224,9 +224,10 @@ struct CBox {
 };
 
 // One step from a window to the dialog under it: a button clicked, a row of a list or grid
-// double-clicked, or a row clicked first and then a button (a button that acts on the chosen row).
+// double-clicked, a row clicked first and then a button (a button that acts on the chosen row), or
+// OK, after which the work it starts opens the next dialog (a search's results, what to write).
 struct CStep {
-    enum Kind { Button, Row, RowThenButton } kind = Button;
+    enum Kind { Button, Row, RowThenButton, Ok } kind = Button;
     int id = 0;    // the button, or the list or grid
     int list = 0;  // RowThenButton: the list or grid whose row is chosen
     int item = 0;  // the row (of the list's items)
@@ -234,6 +235,7 @@ struct CStep {
     std::string Name() const {
         if (kind == Button) return view.Name() + " button " + std::to_string(id);
         if (kind == Row) return view.Name() + " row " + std::to_string(item) + " of " + std::to_string(id);
+        if (kind == Ok) return " OK";
         return view.Name() + " row " + std::to_string(item) + " of " + std::to_string(list) + ", button " + std::to_string(id);
     }
 };
@@ -326,8 +328,8 @@ void Show(CDialog& dlg, const CPageOf& v) {
 void TakeStep(CDialog& dlg, const CStep& step) {
     Show(dlg, step.view);
     CWnd* window = &dlg;
-    if (step.kind == CStep::Button) {
-        ClickButton(window, step.id);
+    if (step.kind == CStep::Button || step.kind == CStep::Ok) {
+        ClickButton(window, step.kind == CStep::Ok ? IDOK : step.id);
     } else if (step.kind == CStep::Row) {
         if (CWnd* list = DialogWalk::FindShownControl(window, step.id)) ClickRow(list, step.item, true);
     } else {
@@ -499,8 +501,9 @@ protected:
                     m_scripts.push_front(script);
                     TakeStep(d.Dialog(), step);
                     CUiDriver::Pump();
-                    // The step opened nothing: its script does not wait for the next dialog.
-                    if (m_scripts.size() > queued) m_scripts.pop_front();
+                    // The step opened nothing: its script does not wait for the next dialog. After
+                    // OK the next dialog opens once this one has closed.
+                    if (m_scripts.size() > queued && step.kind != CStep::Ok) m_scripts.pop_front();
                 }
             };
         }
@@ -624,6 +627,7 @@ protected:
             if (!rows.empty())
                 for (const auto& [bv, id] : buttons)
                     if (!(bv < v) && !(v < bv)) steps.push_back(CStep{CStep::RowThenButton, id, list, 0, v});
+        if (DialogWalk::FindShownControl(dlg, IDOK)) steps.push_back(CStep{CStep::Ok, IDOK, 0, 0, CPageOf{}});
         return steps;
     }
 
@@ -728,7 +732,10 @@ protected:
         }, path, path.empty() ? nullptr : std::function<void(CDialogDriver&)>(seeWhatIsShown));
         if (!found) return;
         const bool keeps = !seeAgain || seeAgain->open;
-        if (path.empty()) {
+        // A dialog after another's OK is opened again the same way, on what the work stored.
+        if (!path.empty() && path.back().kind == CStep::Ok) {
+            if (keeps) Run(opener, seeWhatIsShown, path);
+        } else if (path.empty()) {
             const std::function<void()> reopen =
                 seeAgain && seeAgain->open && m_menu ? std::function<void()>([this, seeAgain] { seeAgain->open(*m_menu); }) : opener;
             if (keeps) Run(reopen, seeWhatIsShown);
