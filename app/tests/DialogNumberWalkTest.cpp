@@ -97,6 +97,45 @@ const CKnownBox* KnownBox(UINT dialog, int control, const char* input) {
     return nullptr;
 }
 
+// Messages the work behind a dialog gives once the dialog has closed on a typed text, and why each
+// may be: a message of the work's own (a result, a setting elsewhere) is no refusal of the box; a
+// refusal the dialog should have given itself is a fault, left here where named so.
+// Any other message after the close is a fault: the clerk would start again from the menu.
+struct CToldAfter {
+    UINT dialog;
+    int control;          // 0: every box
+    const char* message;  // the start of the message
+    const char* reason;
+};
+const std::vector<CToldAfter> kToldAfterClosing = {
+    {166, 0, "都道府県名が未入力です", "the office's own address lacks its prefecture: told of the office, not of the box"},
+    {303, 0, "住所から生活費の地域区分が見つからない", "the living-cost region is read from the debtor's address, not from the box"},
+    {260, 1290, "月々の返済可能額が少なすぎます", "the plan tells a sum too small to pay once the cell's editor closed, as the page walk's cells judge"},
+    {493, 1094, "変更しました", "tells that the folder was renamed"},
+    {499, 1881, "変更しません", "tells that no picture moved"},
+    {149, 1051, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
+    {149, 1053, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
+    {161, 1084, "条件に該当する債務者は見つかりませんでした", "the search found no case on the day typed: its result"},
+    // Refused by the work once the dialog closed: faults the walk found and left, each named.
+    {161, 1084, "日付の指定が不正です", "a one-date prompt shared by every caller: the caller reads and refuses the date"},
+    {167, 0, "名前なしの裁判所は登録できません", "the court list refuses a court without a name once its dialog closed"},
+    {375, 0, "既に請求しているため", "an item already billed keeps its amount, told once its detail closed"},
+    {149, 1041, "ファイル ", "a to-do rule folder is read once the options closed"},
+    {414, 1660, "外部ディスクの場所が見つかりません", "the backup place is looked for once the dialog closed"},
+    {439, 1660, "VELTO.LZHがありません", "the backup file is looked for once the dialog closed"},
+    {422, 1685, "パスワードが違います", "the administrator's password is checked once its prompt closed"},
+    {493, 1094, "フォルダ名には", "the case's folder name is checked once the dialog closed"},
+    {499, 1882, "元のフォルダ名を入力してください", "the picture folder's change is checked once the dialog closed"},
+    {499, 1882, "変更しません", "tells that no picture moved"},
+    {502, 1785, "フォルダ", "the folders of a merge are checked once the dialog closed"},
+};
+
+const CToldAfter* ToldAfter(UINT dialog, int control, const CString& message) {
+    for (const CToldAfter& k : kToldAfterClosing)
+        if (k.dialog == dialog && (k.control == 0 || k.control == control) && message.Find(k.message) == 0) return &k;
+    return nullptr;
+}
+
 // How to see again what a dialog stored, where opening it the same way shows a fresh one.
 struct CSeeAgain {
     UINT dialog;
@@ -699,6 +738,7 @@ protected:
         std::string lastText;
         CString shown;
         bool again = false;
+        size_t beforeOk = 0;  // the messages of the run before OK
         auto seeWhatIsShown = [&](CDialogDriver& d) {
             if (d.Id() != dialog) return;
             Show(d.Dialog(), b.view);
@@ -718,6 +758,7 @@ protected:
                 kindRefusal = num->Kind().Refusal(typed);
             }
             const size_t before = Ui().MessageBoxes().size();
+            beforeOk = before;
             Type(e, typed);
             d.Click(IDOK);
             CUiDriver::Pump();
@@ -731,6 +772,15 @@ protected:
             }
         }, path, path.empty() ? nullptr : std::function<void(CDialogDriver&)>(seeWhatIsShown));
         if (!found) return;
+        // A text the work behind the dialog refuses only once the dialog has closed: the clerk
+        // starts again from the menu.
+        if (ended && told == 0 && m_lastBoxes.size() > beforeOk) {
+            const CString message = m_lastBoxes.back().text;
+            const std::string what = std::to_string(dialog) + " " + std::to_string(b.id) + b.view.Name() + " [" + U8(typed) +
+                                     "] closed, then told \"" + U8(message) + "\"";
+            if (const CToldAfter* k = ToldAfter(dialog, b.id, message)) m_known.push_back(what + " (" + k->reason + ")");
+            else m_faults.push_back(what);
+        }
         const bool keeps = !seeAgain || seeAgain->open;
         // A dialog after another's OK is opened again the same way, on what the work stored.
         if (!path.empty() && path.back().kind == CStep::Ok) {
@@ -871,7 +921,7 @@ protected:
         for (const std::string& n : m_notes) out += "  " + n + "\n";
         out += "Faults:\n";
         for (const std::string& f : m_faults) out += "  " + f + "\n";
-        out += "Known faults (mended beside this walk):\n";
+        out += "Known (each with why it may stay):\n";
         for (const std::string& f : m_known) out += "  " + f + "\n";
         std::printf("%s", out.c_str());
     }
