@@ -2,7 +2,9 @@
 
 #include "common/Amount.h"
 #include "common/PathUtil.h"
+#include "controls/InputEdits.h"
 #include "core/File.h"
+#include "core/Paths.h"
 
 namespace {
 
@@ -73,6 +75,16 @@ void CChangeTantou::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_OLD, oldName);
     DDX_Text(pDX, IDC_NEW, newName);
+    // Both names are needed: an empty one is told in its box, the dialog kept open.
+    if (!pDX->m_bSaveAndValidate) return;
+    if (oldName.IsEmpty()) {
+        RefuseTypedNumber(GetDlgItem(IDC_OLD), "以前の担当者名が入力されていません");
+        pDX->Fail();
+    }
+    if (newName.IsEmpty()) {
+        RefuseTypedNumber(GetDlgItem(IDC_NEW), "新しい担当者名が入力されていません");
+        pDX->Fail();
+    }
 }
 
 CCreateFolder::CCreateFolder(CWnd*) : CDialog(IDD, nullptr) {}
@@ -80,6 +92,13 @@ CCreateFolder::CCreateFolder(CWnd*) : CDialog(IDD, nullptr) {}
 void CCreateFolder::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_NAME, folderName);
+    // One plain name directly below DATA (no separators, drive letters, "." or ".."), told in the box
+    // as the new folder's command would tell it.
+    if (pDX->m_bSaveAndValidate &&
+        (folderName.Find(':') >= 0 || folderName.Find('\\') >= 0 || !IsSinglePathComponent(folderName))) {
+        RefuseTypedNumber(GetDlgItem(IDC_NAME), "フォルダ名として使用できない文字が含まれています。");
+        pDX->Fail();
+    }
 }
 
 CFileProperty::CFileProperty(CWnd*) : CDialog(IDD, nullptr) {}

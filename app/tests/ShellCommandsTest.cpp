@@ -109,14 +109,19 @@ TEST_F(ShellCommands, PersonInChargeRenameReachesUnreadFolders) {
     Debtor("A/2.CUS", 2, "乙", "", "田中・田中");
     Debtor("3.CUS", 3, "丙", "", "鈴木");
     list.BuildDebtorList(data.Path(), nullptr, false);
+    // An empty name is told in the dialog, which stays open on it.
     Ui().OnDialog(CChangeTantou::IDD, [](CDialogDriver& d) {
         d.Click(IDOK);
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        d.End(IDCANCEL);
     });
     OnChangePersonInCharge(list, lock, nullptr);
     EXPECT_EQ(CString("以前の担当者名が入力されていません"), Ui().LastMessageBoxText());
     Ui().OnDialog(CChangeTantou::IDD, [](CDialogDriver& d) {
         d.SetText(CChangeTantou::IDC_OLD, "田中");
         d.Click(IDOK);
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        d.End(IDCANCEL);
     });
     OnChangePersonInCharge(list, lock, nullptr);
     EXPECT_EQ(CString("新しい担当者名が入力されていません"), Ui().LastMessageBoxText());

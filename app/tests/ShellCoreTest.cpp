@@ -2164,6 +2164,11 @@ TEST_F(Shell, ContextMenusAndNewFolders) {
             EXPECT_EQ(d.Text(CCreateFolder::IDC_NAME), CString(""));
             d.SetText(CCreateFolder::IDC_NAME, c.name);
             d.Click(IDOK);
+            // A name no folder can take is told in the dialog, which stays open on it.
+            EXPECT_EQ(d.Dialog().IsEnded(), !*c.message) << c.name;
+            if (!d.Dialog().IsEnded()) {
+                d.End(IDCANCEL);
+            }
         });
         size_t before = CUiDriver::Instance().MessageBoxes().size();
         m_view->SendMessage(WM_COMMAND, ID_NEW_FOLDER);

@@ -188,12 +188,13 @@ void CScheduleItemDlg::OnOK() {
         RefuseTypedNumber(GetDlgItem(IDC_DATE), "日付の指定が不正です");
         return;
     }
+    // A time no clock shows is refused in its own box, the text kept for the clerk to correct.
     if (ParseTimeOfDay(m_values.startText) == kInvalidMoment) {
-        AfxMessageBox("開始時刻が正しくありません", MB_OK);
+        RefuseTypedNumber(GetDlgItem(IDC_START), "開始時刻が正しくありません");
         return;
     }
     if (ParseTimeOfDay(m_values.endText) == kInvalidMoment) {
-        AfxMessageBox("終了時刻が正しくありません", MB_OK);
+        RefuseTypedNumber(GetDlgItem(IDC_END), "終了時刻が正しくありません");
         return;
     }
     int lead = 0;
