@@ -6,6 +6,8 @@
 #include <functional>
 #include <iterator>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace billingtest;
 
@@ -460,3 +462,59 @@ TEST_P(RaisedFromNothing, MonthBilledAtNothingCollectsWhatItsLineIsRaisedTo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Payees, RaisedFromNothing, ::testing::Range<size_t>(0, std::size(kRaisedFromNothing)));
+
+namespace {
+
+class TwoContractsAtNothing : public MoneyChecked, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// Two contracts of 乙社 (claim 3 with a 440 fee) in October, both lines edited down to nothing, the
+// invoice open or paid: each line still bills its own contract's month, so a third 乙社 line is
+// refused, and the two raised again are each sent to their own contract with its fee.
+TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
+    const bool paid = GetParam();
+    Account(Claim(3, "乙社", 440), "5555555");
+    Plan(3, 2023, 10, {15000, 15000, 15000, 15000});
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(october->lines.GetSize(), 4);
+    std::vector<std::pair<int, int>> was;  // each 乙社 line's amount and fee, by its place
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i) {
+        was.emplace_back(october->lines[i]->Val, october->lines[i]->Fee);
+        if (october->lines[i]->Name == "乙社") {
+            ASSERT_TRUE(EditInvoiceLine(cust, *october, i, "乙社", 0, 0, "")) << i;
+        }
+    }
+    Check("edited to nothing");
+    if (paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        Check("paid");
+    }
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_FALSE(AddInvoiceLine(cust, *october, "乙社", 15000, 0, ""));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
+    ASSERT_EQ(october->lines.GetSize(), 4);
+    Check("line added");
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i) {
+        if (october->lines[i]->Name == "乙社") {
+            ASSERT_TRUE(EditInvoiceLine(cust, *october, i, "乙社", was[i].first, was[i].second, "")) << i;
+        }
+    }
+    Check("raised again");
+    if (!october->IsPaid()) {
+        const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid in full");
+    for (const auto& [claimId, fee] : {std::pair{2, 0}, std::pair{3, 440}}) {
+        const CSendPlan* r = cust.FindRemittance(claimId, 2023, 10);
+        ASSERT_NE(r, nullptr) << claimId;
+        EXPECT_EQ(r->Val, 15000) << claimId;
+        EXPECT_EQ(r->Fee, fee) << claimId;
+    }
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing, ::testing::Bool());
