@@ -518,3 +518,70 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing, ::testing::Bool());
+
+namespace {
+
+// What a clerk does instead of adding a line beside 甲社's line of nothing: takes that line off and
+// types the amount again, or raises it; the line at nothing typed so from the start, too.
+const struct {
+    const char* way;
+    bool typedAtNothing;  // 甲社's line taken off and typed again at nothing, not edited down
+    bool takenOff;        // then the line of nothing taken off and the amount added, not raised
+} kPastNothing[] = {
+    {"edited down, taken off, added", false, true},
+    {"edited down, raised", false, false},
+    {"typed at nothing, taken off, added", true, true},
+    {"typed at nothing, raised", true, false},
+};
+
+class PastLineOfNothing : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<size_t, bool>> {};
+
+}  // namespace
+
+// Each way bills 甲社's October once, open or paid, and 甲社 is sent the amount with its fee.
+TEST_P(PastLineOfNothing, AmountReachesThePayee) {
+    const auto& c = kPastNothing[std::get<0>(GetParam())];
+    const bool paid = std::get<1>(GetParam());
+    SCOPED_TRACE(c.way);
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(october->lines[1]->Name, "甲社");
+    if (c.typedAtNothing) {
+        DeleteInvoiceLine(cust, *october, 1);
+        ASSERT_TRUE(AddInvoiceLine(cust, *october, "甲社", 0, 0, ""));
+    } else {
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, 1, "甲社", 0, 0, ""));
+    }
+    Check("at nothing");
+    if (paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        Check("paid");
+    }
+    INT_PTR at = 0;
+    while (at < october->lines.GetSize() && october->lines[at]->Name != "甲社") ++at;
+    ASSERT_LT(at, october->lines.GetSize());
+    if (c.takenOff) {
+        DeleteInvoiceLine(cust, *october, at);
+        Check("taken off");
+        ASSERT_TRUE(AddInvoiceLine(cust, *october, "甲社", 25000, 440, ""));
+    } else {
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, at, "甲社", 25000, 440, ""));
+    }
+    Check("amount given");
+    EXPECT_EQ(october->lines.GetSize(), 3);
+    EXPECT_EQ(october->Val, 50440);
+    if (!october->IsPaid()) {
+        const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid in full");
+    const CSendPlan* r = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val, 25000);
+    EXPECT_EQ(r->Fee, 440);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PastLineOfNothing,
+                         ::testing::Combine(::testing::Range<size_t>(0, std::size(kPastNothing)), ::testing::Bool()));
