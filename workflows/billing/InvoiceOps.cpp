@@ -112,12 +112,19 @@ CLineMonth MonthOfLine(CCust& cust, const CBillMonth& bill, const CBill* line) {
         if (InstalmentLineOfPlan(cust, *p, year, month, mark) == line) return {p, idx};
     }
     // A line edited down to nothing still bills its payee's month, kept at nothing with it (and so
-    // never collected), so that an amount given back to it bills that month again.
-    for (INT_PTR k = 0; line && line->Val == 0 && line->Comment.IsEmpty() && k < d.plans.GetSize(); ++k) {
+    // never collected), so that an amount given back to it bills that month again. Lines of nothing
+    // of one name take those months in the invoice's order, each its own (two contracts of the name).
+    if (!line || line->Val != 0 || !line->Comment.IsEmpty() || line->DummyFlag == 1) return {};
+    int rank = 0;
+    for (INT_PTR i = 0; i < bill.lines.GetSize() && bill.lines[i] != line; ++i) {
+        const CBill* l = bill.lines[i];
+        rank += l && l->DummyFlag != 1 && l->Val == 0 && l->Comment.IsEmpty() && l->Name == line->Name;
+    }
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
         CHensaiPlan* p = d.plans[k];
         const int idx = p ? PlanMonthIndex(*p, year, month) : -1;
         if (idx >= 0 && idx < p->monthFlags.GetSize() && (p->monthFlags[idx] & kMonthBilled) && p->monthAmounts[idx] == 0 &&
-            GetPlanPayeeName(cust, p->claimId) == line->Name)
+            GetPlanPayeeName(cust, p->claimId) == line->Name && rank-- == 0)
             return {p, idx};
     }
     return {};

@@ -6,6 +6,8 @@
 #include <functional>
 #include <iterator>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace billingtest;
 
@@ -460,3 +462,126 @@ TEST_P(RaisedFromNothing, MonthBilledAtNothingCollectsWhatItsLineIsRaisedTo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Payees, RaisedFromNothing, ::testing::Range<size_t>(0, std::size(kRaisedFromNothing)));
+
+namespace {
+
+class TwoContractsAtNothing : public MoneyChecked, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// Two contracts of 乙社 (claim 3 with a 440 fee) in October, both lines edited down to nothing, the
+// invoice open or paid: each line still bills its own contract's month, so a third 乙社 line is
+// refused, and the two raised again are each sent to their own contract with its fee.
+TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
+    const bool paid = GetParam();
+    Account(Claim(3, "乙社", 440), "5555555");
+    Plan(3, 2023, 10, {15000, 15000, 15000, 15000});
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(october->lines.GetSize(), 4);
+    std::vector<std::pair<int, int>> was;  // each 乙社 line's amount and fee, by its place
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i) {
+        was.emplace_back(october->lines[i]->Val, october->lines[i]->Fee);
+        if (october->lines[i]->Name == "乙社") {
+            ASSERT_TRUE(EditInvoiceLine(cust, *october, i, "乙社", 0, 0, "")) << i;
+        }
+    }
+    Check("edited to nothing");
+    if (paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        Check("paid");
+    }
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_FALSE(AddInvoiceLine(cust, *october, "乙社", 15000, 0, ""));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
+    ASSERT_EQ(october->lines.GetSize(), 4);
+    Check("line added");
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i) {
+        if (october->lines[i]->Name == "乙社") {
+            ASSERT_TRUE(EditInvoiceLine(cust, *october, i, "乙社", was[i].first, was[i].second, "")) << i;
+        }
+    }
+    Check("raised again");
+    if (!october->IsPaid()) {
+        const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid in full");
+    for (const auto& [claimId, fee] : {std::pair{2, 0}, std::pair{3, 440}}) {
+        const CSendPlan* r = cust.FindRemittance(claimId, 2023, 10);
+        ASSERT_NE(r, nullptr) << claimId;
+        EXPECT_EQ(r->Val, 15000) << claimId;
+        EXPECT_EQ(r->Fee, fee) << claimId;
+    }
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing, ::testing::Bool());
+
+namespace {
+
+// What a clerk does instead of adding a line beside 甲社's line of nothing: takes that line off and
+// types the amount again, or raises it; the line at nothing typed so from the start, too.
+const struct {
+    const char* way;
+    bool typedAtNothing;  // 甲社's line taken off and typed again at nothing, not edited down
+    bool takenOff;        // then the line of nothing taken off and the amount added, not raised
+} kPastNothing[] = {
+    {"edited down, taken off, added", false, true},
+    {"edited down, raised", false, false},
+    {"typed at nothing, taken off, added", true, true},
+    {"typed at nothing, raised", true, false},
+};
+
+class PastLineOfNothing : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<size_t, bool>> {};
+
+}  // namespace
+
+// Each way bills 甲社's October once, open or paid, and 甲社 is sent the amount with its fee.
+TEST_P(PastLineOfNothing, AmountReachesThePayee) {
+    const auto& c = kPastNothing[std::get<0>(GetParam())];
+    const bool paid = std::get<1>(GetParam());
+    SCOPED_TRACE(c.way);
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(october->lines[1]->Name, "甲社");
+    if (c.typedAtNothing) {
+        DeleteInvoiceLine(cust, *october, 1);
+        ASSERT_TRUE(AddInvoiceLine(cust, *october, "甲社", 0, 0, ""));
+    } else {
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, 1, "甲社", 0, 0, ""));
+    }
+    Check("at nothing");
+    if (paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        Check("paid");
+    }
+    INT_PTR at = 0;
+    while (at < october->lines.GetSize() && october->lines[at]->Name != "甲社") ++at;
+    ASSERT_LT(at, october->lines.GetSize());
+    if (c.takenOff) {
+        DeleteInvoiceLine(cust, *october, at);
+        Check("taken off");
+        ASSERT_TRUE(AddInvoiceLine(cust, *october, "甲社", 25000, 440, ""));
+    } else {
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, at, "甲社", 25000, 440, ""));
+    }
+    Check("amount given");
+    EXPECT_EQ(october->lines.GetSize(), 3);
+    EXPECT_EQ(october->Val, 50440);
+    if (!october->IsPaid()) {
+        const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid in full");
+    const CSendPlan* r = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val, 25000);
+    EXPECT_EQ(r->Fee, 440);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PastLineOfNothing,
+                         ::testing::Combine(::testing::Range<size_t>(0, std::size(kPastNothing)), ::testing::Bool()));
