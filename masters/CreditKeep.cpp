@@ -60,8 +60,8 @@ std::map<std::string, int> ReadCodesGivenRecord(const std::string& file) {
 
 // The name a list file is known by, however its folder was typed: its native path made absolute,
 // without "." or "..", links followed where they exist, and no separator at its end.
-std::string CodesGivenKey(const CString& listPath) {
-    const std::filesystem::path given = ToNativePath(listPath);
+std::string NativeCodesGivenKey(const std::string& native) {
+    const std::filesystem::path given = native;
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(given, ec);
     if (ec) path = given;
@@ -71,6 +71,8 @@ std::string CodesGivenKey(const CString& listPath) {
     return key;
 }
 
+std::string CodesGivenKey(const CString& listPath) { return NativeCodesGivenKey(ToNativePath(listPath)); }
+
 }  // namespace
 
 int CCreditDatabase::KnownCodesGiven(const CString& listPath) {
@@ -79,7 +81,9 @@ int CCreditDatabase::KnownCodesGiven(const CString& listPath) {
     const std::string file = codesGivenFile ? codesGivenFile() : std::string();
     if (file.empty()) return known;
     const std::map<std::string, int> record = ReadCodesGivenRecord(file);
-    if (auto it = record.find(key); it != record.end()) known = std::max(known, it->second);
+    // An earlier build keyed a list by its path as typed then: such a line counts where it names this file.
+    for (const auto& [path, code] : record)
+        if (code > known && (path == key || NativeCodesGivenKey(path) == key)) known = code;
     return known;
 }
 

@@ -1142,6 +1142,33 @@ TEST_F(SharedCreditList, TheHighestCodeThisPcKnewOutlivesARestart) {
             }
             l.switchFolder(folder);
         }
+        // A record an earlier build wrote under the path as it was typed then (from the current
+        // folder, with "." or "..", or through a link to the folder): found whichever way the folder
+        // is typed now.
+        {
+            const CString folder = l.folder();
+            const std::string native = ToNativePath(folder);
+            const std::string last = std::filesystem::path(native).filename().string();
+            const std::string link = dir / (std::string(l.file) + "-link");
+            std::filesystem::remove(link);
+            std::filesystem::create_directory_symlink(native, link);
+            const std::string relative = std::filesystem::relative(native).string();
+            for (const std::string& then : {relative, native + "/.", native + "/../" + last, link}) {
+                for (const std::string& now : {native, then}) {
+                    SCOPED_TRACE("then " + then + ", now " + now);
+                    const std::string settings = dir / (std::string(l.file) + "-earlierBuild");
+                    std::filesystem::create_directories(settings);
+                    WriteBytes(settings + "/CODES.GIVEN",
+                               "50\t" + ToNativePath(FileInFolder(CString(then.c_str()), l.file)) + "\n");
+                    l.switchFolder(CString(now.c_str()));
+                    CCreditDatabase earlier;
+                    start(earlier, settings);
+                    ASSERT_TRUE(l.read(earlier));
+                    EXPECT_GT(l.next(earlier), 50);
+                }
+            }
+            l.switchFolder(folder);
+        }
         int given = 0;
         {
             CCreditDatabase third;
