@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppCommands.h"
 #include "app/DataFolder.h"
@@ -120,15 +122,28 @@ void CVeltoView::WriteXmlExport() {
         AfxMessageBox("ファイル名の指定に誤りがあります", MB_OK);
         return;
     }
-    // Every debtor outside the excluded folders, read in full.
-    if (!debtors->LoadAllDebtors(FALSE)) {
-        debtors->loadedList.RemoveAll();
-        return;
+    // Every debtor outside the excluded folders, the folders not read yet read first under the
+    // whole-list load's window (中止 ends the command there). The cases are not loaded into the list:
+    // the export reads each one the list holds by its head for its turn and lets it go after it (a
+    // case held whole goes out as held), so that 10,000 cases are never held at once.
+    std::vector<CListedDebtor> listed;
+    bool reached;
+    {
+        std::unique_ptr<CProgressWnd> reading;
+        if (debtors->progressOwner && debtors->progressOwner->GetSafeHwnd())
+            reading = std::make_unique<CProgressWnd>(debtors->progressOwner, "債務者のデータを読み込んでいます...",
+                                                     (int)debtors->custList.GetSize());
+        debtors->BuildExclusionList(false);
+        reached = debtors->EveryDebtor(
+            listed, [&reading](int read, int known) { return !reading || reading->Step(read, known); },
+            [debtors](const CString& name) { return debtors->IsExcludedFolder(name); });
+        debtors->exclusions.RemoveAll();
     }
+    if (!reached) return;
     // The export walks a list of its own: the shared one is any other command's to fill and empty.
     CCustPtrArray cases;
-    for (INT_PTR i = 0; i < debtors->loadedList.GetSize(); ++i) cases.Add(debtors->loadedList[i]);
-    debtors->loadedList.RemoveAll();
+    for (const CListedDebtor& d : listed)
+        if (d.cust) cases.Add(d.cust);
     // With /s the values are UTF-8 and the file says so.
     m_xml.uploadForm = VeltoApp().m_bSwitchS != FALSE;
     XmlExportResult result;

@@ -3,17 +3,22 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/DataFolder.h"
 #include "bench/BenchData.h"
 #include "bench/NoMessageBoxes.h"
+#include "controls/ProgressWnd.h"
 #include "core/Paths.h"
+#include "core/Settings.h"
 #include "exchange/DebtorXml.h"
 #include "exchange/dialogs/XmlOutDialog.h"
+#include "model/AppServices.h"
 #include "model/Cust.h"
 #include "testing/UiInput.h"
 
@@ -137,6 +142,58 @@ void BM_XmlExportOfCasesHeldWhole(benchmark::State& state) {
     XmlOutBenchDone(out);
 }
 BENCHMARK(BM_XmlExportOfCasesHeldWhole)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The program's XML出力 from the list it holds at start (its heads), as CVeltoView::WriteXmlExport
+// makes it: the walk of every folder outside the excluded ones under the whole-list load's window,
+// then the export of the debtors reached with the dialog (each case the list holds by its head read
+// whole for its turn). The list's build (the program's start) is not timed.
+void BM_XmlExportCommand(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    const std::string dir = DataFolder((int)state.range(0));
+    const std::string out = XmlOutBenchFile();
+    CAppServices services;
+    services.dataFolder = FromNativePath(dir);
+    SetAppServices(&services);
+    CSettingsStore::Instance().SetFolder((std::filesystem::temp_directory_path() / "velto-xml-out-bench-config").string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<CDebtorList>();
+        list->BuildDebtorList(services.dataFolder, nullptr, false);
+        auto* dlg = new CXMLOut(nullptr);
+        dlg->Create();
+        list->progressOwner = dlg;
+        state.ResumeTiming();
+        std::vector<CListedDebtor> listed;
+        {
+            CProgressWnd reading(list->progressOwner, "債務者のデータを読み込んでいます...", (int)list->custList.GetSize());
+            list->BuildExclusionList(false);
+            CDebtorList* debtors = list.get();
+            if (!list->EveryDebtor(
+                    listed, [&reading](int read, int known) { return reading.Step(read, known); },
+                    [debtors](const CString& name) { return debtors->IsExcludedFolder(name); }) ||
+                (int64_t)listed.size() != state.range(0))
+                state.SkipWithError("the debtors were not reached");
+            list->exclusions.RemoveAll();
+        }
+        CCustPtrArray cases;
+        for (const CListedDebtor& d : listed)
+            if (d.cust) cases.Add(d.cust);
+        {
+            CXmlOutProgress progress(*dlg);
+            XmlWriter w;
+            if (WriteXmlExportFile(FromNativePath(out), cases, w, &progress, [](int) { return nullptr; }).outcome !=
+                XmlExportResult::written)
+                state.SkipWithError("the export was not written");
+        }
+        state.PauseTiming();
+        dlg->DestroyWindow();
+        list.reset();
+        state.ResumeTiming();
+    }
+    SetAppServices(nullptr);
+    XmlOutBenchDone(out);
+}
+BENCHMARK(BM_XmlExportCommand)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "exchange/DebtorXml.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -1099,8 +1101,13 @@ XmlExportResult WriteXmlExportFile(const CString& path, const CCustPtrArray& cas
     CDebtorXml xml(w, std::move(findCourt));
     XmlExportResult result;
     result.count = (int)cases.GetSize();
-    auto flush = [&w](int fd) {
+    off_t written = 0;
+    auto flush = [&w, &written](int fd) {
         if (!WriteAllBytes(fd, w.text.data(), w.text.size())) return errno ? errno : EIO;
+        // The disk takes each piece while the next is made, so that the flush of the whole file
+        // before it replaces the old one has little left to wait for.
+        sync_file_range(fd, written, (off_t)w.text.size(), SYNC_FILE_RANGE_WRITE);
+        written += (off_t)w.text.size();
         w.text.clear();
         return 0;
     };

@@ -22,6 +22,7 @@
 #include "app/DlgMenu.h"
 #include "app/ListWriters.h"
 #include "documents/engine/dialogs/DocumentSession.h"
+#include "exchange/DebtorXml.h"
 #include "app/ShellWindows.h"
 #include "app/SmallDialogs.h"
 #include "app/MainFrame.h"
@@ -2655,6 +2656,48 @@ TEST_F(Shell, XmlOutputWritesEveryDebtorIntoTheTypedFile) {
     }
     EXPECT_EQ(Ui().LastMessageBoxText(), "データが書きこめません");
     EXPECT_EQ(ShellExchangeRead(out), xml);
+}
+
+// XML出力 reads each case the list holds by its head for its turn and lets it go: the list holds
+// them as it did (a folder never opened is read by its heads), and the file is the one the cases
+// loaded whole into the list write, byte for byte.
+TEST_F(Shell, XmlOutputLeavesTheListByItsHeadsAndWritesWhatTheWholeCasesWrite) {
+    WriteSample();
+    Start();
+    std::set<const CCust*> wholeBefore;
+    for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i) {
+        const CCust* c = m_frame->m_debtors.custList[i];
+        if (c && !c->IsHeaderOnly()) wholeBefore.insert(c);
+    }
+    const std::string out = m_root + "/all.xml";
+    Ui().OnDialog(161, [&](CDialogDriver& d) {
+        d.SetText(1084, out.c_str());
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, 32907);
+    const std::string xml = ShellExchangeRead(out);
+    ASSERT_NE(xml.find("</velto>"), std::string::npos);
+    ASSERT_NE(xml.find("<Cust ID='d4'>"), std::string::npos);
+    int heads = 0;
+    for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i) {
+        const CCust* c = m_frame->m_debtors.custList[i];
+        if (!c || wholeBefore.count(c)) continue;
+        EXPECT_TRUE(c->IsHeaderOnly()) << c->Name.GetString();
+        ++heads;
+    }
+    EXPECT_GE(heads, 3);
+
+    CDebtorList& debtors = m_frame->m_debtors;
+    ASSERT_TRUE(debtors.LoadAllDebtors(FALSE));
+    CCustPtrArray whole;
+    for (INT_PTR i = 0; i < debtors.loadedList.GetSize(); ++i) whole.Add(debtors.loadedList[i]);
+    debtors.loadedList.RemoveAll();
+    ASSERT_EQ(whole.GetSize(), 4);
+    const std::string fromWhole = m_root + "/whole.xml";
+    XmlWriter w;
+    w.uploadForm = m_view->m_xml.uploadForm;
+    ASSERT_TRUE(WriteXmlExportFile(fromWhole.c_str(), whole, w, nullptr));
+    EXPECT_EQ(ShellExchangeRead(fromWhole), xml);
 }
 
 // An export or upload that threw part-way leaves the view's writer inside a document: the next
