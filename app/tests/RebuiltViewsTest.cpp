@@ -34,6 +34,7 @@
 #include "schedule/dialogs/MonthView.h"
 #include "schedule/dialogs/ToDoListView.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 
 namespace {
@@ -583,3 +584,53 @@ TEST_F(RebuiltViews, ARewriteOfEveryCasePassesACaseThatLeftInTheMiddleOfIt) {
     }
 }
 
+// 債務者検索 finds two files of one case and moves the smaller to 削除済: whatever view is shown,
+// the list lets the moved record go when the search ends, and no reader meets it afterwards.
+TEST_F(RebuiltViews, ACopyTheSearchMovesAsideLeavesTheListUnderEveryView) {
+    for (const int view : {0, 2, 3}) {
+        SCOPED_TRACE(view);
+        std::filesystem::remove_all(m_data);
+        std::filesystem::create_directories(m_data);
+        WriteOffice();
+        // Another PC's copy of 見本一郎 in the branch folder, with more in it than the original.
+        Debtor("支店/11.CUS", kLeaverId, "見本一郎");
+        {
+            CCust big;
+            big.filePath = (m_data + "/支店/11.CUS").c_str();
+            ASSERT_TRUE(big.ReloadIfNewer(true));
+            for (int i = 0; i < 200; ++i) big.caseLog += "追加の記録\r\n";
+            big.SetModified();
+            ASSERT_TRUE(big.SaveToFile());
+        }
+        Start();
+        OptionWords().extFlags |= 0x100000;
+        m_app->SwitchView(view);
+        int found = 0;
+        Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+            d.Check(1027);
+            d.Click(IDOK);
+        });
+        Ui().OnDialog(CSearchResult::IDD, [&](CDialogDriver& d) {
+            auto& result = static_cast<CSearchResult&>(d.Dialog());
+            found = (int)result.resultList.GetSize();
+            Ui().AnswerMessageBox(IDYES);
+            UiInput::FireTimers(&result);
+            EXPECT_TRUE(result.movedFiles);
+            d.Click(IDCANCEL);
+        });
+        m_frame->SendMessage(WM_COMMAND, ID_SEARCH);
+        CUiDriver::Pump();
+        OptionWords().extFlags &= ~(DWORD)0x100000;
+        EXPECT_GE(found, 2);
+        EXPECT_TRUE(std::filesystem::exists(Native("削除済/11.CUS")));
+        for (const CListedDebtor& d : ListedDebtors(m_frame->m_debtors.custList))
+            EXPECT_TRUE(OnDisk(d.cust)) << CodePage::ToUtf8(d.cust->filePath);
+        if (CToDoListView* todo = ToDoView()) {
+            std::set<const CCustToDo*> sets;
+            for (const auto& s : m_frame->m_schedule.m_toDoSets.m_sets) sets.insert(s.get());
+            for (const CToDoItem& item : todo->m_items) EXPECT_TRUE(sets.count(item.set));
+            for (const CToDoItem& item : todo->m_items) EXPECT_EQ(item.set->m_strCustPath.Find("削除済"), -1);
+        }
+        Stop();
+    }
+}
