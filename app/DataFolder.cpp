@@ -304,7 +304,13 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
     bool removed = false;
     for (int i = level.GetSize() - 1; i >= 0; --i) {
         if (!level[i]->unseen) continue;
-        LeaveList(level[i]->debtorIndex);
+        // A folder gone from the level takes the cases read below it along: none is left in the
+        // list without a node, for every walk over the list to reach.
+        std::function<void(const CDataFolder&)> leave = [&](const CDataFolder& node) {
+            LeaveList(node.debtorIndex);
+            for (int k = 0; k < node.children.GetSize(); ++k) leave(*node.children[k]);
+        };
+        leave(*level[i]);
         delete level[i];
         level.RemoveAt(i);
         removed = true;

@@ -1,7 +1,6 @@
 #include "app/search/SearchCommand.h"
 
 #include "app/DataFolder.h"
-#include "app/Resource.h"
 #include "app/search/SearchDlg.h"
 #include "app/search/SearchResult.h"
 #include "model/Cust.h"
@@ -48,9 +47,9 @@ void RunDebtorSearch(CDebtorList& debtors, CWnd* frame) {
             break;
         }
     }
-    if (OptionWords().flags != flagsAtEntry) {
-        OptionWords().flags = flagsAtEntry;
-        Rebuild(debtors, frame);
-    }
-    if ((OptionWords().extFlags & 0x100000) && moved && frame) frame->PostMessage(WM_COMMAND, ID_RELOAD_LIST);
+    // A copy moved to 削除済 left its record behind: the list is read again in this call, so that
+    // every view and reader lets it go (a reload posted to the list view reached no other view).
+    const bool flagsChanged = OptionWords().flags != flagsAtEntry;
+    OptionWords().flags = flagsAtEntry;
+    if (flagsChanged || ((OptionWords().extFlags & 0x100000) && moved)) Rebuild(debtors, frame);
 }

@@ -18,6 +18,7 @@
 #include "app/options/OptionsApply.h"
 #include "app/search/SearchDlg.h"
 #include "app/search/SearchResult.h"
+#include "app/SmallDialogs.h"
 #include "app/tests/AppFixture.h"
 #include "controls/ProgressWnd.h"
 #include "controls/TreeList.h"
@@ -33,6 +34,7 @@
 #include "schedule/dialogs/MonthView.h"
 #include "schedule/dialogs/ToDoListView.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 
 namespace {
@@ -75,6 +77,7 @@ public:
         c.flags |= 0x80000000u | extraFlags;
         c.SetStage(stage);
         c.StartHensaiFlag = m_repaying;
+        c.staffInCharge = "田中";
         c.Bankruptcy.hearingDate = CTime(SystemClock::Now() + 20 * 86400);
         c.CreditList.Add(new CSaikens);
         c.filePath = (m_data + "/" + rel).c_str();
@@ -161,6 +164,9 @@ struct Holder {
     int view;
 };
 
+// A record whose file is still in the data folder (what left the office is read by nobody).
+bool OnDisk(const CCust* c) { return c && std::filesystem::exists(ToNativePath(c->filePath)); }
+
 void CollectTreeNodes(const CDataFolderArray& level, std::set<const void*>& out) {
     for (int i = 0; i < level.GetSize(); ++i) {
         out.insert(level[i]);
@@ -215,6 +221,20 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
              });
              Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
              f.SendMessage(WM_COMMAND, ID_SEARCH);
+         }},
+        {"another PC's delete, then the list read again twice",
+         [](RebuiltViews& t) { std::filesystem::remove(t.Native("11.CUS")); },
+         [](RebuiltViews&, CMainFrame& f) {
+             f.RebuildDebtorList();
+             f.RebuildDebtorList();
+         }},
+        {"another PC's move into a folder it then takes away, each followed by a whole-list read", {},
+         [](RebuiltViews& t, CMainFrame& f) {
+             std::filesystem::create_directories(t.Native("移管"));
+             std::filesystem::rename(t.Native("11.CUS"), t.Native("移管/11.CUS"));
+             f.m_debtors.LoadAllDebtors(FALSE);
+             std::filesystem::remove_all(t.Native("移管"));
+             f.m_debtors.LoadAllDebtors(FALSE);
          }},
         {"another PC's delete mark, then the list read again",
          [](RebuiltViews& t) { t.RewriteLeaver([](CCust& c) { c.flags |= CCust::flagWithdrawn; }); },
@@ -280,6 +300,7 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
                 Ui().OnDialog(CCourtView::IDD, [&](CDialogDriver& d) {
                     auto& view = static_cast<CCourtView&>(d.Dialog());
                     rows = view.m_debtors.size();
+                    for (const CCust* c : view.m_debtors) EXPECT_TRUE(OnDisk(c)) << CodePage::ToUtf8(c->filePath);
                     for (size_t r = 0; r < rows; ++r) {
                         view.m_grid.SetSelRow((int)r + 1);
                         d.DoubleClickRow(CCourtView::IDC_LIST, 0);
@@ -290,7 +311,7 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
                 // The court cases still listed, each once; never the one that left.
                 std::vector<CString> listed;
                 for (const CListedDebtor& d : ListedDebtors(m_frame->m_debtors.custList))
-                    if (d.cust->GetStage() == 4) listed.push_back(d.cust->Name);
+                    if (d.cust->GetStage() == 4 && OnDisk(d.cust)) listed.push_back(d.cust->Name);
                 std::sort(listed.begin(), listed.end());
                 std::sort(m_opened.begin(), m_opened.end());
                 EXPECT_EQ(m_opened, listed);
@@ -313,6 +334,7 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
                     for (const CListedDebtor& listed : ListedDebtors(m_frame->m_debtors.custList)) live.insert(listed.cust);
                     for (const CCust* c : static_cast<CMenuMain&>(d.Dialog()).Debtors()) {
                         EXPECT_TRUE(live.count(c));
+                        EXPECT_TRUE(OnDisk(c)) << CodePage::ToUtf8(c->filePath);
                         ++shown;
                     }
                     d.End(IDCANCEL);
@@ -493,4 +515,122 @@ TEST_F(RebuiltViews, TheToDoListKeepsTheTasksOfTheWholeOfficeThroughARebuild) {
     for (const CToDoItem& item : todo->m_items) EXPECT_TRUE(sets.count(item.set));
     loadedOnce();
     Stop();
+}
+
+// Another PC deletes a case while a rewrite of every case walks the list, and the list's folders
+// are read again (once or twice) before the walk reaches it: the walk passes the slot it left,
+// writes no file back where the case was, and rewrites every other case.
+TEST_F(RebuiltViews, ARewriteOfEveryCasePassesACaseThatLeftInTheMiddleOfIt) {
+    const struct {
+        const char* name;
+        UINT command;
+        std::function<void()> answerItsDialog;
+        std::function<bool(const CCust&)> rewritten;
+    } rewrites[] = {
+        {"読みの統一", ID_UNIFY_READINGS,
+         [] { Ui().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); }); },
+         [](const CCust& c) { return c.Yomi != CString("みほん"); }},
+        {"担当者名の変更", ID_CHANGE_TANTOU,
+         [] {
+             Ui().OnDialog(CChangeTantou::IDD, [](CDialogDriver& d) {
+                 d.SetText(CChangeTantou::IDC_OLD, "田中");
+                 d.SetText(CChangeTantou::IDC_NEW, "鈴木");
+                 d.Click(IDOK);
+             });
+         },
+         [](const CCust& c) { return c.staffInCharge == CString("鈴木"); }},
+    };
+    for (const auto& rewrite : rewrites) {
+        for (const int readings : {1, 2}) {
+            SCOPED_TRACE(CodePage::ToUtf8(CString(rewrite.name)) + ", the folders read " + std::to_string(readings) + "x");
+            std::filesystem::remove_all(m_data);
+            std::filesystem::create_directories(m_data);
+            WriteOffice();
+            Start();
+            // The walk's own progress (the one 中止 cannot stop): before its first case, the case
+            // leaves on another PC and the folders are read again.
+            auto programs = DebtorAccess().progress;
+            ASSERT_TRUE(programs);
+            bool left = false;
+            DebtorAccess().progress = [&, programs](const char* text, bool canStop) {
+                CDebtorStep shown = programs(text, canStop);
+                if (canStop) return shown;
+                return CDebtorStep([&, shown](int done, int total) {
+                    if (!left && done == 1) {
+                        left = true;
+                        std::filesystem::remove(Native("11.CUS"));
+                        for (int r = 0; r < readings; ++r) m_frame->m_debtors.ReadEveryFolder();
+                    }
+                    return shown(done, total);
+                });
+            };
+            rewrite.answerItsDialog();
+            const size_t boxes = Ui().MessageBoxes().size();
+            m_frame->SendMessage(WM_COMMAND, rewrite.command);
+            CUiDriver::Pump();
+            DebtorAccess().progress = programs;
+            EXPECT_TRUE(left);
+            for (size_t b = boxes; b < Ui().MessageBoxes().size(); ++b)
+                ADD_FAILURE() << CodePage::ToUtf8(Ui().MessageBoxes()[b].text);
+            EXPECT_FALSE(std::filesystem::exists(Native("11.CUS")));
+            for (const char* rel : {"55.CUS", "33.CUS", "支店/E5.CUS"}) {
+                CCust c;
+                c.filePath = (m_data + "/" + rel).c_str();
+                ASSERT_TRUE(c.ReloadIfNewer(true)) << rel;
+                EXPECT_TRUE(rewrite.rewritten(c)) << rel;
+            }
+            Stop();
+        }
+    }
+}
+
+// 債務者検索 finds two files of one case and moves the smaller to 削除済: whatever view is shown,
+// the list lets the moved record go when the search ends, and no reader meets it afterwards.
+TEST_F(RebuiltViews, ACopyTheSearchMovesAsideLeavesTheListUnderEveryView) {
+    for (const int view : {0, 2, 3}) {
+        SCOPED_TRACE(view);
+        std::filesystem::remove_all(m_data);
+        std::filesystem::create_directories(m_data);
+        WriteOffice();
+        // Another PC's copy of 見本一郎 in the branch folder, with more in it than the original.
+        Debtor("支店/11.CUS", kLeaverId, "見本一郎");
+        {
+            CCust big;
+            big.filePath = (m_data + "/支店/11.CUS").c_str();
+            ASSERT_TRUE(big.ReloadIfNewer(true));
+            for (int i = 0; i < 200; ++i) big.caseLog += "追加の記録\r\n";
+            big.SetModified();
+            ASSERT_TRUE(big.SaveToFile());
+        }
+        Start();
+        OptionWords().extFlags |= 0x100000;
+        m_app->SwitchView(view);
+        int found = 0;
+        Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+            d.Check(1027);
+            d.Click(IDOK);
+        });
+        Ui().OnDialog(CSearchResult::IDD, [&](CDialogDriver& d) {
+            auto& result = static_cast<CSearchResult&>(d.Dialog());
+            found = (int)result.resultList.GetSize();
+            Ui().AnswerMessageBox(IDYES);
+            UiInput::FireTimers(&result);
+            EXPECT_TRUE(result.movedFiles);
+            d.Click(IDCANCEL);
+        });
+        m_frame->SendMessage(WM_COMMAND, ID_SEARCH);
+        CUiDriver::Pump();
+        OptionWords().extFlags &= ~(DWORD)0x100000;
+        EXPECT_GE(found, 2);
+        EXPECT_TRUE(std::filesystem::exists(Native("削除済/11.CUS")));
+        for (const CListedDebtor& d : ListedDebtors(m_frame->m_debtors.custList))
+            EXPECT_TRUE(OnDisk(d.cust)) << CodePage::ToUtf8(d.cust->filePath);
+        if (CToDoListView* todo = ToDoView()) {
+            std::set<const CCustToDo*> sets;
+            for (const auto& s : m_frame->m_schedule.m_toDoSets.m_sets) sets.insert(s.get());
+            for (const CToDoItem& item : todo->m_items) EXPECT_TRUE(sets.count(item.set));
+            for (const CToDoItem& item : todo->m_items) EXPECT_EQ(item.set->m_strCustPath.Find("削除済"), -1);
+        }
+        Stop();
+    }
 }
