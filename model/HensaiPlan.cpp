@@ -21,6 +21,16 @@ bool ReadPlanFeeRecord(const std::string& entry, std::string& key, int& fee) {
     return true;
 }
 
+bool ReadPlanMovedStart(const std::string& entry, int& builtStart, int& movedStart) {
+    if (entry.size() != 14 || entry[0] != 'S' || entry[7] != '>') return false;
+    for (size_t i = 1; i < entry.size(); ++i)
+        if (i != 7 && (entry[i] < '0' || entry[i] > '9')) return false;
+    auto ym = [&](size_t at) { return std::stoi(entry.substr(at, 4)) * 12 + std::stoi(entry.substr(at + 4, 2)) - 1; };
+    builtStart = ym(1);
+    movedStart = ym(8);
+    return true;
+}
+
 CString PlanFeeRecordsOf(const CString& planText) {
     const std::string& text = planText.str();
     std::string kept;
@@ -29,7 +39,8 @@ CString PlanFeeRecordsOf(const CString& planText) {
         const std::string entry = text.substr(at, end - at);
         std::string key;
         int fee = 0;
-        if (ReadPlanFeeRecord(entry, key, fee)) kept += entry + ";";
+        int built = 0, moved = 0;
+        if (ReadPlanFeeRecord(entry, key, fee) || ReadPlanMovedStart(entry, built, moved)) kept += entry + ";";
         at = end + 1;
     }
     return kept.c_str();

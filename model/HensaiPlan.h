@@ -60,7 +60,12 @@ public:
 // hold other text beside them (a file of another build). One record (without its ";") read into its
 // key "YYYYMM=" and fee; false for any other text.
 bool ReadPlanFeeRecord(const std::string& entry, std::string& key, int& fee);
-// The records alone of a planText, in their order, each ended by ";": the anonymised copy keeps them.
+// A moved start 請求予定をクリア keeps in a settlement plan's planText: "S" YYYYMM ">" YYYYMM (the start
+// its billing plan is built at, the start it had been moved to), read as year * 12 + month - 1 each;
+// false for any other text.
+bool ReadPlanMovedStart(const std::string& entry, int& builtStart, int& movedStart);
+// The records alone of a planText (line fees and moved starts), in their order, each ended by ";":
+// the anonymised copy keeps them.
 CString PlanFeeRecordsOf(const CString& planText);
 
 class CRecPay : public CObject {

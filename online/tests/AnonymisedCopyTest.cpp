@@ -103,9 +103,10 @@ TEST(AnonymisedCopy, KeepsNoPersonalTextOfAFullCase) {
     EXPECT_FALSE(std::filesystem::exists(folder.str()));
 }
 
-// The tie records of collected months ("YYYYMM=fee;") in a billing plan's text hold no personal data
-// and the money depends on them: they stay, in their order, and only they; any other text of the field
-// goes, on every plan of the case.
+// The tie records of collected months ("YYYYMM=fee;") in a billing plan's text and the moved starts
+// kept in a settlement plan's ("S" YYYYMM ">" YYYYMM ";") hold no personal data and the money depends
+// on them: they stay, in their order, and only they; any other text of the field goes, on every plan
+// of the case.
 TEST(AnonymisedCopy, KeepsTheCollectedMonthsRecordsOfThePlans) {
     TempFolder dir;
     CCust original;
@@ -114,6 +115,9 @@ TEST(AnonymisedCopy, KeepsTheCollectedMonthsRecordsOfThePlans) {
     auto* second = new CHensaiPlan;
     second->claimId = 1002;
     original.PlanList.Add(second);
+    auto* third = new CHensaiPlan;
+    third->claimId = 1003;
+    original.PlanList.Add(third);
     const struct {
         CHensaiPlan* plan;
         const char *text, *kept;
@@ -122,6 +126,9 @@ TEST(AnonymisedCopy, KeepsTheCollectedMonthsRecordsOfThePlans) {
         {&original.Demand.feePlan, "202401=0;", "202401=0;"},
         {original.PlanList[0], "山田様は毎月末払い", ""},
         {second, "202310=99999999999;メモ", ""},
+        // Where 請求予定をクリア found a billing plan moved off its settlement start: the plans built
+        // again start there.
+        {third, "S202309>202311;山田様;S2023;202310=440;", "S202309>202311;202310=440;"},
     };
     for (const auto& p : plans) p.plan->planText = p.text;
     WriteCaseFile(dir, original);
@@ -135,11 +142,12 @@ TEST(AnonymisedCopy, KeepsTheCollectedMonthsRecordsOfThePlans) {
     CArchive ar(&file, CArchive::load);
     back.Serialize(ar);
     ASSERT_EQ(back.Demand.plans.GetSize(), 1);
-    ASSERT_EQ(back.PlanList.GetSize(), 2);
+    ASSERT_EQ(back.PlanList.GetSize(), 3);
     EXPECT_EQ(back.Demand.plans[0]->planText, plans[0].kept);
     EXPECT_EQ(back.Demand.feePlan.planText, plans[1].kept);
     EXPECT_EQ(back.PlanList[0]->planText, plans[2].kept);
     EXPECT_EQ(back.PlanList[1]->planText, plans[3].kept);
+    EXPECT_EQ(back.PlanList[2]->planText, plans[4].kept);
 }
 
 TEST(AnonymisedCopy, AFolderThatCannotTakeTheCopyIsNamedAsOnePath) {

@@ -3,11 +3,11 @@
 #include "workflows/billing/CaseBilling.h"
 #include "common/EraDate.h"
 #include "workflows/billing/MoneyMoves.h"
+#include "model/HensaiPlan.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -656,17 +656,6 @@ int BuiltStartOf(const CHensaiPlan& s) {
     return s.startYear * 12 + s.startMonth - 1 - (s.downPayment != 0 && s.monthAmounts.GetSize() > 0 ? 1 : 0);
 }
 
-// Whether a planText entry is a kept moved start: "S" YYYYMM ">" YYYYMM.
-bool ReadMovedStart(const std::string& entry, int& builtStart, int& movedStart) {
-    if (entry.size() != 14 || entry[0] != 'S' || entry[7] != '>') return false;
-    for (size_t i = 1; i < entry.size(); ++i)
-        if (i != 7 && (entry[i] < '0' || entry[i] > '9')) return false;
-    auto ym = [&](size_t at) { return std::atoi(entry.substr(at, 4).c_str()) * 12 + std::atoi(entry.substr(at + 4, 2).c_str()) - 1; };
-    builtStart = ym(1);
-    movedStart = ym(8);
-    return true;
-}
-
 // A creditor's plan built again (at, among the plans built from index from; built: each as built from
 // its settlement plan, totals: what each bills in all), whose billing plan had been moved to start
 // elsewhere on the schedule page: the start within a year either way that ties the most invoiced
@@ -736,7 +725,7 @@ int KeptMovedStart(const CHensaiPlan& settlement, int builtStart) {
     for (size_t at = 0; at < text.size();) {
         const size_t end = std::min(text.find(';', at), text.size());
         int built = 0, moved = 0;
-        if (ReadMovedStart(text.substr(at, end - at), built, moved) && built == builtStart) return moved;
+        if (ReadPlanMovedStart(text.substr(at, end - at), built, moved) && built == builtStart) return moved;
         at = end + 1;
     }
     return -1;
@@ -747,7 +736,7 @@ CString WithoutMovedStart(const CString& text) {
     for (size_t at = 0; at < t.size();) {
         const size_t end = std::min(t.find(';', at), t.size());
         int built = 0, moved = 0;
-        if (ReadMovedStart(t.substr(at, end - at), built, moved)) {
+        if (ReadPlanMovedStart(t.substr(at, end - at), built, moved)) {
             t.erase(at, std::min(end + 1, t.size()) - at);
             continue;
         }

@@ -7,6 +7,8 @@
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
+#include "core/Archive.h"
+#include "core/File.h"
 
 #include <algorithm>
 #include <functional>
@@ -444,3 +446,71 @@ TEST_P(KeptStart, LeavesThePlanTextAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, KeptStart, ::testing::Values("", "メモ", "メモ;x", "S2023", "S202310>2023"));
+
+namespace {
+
+// Claim 3's plan moved two months later, as above, cleared and built again; then a clerk's steps
+// before the plans are built (while) and after (then), and cleared and built once more.
+struct CKeptStartCase {
+    const char* name;
+    std::function<void(ReplaceInWindow&)> whileCleared, thenBuilt;
+};
+
+void ReadBackCase(CCust& cust) {
+    CMemFile out;
+    {
+        CArchive ar(&out, CArchive::store);
+        cust.Serialize(ar);
+        ar.Close();
+    }
+    const std::vector<BYTE> bytes = out.Data();
+    CMemFile in(bytes.data(), bytes.size());
+    CArchive ar(&in, CArchive::load);
+    CCust read;
+    read.Serialize(ar);
+    cust.CopyFrom(read);
+}
+
+const CKeptStartCase kKeptStartCases[] = {
+    {"cleared twice before the plans are built", [](ReplaceInWindow& t) { ClearCreditorPlans(t.cust); }, nullptr},
+    {"written to its file and read back while cleared", [](ReplaceInWindow& t) { ReadBackCase(t.cust); }, nullptr},
+    {"written to its file and read back once built", nullptr, [](ReplaceInWindow& t) { ReadBackCase(t.cust); }},
+    {"February billed and paid once built", nullptr, [](ReplaceInWindow& t) { t.PayMonth(2024, 2); }},
+};
+
+class KeptStartLater : public ReplaceInWindow, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(KeptStartLater, TheMovedPlanStillBillsItsWholeTotal) {
+    const CKeptStartCase& c = kKeptStartCases[GetParam()];
+    Contract(3, 440, 15000, 10);
+    PlanOf(3)->startMonth = 12;
+    for (int m : {10, 11, 12, 13}) PayMonth(2023 + (m - 1) / 12, (m - 1) % 12 + 1);
+    ClearCreditorPlans(cust);
+    Check("cleared");
+    if (c.whileCleared) c.whileCleared(*this);
+    Check("while cleared");
+    BuildBillingPattern(cust);
+    Check("built again");
+    if (c.thenBuilt) c.thenBuilt(*this);
+    Check("then");
+    ClearCreditorPlans(cust);
+    Check("cleared again");
+    BuildBillingPattern(cust);
+    Check("built once more");
+    ASSERT_NE(PlanOf(3), nullptr) << c.name;
+    EXPECT_EQ(PlanOf(3)->startMonth, 12) << c.name;
+    LONGLONG billed3 = 0;
+    for (int m = 10; m <= 17; ++m) {
+        if (!Month(m)) {
+            ASSERT_NE(Bill(2023 + (m - 1) / 12, (m - 1) % 12 + 1), nullptr);
+        }
+        for (INT_PTR k = 0; k < Month(m)->lines.GetSize(); ++k)
+            if (Month(m)->lines[k]->Name == "乙社" && Month(m)->lines[k]->Fee == 440) billed3 += Month(m)->lines[k]->Val;
+    }
+    EXPECT_EQ(billed3, 60000) << c.name;
+    EXPECT_EQ(Close(), "") << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptStartLater, ::testing::Range(0, (int)std::size(kKeptStartCases)));

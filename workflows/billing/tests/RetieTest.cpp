@@ -585,6 +585,22 @@ const CRetieCase kRetieCases[] = {
          BuildBillingPattern(t.cust);
          t.Check("built again");
      }, false, 3 * 25000},
+    // December, still open when both were deleted, paid before the tie: the fee kept at the deletion stays.
+    {"two deleted creditors of one amount, December paid after the deletions, the first tied to 丙社, cleared and built again",
+     [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 0, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(3, 0);
+         t.DeleteKeepingSettlement(1, 9);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }, false, 3 * 25000},
 };
 
 class Retied : public RetiePlan, public ::testing::WithParamInterface<int> {};
