@@ -249,3 +249,71 @@ TEST_F(TwoClaimsOfOneCreditor, LineOfAMonthPastTheCutPlanIsHeldOnce) {
     EXPECT_EQ(Remitted(1) + Remitted(10), 50000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
+
+namespace {
+
+const struct {
+    const char* what;
+    bool sentBefore;  // March's remittances sent before the plans are replaced
+    bool takenBack;   // and then March's receipt taken back: March is paid again after
+} kHeldOnceSteps[] = {
+    {"March paid before", false, false},
+    {"March paid and sent before", true, false},
+    {"March paid and sent, its receipt taken back", true, true},
+};
+
+class LineHeldOnceSteps : public TwoClaimsOfOneCreditor, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// As above, with March paid (its remittances sent, its receipt taken back) before the plans are
+// replaced: March stays with the contract that collected it, no money comes back to the deposit,
+// and each of 甲社's lines is sent once, to its own contract.
+TEST_P(LineHeldOnceSteps, MarchPaidBeforeStaysPaidOnce) {
+    const auto& c = kHeldOnceSteps[GetParam()];
+    TakeSettlementPlans();
+    ASSERT_NE(Bill(2024, 3), nullptr);
+    ASSERT_NE(Bill(2024, 4), nullptr);
+    CBillMonth* march = cust.FindBillMonth(CDate(2024, 3, 1));
+    for (INT_PTR k = 0; k < march->lines.GetSize(); ++k)
+        if (const CBill* l = march->lines[k]; l->Name == "甲社") {
+            ASSERT_TRUE(EditInvoiceLine(cust, *march, k, l->Name, l->Val, 880, l->Comment));
+            break;
+        }
+    PayMonth(2024, 3);
+    if (c.sentBefore) {
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+            if (const CSendPlan* r = cust.Demand.remittances[i]; !r->IsSent()) {
+                ASSERT_TRUE(FlipRemittance(cust, r->claimId, r->planMonth.year, r->planMonth.month, today));
+            }
+    }
+    if (c.takenBack) {
+        ASSERT_TRUE(CancelReceipt(cust, 0));
+    }
+    Check(c.what);
+    const LONGLONG deposit = cust.Demand.Azukarikin;
+    Account(Claim(10, "甲社", 0), "5555555");
+    auto* second = new CHensaiPlan;
+    second->CopyFrom(*Plan(10, 2023, 10, {15000, 15000, 15000, 15000}));
+    cust.PlanList.Add(second);
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        if (CHensaiPlan* s = cust.PlanList[i]; s->claimId == 1) {
+            s->monthAmounts.SetSize(5);
+            s->monthFlags.SetSize(5);
+            s->times = 5;
+            s->amount = 125000;
+        }
+    ASSERT_TRUE(ReplaceWithLatestPlans(cust)) << c.what;
+    Check("replaced");
+    EXPECT_EQ(cust.Demand.Azukarikin, deposit) << c.what;
+    if (c.takenBack) PayMonth(2024, 3);
+    PayMonth(2024, 4);
+    Check("April paid");
+    BuildRemittances(cust);
+    EXPECT_EQ(Remitted(1), 50000) << c.what;
+    EXPECT_EQ(Remitted(10), 0) << c.what;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LineHeldOnceSteps, ::testing::Range(0, (int)std::size(kHeldOnceSteps)));
+
