@@ -116,8 +116,6 @@ const std::vector<CToldAfter> kToldAfterClosing = {
     {149, 1051, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
     {149, 1053, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
     {161, 1084, "条件に該当する債務者は見つかりませんでした", "the search found no case on the day typed: its result"},
-    // Refused by the work once the dialog closed: a fault the walk found and left, named.
-    {375, 0, "既に請求しているため", "an item already billed keeps its amount, told once its detail closed: the invoice's rules live in the line's edit, not yet asked by the dialog"},
     // A wrong password is no typing fault: the prompt closes and the command behind tells it.
     {422, 1685, "パスワードが違います", "the administrator's password is checked by the command the prompt guards"},
     {499, 1882, "変更しません", "tells that no picture moved"},
