@@ -8,6 +8,12 @@
 
 namespace {
 
+// A text of spaces only (half or full width) names nothing, as an empty one.
+bool NamesNothing(CString text) {
+    text.Replace("　", " ");
+    return text.Trim().IsEmpty();
+}
+
 namespace {
 void RegisterSmallDialogsTemplates() {
     [[maybe_unused]] const bool s_registered =
@@ -77,11 +83,11 @@ void CChangeTantou::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_NEW, newName);
     // Both names are needed: an empty one is told in its box, the dialog kept open.
     if (!pDX->m_bSaveAndValidate) return;
-    if (oldName.IsEmpty()) {
+    if (NamesNothing(oldName)) {
         RefuseTypedNumber(GetDlgItem(IDC_OLD), "以前の担当者名が入力されていません");
         pDX->Fail();
     }
-    if (newName.IsEmpty()) {
+    if (NamesNothing(newName)) {
         RefuseTypedNumber(GetDlgItem(IDC_NEW), "新しい担当者名が入力されていません");
         pDX->Fail();
     }
@@ -92,10 +98,11 @@ CCreateFolder::CCreateFolder(CWnd*) : CDialog(IDD, nullptr) {}
 void CCreateFolder::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_NAME, folderName);
-    // One plain name directly below DATA (no separators, drive letters, "." or ".."), told in the box
-    // as the new folder's command would tell it.
+    // One plain name directly below DATA (no separators, drive letters, "." or "..", not spaces only),
+    // told in the box as the new folder's command would tell it.
     if (pDX->m_bSaveAndValidate &&
-        (folderName.Find(':') >= 0 || folderName.Find('\\') >= 0 || !IsSinglePathComponent(folderName))) {
+        (folderName.Find(':') >= 0 || folderName.Find('\\') >= 0 || !IsSinglePathComponent(folderName) ||
+         NamesNothing(folderName))) {
         RefuseTypedNumber(GetDlgItem(IDC_NAME), "フォルダ名として使用できない文字が含まれています。");
         pDX->Fail();
     }

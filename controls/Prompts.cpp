@@ -1,5 +1,6 @@
 #include "controls/Prompts.h"
 
+#include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "controls/ChoiceText.h"
 #include "controls/InputEdits.h"
@@ -73,6 +74,18 @@ CInputTypedNumber::CInputTypedNumber(const CTypedNumber& rule, CWnd* parent) : C
 void CInputTypedNumber::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_TypedNumber(pDX, IDC_VALUE, valueText, number, m_rule);
+}
+
+CInputTypedDate::CInputTypedDate(CWnd* parent) : CInputBox(parent) {}
+
+void CInputTypedDate::DoDataExchange(CDataExchange* pDX) {
+    CInputBox::DoDataExchange(pDX);
+    if (!pDX->m_bSaveAndValidate || (!keptAsIs.IsEmpty() && valueText == keptAsIs)) return;
+    CDate date(0, 0, 0);
+    if (!ReadTypedDate(valueText, date)) {
+        RefuseTypedNumber(GetDlgItem(m_valueId), "日付の指定が不正です");
+        pDX->Fail();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -40,6 +40,17 @@ protected:
     CTypedNumber m_rule;
 };
 
+// One date asked for: a text that names no day (nothing typed among them) is refused in the box,
+// which stays open, unless it is keptAsIs (what the case already holds, taken unchanged).
+class CInputTypedDate : public CInputBox {
+public:
+    explicit CInputTypedDate(CWnd* parent = nullptr);
+    CString keptAsIs;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
 class CInputSelect : public CDialog {
 public:
     enum { IDD = 163, IDC_PROMPT = 1082, IDC_VALUE = 1084 };

@@ -66,6 +66,15 @@ bool MergeList(const CString& folder, bool wantFolders, std::vector<std::pair<CS
     return true;
 }
 
+}  // namespace
+
+bool MergeFolderListable(const CString& root) {
+    std::vector<std::pair<CString, struct stat>> entries;
+    return !CString(root).Trim().IsEmpty() && MergeList(root, true, entries);
+}
+
+namespace {
+
 bool MergeListFolders(const CString& root, MergeTree& tree) {
     std::vector<std::pair<CString, struct stat>> entries;
     if (!MergeList(root, true, entries)) return false;

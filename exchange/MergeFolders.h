@@ -64,6 +64,9 @@ DWORD MergeFolderCaseId(const CString& name);
 // Z, AA, AB, ... for n = 0, 1, ...
 CString MergeRenamedName(const CString& fileName, int n);
 
+// Whether root is a folder whose folders can be listed, as the merge lists them first.
+bool MergeFolderListable(const CString& root);
+
 // Merges source into docFolder. The debtors are the debtor list's records (the application's
 // services); their document records are added under each case's lock.
 CMergeOutcome MergeDocumentFolders(const CString& source, const CString& docFolder, IMergeProgress& progress);

@@ -273,6 +273,9 @@ public:
     // Reads DATA\TODO_RULE.LST; the built-in rules when it does not exist. A damaged file is
     // reported and leaves the rules held so far.
     bool Load(const CString& dataFolder);
+    // Why Load could not open the rules of dataFolder (a folder that is not there), as Load tells it;
+    // empty when it could (the file there, or none, which gives the built-in rules).
+    static CString OpenRefusal(const CString& dataFolder);
     // Writes the rules. A file the last Load could not read is never written over: it is renamed
     // aside first ("TODO_RULE.LST.<time>.bad", the user told), or nothing is written.
     bool Save(const CString& dataFolder);

@@ -236,6 +236,13 @@ CToDoRuleStore::~CToDoRuleStore() {
     if (m_lockFile.IsOpen()) m_lockFile.Abort();
 }
 
+CString CToDoRuleStore::OpenRefusal(const CString& dataFolder) {
+    CFile file;
+    CFileException error;
+    if (file.Open(RuleFilePath(dataFolder).GetString(), CFile::modeRead | CFile::shareDenyNone, &error)) return CString();
+    return error.m_cause == CFileException::fileNotFound ? CString() : error.GetErrorMessage();
+}
+
 bool CToDoRuleStore::Load(const CString& dataFolder) {
     const CString path = RuleFilePath(dataFolder);
     CFile file;

@@ -10,9 +10,11 @@
 #include "common/TypedNumber.h"
 #include "controls/DateChoice.h"
 #include "controls/FolderDialog.h"
+#include "controls/InputEdits.h"
 #include "core/Settings.h"
 #include "gui/MessageBox.h"
 #include "model/Date.h"
+#include "schedule/ToDo.h"
 
 namespace {
 using F = COptionField;
@@ -308,6 +310,15 @@ bool COptionDir::OnPageClick(int id) {
 
 bool COptionDir::CheckValues() {
     if (!CFieldPage::CheckValues()) return false;
+    // A data folder changed to one whose to-do rules cannot be opened is told in its box, as their
+    // reading would tell it once the options closed.
+    if (!m_loaded.empty() && m_fields[0].id == 1041) {
+        const CString folder = ControlValue(m_fields[0]);
+        if (const CString refusal = CToDoRuleStore::OpenRefusal(folder); folder != m_loaded[0] && !refusal.IsEmpty()) {
+            RefuseTypedNumber(GetDlgItem(1041), refusal);
+            return false;
+        }
+    }
     struct {
         int id;
         const char* message;

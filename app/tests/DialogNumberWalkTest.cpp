@@ -116,18 +116,9 @@ const std::vector<CToldAfter> kToldAfterClosing = {
     {149, 1051, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
     {149, 1053, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
     {161, 1084, "条件に該当する債務者は見つかりませんでした", "the search found no case on the day typed: its result"},
-    // Refused by the work once the dialog closed: faults the walk found and left, each named.
-    {161, 1084, "日付の指定が不正です", "a one-date prompt shared by every caller: the caller reads and refuses the date"},
-    {167, 0, "名前なしの裁判所は登録できません", "the court list refuses a court without a name once its dialog closed"},
-    {375, 0, "既に請求しているため", "an item already billed keeps its amount, told once its detail closed"},
-    {149, 1041, "ファイル ", "a to-do rule folder is read once the options closed"},
-    {414, 1660, "外部ディスクの場所が見つかりません", "the backup place is looked for once the dialog closed"},
-    {439, 1660, "VELTO.LZHがありません", "the backup file is looked for once the dialog closed"},
-    {422, 1685, "パスワードが違います", "the administrator's password is checked once its prompt closed"},
-    {493, 1094, "フォルダ名には", "the case's folder name is checked once the dialog closed"},
-    {499, 1882, "元のフォルダ名を入力してください", "the picture folder's change is checked once the dialog closed"},
+    // A wrong password is no typing fault: the prompt closes and the command behind tells it.
+    {422, 1685, "パスワードが違います", "the administrator's password is checked by the command the prompt guards"},
     {499, 1882, "変更しません", "tells that no picture moved"},
-    {502, 1785, "フォルダ", "the folders of a merge are checked once the dialog closed"},
 };
 
 const CToldAfter* ToldAfter(UINT dialog, int control, const CString& message) {
@@ -769,6 +760,11 @@ protected:
                 kept = e->GetWindowText();
                 CWnd* f = CWnd::GetFocus();
                 focused = f == e || (f && f->GetParent() == e);
+                // A box the dialog needs and the walk left empty (a name, the folder to move from)
+                // is refused on itself, the typed text kept where it was.
+                bool inDialog = false;
+                for (CWnd* p = f ? f->GetParent() : nullptr; p && !inDialog; p = p->GetParent()) inDialog = p == &d.Dialog();
+                focused |= inDialog && f != e && f->GetParent() != e && f->GetWindowText().IsEmpty();
             }
         }, path, path.empty() ? nullptr : std::function<void(CDialogDriver&)>(seeWhatIsShown));
         if (!found) return;

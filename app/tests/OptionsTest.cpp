@@ -36,6 +36,7 @@
 #include "model/MasterRecords.h"
 #include "model/AdminPassword.h"
 #include "model/Env.h"
+#include "schedule/ToDo.h"
 #include "testing/DialogWalk.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
@@ -536,6 +537,33 @@ TEST_F(OptionsDialog, AnEmptyScheduleFolderIsRefusedOnThePage) {
         EXPECT_EQ(StoredText(c.key), CString("/tmp/velto-sch"));
         EXPECT_TRUE(Ui().MessageBoxes().empty());
     }
+}
+
+// A data folder whose to-do rules cannot be opened (no such folder) is refused on its page with what
+// the rules' reading would have told once the options closed; the page and the text stay, and the
+// program keeps its data folder.
+TEST_F(OptionsDialog, ADataFolderThatIsNotThereIsRefusedOnThePage) {
+    Reset();
+    TempFolder none;
+    const CString typed = none.Path("なし");
+    const CString data = app.m_strData;
+    const CString told = CToDoRuleStore::OpenRefusal(typed);
+    ASSERT_FALSE(told.IsEmpty());
+    Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
+        auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+        CDialogDriver page = Open(dlg, kDir);
+        page.SetText(1041, typed);
+        d.Click(IDOK);
+        EXPECT_FALSE(dlg.IsEnded());
+        if (dlg.IsEnded()) return;
+        EXPECT_EQ(dlg.m_current, kDir);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().LastMessageBoxText(), told);
+        EXPECT_EQ(page.Text(1041), typed);
+        d.Click(IDCANCEL);
+    });
+    app.OnOptions(nullptr);
+    EXPECT_EQ(app.m_strData, data);
 }
 
 // A rate or a size with decimals keeps them once the clerk leaves its box: what is shown then is

@@ -137,6 +137,38 @@ TEST_F(ShellCommands, PersonInChargeRenameReachesUnreadFolders) {
     EXPECT_EQ(CString("鈴木"), Read("3.CUS")->staffInCharge);
 }
 
+// A name of spaces only (half or full width) names nobody: told in its box as an empty one is, the
+// dialog kept open on it; no case changes (the first space of "田中 太郎" is no one's name).
+TEST_F(ShellCommands, PersonInChargeNamesOfSpacesOnlyAreTold) {
+    Debtor("1.CUS", 1, "甲", "", "田中 太郎");
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    const struct {
+        const char* oldName;
+        const char* newName;
+        const char* message;
+    } cases[] = {{" ", "鈴木", "以前の担当者名が入力されていません"},
+                 {"　", "鈴木", "以前の担当者名が入力されていません"},
+                 {"田中", "  ", "新しい担当者名が入力されていません"},
+                 {"田中", "　 ", "新しい担当者名が入力されていません"}};
+    for (const auto& c : cases) {
+        bool open = false;
+        Ui().OnDialog(CChangeTantou::IDD, [&](CDialogDriver& d) {
+            d.SetText(CChangeTantou::IDC_OLD, c.oldName);
+            d.SetText(CChangeTantou::IDC_NEW, c.newName);
+            d.Click(IDOK);
+            open = !d.Dialog().IsEnded();
+            if (!open) return;
+            EXPECT_EQ(CString(c.oldName), d.Text(CChangeTantou::IDC_OLD));
+            EXPECT_EQ(CString(c.newName), d.Text(CChangeTantou::IDC_NEW));
+            d.End(IDCANCEL);
+        });
+        OnChangePersonInCharge(list, lock, nullptr);
+        EXPECT_TRUE(open) << c.oldName << "|" << c.newName;
+        EXPECT_EQ(CString(c.message), Ui().LastMessageBoxText());
+        EXPECT_EQ(CString("田中 太郎"), Read("1.CUS")->staffInCharge);
+    }
+}
+
 // The rewrites of every case meet 乙 in a folder never opened while another PC holds it: whether the
 // clerk gives up or opens it read-only, its file and the list's copy stay as they were and the end
 // names 乙 as left unchanged.

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <mutex>
 
+#include <sys/stat.h>
+
 #include "controls/FolderDialog.h"
+#include "controls/InputEdits.h"
 #include "controls/ProgressWnd.h"
+#include "common/PathUtil.h"
+#include "core/Paths.h"
 #include "core/Settings.h"
 #include "exchange/Backup.h"
 #include "exchange/dialogs/ChangeFolder.h"
@@ -77,6 +82,11 @@ BOOL CBackupDir::OnInitDialog() {
 
 void CBackupDir::OnOK() {
     if (!UpdateData(TRUE)) return;
+    // A place that is not there is told in its box, the dialog kept open for another.
+    if (!BackupLocationExists(m_strLocation)) {
+        RefuseTypedNumber(GetDlgItem(IDC_LOCATION), "外部ディスクの場所が見つかりません：" + m_strLocation);
+        return;
+    }
     CSettingsStore::Instance().WriteProfileString("env", "BACKUP", m_strLocation);
     EndDialog(IDOK);
 }
@@ -98,6 +108,12 @@ CBackupPlace::CBackupPlace(CWnd* parent) : CDialog(IDD, parent) { RegisterExchan
 void CBackupPlace::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_LOCATION, m_strLocation);
+    // The place must hold the backup: one without it is told in its box, the dialog kept open.
+    struct stat st {};
+    if (pDX->m_bSaveAndValidate && stat(ToNativePath(AppendBackslash(m_strLocation) + "VELTO.LZH").c_str(), &st) != 0) {
+        RefuseTypedNumber(GetDlgItem(IDC_LOCATION), "VELTO.LZHがありません");
+        pDX->Fail();
+    }
 }
 
 BOOL CBackupPlace::OnInitDialog() {

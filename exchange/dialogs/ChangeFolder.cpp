@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/PathUtil.h"
+#include "controls/InputEdits.h"
 #include "controls/ProgressWnd.h"
 #include "core/MessageBox.h"
 #include "exchange/PictureFolder.h"
@@ -33,6 +34,12 @@ void CChangeFolder::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_OLD, m_strOld);
     DDX_Text(pDX, IDC_NEW, m_strNew);
+    // An empty text is found at the start of every path: it names no folder to move from, told in
+    // its box with the dialog kept open.
+    if (pDX->m_bSaveAndValidate && m_strOld.IsEmpty()) {
+        RefuseTypedNumber(GetDlgItem(IDC_OLD), "元のフォルダ名を入力してください");
+        pDX->Fail();
+    }
 }
 
 namespace {

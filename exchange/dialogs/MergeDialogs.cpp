@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "controls/FolderDialog.h"
+#include "controls/InputEdits.h"
 #include "gui/WinApp.h"
 
 void RegisterMergeDialogsResources() {
@@ -31,6 +32,11 @@ void CSelectFolder::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_PROMPT, m_strPrompt);
     DDX_Text(pDX, IDC_FOLDER, m_strFolder);
+    // A root the merge could not list is told in its box, the dialog kept open for another.
+    if (pDX->m_bSaveAndValidate && !MergeFolderListable(m_strFolder)) {
+        RefuseTypedNumber(GetDlgItem(IDC_FOLDER), "フォルダの指定に誤りがあります");
+        pDX->Fail();
+    }
 }
 
 void CSelectFolder::OnBrowse() {

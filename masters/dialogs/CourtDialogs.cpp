@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Prefecture.h"
+#include "controls/InputEdits.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/PostalLookup.h"
 #include "model/AppServices.h"
@@ -195,6 +196,11 @@ void CCourtInfo::OnDeleteCourt() { EndDialog(IDC_DELETE_COURT); }
 
 void CCourtInfo::OnOK() {
     if (!UpdateData(TRUE)) return;
+    // A court is known by its name: an empty one is told in its box, the dialog kept open.
+    if (m_name.IsEmpty()) {
+        RefuseTypedNumber(GetDlgItem(IDC_NAME), kNoName);
+        return;
+    }
     int i = SelectedSub();
     if (i >= 0) {
         const CCourtSub& s = *Masters().courts.Subs()[i];

@@ -278,13 +278,11 @@ void CToDoInfo::OnDateButton() {
 }
 
 void CToDoInfo::OnOK() {
-    // A target that names no day is refused where it was typed, not dropped as if none were given.
+    // A target that names no day is refused where it was typed, not dropped as if none were given. One
+    // already passed is kept, as the wizard keeps its planned end: the task is late, not without a
+    // target, and an overdue task edited for its notes keeps the day it was due.
     if (!UpdateData(TRUE) || !CheckTypedMoment(GetDlgItem(IDC_TARGET))) return;
     m_nUnits = kToDoUnits.Value(m_strUnits);
-    if (m_nState != 3) {
-        __time64_t target = 0;
-        if (!ReadTypedMoment(m_strTarget, target) || target < ToDoNow()) m_strTarget.Empty();
-    }
     if (m_strAssignee.IsEmpty()) m_strAssignee = UserEnv().env.Name;
     UpdateData(FALSE);
     EndDialog(IDOK);

@@ -305,7 +305,7 @@ bool HeldByLineOfNothing(CCust& cust, const CBillMonth& bill, const CHensaiPlan&
 // The plan month a line added under a payee's name bills: that payee's month of the invoice that
 // no line bills yet. Null, with the reason told, when there is none: its line is there already,
 // its remittance went out, or no plan of that payee covers the month.
-CLineMonth MonthForAddedLine(CCust& cust, const CBillMonth& bill, const CString& name) {
+CLineMonth MonthForAddedLine(CCust& cust, const CBillMonth& bill, const CString& name, CString* quiet = nullptr) {
     const BYTE mark = bill.IsPaid() ? kMonthCollected : kMonthBilled;
     const int year = bill.billMonth.year, month = bill.billMonth.month;
     const char* refusal = "対応する債権者が見つかりません。選択しなおしてください。";
@@ -331,7 +331,10 @@ CLineMonth MonthForAddedLine(CCust& cust, const CBillMonth& bill, const CString&
         }
         return {p, idx};
     }
-    AfxMessageBox(refusal);
+    if (quiet)
+        *quiet = refusal;
+    else
+        AfxMessageBox(refusal);
     return {};
 }
 
@@ -396,45 +399,67 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
     return true;
 }
 
+namespace {
+
+// Why the line at index may not become what was typed, as its edit would tell it; empty when it may,
+// with the month the line bills and the month it takes from another payee.
+CString EditRefusal(CCust& cust, CBillMonth& bill, CBill* line, const CString& name, int amount, int fee,
+                    const CString& comment, CLineMonth& month, bool& billsMonth, CLineMonth& taken) {
+    if (line->DummyFlag == 1) return "ダミーの請求項目は訂正できません。";
+    // The invoice is what was billed: the month its line bills follows it. A month whose remittance
+    // went out keeps what was sent, its invoice paid or open again.
+    month = MonthOfLine(cust, bill, line);
+    billsMonth = month.plan && comment.IsEmpty() && name == GetPlanPayeeName(cust, month.plan->claimId);
+    if (((month.plan && (amount != line->Val || fee != line->Fee || !billsMonth) &&
+          IsMonthRemittanceSent(cust, *month.plan, month.index, bill.billMonth.year, bill.billMonth.month)) ||
+         (!month.plan && (amount != line->Val || fee != line->Fee || name != line->Name || !comment.IsEmpty()) &&
+          WentOutWithoutPlan(cust, bill, *line))))
+        return "既に送金しているため，金額は変更できません";
+    // A remark makes a line the office's charge: a creditor's line keeps its money the creditor's.
+    if (line->Comment.IsEmpty() && !comment.IsEmpty() && (month.plan || IsPlanPayeeName(cust, line->Name)))
+        return "既に請求しているため，金額は変更できません";
+    // A transfer fee is paid on an instalment sent: a payee's line of nothing keeps none.
+    if (comment.IsEmpty() && IsPlanPayeeName(cust, name) && amount <= 0 && fee != 0)
+        return "既に請求しているため，金額は変更できません";
+    // The office's charge made a line under a payee's name bills that payee's month, as one added so
+    // does; with none to bill, its money would stay held for nobody.
+    CString refusal;
+    if (!month.plan && comment.IsEmpty() && IsPlanPayeeName(cust, name) &&
+        (!line->Comment.IsEmpty() || line->Name != name || !IsPlanPayeeName(cust, line->Name))) {
+        taken = MonthForAddedLine(cust, bill, name, &refusal);
+        if (!taken.plan) return refusal;
+    }
+    // A creditor's line given another payee's name bills that payee's month in the same way: where
+    // its month has its line already, it would bill nothing, its money and fee held for nobody.
+    if (month.plan && !billsMonth && comment.IsEmpty() && line->Name != name && IsPlanPayeeName(cust, name)) {
+        taken = MonthForAddedLine(cust, bill, name, &refusal);
+        if (!taken.plan) return refusal;
+    }
+    return CString();
+}
+
+}  // namespace
+
+CString EditInvoiceLineRefusal(CCust& cust, CBillMonth& bill, INT_PTR index, const CString& name, int amount, int fee,
+                               const CString& comment) {
+    UpgradeCollectedFees(cust);
+    if (index < 0 || index >= bill.lines.GetSize() || !bill.lines[index]) return CString();
+    CLineMonth month, taken;
+    bool billsMonth = false;
+    return EditRefusal(cust, bill, bill.lines[index], name, amount, fee, comment, month, billsMonth, taken);
+}
+
 bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString& name, int amount, int fee,
                      const CString& comment) {
     UpgradeCollectedFees(cust);
     if (index < 0 || index >= bill.lines.GetSize() || !bill.lines[index]) return false;
     CBill* line = bill.lines[index];
-    if (line->DummyFlag == 1) {
-        AfxMessageBox("ダミーの請求項目は訂正できません。", MB_OK);
+    CLineMonth month, taken;
+    bool billsMonth = false;
+    if (const CString refusal = EditRefusal(cust, bill, line, name, amount, fee, comment, month, billsMonth, taken);
+        !refusal.IsEmpty()) {
+        AfxMessageBox(refusal, MB_OK);
         return false;
-    }
-    // The invoice is what was billed: the month its line bills follows it. A month whose remittance
-    // went out keeps what was sent, its invoice paid or open again.
-    const CLineMonth month = MonthOfLine(cust, bill, line);
-    const bool billsMonth = month.plan && comment.IsEmpty() && name == GetPlanPayeeName(cust, month.plan->claimId);
-    if (((month.plan && (amount != line->Val || fee != line->Fee || !billsMonth) &&
-          IsMonthRemittanceSent(cust, *month.plan, month.index, bill.billMonth.year, bill.billMonth.month)) ||
-         (!month.plan && (amount != line->Val || fee != line->Fee || name != line->Name || !comment.IsEmpty()) &&
-          WentOutWithoutPlan(cust, bill, *line)))) {
-        AfxMessageBox("既に送金しているため，金額は変更できません");
-        return false;
-    }
-    // A remark makes a line the office's charge: a creditor's line keeps its money the creditor's.
-    if (line->Comment.IsEmpty() && !comment.IsEmpty() && (month.plan || IsPlanPayeeName(cust, line->Name))) {
-        AfxMessageBox("既に請求しているため，金額は変更できません");
-        return false;
-    }
-    if (comment.IsEmpty() && IsPlanPayeeName(cust, name) && FeeWithoutInstalment(amount, fee)) return false;
-    // The office's charge made a line under a payee's name bills that payee's month, as one added so
-    // does; with none to bill, its money would stay held for nobody.
-    CLineMonth taken;
-    if (!month.plan && comment.IsEmpty() && IsPlanPayeeName(cust, name) &&
-        (!line->Comment.IsEmpty() || line->Name != name || !IsPlanPayeeName(cust, line->Name))) {
-        taken = MonthForAddedLine(cust, bill, name);
-        if (!taken.plan) return false;
-    }
-    // A creditor's line given another payee's name bills that payee's month in the same way: where
-    // its month has its line already, it would bill nothing, its money and fee held for nobody.
-    if (month.plan && !billsMonth && comment.IsEmpty() && line->Name != name && IsPlanPayeeName(cust, name)) {
-        taken = MonthForAddedLine(cust, bill, name);
-        if (!taken.plan) return false;
     }
     if (!month.plan && (amount != line->Val || fee != line->Fee || name != line->Name || comment != line->Comment))
         ReleaseKeptRemittance(cust, bill, *line);

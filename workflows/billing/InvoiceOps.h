@@ -25,6 +25,9 @@ int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE meth
 bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amount, int fee, const CString& comment);
 bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR line, const CString& name, int amount, int fee,
                      const CString& comment);
+// Why EditInvoiceLine would refuse the same change, without a word; empty when it would take it.
+CString EditInvoiceLineRefusal(CCust& cust, CBillMonth& bill, INT_PTR line, const CString& name, int amount, int fee,
+                               const CString& comment);
 void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR line);
 // The remark of a receipt of amount: the invoices and months it covers, or what part of them.
 CString ComposeReceiptRemark(const CCust& cust, int amount);

@@ -270,9 +270,11 @@ bool CMenuComDoc::AskResignationDate() {
     CString value = m_pCust->Jininbi;
     if (value.IsEmpty()) value = FormatDateTime(SystemClock::Now(), 1);
     for (;;) {
-        CInputBox box(this);
+        // A text that names no day is refused in the prompt itself; the date the case holds passes as it is.
+        CInputTypedDate box(this);
         box.promptText = "辞任日を入力してください";
         box.valueText = value;
+        box.keptAsIs = m_pCust->Jininbi;
         if (box.DoModal() != IDOK) return false;
         value = box.valueText;
         if (value == m_pCust->Jininbi && !value.IsEmpty()) return true;

@@ -5,6 +5,7 @@
 
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
+#include "controls/InputEdits.h"
 #include "controls/ProgressWnd.h"
 #include "controls/Prompts.h"
 #include "core/DesktopOpen.h"
@@ -504,6 +505,13 @@ void CUserDocFolderDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_CURRENT, m_current);
     DDX_Text(pDX, IDC_NEW, m_new);
+    if (!pDX->m_bSaveAndValidate) return;
+    // No name keeps the folder as it is; a name no folder can take is told in its box.
+    if (m_new.IsEmpty()) m_new = m_current;
+    if (m_new != m_current && !IsSinglePathComponent(m_new)) {
+        RefuseTypedNumber(GetDlgItem(IDC_NEW), "フォルダ名には、\\ / : などの記号は使えません。");
+        pDX->Fail();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -83,16 +83,60 @@ TEST(BackupDir, CancelKeepsTheStoredPlace) {
 TEST(BackupPlace, StartsAtTheStoredPlaceAndNeverWritesItBack) {
     RegisterExchangeDialogsResources();
     CSettingsStore::Instance().WriteProfileString("env", "BACKUP", "E:");
-    Ui().OnDialog(CBackupPlace::IDD, [](CDialogDriver& d) {
+    TempFolder place;
+    WriteBytes(place / "VELTO.LZH", "x");
+    Ui().OnDialog(CBackupPlace::IDD, [&](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), "バックアップファイルの指定");
         EXPECT_EQ(d.Text(CBackupPlace::IDC_LOCATION), "E:");
-        d.SetText(CBackupPlace::IDC_LOCATION, "D:\\backup");
+        d.SetText(CBackupPlace::IDC_LOCATION, place.Path());
         d.Click(IDOK);
     });
     CBackupPlace dlg;
     ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(dlg.m_strLocation, "D:\\backup");
+    EXPECT_EQ(dlg.m_strLocation, place.Path());
     EXPECT_EQ(CSettingsStore::Instance().GetProfileString("env", "BACKUP", ""), "E:");
+}
+
+// A place that cannot serve (no such folder to back up to, no VELTO.LZH to restore from) is told in
+// its box, the dialog kept open on the text typed, and nothing stored.
+TEST(BackupPlace, APlaceThatCannotServeIsToldInItsBox) {
+    RegisterExchangeDialogsResources();
+    TempFolder empty;
+    const CString missing = empty.Path("なし");
+    struct {
+        UINT dialog;
+        int box;
+        CString typed;
+        CString message;
+    } cases[] = {{CBackupDir::IDD, CBackupDir::IDC_LOCATION, missing, "外部ディスクの場所が見つかりません：" + missing},
+                 {CBackupDir::IDD, CBackupDir::IDC_LOCATION, "", "外部ディスクの場所が見つかりません："},
+                 {CBackupPlace::IDD, CBackupPlace::IDC_LOCATION, missing, "VELTO.LZHがありません"},
+                 {CBackupPlace::IDD, CBackupPlace::IDC_LOCATION, empty.Path(), "VELTO.LZHがありません"}};
+    for (const auto& c : cases) {
+        CSettingsStore::Instance().WriteProfileString("env", "BACKUP", "E:");
+        Ui().Reset();
+        bool open = false;
+        Ui().OnDialog(c.dialog, [&](CDialogDriver& d) {
+            d.SetText(c.box, c.typed);
+            d.Click(IDOK);
+            open = !d.Dialog().IsEnded();
+            if (open) {
+                EXPECT_EQ(d.Text(c.box), c.typed);
+                d.End(IDCANCEL);
+            }
+        });
+        if (c.dialog == CBackupDir::IDD) {
+            CBackupDir dlg;
+            dlg.DoModal();
+        } else {
+            CBackupPlace dlg;
+            dlg.DoModal();
+        }
+        EXPECT_TRUE(open) << c.dialog << " " << c.typed.GetString();
+        EXPECT_EQ(Ui().MessageBoxes().size(), 1u) << c.dialog;
+        EXPECT_EQ(Ui().LastMessageBoxText(), c.message);
+        EXPECT_EQ(CSettingsStore::Instance().GetProfileString("env", "BACKUP", ""), "E:");
+    }
 }
 
 TEST(ChangeFolder, TakesTheOldAndTheNewFolder) {
@@ -107,6 +151,28 @@ TEST(ChangeFolder, TakesTheOldAndTheNewFolder) {
     dlg.m_strOld = "photo";
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_strNew, "画像");
+}
+
+// No folder to move from names none (an empty text begins every path): told on the old folder's box,
+// the dialog kept open with what was typed.
+TEST(ChangeFolder, AnEmptyOldFolderIsToldInItsBox) {
+    RegisterExchangeDialogsResources();
+    Ui().Reset();
+    bool open = false;
+    Ui().OnDialog(CChangeFolder::IDD, [&](CDialogDriver& d) {
+        d.SetText(CChangeFolder::IDC_NEW, "画像");
+        d.Click(IDOK);
+        open = !d.Dialog().IsEnded();
+        if (open) {
+            EXPECT_EQ(d.Text(CChangeFolder::IDC_NEW), "画像");
+            d.End(IDCANCEL);
+        }
+    });
+    CChangeFolder dlg;
+    dlg.DoModal();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "元のフォルダ名を入力してください");
 }
 
 // Every debtor's picture path moves to the new folder; the clerk sees the dialog and "変更しました",

@@ -10,17 +10,45 @@
 #include "testing/UiDriver.h"
 
 TEST(SelectFolder, ShowsThePromptAndTakesTheFolder) {
-    Ui().OnDialog(CSelectFolder::IDD, [](CDialogDriver& d) {
+    TempFolder root;
+    std::filesystem::create_directories(root / "other/DOC");
+    const CString folder = root.Path("other/DOC");
+    Ui().OnDialog(CSelectFolder::IDD, [&](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), "フォルダの指定");
         EXPECT_EQ(d.Text(CSelectFolder::IDC_PROMPT), "別のPCのルートを指定してください。");
         EXPECT_EQ(d.Text(CSelectFolder::IDC_FOLDER), "");
-        d.SetText(CSelectFolder::IDC_FOLDER, "D:\\別PC\\DOC");
+        d.SetText(CSelectFolder::IDC_FOLDER, folder);
         d.Click(IDOK);
     });
     CSelectFolder dlg;
     dlg.m_strPrompt = "別のPCのルートを指定してください。";
     ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(dlg.m_strFolder, "D:\\別PC\\DOC");
+    EXPECT_EQ(dlg.m_strFolder, folder);
+}
+
+// A root the merge could not list (none typed, no such folder, a file) is told in its box, the
+// dialog kept open on what was typed.
+TEST(SelectFolder, ARootThatCannotBeListedIsToldInItsBox) {
+    TempFolder root;
+    WriteBytes(root / "a.txt", "a");
+    for (const CString& typed : {CString(""), CString("  "), root.Path("なし"), root.Path("a.txt")}) {
+        Ui().Reset();
+        bool open = false;
+        Ui().OnDialog(CSelectFolder::IDD, [&](CDialogDriver& d) {
+            d.SetText(CSelectFolder::IDC_FOLDER, typed);
+            d.Click(IDOK);
+            open = !d.Dialog().IsEnded();
+            if (open) {
+                EXPECT_EQ(d.Text(CSelectFolder::IDC_FOLDER), typed);
+                d.End(IDCANCEL);
+            }
+        });
+        CSelectFolder dlg;
+        dlg.DoModal();
+        EXPECT_TRUE(open) << typed.GetString();
+        EXPECT_EQ(Ui().MessageBoxes().size(), 1u) << typed.GetString();
+        EXPECT_EQ(Ui().LastMessageBoxText(), "フォルダの指定に誤りがあります");
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <filesystem>
+#include <string>
 
 #include "common/EraDate.h"
 #include "controls/ControlServices.h"
@@ -214,6 +215,66 @@ TEST_F(ScheduleGuiTest, ItemDateNamingNoDayIsRefusedInTheDialog) {
         EXPECT_EQ(kept, CString(c.typed));
         ASSERT_EQ(ui.MessageBoxes().size(), 1u);
         EXPECT_EQ(ui.MessageBoxes()[0].text, CString("日付の指定が不正です"));
+    }
+}
+
+// The item's times as a clerk may type them, OK clicked or Enter pressed in the box: a time no clock
+// shows is refused in its own box with every text kept and no item made; one the clock shows is
+// stored as read (full-width digits and colons as typed, an empty box as noon); Esc makes nothing.
+TEST_F(ScheduleGuiTest, ItemTimesAreRefusedInTheirBoxOrStoredAsRead) {
+    const struct {
+        const char* start;
+        const char* end;
+        int refusedBox;  // 0: taken
+        int startHour, startMinute, endHour, endMinute;
+        bool enter;
+    } cases[] = {{"24:00", "10:00", 1005, 0, 0, 0, 0, false},
+                 {"9:00", "23:60", 1006, 0, 0, 0, 0, true},
+                 {"9時", "10:00", 1005, 0, 0, 0, 0, false},
+                 {"9:00", "-1", 1006, 0, 0, 0, 0, true},
+                 {"9:5", "10:00", 0, 9, 5, 10, 0, true},
+                 {"１２：３０", "１３：００", 0, 12, 30, 13, 0, false},
+                 {"23:59", "", 0, 23, 59, 12, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " - " + c.end);
+        CUiDriver& ui = CUiDriver::Instance();
+        ui.Reset();
+        bool ended = false;
+        CString keptStart, keptEnd;
+        ui.OnDialog(136, [&](CDialogDriver& d) {
+            d.SetText(1001, "打合せ");
+            d.SetText(1005, c.start);
+            d.SetText(1006, c.end);
+            if (c.enter) {
+                UiInput::Key(d.Dialog().GetDlgItem(c.refusedBox ? c.refusedBox : 1006), VK_RETURN);
+                CUiDriver::Pump();
+            } else {
+                d.Click(IDOK);
+            }
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            keptStart = d.Text(1005);
+            keptEnd = d.Text(1006);
+            UiInput::Key(d.Dialog().GetDlgItem(c.refusedBox), VK_ESCAPE);
+            CUiDriver::Pump();
+            if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
+        });
+        frame->m_store.m_nCurCellId = -1;
+        const size_t before = frame->m_store.Items().size();
+        const bool made = NewScheduleItem(frame->m_store, At(2024, 3, 20), frame->Ui());
+        EXPECT_EQ(ended, !c.refusedBox);
+        EXPECT_EQ(made, !c.refusedBox);
+        if (!c.refusedBox) {
+            ASSERT_EQ(frame->m_store.Items().size(), before + 1);
+            EXPECT_EQ(frame->m_store.Items().back()->m_tStart, At(2024, 3, 20, c.startHour, c.startMinute));
+            EXPECT_EQ(frame->m_store.Items().back()->m_tEnd, At(2024, 3, 20, c.endHour, c.endMinute));
+            continue;
+        }
+        EXPECT_EQ(frame->m_store.Items().size(), before);
+        EXPECT_EQ(keptStart, CString(c.start));
+        EXPECT_EQ(keptEnd, CString(c.end));
+        ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+        EXPECT_EQ(ui.MessageBoxes()[0].text, CString(c.refusedBox == 1005 ? "開始時刻が正しくありません" : "終了時刻が正しくありません"));
     }
 }
 

@@ -219,7 +219,8 @@ TEST_F(ToDoGuiTest, TaskDetailHintsTargetAndAssignee) {
         info.m_nUnits = c.units;
         info.DoModal();
     }
-    // A past target is dropped while the work goes on; the empty assignee becomes the user.
+    // A past target is kept while the work goes on, as the wizard keeps its planned end: the task is
+    // late, not without a target. The empty assignee becomes the user.
     Ui().OnDialog(178, [](CDialogDriver& d) {
         d.Select(1123, 2);
         d.SetText(1126, "令和6年3月1日");
@@ -227,7 +228,7 @@ TEST_F(ToDoGuiTest, TaskDetailHintsTargetAndAssignee) {
     });
     CToDoInfo working;
     ASSERT_EQ(working.DoModal(), IDOK);
-    EXPECT_EQ(working.m_strTarget, CString());
+    EXPECT_EQ(working.m_strTarget, CString("令和6年3月1日"));
     EXPECT_EQ(working.m_strAssignee, CString("担当太郎"));
     // A finished task keeps it; a task with sub-tasks has neither units nor the menu button.
     Ui().OnDialog(178, [](CDialogDriver& d) {

@@ -158,6 +158,18 @@ void CBillDlg::DoDataExchange(CDataExchange* pDX) {
     // A transfer fee is never below 0: a sign is refused for itself, before the line's other rules.
     DDX_ShownAmount(pDX, IDC_FEE, m_strFee, m_nFee, kTypedYenPositive, m_shownFee);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
+    const int boxes[] = {IDC_NAME, IDC_AMOUNT, IDC_FEE, IDC_COMMENT};
+    if (!pDX->m_bSaveAndValidate) {
+        for (int i = 0; i < 4; ++i) m_shown[i] = GetDlgItem(boxes[i]) ? GetDlgItem(boxes[i])->GetWindowText() : CString();
+        return;
+    }
+    const CString refusal = refusalOf ? refusalOf(*this) : CString();
+    if (refusal.IsEmpty()) return;
+    int box = IDC_AMOUNT;
+    for (int i = 3; i >= 0; --i)
+        if (CWnd* w = GetDlgItem(boxes[i]); w && w->GetWindowText() != m_shown[i]) box = boxes[i];
+    RefuseTypedNumber(GetDlgItem(box), refusal);
+    pDX->Fail();
 }
 
 // ---- CBillMonthDlg ----
@@ -256,6 +268,11 @@ void CBillMonthDlg::OnEditLine() {
     dlg.m_strAmount = FormatAmountInt(line.Val);
     dlg.m_shownFee.Show(dlg.m_strFee, line.Fee);
     dlg.m_strComment = line.Comment;
+    // What the invoice refuses of the line is told in the dialog, which stays open on it.
+    const INT_PTR index = row - 1;
+    dlg.refusalOf = [this, index](const CBillDlg& d) {
+        return EditInvoiceLineRefusal(m_cust, m_bill, index, d.m_strName, d.m_nAmount, d.m_nFee, d.m_strComment);
+    };
     if (dlg.DoModal() != IDOK) return;
     m_wasPaid = m_bill.IsPaid();
     EditInvoiceLine(m_cust, m_bill, row - 1, dlg.m_strName, dlg.m_nAmount, dlg.m_nFee, dlg.m_strComment);

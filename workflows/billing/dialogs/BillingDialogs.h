@@ -42,9 +42,13 @@ public:
     CString m_strName, m_strAmount, m_strFee, m_strComment;
     int m_nAmount = 0, m_nFee = 0;  // as read on OK; one the invoice cannot hold is refused there
     CShownAmount m_shownFee;  // a correction's fee as the line holds it
+    // Why the invoice refuses what was read on OK, told in the box changed first with the dialog kept
+    // open; empty (or none given) when it takes it.
+    std::function<CString(const CBillDlg&)> refusalOf;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    CString m_shown[4];  // the boxes' texts as the dialog opened: name, amount, fee, remark
 };
 
 // 請求書の明細 confirmed with its voucher number emptied.

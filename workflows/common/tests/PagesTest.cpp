@@ -200,17 +200,24 @@ TEST_F(Pages, ResignationAsksForAReadableDate) {
     CUiDriver::Instance().OnDialog(CInputBox::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
     CDialogDriver(page).Click(1398);
     EXPECT_TRUE(requests.empty());
-    // An unreadable date is asked for again; no log line and no document with an empty date.
+    // A text that names no day is refused in the prompt, which stays open on it; no log line and no
+    // document with an empty date.
+    const size_t before = CUiDriver::Instance().MessageBoxes().size();
     CUiDriver::Instance().OnDialog(CInputBox::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Text(CInputBox::IDC_PROMPT), "辞任日を入力してください");
-        d.SetText(CInputBox::IDC_VALUE, "あした");
-        d.Click(IDOK);
-    });
-    CUiDriver::Instance().OnDialog(CInputBox::IDD, [](CDialogDriver& d) {
+        for (const char* bad : {"あした", "", "2027/13/5", "2026/12/0"}) {
+            d.SetText(CInputBox::IDC_VALUE, bad);
+            d.Click(IDOK);
+            EXPECT_FALSE(d.Dialog().IsEnded()) << bad;
+            if (d.Dialog().IsEnded()) return;
+            EXPECT_EQ(d.Text(CInputBox::IDC_VALUE), CString(bad));
+            EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "日付の指定が不正です");
+        }
         d.SetText(CInputBox::IDC_VALUE, "2024/7/1");
         d.Click(IDOK);
     });
     CDialogDriver(page).Click(1398);
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), before + 4);
     const CString date = FormatDate(CDate(2024, 7, 1));
     EXPECT_EQ(cust.Jininbi, date);
     ASSERT_EQ(requests.size(), 1u);

@@ -277,9 +277,11 @@ TEST_F(MenuEtcTest, FolderNameSettingMovesTheFolder) {
         const char* name;
         const char* box;
         const char* folder;
-    } cases[] = {{"使用中", "同じ名前のファイルまたはフォルダが既に存在します。", ""},
-                 {"a/b", "フォルダ名には、\\ / : などの記号は使えません。", ""},
-                 {"山田太郎", "変更しました", "山田太郎"}};
+        bool refusedInBox;  // told in the dialog, which stays open on the name typed
+    } cases[] = {{"使用中", "同じ名前のファイルまたはフォルダが既に存在します。", "", false},
+                 {"a/b", "フォルダ名には、\\ / : などの記号は使えません。", "", true},
+                 {"a:b", "フォルダ名には、\\ / : などの記号は使えません。", "", true},
+                 {"山田太郎", "変更しました", "山田太郎", false}};
     for (const Case& c : cases) {
         Ui().Reset();
         Ui().OnDialog(CUserDocFolderDlg::IDD, [&](CDialogDriver& f) {
@@ -287,6 +289,11 @@ TEST_F(MenuEtcTest, FolderNameSettingMovesTheFolder) {
             EXPECT_EQ(f.Text(CUserDocFolderDlg::IDC_CURRENT), "00001234");
             f.SetText(CUserDocFolderDlg::IDC_NEW, c.name);
             f.Click(IDOK);
+            EXPECT_EQ(f.Dialog().IsEnded(), !c.refusedInBox) << c.name;
+            if (!f.Dialog().IsEnded()) {
+                EXPECT_EQ(f.Text(CUserDocFolderDlg::IDC_NEW), CString(c.name));
+                f.End(IDCANCEL);
+            }
         });
         d.Click(CMenuEtcFilter::IDC_SETTING);
         EXPECT_EQ(Boxes(), std::vector<CString>{c.box});

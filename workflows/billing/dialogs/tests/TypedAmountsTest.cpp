@@ -549,9 +549,15 @@ TEST_F(TypedAmounts, SignedFeeOnASentLineIsRefusedForItsSign) {
             line.Click(IDOK);
             stayed = !line.Dialog().IsEnded();
             EXPECT_EQ(line.Text(CBillDlg::IDC_FEE), "-100");
-            // A fee without a sign reaches the line's rule, which keeps what was sent.
+            // A fee without a sign reaches the line's rule, which keeps what was sent: told in the
+            // dialog too, which stays open on the fee typed.
             line.SetText(CBillDlg::IDC_FEE, "100");
             line.Click(IDOK);
+            EXPECT_FALSE(line.Dialog().IsEnded());
+            if (!line.Dialog().IsEnded()) {
+                EXPECT_EQ(line.Text(CBillDlg::IDC_FEE), "100");
+                line.End(IDCANCEL);
+            }
         });
         static_cast<CBillMonthDlg&>(d.Dialog()).Lines().SetSelRow(1);
         d.Click(CBillMonthDlg::IDC_EDIT);
