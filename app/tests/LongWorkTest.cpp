@@ -1341,6 +1341,30 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
              ASSERT_NE(m_view, nullptr);
          },
          "債務者の読み込みを中止したため、ToDoリストは表示しません。"},
+        // Last: its folder adds debtors the counts above do not expect.
+        {"XML出力 while it reads a folder another PC made",
+         [&] {
+             std::ofstream(out, std::ios::binary) << "earlier";
+             std::filesystem::create_directories(ToNativePath(CString(m_data.c_str()) + "/後から"));
+             for (int i = 0; i < 30; ++i)
+                 Debtor("後から/" + std::to_string(2000 + i) + ".CUS", 2000 + i, CString::Printf("後から%03d", i));
+             Ui().OnDialog(161, [&](CDialogDriver& d) {
+                 d.SetText(1084, out.c_str());
+                 d.Click(IDOK);
+             });
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] {
+             return m_view->m_pXmlOut && m_view->m_pXmlOut->m_strDebtor.IsEmpty() &&
+                    dynamic_cast<CProgressWnd*>(CLongWork::ShownWindow());
+         },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32907); },
+         [&] {
+             EXPECT_EQ(LongWorkRead(out), "earlier");
+             for (const std::string& name : LongWorkFilesIn(m_root)) EXPECT_FALSE(IsReplacementTempName(name)) << name;
+             EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+         },
+         ""},
     };
     for (const StoppedWork& work : works) {
         SCOPED_TRACE(CodePage::ToUtf8(CString(work.name)));
