@@ -1341,6 +1341,30 @@ TEST_F(LongWork, AStoppedWorkLeavesTheEarlierResultAndSaysHowFarItGot) {
              ASSERT_NE(m_view, nullptr);
          },
          "債務者の読み込みを中止したため、ToDoリストは表示しません。"},
+        // Last: its folder adds debtors the counts above do not expect.
+        {"XML出力 while it reads a folder another PC made",
+         [&] {
+             std::ofstream(out, std::ios::binary) << "earlier";
+             std::filesystem::create_directories(ToNativePath(CString(m_data.c_str()) + "/後から"));
+             for (int i = 0; i < 30; ++i)
+                 Debtor("後から/" + std::to_string(2000 + i) + ".CUS", 2000 + i, CString::Printf("後から%03d", i));
+             Ui().OnDialog(161, [&](CDialogDriver& d) {
+                 d.SetText(1084, out.c_str());
+                 d.Click(IDOK);
+             });
+             CProgressWnd::s_showAfterMs = 0;
+         },
+         [&] {
+             return m_view->m_pXmlOut && m_view->m_pXmlOut->m_strDebtor.IsEmpty() &&
+                    dynamic_cast<CProgressWnd*>(CLongWork::ShownWindow());
+         },
+         [&] { m_frame->SendMessage(WM_COMMAND, 32907); },
+         [&] {
+             EXPECT_EQ(LongWorkRead(out), "earlier");
+             for (const std::string& name : LongWorkFilesIn(m_root)) EXPECT_FALSE(IsReplacementTempName(name)) << name;
+             EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+         },
+         ""},
     };
     for (const StoppedWork& work : works) {
         SCOPED_TRACE(CodePage::ToUtf8(CString(work.name)));
@@ -1462,4 +1486,83 @@ TEST_F(LongWork, TheTemplateCatalogueFetchGoesOnWhileItsWindowTakesEvents) {
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText();
     EXPECT_FALSE(CLongWork::Running());
+}
+
+// What another PC does to a case while XML出力 writes reaches the file at the case's turn: a case
+// saved since goes out as saved then, one whose file is gone (deleted, or its folder taken away) is
+// left out and named once after the file is in place, and every other case goes out whole.
+TEST_F(LongWork, TheXmlExportTakesEachCaseAsAnotherPcLeftItAtItsTurn) {
+    const std::string out = m_root + "/all.xml";
+    const std::string f6 = m_data + "/支店/F6.CUS", e5 = m_data + "/支店/E5.CUS";
+    const struct {
+        const char* what;
+        std::function<void()> otherPc;
+        std::vector<const char*> present, absent, named;
+    } changes[] = {
+        {"saves F6 under a new name",
+         [&] {
+             CCust c;
+             c.ID = 0xF6;
+             c.Name = "別のPCで保存";
+             c.Yomi = "ちょうぼ";
+             c.SetStage(1);
+             c.CreditList.Add(new CSaikens);
+             c.CreditList.Add(new CSaikens);
+             c.filePath = f6.c_str();
+             ASSERT_TRUE(c.SaveToFile());
+         },
+         {"<Cust ID='e5'>", "<Cust ID='f6'>", "別のPCで保存", "<Cust ID='3e8'>"},
+         {"藤田六郎"},
+         {}},
+        {"deletes F6", [&] { ASSERT_TRUE(std::filesystem::remove(ToNativePath(f6.c_str()))); },
+         {"<Cust ID='e5'>", "<Cust ID='3e8'>"}, {"<Cust ID='f6'>"}, {"F6.CUS"}},
+        {"takes the folder 支店 away",
+         [&] { std::filesystem::rename(ToNativePath((m_data + "/支店").c_str()), ToNativePath((m_root + "/支店").c_str())); },
+         {"<Cust ID='3e8'>"}, {"<Cust ID='e5'>", "<Cust ID='f6'>"}, {"E5.CUS", "F6.CUS"}},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        TearDown();
+        SetUp();
+        Start();
+        Ui().Reset();
+        Ui().OnDialog(161, [&](CDialogDriver& d) {
+            d.SetText(1084, out.c_str());
+            d.Click(IDOK);
+        });
+        bool acted = false;
+        std::function<void()> whileWriting = [&] {
+            if (!m_view->m_pXmlOut || m_view->m_pXmlOut->m_strDebtor.IsEmpty()) {
+                CLongWork::OnFirstPumpForTest(whileWriting);  // still reading the folders
+                return;
+            }
+            acted = true;
+            change.otherPc();
+        };
+        CLongWork::OnFirstPumpForTest(whileWriting);
+        m_frame->SendMessage(WM_COMMAND, 32907);
+        CLongWork::OnFirstPumpForTest(nullptr);
+        ASSERT_TRUE(acted);
+        // With /s the values are UTF-8.
+        const std::string xml = LongWorkRead(out);
+        EXPECT_EQ(xml.rfind("<?xml", 0), 0u);
+        EXPECT_NE(xml.find("</velto>\r\n"), std::string::npos);
+        for (const char* text : change.present) {
+            EXPECT_NE(xml.find(CodePage::ToUtf8(text)), std::string::npos) << CodePage::ToUtf8(text);
+        }
+        for (const char* text : change.absent) {
+            EXPECT_EQ(xml.find(CodePage::ToUtf8(text)), std::string::npos) << CodePage::ToUtf8(text);
+        }
+        size_t cases = 0;
+        for (size_t at = xml.find("<Cust ID='"); at != std::string::npos; at = xml.find("<Cust ID='", at + 1)) ++cases;
+        EXPECT_EQ(cases, (size_t)kTopDebtors + 2 - change.named.size());
+        if (change.named.empty()) {
+            EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+        } else {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            const CString& text = Ui().MessageBoxes()[0].text;
+            EXPECT_EQ(text.Find("次の債務者ファイルが読み込めないため、処理の対象から外しました。\n"), 0) << CodePage::ToUtf8(text);
+            for (const char* name : change.named) EXPECT_GE(text.Find(name), 0) << name << " " << CodePage::ToUtf8(text);
+        }
+    }
 }
