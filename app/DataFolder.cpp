@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -125,6 +126,7 @@ void CDebtorList::ClearDebtorList() {
     custList.RemoveAll();
     loadedList.RemoveAll();
     m_leftList.clear();
+    m_keptOpen.clear();
     for (int i = 0; i < root.GetSize(); ++i) delete root[i];
     root.RemoveAll();
     if (rowsChanged) rowsChanged();
@@ -138,16 +140,45 @@ void CDebtorList::RebuildDebtorList(const char* folder, bool forceFull) {
 
 void CDebtorList::LeaveList(int index) {
     if (index < 0 || index >= custList.GetSize() || !custList[index]) return;
-    // The case open here stays where its lock finds it.
-    const CCustLock* lock = DebtorAccess().custLock;
-    if (lock && lock->cust == custList[index]) return;
     // A node may point at a record of the same name elsewhere: only a record whose file is gone goes.
     if (PathExists(custList[index]->filePath)) return;
+    // The case open here stays where its lock finds it, and goes at a reading after it is closed.
+    const CCustLock* lock = DebtorAccess().custLock;
+    if (lock && lock->cust == custList[index]) {
+        m_keptOpen.push_back(index);
+        return;
+    }
     // Its file is gone from the level (deleted, or moved by another PC where a reading of its new
     // folder lists it again): no walk over the list takes it any more. The record itself lives on
     // until the list is cleared, as a load's list of reached records may still point at it.
     m_leftList.emplace_back(custList[index]);
     custList[index] = nullptr;
+}
+
+void CDebtorList::LeaveClosedCases() {
+    if (m_keptOpen.empty()) return;
+    // Its node went with the folder; a node a level read again made for the same file has a record
+    // of its own, but one that took this slot keeps it.
+    std::set<int> pointed;
+    std::function<void(const CDataFolderArray&)> collect = [&](const CDataFolderArray& level) {
+        for (int i = 0; i < level.GetSize(); ++i) {
+            pointed.insert(level[i]->debtorIndex);
+            collect(level[i]->children);
+        }
+    };
+    collect(root);
+    const CCustLock* lock = DebtorAccess().custLock;
+    std::vector<int> kept;
+    for (const int index : m_keptOpen) {
+        if (index < 0 || index >= custList.GetSize() || !custList[index] || pointed.count(index)) continue;
+        if (lock && lock->cust == custList[index]) {
+            kept.push_back(index);
+            continue;
+        }
+        m_leftList.emplace_back(custList[index]);
+        custList[index] = nullptr;
+    }
+    m_keptOpen = std::move(kept);
 }
 
 void CDebtorList::AppendError(const CString& line) {

@@ -154,7 +154,11 @@ private:
     void ReportLoadFailures();
     // Takes the record of a file gone from its level out of custList (its slot stays, empty).
     void LeaveList(int index);
+    // Takes out the records kept in the list only because their case was open here, once closed.
+    void LeaveClosedCases();
     std::vector<std::unique_ptr<CCust>> m_leftList;
+    // Slots of records whose file left with their folder while the case was open here.
+    std::vector<int> m_keptOpen;
     std::vector<CString> m_loadFailures;
     bool m_readInFull = false;
     void TellCasesRead();

@@ -83,7 +83,12 @@ void CMainFrame::OnImportDebtors() {
         m_debtors.root.InsertAt(0, node);
     }
     ShowNamesLeftOut("次の債務者は保存できなかったため登録していません。", import.notSaved);
-    PostMessage(WM_COMMAND, ID_RELOAD_LIST);
+    // The list view reads the list again from the folder; the other views take no such command and
+    // make their rows from the list, which holds the new debtors already.
+    if (dynamic_cast<CVeltoView*>(GetActiveView()))
+        PostMessage(WM_COMMAND, ID_RELOAD_LIST);
+    else
+        ShowRebuiltDebtorList();
 }
 
 void CMainFrame::OnImportMemoTexts() {

@@ -129,6 +129,7 @@ bool CDebtorList::ReadEveryFolder(const std::function<bool(int read, int listed)
         }
     } forget{m_fileRead, m_readingEveryFolder};
     m_readingEveryFolder = true;
+    LeaveClosedCases();
     // The disk, not the tree read at some earlier time: a level read before is listed again (its known
     // files are not read again), so that a folder or a case made since by another PC is reached.
     int shownChanges = 0;

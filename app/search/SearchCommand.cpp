@@ -4,6 +4,7 @@
 #include "app/search/SearchDlg.h"
 #include "app/search/SearchResult.h"
 #include "model/Cust.h"
+#include "model/EveryDebtor.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ void RunDebtorSearch(CDebtorList& debtors, CWnd* frame) {
     const DWORD flagsAtEntry = OptionWords().flags;
     CSearch conditions(frame);
     bool firstPass = true, moved = false;
+    CCust* chosen = nullptr;
     CSearchCondition condition;
     if (conditions.DoModal() == IDOK) {
         for (;;) {
@@ -41,9 +43,8 @@ void RunDebtorSearch(CDebtorList& debtors, CWnd* frame) {
                 continue;
             }
             ClearSearchMarks(debtors.loadedList);
-            if (result.selectedIndex >= 0 && result.selectedIndex < debtors.custList.GetSize() &&
-                SearchHooks().selectDebtor)
-                SearchHooks().selectDebtor(frame, debtors.custList[result.selectedIndex]);
+            if (result.selectedIndex >= 0 && result.selectedIndex < debtors.custList.GetSize())
+                chosen = debtors.custList[result.selectedIndex];
             break;
         }
     }
@@ -51,5 +52,13 @@ void RunDebtorSearch(CDebtorList& debtors, CWnd* frame) {
     // every view and reader lets it go (a reload posted to the list view reached no other view).
     const bool flagsChanged = OptionWords().flags != flagsAtEntry;
     OptionWords().flags = flagsAtEntry;
-    if (flagsChanged || ((OptionWords().extFlags & 0x100000) && moved)) Rebuild(debtors, frame);
+    if (flagsChanged || ((OptionWords().extFlags & 0x100000) && moved)) {
+        // The debtor chosen in the result is selected in the list read again, by its file.
+        const CString chosenPath = chosen ? chosen->filePath : CString();
+        chosen = nullptr;
+        Rebuild(debtors, frame);
+        for (const CListedDebtor& d : ListedDebtors(debtors.custList))
+            if (!chosenPath.IsEmpty() && d.cust->filePath == chosenPath) chosen = d.cust;
+    }
+    if (chosen && SearchHooks().selectDebtor) SearchHooks().selectDebtor(frame, chosen);
 }

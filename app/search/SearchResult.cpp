@@ -1,5 +1,6 @@
 #include "app/search/SearchResult.h"
 
+#include <set>
 #include <unordered_set>
 
 #include <sys/stat.h>
@@ -323,11 +324,13 @@ void CSearchResult::CheckDuplicates() {
         out = (LONGLONG)st.st_size;
         return true;
     };
+    // A copy moved aside is compared no more: its file is gone from where its record says.
+    std::set<const CCust*> movedAside;
     for (int i = 0; i < resultList.GetSize(); ++i) {
         for (int j = i + 1; j < resultList.GetSize(); ++j) {
             CCust* a = resultList[i];
             CCust* b = resultList[j];
-            if (!a || !b || a->ID != b->ID) continue;
+            if (!a || !b || a->ID != b->ID || movedAside.count(a) || movedAside.count(b)) continue;
             LONGLONG sa, sb;
             if (!size(a, sa) || !size(b, sb)) {
                 AfxMessageBox("ファイルの情報が読めません", MB_OK);
@@ -337,7 +340,10 @@ void CSearchResult::CheckDuplicates() {
             smaller->flags &= ~(DWORD)CCust::flagSearchMark;
             // The record stays in the debtor list (its slot keeps the indices right) until the
             // list is reloaded after the search.
-            if (m_debtors.MoveDebtorFiles(smaller->filePath, "削除済", false)) movedFiles = true;
+            if (m_debtors.MoveDebtorFiles(smaller->filePath, "削除済", false)) {
+                movedFiles = true;
+                movedAside.insert(smaller);
+            }
         }
     }
     CollectResults();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -25,7 +26,9 @@
 #include "core/CodePage.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/CustLock.h"
 #include "model/Env.h"
 #include "model/EveryDebtor.h"
 #include "model/Extra.h"
@@ -633,4 +636,240 @@ TEST_F(RebuiltViews, ACopyTheSearchMovesAsideLeavesTheListUnderEveryView) {
         }
         Stop();
     }
+}
+
+// Another PC renames or moves the branch folder while 江藤五郎's case, read from it, is open here:
+// the record stays while the case is open, and once it is closed the next whole-list read lets the
+// record of the old place go (the list holds him once, from his file where it is now).
+TEST_F(RebuiltViews, ACaseOpenHereWhileAnotherPCMovesItsFolderLeavesTheListOnceClosed) {
+    const struct {
+        const char* name;
+        const char* folderAfter;
+    } moves[] = {
+        {"renamed", "本店"},
+        {"moved into another folder", "移管/支店"},
+        {"removed and made again under another name, then the name taken back", "支店"},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.name);
+        std::filesystem::remove_all(m_data);
+        std::filesystem::create_directories(m_data);
+        WriteOffice();
+        Start();
+        CDebtorList& debtors = m_frame->m_debtors;
+        ASSERT_TRUE(debtors.LoadAllDebtors(FALSE));
+        int index = -1;
+        for (const CListedDebtor& d : ListedDebtors(debtors.custList))
+            if (d.cust->ID == 0xE5) index = d.index;
+        ASSERT_GE(index, 0);
+        CCustLock* lock = DebtorAccess().custLock;
+        ASSERT_NE(lock, nullptr);
+        CCust* open = lock->Open(index, true);
+        ASSERT_NE(open, nullptr);
+        const std::string after = Native(move.folderAfter);
+        std::filesystem::create_directories(std::filesystem::path(after).parent_path());
+        if (std::string(move.folderAfter) == "支店") {
+            // Away under another name while a read passes, then back.
+            std::filesystem::rename(Native("支店"), Native("仮置き"));
+            debtors.LoadAllDebtors(FALSE);
+            std::filesystem::rename(Native("仮置き"), Native("支店"));
+        } else {
+            std::filesystem::rename(Native("支店"), after);
+        }
+        debtors.LoadAllDebtors(FALSE);
+        EXPECT_TRUE(lock->Close());
+        debtors.LoadAllDebtors(FALSE);
+        int listed = 0;
+        for (const CListedDebtor& d : ListedDebtors(debtors.custList)) {
+            EXPECT_TRUE(OnDisk(d.cust)) << CodePage::ToUtf8(d.cust->filePath);
+            if (d.cust->ID == 0xE5) ++listed;
+        }
+        EXPECT_EQ(listed, 1);
+        for (INT_PTR i = 0; i < debtors.loadedList.GetSize(); ++i)
+            EXPECT_TRUE(OnDisk(debtors.loadedList[i])) << CodePage::ToUtf8(debtors.loadedList[i]->filePath);
+        Stop();
+    }
+}
+
+// 債務者の取り込み (CSV) under each view: the debtors it registered show in the view shown (the
+// to-do list makes its rows again from the whole office).
+TEST_F(RebuiltViews, DebtorsImportedFromCsvShowInTheViewShown) {
+    for (const int view : {0, 2, 3}) {
+        SCOPED_TRACE(view);
+        std::filesystem::remove_all(m_data);
+        std::filesystem::create_directories(m_data);
+        WriteOffice();
+        Start();
+        m_app->SwitchView(view);
+        const int rebuildsBefore = ToDoView() ? ToDoView()->m_rebuilds : 0;
+        const std::string csv = m_root + "/debtors.csv";
+        std::ofstream(csv, std::ios::binary) << (const char*)CString("債務者名,管理番号\r\n新規　太郎 ,900\r\n");
+        Ui().AnswerFileDialog(csv.c_str());
+        m_frame->SendMessage(WM_COMMAND, 32937);
+        CUiDriver::Pump();
+        if (CToDoListView* todo = ToDoView()) {
+            EXPECT_GT(todo->m_rebuilds, rebuildsBefore);
+            std::set<const CCustToDo*> sets;
+            for (const auto& s : m_frame->m_schedule.m_toDoSets.m_sets) sets.insert(s.get());
+            for (const CToDoItem& item : todo->m_items) EXPECT_TRUE(sets.count(item.set));
+            Stop();
+            continue;
+        }
+        CTreeListView* tree = TreeView();
+        ASSERT_NE(tree, nullptr);
+        auto* rows = dynamic_cast<CTreeListBase*>(tree);
+        ASSERT_NE(rows, nullptr);
+        bool shown = false;
+        for (int r = 0; r < tree->GetListCtrl().GetItemCount(); ++r)
+            if (const CTreeItem* item = rows->ItemOfRow(r); item && item->texts[0] == CString("新規　太郎")) shown = true;
+        EXPECT_TRUE(shown);
+        Stop();
+    }
+}
+
+// 債務者検索 moves the smaller copy of a case to 削除済 and the clerk closes the result on
+// another debtor: that debtor is the one selected in the list when the search ends.
+TEST_F(RebuiltViews, TheDebtorChosenInTheSearchResultStaysSelectedAfterACopyWasMovedAside) {
+    WriteOffice();
+    Debtor("99.CUS", kLeaverId, "見本一郎");
+    {
+        CCust big;
+        big.filePath = (m_data + "/99.CUS").c_str();
+        ASSERT_TRUE(big.ReloadIfNewer(true));
+        for (int i = 0; i < 200; ++i) big.caseLog += "追加の記録\r\n";
+        big.SetModified();
+        ASSERT_TRUE(big.SaveToFile());
+    }
+    Start();
+    OptionWords().extFlags |= 0x100000;
+    Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+        d.Check(1027);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CSearchResult::IDD, [&](CDialogDriver& d) {
+        auto& result = static_cast<CSearchResult&>(d.Dialog());
+        Ui().AnswerMessageBox(IDYES);
+        UiInput::FireTimers(&result);
+        EXPECT_TRUE(result.movedFiles);
+        for (int r = 0; r < result.resultList.GetSize(); ++r)
+            if (result.resultList[r]->ID == kTrusteeId) result.grid.SetSelRow(r + 1);
+        ASSERT_GE(result.grid.GetSelRow(), 1);
+        d.Click(IDCANCEL);
+    });
+    m_frame->SendMessage(WM_COMMAND, ID_SEARCH);
+    CUiDriver::Pump();
+    OptionWords().extFlags &= ~(DWORD)0x100000;
+    EXPECT_TRUE(std::filesystem::exists(Native("削除済/11.CUS")));
+    auto* list = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+    ASSERT_NE(list, nullptr);
+    const std::vector<int> selected = list->SelectedRows();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(list->ItemOfRow(selected[0])->texts[0], CString("管財五郎"));
+}
+
+// Three files of one case, each with more in it than the last: 債務者検索's duplicate check keeps
+// the largest and moves the other two to 削除済, without a word about a file it cannot read (the
+// copy it moved first is not compared again).
+TEST_F(RebuiltViews, TheSearchKeepsTheLargestOfThreeCopiesOfACase) {
+    WriteOffice();
+    const struct {
+        const char* rel;
+        int extraLines;
+    } copies[] = {{"支店/11.CUS", 100}, {"99.CUS", 200}};
+    for (const auto& copy : copies) {
+        Debtor(copy.rel, kLeaverId, "見本一郎");
+        CCust big;
+        big.filePath = (m_data + "/" + copy.rel).c_str();
+        ASSERT_TRUE(big.ReloadIfNewer(true));
+        for (int i = 0; i < copy.extraLines; ++i) big.caseLog += "追加の記録\r\n";
+        big.SetModified();
+        ASSERT_TRUE(big.SaveToFile());
+    }
+    const std::uintmax_t largest = std::filesystem::file_size(Native("99.CUS"));
+    Start();
+    OptionWords().extFlags |= 0x100000;
+    Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+        d.Check(1027);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CSearchResult::IDD, [&](CDialogDriver& d) {
+        auto& result = static_cast<CSearchResult&>(d.Dialog());
+        int copiesFound = 0;
+        for (int r = 0; r < result.resultList.GetSize(); ++r)
+            if (result.resultList[r]->ID == kLeaverId) ++copiesFound;
+        EXPECT_EQ(copiesFound, 3);
+        Ui().AnswerMessageBox(IDYES);
+        UiInput::FireTimers(&result);
+        EXPECT_TRUE(result.movedFiles);
+        d.Click(IDCANCEL);
+    });
+    const size_t before = Ui().MessageBoxes().size();
+    m_frame->SendMessage(WM_COMMAND, ID_SEARCH);
+    CUiDriver::Pump();
+    OptionWords().extFlags &= ~(DWORD)0x100000;
+    // The question, then nothing more.
+    ASSERT_GT(Ui().MessageBoxes().size(), before);
+    EXPECT_NE(Ui().MessageBoxes()[before].text.Find("同じ債務者が存在します"), -1);
+    for (size_t b = before + 1; b < Ui().MessageBoxes().size(); ++b)
+        ADD_FAILURE() << CodePage::ToUtf8(Ui().MessageBoxes()[b].text);
+    // One file of the case stays in the office, the largest (the list may have given it the
+    // case's own name meanwhile).
+    std::vector<std::uintmax_t> staying;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(m_data)) {
+        if (e.path().extension() != ".CUS" || e.path().parent_path() == std::filesystem::path(Native("削除済"))) continue;
+        CCust c;
+        c.filePath = FromNativePath(e.path().string());
+        if (c.ReloadIfNewer(true) && c.ID == kLeaverId) staying.push_back(e.file_size());
+    }
+    EXPECT_EQ(staying, std::vector<std::uintmax_t>{largest});
+    int aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Native("削除済")))
+        if (e.path().extension() == ".CUS") ++aside;
+    EXPECT_EQ(aside, 2);
+}
+
+// A whole-list load (the calendar's) leaves the frame's list of loaded cases holding every record;
+// 債務者削除 then frees 見本一郎's. Every reader opened after it meets live records only: the
+// court dates, the calendar and its case dates, the chart, the to-do list, 一括処理.
+TEST_F(RebuiltViews, EveryReaderAfterADeleteThatFollowedAWholeListLoadMeetsLiveRecords) {
+    m_repaying = 1;
+    WriteOffice();
+    Start();
+    m_app->SwitchView(1);
+    ASSERT_GT(m_frame->m_debtors.loadedList.GetSize(), 0);
+    m_app->SwitchView(0);
+    auto* list = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+    ASSERT_NE(list, nullptr);
+    for (int r = 0; r < list->GetListCtrl().GetItemCount(); ++r)
+        list->GetListCtrl().SetItemState(r, list->ItemOfRow(r)->texts[0] == "見本一郎" ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    Ui().AnswerMessageBox(IDYES);
+    list->SendMessage(WM_COMMAND, ID_DELETE_DEBTOR);
+    ASSERT_TRUE(std::filesystem::exists(Native("削除済/11.CUS")));
+    Ui().OnDialog(CCourtView::IDD, [&](CDialogDriver& d) {
+        for (const CCust* c : static_cast<CCourtView&>(d.Dialog()).m_debtors) EXPECT_TRUE(OnDisk(c));
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, ID_COURT_DATES);
+    m_app->SwitchView(1);
+    if (auto* month = dynamic_cast<CMonthView*>(m_frame->GetActiveView())) {
+        m_frame->m_schedule.m_nLastOpenedDebtor = kLeaverId;
+        month->SendMessage(WM_COMMAND, 32831);
+    }
+    m_app->SwitchView(2);
+    m_app->SwitchView(3);
+    if (CToDoListView* todo = ToDoView()) {
+        for (const CToDoItem& item : todo->m_items) EXPECT_NE(item.set->m_nCaseId, kLeaverId);
+    }
+    m_app->SwitchView(0);
+    size_t shown = 0;
+    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        for (const CCust* c : static_cast<CMenuMain&>(d.Dialog()).Debtors()) {
+            EXPECT_TRUE(OnDisk(c));
+            ++shown;
+        }
+        d.End(IDCANCEL);
+    });
+    m_frame->SendMessage(WM_COMMAND, ID_BATCH);
+    EXPECT_GT(shown, 0u);
+    for (const CListedDebtor& d : ListedDebtors(m_frame->m_debtors.custList)) EXPECT_TRUE(OnDisk(d.cust));
 }
