@@ -469,11 +469,13 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
     // Months take the lines of their payee and amount in the invoice's order: a line given another
     // payee's name bills the month it took, where it stands or at the latest place where it does, and
     // every month sent keeps the line it went out on (a line of the payee's name no longer billing
-    // its month would let that month take a sent month's line).
+    // its month would let that month take a sent month's line). A line edited down to nothing keeps
+    // its own month in the same way: lines of nothing of one name take the months in the plans' order.
+    const CHensaiPlan* keeps = taken.plan ? taken.plan : billsMonth && amount == 0 ? month.plan : nullptr;
     auto fits = [&] {
-        return (!taken.plan || MonthOfLine(cust, bill, line).plan == taken.plan) && SentLines(cust, bill) == sent;
+        return (!keeps || MonthOfLine(cust, bill, line).plan == keeps) && SentLines(cust, bill) == sent;
     };
-    if (taken.plan && !fits()) {
+    if (keeps && !fits()) {
         bill.lines.RemoveAt(index);
         INT_PTR at = bill.lines.GetSize();
         for (; at >= 0; --at) {

@@ -585,3 +585,67 @@ TEST_P(PastLineOfNothing, AmountReachesThePayee) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, PastLineOfNothing,
                          ::testing::Combine(::testing::Range<size_t>(0, std::size(kPastNothing)), ::testing::Bool()));
+
+namespace {
+
+class ContractsAtNothingOutOfOrder : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+}  // namespace
+
+// A second contract of 乙社 (claim 3, 12,000 a month with a 440 fee) in October; 乙社's first line
+// taken off and typed again (now after the second contract's) or left where it was; both 乙社 lines
+// edited down to nothing, in the invoice's order or the other way round, the invoice open or paid,
+// then each raised back to what it billed: each line still bills its own contract's month, so each
+// contract is sent what its own line billed.
+TEST_P(ContractsAtNothingOutOfOrder, EachLineRaisedAgainBillsItsOwnContract) {
+    const auto [retyped, paid] = GetParam();
+    Account(Claim(3, "乙社", 440), "5555555");
+    Plan(3, 2023, 10, {12000, 12000, 12000, 12000});
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    if (retyped) {
+        INT_PTR first = 0;
+        while (first < october->lines.GetSize() && october->lines[first]->Name != "乙社") ++first;
+        ASSERT_LT(first, october->lines.GetSize());
+        ASSERT_EQ(october->lines[first]->Val, 15000);
+        DeleteInvoiceLine(cust, *october, first);
+        ASSERT_TRUE(AddInvoiceLine(cust, *october, "乙社", 15000, 0, ""));
+        Check("typed again");
+    }
+    std::vector<std::pair<CBill*, std::pair<int, int>>> was;  // each 乙社 line with its amount and fee
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
+        if (CBill* l = october->lines[i]; l->Name == "乙社") was.push_back({l, {l->Val, l->Fee}});
+    ASSERT_EQ(was.size(), 2u);
+    auto at = [&](const CBill* l) {
+        INT_PTR i = 0;
+        while (i < october->lines.GetSize() && october->lines[i] != l) ++i;
+        return i;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (size_t n = 0; n < was.size(); ++n) {
+            const auto& [l, money] = was[round == 0 && retyped ? was.size() - 1 - n : n];
+            ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", round == 0 ? 0 : money.first,
+                                        round == 0 ? 0 : money.second, ""));
+            Check(round == 0 ? "edited to nothing" : "raised again");
+        }
+        if (round == 0 && paid) {
+            ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+            Check("paid");
+        }
+    }
+    if (!october->IsPaid()) {
+        const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid in full");
+    for (const auto& [claimId, amount, fee] : {std::tuple{2, 15000, 0}, std::tuple{3, 12000, 440}}) {
+        const CSendPlan* r = cust.FindRemittance(claimId, 2023, 10);
+        ASSERT_NE(r, nullptr) << claimId;
+        EXPECT_EQ(r->Val, amount) << claimId;
+        EXPECT_EQ(r->Fee, fee) << claimId;
+    }
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OrderAndPaid, ContractsAtNothingOutOfOrder, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
