@@ -111,23 +111,10 @@ CLineMonth MonthOfLine(CCust& cust, const CBillMonth& bill, const CBill* line) {
         if (idx < 0 || idx >= p->monthFlags.GetSize() || !(p->monthFlags[idx] & mark) || p->monthAmounts[idx] <= 0) continue;
         if (InstalmentLineOfPlan(cust, *p, year, month, mark) == line) return {p, idx};
     }
-    // A line edited down to nothing still bills its payee's month, kept at nothing with it (and so
-    // never collected), so that an amount given back to it bills that month again. Lines of nothing
-    // of one name take those months in the invoice's order, each its own (two contracts of the name).
-    if (!line || line->Val != 0 || !line->Comment.IsEmpty() || line->DummyFlag == 1) return {};
-    int rank = 0;
-    for (INT_PTR i = 0; i < bill.lines.GetSize() && bill.lines[i] != line; ++i) {
-        const CBill* l = bill.lines[i];
-        rank += l && l->DummyFlag != 1 && l->Val == 0 && l->Comment.IsEmpty() && l->Name == line->Name;
-    }
-    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
-        CHensaiPlan* p = d.plans[k];
-        const int idx = p ? PlanMonthIndex(*p, year, month) : -1;
-        if (idx >= 0 && idx < p->monthFlags.GetSize() && (p->monthFlags[idx] & kMonthBilled) && p->monthAmounts[idx] == 0 &&
-            GetPlanPayeeName(cust, p->claimId) == line->Name && rank-- == 0)
-            return {p, idx};
-    }
-    return {};
+    // A line edited down to nothing still bills its payee's month, kept at nothing with it, so that
+    // an amount given back to it bills that month again.
+    const auto [plan, idx] = MonthAtNothingOfLine(cust, bill, line);
+    return {const_cast<CHensaiPlan*>(plan), idx};
 }
 
 // The line each month of an invoice whose remittance went out is billed on, with the amount and fee
