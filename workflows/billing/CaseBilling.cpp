@@ -450,6 +450,39 @@ std::pair<const CHensaiPlan*, int> MonthAtNothingOfLine(const CCust& cust, const
     return {nullptr, -1};
 }
 
+bool NameLinesAtNothingOfGoneClaim(CCust& cust, int claimId, const CString& name) {
+    if (claimId == 0 || name.IsEmpty() || cust.FindSaikensById(claimId)) return false;
+    const CDemand& d = cust.Demand;
+    bool renamed = false;
+    for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
+        CBillMonth* bill = d.bills[b];
+        if (!bill) continue;
+        std::vector<CBill*> lines;  // the name's lines of nothing, in the invoice's order
+        for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i)
+            if (CBill* l = bill->lines[i]; l && l->DummyFlag != 1 && l->Val == 0 && l->Comment.IsEmpty() && l->Name == name)
+                lines.push_back(l);
+        // The months of the name at nothing in the plans' order, the claim's still among them.
+        std::vector<CBill*> its;
+        size_t rank = 0;
+        for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+            const CHensaiPlan* p = d.plans[k];
+            const int idx = p ? PlanMonthIndex(*p, bill->billMonth.year, bill->billMonth.month) : -1;
+            if (idx < 0 || idx >= p->monthFlags.GetSize() || idx >= p->monthAmounts.GetSize() ||
+                !(p->monthFlags[idx] & kMonthBilled) || p->monthAmounts[idx] != 0 ||
+                (p->claimId != claimId && GetPlanPayeeName(cust, p->claimId) != name))
+                continue;
+            if (p->claimId == claimId && rank < lines.size()) its.push_back(lines[rank]);
+            ++rank;
+        }
+        for (CBill* l : its) {
+            l->Name = "不明";
+            renamed = true;
+        }
+    }
+    if (renamed) cust.SetModified();
+    return renamed;
+}
+
 std::vector<std::pair<const CHensaiPlan*, const CBill*>> TiedPlanMonths(const CCust& cust, const CBillMonth& bill, BYTE mark) {
     std::vector<const CBill*> unused;
     std::vector<std::pair<const CHensaiPlan*, const CBill*>> tied;

@@ -714,3 +714,58 @@ TEST_P(ContractAtNothingReplaced, LineOfNothingRenamedIsTheClaimsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(ClaimAndPaid, ContractAtNothingReplaced,
                          ::testing::Combine(::testing::Values(2, 3), ::testing::Bool()));
+
+namespace {
+
+class ContractAtNothingDeleted : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+}  // namespace
+
+// Both 乙社 lines of October (claim 2 at 15,000, claim 3 at 12,000 with a 440 fee) edited down to
+// nothing, the invoice open or paid, then one claim deleted from the creditor list while the other
+// keeps the name: the deleted claim's line of nothing reads 不明 as its month does, so the other's
+// line raised back to what it billed still bills its own month and is sent to it.
+TEST_P(ContractAtNothingDeleted, LineOfTheClaimLeftBillsItsOwnMonth) {
+    const auto [deleted, paid] = GetParam();
+    Account(Claim(3, "乙社", 440), "5555555");
+    Plan(3, 2023, 10, {12000, 12000, 12000, 12000});
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    std::vector<std::pair<CBill*, std::tuple<int, int, int>>> was;  // each 乙社 line: its claim, amount and fee
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
+        if (CBill* l = october->lines[i]; l->Name == "乙社") was.push_back({l, {l->Fee == 440 ? 3 : 2, l->Val, l->Fee}});
+    ASSERT_EQ(was.size(), 2u);
+    auto at = [&](const CBill* l) {
+        INT_PTR i = 0;
+        while (i < october->lines.GetSize() && october->lines[i] != l) ++i;
+        return i;
+    };
+    for (const auto& [l, money] : was) ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", 0, 0, ""));
+    if (paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    }
+    Check("edited to nothing");
+    cust.CreditList.DeleteAt(cust.FindSaikensIndexById(deleted));
+    DropClaimBilling(cust, deleted, "乙社");
+    Check("deleted");
+    const int kept = deleted == 2 ? 3 : 2;
+    for (const auto& [l, money] : was) {
+        const auto [claimId, amount, fee] = money;
+        if (claimId != kept) continue;
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", amount, fee, ""));
+        Check("raised again");
+        if (!october->IsPaid()) {
+            const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+            ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
+        }
+        BuildRemittances(cust);
+        Check("paid in full");
+        const CSendPlan* r = cust.FindRemittance(kept, 2023, 10);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->Val, amount);
+        EXPECT_EQ(r->Fee, fee);
+    }
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClaimAndPaid, ContractAtNothingDeleted, ::testing::Combine(::testing::Values(2, 3), ::testing::Bool()));
