@@ -431,6 +431,58 @@ const CBill* InstalmentLineOfPlan(const CCust& cust, const CHensaiPlan& plan, in
     return nullptr;
 }
 
+std::pair<const CHensaiPlan*, int> MonthAtNothingOfLine(const CCust& cust, const CBillMonth& bill, const CBill* line) {
+    if (!line || line->Val != 0 || !line->Comment.IsEmpty() || line->DummyFlag == 1) return {nullptr, -1};
+    int rank = 0;
+    for (INT_PTR i = 0; i < bill.lines.GetSize() && bill.lines[i] != line; ++i) {
+        const CBill* l = bill.lines[i];
+        rank += l && l->DummyFlag != 1 && l->Val == 0 && l->Comment.IsEmpty() && l->Name == line->Name;
+    }
+    const CDemand& d = cust.Demand;
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        const CHensaiPlan* p = d.plans[k];
+        const int idx = p ? PlanMonthIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
+        if (idx >= 0 && idx < p->monthFlags.GetSize() && idx < p->monthAmounts.GetSize() &&
+            (p->monthFlags[idx] & kMonthBilled) && p->monthAmounts[idx] == 0 &&
+            GetPlanPayeeName(cust, p->claimId) == line->Name && rank-- == 0)
+            return {p, idx};
+    }
+    return {nullptr, -1};
+}
+
+bool NameLinesAtNothingOfGoneClaim(CCust& cust, int claimId, const CString& name) {
+    if (claimId == 0 || name.IsEmpty() || cust.FindSaikensById(claimId)) return false;
+    const CDemand& d = cust.Demand;
+    bool renamed = false;
+    for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
+        CBillMonth* bill = d.bills[b];
+        if (!bill) continue;
+        std::vector<CBill*> lines;  // the name's lines of nothing, in the invoice's order
+        for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i)
+            if (CBill* l = bill->lines[i]; l && l->DummyFlag != 1 && l->Val == 0 && l->Comment.IsEmpty() && l->Name == name)
+                lines.push_back(l);
+        // The months of the name at nothing in the plans' order, the claim's still among them.
+        std::vector<CBill*> its;
+        size_t rank = 0;
+        for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+            const CHensaiPlan* p = d.plans[k];
+            const int idx = p ? PlanMonthIndex(*p, bill->billMonth.year, bill->billMonth.month) : -1;
+            if (idx < 0 || idx >= p->monthFlags.GetSize() || idx >= p->monthAmounts.GetSize() ||
+                !(p->monthFlags[idx] & kMonthBilled) || p->monthAmounts[idx] != 0 ||
+                (p->claimId != claimId && GetPlanPayeeName(cust, p->claimId) != name))
+                continue;
+            if (p->claimId == claimId && rank < lines.size()) its.push_back(lines[rank]);
+            ++rank;
+        }
+        for (CBill* l : its) {
+            l->Name = "不明";
+            renamed = true;
+        }
+    }
+    if (renamed) cust.SetModified();
+    return renamed;
+}
+
 std::vector<std::pair<const CHensaiPlan*, const CBill*>> TiedPlanMonths(const CCust& cust, const CBillMonth& bill, BYTE mark) {
     std::vector<const CBill*> unused;
     std::vector<std::pair<const CHensaiPlan*, const CBill*>> tied;
@@ -537,8 +589,8 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
     bool planned = false;
     for (INT_PTR i = 0; i < d.plans.GetSize() && !planned; ++i) planned = d.plans[i] && d.plans[i]->claimId == claimId;
     const CSaikens* claim = cust.FindSaikensById(claimId);
-    // A line edited down to nothing still bills its month, kept at nothing with it (as the invoice
-    // page ties it): left under the old name it would read as the office's charge.
+    // A line edited down to nothing still bills its month, kept at nothing with it (the line the
+    // invoice page ties to it): left under the old name it would read as the office's charge.
     for (INT_PTR i = 0; claim && i < d.plans.GetSize(); ++i) {
         const CHensaiPlan* p = d.plans[i];
         for (INT_PTR k = 0; p && p->claimId == claimId && k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
@@ -546,8 +598,8 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
             const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k;
             const CBillMonth* bill = cust.FindBillMonth(CDate(ym / 12, ym % 12 + 1, 1));
             for (INT_PTR j = 0; bill && j < bill->lines.GetSize(); ++j)
-                if (const CBill* l = bill->lines[j]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Val == 0 &&
-                                                     l->Name == claim->credit.shortName && loose(l)) {
+                if (const CBill* l = bill->lines[j];
+                    l && loose(l) && MonthAtNothingOfLine(cust, *bill, l) == std::pair<const CHensaiPlan*, int>{p, (int)k}) {
                     own.push_back(l);
                     break;
                 }

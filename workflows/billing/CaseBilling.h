@@ -54,6 +54,15 @@ bool KeepLineFee(CHensaiPlan& plan, int year, int month, int fee);
 bool HasLinesAlike(const CBillMonth& bill, const CString& name, int amount);
 // The same, of one plan's month: a claim with two plans has a line for each.
 const CBill* InstalmentLineOfPlan(const CCust& cust, const CHensaiPlan& plan, int year, int month, BYTE mark);
+// The plan month (plan and index) a line of an invoice edited down to nothing bills, kept at nothing
+// with it (and so never collected); a null plan when none. Lines of nothing of one name take the
+// months of the name billed at nothing in the invoice's order, each its own, in the plans' order.
+std::pair<const CHensaiPlan*, int> MonthAtNothingOfLine(const CCust& cust, const CBillMonth& bill, const CBill* line);
+// A claim deleted from the creditor list while another contract keeps its creditor's name: the
+// line of nothing each of its months billed at nothing holds, told as while the claim had the name,
+// reads 不明 as the month's payee now does, so that it takes no other contract's month. Whether
+// any line was renamed.
+bool NameLinesAtNothingOfGoneClaim(CCust& cust, int claimId, const CString& name);
 // Each plan month of an invoice's month holding mark (at an amount above nothing) with the line it is
 // tied to, null when none: the ties InstalmentLineOfPlan reads, all at once.
 std::vector<std::pair<const CHensaiPlan*, const CBill*>> TiedPlanMonths(const CCust& cust, const CBillMonth& bill, BYTE mark);

@@ -111,23 +111,10 @@ CLineMonth MonthOfLine(CCust& cust, const CBillMonth& bill, const CBill* line) {
         if (idx < 0 || idx >= p->monthFlags.GetSize() || !(p->monthFlags[idx] & mark) || p->monthAmounts[idx] <= 0) continue;
         if (InstalmentLineOfPlan(cust, *p, year, month, mark) == line) return {p, idx};
     }
-    // A line edited down to nothing still bills its payee's month, kept at nothing with it (and so
-    // never collected), so that an amount given back to it bills that month again. Lines of nothing
-    // of one name take those months in the invoice's order, each its own (two contracts of the name).
-    if (!line || line->Val != 0 || !line->Comment.IsEmpty() || line->DummyFlag == 1) return {};
-    int rank = 0;
-    for (INT_PTR i = 0; i < bill.lines.GetSize() && bill.lines[i] != line; ++i) {
-        const CBill* l = bill.lines[i];
-        rank += l && l->DummyFlag != 1 && l->Val == 0 && l->Comment.IsEmpty() && l->Name == line->Name;
-    }
-    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
-        CHensaiPlan* p = d.plans[k];
-        const int idx = p ? PlanMonthIndex(*p, year, month) : -1;
-        if (idx >= 0 && idx < p->monthFlags.GetSize() && (p->monthFlags[idx] & kMonthBilled) && p->monthAmounts[idx] == 0 &&
-            GetPlanPayeeName(cust, p->claimId) == line->Name && rank-- == 0)
-            return {p, idx};
-    }
-    return {};
+    // A line edited down to nothing still bills its payee's month, kept at nothing with it, so that
+    // an amount given back to it bills that month again.
+    const auto [plan, idx] = MonthAtNothingOfLine(cust, bill, line);
+    return {const_cast<CHensaiPlan*>(plan), idx};
 }
 
 // The line each month of an invoice whose remittance went out is billed on, with the amount and fee
@@ -494,11 +481,13 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
     // Months take the lines of their payee and amount in the invoice's order: a line given another
     // payee's name bills the month it took, where it stands or at the latest place where it does, and
     // every month sent keeps the line it went out on (a line of the payee's name no longer billing
-    // its month would let that month take a sent month's line).
+    // its month would let that month take a sent month's line). A line edited down to nothing keeps
+    // its own month in the same way: lines of nothing of one name take the months in the plans' order.
+    const CHensaiPlan* keeps = taken.plan ? taken.plan : billsMonth && amount == 0 ? month.plan : nullptr;
     auto fits = [&] {
-        return (!taken.plan || MonthOfLine(cust, bill, line).plan == taken.plan) && SentLines(cust, bill) == sent;
+        return (!keeps || MonthOfLine(cust, bill, line).plan == keeps) && SentLines(cust, bill) == sent;
     };
-    if (taken.plan && !fits()) {
+    if (keeps && !fits()) {
         bill.lines.RemoveAt(index);
         INT_PTR at = bill.lines.GetSize();
         for (; at >= 0; --at) {

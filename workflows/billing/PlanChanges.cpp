@@ -539,6 +539,7 @@ void MoveClaimBilling(CCust& cust, int oldId, int newId) {
 
 void DropClaimBilling(CCust& cust, int claimId, const CString& name) {
     UpgradeCollectedFees(cust);
+    NameLinesAtNothingOfGoneClaim(cust, claimId, name);
     // Its instalment lines read as those of a claim that no longer exists, so that the money of
     // each is still told from lines added by hand when its invoice is settled or reopened.
     if (claimId != 0 && !name.IsEmpty() && !cust.FindSaikensById(claimId) && !IsPlanPayeeName(cust, name)) {

@@ -625,6 +625,23 @@ int TiedMonthsFrom(const CDemand& d, INT_PTR from, BYTE mark) {
     return n;
 }
 
+// The months over the plans from index from on billed on an invoice paid already: its money came in
+// for them.
+int PaidMonthsFrom(const CCust& cust, INT_PTR from) {
+    const CDemand& d = cust.Demand;
+    int n = 0;
+    for (INT_PTR i = from; i < d.plans.GetSize(); ++i) {
+        const CHensaiPlan* p = d.plans[i];
+        for (INT_PTR k = 0; p && k < p->monthFlags.GetSize(); ++k) {
+            if (!(p->monthFlags[k] & kMonthBilled)) continue;
+            const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k;
+            const CBillMonth* bill = cust.FindBillMonth(CDate(ym / 12, ym % 12 + 1, 1));
+            n += bill && bill->IsPaid();
+        }
+    }
+    return n;
+}
+
 // The months over the plans from index from on that were remitted, or billed on an invoice line
 // tied to them alone: a line two months claim counts once.
 int MonthsHoldingLinesFrom(const CCust& cust, INT_PTR from) {
@@ -661,7 +678,8 @@ int BuiltStartOf(const CHensaiPlan& s) {
 // elsewhere on the schedule page: the start within a year either way that ties the most invoiced
 // months to the plans built (lines of their names, at their amounts, and their remittances; a line
 // the plan lets go may be another plan's), the nearest first, where that ties more than where it
-// stands; none loses a month remitted. The start 請求予定をクリア kept (KeepMovedStarts) is tried
+// stands; none loses a month remitted or billed on an invoice paid (its line would bill the plan's
+// first month twice, its money left to no month). The start 請求予定をクリア kept (KeepMovedStarts) is tried
 // first and also taken where it ties as many.
 void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vector<CHensaiPlan>& built,
                          const std::vector<LONGLONG>& totals) {
@@ -680,7 +698,7 @@ void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vecto
     std::vector<CHensaiPlan> standing(count), best(count);
     keep(standing);
     keep(best);
-    const int remitted = TiedMonthsFrom(d, from, kMonthRemitted);
+    const int remitted = TiedMonthsFrom(d, from, kMonthRemitted), paid = PaidMonthsFrom(cust, from);
     int most = MonthsHoldingLinesFrom(cust, from);
     const int start = b.startYear * 12 + b.startMonth - 1;
     // Where 請求予定をクリア found it moved to comes first (step 0), and wins a tie with where it stands.
@@ -706,7 +724,7 @@ void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vecto
                 GiveBackSurplus(cust, *d.plans[i], totals[(size_t)(i - from)]);
             }
             // (Months holding lines are never more than the months marked: those are counted first.)
-            if (TiedMonthsFrom(d, from, kMonthRemitted) < remitted ||
+            if (TiedMonthsFrom(d, from, kMonthRemitted) < remitted || PaidMonthsFrom(cust, from) < paid ||
                 TiedMonthsFrom(d, from, kMonthBilled | kMonthRemitted) < most + (orTie ? 0 : 1))
                 continue;
             if (const int holding = MonthsHoldingLinesFrom(cust, from); holding > most || (orTie && holding == most)) {

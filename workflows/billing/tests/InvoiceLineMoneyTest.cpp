@@ -1,10 +1,14 @@
 // Lines added to an invoice or given a remark on its detail page: a line under a payee's name is
 // that payee's instalment, so its money is collected and remitted like the month it bills.
 #include "workflows/billing/tests/MoneyChecked.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/InvoiceOps.h"
+#include "workflows/billing/PlanChanges.h"
 
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -585,3 +589,183 @@ TEST_P(PastLineOfNothing, AmountReachesThePayee) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, PastLineOfNothing,
                          ::testing::Combine(::testing::Range<size_t>(0, std::size(kPastNothing)), ::testing::Bool()));
+
+namespace {
+
+class ContractsAtNothingOutOfOrder : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+}  // namespace
+
+// A second contract of 乙社 (claim 3, 12,000 a month with a 440 fee) in October; 乙社's first line
+// taken off and typed again (now after the second contract's) or left where it was; both 乙社 lines
+// edited down to nothing, in the invoice's order or the other way round, the invoice open or paid,
+// then each raised back to what it billed: each line still bills its own contract's month, so each
+// contract is sent what its own line billed.
+TEST_P(ContractsAtNothingOutOfOrder, EachLineRaisedAgainBillsItsOwnContract) {
+    const auto [retyped, paid] = GetParam();
+    Account(Claim(3, "乙社", 440), "5555555");
+    Plan(3, 2023, 10, {12000, 12000, 12000, 12000});
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    if (retyped) {
+        INT_PTR first = 0;
+        while (first < october->lines.GetSize() && october->lines[first]->Name != "乙社") ++first;
+        ASSERT_LT(first, october->lines.GetSize());
+        ASSERT_EQ(october->lines[first]->Val, 15000);
+        DeleteInvoiceLine(cust, *october, first);
+        ASSERT_TRUE(AddInvoiceLine(cust, *october, "乙社", 15000, 0, ""));
+        Check("typed again");
+    }
+    std::vector<std::pair<CBill*, std::pair<int, int>>> was;  // each 乙社 line with its amount and fee
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
+        if (CBill* l = october->lines[i]; l->Name == "乙社") was.push_back({l, {l->Val, l->Fee}});
+    ASSERT_EQ(was.size(), 2u);
+    auto at = [&](const CBill* l) {
+        INT_PTR i = 0;
+        while (i < october->lines.GetSize() && october->lines[i] != l) ++i;
+        return i;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (size_t n = 0; n < was.size(); ++n) {
+            const auto& [l, money] = was[round == 0 && retyped ? was.size() - 1 - n : n];
+            ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", round == 0 ? 0 : money.first,
+                                        round == 0 ? 0 : money.second, ""));
+            Check(round == 0 ? "edited to nothing" : "raised again");
+        }
+        if (round == 0 && paid) {
+            ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+            Check("paid");
+        }
+    }
+    if (!october->IsPaid()) {
+        const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid in full");
+    for (const auto& [claimId, amount, fee] : {std::tuple{2, 15000, 0}, std::tuple{3, 12000, 440}}) {
+        const CSendPlan* r = cust.FindRemittance(claimId, 2023, 10);
+        ASSERT_NE(r, nullptr) << claimId;
+        EXPECT_EQ(r->Val, amount) << claimId;
+        EXPECT_EQ(r->Fee, fee) << claimId;
+    }
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OrderAndPaid, ContractsAtNothingOutOfOrder, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+
+namespace {
+
+class ContractAtNothingReplaced : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+}  // namespace
+
+// Both 乙社 lines of October (claim 2 at 15,000, claim 3 at 12,000 with a 440 fee) edited down to
+// nothing, the invoice open or paid, then one claim's creditor replaced by 丁社: the line renamed is
+// the one that claim's month holds, so each line raised back to what it billed is sent to its own
+// contract, as the invoice page ties lines of nothing.
+TEST_P(ContractAtNothingReplaced, LineOfNothingRenamedIsTheClaimsOwn) {
+    const auto [replaced, paid] = GetParam();
+    Account(Claim(3, "乙社", 440), "5555555");
+    Plan(3, 2023, 10, {12000, 12000, 12000, 12000});
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    std::vector<std::pair<CBill*, std::tuple<int, int, int>>> was;  // each 乙社 line: its claim, amount and fee
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
+        if (CBill* l = october->lines[i]; l->Name == "乙社") was.push_back({l, {l->Fee == 440 ? 3 : 2, l->Val, l->Fee}});
+    ASSERT_EQ(was.size(), 2u);
+    auto at = [&](const CBill* l) {
+        INT_PTR i = 0;
+        while (i < october->lines.GetSize() && october->lines[i] != l) ++i;
+        return i;
+    };
+    for (const auto& [l, money] : was) ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", 0, 0, ""));
+    Check("edited to nothing");
+    if (paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        Check("paid");
+    }
+    NameClaimLinesBeforeReplace(cust, replaced, "丁社");
+    CSaikens* c = cust.FindSaikensById(replaced);
+    c->claimId = 9;
+    c->credit.shortName = "丁社";
+    MoveClaimBilling(cust, replaced, 9);
+    Check("replaced");
+    for (const auto& [l, money] : was) {
+        const auto [claimId, amount, fee] = money;
+        EXPECT_EQ(std::string(l->Name.GetString()), claimId == replaced ? "丁社" : "乙社") << claimId;
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), l->Name, amount, fee, "")) << claimId;
+    }
+    Check("raised again");
+    if (!october->IsPaid()) {
+        const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid in full");
+    for (const auto& [claimId, amount, fee] : {std::tuple{2, 15000, 0}, std::tuple{3, 12000, 440}}) {
+        const CSendPlan* r = cust.FindRemittance(claimId == replaced ? 9 : claimId, 2023, 10);
+        ASSERT_NE(r, nullptr) << claimId;
+        EXPECT_EQ(r->Val, amount) << claimId;
+        EXPECT_EQ(r->Fee, fee) << claimId;
+    }
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClaimAndPaid, ContractAtNothingReplaced,
+                         ::testing::Combine(::testing::Values(2, 3), ::testing::Bool()));
+
+namespace {
+
+class ContractAtNothingDeleted : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+}  // namespace
+
+// Both 乙社 lines of October (claim 2 at 15,000, claim 3 at 12,000 with a 440 fee) edited down to
+// nothing, the invoice open or paid, then one claim deleted from the creditor list while the other
+// keeps the name: the deleted claim's line of nothing reads 不明 as its month does, so the other's
+// line raised back to what it billed still bills its own month and is sent to it.
+TEST_P(ContractAtNothingDeleted, LineOfTheClaimLeftBillsItsOwnMonth) {
+    const auto [deleted, paid] = GetParam();
+    Account(Claim(3, "乙社", 440), "5555555");
+    Plan(3, 2023, 10, {12000, 12000, 12000, 12000});
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    std::vector<std::pair<CBill*, std::tuple<int, int, int>>> was;  // each 乙社 line: its claim, amount and fee
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
+        if (CBill* l = october->lines[i]; l->Name == "乙社") was.push_back({l, {l->Fee == 440 ? 3 : 2, l->Val, l->Fee}});
+    ASSERT_EQ(was.size(), 2u);
+    auto at = [&](const CBill* l) {
+        INT_PTR i = 0;
+        while (i < october->lines.GetSize() && october->lines[i] != l) ++i;
+        return i;
+    };
+    for (const auto& [l, money] : was) ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", 0, 0, ""));
+    if (paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    }
+    Check("edited to nothing");
+    cust.CreditList.DeleteAt(cust.FindSaikensIndexById(deleted));
+    DropClaimBilling(cust, deleted, "乙社");
+    Check("deleted");
+    const int kept = deleted == 2 ? 3 : 2;
+    for (const auto& [l, money] : was) {
+        const auto [claimId, amount, fee] = money;
+        if (claimId != kept) continue;
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", amount, fee, ""));
+        Check("raised again");
+        if (!october->IsPaid()) {
+            const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+            ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
+        }
+        BuildRemittances(cust);
+        Check("paid in full");
+        const CSendPlan* r = cust.FindRemittance(kept, 2023, 10);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->Val, amount);
+        EXPECT_EQ(r->Fee, fee);
+    }
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClaimAndPaid, ContractAtNothingDeleted, ::testing::Combine(::testing::Values(2, 3), ::testing::Bool()));

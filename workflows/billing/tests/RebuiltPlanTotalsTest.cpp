@@ -224,3 +224,46 @@ TEST_P(GrownThenCleared, MonthsBeyondTheSettlementStayAndNoMoreIsBilled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SentAndPaid, GrownThenCleared, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+
+// 甲社's October invoiced and paid (its remittance made, not sent), its settlement plan redrawn to
+// 25,000 then 20,000 and 30,000, and March invoiced with 甲社 lines of 25,000 and 15,000 while a
+// second contract of 甲社 (15,000 for four months from October) is signed; 請求予定をクリア and the
+// plans built again. Started in March, 甲社's first plan would tie March's 25,000 and leave the 15,000
+// to the second contract, but let go of October, paid already: October keeps its month, and once
+// every invoice is paid 甲社 is sent what its lines billed.
+TEST_F(RebuiltTotals, BuiltAgainKeepsTheMonthOfAnInvoicePaid) {
+    PayMonth(2023, 10);
+    CBillMonth* march = Bill(2024, 3);
+    ASSERT_NE(march, nullptr);
+    auto* line = new CBill;
+    line->Name = "甲社";
+    line->Val = 15000;
+    march->lines.Add(line);
+    march->Val += 15000;
+    Account(Claim(11, "甲社", 0), "5555555");
+    auto* second = new CHensaiPlan;
+    second->CopyFrom(*Plan(11, 2023, 10, {15000, 15000, 15000, 15000}));
+    cust.Demand.plans.DeleteAt(cust.Demand.plans.GetSize() - 1);
+    cust.PlanList.Add(second);
+    CHensaiPlan& settlement = *cust.PlanList[0];
+    ASSERT_EQ(settlement.claimId, 1);
+    const int redrawn[] = {25000, 20000, 20000, 20000, 20000, 30000, 30000, 30000};
+    for (int k = 0; k < 8; ++k) settlement.monthAmounts[k] = redrawn[k];
+    settlement.amount = 195000;
+    Check("March invoiced");
+    ClearCreditorPlans(cust);
+    CString refused;
+    BuildBillingPattern(cust, true, &refused);
+    EXPECT_EQ(refused, "");
+    Check("built again");
+    ASSERT_NE(PlanOf(1), nullptr);
+    EXPECT_EQ(PlanOf(1)->startYear * 12 + PlanOf(1)->startMonth, 2023 * 12 + 10);
+    const int due = (int)march->GetTotal(1) - cust.Demand.Azukarikin;
+    ASSERT_EQ(PostReceipt(cust, CDate(2024, 3, 20), due, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("March paid");
+    LONGLONG sent = 0;
+    for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+        if (const CSendPlan* r = cust.Demand.remittances[i]; GetPlanPayeeName(cust, r->claimId) == "甲社") sent += r->Val;
+    EXPECT_EQ(sent, 25000 + 25000 + 15000);
+}
