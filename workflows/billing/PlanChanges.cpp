@@ -250,6 +250,35 @@ bool HoldsInvoicedMonths(CCust& cust, const CPlanCopies& before, CString* refuse
     return false;
 }
 
+// The claim's plan, where it ends before a month, carried on to that month at nothing.
+CHensaiPlan* StretchedTo(CDemand& d, int claimId, int year, int month) {
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        CHensaiPlan* p = d.plans[i];
+        if (!p || p->claimId != claimId) continue;
+        const LONGLONG after = ((LONGLONG)year - p->startYear) * 12 + month - p->startMonth;
+        if (after < p->monthAmounts.GetSize() || after >= CHensaiPlan::kMaxMonths) return nullptr;
+        while (p->monthAmounts.GetSize() <= after) {
+            p->monthAmounts.Add(0);
+            p->monthFlags.Add(0);
+            ++p->times;
+        }
+        return p;
+    }
+    return nullptr;
+}
+
+// The plans as they were that billed a month of the claim's payee at the amount.
+int BilledAlikeBy(const CCust& cust, const CPlanCopies& before, int claimId, int year, int month, int amount) {
+    const CString name = GetPlanPayeeName(cust, claimId);
+    int n = 0;
+    for (const auto& o : before) {
+        const int idx = o->claimId != 0 ? MonthIndex(*o, year, month) : -1;
+        n += idx >= 0 && (o->monthFlags[idx] & kMonthBilled) && o->monthAmounts[idx] == amount &&
+             GetPlanPayeeName(cust, o->claimId) == name;
+    }
+    return n;
+}
+
 // The plans added by a step that replaced plans: the months the plans as they were had billed
 // are billed on the plans of their claims that now hold them, at the amount invoiced, before
 // invoice lines are matched to months, so that a creditor's line stays with the claim whose month
@@ -267,6 +296,14 @@ void BuildPlansAgain(CCust& cust, const CPlanCopies& before) {
             if (!(old->monthFlags[k] & kMonthBilled)) continue;
             const int ym = old->startYear * 12 + old->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
             CHensaiPlan* now = HolderOf(d, old->claimId, year, month, old->monthAmounts[k]);
+            // A month invoiced past the end of its claim's plan built now (the settlement was cut)
+            // stays that plan's, carried on to it at the amount invoiced: its line is not another
+            // contract's to take.
+            // Where another claim of the payee billed the month at that amount too, the lines do not
+            // tell which is whose: the months are left to the lines' matching.
+            if (!now && old->claimId != 0 && IsMonthInvoiced(cust, *old, k) &&
+                BilledAlikeBy(cust, before, old->claimId, year, month, old->monthAmounts[k]) == 1)
+                now = StretchedTo(d, old->claimId, year, month);
             if (!now) continue;
             const int idx = MonthIndex(*now, year, month);
             now->monthFlags[idx] |= kMonthBilled;

@@ -678,9 +678,10 @@ int BuiltStartOf(const CHensaiPlan& s) {
 // elsewhere on the schedule page: the start within a year either way that ties the most invoiced
 // months to the plans built (lines of their names, at their amounts, and their remittances; a line
 // the plan lets go may be another plan's), the nearest first, where that ties more than where it
-// stands; none loses a month remitted or billed on an invoice paid (its line would bill the plan's
-// first month twice, its money left to no month). The start 請求予定をクリア kept (KeepMovedStarts) is tried
-// first and also taken where it ties as many.
+// stands; none loses a month remitted, collected (its money would be held for a month no plan has) or
+// billed on an invoice paid (its line would bill the plan's first month twice, its money left to no
+// month). The start 請求予定をクリア kept (KeepMovedStarts) is tried first and also taken where it ties as
+// many.
 void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vector<CHensaiPlan>& built,
                          const std::vector<LONGLONG>& totals) {
     CDemand& d = cust.Demand;
@@ -699,6 +700,7 @@ void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vecto
     keep(standing);
     keep(best);
     const int remitted = TiedMonthsFrom(d, from, kMonthRemitted), paid = PaidMonthsFrom(cust, from);
+    const int collected = TiedMonthsFrom(d, from, kMonthCollected);
     int most = MonthsHoldingLinesFrom(cust, from);
     const int start = b.startYear * 12 + b.startMonth - 1;
     // Where 請求予定をクリア found it moved to comes first (step 0), and wins a tie with where it stands.
@@ -725,6 +727,7 @@ void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vecto
             }
             // (Months holding lines are never more than the months marked: those are counted first.)
             if (TiedMonthsFrom(d, from, kMonthRemitted) < remitted || PaidMonthsFrom(cust, from) < paid ||
+                TiedMonthsFrom(d, from, kMonthCollected) < collected ||
                 TiedMonthsFrom(d, from, kMonthBilled | kMonthRemitted) < most + (orTie ? 0 : 1))
                 continue;
             if (const int holding = MonthsHoldingLinesFrom(cust, from); holding > most || (orTie && holding == most)) {

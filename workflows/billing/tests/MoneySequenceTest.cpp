@@ -915,7 +915,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
                                            CWideSeed{9923059, true, false}, CWideSeed{6214331, true, false, true},
                                            CWideSeed{1029223, true, false}, CWideSeed{9748414, true, false},
                                            CWideSeed{41672206, false, false}, CWideSeed{13019192, false, true},
-                                           CWideSeed{12302674, false, false},
+                                           CWideSeed{12302674, false, false}, CWideSeed{31002928, false, true},
                                            CWideSeed{12702262, false, false}, CWideSeed{12702262, true, false}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +

@@ -254,21 +254,23 @@ namespace {
 
 const struct {
     const char* what;
+    bool paidBefore;  // else March is paid after the plans are replaced
     bool sentBefore;  // March's remittances sent before the plans are replaced
     bool takenBack;   // and then March's receipt taken back: March is paid again after
 } kHeldOnceSteps[] = {
-    {"March paid before", false, false},
-    {"March paid and sent before", true, false},
-    {"March paid and sent, its receipt taken back", true, true},
+    {"March billed only", false, false, false},
+    {"March paid before", true, false, false},
+    {"March paid and sent before", true, true, false},
+    {"March paid and sent, its receipt taken back", true, true, true},
 };
 
 class LineHeldOnceSteps : public TwoClaimsOfOneCreditor, public ::testing::WithParamInterface<int> {};
 
 }  // namespace
 
-// As above, with March paid (its remittances sent, its receipt taken back) before the plans are
-// replaced: March stays with the contract that collected it, no money comes back to the deposit,
-// and each of 甲社's lines is sent once, to its own contract.
+// As above, March paid before or after the plans are replaced (its remittances sent, its receipt
+// taken back): March stays with the contract whose line it was, no money comes back to the
+// deposit, and each of 甲社's lines is sent once, to its own contract.
 TEST_P(LineHeldOnceSteps, MarchPaidBeforeStaysPaidOnce) {
     const auto& c = kHeldOnceSteps[GetParam()];
     TakeSettlementPlans();
@@ -280,7 +282,7 @@ TEST_P(LineHeldOnceSteps, MarchPaidBeforeStaysPaidOnce) {
             ASSERT_TRUE(EditInvoiceLine(cust, *march, k, l->Name, l->Val, 880, l->Comment));
             break;
         }
-    PayMonth(2024, 3);
+    if (c.paidBefore) PayMonth(2024, 3);
     if (c.sentBefore) {
         for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
             if (const CSendPlan* r = cust.Demand.remittances[i]; !r->IsSent()) {
@@ -306,7 +308,7 @@ TEST_P(LineHeldOnceSteps, MarchPaidBeforeStaysPaidOnce) {
     ASSERT_TRUE(ReplaceWithLatestPlans(cust)) << c.what;
     Check("replaced");
     EXPECT_EQ(cust.Demand.Azukarikin, deposit) << c.what;
-    if (c.takenBack) PayMonth(2024, 3);
+    if (c.takenBack || !c.paidBefore) PayMonth(2024, 3);
     PayMonth(2024, 4);
     Check("April paid");
     BuildRemittances(cust);
