@@ -118,6 +118,7 @@ const std::vector<CToldAfter> kToldAfterClosing = {
     {161, 1084, "条件に該当する債務者は見つかりませんでした", "the search found no case on the day typed: its result"},
     // A wrong password is no typing fault: the prompt closes and the command behind tells it.
     {422, 1685, "パスワードが違います", "the administrator's password is checked by the command the prompt guards"},
+    {499, 1881, "変更しません", "tells that no picture moved"},
     {499, 1882, "変更しません", "tells that no picture moved"},
 };
 
@@ -202,14 +203,15 @@ const CSeeAgain* SeeAgainOf(UINT dialog, int control) {
 // Boxes that an empty text gives their default (the case's own folder name, the clerk's own name).
 const std::vector<std::pair<UINT, int>> kEmptyTakesDefault = {{493, 1094}, {178, 1127}};
 
-// Boxes a dialog refuses OK without, left empty as it opens (a new court is known by its name): the
-// walk types them first where they are empty, so that every other box of it is judged on its own.
+// Boxes a dialog refuses OK without, left empty as it opens (a new court's name, the folder pictures
+// move from): the walk types them first where they are empty, so that every other box of it is
+// judged on its own.
 struct CFilledFirst {
     UINT dialog;
     int control;
     const char* text;
 };
-const CFilledFirst kFilledFirst[] = {{167, 1093, "東京地方裁判所"}};
+const CFilledFirst kFilledFirst[] = {{167, 1093, "東京地方裁判所"}, {499, 1881, "C:\\画像"}};
 
 void FillFirst(CDialogDriver& d, int except) {
     for (const CFilledFirst& f : kFilledFirst) {
