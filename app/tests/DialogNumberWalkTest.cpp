@@ -118,6 +118,7 @@ const std::vector<CToldAfter> kToldAfterClosing = {
     {161, 1084, "条件に該当する債務者は見つかりませんでした", "the search found no case on the day typed: its result"},
     // A wrong password is no typing fault: the prompt closes and the command behind tells it.
     {422, 1685, "パスワードが違います", "the administrator's password is checked by the command the prompt guards"},
+    {499, 1881, "変更しません", "tells that no picture moved"},
     {499, 1882, "変更しません", "tells that no picture moved"},
 };
 
@@ -201,6 +202,24 @@ const CSeeAgain* SeeAgainOf(UINT dialog, int control) {
 
 // Boxes that an empty text gives their default (the case's own folder name, the clerk's own name).
 const std::vector<std::pair<UINT, int>> kEmptyTakesDefault = {{493, 1094}, {178, 1127}};
+
+// Boxes a dialog refuses OK without, left empty as it opens (a new court's name, the folder pictures
+// move from): the walk types them first where they are empty, so that every other box of it is
+// judged on its own.
+struct CFilledFirst {
+    UINT dialog;
+    int control;
+    const char* text;
+};
+const CFilledFirst kFilledFirst[] = {{167, 1093, "東京地方裁判所"}, {499, 1881, "C:\\画像"}};
+
+void FillFirst(CDialogDriver& d, int except) {
+    for (const CFilledFirst& f : kFilledFirst) {
+        if (f.dialog != d.Id() || f.control == except) continue;
+        CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), f.control);
+        if (e && e->GetWindowText().IsEmpty()) e->SetWindowText(f.text);
+    }
+}
 
 // The commands of the main window that may open a dialog, each with the first case of the list
 // chosen. Left out: 新規債務者 (each OK makes a new case, and its dialog refuses any OK before a name
@@ -676,6 +695,7 @@ protected:
         Run(opener, [&](CDialogDriver& d) {
             if (d.Id() != id) return;
             const size_t before = Ui().MessageBoxes().size();
+            FillFirst(d, 0);
             d.Click(IDOK);
             CUiDriver::Pump();
             if (!d.Dialog().IsEnded() && Ui().MessageBoxes().size() > before) refusal = U8(Ui().LastMessageBoxText());
@@ -750,6 +770,7 @@ protected:
             }
             const size_t before = Ui().MessageBoxes().size();
             beforeOk = before;
+            FillFirst(d, b.id);
             Type(e, typed);
             d.Click(IDOK);
             CUiDriver::Pump();
@@ -793,6 +814,7 @@ protected:
                 if (d.Id() != dialog) return;
                 Show(d.Dialog(), b.view);
                 if (CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), b.id)) {
+                    FillFirst(d, b.id);
                     Type(e, b.original);
                     d.Click(IDOK);
                 }
@@ -905,6 +927,14 @@ protected:
         }
     }
 
+    // A dialog whose needed boxes the walk fills first has its other boxes walked, not noted as refused.
+    void ExpectFilledFirstWalked() {
+        for (const CFilledFirst& f : kFilledFirst)
+            for (const std::string& n : m_notes)
+                EXPECT_FALSE(n.rfind(std::to_string(f.dialog) + " ", 0) == 0 && n.find("OK refused as it opens") != std::string::npos)
+                    << n;
+    }
+
     void Report() {
         std::string out = "Walked " + std::to_string(m_dialogs.size()) + " dialogs, " + std::to_string(m_boxes) +
                           " boxes.\nDialogs:\n";
@@ -995,6 +1025,7 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesDialogsRefusesOrStoresWhatIsTyped) {
     Report();
     EXPECT_GE(cases, 5) << "the sample cases did not open: the walk would see none of their dialogs";
     EXPECT_GE(m_dialogs.size(), 10u) << "the walk met fewer dialogs than the sample cases' pages open";
+    ExpectFilledFirstWalked();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
 
@@ -1055,6 +1086,7 @@ TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsDialogsRefusesOrStoresWhatIsTyp
     EXPECT_TRUE(m_dialogs.count(COptionDlg::IDD)) << "the options were not walked";
     for (const UINT id : {(UINT)CAlartList::IDD, (UINT)CToDoMain::IDD, (UINT)CScheduleItemDlg::IDD})
         EXPECT_TRUE(m_dialogs.count(id)) << id << " was not walked";
+    ExpectFilledFirstWalked();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
 

@@ -459,7 +459,7 @@ void CMenuEtcFilter::OnSetting() {
     if (dlg.m_current.IsEmpty()) dlg.m_current.Format("%08X", (unsigned)m_cust->ID);
     dlg.m_new = dlg.m_current;
     if (dlg.DoModal() != IDOK || dlg.m_new == dlg.m_current) return;
-    if (!IsSinglePathComponent(dlg.m_new)) {
+    if (!IsSinglePathComponent(dlg.m_new) || dlg.m_new.Find("..") >= 0) {
         AfxMessageBox("フォルダ名には、\\ / : などの記号は使えません。");
         return;
     }
@@ -508,7 +508,8 @@ void CUserDocFolderDlg::DoDataExchange(CDataExchange* pDX) {
     if (!pDX->m_bSaveAndValidate) return;
     // No name keeps the folder as it is; a name no folder can take is told in its box.
     if (m_new.IsEmpty()) m_new = m_current;
-    if (m_new != m_current && !IsSinglePathComponent(m_new)) {
+    // A name holding ".." is one the case would not take back to read its documents from.
+    if (m_new != m_current && (!IsSinglePathComponent(m_new) || m_new.Find("..") >= 0)) {
         RefuseTypedNumber(GetDlgItem(IDC_NEW), "フォルダ名には、\\ / : などの記号は使えません。");
         pDX->Fail();
     }

@@ -411,8 +411,12 @@ void CArbDetail::OnNewCourt() {
     court->building = dlg.m_building;
     court->phone = dlg.m_phone;
     courts.Courts().Add(court);
+    // Departments entered with the new court belong to it; the save may give it a fresh id where
+    // another PC took its id meanwhile.
+    for (CCourtSub* s : dlg.m_added) s->courtId = court->id;
     ListFileMarks().dirtyMask |= CCourtDatabase::kDirtyCourt;
     courts.SaveCourts();
+    for (CCourtSub* s : dlg.m_added) s->courtId = court->id;
     FillCourtCombo();
     UpdateData(FALSE);
 }

@@ -281,6 +281,8 @@ TEST_F(MenuEtcTest, FolderNameSettingMovesTheFolder) {
     } cases[] = {{"使用中", "同じ名前のファイルまたはフォルダが既に存在します。", "", false},
                  {"a/b", "フォルダ名には、\\ / : などの記号は使えません。", "", true},
                  {"a:b", "フォルダ名には、\\ / : などの記号は使えません。", "", true},
+                 // A name holding ".." is one the case would not read its documents from.
+                 {"a..b", "フォルダ名には、\\ / : などの記号は使えません。", "", true},
                  {"山田太郎", "変更しました", "山田太郎", false}};
     for (const Case& c : cases) {
         Ui().Reset();

@@ -4,6 +4,7 @@
 #include "controls/Prompts.h"
 #include "core/CodePage.h"
 #include "masters/Masters.h"
+#include "masters/dialogs/CourtDialogs.h"
 #include "testing/DialogWalk.h"
 #include "testing/TempFolder.h"
 #include "testing/UiInput.h"
@@ -220,6 +221,48 @@ TEST_F(Litigation, ArbDetailOkStoresKindCourtAndHistory) {
     });
     CArbDetail again(cust, claim);
     EXPECT_EQ(again.DoModal(), IDCANCEL);
+}
+
+// A court added from the claim's detail takes the departments typed into it; one cancelled (after
+// its name was refused) takes them away again, none left for a court that is not there.
+TEST_F(Litigation, ANewCourtFromTheClaimKeepsItsDepartmentsOnlyWhenAdded) {
+    CSaikens& claim = *cust.CreditList[1];
+    CRecList<CCourtSub>& subs = Masters().courts.Subs();
+    subs.DeleteAll();
+    for (const bool add : {false, true}) {
+        Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
+            d.Click(CArbDetail::IDC_NEW_COURT);
+            d.Click(IDCANCEL);
+        });
+        Ui().OnDialog(CCourtInfo::IDD, [&](CDialogDriver& d) {
+            d.Click(CCourtInfo::IDC_ADD);
+            d.Click(IDOK);
+            EXPECT_FALSE(d.Dialog().IsEnded()) << "a court without a name is refused in its box";
+            if (!add) {
+                d.Click(IDCANCEL);
+                return;
+            }
+            d.SetText(CCourtInfo::IDC_NAME, "横浜地方裁判所");
+            d.Click(IDOK);
+        });
+        Ui().OnDialog(CCourtSubInfo::IDD, [&](CDialogDriver& d) {
+            d.SetText(CCourtSubInfo::IDC_NAME, "民事部");
+            d.Click(IDOK);
+        });
+        CArbDetail dlg(cust, claim);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        const CCourt* added = nullptr;
+        for (INT_PTR i = 0; i < Masters().courts.Courts().GetSize(); ++i)
+            if (Masters().courts.Courts()[i]->name == "横浜地方裁判所") added = Masters().courts.Courts()[i];
+        EXPECT_EQ(added != nullptr, add);
+        ASSERT_EQ(subs.GetSize(), add ? 1 : 0) << add;
+        if (add) {
+            ASSERT_NE(added, nullptr);
+            EXPECT_EQ(subs[0]->courtId, added->id);
+            EXPECT_EQ(subs[0]->name, "民事部");
+        }
+    }
+    subs.DeleteAll();
 }
 
 // The totals can be corrected by hand: leaving either one reformats both and the grand total follows.
