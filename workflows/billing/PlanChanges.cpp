@@ -540,6 +540,33 @@ void MoveClaimBilling(CCust& cust, int oldId, int newId) {
 void DropClaimBilling(CCust& cust, int claimId, const CString& name) {
     UpgradeCollectedFees(cust);
     NameLinesAtNothingOfGoneClaim(cust, claimId, name);
+    // Where another contract keeps the name, each month of the claim takes a line of the name at
+    // its amount that no month of the name's contracts is tied to, and that line reads 不明, so that
+    // its fee is still collected with its month (under the name it would bill no month at all).
+    if (claimId != 0 && !name.IsEmpty() && !cust.FindSaikensById(claimId) && IsPlanPayeeName(cust, name)) {
+        for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) {
+            CBillMonth* bill = cust.Demand.bills[i];
+            if (!bill) continue;
+            std::set<const CBill*> tied;
+            for (const auto& [plan, line] : TiedPlanMonths(cust, *bill, kMonthBilled))
+                if (line) tied.insert(line);
+            for (INT_PTR k = 0; k < cust.Demand.plans.GetSize(); ++k) {
+                CHensaiPlan* p = cust.Demand.plans[k];
+                const int idx = p && p->claimId == claimId ? PlanMonthIndex(*p, bill->billMonth.year, bill->billMonth.month) : -1;
+                if (idx < 0 || idx >= p->monthFlags.GetSize() || idx >= p->monthAmounts.GetSize() ||
+                    !(p->monthFlags[idx] & kMonthBilled) || p->monthAmounts[idx] <= 0)
+                    continue;
+                for (INT_PTR j = 0; j < bill->lines.GetSize(); ++j)
+                    if (CBill* l = bill->lines[j]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name &&
+                                                   l->Val == p->monthAmounts[idx] && !tied.count(l)) {
+                        KeepLineFee(*p, bill->billMonth.year, bill->billMonth.month, l->Fee);
+                        l->Name = "不明";
+                        cust.SetModified();
+                        break;
+                    }
+            }
+        }
+    }
     // Its instalment lines read as those of a claim that no longer exists, so that the money of
     // each is still told from lines added by hand when its invoice is settled or reopened.
     if (claimId != 0 && !name.IsEmpty() && !cust.FindSaikensById(claimId) && !IsPlanPayeeName(cust, name)) {
