@@ -786,3 +786,37 @@ INSTANTIATE_TEST_SUITE_P(ClaimAndPaid, ContractAtNothingDeleted,
                          ::testing::Combine(::testing::Values(2, 3), ::testing::Bool(),
                                             ::testing::Values(NothingOf::kBoth, NothingOf::kDeleted, NothingOf::kKept,
                                                               NothingOf::kNeither)));
+
+namespace {
+
+class AlikeContractDeleted : public MoneyChecked, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// A second contract of 乙社 at the first's amount (claim 3, 15,000 a month with a 440 fee; claim 2
+// has none), one of the two deleted from the creditor list before October is paid: the line renamed
+// 不明 is the one at the deleted claim's fee, so the contract left is sent its own line's fee, and
+// the deleted claim's money, fee and all, waits with it.
+TEST_P(AlikeContractDeleted, ContractLeftIsSentItsOwnFee) {
+    const int deleted = GetParam(), kept = deleted == 2 ? 3 : 2;
+    Account(Claim(3, "乙社", 440), "5555555");
+    Plan(3, 2023, 10, {15000, 15000, 15000, 15000});
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    Check("billed");
+    cust.CreditList.DeleteAt(cust.FindSaikensIndexById(deleted));
+    DropClaimBilling(cust, deleted, "乙社");
+    Check("deleted");
+    const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), due, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("paid");
+    const CSendPlan* r = cust.FindRemittance(kept, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val, 15000);
+    EXPECT_EQ(r->Fee, kept == 3 ? 440 : 0);
+    EXPECT_EQ(Collected(cust, deleted), 15000 + (deleted == 3 ? 440 : 0));
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Claim, AlikeContractDeleted, ::testing::Values(2, 3));
