@@ -577,6 +577,44 @@ void MoveClaimBilling(CCust& cust, int oldId, int newId) {
 void DropClaimBilling(CCust& cust, int claimId, const CString& name) {
     UpgradeCollectedFees(cust);
     NameLinesAtNothingOfGoneClaim(cust, claimId, name);
+    // Where another contract keeps the name, each month of the claim takes a line of the name at
+    // its amount, and that line reads 不明, so that its fee is still collected with its month (under
+    // the name it would bill no month at all): the one line at a fee none of the contracts left
+    // bills, else one no month of theirs is tied to.
+    if (claimId != 0 && !name.IsEmpty() && !cust.FindSaikensById(claimId) && IsPlanPayeeName(cust, name)) {
+        std::set<int> feesLeft;
+        for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i)
+            if (const CSaikens* c = cust.CreditList[i]; c && c->credit.shortName == name) feesLeft.insert(c->transferFee);
+        for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) {
+            CBillMonth* bill = cust.Demand.bills[i];
+            if (!bill) continue;
+            std::set<const CBill*> tied;
+            for (const auto& [plan, line] : TiedPlanMonths(cust, *bill, kMonthBilled))
+                if (line) tied.insert(line);
+            for (INT_PTR k = 0; k < cust.Demand.plans.GetSize(); ++k) {
+                CHensaiPlan* p = cust.Demand.plans[k];
+                const int idx = p && p->claimId == claimId ? PlanMonthIndex(*p, bill->billMonth.year, bill->billMonth.month) : -1;
+                if (idx < 0 || idx >= p->monthFlags.GetSize() || idx >= p->monthAmounts.GetSize() ||
+                    !(p->monthFlags[idx] & kMonthBilled) || p->monthAmounts[idx] <= 0)
+                    continue;
+                std::vector<CBill*> alike, otherFee;
+                for (INT_PTR j = 0; j < bill->lines.GetSize(); ++j)
+                    if (CBill* l = bill->lines[j]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name &&
+                                                   l->Val == p->monthAmounts[idx]) {
+                        alike.push_back(l);
+                        if (!feesLeft.count(l->Fee)) otherFee.push_back(l);
+                    }
+                CBill* its = otherFee.size() == 1 ? otherFee[0] : nullptr;
+                for (size_t j = 0; !its && j < alike.size(); ++j)
+                    if (!tied.count(alike[j])) its = alike[j];
+                if (its) {
+                    KeepLineFee(*p, bill->billMonth.year, bill->billMonth.month, its->Fee);
+                    its->Name = "不明";
+                    cust.SetModified();
+                }
+            }
+        }
+    }
     // Its instalment lines read as those of a claim that no longer exists, so that the money of
     // each is still told from lines added by hand when its invoice is settled or reopened.
     if (claimId != 0 && !name.IsEmpty() && !cust.FindSaikensById(claimId) && !IsPlanPayeeName(cust, name)) {

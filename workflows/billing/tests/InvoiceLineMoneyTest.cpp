@@ -717,16 +717,26 @@ INSTANTIATE_TEST_SUITE_P(ClaimAndPaid, ContractAtNothingReplaced,
 
 namespace {
 
-class ContractAtNothingDeleted : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+// Which 乙社 lines are edited down to nothing before the delete: both, the deleted claim's alone,
+// the kept claim's alone, or neither.
+enum class NothingOf { kBoth, kDeleted, kKept, kNeither };
+
+class ContractAtNothingDeleted : public MoneyChecked,
+                                 public ::testing::WithParamInterface<std::tuple<int, bool, NothingOf>> {};
 
 }  // namespace
 
-// Both 乙社 lines of October (claim 2 at 15,000, claim 3 at 12,000 with a 440 fee) edited down to
-// nothing, the invoice open or paid, then one claim deleted from the creditor list while the other
-// keeps the name: the deleted claim's line of nothing reads 不明 as its month does, so the other's
-// line raised back to what it billed still bills its own month and is sent to it.
+// The 乙社 lines of October (claim 2 at 15,000, claim 3 at 12,000 with a 440 fee), both, either or
+// neither edited down to nothing, the invoice open or paid, then one claim deleted from the creditor list
+// while the other keeps the name: the deleted claim's line of nothing reads 不明 as its month does,
+// so the other's line, raised back to what it billed, still bills its own month and is sent to it.
 TEST_P(ContractAtNothingDeleted, LineOfTheClaimLeftBillsItsOwnMonth) {
-    const auto [deleted, paid] = GetParam();
+    const auto [deleted, paid, nothingOf] = GetParam();
+    const int kept = deleted == 2 ? 3 : 2;
+    auto toNothing = [&, nothingOf = nothingOf, deleted = deleted](int claimId) {
+        return nothingOf == NothingOf::kBoth || (nothingOf == NothingOf::kDeleted && claimId == deleted) ||
+               (nothingOf == NothingOf::kKept && claimId == kept);
+    };
     Account(Claim(3, "乙社", 440), "5555555");
     Plan(3, 2023, 10, {12000, 12000, 12000, 12000});
     CBillMonth* october = Bill(2023, 10);
@@ -740,7 +750,10 @@ TEST_P(ContractAtNothingDeleted, LineOfTheClaimLeftBillsItsOwnMonth) {
         while (i < october->lines.GetSize() && october->lines[i] != l) ++i;
         return i;
     };
-    for (const auto& [l, money] : was) ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", 0, 0, ""));
+    for (const auto& [l, money] : was)
+        if (toNothing(std::get<0>(money))) {
+            ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", 0, 0, ""));
+        }
     if (paid) {
         ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
     }
@@ -748,12 +761,13 @@ TEST_P(ContractAtNothingDeleted, LineOfTheClaimLeftBillsItsOwnMonth) {
     cust.CreditList.DeleteAt(cust.FindSaikensIndexById(deleted));
     DropClaimBilling(cust, deleted, "乙社");
     Check("deleted");
-    const int kept = deleted == 2 ? 3 : 2;
     for (const auto& [l, money] : was) {
         const auto [claimId, amount, fee] = money;
         if (claimId != kept) continue;
-        ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", amount, fee, ""));
-        Check("raised again");
+        if (toNothing(claimId)) {
+            ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", amount, fee, ""));
+            Check("raised again");
+        }
         if (!october->IsPaid()) {
             const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
             ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
@@ -768,4 +782,41 @@ TEST_P(ContractAtNothingDeleted, LineOfTheClaimLeftBillsItsOwnMonth) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ClaimAndPaid, ContractAtNothingDeleted, ::testing::Combine(::testing::Values(2, 3), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(ClaimAndPaid, ContractAtNothingDeleted,
+                         ::testing::Combine(::testing::Values(2, 3), ::testing::Bool(),
+                                            ::testing::Values(NothingOf::kBoth, NothingOf::kDeleted, NothingOf::kKept,
+                                                              NothingOf::kNeither)));
+
+namespace {
+
+class AlikeContractDeleted : public MoneyChecked, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// A second contract of 乙社 at the first's amount (claim 3, 15,000 a month with a 440 fee; claim 2
+// has none), one of the two deleted from the creditor list before October is paid: the line renamed
+// 不明 is the one at the deleted claim's fee, so the contract left is sent its own line's fee, and
+// the deleted claim's money, fee and all, waits with it.
+TEST_P(AlikeContractDeleted, ContractLeftIsSentItsOwnFee) {
+    const int deleted = GetParam(), kept = deleted == 2 ? 3 : 2;
+    Account(Claim(3, "乙社", 440), "5555555");
+    Plan(3, 2023, 10, {15000, 15000, 15000, 15000});
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    Check("billed");
+    cust.CreditList.DeleteAt(cust.FindSaikensIndexById(deleted));
+    DropClaimBilling(cust, deleted, "乙社");
+    Check("deleted");
+    const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), due, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("paid");
+    const CSendPlan* r = cust.FindRemittance(kept, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val, 15000);
+    EXPECT_EQ(r->Fee, kept == 3 ? 440 : 0);
+    EXPECT_EQ(Collected(cust, deleted), 15000 + (deleted == 3 ? 440 : 0));
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Claim, AlikeContractDeleted, ::testing::Values(2, 3));

@@ -2,6 +2,7 @@
 // hold: the months invoiced keep their amounts, and the plan bills the client no more in all than
 // the plan it came from.
 #include "workflows/billing/tests/MoneyChecked.h"
+#include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
 
@@ -225,14 +226,26 @@ TEST_P(GrownThenCleared, MonthsBeyondTheSettlementStayAndNoMoreIsBilled) {
 
 INSTANTIATE_TEST_SUITE_P(SentAndPaid, GrownThenCleared, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
+namespace {
+
+class RebuiltOverPaid : public RebuiltTotals, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
 // 甲社's October invoiced and paid (its remittance made, not sent), its settlement plan redrawn to
 // 25,000 then 20,000 and 30,000, and March invoiced with 甲社 lines of 25,000 and 15,000 while a
 // second contract of 甲社 (15,000 for four months from October) is signed; 請求予定をクリア and the
 // plans built again. Started in March, 甲社's first plan would tie March's 25,000 and leave the 15,000
 // to the second contract, but let go of October, paid already: October keeps its month, and once
-// every invoice is paid 甲社 is sent what its lines billed.
-TEST_F(RebuiltTotals, BuiltAgainKeepsTheMonthOfAnInvoicePaid) {
+// every invoice is paid 甲社 is sent what its lines billed. The same where October's receipt was
+// taken back before the build: the plan is free to move, and its money still reaches 甲社.
+TEST_P(RebuiltOverPaid, BuiltAgainKeepsTheMonthOfAnInvoicePaid) {
+    const bool takenBack = GetParam();
     PayMonth(2023, 10);
+    if (takenBack) {
+        ASSERT_TRUE(CancelReceipt(cust, cust.Demand.receipts.GetSize() - 1, false));
+        Check("October taken back");
+    }
     CBillMonth* march = Bill(2024, 3);
     ASSERT_NE(march, nullptr);
     auto* line = new CBill;
@@ -257,7 +270,16 @@ TEST_F(RebuiltTotals, BuiltAgainKeepsTheMonthOfAnInvoicePaid) {
     EXPECT_EQ(refused, "");
     Check("built again");
     ASSERT_NE(PlanOf(1), nullptr);
-    EXPECT_EQ(PlanOf(1)->startYear * 12 + PlanOf(1)->startMonth, 2023 * 12 + 10);
+    if (!takenBack) {
+        EXPECT_EQ(PlanOf(1)->startYear * 12 + PlanOf(1)->startMonth, 2023 * 12 + 10);
+    } else {
+        const CBillMonth* october = cust.FindBillMonth(CDate(2023, 10, 1));
+        ASSERT_NE(october, nullptr);
+        ASSERT_EQ(PostReceipt(cust, CDate(2024, 3, 19), (int)october->GetTotal(1) - cust.Demand.Azukarikin,
+                              CObvention::kTransfer, "", ""),
+                  1);
+        Check("October paid again");
+    }
     const int due = (int)march->GetTotal(1) - cust.Demand.Azukarikin;
     ASSERT_EQ(PostReceipt(cust, CDate(2024, 3, 20), due, CObvention::kTransfer, "", ""), 1);
     BuildRemittances(cust);
@@ -267,3 +289,5 @@ TEST_F(RebuiltTotals, BuiltAgainKeepsTheMonthOfAnInvoicePaid) {
         if (const CSendPlan* r = cust.Demand.remittances[i]; GetPlanPayeeName(cust, r->claimId) == "甲社") sent += r->Val;
     EXPECT_EQ(sent, 25000 + 25000 + 15000);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReceiptKeptOrTakenBack, RebuiltOverPaid, ::testing::Bool());
