@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/FileTime.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
+#include "model/AppServices.h"
 #include "model/CaseFiles.h"
 #include "model/JournalledFile.h"
 
@@ -721,21 +723,26 @@ bool CCust::WriteThrough(CFile& file) {
 }
 
 void CCust::KeepChangesAside(const std::vector<BYTE>& data) {
-    CString folder = filePath.Left(PathNameStart(filePath));
     CString name = filePath.Mid(PathNameStart(filePath));
     int dot = name.ReverseFind('.');
-    CString stem = folder + (dot >= 0 ? name.Left(dot) : name) + "." + CTime::GetCurrentTime().Format("%Y%m%d-%H%M%S");
+    const CString title = (dot >= 0 ? name.Left(dot) : name) + "." + CTime::GetCurrentTime().Format("%Y%m%d-%H%M%S");
+    // Beside the case's file; at the top of the data folder when another PC moved the case's folder away.
+    std::vector<CString> folders{filePath.Left(PathNameStart(filePath))};
+    if (!AppFolders().dataFolder.IsEmpty()) folders.push_back(WithSeparator(AppFolders().dataFolder));
     CString side;
-    int err = EEXIST;
-    for (int n = 1; n < 100 && err == EEXIST; ++n) {
-        side = stem;
-        if (n > 1) side.AppendFormat("-%d", n);
-        side += ".SAV";
-        ReplaceOptions options;
-        options.failIfExists = true;
-        err = ReplaceNativeFile(
-            ToNativePath(side), [&](int fd) { return WriteAllBytes(fd, data.data(), data.size()) ? 0 : errno; },
-            options);
+    int err = ENOENT;
+    for (size_t f = 0; f < folders.size() && err == ENOENT; ++f) {
+        err = EEXIST;
+        for (int n = 1; n < 100 && err == EEXIST; ++n) {
+            side = folders[f] + title;
+            if (n > 1) side.AppendFormat("-%d", n);
+            side += ".SAV";
+            ReplaceOptions options;
+            options.failIfExists = true;
+            err = ReplaceNativeFile(
+                ToNativePath(side), [&](int fd) { return WriteAllBytes(fd, data.data(), data.size()) ? 0 : errno; },
+                options);
+        }
     }
     CString msg;
     if (err == 0) {
@@ -779,6 +786,11 @@ bool CCust::SaveToFile() {
                 continue;
             }
             AfxMessageBox("ファイルがオープンできません", MB_OK);
+            return false;
+        }
+        if (fe.m_cause == CFileException::badPath && fileSeen.known) {
+            // The folder the case was read from is gone (another PC moved it): a retry finds nothing.
+            KeepChangesAside(StoreToBytes());
             return false;
         }
         CString msg;

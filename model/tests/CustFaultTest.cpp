@@ -596,6 +596,42 @@ TEST_F(CustJournalTest, AWriteAfterTheLocksWereDroppedNeverOverwritesAnotherSave
     }
 }
 
+// Another PC moves the folder of a case open here away: the case's own folder is gone, so its
+// changes are kept in a side file at the data folder's top and the clerk is told where.
+TEST_F(CustJournalTest, ChangesToACaseWhoseFolderWasMovedAwayAreKeptAtTheDataFolderTop) {
+    AppFolders().dataFolder = dir.Path();
+    std::filesystem::create_directories(dir / "branch");
+    CCust moving;
+    FillCase(moving);
+    moving.ID = 0x5E1A2B3D;
+    moving.filePath = dir.Path("branch/5E1A2B3D.CUS");
+    MakeVersion(moving, 1, kLines);
+    ASSERT_TRUE(moving.SaveToFile());
+    auto* entry = new CCust;
+    ASSERT_TRUE(entry->LoadHeader(moving.filePath));
+    app.custList->Add(entry);
+    for (const bool lockLost : {false, true}) {
+        SCOPED_TRACE(lockLost ? "the lock was lost before" : "the lock held");
+        Ui().Reset();
+        CCust* c = lock.Open(1, true);
+        ASSERT_NE(c, nullptr);
+        MakeVersion(*c, 2, kLines);
+        c->SetModified();
+        if (lockLost) lock.file.Abort();
+        std::filesystem::rename(dir / "branch", dir / "moved");
+        lock.Close();
+        std::vector<std::string> side = FilesLike(dir, "5E1A2B3D.", ".SAV");
+        ASSERT_EQ(side.size(), 1u);
+        EXPECT_EQ(VersionOf(FromNativePath(dir / side[0])), 2) << "the changes are kept";
+        EXPECT_EQ(VersionOf(FromNativePath(dir / "moved/5E1A2B3D.CUS")), 1) << "the moved file is left alone";
+        CString told;
+        told.Format("変更は%sに保存しました。", (const char*)FromNativePath(dir / side[0]));
+        EXPECT_TRUE(AnyBoxHas(told));
+        std::remove((dir / side[0]).c_str());
+        std::filesystem::rename(dir / "moved", dir / "branch");
+    }
+}
+
 // A save under way elsewhere keeps its mark past the wait: neither a write nor a read goes past it.
 TEST_F(CustJournalTest, NothingIsWrittenOrReadPastAnotherSavesMark) {
     CCust* c = lock.Open(0, true);
