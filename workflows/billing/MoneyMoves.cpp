@@ -1,5 +1,6 @@
 #include "workflows/billing/MoneyMoves.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <set>
@@ -194,29 +195,68 @@ CDaifuku* AddWithdrawalLine(CCust& cust, const CDate& date, int amount, const CS
     return nullptr;
 }
 
-// The fee line without a key of a remittance whose line is at (-1 when none): a line written before
-// lines named their remittance was followed by its fee's line of the same date. A sort of the day may
-// have put other lines between them since: then a line of its fee that day, unless one written right
-// after another remittance's line of that fee; else, its amount corrected by hand, the one right after
-// it. A remittance without a fee has none.
-INT_PTR FeeLineWithoutKey(const CCust& cust, const CSendPlan& r, INT_PTR at) {
+// Whether a line names a sent remittance as its fee's.
+bool HasKeyedFeeLine(const CCust& cust, const CSendPlan& r) {
     const auto& ledger = cust.Demand.ledger;
-    if (r.Fee == 0) return -1;
-    const CDate date = ledger[at]->Date;
-    auto sameDay = [&](INT_PTR i) {
-        return i >= 0 && i < ledger.GetSize() && i != at && IsFeeLineWithoutKey(ledger[i]) && ledger[i]->Date.IsEqual(date);
-    };
-    if (sameDay(at + 1) && ledger[at + 1]->Val == r.Fee) return at + 1;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+        int c = 0, y = 0, m = 0;
+        if (ledger[i] && KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) && c == r.claimId && SameMonth(r, y, m)) return true;
+    }
+    return false;
+}
+
+// The fee lines without a key of the sent remittances, given out together so that no line is the
+// fee of two: a line written before lines named their remittance was followed by its fee's line of
+// the same date, but a sort of the day may have put other lines between them since. First each
+// remittance takes a line of its fee right after its own; then, nearest first, a line of its fee that
+// day after its line, then one before it; then, its amount corrected by hand, the line right after
+// it. A remittance without a fee has none. One whose fee line was deleted as not charged (its line
+// marked held) has none either: this program keys a fee line before it marks the fee held, so a line
+// of its fee right after it that no other remittance takes says another writer set the mark and the
+// bank charged the fee.
+std::map<const CSendPlan*, INT_PTR> FeeLinesWithoutKey(const CCust& cust) {
+    const auto& ledger = cust.Demand.ledger;
+    const auto& list = cust.Demand.remittances;
     const auto owners = OwnersOfLinesWithoutKey(cust);
-    auto others = [&](INT_PTR i) {
-        const auto it = i > 0 ? owners.find(ledger[i - 1]) : owners.end();
-        return it != owners.end() && it->second != &r && it->second->Fee == ledger[i]->Val;
+    std::vector<std::pair<const CSendPlan*, INT_PTR>> open, held;
+    for (INT_PTR k = 0; k < list.GetSize(); ++k) {
+        const CSendPlan* r = list[k];
+        if (!r || !r->IsSent() || r->Fee == 0 || HasKeyedFeeLine(cust, *r)) continue;
+        INT_PTR at = KeyedLineOf(cust, *r);
+        for (INT_PTR i = 0; at < 0 && i < ledger.GetSize(); ++i) {
+            const auto it = owners.find(ledger[i]);
+            if (it != owners.end() && it->second == r) at = i;
+        }
+        if (at >= 0) (FeeChargedHeld(*ledger[at]) ? held : open).emplace_back(r, at);
+    }
+    std::map<const CSendPlan*, INT_PTR> fees;
+    std::set<INT_PTR> given;
+    auto sameDay = [&](INT_PTR i, INT_PTR at) {
+        return i >= 0 && i < ledger.GetSize() && i != at && !given.count(i) && IsFeeLineWithoutKey(ledger[i]) &&
+               ledger[i]->Date.IsEqual(ledger[at]->Date);
     };
-    for (INT_PTR i = at + 1; i < ledger.GetSize(); ++i)
-        if (sameDay(i) && ledger[i]->Val == r.Fee && !others(i)) return i;
-    for (INT_PTR i = at - 1; i >= 0; --i)
-        if (sameDay(i) && ledger[i]->Val == r.Fee && !others(i)) return i;
-    return sameDay(at + 1) ? at + 1 : -1;
+    auto give = [&](const CSendPlan* r, INT_PTR i) {
+        fees[r] = i;
+        given.insert(i);
+    };
+    for (const auto& [r, at] : open)
+        if (sameDay(at + 1, at) && ledger[at + 1]->Val == r->Fee) give(r, at + 1);
+    // (before it, distance, remittance, line): lines after a remittance's line first, nearest first.
+    std::vector<std::tuple<bool, INT_PTR, size_t, INT_PTR>> near;
+    for (size_t n = 0; n < open.size(); ++n) {
+        const auto& [r, at] = open[n];
+        if (fees.count(r)) continue;
+        for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
+            if (sameDay(i, at) && ledger[i]->Val == r->Fee) near.emplace_back(i < at, i < at ? at - i : i - at, n, i);
+    }
+    std::sort(near.begin(), near.end());
+    for (const auto& [before, distance, n, i] : near)
+        if (!fees.count(open[n].first) && !given.count(i)) give(open[n].first, i);
+    for (const auto& [r, at] : open)
+        if (!fees.count(r) && sameDay(at + 1, at)) give(r, at + 1);
+    for (const auto& [r, at] : held)
+        if (sameDay(at + 1, at) && ledger[at + 1]->Val == r->Fee) give(r, at + 1);
+    return fees;
 }
 
 // The index of the transfer-fee line of a sent remittance whose line is at: the line naming it as
@@ -228,25 +268,9 @@ INT_PTR FeeLineOf(const CCust& cust, const CSendPlan& r, INT_PTR at) {
         if (i != at && ledger[i] && KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) && c == r.claimId && SameMonth(r, y, m))
             return i;
     }
-    // One whose fee line was deleted as not charged has none. This program keys a fee line before it
-    // marks the fee held: a fee line of its fee still without a key right after a marked line says
-    // another writer set the mark, and the bank charged the fee.
-    if (FeeChargedHeld(*ledger[at])) {
-        const INT_PTR next = at + 1;
-        bool charged = r.Fee != 0 && next < ledger.GetSize() && ledger[next] && IsFeeLineWithoutKey(ledger[next]) &&
-                       ledger[next]->Date.IsEqual(ledger[at]->Date) && ledger[next]->Val == r.Fee;
-        // Unless it is the fee line of another remittance of that fee sent that day, whose lines
-        // were written before they named it and a sort of the day put there.
-        const auto& sent = cust.Demand.remittances;
-        for (INT_PTR k = 0; charged && k < sent.GetSize(); ++k) {
-            const CSendPlan* o = sent[k];
-            if (!o || o == &r || !o->IsSent() || o->Fee != r.Fee) continue;
-            const INT_PTR its = LineOfRemittance(cust, *o);
-            charged = its < 0 || its == at || FeeChargedHeld(*ledger[its]) || FeeLineWithoutKey(cust, *o, its) != next;
-        }
-        return charged ? next : -1;
-    }
-    return FeeLineWithoutKey(cust, r, at);
+    const auto fees = FeeLinesWithoutKey(cust);
+    const auto it = fees.find(&r);
+    return it != fees.end() ? it->second : -1;
 }
 
 }  // namespace

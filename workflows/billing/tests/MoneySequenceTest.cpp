@@ -916,7 +916,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MoneyWideSeeds,
                                            CWideSeed{1029223, true, false}, CWideSeed{9748414, true, false},
                                            CWideSeed{41672206, false, false}, CWideSeed{13019192, false, true},
                                            CWideSeed{12302674, false, false}, CWideSeed{31002928, false, true},
-                                           CWideSeed{12702262, false, false}, CWideSeed{12702262, true, false}),
+                                           CWideSeed{12702262, false, false}, CWideSeed{12702262, true, false},
+                                           CWideSeed{21019435, false, false}, CWideSeed{21019435, true, false},
+                                           CWideSeed{31012054, true, false}, CWideSeed{15202429, true, false}),
                          [](const auto& info) {
                              return std::to_string(info.param.seed) + (info.param.lineEdits ? "_lineEdits" : "") +
                                     (info.param.window ? "_window" : "") + (info.param.alike ? "_alike" : "");

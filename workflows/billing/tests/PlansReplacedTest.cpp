@@ -110,6 +110,57 @@ TEST_F(TwoClaimsOfOneCreditor, MonthInvoicedAtAnotherAmountStaysWithItsClaim) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
+// 乙社's second contract (its fee 440) billed October and November, November's line raised to
+// 20,000 on the invoice and both months paid; its settlement plan then cut to two months of 15,000.
+// Cleared and built again, the plan keeps both paid months where they were invoiced, and each is sent
+// what its line billed.
+TEST_F(TwoClaimsOfOneCreditor, PaidMonthsStayWhenTheCutPlanIsBuiltAgain) {
+    TakeSettlementPlans();
+    Account(Claim(10, "乙社", 440), "5555555");
+    auto* settlement = new CHensaiPlan;
+    settlement->CopyFrom(*Plan(10, 2023, 10, {15000, 15000, 15000, 15000}));
+    cust.PlanList.Add(settlement);
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    CBillMonth* nov = Bill(2023, 11);
+    ASSERT_NE(nov, nullptr);
+    INT_PTR at = -1;
+    for (INT_PTR k = 0; k < nov->lines.GetSize() && at < 0; ++k)
+        if (nov->lines[k]->Name == "乙社" && nov->lines[k]->Fee == 440) at = k;
+    ASSERT_GE(at, 0);
+    const CBill& l = *nov->lines[at];
+    ASSERT_TRUE(EditInvoiceLine(cust, *nov, at, l.Name, 20000, l.Fee, l.Comment));
+    PayMonth(2023, 10);
+    PayMonth(2023, 11);
+    Account(Claim(11, "乙社", 440), "6666666");
+    auto* third = new CHensaiPlan;
+    third->CopyFrom(*Plan(11, 2023, 12, {15000, 15000, 15000, 15000}));
+    cust.PlanList.Add(third);
+    CBillMonth* dec = Bill(2023, 12);
+    ASSERT_NE(dec, nullptr);
+    int edited = 0;
+    for (INT_PTR k = 0; k < dec->lines.GetSize(); ++k)
+        if (const CBill& d = *dec->lines[k]; d.Name == "乙社" && d.Fee == 440) {
+            ASSERT_TRUE(EditInvoiceLine(cust, *dec, k, d.Name, 10000, d.Fee, d.Comment));
+            ++edited;
+        }
+    ASSERT_EQ(edited, 2);
+    Check("paid");
+    settlement->monthAmounts.SetSize(2);
+    settlement->monthFlags.SetSize(2);
+    settlement->times = 2;
+    settlement->amount = 30000;
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    ASSERT_NE(PlanOf(10), nullptr);
+    for (int m : {10, 11}) {
+        const int idx = PlanMonthIndex(*PlanOf(10), 2023, m);
+        ASSERT_GE(idx, 0) << m;
+        EXPECT_TRUE(PlanOf(10)->monthFlags[idx] & kMonthCollected) << m;
+    }
+    EXPECT_EQ(Remitted(10), 35000);
+}
+
 namespace {
 
 const struct {

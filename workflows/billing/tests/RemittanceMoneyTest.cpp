@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -2632,6 +2633,94 @@ TEST_P(SentFeeLineDeletedBesideAnother, LeavesTheOthersFeeLineItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LeftDeletedOrFlipped, SentFeeLineDeletedBesideAnother, ::testing::Range(0, 3));
+
+namespace {
+
+// 甲社's months 2023-10 to 2023-12 sent the same day, one amount and one fee each, their lines written
+// before lines named their remittance: the day laid out in an order ('a' to 'c' the months' lines,
+// 'f' a fee line), one fee line deleted as not charged, then the day laid out again.
+struct CFeeLinesOrder {
+    const char* sent;     // the day as sent
+    int deleted;          // which fee line of the day is deleted
+    const char* after;    // the day after the deletion
+};
+
+class SentFeeLinesOfOneAmount : public SentLineCorrected, public ::testing::WithParamInterface<CFeeLinesOrder> {
+protected:
+    // Lays 甲社's lines and the fee lines out in the given order where the first of them stood.
+    void LayOut(const char* order) {
+        auto& ledger = cust.Demand.ledger;
+        std::vector<CDaifuku*> months(3, nullptr), fees;
+        INT_PTR first = -1;
+        for (INT_PTR i = 0; i < ledger.GetSize();) {
+            CDaifuku* l = ledger[i];
+            const int m = l->Comment == "甲社(2023-10)" ? 0 : l->Comment == "甲社(2023-11)" ? 1 : l->Comment == "甲社(2023-12)" ? 2 : -1;
+            if (m < 0 && l->Comment != "振込手数料") {
+                ++i;
+                continue;
+            }
+            if (first < 0) first = i;
+            (m >= 0 ? months[(size_t)m] : fees.emplace_back()) = l;
+            ledger.RemoveAt(i);
+        }
+        ASSERT_GE(first, 0);
+        size_t f = 0;
+        for (const char* c = order; *c; ++c) {
+            CDaifuku* l = *c == 'f' ? (f < fees.size() ? fees[f++] : nullptr) : months[(size_t)(*c - 'a')];
+            ASSERT_NE(l, nullptr) << order;
+            ledger.InsertAt(first++, l);
+        }
+        ASSERT_EQ(f, fees.size()) << order;
+        NumberLedgerLinesPerDay(cust.Demand);
+    }
+};
+
+}  // namespace
+
+// However the day lies, each fee line is the fee of one remittance alone; the one deleted leaves its
+// fee with the client, and the fees the lines show and the one held make up what was sent.
+TEST_P(SentFeeLinesOfOneAmount, GivesEachFeeLineToOneRemittance) {
+    for (int m : {10, 11, 12}) PayMonth(2023, m);
+    for (int m : {10, 11, 12}) ASSERT_EQ(FlipRemittanceMonth(cust, 2023, m, today), 3);
+    ForgetLineKeys(cust);
+    LayOut(GetParam().sent);
+    Check("laid out");
+    INT_PTR fee = -1;
+    for (INT_PTR i = 0, n = 0; i < cust.Demand.ledger.GetSize() && fee < 0; ++i)
+        if (cust.Demand.ledger[i]->Comment == "振込手数料" && n++ == GetParam().deleted) fee = i;
+    ASSERT_GE(fee, 0);
+    const int deposit = cust.Demand.Azukarikin;
+    ASSERT_TRUE(DeleteLedgerLine(cust, fee));
+    ForgetLineKeys(cust);
+    EXPECT_EQ(cust.Demand.Azukarikin, deposit + 440);
+    LayOut(GetParam().after);
+    Check("laid out again");
+    std::set<INT_PTR> lines;
+    int notCharged = 0;
+    for (int m : {10, 11, 12}) {
+        const CSendPlan& r = *cust.FindRemittance(1, 2023, m);
+        ASSERT_TRUE(r.IsSent());
+        const INT_PTR its = FeeLineOfRemittance(cust, r);
+        notCharged += r.Fee - (its >= 0 ? cust.Demand.ledger[its]->Val : 0);
+        if (its < 0) continue;
+        EXPECT_TRUE(lines.insert(its).second) << "month " << m << " takes another's fee line";
+        EXPECT_EQ(SentRemittanceOfLine(cust, *cust.Demand.ledger[its]), &r) << "month " << m;
+    }
+    EXPECT_EQ(notCharged, 440);
+    EXPECT_EQ(FeeHeldOfSentRemittance(cust, *cust.FindRemittance(1, 2023, 10)) +
+                  FeeHeldOfSentRemittance(cust, *cust.FindRemittance(1, 2023, 11)) +
+                  FeeHeldOfSentRemittance(cust, *cust.FindRemittance(1, 2023, 12)),
+              440);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SentFeeLinesOfOneAmount,
+    ::testing::Values(CFeeLinesOrder{"afbfcf", 0, "afbfc"}, CFeeLinesOrder{"afbfcf", 1, "afbcf"},
+                      CFeeLinesOrder{"afbfcf", 2, "afbfc"}, CFeeLinesOrder{"afbfcf", 0, "bafcf"},
+                      CFeeLinesOrder{"afbfcf", 1, "cafbf"}, CFeeLinesOrder{"afbfcf", 2, "bcaff"},
+                      CFeeLinesOrder{"abfcff", 0, "abfcf"}, CFeeLinesOrder{"bafcff", 1, "abcff"},
+                      CFeeLinesOrder{"fafbcf", 2, "afbfc"}, CFeeLinesOrder{"abcfff", 1, "cfabf"},
+                      CFeeLinesOrder{"afbfcf", 0, "ffabc"}, CFeeLinesOrder{"afbfcf", 2, "bafcf"}));
 
 namespace {
 
