@@ -327,13 +327,16 @@ const struct {
     int cutTo;     // months 甲社's settlement plan is cut to (March and April lie past its end)
     int redrawTo;  // then the plan redrawn to this many months and replaced again (0: not)
     bool cleared;  // then 請求予定をクリア and built again
+    bool sentAndTakenBack;  // then March's remittance sent, its receipt taken back and March paid again
 } kStretchedSteps[] = {
-    {"cut to February", 5, 0, false},
-    {"cut to December", 3, 0, false},
-    {"cut to December, replaced again", 3, 3, false},
-    {"cut to December, redrawn to March", 3, 6, false},
-    {"cut to December, redrawn long", 3, 12, false},
-    {"cut to December, cleared and built again", 3, 0, true},
+    {"cut to February", 5, 0, false, false},
+    {"cut to December", 3, 0, false, false},
+    {"cut to December, replaced again", 3, 3, false, false},
+    {"cut to December, redrawn to March", 3, 6, false, false},
+    {"cut to December, redrawn long", 3, 12, false, false},
+    {"cut to December, cleared and built again", 3, 0, true, false},
+    {"cut to December, March sent, taken back and paid again", 3, 0, false, true},
+    {"cut to December, March taken back, redrawn long", 3, 12, false, true},
 };
 
 class StretchedPlanSteps : public TwoClaimsOfOneCreditor, public ::testing::WithParamInterface<int> {
@@ -373,6 +376,16 @@ TEST_P(StretchedPlanSteps, InvoicedMonthsPastTheCutAreSentOnce) {
         ClearCreditorPlans(cust);
         BuildBillingPattern(cust);
         Check("built again");
+    }
+    if (c.sentAndTakenBack) {
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+            if (const CSendPlan* r = cust.Demand.remittances[i]; !r->IsSent()) {
+                ASSERT_TRUE(FlipRemittance(cust, r->claimId, r->planMonth.year, r->planMonth.month, today));
+            }
+        ASSERT_TRUE(CancelReceipt(cust, 0));
+        Check("taken back");
+        PayMonth(2024, 3);
+        Check("March paid again");
     }
     PayMonth(2024, 4);
     Check("April paid");
