@@ -399,3 +399,36 @@ TEST_P(StretchedPlanSteps, InvoicedMonthsPastTheCutAreSentOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StretchedPlanSteps, ::testing::Range(0, (int)std::size(kStretchedSteps)));
+
+// 甲社 holds two contracts at one amount, each billed March and April; the first one's settlement
+// plan cut to end in December: its lines cannot tell which is whose, so the plans are either kept
+// as they were or replaced with every line sent once.
+TEST_F(TwoClaimsOfOneCreditor, CutPlanBesideAContractOfTheSameAmount) {
+    Account(Claim(10, "甲社", 440), "5555555");
+    Plan(10, 2023, 10, {25000, 25000, 25000, 25000, 25000, 25000, 25000, 25000});
+    TakeSettlementPlans();
+    ASSERT_NE(Bill(2024, 3), nullptr);
+    ASSERT_NE(Bill(2024, 4), nullptr);
+    PayMonth(2024, 3);
+    Check("March paid");
+    const LONGLONG deposit = cust.Demand.Azukarikin;
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        if (CHensaiPlan* s = cust.PlanList[i]; s->claimId == 1) {
+            s->monthAmounts.SetSize(3);
+            s->monthFlags.SetSize(3);
+            s->times = 3;
+            s->amount = 75000;
+        }
+    CString refusal;
+    const bool replaced = ReplaceWithLatestPlans(cust, &refusal);
+    Check("replaced or refused");
+    EXPECT_EQ(cust.Demand.Azukarikin, deposit);
+    if (!replaced) {
+        EXPECT_FALSE(refusal.IsEmpty());
+    }
+    PayMonth(2024, 4);
+    Check("April paid");
+    BuildRemittances(cust);
+    EXPECT_EQ(Remitted(1) + Remitted(10), 100000) << (replaced ? "replaced" : "refused");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
