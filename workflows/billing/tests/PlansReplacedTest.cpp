@@ -370,3 +370,116 @@ TEST_P(LineHeldOnceSteps, MarchPaidBeforeStaysPaidOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, LineHeldOnceSteps, ::testing::Range(0, (int)std::size(kHeldOnceSteps)));
 
+
+namespace {
+
+const struct {
+    const char* what;
+    int cutTo;     // months 甲社's settlement plan is cut to (March and April lie past its end)
+    int redrawTo;  // then the plan redrawn to this many months and replaced again (0: not)
+    bool cleared;  // then 請求予定をクリア and built again
+    bool sentAndTakenBack;  // then March's remittance sent, its receipt taken back and March paid again
+} kStretchedSteps[] = {
+    {"cut to February", 5, 0, false, false},
+    {"cut to December", 3, 0, false, false},
+    {"cut to December, replaced again", 3, 3, false, false},
+    {"cut to December, redrawn to March", 3, 6, false, false},
+    {"cut to December, redrawn long", 3, 12, false, false},
+    {"cut to December, cleared and built again", 3, 0, true, false},
+    {"cut to December, March sent, taken back and paid again", 3, 0, false, true},
+    {"cut to December, March taken back, redrawn long", 3, 12, false, true},
+};
+
+class StretchedPlanSteps : public TwoClaimsOfOneCreditor, public ::testing::WithParamInterface<int> {
+protected:
+    void CutTo(int months) {
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+            if (CHensaiPlan* s = cust.PlanList[i]; s->claimId == 1) {
+                s->monthAmounts.SetSize(months);
+                s->monthFlags.SetSize(months);
+                for (int k = 0; k < months; ++k) s->monthAmounts[k] = 25000;
+                s->times = months;
+                s->amount = 25000 * months;
+            }
+    }
+};
+
+}  // namespace
+
+// March and April invoiced for 甲社, its only contract, then its settlement plan cut short and the
+// plans replaced (and changed again after): each month is billed, collected and sent once, to 甲社.
+TEST_P(StretchedPlanSteps, InvoicedMonthsPastTheCutAreSentOnce) {
+    const auto& c = kStretchedSteps[GetParam()];
+    TakeSettlementPlans();
+    ASSERT_NE(Bill(2024, 3), nullptr);
+    ASSERT_NE(Bill(2024, 4), nullptr);
+    PayMonth(2024, 3);
+    Check(c.what);
+    CutTo(c.cutTo);
+    ASSERT_TRUE(ReplaceWithLatestPlans(cust)) << c.what;
+    Check("replaced");
+    if (c.redrawTo) {
+        CutTo(c.redrawTo);
+        ASSERT_TRUE(ReplaceWithLatestPlans(cust)) << c.what;
+        Check("replaced again");
+    }
+    if (c.cleared) {
+        ClearCreditorPlans(cust);
+        BuildBillingPattern(cust);
+        Check("built again");
+    }
+    if (c.sentAndTakenBack) {
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+            if (const CSendPlan* r = cust.Demand.remittances[i]; !r->IsSent()) {
+                ASSERT_TRUE(FlipRemittance(cust, r->claimId, r->planMonth.year, r->planMonth.month, today));
+            }
+        ASSERT_TRUE(CancelReceipt(cust, 0));
+        Check("taken back");
+        PayMonth(2024, 3);
+        Check("March paid again");
+    }
+    PayMonth(2024, 4);
+    Check("April paid");
+    BuildRemittances(cust);
+    EXPECT_EQ(Remitted(1), 50000) << c.what;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.what;
+    // The months between the plan's end and March bill nothing.
+    if (const CBillMonth* feb = cust.FindBillMonth(CDate(2024, 2, 1))) {
+        for (INT_PTR k = 0; k < feb->lines.GetSize(); ++k) EXPECT_NE(feb->lines[k]->Val, 0) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StretchedPlanSteps, ::testing::Range(0, (int)std::size(kStretchedSteps)));
+
+// 甲社 holds two contracts at one amount, each billed March and April; the first one's settlement
+// plan cut to end in December: its lines cannot tell which is whose, so the plans are either kept
+// as they were or replaced with every line sent once.
+TEST_F(TwoClaimsOfOneCreditor, CutPlanBesideAContractOfTheSameAmount) {
+    Account(Claim(10, "甲社", 440), "5555555");
+    Plan(10, 2023, 10, {25000, 25000, 25000, 25000, 25000, 25000, 25000, 25000});
+    TakeSettlementPlans();
+    ASSERT_NE(Bill(2024, 3), nullptr);
+    ASSERT_NE(Bill(2024, 4), nullptr);
+    PayMonth(2024, 3);
+    Check("March paid");
+    const LONGLONG deposit = cust.Demand.Azukarikin;
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        if (CHensaiPlan* s = cust.PlanList[i]; s->claimId == 1) {
+            s->monthAmounts.SetSize(3);
+            s->monthFlags.SetSize(3);
+            s->times = 3;
+            s->amount = 75000;
+        }
+    CString refusal;
+    const bool replaced = ReplaceWithLatestPlans(cust, &refusal);
+    Check("replaced or refused");
+    EXPECT_EQ(cust.Demand.Azukarikin, deposit);
+    if (!replaced) {
+        EXPECT_FALSE(refusal.IsEmpty());
+    }
+    PayMonth(2024, 4);
+    Check("April paid");
+    BuildRemittances(cust);
+    EXPECT_EQ(Remitted(1) + Remitted(10), 100000) << (replaced ? "replaced" : "refused");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
