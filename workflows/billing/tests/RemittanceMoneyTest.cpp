@@ -12,6 +12,7 @@
 #include "workflows/billing/PlanLayout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -2638,7 +2639,8 @@ namespace {
 
 // 甲社's months 2023-10 to 2023-12 sent the same day, one amount and one fee each, their lines written
 // before lines named their remittance: the day laid out in an order ('a' to 'c' the months' lines,
-// 'f' a fee line), one fee line deleted as not charged, then the day laid out again.
+// 'f' a fee line, 'h' a fee line of the same amount a clerk typed that day), one fee line deleted as
+// not charged, then the day laid out again.
 struct CFeeLinesOrder {
     const char* sent;     // the day as sent
     int deleted;          // which fee line of the day is deleted
@@ -2651,6 +2653,7 @@ protected:
     void LayOut(const char* order) {
         auto& ledger = cust.Demand.ledger;
         std::vector<CDaifuku*> months(3, nullptr), fees;
+        CDaifuku* typed = nullptr;
         INT_PTR first = -1;
         for (INT_PTR i = 0; i < ledger.GetSize();) {
             CDaifuku* l = ledger[i];
@@ -2660,19 +2663,25 @@ protected:
                 continue;
             }
             if (first < 0) first = i;
-            (m >= 0 ? months[(size_t)m] : fees.emplace_back()) = l;
+            (m >= 0 ? months[(size_t)m] : l == typed_ ? typed : fees.emplace_back()) = l;
             ledger.RemoveAt(i);
         }
         ASSERT_GE(first, 0);
         size_t f = 0;
         for (const char* c = order; *c; ++c) {
-            CDaifuku* l = *c == 'f' ? (f < fees.size() ? fees[f++] : nullptr) : months[(size_t)(*c - 'a')];
+            CDaifuku* l = *c == 'f' ? (f < fees.size() ? fees[f++] : nullptr) : *c == 'h' ? typed : months[(size_t)(*c - 'a')];
             ASSERT_NE(l, nullptr) << order;
             ledger.InsertAt(first++, l);
         }
         ASSERT_EQ(f, fees.size()) << order;
         NumberLedgerLinesPerDay(cust.Demand);
     }
+    // Lines written before lines named their remittance; the one the clerk typed keeps its mark.
+    void ForgetKeys() {
+        ForgetLineKeys(cust);
+        if (typed_) MarkLineOfNoRemittance(*typed_);
+    }
+    CDaifuku* typed_ = nullptr;
 };
 
 }  // namespace
@@ -2683,15 +2692,26 @@ TEST_P(SentFeeLinesOfOneAmount, GivesEachFeeLineToOneRemittance) {
     for (int m : {10, 11, 12}) PayMonth(2023, m);
     for (int m : {10, 11, 12}) ASSERT_EQ(FlipRemittanceMonth(cust, 2023, m, today), 3);
     ForgetLineKeys(cust);
+    if (std::strchr(GetParam().sent, 'h')) {
+        AddLedgerWithdrawal(cust, today, 440, "振込手数料", 0, 0, "", "");
+        cust.Demand.Azukarikin -= 440;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i)
+            if (IsLineOfNoRemittance(*cust.Demand.ledger[i]) && cust.Demand.ledger[i]->Comment == "振込手数料") {
+                typed_ = cust.Demand.ledger[i];
+            }
+        ASSERT_NE(typed_, nullptr);
+    }
     LayOut(GetParam().sent);
     Check("laid out");
     INT_PTR fee = -1;
     for (INT_PTR i = 0, n = 0; i < cust.Demand.ledger.GetSize() && fee < 0; ++i)
-        if (cust.Demand.ledger[i]->Comment == "振込手数料" && n++ == GetParam().deleted) fee = i;
+        if (const CDaifuku& l = *cust.Demand.ledger[i]; l.Comment == "振込手数料" && !IsLineOfNoRemittance(l) && n++ == GetParam().deleted) {
+            fee = i;
+        }
     ASSERT_GE(fee, 0);
     const int deposit = cust.Demand.Azukarikin;
     ASSERT_TRUE(DeleteLedgerLine(cust, fee));
-    ForgetLineKeys(cust);
+    ForgetKeys();
     EXPECT_EQ(cust.Demand.Azukarikin, deposit + 440);
     LayOut(GetParam().after);
     Check("laid out again");
@@ -2720,7 +2740,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CFeeLinesOrder{"afbfcf", 1, "cafbf"}, CFeeLinesOrder{"afbfcf", 2, "bcaff"},
                       CFeeLinesOrder{"abfcff", 0, "abfcf"}, CFeeLinesOrder{"bafcff", 1, "abcff"},
                       CFeeLinesOrder{"fafbcf", 2, "afbfc"}, CFeeLinesOrder{"abcfff", 1, "cfabf"},
-                      CFeeLinesOrder{"afbfcf", 0, "ffabc"}, CFeeLinesOrder{"afbfcf", 2, "bafcf"}));
+                      CFeeLinesOrder{"afbfcf", 0, "ffabc"}, CFeeLinesOrder{"afbfcf", 2, "bafcf"},
+                      CFeeLinesOrder{"afbfcfh", 0, "ahbfcf"}, CFeeLinesOrder{"afbfcfh", 1, "afbhcf"},
+                      CFeeLinesOrder{"ahfbfcf", 2, "afbfch"}, CFeeLinesOrder{"hafbfcf", 0, "hfabcf"},
+                      CFeeLinesOrder{"abchfff", 1, "ahbcff"}));
 
 namespace {
 
