@@ -109,15 +109,8 @@ bool CTcpClient::Resolve(unsigned port, long long deadlineMs, struct addrinfo** 
     }
     std::unique_lock<std::mutex> hold(lookup->lock);
     while (!lookup->finished) {
-        if (m_cancel && m_cancel->load()) {
-            m_cancelled = true;
-            return Fail("cancelled");
-        }
-        long long left = deadlineMs - NowMs();
-        if (left <= 0) {
-            m_timedOut = true;
-            return Fail("cannot resolve host: timed out");
-        }
+        if (Stopped(deadlineMs, "cannot resolve host: timed out")) return false;
+        const long long left = deadlineMs - NowMs();
         lookup->finishedChanged.wait_for(hold, std::chrono::milliseconds(std::min(left, kCancelCheckMs)));
     }
     if (lookup->rc != 0) return Fail(std::string("cannot resolve host: ") + gai_strerror(lookup->rc));
@@ -131,17 +124,22 @@ bool CTcpClient::Fail(const std::string& why) {
     return false;
 }
 
+bool CTcpClient::Stopped(long long deadlineMs, const char* timedOutWhy) {
+    if (m_cancel && m_cancel->load()) {
+        m_cancelled = true;
+        return !Fail("cancelled");
+    }
+    if (deadlineMs - NowMs() <= 0) {
+        m_timedOut = true;
+        return !Fail(timedOutWhy);
+    }
+    return false;
+}
+
 bool CTcpClient::WaitFor(short events, long long deadlineMs) {
     for (;;) {
-        if (m_cancel && m_cancel->load()) {
-            m_cancelled = true;
-            return Fail("cancelled");
-        }
-        long long left = deadlineMs - NowMs();
-        if (left <= 0) {
-            m_timedOut = true;
-            return Fail("timed out");
-        }
+        if (Stopped(deadlineMs, "timed out")) return false;
+        const long long left = deadlineMs - NowMs();
         struct pollfd p = {m_fd, events, 0};
         // In slices while a cancel may come, so that it is seen soon.
         int r = poll(&p, 1, (int)std::min<long long>(left, m_cancel ? kCancelCheckMs : 1 << 30));

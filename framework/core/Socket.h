@@ -46,6 +46,8 @@ private:
     // Looks m_host up, waiting until deadline or a cancel; *list is the caller's to free.
     bool Resolve(unsigned port, long long deadlineMs, struct addrinfo** list);
     // Waits until the socket is readable (events POLLIN) or writable (POLLOUT) before deadline.
+    // True (error set) once 中止 was asked or the deadline passed.
+    bool Stopped(long long deadlineMs, const char* timedOutWhy);
     bool WaitFor(short events, long long deadlineMs);
 
     int m_fd = -1;
