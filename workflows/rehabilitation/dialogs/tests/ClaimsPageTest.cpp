@@ -156,6 +156,27 @@ TEST_F(ClaimsPage, AnOlderFilesNegativeClaimNoLongerLowersTheBase) {
     host.reset();
 }
 
+// A base amount beyond what the case file keeps for it (32 bits) shows whole and is told once; the
+// figure stored stays as it was rather than a capped one.
+TEST_F(ClaimsPage, BaseAmountBeyondTheFilesFieldIsShownAndTold) {
+    AddCase(4, "丁", 2000000000);
+    AddCase(5, "戊", 2000000000);
+    cust.Reschedule.CreditSum = 1000000;
+    CMenuRescheList& page = Open();
+    EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheList::IDC_BASE_AMOUNT), CString("4,001,000,000"));
+    EXPECT_EQ(Cell(page, 6, 4), CString("4,001,000,000"));
+    EXPECT_EQ(cust.Reschedule.CreditSum, 1000000);
+    Redraw(page);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("債権基準額が大きすぎるため保存できません"));
+    // Brought back within the field, the base is stored again.
+    cust.Reschedule.claims[4]->deleted = 1;
+    Redraw(page);
+    EXPECT_EQ(cust.Reschedule.CreditSum, 2001000000);
+    EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheList::IDC_BASE_AMOUNT), CString("2,001,000,000"));
+    EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+}
+
 TEST_F(ClaimsPage, SheetNumbersClassesAndAcknowledges) {
     CMenuRescheList& page = Open();
     page.m_grid.SetSelRow(2);
