@@ -239,6 +239,47 @@ TEST_F(ClaimsPage, SheetNumbersClassesAndAcknowledges) {
     EXPECT_EQ(Filed(1).Igiari, 0);
 }
 
+// An acknowledged amount below zero, kept by a file of an older version, stands out in the list and
+// stays as stored until the clerk corrects it in the sheet, which takes no amount below zero.
+TEST_F(ClaimsPage, NegativeAcknowledgedAmountIsShownAndCorrectedInTheSheet) {
+    CMenuRescheList& page = Open();
+    Filed(1).Ninpi = 1;
+    Filed(1).Iginashi = -50000;
+    Redraw(page);
+    EXPECT_EQ(Cell(page, 2, 5), CString("-50,000"));
+    EXPECT_EQ(Cell(page, 2, 7), CString("認める額が負のため0円として計算"));
+    EXPECT_EQ(Cell(page, 4, 5), CString("0"));
+    for (const char* typed : {"", "-1"}) {
+        SCOPED_TRACE(typed);
+        Ui().Reset();
+        Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+            d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
+            CDialogDriver p2 = Page(d);
+            EXPECT_EQ(p2.Text(CSaiItemInfo2::IDC_ACKNOWLEDGED), CString("-50,000"));
+            if (*typed) p2.SetText(CSaiItemInfo2::IDC_ACKNOWLEDGED, typed);
+            d.Click(IDOK);
+            EXPECT_FALSE(d.Dialog().IsEnded());
+            d.Click(IDCANCEL);
+        });
+        page.m_grid.SetSelRow(2);
+        CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("正の整数を入力してください。"));
+        EXPECT_EQ(Filed(1).Iginashi, -50000);
+    }
+    Ui().Reset();
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+        d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
+        Page(d).SetText(CSaiItemInfo2::IDC_ACKNOWLEDGED, "150,000");
+        d.Click(IDOK);
+    });
+    page.m_grid.SetSelRow(2);
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+    EXPECT_EQ(Filed(1).Iginashi, 150000);
+    Redraw(page);
+    EXPECT_EQ(Cell(page, 2, 7), CString(""));
+}
+
 // Each cell of the filed-claims list shows whole (the housing-loan class among them), also in a
 // larger grid font.
 TEST_F(ClaimsPage, EveryCellShowsWholeAtEveryGridFontSize) {
