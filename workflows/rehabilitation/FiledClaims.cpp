@@ -6,10 +6,12 @@
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "model/Cust.h"
+#include "workflows/rehabilitation/RehabPlan.h"
 
 namespace {
 
 const char kOverpaidExcluded[] = "過払のため除外";
+const char kNegativeAcknowledged[] = "認める額が負のため0円として計算";
 
 // A filed number as typed (every digit, full-width too), quietly; -1 when empty or beyond 64 bits.
 LONGLONG FiledNumber(const CString& text) {
@@ -131,12 +133,16 @@ CRehabPlanGrid BuildFiledClaimsGrid(const CCust& cust) {
         const CSaiItem& item = *r.claims[i];
         const int row = i + 1;
         const CCredit* credit = cust.FindCreditBySaikensId(item.claimId);
-        const COLORREF back = item.deleted ? RGB(192, 192, 192) : item.Ninpi ? RGB(255, 255, 255) : RGB(255, 192, 192);
+        // An acknowledgement below zero (files of older versions) stands out as a withheld one does.
+        const bool negative = item.Iginashi < 0;
+        const COLORREF back = item.deleted                ? RGB(192, 192, 192)
+                              : item.Ninpi && !negative ? RGB(255, 255, 255)
+                                                        : RGB(255, 192, 192);
         for (int c = 0; c < g.cols; ++c)
             g.At(row, c) = FiledCell("", c >= 4 && c <= 6 ? CRehabGridCell::alignRight : CRehabGridCell::alignLeft, back);
         if (!item.deleted) {
             filed += item.Val;
-            acknowledged += item.Iginashi;
+            acknowledged += AcknowledgedAmount(item);
             objected += item.Igiari;
         }
         if (!credit) continue;
@@ -154,7 +160,7 @@ CRehabPlanGrid BuildFiledClaimsGrid(const CCust& cust) {
         g.At(row, 4).text = FormatAmountInt(item.Val);
         g.At(row, 5).text = FormatAmountInt(item.Iginashi);
         g.At(row, 6).text = FormatAmountInt(item.Igiari);
-        g.At(row, 7).text = item.Ninpi ? item.Comment : CString("認否留保");
+        g.At(row, 7).text = negative ? CString(kNegativeAcknowledged) : item.Ninpi ? item.Comment : CString("認否留保");
     }
     const int total = n + 1;
     for (int c = 0; c < g.cols; ++c)

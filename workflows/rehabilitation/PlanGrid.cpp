@@ -13,7 +13,8 @@ constexpr COLORREF kGrey = RGB(192, 192, 192);
 constexpr COLORREF kLightYellow = RGB(255, 255, 179);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-CString AmountText(LONGLONG v) { return FormatAmountInt((int)std::clamp<LONGLONG>(v, INT_MIN, INT_MAX)); }
+// Sums over the schedules are shown whole: they may pass what one schedule holds.
+CString AmountText(LONGLONG v) { return FormatAmount(v); }
 
 void Put(CRehabPlanGrid& g, int row, int col, const CString& text, int align, COLORREF back) {
     CRehabGridCell& c = g.At(row, col);

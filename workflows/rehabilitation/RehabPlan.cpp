@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -32,16 +33,28 @@ int RehabAsk(const CAsker& ask, const CString& text, UINT type) {
 
 bool IsActiveClaim(const CSaiItem& claim) { return claim.deleted == 0 && claim.Kubun != 1; }
 
-LONGLONG AcknowledgedSum(const CResche& r) {
-    LONGLONG s = 0;
+int AcknowledgedAmount(const CSaiItem& claim) { return std::max(claim.Iginashi, 0); }
+
+std::vector<const CSaiItem*> PlannedClaims(const CResche& r) {
+    std::vector<const CSaiItem*> planned;
+    std::unordered_map<int, size_t> at;  // claim id -> its place in planned
     for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
         const CSaiItem* c = r.claims[i];
-        if (c && IsActiveClaim(*c)) s += c->Iginashi;
+        if (!c || !IsActiveClaim(*c)) continue;
+        const auto [place, first] = at.emplace(c->claimId, planned.size());
+        if (first) planned.push_back(c);
+        else planned[place->second] = c;
     }
+    return planned;
+}
+
+LONGLONG AcknowledgedSum(const CResche& r) {
+    LONGLONG s = 0;
+    for (const CSaiItem* c : PlannedClaims(r)) s += AcknowledgedAmount(*c);
     return s;
 }
 
-int ClaimBaseAmount(const CResche& r) {
+LONGLONG ClaimBaseAmount(const CResche& r) {
     LONGLONG s = 0;
     for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
         const CSaiItem* c = r.claims[i];
@@ -53,10 +66,10 @@ int ClaimBaseAmount(const CResche& r) {
         else if (c->Kubun == 2)
             s += (LONGLONG)c->Val - c->Mikomarerugaku;
     }
-    return (int)std::clamp<LONGLONG>(s, INT_MIN, INT_MAX);
+    return s;
 }
 
-void UpdateMinimumRepayment(CResche& r, DWORD extFlags) {
+LONGLONG MinimumRepayment(const CResche& r, DWORD extFlags) {
     const LONGLONG b = r.CreditSum;
     LONGLONG m;
     if (b <= 1000000)
@@ -72,6 +85,12 @@ void UpdateMinimumRepayment(CResche& r, DWORD extFlags) {
     if (r.RescheType == 0 && m < r.TotalPay) m = r.TotalPay;
     const LONGLONG liquidation = LiquidationTotal(r, extFlags);
     if (m < liquidation) m = liquidation;
+    return m;
+}
+
+void UpdateMinimumRepayment(CResche& r, DWORD extFlags) {
+    const LONGLONG b = r.CreditSum;
+    const LONGLONG m = MinimumRepayment(r, extFlags);
     r.PayLimit = (int)m;  // every candidate is an int32 or a fifth or tenth of one
     // A total below the minimum becomes the minimum, but never more than the claims in full: a minimum
     // above them (disposable income or liquidation value beyond the claims) repays them whole.
@@ -101,11 +120,9 @@ bool ClaimTotalByRatio(int acknowledged, double ratio, int& total, bool& capped)
 
 bool InitialPlanTotals(const CResche& r, double ratio, CPlanTotals& out) {
     out = CPlanTotals();
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem* c = r.claims[i];
-        if (!c || !IsActiveClaim(*c)) continue;
+    for (const CSaiItem* c : PlannedClaims(r)) {
         int total = 0;
-        if (!ClaimTotalByRatio(c->Iginashi, ratio, total, out.capped)) return false;
+        if (!ClaimTotalByRatio(AcknowledgedAmount(*c), ratio, total, out.capped)) return false;
         out.totals.emplace_back(c->claimId, total);
         out.sum += total;
     }
@@ -211,18 +228,18 @@ bool CRehabPlanCalc::BuildInitialPlan() {
         Tell(kTooLarge);
         return false;
     }
+    // The settings dialog's own rule: a plan short of the minimum is never stored.
+    if (const CString refusal = RatioRefusal(r, r.HensaiRate, MinimumRepayment(r, m_env.extFlags)); !refusal.IsEmpty()) {
+        Tell(refusal);
+        return false;
+    }
     if (plan.capped) Tell(kRatioOverWhole);
     r.plans.DeleteAll();
-    for (const auto& [id, total] : plan.totals) {
-        CHensaiPlan2* p = nullptr;
-        for (INT_PTR k = 0; k < r.plans.GetSize(); ++k)
-            if (r.plans[k]->claimId == id) p = r.plans[k];
-        if (!p) {
-            p = new CHensaiPlan2;
-            p->claimId = id;
-            r.plans.Add(p);
-        }
+    for (const auto& [id, total] : plan.totals) {  // one total a claim
+        auto* p = new CHensaiPlan2;
+        p->claimId = id;
         p->Credit = total;
+        r.plans.Add(p);
     }
     r.RealPay = (int)plan.sum;
     if (r.Hasu == 0) r.Hasu = 1;
@@ -232,7 +249,7 @@ bool CRehabPlanCalc::BuildInitialPlan() {
 }
 
 bool CRehabPlanCalc::InitialTotal(const CSaiItem& c, int& total, bool& capped) const {
-    if (ClaimTotalByRatio(c.Iginashi, R().HensaiRate, total, capped)) return true;
+    if (ClaimTotalByRatio(AcknowledgedAmount(c), R().HensaiRate, total, capped)) return true;
     Tell(kTooLarge);
     return false;
 }
@@ -559,12 +576,10 @@ void CRehabPlanCalc::SpreadTotal(bool bonus, int total) {
     }
     // Shares first: a refused one changes nothing.
     std::vector<std::pair<CHensaiPlan2*, int>> shares;
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem* c = r.claims[i];
-        if (!c || !IsActiveClaim(*c)) continue;
+    for (const CSaiItem* c : PlannedClaims(r)) {
         CHensaiPlan2* p = r.FindHensaiPlan2ById(c->claimId);
         if (!p) continue;
-        const double part = std::trunc((double)c->Iginashi * total / (double)s);
+        const double part = std::trunc((double)AcknowledgedAmount(*c) * total / (double)s);
         if (!std::isfinite(part) || !FitsInt((LONGLONG)part)) {
             Tell(kTooLarge);
             return;

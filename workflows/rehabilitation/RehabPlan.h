@@ -36,18 +36,25 @@ int RehabAsk(const CAsker& ask, const CString& text, UINT type = MB_OK | MB_ICON
 
 // A filed claim the plan repays: not marked deleted and not a housing-loan claim.
 bool IsActiveClaim(const CSaiItem& claim);
-// The sum of the acknowledged amounts of the active claims.
+// What a filed claim's acknowledgement counts for in every sum: an amount below zero (kept by files
+// of older versions) is none. The stored figure stays as it is until the clerk corrects it.
+int AcknowledgedAmount(const CSaiItem& claim);
+// The filed claims the plan repays, one for each claim: a claim filed more than once is counted
+// once, by its later filing (the one its schedule takes its total from), at the place of its first.
+std::vector<const CSaiItem*> PlannedClaims(const CResche& r);
+// The sum of the acknowledged amounts of the planned claims.
 LONGLONG AcknowledgedSum(const CResche& r);
 
 // The claim base amount of the filed claims: filed amounts of the ordinary claims plus the filed
 // amounts less the expected recovery of the secured ones; housing-loan and deleted claims, and
 // claims filed with a negative amount (marked or not), add nothing. The claims list stores it into
-// CResche::CreditSum.
-int ClaimBaseAmount(const CResche& r);
+// CResche::CreditSum where that field can hold it.
+LONGLONG ClaimBaseAmount(const CResche& r);
 
 // Minimum repayment from the claim base amount held in CreditSum (the statutory bands), the
-// disposable-income minimum (wage earners) and the liquidation total; raises the total repayment
-// to it. Does not mark the case modified.
+// disposable-income minimum (wage earners) and the liquidation total.
+LONGLONG MinimumRepayment(const CResche& r, DWORD extFlags);
+// Stores MinimumRepayment and raises the total repayment to it. Does not mark the case modified.
 void UpdateMinimumRepayment(CResche& r, DWORD extFlags);
 
 // The ratio (percent, two decimals rounded up) that makes the acknowledged amounts yield the
@@ -77,8 +84,10 @@ public:
 
     CRehabPlanCalc(CCust& cust, const CRehabEnv& env);
 
-    // The initial plan: start month, totals by the ratio, equal instalments over 3 or 5 years. False
-    // after a message (the start month and the frequency have been reset even then).
+    // The initial plan: start month, totals by the ratio, equal instalments over 3 or 5 years. A ratio
+    // whose plan falls short of the minimum as it now stands is refused as the settings dialog refuses
+    // it (RatioRefusal). False after a message (the start month and the frequency have been reset
+    // even then), the schedules as they were.
     bool BuildInitialPlan();
     // Brings the schedules in line with the active claims as the page opens: with no schedule yet the
     // initial plan is built, or, with nothing acknowledged or no ratio, the initial plan's message given

@@ -1,5 +1,7 @@
 #include "workflows/rehabilitation/dialogs/MenuRescheList.h"
 
+#include <climits>
+
 #include "common/Csv.h"
 #include "common/Amount.h"
 #include "controls/AccountDlg.h"
@@ -116,12 +118,21 @@ void CMenuRescheList::FillList() {
     if (selected > 0 && selected < g.rows) m_grid.SetSelRow(selected);
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
-    const int base = ClaimBaseAmount(m_pCust->Reschedule);
+    const LONGLONG base = ClaimBaseAmount(m_pCust->Reschedule);
+    SetDlgItemText(IDC_BASE_AMOUNT, FormatAmount(base));
+    // The case file keeps the base in 32 bits: one beyond it is shown and told, never stored capped.
+    if (base > INT_MAX || base < INT_MIN) {
+        if (m_baseTold != base) {
+            m_baseTold = base;
+            AfxMessageBox("債権基準額が大きすぎるため保存できません");
+        }
+        return;
+    }
+    m_baseTold = -1;
     if (m_pCust->Reschedule.CreditSum != base) {
-        m_pCust->Reschedule.CreditSum = base;
+        m_pCust->Reschedule.CreditSum = (int)base;
         m_pCust->SetModified();
     }
-    SetDlgItemText(IDC_BASE_AMOUNT, FormatAmountInt(base));
 }
 
 int CMenuRescheList::SelectedClaim() const {

@@ -50,4 +50,5 @@ private:
     void SetupGrid();
 
     CRect m_rcInitial, m_rcList;
+    LONGLONG m_baseTold = -1;  // the base amount last told as too large for the case file
 };

@@ -341,7 +341,7 @@ void CSaiItemInfo2::Load() {
 void CSaiItemInfo2::Store() {
     CSaiItem& s = Item();
     s.Ninpi = m_nState == 1 ? 1 : 0;
-    s.Iginashi = kTypedYen.Value(m_strAcknowledged);
+    s.Iginashi = kTypedYenPositive.Value(m_strAcknowledged);
     s.Igiari = kTypedYen.Value(m_strObjected);
     s.enforceableTitle = m_bTitle ? 1 : 0;
     s.Igiriyu = m_strReason;
@@ -352,7 +352,8 @@ void CSaiItemInfo2::Store() {
 void CSaiItemInfo2::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
     DDX_Radio(pDX, IDC_WITHHELD, m_nState);
-    DDX_TypedNumber(pDX, IDC_ACKNOWLEDGED, m_strAcknowledged, kTypedYen);
+    // No claim is acknowledged below nothing: one kept so by an older version is corrected here.
+    DDX_TypedNumber(pDX, IDC_ACKNOWLEDGED, m_strAcknowledged, kTypedYenPositive);
     DDX_TypedNumber(pDX, IDC_OBJECTED, m_strObjected, kTypedYen);
     DDX_Check(pDX, IDC_TITLE, m_bTitle);
     DDX_Text(pDX, IDC_REASON, m_strReason);
@@ -405,7 +406,7 @@ int CSaiItemInfo2::RequestDocument(const char* title, const char* pattern, UINT 
     CSaiItem& s = Item();
     s.Ninpi = m_nState == 1 ? 1 : 0;
     s.Igiari = kTypedYen.Value(m_strObjected);
-    s.Iginashi = kTypedYen.Value(m_strAcknowledged);
+    s.Iginashi = kTypedYenPositive.Value(m_strAcknowledged);
     s.Comment = m_strRemarks;
     s.enforceableTitle = m_bTitle ? 1 : 0;
     s.Igiriyu = m_strReason;

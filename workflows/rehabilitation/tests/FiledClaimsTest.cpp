@@ -180,6 +180,29 @@ TEST_F(FiledClaims, GridRowsColoursAndTotals) {
     EXPECT_EQ(g.At(0, 4).align, CRehabGridCell::alignCentre);
 }
 
+// A file of an older version may hold an acknowledged amount below zero: its row shows it as stored
+// and says it counts as nothing, so that the clerk corrects it; the totals count it as 0.
+TEST_F(FiledClaims, NegativeAcknowledgedAmountShowsAndCountsAsNothing) {
+    AddCase(1, "甲社");
+    AddCase(2, "乙社");
+    CSaiItem& fine = AddFiled(1, 300000);
+    fine.Ninpi = 1;
+    fine.Iginashi = 300000;
+    CSaiItem& older = AddFiled(2, 200000);
+    older.Ninpi = 1;
+    older.Iginashi = -50000;
+    older.Igiari = 250000;
+    older.Comment = "一部異議";
+    const CRehabPlanGrid g = BuildFiledClaimsGrid(cust);
+    ASSERT_EQ(g.rows, 4);
+    const char* const row[] = {"2", "乙社株式会社", "通常債権", "貸金", "200,000", "-50,000", "250,000",
+                               "認める額が負のため0円として計算"};
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(g.At(2, c).text, CString(row[c])) << c;
+    EXPECT_EQ(g.At(2, 1).back, RGB(255, 192, 192));
+    EXPECT_EQ(g.At(3, 5).text, CString("300,000"));
+    EXPECT_EQ(older.Iginashi, -50000);
+}
+
 TEST_F(FiledClaims, NumberingOneClaimFromThoseBefore) {
     struct Case {
         std::vector<std::pair<int, std::pair<const char*, const char*>>> before;

@@ -60,6 +60,21 @@ TEST_F(PlanGridTest, HeadingRowsMonthRowsOffsetsAndBonusParts) {
     EXPECT_EQ(BuildRehabPlanGrid(cust).At(4, 1).text, CString("毎月返済"));
 }
 
+// The total column sums in 64 bits and shows the whole sum, however far past two billion yen.
+TEST_F(PlanGridTest, TotalsBeyondTwoBillionYenShowWhole) {
+    AddCreditor(1, "甲社");
+    AddCreditor(2, "乙社");
+    SetAmounts(AddPlan(1, 2000000000, 2000000000, 1500000000), {2000000000});
+    SetAmounts(AddPlan(2, 2000000000, 2000000000, 1500000000), {2000000000});
+    R().plans[0]->bonusAmounts[0] = 147483647;
+    const CRehabPlanGrid g = BuildRehabPlanGrid(cust);
+    EXPECT_EQ(Row(g, 1), (std::vector<CString>{"返済対象額", "4,000,000,000", "2,000,000,000", "2,000,000,000"}));
+    EXPECT_EQ(Row(g, 2), (std::vector<CString>{"毎回の額", "4,000,000,000", "2,000,000,000", "2,000,000,000"}));
+    EXPECT_EQ(Row(g, 3), (std::vector<CString>{"ﾎﾞｰﾅｽ時加算額", "3,000,000,000", "1,500,000,000", "1,500,000,000"}));
+    EXPECT_EQ(g.At(6, 1).text, CString("4,147,483,647"));
+    EXPECT_EQ(g.At(6, 2).text, CString("2,147,483,647"));
+}
+
 TEST_F(PlanGridTest, AnEmptyPlanHasOnlyTheHeadings) {
     const CRehabPlanGrid g = BuildRehabPlanGrid(cust);
     EXPECT_EQ(g.rows, 6);

@@ -1,6 +1,8 @@
 // Minimum repayment, ratio, initial plan and schedule rebuilds on figures worked by hand.
 #include "workflows/rehabilitation/tests/RehabFixture.h"
 
+#include <functional>
+
 #include "common/Amount.h"
 #include "workflows/rehabilitation/Liquidation.h"
 
@@ -232,7 +234,8 @@ TEST_F(RehabPlanTest, InitialPlanTotalsStartAndSharedIds) {
     ASSERT_EQ(R().plans.GetSize(), 2);
     EXPECT_EQ(R().plans[0]->Credit, 200000);  // exactly 20 % despite the floating-point excess
     EXPECT_EQ(R().plans[1]->Credit, 100000);
-    EXPECT_EQ(R().RealPay, 200000 + 66667 + 100000);
+    // The claim filed twice counts once, as its schedule does.
+    EXPECT_EQ(R().RealPay, 200000 + 100000);
 }
 
 TEST_F(RehabPlanTest, InitialPlanRefusals) {
@@ -510,3 +513,118 @@ TEST_F(RehabPlanTest, FittingThePlanKeepsItsTotalAndItsFrequency) {
     EXPECT_EQ(R().plans.GetSize(), 0);
     EXPECT_EQ(R().RealPay, 0);
 }
+
+namespace {
+
+// 再初期化 (and the first plan the page builds) follows the settings dialog's rule: a ratio whose plan
+// falls short of the minimum as it now stands is refused with the dialog's words, the plan kept.
+TEST_F(RehabPlanTest, InitialPlanShortOfTheMinimumIsRefusedAsTheSettingsRefuseIt) {
+    const struct {
+        const char* caller;
+        std::function<bool(CRehabPlanCalc&)> build;
+        bool dropPlanFirst;
+    } callers[] = {
+        {"再初期化", [](CRehabPlanCalc& c) { return c.BuildInitialPlan(); }, false},
+        {"the page opening on a case without a plan", [](CRehabPlanCalc& c) { return c.FitPlansToClaims(); }, true},
+    };
+    for (const auto& k : callers) {
+        SCOPED_TRACE(k.caller);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        AddClaim(1, 2000000);
+        AddClaim(2, 1000000);
+        R().CreditSum = 3000000;
+        R().RescheType = 1;
+        UpdateMinimumRepayment(R(), 0);
+        ASSERT_EQ(R().PayLimit, 1000000);
+        R().HensaiRate = ComputeRepaymentRatio(R(), env.ask);
+        ASSERT_DOUBLE_EQ(R().HensaiRate, 33.34);
+        ASSERT_TRUE(Calc().BuildInitialPlan());
+        ASSERT_EQ(R().RealPay, 1000200);
+        // The acknowledgement lowered afterwards: the same ratio now repays 666,800 yen.
+        R().claims[0]->Iginashi = 1000000;
+        if (k.dropPlanFirst) R().plans.DeleteAll();
+        const INT_PTR schedules = R().plans.GetSize();
+        Messages();
+        CRehabPlanCalc calc = Calc();
+        EXPECT_FALSE(k.build(calc));
+        const CString refusal = "この弁済割合では弁済計画案の返済対象額が合計666,800円となり、最低弁済額の1,000,000円に届きません。"
+                                "弁済割合を上げてください。";
+        EXPECT_EQ(RatioRefusal(R(), R().HensaiRate, R().PayLimit), refusal);
+        EXPECT_EQ(Messages(), std::vector<CString>{refusal});
+        EXPECT_EQ(R().plans.GetSize(), schedules);
+        EXPECT_EQ(R().RealPay, 1000200);
+        if (schedules) {
+            EXPECT_EQ(R().plans[0]->Credit, 666800);
+        }
+        // Raised, the ratio builds the plan.
+        R().HensaiRate = 50.01;
+        EXPECT_TRUE(Calc().BuildInitialPlan());
+        EXPECT_EQ(R().RealPay, 500100 + 500100);
+    }
+}
+
+// The plan's sums (the ratio's base, the initial totals and the total repayment, the shares of a
+// spread instalment) count each claim once, however often it stands in the list of filed claims,
+// and an acknowledged amount below zero (kept by files of older versions) as nothing.
+TEST_F(RehabPlanTest, PlanSumsCountEachClaimOnceAndNoNegativeAcknowledgement) {
+    const struct {
+        const char* name;
+        std::function<void()> add;
+        std::vector<int> schedules;
+    } cases[] = {
+        {"each claim filed once", [] {}, {120000, 80000}},
+        {"the first claim filed a second time", [this] { AddClaim(1, 600000); }, {120000, 80000}},
+        {"the second claim filed again before the first", [this] {
+             auto* again = new CSaiItem;
+             again->CopyFrom(*R().claims[1]);
+             R().claims.InsertAt(0, again);
+         }, {80000, 120000}},
+        {"an acknowledged amount below zero", [this] { AddClaim(3, 100000).Iginashi = -300000; }, {120000, 80000, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        AddClaim(1, 600000);
+        AddClaim(2, 400000);
+        c.add();
+        R().PayLimit = 200000;
+        R().RealPay = 0;
+        EXPECT_DOUBLE_EQ(ComputeRepaymentRatio(R(), env.ask), 20.0);
+        R().HensaiRate = 20;
+        ASSERT_TRUE(Calc().BuildInitialPlan());
+        std::vector<int> totals;
+        for (INT_PTR k = 0; k < R().plans.GetSize(); ++k) totals.push_back(R().plans[k]->Credit);
+        EXPECT_EQ(totals, c.schedules);
+        EXPECT_EQ(R().RealPay, Sum(c.schedules));
+        CPlanTotals plan;
+        ASSERT_TRUE(InitialPlanTotals(R(), 20, plan));
+        EXPECT_EQ(plan.sum, Sum(c.schedules));
+        EXPECT_TRUE(RatioRefusal(R(), 20, 200000).IsEmpty());
+
+        Calc().SpreadTotal(false, 10000);
+        LONGLONG spread = 0;
+        for (INT_PTR k = 0; k < R().plans.GetSize(); ++k) {
+            EXPECT_GE(R().plans[k]->RepayOnMonth, 0);
+            spread += R().plans[k]->RepayOnMonth;
+        }
+        EXPECT_EQ(spread, 10000);
+        // What was filed stays as it was.
+        if (R().claims.GetSize() == 3 && R().claims[2]->claimId == 3) {
+            EXPECT_EQ(R().claims[2]->Iginashi, -300000);
+        }
+        Messages();
+    }
+}
+
+// The claim base amount is a sum of yen with no ceiling of its own.
+TEST_F(RehabPlanTest, ClaimBaseAmountBeyondTwoBillionYen) {
+    AddClaim(1, 0).Val = 2000000000;
+    AddClaim(2, 0).Val = 2000000000;
+    AddClaim(3, 0, 2).Val = 2147483647;
+    R().claims[2]->Mikomarerugaku = 147483647;
+    EXPECT_EQ(ClaimBaseAmount(R()), 6000000000LL);
+}
+
+}  // namespace

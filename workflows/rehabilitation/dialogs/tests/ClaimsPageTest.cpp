@@ -156,6 +156,27 @@ TEST_F(ClaimsPage, AnOlderFilesNegativeClaimNoLongerLowersTheBase) {
     host.reset();
 }
 
+// A base amount beyond what the case file keeps for it (32 bits) shows whole and is told once; the
+// figure stored stays as it was rather than a capped one.
+TEST_F(ClaimsPage, BaseAmountBeyondTheFilesFieldIsShownAndTold) {
+    AddCase(4, "丁", 2000000000);
+    AddCase(5, "戊", 2000000000);
+    cust.Reschedule.CreditSum = 1000000;
+    CMenuRescheList& page = Open();
+    EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheList::IDC_BASE_AMOUNT), CString("4,001,000,000"));
+    EXPECT_EQ(Cell(page, 6, 4), CString("4,001,000,000"));
+    EXPECT_EQ(cust.Reschedule.CreditSum, 1000000);
+    Redraw(page);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("債権基準額が大きすぎるため保存できません"));
+    // Brought back within the field, the base is stored again.
+    cust.Reschedule.claims[4]->deleted = 1;
+    Redraw(page);
+    EXPECT_EQ(cust.Reschedule.CreditSum, 2001000000);
+    EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheList::IDC_BASE_AMOUNT), CString("2,001,000,000"));
+    EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+}
+
 TEST_F(ClaimsPage, SheetNumbersClassesAndAcknowledges) {
     CMenuRescheList& page = Open();
     page.m_grid.SetSelRow(2);
@@ -216,6 +237,47 @@ TEST_F(ClaimsPage, SheetNumbersClassesAndAcknowledges) {
     CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
     EXPECT_EQ(Filed(1).Iginashi, 700000);
     EXPECT_EQ(Filed(1).Igiari, 0);
+}
+
+// An acknowledged amount below zero, kept by a file of an older version, stands out in the list and
+// stays as stored until the clerk corrects it in the sheet, which takes no amount below zero.
+TEST_F(ClaimsPage, NegativeAcknowledgedAmountIsShownAndCorrectedInTheSheet) {
+    CMenuRescheList& page = Open();
+    Filed(1).Ninpi = 1;
+    Filed(1).Iginashi = -50000;
+    Redraw(page);
+    EXPECT_EQ(Cell(page, 2, 5), CString("-50,000"));
+    EXPECT_EQ(Cell(page, 2, 7), CString("認める額が負のため0円として計算"));
+    EXPECT_EQ(Cell(page, 4, 5), CString("0"));
+    for (const char* typed : {"", "-1"}) {
+        SCOPED_TRACE(typed);
+        Ui().Reset();
+        Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+            d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
+            CDialogDriver p2 = Page(d);
+            EXPECT_EQ(p2.Text(CSaiItemInfo2::IDC_ACKNOWLEDGED), CString("-50,000"));
+            if (*typed) p2.SetText(CSaiItemInfo2::IDC_ACKNOWLEDGED, typed);
+            d.Click(IDOK);
+            EXPECT_FALSE(d.Dialog().IsEnded());
+            d.Click(IDCANCEL);
+        });
+        page.m_grid.SetSelRow(2);
+        CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("正の整数を入力してください。"));
+        EXPECT_EQ(Filed(1).Iginashi, -50000);
+    }
+    Ui().Reset();
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+        d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
+        Page(d).SetText(CSaiItemInfo2::IDC_ACKNOWLEDGED, "150,000");
+        d.Click(IDOK);
+    });
+    page.m_grid.SetSelRow(2);
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+    EXPECT_EQ(Filed(1).Iginashi, 150000);
+    Redraw(page);
+    EXPECT_EQ(Cell(page, 2, 7), CString(""));
 }
 
 // Each cell of the filed-claims list shows whole (the housing-loan class among them), also in a

@@ -368,6 +368,24 @@ TEST_F(PlanPage, ReinitialisationsOptionsAndPrint) {
     EXPECT_EQ(printer.requests[0].controlId, (unsigned)CMenuReschePlan::IDC_PRINT);
 }
 
+// 再初期化 after an acknowledgement was lowered: the ratio kept no longer repays the minimum, so the
+// plan is refused in the settings dialog's words and the plan shown stays.
+TEST_F(PlanPage, ReinitialisationShortOfTheMinimumIsRefusedAndThePlanKept) {
+    CMenuReschePlan& page = Open();
+    ASSERT_EQ(Plan(0).Credit, 120000);
+    cust.Reschedule.claims[0]->Iginashi = 100000;
+    cust.Reschedule.CreditSum = 200000;  // a minimum of 200,000
+    cust.Reschedule.RescheType = 1;
+    Ui().AnswerMessageBox(IDYES);
+    page.OnReinitAll();
+    ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("この弁済割合では弁済計画案の返済対象額が合計80,000円となり、最低弁済額の"
+                                                  "200,000円に届きません。弁済割合を上げてください。"));
+    EXPECT_EQ(Plan(0).Credit, 120000);
+    EXPECT_EQ(cust.Reschedule.RealPay, 180000);
+    EXPECT_EQ(Cell(page, 1, 2), CString("120,000"));
+}
+
 TEST_F(PlanPage, TheRatioQuestionAfterOpening) {
     CMenuReschePlan& page = Open();
     // Nothing to ask without the bit.
