@@ -1,0 +1,178 @@
+// The anonymised copy of a case whose cash ledger was written before its lines named their
+// remittance: the lines are told by their texts, and the copy's money reads as the case's.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Archive.h"
+#include "core/CodePage.h"
+#include "core/File.h"
+#include "core/Time.h"
+#include "model/Cust.h"
+#include "model/tests/CustTestUtil.h"
+#include "online/AnonymisedCopy.h"
+#include "testing/TempFolder.h"
+#include "workflows/billing/LedgerOps.h"
+#include "workflows/billing/MoneyMoves.h"
+
+namespace {
+
+struct LedgerRemittance {
+    int claimId, year, month, amount, fee;
+};
+
+struct LedgerLineShape {
+    const char* text;
+    int amount;
+    const char* kind = "";  // the line's account title; lines of older files name none
+};
+
+std::unique_ptr<CCust> ReadCaseAt(const CString& path) {
+    auto cust = std::make_unique<CCust>();
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) return nullptr;
+    CArchive ar(&file, CArchive::load);
+    cust->Serialize(ar);
+    return cust;
+}
+
+// Where the money of a case stands and which ledger lines its sent remittances read as theirs.
+std::string LedgerMoneyOf(CCust& cust) {
+    const CDemand& d = cust.Demand;
+    std::ostringstream out;
+    LONGLONG balance = 0;
+    for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
+        balance += d.ledger[i]->Kind == CDaifuku::kDeposit ? d.ledger[i]->Val : -(LONGLONG)d.ledger[i]->Val;
+    out << "ledger " << balance << ", 預り金 " << d.Azukarikin;
+    for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
+        out << ", collected " << d.creditAccounts[i]->claimId << ": " << d.creditAccounts[i]->collectedAmount;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        const CSendPlan& r = *d.remittances[i];
+        out << ", remittance " << r.claimId << " " << r.planMonth.year << "-" << r.planMonth.month << " " << r.Val
+            << "+" << r.Fee;
+        if (!r.IsSent()) continue;
+        out << " sent, line";
+        for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k)
+            if (IsLineOfRemittance(cust, *d.ledger[k], r)) out << " " << k;
+        const INT_PTR fee = FeeLineOfRemittance(cust, r);
+        out << ", fee line " << fee << " of " << (fee >= 0 ? d.ledger[fee]->Val : 0) << ", fee held "
+            << FeeHeldOfSentRemittance(cust, r);
+    }
+    return out.str();
+}
+
+// Each line deleted in turn from one end: a remittance's line takes its remittance back to unsent,
+// a fee line alone leaves its fee to the client; the money after each step.
+std::vector<std::string> DeletedLineByLine(CCust& cust, bool fromTheTop) {
+    std::vector<std::string> steps{LedgerMoneyOf(cust)};
+    while (cust.Demand.ledger.GetSize() > 0) {
+        const INT_PTR at = fromTheTop ? 0 : cust.Demand.ledger.GetSize() - 1;
+        if (!DeleteLedgerLine(cust, at, false)) break;
+        steps.push_back(LedgerMoneyOf(cust));
+    }
+    return steps;
+}
+
+// The steps one a line, readable in a failure.
+std::string Shown(const std::vector<std::string>& steps) {
+    std::string all;
+    for (const std::string& s : steps) all += s + "\n";
+    return CodePage::ToUtf8(CString(all.c_str()));
+}
+
+TEST(AnonymisedLedger, TheCopysMoneyReadsAsTheCases) {
+    SystemClock::SetNowForTest([] { return (__time64_t)1710471600; });
+    const struct {
+        const char* name;
+        std::vector<LedgerRemittance> sent;
+        std::vector<LedgerLineShape> lines;
+    } cases[] = {
+        {"lines of their remittances' texts, a fee line after one",
+         {{1, 2023, 10, 25000, 440}, {2, 2023, 10, 15000, 0}, {0, 2023, 10, 10000, 0}},
+         {{"甲社(2023-10)", 25000}, {"振込手数料", 440}, {"乙社(2023-10)", 15000}, {"債務整理の報酬(2023-10)", 10000}}},
+        {"a creditor renamed since its line was written",
+         {{1, 2023, 10, 25000, 440}},
+         {{"甲ファイナンス(2023-10)", 25000}, {"振込手数料", 440}}},
+        {"a creditor deleted since",
+         {{3, 2023, 10, 20000, 440}, {1, 2023, 10, 20000, 440}},
+         {{"甲社(2023-10)", 20000}, {"振込手数料", 440}, {"丙社(2023-10)", 20000}, {"振込手数料", 440}}},
+        {"a clerk's line between a remittance's line and its fee, two remittances of one fee",
+         {{1, 2023, 10, 25000, 440}, {1, 2023, 11, 25000, 440}},
+         {{"甲社(2023-10)", 25000},
+          {"山田　太郎様へ返金", 3000},
+          {"甲社(2023-11)", 25000},
+          {"振込手数料", 440},
+          {"振込手数料", 440}}},
+        {"a clerk's line of a renamed creditor's month and amount before its line",
+         {{2, 2023, 10, 15000, 0}},
+         {{"山田様分(2023-10)", 15000, "切手代"}, {"乙ファイナンス(2023-10)", 15000}}},
+        {"a clerk's line of a remittance's month and amount after its line, the creditor renamed",
+         {{2, 2023, 10, 15000, 0}},
+         {{"乙ファイナンス(2023-10)", 15000}, {"山田様分(2023-10)", 15000}}},
+        {"a creditor whose name holds brackets",
+         {{4, 2023, 10, 30000, 440}, {1, 2023, 10, 30000, 440}},
+         {{"甲社(2023-10)", 30000}, {"丁社(東京)(2023-10)", 30000}, {"振込手数料", 440}, {"振込手数料", 440}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        CCust original;
+        for (const auto& [id, name] :
+             std::initializer_list<std::pair<int, const char*>>{{1, "甲社"}, {2, "乙社"}, {4, "丁社(東京)"}}) {
+            auto* claim = new CSaikens;
+            claim->claimId = id;
+            claim->credit.shortName = name;
+            claim->transferFee = 440;
+            original.CreditList.Add(claim);
+        }
+        original.Demand.Azukarikin = 5000;
+        for (const LedgerRemittance& s : c.sent) {
+            auto* r = new CSendPlan;
+            r->claimId = s.claimId;
+            r->planMonth = CDate(s.year, s.month, 0);
+            r->Val = s.amount;
+            r->Fee = s.fee;
+            r->Status = 1;
+            original.Demand.remittances.Add(r);
+        }
+        int order = 0;
+        for (const LedgerLineShape& shape : c.lines) {
+            auto* line = new CDaifuku;
+            line->Kind = CDaifuku::kWithdrawal;
+            line->Date = CDate(2023, 11, 5);
+            line->Val = shape.amount;
+            line->Comment = shape.text;
+            line->kindText = shape.kind;
+            line->MyOrder = ++order;
+            original.Demand.ledger.Add(line);
+        }
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            original.Serialize(ar);
+            ar.Close();
+        }
+        WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+        CString copyPath;
+        ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
+        EXPECT_EQ(ReadBytes(copyPath.str()).find(CString("山田").str()), std::string::npos);
+        for (const bool fromTheTop : {true, false}) {
+            SCOPED_TRACE(fromTheTop ? "lines deleted from the top" : "lines deleted from the bottom");
+            std::unique_ptr<CCust> held = ReadCaseAt(dir.Path("1A.CUS"));
+            std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
+            ASSERT_TRUE(held && copy);
+            const std::vector<std::string> want = DeletedLineByLine(*held, fromTheTop);
+            const std::vector<std::string> got = DeletedLineByLine(*copy, fromTheTop);
+            EXPECT_EQ(Shown(got), Shown(want));
+        }
+    }
+    SystemClock::SetNowForTest({});
+}
+
+}  // namespace
