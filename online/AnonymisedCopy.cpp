@@ -2,10 +2,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
+#include "common/EraDate.h"
 #include "common/PathUtil.h"
 #include "core/Archive.h"
 #include "core/File.h"
@@ -126,6 +129,62 @@ void KeepLedgerTexts(CCust& c, std::set<std::string>& allowed) {
             if (!kept->IsEmpty()) allowed.insert(kept->str());
     }
 }
+
+// The invoices' voucher numbers and month names, and the receipts' that name them, tie each receipt
+// to the invoices its money paid: a receipt taken back in the copy reopens what it reopens in the
+// case. Numbers of digits stay, as do the month names this program gives its invoices; any other
+// number or name becomes one of its own, the same wherever it stands. A receipt's names become those
+// of the invoices it names, and nothing else.
+void KeepInvoiceTies(CCust& c, std::set<std::string>& allowed) {
+    CDemand& d = c.Demand;
+    std::map<std::string, CString> numbers, names;
+    auto number = [&](const CString& was) {
+        const std::string& t = was.str();
+        if (t.find_first_not_of("0123456789") == std::string::npos) return was;
+        auto it = numbers.find(t);
+        if (it == numbers.end()) it = numbers.emplace(t, CString::Printf("X%04d", (int)numbers.size() + 1)).first;
+        return it->second;
+    };
+    auto numbersOf = [&](const CString& list) {
+        CString kept;
+        const std::string& t = list.str();
+        for (size_t start = 0; start <= t.size();) {
+            const size_t comma = std::min(t.find(',', start), t.size());
+            if (start > 0) kept += ",";
+            kept += number(CString(t.substr(start, comma - start).c_str()));
+            start = comma + 1;
+        }
+        return kept;
+    };
+    auto keep = [&](const CString& text) {
+        if (!text.IsEmpty()) allowed.insert(text.str());
+    };
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+        CBillMonth* b = d.bills[i];
+        if (!b || b->Name.IsEmpty() || names.count(b->Name.str())) continue;
+        const bool month = b->Name == FormatMonth(b->billMonth.year, b->billMonth.month) + "分";
+        names.emplace(b->Name.str(), month ? b->Name : CString::Printf("請求%04d", (int)names.size() + 1));
+    }
+    for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i) {
+        CObvention* r = d.receipts[i];
+        if (!r) continue;
+        CString named;
+        for (const auto& [was, kept] : names)
+            if (r->Name.Find(was.c_str()) >= 0) named += (named.IsEmpty() ? "" : ",") + kept;
+        r->Name = named;
+        r->Number = r->Number.IsEmpty() ? CString() : numbersOf(r->Number);
+        keep(r->Name);
+        keep(r->Number);
+    }
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+        CBillMonth* b = d.bills[i];
+        if (!b) continue;
+        if (!b->Name.IsEmpty()) b->Name = names[b->Name.str()];
+        if (!b->Number.IsEmpty()) b->Number = number(b->Number);
+        keep(b->Name);
+        keep(b->Number);
+    }
+}
 }  // namespace
 
 bool IsDebtorFile(const char* path) {
@@ -163,6 +222,7 @@ int WriteAnonymisedDebtorCopy(const char* path, const char* folder, CString& cop
     std::set<std::string> allowed = AllowedTexts(cust);
     KeepPlanFeeRecords(cust, allowed);
     KeepLedgerTexts(cust, allowed);
+    KeepInvoiceTies(cust, allowed);
     const CString target = CString(folder) + "/" + AnonymisedCopyName(path);
     try {
         CFile out;

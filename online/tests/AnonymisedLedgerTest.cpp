@@ -20,6 +20,7 @@
 #include "testing/TempFolder.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
+#include "workflows/billing/tests/MoneyChecked.h"
 
 namespace {
 
@@ -86,8 +87,13 @@ std::string Shown(const std::vector<std::string>& steps) {
     return CodePage::ToUtf8(CString(all.c_str()));
 }
 
-TEST(AnonymisedLedger, TheCopysMoneyReadsAsTheCases) {
-    SystemClock::SetNowForTest([] { return (__time64_t)1710471600; });
+class AnonymisedLedger : public ::testing::Test {
+protected:
+    void SetUp() override { SystemClock::SetNowForTest([] { return (__time64_t)1710471600; }); }
+    void TearDown() override { SystemClock::SetNowForTest({}); }
+};
+
+TEST_F(AnonymisedLedger, TheCopysMoneyReadsAsTheCases) {
     const struct {
         const char* name;
         std::vector<LedgerRemittance> sent;
@@ -172,7 +178,66 @@ TEST(AnonymisedLedger, TheCopysMoneyReadsAsTheCases) {
             EXPECT_EQ(Shown(got), Shown(want));
         }
     }
-    SystemClock::SetNowForTest({});
+}
+
+// Receipts taken back on the copy reopen what they reopen on the case: the invoices their voucher
+// numbers and months name, and the remittances of those months.
+class AnonymisedReceipts : public billingtest::MoneyChecked {};
+
+TEST_F(AnonymisedReceipts, ReceiptsTakenBackReadAsInTheCase) {
+    TakeSettlementPlans();
+    PayMonth(2023, 10);
+    CSendPlan* sent = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(sent, nullptr);
+    MarkRemittanceSent(cust, *sent, CDate(2023, 11, 5));
+    PayMonth(2023, 11);
+    ASSERT_NE(Bill(2023, 12), nullptr);
+    const int total = (int)cust.FindBillMonth(CDate(2023, 12, 1))->GetTotal(1);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 12, 20), total / 2, CObvention::kTransfer, "山田　太郎", ""), 0);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 12, 28), total - total / 2, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "invoice names and numbers typed" : "invoice names and numbers as written");
+        if (typed) {
+            // Names and numbers other than this program's, each one where it stands in the receipts.
+            for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) {
+                CBillMonth& b = *cust.Demand.bills[i];
+                const CString name = CString::Printf("山田様%d", (int)i), number = CString::Printf("A-%d", (int)i);
+                for (INT_PTR k = 0; k < cust.Demand.receipts.GetSize(); ++k) {
+                    cust.Demand.receipts[k]->Name.Replace(b.Name, name);
+                    cust.Demand.receipts[k]->Number.Replace(b.Number, number);
+                }
+                b.Name = name;
+                b.Number = number;
+            }
+        }
+        TempFolder dir;
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            cust.Serialize(ar);
+            ar.Close();
+        }
+        WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+        CString copyPath;
+        ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
+        EXPECT_EQ(ReadBytes(copyPath.str()).find(CString("山田").str()), std::string::npos);
+        for (const bool newestFirst : {true, false}) {
+            SCOPED_TRACE(newestFirst ? "newest receipt first" : "oldest receipt first");
+            auto takenBack = [&](CCust& c) {
+                std::vector<std::string> steps{billingtest::MoneyState(c) + "; " + LedgerMoneyOf(c)};
+                while (c.Demand.receipts.GetSize() > 0) {
+                    if (!CancelReceipt(c, newestFirst ? c.Demand.receipts.GetSize() - 1 : 0, false)) break;
+                    steps.push_back(billingtest::MoneyState(c) + "; " + LedgerMoneyOf(c));
+                }
+                return steps;
+            };
+            std::unique_ptr<CCust> held = ReadCaseAt(dir.Path("1A.CUS"));
+            std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
+            ASSERT_TRUE(held && copy);
+            EXPECT_EQ(Shown(takenBack(*copy)), Shown(takenBack(*held)));
+        }
+    }
 }
 
 }  // namespace
