@@ -95,11 +95,13 @@ int MonthTailStart(const std::string& t) {
 // a remittance's "<creditor>(year-month)" (its creditor among those the copy keeps, the office's fee
 // or one gone) stays whole; of another that ends in a month (a creditor renamed or deleted since, or
 // typed so) the month stays, the text it leaves naming no remittance as the case's names none. Every
-// other text goes but the fixed ones.
+// other text goes but the fixed ones and a creditor's name.
 CString KeptLedgerText(const CDaifuku& line, const std::set<std::string>& creditors) {
     const std::string& t = line.Comment.str();
     for (const char* fixed : kFixedLedgerTexts)
         if (t == CString(fixed).str()) return line.Comment;
+    // A creditor's name alone stays, as it does wherever the case holds it.
+    if (creditors.count(t)) return line.Comment;
     const int tail = line.Kind == CDaifuku::kWithdrawal ? MonthTailStart(t) : -1;
     if (tail < 0) return CString();
     if (creditors.count(t.substr(0, (size_t)tail))) return line.Comment;
