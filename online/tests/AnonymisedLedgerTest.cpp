@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -89,7 +90,9 @@ std::string Shown(const std::vector<std::string>& steps) {
 
 class AnonymisedLedger : public ::testing::Test {
 protected:
-    void SetUp() override { SystemClock::SetNowForTest([] { return (__time64_t)1710471600; }); }
+    void SetUp() override {
+        SystemClock::SetNowForTest([] { return (__time64_t)1710471600; });
+    }
     void TearDown() override { SystemClock::SetNowForTest({}); }
 };
 
@@ -177,6 +180,64 @@ TEST_F(AnonymisedLedger, TheCopysMoneyReadsAsTheCases) {
             const std::vector<std::string> got = DeletedLineByLine(*copy, fromTheTop);
             EXPECT_EQ(Shown(got), Shown(want));
         }
+    }
+}
+
+// What the copy keeps of each ledger line's text and item: what this program wrote and reads back,
+// the month at the end of a withdrawal's text, and nothing a clerk typed.
+TEST_F(AnonymisedLedger, KeepsTheTextsTheMoneyReadsAndNoOther) {
+    const struct {
+        BYTE kind;
+        const char *text, *item, *keptText, *keptItem;
+    } lines[] = {
+        {CDaifuku::kWithdrawal, "振込手数料", "支払手数料", "振込手数料", "支払手数料"},
+        {CDaifuku::kWithdrawal, "甲社(2023-10)", "返済", "甲社(2023-10)", "返済"},
+        {CDaifuku::kWithdrawal, "丁社(東京)(2023-10)", "", "丁社(東京)(2023-10)", ""},
+        {CDaifuku::kWithdrawal, "債務整理の報酬(2023-11)", "売上高", "債務整理の報酬(2023-11)", "売上高"},
+        {CDaifuku::kWithdrawal, "不明(2023-9)", "", "不明(2023-9)", ""},
+        {CDaifuku::kWithdrawal, "甲ファイナンス(2023-10)", "", "(2023-10)", ""},
+        {CDaifuku::kWithdrawal, "山田様分(2023-10)", "切手代", "(2023-10)", "科目"},
+        {CDaifuku::kWithdrawal, "山田　太郎様へ返金", "山田様", "", "科目"},
+        {CDaifuku::kWithdrawal, "山田(2023-10)様", "", "", ""},
+        {CDaifuku::kWithdrawal, "山田(10)", "", "", ""},
+        {CDaifuku::kWithdrawal, "甲社", "", "甲社", ""},
+        {CDaifuku::kDeposit, "前受金", "前受金", "前受金", "前受金"},
+        {CDaifuku::kDeposit, "山田(2023-10)", "返済原資", "", "返済原資"},
+    };
+    TempFolder dir;
+    CCust original;
+    for (const auto& [id, name] : std::initializer_list<std::pair<int, const char*>>{{1, "甲社"}, {4, "丁社(東京)"}}) {
+        auto* claim = new CSaikens;
+        claim->claimId = id;
+        claim->credit.shortName = name;
+        original.CreditList.Add(claim);
+    }
+    for (const auto& l : lines) {
+        auto* line = new CDaifuku;
+        line->Kind = l.kind;
+        line->Date = CDate(2023, 11, 5);
+        line->Val = 1000;
+        line->Comment = l.text;
+        line->kindText = l.item;
+        original.Demand.ledger.Add(line);
+    }
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        original.Serialize(ar);
+        ar.Close();
+    }
+    WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+    CString copyPath;
+    ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
+    EXPECT_EQ(ReadBytes(copyPath.str()).find(CString("山田").str()), std::string::npos);
+    std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->Demand.ledger.GetSize(), (INT_PTR)std::size(lines));
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        const CDaifuku& line = *copy->Demand.ledger[(INT_PTR)i];
+        EXPECT_EQ(line.Comment, lines[i].keptText) << CodePage::ToUtf8(lines[i].text);
+        EXPECT_EQ(line.kindText, lines[i].keptItem) << CodePage::ToUtf8(lines[i].text);
     }
 }
 
