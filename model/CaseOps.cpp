@@ -159,7 +159,13 @@ void CCust::SetEditedLog(const CString& edited) {
         const CString line = held.Mid(start, end - start);
         start = end + 2;
         const int head = line.Find(kTakenBackHead);
-        if (head < 0 || line.GetLength() < tail || line.Right(tail) != kTakenBackTail) continue;
+        if (head < 0) continue;
+        const bool whole = line.GetLength() >= tail && line.Right(tail) == kTakenBackTail;
+        // A record an earlier version wrote whole for a mark too long for a log line, the line cut short
+        // of its end: the row is found taken back by the mark's start it keeps. It stays as it stood;
+        // completed, it would name a shorter mark, another row's.
+        const bool cut = line.GetLength() - head - (int)strlen(kTakenBackHead) >= kTakenBackCutMarkKept;
+        if (!whole && !cut) continue;
         if (log.Find(line.Mid(head)) >= 0) continue;
         if (!log.IsEmpty() && log.Right(2) != "\r\n") log += "\r\n";
         log += line + "\r\n";

@@ -58,6 +58,11 @@ class CItem;
 class CSaiItem;
 class CBillMonth;
 
+// A take-back record of a statement row written whole by an earlier version for a mark too long for a
+// log line is cut with the line: what the line keeps of the mark, at least this many bytes (the line's
+// head and the amount take far less of its 4095), still names the row by its start.
+constexpr int kTakenBackCutMarkKept = 3000;
+
 class CCust : public CObject {
     DECLARE_SERIAL(CCust)
 public:
@@ -156,6 +161,8 @@ public:
     // Puts the case log as the clerk edited it in a log box in place of the case's, keeping the lines
     // that record a statement row's money taken back (one the edit dropped or changed comes back at the
     // log's oldest end): without them the row would be posted again.
+    // So does a record an earlier version wrote whole, its line cut short of its end (one keeping at
+    // least kTakenBackCutMarkKept bytes of its mark).
     void SetEditedLog(const CString& edited);
     CString GetLatestLogLine() const;
     CString GetWorkflowName() const;

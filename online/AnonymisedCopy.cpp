@@ -2,10 +2,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
+#include "common/EraDate.h"
 #include "common/PathUtil.h"
 #include "core/Archive.h"
 #include "core/File.h"
@@ -66,6 +69,124 @@ void KeepPlanFeeRecords(CCust& c, std::set<std::string>& allowed) {
     for (INT_PTR i = 0; i < c.Demand.plans.GetSize(); ++i) keep(c.Demand.plans[i]);
     for (INT_PTR i = 0; i < c.PlanList.GetSize(); ++i) keep(c.PlanList[i]);
 }
+
+// Ledger texts this program writes and reads back: the fee line's, the items it names (a receipt's line,
+// a sent remittance's and its fee's, a transfer) and the texts the fee account sums. None is personal.
+const char* const kFixedLedgerTexts[] = {"振込手数料", "返済", "返済原資", "売上高", "支払手数料", "預け入れ",
+                                         "引き出し", "前受金", "着手金", "訴訟費用"};
+// What an item a clerk typed on a line becomes: a text of none of the items read back, as the typed one.
+const char kTypedItem[] = "科目";
+
+// The "(year-month)" at the end of a withdrawal's text, where a remittance's line has it: the byte
+// where it starts, -1 when the text does not end so. Brackets, digits and "-" are never a
+// double-byte character's trail byte.
+int MonthTailStart(const std::string& t) {
+    size_t i = t.size();
+    auto digits = [&]() {
+        const size_t end = i;
+        while (i > 0 && t[i - 1] >= '0' && t[i - 1] <= '9') --i;
+        return i < end;
+    };
+    auto mark = [&](char c) { return i > 0 && t[--i] == c; };
+    return mark(')') && digits() && mark('-') && digits() && mark('(') ? (int)i : -1;
+}
+
+// A ledger line's text in the copy. Lines written before they named their remittance are told by it:
+// a remittance's "<creditor>(year-month)" (its creditor among those the copy keeps, the office's fee
+// or one gone) stays whole; of another that ends in a month (a creditor renamed or deleted since, or
+// typed so) the month stays, the text it leaves naming no remittance as the case's names none. Every
+// other text goes but the fixed ones and a creditor's name.
+CString KeptLedgerText(const CDaifuku& line, const std::set<std::string>& creditors) {
+    const std::string& t = line.Comment.str();
+    for (const char* fixed : kFixedLedgerTexts)
+        if (t == CString(fixed).str()) return line.Comment;
+    // A creditor's name alone stays, as it does wherever the case holds it.
+    if (creditors.count(t)) return line.Comment;
+    const int tail = line.Kind == CDaifuku::kWithdrawal ? MonthTailStart(t) : -1;
+    if (tail < 0) return CString();
+    if (creditors.count(t.substr(0, (size_t)tail))) return line.Comment;
+    return CString(t.substr((size_t)tail).c_str());
+}
+
+// The item of a line: one this program reads back stays, one a clerk typed becomes kTypedItem.
+CString KeptLedgerItem(const CString& item) {
+    if (item.IsEmpty()) return item;
+    for (const char* fixed : kFixedLedgerTexts)
+        if (item == fixed) return item;
+    return kTypedItem;
+}
+
+void KeepLedgerTexts(CCust& c, std::set<std::string>& allowed) {
+    // The names a remittance's line gives its creditor: the creditor's, the office fee's, one gone.
+    std::set<std::string> creditors = {CString("債務整理の報酬").str(), CString("不明").str()};
+    for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i)
+        if (c.CreditList[i] && !c.CreditList[i]->credit.shortName.IsEmpty())
+            creditors.insert(c.CreditList[i]->credit.shortName.str());
+    for (INT_PTR i = 0; i < c.Demand.ledger.GetSize(); ++i) {
+        CDaifuku* line = c.Demand.ledger[i];
+        if (!line) continue;
+        line->Comment = KeptLedgerText(*line, creditors);
+        line->kindText = KeptLedgerItem(line->kindText);
+        for (const CString* kept : {&line->Comment, &line->kindText})
+            if (!kept->IsEmpty()) allowed.insert(kept->str());
+    }
+}
+
+// The invoices' voucher numbers and month names, and the receipts' that name them, tie each receipt
+// to the invoices its money paid: a receipt taken back in the copy reopens what it reopens in the
+// case. Numbers of digits stay, as do the month names this program gives its invoices; any other
+// number or name becomes one of its own, the same wherever it stands. A receipt's names become those
+// of the invoices it names, and nothing else.
+void KeepInvoiceTies(CCust& c, std::set<std::string>& allowed) {
+    CDemand& d = c.Demand;
+    std::map<std::string, CString> numbers, names;
+    auto number = [&](const CString& was) {
+        const std::string& t = was.str();
+        if (t.find_first_not_of("0123456789") == std::string::npos) return was;
+        auto it = numbers.find(t);
+        if (it == numbers.end()) it = numbers.emplace(t, CString::Printf("X%04d", (int)numbers.size() + 1)).first;
+        return it->second;
+    };
+    auto numbersOf = [&](const CString& list) {
+        CString kept;
+        const std::string& t = list.str();
+        for (size_t start = 0; start <= t.size();) {
+            const size_t comma = std::min(t.find(',', start), t.size());
+            if (start > 0) kept += ",";
+            kept += number(CString(t.substr(start, comma - start).c_str()));
+            start = comma + 1;
+        }
+        return kept;
+    };
+    auto keep = [&](const CString& text) {
+        if (!text.IsEmpty()) allowed.insert(text.str());
+    };
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+        CBillMonth* b = d.bills[i];
+        if (!b || b->Name.IsEmpty() || names.count(b->Name.str())) continue;
+        const bool month = b->Name == FormatMonth(b->billMonth.year, b->billMonth.month) + "分";
+        names.emplace(b->Name.str(), month ? b->Name : CString::Printf("請求%04d", (int)names.size() + 1));
+    }
+    for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i) {
+        CObvention* r = d.receipts[i];
+        if (!r) continue;
+        CString named;
+        for (const auto& [was, kept] : names)
+            if (r->Name.Find(was.c_str()) >= 0) named += (named.IsEmpty() ? "" : ",") + kept;
+        r->Name = named;
+        r->Number = r->Number.IsEmpty() ? CString() : numbersOf(r->Number);
+        keep(r->Name);
+        keep(r->Number);
+    }
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+        CBillMonth* b = d.bills[i];
+        if (!b) continue;
+        if (!b->Name.IsEmpty()) b->Name = names[b->Name.str()];
+        if (!b->Number.IsEmpty()) b->Number = number(b->Number);
+        keep(b->Name);
+        keep(b->Number);
+    }
+}
 }  // namespace
 
 bool IsDebtorFile(const char* path) {
@@ -102,6 +223,8 @@ int WriteAnonymisedDebtorCopy(const char* path, const char* folder, CString& cop
     Label(cust);
     std::set<std::string> allowed = AllowedTexts(cust);
     KeepPlanFeeRecords(cust, allowed);
+    KeepLedgerTexts(cust, allowed);
+    KeepInvoiceTies(cust, allowed);
     const CString target = CString(folder) + "/" + AnonymisedCopyName(path);
     try {
         CFile out;

@@ -307,7 +307,7 @@ CString TakenBackText(const CString& mark) {
 // What a log line cut short keeps at least of a mark an earlier version wrote whole: the line's head
 // and the amount take far less than the rest of its 4095 bytes. A record of this program names no
 // more than kTakenBackMarkMax bytes of a mark, so none of them starts so.
-constexpr int kLineCutMarkKept = 3000;
+constexpr int kLineCutMarkKept = kTakenBackCutMarkKept;
 
 // Whether the log records the row's money taken back: in the line this program writes, or, for a
 // long mark, as an earlier version wrote it: whole where it fitted, whole in a line cut short of the

@@ -364,7 +364,10 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
         CString name;
         bool writtenWhole;
         int markBytes = 0;  // the row's mark, where the case is about its length
+        bool lineCut = false;  // written whole and its log line cut at 4095 bytes, as a log line is
     } payers[] = {{"ﾔﾏﾀﾞ ﾀﾛｳ", false},
+                  {CString('X', 4100), true, 0, true},
+                  {"ﾔﾏﾀﾞ " + repeated("ア", 2100), true, 0, true},
                   {CString('X', 4100), false},
                   {CString('Y', 2500), true},
                   {CString('Z', 1964), false, 2000},
@@ -431,7 +434,8 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
             for (const bool plainDeposit : {false, true}) {
                 SCOPED_TRACE(::testing::Message()
                              << e.edit << (plainDeposit ? ", plain deposit deleted" : ", taken back") << ", payer of "
-                             << payer.name.GetLength() << " bytes" << (payer.writtenWhole ? " written whole" : ""));
+                             << payer.name.GetLength() << " bytes" << (payer.writtenWhole ? " written whole" : "")
+                             << (payer.lineCut ? ", its line cut" : ""));
                 const CString kRow = "2,0001,20240301,20240301,1,11,165000,0,,,,,,1234567," + payer.name + ",,,,,\r\n";
                 cust.Demand.ClearLists();
                 cust.Demand.Azukarikin = 0;
@@ -465,6 +469,14 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
                     const int end = cust.caseLog.Find("）を取り消し", at);
                     ASSERT_GE(end, 0);
                     cust.caseLog = cust.caseLog.Left(at) + "円の入金（" + mark + cust.caseLog.Mid(end);
+                }
+                if (payer.lineCut) {
+                    const int start = cust.caseLog.Left(cust.caseLog.Find("円の入金（")).ReverseFind('\n') + 1;
+                    const int cr = cust.caseLog.Find("\r\n", start);
+                    ASSERT_GT(cr - start, 4093);
+                    const CString cut = cust.caseLog.Mid(start, cr - start).LeftWhole(4093);
+                    ASSERT_LT(cut.Find("を取り消し"), 0);
+                    cust.caseLog = cust.caseLog.Left(start) + cut + cust.caseLog.Mid(cr);
                 }
                 const LONGLONG invariant = Invariant();
                 cust.SetEditedLog(e.edited(cust.caseLog));

@@ -1,0 +1,304 @@
+// The anonymised copy of a case whose cash ledger was written before its lines named their
+// remittance: the lines are told by their texts, and the copy's money reads as the case's.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Archive.h"
+#include "core/CodePage.h"
+#include "core/File.h"
+#include "core/Time.h"
+#include "model/Cust.h"
+#include "model/tests/CustTestUtil.h"
+#include "online/AnonymisedCopy.h"
+#include "testing/TempFolder.h"
+#include "workflows/billing/LedgerOps.h"
+#include "workflows/billing/MoneyMoves.h"
+#include "workflows/billing/tests/MoneyChecked.h"
+
+namespace {
+
+struct LedgerRemittance {
+    int claimId, year, month, amount, fee;
+};
+
+struct LedgerLineShape {
+    const char* text;
+    int amount;
+    const char* kind = "";  // the line's account title; lines of older files name none
+};
+
+std::unique_ptr<CCust> ReadCaseAt(const CString& path) {
+    auto cust = std::make_unique<CCust>();
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) return nullptr;
+    CArchive ar(&file, CArchive::load);
+    cust->Serialize(ar);
+    return cust;
+}
+
+// Where the money of a case stands and which ledger lines its sent remittances read as theirs.
+std::string LedgerMoneyOf(CCust& cust) {
+    const CDemand& d = cust.Demand;
+    std::ostringstream out;
+    LONGLONG balance = 0;
+    for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
+        balance += d.ledger[i]->Kind == CDaifuku::kDeposit ? d.ledger[i]->Val : -(LONGLONG)d.ledger[i]->Val;
+    out << "ledger " << balance << ", 預り金 " << d.Azukarikin;
+    for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
+        out << ", collected " << d.creditAccounts[i]->claimId << ": " << d.creditAccounts[i]->collectedAmount;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        const CSendPlan& r = *d.remittances[i];
+        out << ", remittance " << r.claimId << " " << r.planMonth.year << "-" << r.planMonth.month << " " << r.Val
+            << "+" << r.Fee;
+        if (!r.IsSent()) continue;
+        out << " sent, line";
+        for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k)
+            if (IsLineOfRemittance(cust, *d.ledger[k], r)) out << " " << k;
+        const INT_PTR fee = FeeLineOfRemittance(cust, r);
+        out << ", fee line " << fee << " of " << (fee >= 0 ? d.ledger[fee]->Val : 0) << ", fee held "
+            << FeeHeldOfSentRemittance(cust, r);
+    }
+    return out.str();
+}
+
+// Each line deleted in turn from one end: a remittance's line takes its remittance back to unsent,
+// a fee line alone leaves its fee to the client; the money after each step.
+std::vector<std::string> DeletedLineByLine(CCust& cust, bool fromTheTop) {
+    std::vector<std::string> steps{LedgerMoneyOf(cust)};
+    while (cust.Demand.ledger.GetSize() > 0) {
+        const INT_PTR at = fromTheTop ? 0 : cust.Demand.ledger.GetSize() - 1;
+        if (!DeleteLedgerLine(cust, at, false)) break;
+        steps.push_back(LedgerMoneyOf(cust));
+    }
+    return steps;
+}
+
+// The steps one a line, readable in a failure.
+std::string Shown(const std::vector<std::string>& steps) {
+    std::string all;
+    for (const std::string& s : steps) all += s + "\n";
+    return CodePage::ToUtf8(CString(all.c_str()));
+}
+
+class AnonymisedLedger : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SystemClock::SetNowForTest([] { return (__time64_t)1710471600; });
+    }
+    void TearDown() override { SystemClock::SetNowForTest({}); }
+};
+
+TEST_F(AnonymisedLedger, TheCopysMoneyReadsAsTheCases) {
+    const struct {
+        const char* name;
+        std::vector<LedgerRemittance> sent;
+        std::vector<LedgerLineShape> lines;
+    } cases[] = {
+        {"lines of their remittances' texts, a fee line after one",
+         {{1, 2023, 10, 25000, 440}, {2, 2023, 10, 15000, 0}, {0, 2023, 10, 10000, 0}},
+         {{"甲社(2023-10)", 25000}, {"振込手数料", 440}, {"乙社(2023-10)", 15000}, {"債務整理の報酬(2023-10)", 10000}}},
+        {"a creditor renamed since its line was written",
+         {{1, 2023, 10, 25000, 440}},
+         {{"甲ファイナンス(2023-10)", 25000}, {"振込手数料", 440}}},
+        {"a creditor deleted since",
+         {{3, 2023, 10, 20000, 440}, {1, 2023, 10, 20000, 440}},
+         {{"甲社(2023-10)", 20000}, {"振込手数料", 440}, {"丙社(2023-10)", 20000}, {"振込手数料", 440}}},
+        {"a clerk's line between a remittance's line and its fee, two remittances of one fee",
+         {{1, 2023, 10, 25000, 440}, {1, 2023, 11, 25000, 440}},
+         {{"甲社(2023-10)", 25000},
+          {"山田　太郎様へ返金", 3000},
+          {"甲社(2023-11)", 25000},
+          {"振込手数料", 440},
+          {"振込手数料", 440}}},
+        {"a clerk's line of a renamed creditor's month and amount before its line",
+         {{2, 2023, 10, 15000, 0}},
+         {{"山田様分(2023-10)", 15000, "切手代"}, {"乙ファイナンス(2023-10)", 15000}}},
+        {"a clerk's line of a remittance's month and amount after its line, the creditor renamed",
+         {{2, 2023, 10, 15000, 0}},
+         {{"乙ファイナンス(2023-10)", 15000}, {"山田様分(2023-10)", 15000}}},
+        {"a creditor whose name holds brackets",
+         {{4, 2023, 10, 30000, 440}, {1, 2023, 10, 30000, 440}},
+         {{"甲社(2023-10)", 30000}, {"丁社(東京)(2023-10)", 30000}, {"振込手数料", 440}, {"振込手数料", 440}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        CCust original;
+        for (const auto& [id, name] :
+             std::initializer_list<std::pair<int, const char*>>{{1, "甲社"}, {2, "乙社"}, {4, "丁社(東京)"}}) {
+            auto* claim = new CSaikens;
+            claim->claimId = id;
+            claim->credit.shortName = name;
+            claim->transferFee = 440;
+            original.CreditList.Add(claim);
+        }
+        original.Demand.Azukarikin = 5000;
+        for (const LedgerRemittance& s : c.sent) {
+            auto* r = new CSendPlan;
+            r->claimId = s.claimId;
+            r->planMonth = CDate(s.year, s.month, 0);
+            r->Val = s.amount;
+            r->Fee = s.fee;
+            r->Status = 1;
+            original.Demand.remittances.Add(r);
+        }
+        int order = 0;
+        for (const LedgerLineShape& shape : c.lines) {
+            auto* line = new CDaifuku;
+            line->Kind = CDaifuku::kWithdrawal;
+            line->Date = CDate(2023, 11, 5);
+            line->Val = shape.amount;
+            line->Comment = shape.text;
+            line->kindText = shape.kind;
+            line->MyOrder = ++order;
+            original.Demand.ledger.Add(line);
+        }
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            original.Serialize(ar);
+            ar.Close();
+        }
+        WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+        CString copyPath;
+        ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
+        EXPECT_EQ(ReadBytes(copyPath.str()).find(CString("山田").str()), std::string::npos);
+        for (const bool fromTheTop : {true, false}) {
+            SCOPED_TRACE(fromTheTop ? "lines deleted from the top" : "lines deleted from the bottom");
+            std::unique_ptr<CCust> held = ReadCaseAt(dir.Path("1A.CUS"));
+            std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
+            ASSERT_TRUE(held && copy);
+            const std::vector<std::string> want = DeletedLineByLine(*held, fromTheTop);
+            const std::vector<std::string> got = DeletedLineByLine(*copy, fromTheTop);
+            EXPECT_EQ(Shown(got), Shown(want));
+        }
+    }
+}
+
+// What the copy keeps of each ledger line's text and item: what this program wrote and reads back,
+// the month at the end of a withdrawal's text, and nothing a clerk typed.
+TEST_F(AnonymisedLedger, KeepsTheTextsTheMoneyReadsAndNoOther) {
+    const struct {
+        BYTE kind;
+        const char *text, *item, *keptText, *keptItem;
+    } lines[] = {
+        {CDaifuku::kWithdrawal, "振込手数料", "支払手数料", "振込手数料", "支払手数料"},
+        {CDaifuku::kWithdrawal, "甲社(2023-10)", "返済", "甲社(2023-10)", "返済"},
+        {CDaifuku::kWithdrawal, "丁社(東京)(2023-10)", "", "丁社(東京)(2023-10)", ""},
+        {CDaifuku::kWithdrawal, "債務整理の報酬(2023-11)", "売上高", "債務整理の報酬(2023-11)", "売上高"},
+        {CDaifuku::kWithdrawal, "不明(2023-9)", "", "不明(2023-9)", ""},
+        {CDaifuku::kWithdrawal, "甲ファイナンス(2023-10)", "", "(2023-10)", ""},
+        {CDaifuku::kWithdrawal, "山田様分(2023-10)", "切手代", "(2023-10)", "科目"},
+        {CDaifuku::kWithdrawal, "山田　太郎様へ返金", "山田様", "", "科目"},
+        {CDaifuku::kWithdrawal, "山田(2023-10)様", "", "", ""},
+        {CDaifuku::kWithdrawal, "山田(10)", "", "", ""},
+        {CDaifuku::kWithdrawal, "甲社", "", "甲社", ""},
+        {CDaifuku::kDeposit, "前受金", "前受金", "前受金", "前受金"},
+        {CDaifuku::kDeposit, "山田(2023-10)", "返済原資", "", "返済原資"},
+    };
+    TempFolder dir;
+    CCust original;
+    for (const auto& [id, name] : std::initializer_list<std::pair<int, const char*>>{{1, "甲社"}, {4, "丁社(東京)"}}) {
+        auto* claim = new CSaikens;
+        claim->claimId = id;
+        claim->credit.shortName = name;
+        original.CreditList.Add(claim);
+    }
+    for (const auto& l : lines) {
+        auto* line = new CDaifuku;
+        line->Kind = l.kind;
+        line->Date = CDate(2023, 11, 5);
+        line->Val = 1000;
+        line->Comment = l.text;
+        line->kindText = l.item;
+        original.Demand.ledger.Add(line);
+    }
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        original.Serialize(ar);
+        ar.Close();
+    }
+    WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+    CString copyPath;
+    ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
+    EXPECT_EQ(ReadBytes(copyPath.str()).find(CString("山田").str()), std::string::npos);
+    std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->Demand.ledger.GetSize(), (INT_PTR)std::size(lines));
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        const CDaifuku& line = *copy->Demand.ledger[(INT_PTR)i];
+        EXPECT_EQ(line.Comment, lines[i].keptText) << CodePage::ToUtf8(lines[i].text);
+        EXPECT_EQ(line.kindText, lines[i].keptItem) << CodePage::ToUtf8(lines[i].text);
+    }
+}
+
+// Receipts taken back on the copy reopen what they reopen on the case: the invoices their voucher
+// numbers and months name, and the remittances of those months.
+class AnonymisedReceipts : public billingtest::MoneyChecked {};
+
+TEST_F(AnonymisedReceipts, ReceiptsTakenBackReadAsInTheCase) {
+    TakeSettlementPlans();
+    PayMonth(2023, 10);
+    CSendPlan* sent = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(sent, nullptr);
+    MarkRemittanceSent(cust, *sent, CDate(2023, 11, 5));
+    PayMonth(2023, 11);
+    ASSERT_NE(Bill(2023, 12), nullptr);
+    const int total = (int)cust.FindBillMonth(CDate(2023, 12, 1))->GetTotal(1);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 12, 20), total / 2, CObvention::kTransfer, "山田　太郎", ""), 0);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 12, 28), total - total / 2, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "invoice names and numbers typed" : "invoice names and numbers as written");
+        if (typed) {
+            // Names and numbers other than this program's, each one where it stands in the receipts.
+            for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) {
+                CBillMonth& b = *cust.Demand.bills[i];
+                const CString name = CString::Printf("山田様%d", (int)i), number = CString::Printf("A-%d", (int)i);
+                for (INT_PTR k = 0; k < cust.Demand.receipts.GetSize(); ++k) {
+                    cust.Demand.receipts[k]->Name.Replace(b.Name, name);
+                    cust.Demand.receipts[k]->Number.Replace(b.Number, number);
+                }
+                b.Name = name;
+                b.Number = number;
+            }
+        }
+        TempFolder dir;
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            cust.Serialize(ar);
+            ar.Close();
+        }
+        WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+        CString copyPath;
+        ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
+        EXPECT_EQ(ReadBytes(copyPath.str()).find(CString("山田").str()), std::string::npos);
+        for (const bool newestFirst : {true, false}) {
+            SCOPED_TRACE(newestFirst ? "newest receipt first" : "oldest receipt first");
+            auto takenBack = [&](CCust& c) {
+                std::vector<std::string> steps{billingtest::MoneyState(c) + "; " + LedgerMoneyOf(c)};
+                while (c.Demand.receipts.GetSize() > 0) {
+                    if (!CancelReceipt(c, newestFirst ? c.Demand.receipts.GetSize() - 1 : 0, false)) break;
+                    steps.push_back(billingtest::MoneyState(c) + "; " + LedgerMoneyOf(c));
+                }
+                return steps;
+            };
+            std::unique_ptr<CCust> held = ReadCaseAt(dir.Path("1A.CUS"));
+            std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
+            ASSERT_TRUE(held && copy);
+            EXPECT_EQ(Shown(takenBack(*copy)), Shown(takenBack(*held)));
+        }
+    }
+}
+
+}  // namespace
