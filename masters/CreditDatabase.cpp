@@ -526,28 +526,39 @@ std::vector<int> CCreditDatabase::NewMakerCodes(int count) {
 }
 
 bool InstallMakerCredits(const char* path, const std::vector<BYTE>& bytes) {
+    return Masters().credits.InstallMakerList(path, bytes);
+}
+
+bool CCreditDatabase::InstallMakerList(const char* path, const std::vector<BYTE>& bytes) {
     CRecList<CCredit> maker;
     int makerGiven = 0;
     try {
         ParseCredits(bytes, maker, &makerGiven);
     } catch (const CException&) {
         // Not readable as the list: it replaces the file as it is.
+        maker.DeleteAll();
         return ReplaceFile(path, bytes) == SaveResult::ok;
     }
     // Under the file's lock: the highest code the list there ever gave stays given, else a code the
-    // new list lacks could come to name another creditor than the cases' one.
-    return ReplaceFile(path, [&](std::vector<BYTE>& out) {
-               int given = 0;
+    // new list lacks could come to name another creditor than the cases' one. So does the one this
+    // PC knew: an older build may have written the list there without it.
+    int kept = makerGiven;
+    const bool installed = ReplaceFile(path, [&](std::vector<BYTE>& out) {
+               int given = KnownCodesGiven(path);
                std::vector<BYTE> there;
                if (FileTime(path) != 0 && ReadWholeFile(path, there)) {
                    CRecList<CCredit> old;
+                   int thereGiven = 0;
                    try {
-                       ParseCredits(there, old, &given);
+                       ParseCredits(there, old, &thereGiven);
                    } catch (const CException&) {
                        // What came before the damage is all that is known.
-                       for (INT_PTR i = 0; i < old.GetSize(); ++i) given = std::max(given, old[i]->code);
+                       for (INT_PTR i = 0; i < old.GetSize(); ++i) thereGiven = std::max(thereGiven, old[i]->code);
                    }
+                   old.DeleteAll();
+                   given = std::max(given, thereGiven);
                }
+               kept = std::max(makerGiven, given);
                if (given <= makerGiven) {
                    out = bytes;
                    return true;
@@ -561,6 +572,9 @@ bool InstallMakerCredits(const char* path, const std::vector<BYTE>& bytes) {
                out = mem.Detach();
                return true;
            }) == SaveResult::ok;
+    maker.DeleteAll();
+    if (installed) NoteCodesGiven(path, kept);
+    return installed;
 }
 
 // ---- user list ----

@@ -115,6 +115,10 @@ public:
     // gave (from the lowest where the range ends there), none a code USER.LST holds (as the file is
     // now too) or a case names.
     std::vector<int> NewMakerCodes(int count);
+    // Puts the maker's new CREDIT.LST (its bytes, verified) at path, keeping the highest code the list
+    // there ever gave, as the file and this PC's record of codes given know it, where it lies above the
+    // new list's. False when it could not be written.
+    bool InstallMakerList(const char* path, const std::vector<BYTE>& bytes);
     void RenameCompany(const char* oldShort, const char* newShort, const char* newFormal);
 
     // Index
@@ -393,7 +397,5 @@ private:
     CString m_userNotesFor;
 };
 
-// Puts the maker's new CREDIT.LST (its bytes, verified) at path in place of the list there, keeping
-// the highest code the list there ever gave where it lies above the new list's. False when it could
-// not be written.
+// The program's creditor database installs the maker's new CREDIT.LST (CCreditDatabase::InstallMakerList).
 bool InstallMakerCredits(const char* path, const std::vector<BYTE>& bytes);
