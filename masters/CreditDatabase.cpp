@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -323,12 +324,11 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
             for (INT_PTR i = 0; i < l->GetSize(); ++i) userCodes.insert((*l)[i]->code);
         CollectUsedCodes(userCodes, fresh, (int)moving.size());
     }
-    for (CCredit* moved : moving) {
-        CCredit& o = *moved;
-        int to = fresh;
-        while (userCodes.count(to)) ++to;
+    const std::vector<int> freeCodes = FreeCodes(fresh, (int)moving.size(), [&](int c) { return userCodes.count(c) > 0; });
+    for (size_t m = 0; m < moving.size() && m < freeCodes.size(); ++m) {
+        CCredit& o = *moving[m];
+        const int to = freeCodes[m];
         userCodes.insert(to);
-        fresh = to + 1;
         top = std::max(top, to);
         movedCodes.push_back(CString::Printf(
             "債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", o.code,
@@ -510,6 +510,17 @@ int CCreditDatabase::FirstFreshUserCode(int count) const {
     return FirstFreshCode(m_userCodesGiven, count);
 }
 
+std::vector<int> CCreditDatabase::FreeCodes(int from, int count, const std::function<bool(int)>& taken) {
+    std::vector<int> out;
+    const int start = std::max(from, 1);
+    for (int c = start; (int)out.size() < count;) {
+        if (!taken(c)) out.push_back(c);
+        c = c == INT_MAX ? 1 : c + 1;
+        if (c == start) break;  // every code looked at
+    }
+    return out;
+}
+
 std::vector<int> CCreditDatabase::NewMakerCodes(int count) {
     std::vector<int> out;
     if (count <= 0) return out;
@@ -519,9 +530,8 @@ std::vector<int> CCreditDatabase::NewMakerCodes(int count) {
     CollectFileUserCodes(used);
     const int from = FirstFreshCode(top, count);
     CollectUsedCodes(used, from, count);
-    for (int c = from; (int)out.size() < count; ++c)
-        if (!used.count(c)) out.push_back(c);
-    m_codesGiven = std::max(m_codesGiven, out.back());
+    out = FreeCodes(from, count, [&](int c) { return used.count(c) > 0; });
+    for (int c : out) m_codesGiven = std::max(m_codesGiven, c);
     return out;
 }
 
@@ -950,8 +960,8 @@ int CCreditDatabase::NewCreditId() {
     int c = std::max((int)(m_users.GetSize() + m_credits.GetSize() + 1),
                      FirstFreshCode(std::max(m_userCodesGiven, given), 1));
     CollectUsedCodes(used, c, 1);
-    while (used.count(c)) ++c;
-    return c;
+    const std::vector<int> free = FreeCodes(c, 1, [&](int n) { return used.count(n) > 0; });
+    return free.empty() ? c : free.front();
 }
 
 void CCreditDatabase::CollectFileUserCodes(std::set<int>& codes, int* given) {
