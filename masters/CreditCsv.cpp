@@ -73,13 +73,26 @@ CodeField ReadCodeField(const CString& field, int& code) {
         code = 0;
         return CodeField::notCode;
     }
-    // A sign, digits, a decimal point or an exponent and nothing else reads as a number, not a name.
-    bool digit = false;
-    for (const char* c = b; c < e; ++c) {
-        if (*c >= '0' && *c <= '9') digit = true;
-        else if (*c != '+' && *c != '-' && *c != '.' && *c != 'e' && *c != 'E') return CodeField::name;
+    // A number written otherwise (a sign, a decimal point, an exponent) is no name either; "7-11" is.
+    const char* c = b;
+    const auto digits = [&] {
+        const char* from = c;
+        while (c < e && *c >= '0' && *c <= '9') ++c;
+        return c - from;
+    };
+    if (c < e && (*c == '+' || *c == '-')) ++c;
+    auto mantissa = digits();
+    if (c < e && *c == '.') {
+        ++c;
+        mantissa += digits();
     }
-    return digit ? CodeField::notCode : CodeField::name;
+    if (mantissa == 0) return CodeField::name;
+    if (c < e && (*c == 'e' || *c == 'E')) {
+        ++c;
+        if (c < e && (*c == '+' || *c == '-')) ++c;
+        if (digits() == 0) return CodeField::name;
+    }
+    return c == e ? CodeField::notCode : CodeField::name;
 }
 
 }  // namespace

@@ -436,6 +436,19 @@ TEST_F(CreditCsv, ARowWhoseCodeIsNoCodeIsLeftOutAndNamed) {
                                           CString(bad.c_str()));
         }
     }
+    // A name that only begins like a number is a name: the row is read in the layout without a code.
+    for (const char* name : {"7-11", "1.2.3", "3社"}) {
+        SCOPED_TRACE(name);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(csv(), CString((std::string(name) + ",本店,乙,,東京都,,,,0\r\n").c_str()).str());
+        CCreditDatabase here;
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        ASSERT_TRUE(here.ImportCreditCsv(CsvPath()));
+        ASSERT_EQ(here.Credits().GetSize(), 1);
+        EXPECT_EQ(here.Credits()[0]->officialName, name);
+        EXPECT_GE(here.Credits()[0]->code, 1);
+        EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
+    }
 }
 
 }  // namespace
