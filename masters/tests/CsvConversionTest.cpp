@@ -105,10 +105,10 @@ TEST_F(CreditCsv, ImportRowsOfBothLayouts) {
     ASSERT_TRUE(db.ImportCreditCsv(CsvPath()));
     CRecList<CCredit>& l = db.Credits();
     ASSERT_EQ(l.GetSize(), 3);
-    EXPECT_EQ(l[0]->code, 1);  // layout B starts at 1
+    EXPECT_EQ(l[0]->code, 1);  // no code given before: rows without one start at 1
     EXPECT_EQ(l[0]->postalCode, "123-4567");
     EXPECT_EQ(l[0]->address1, "東京都港区1");
-    EXPECT_EQ(l[1]->code, 2);  // empty ID: the lowest free code
+    EXPECT_EQ(l[1]->code, 2);  // empty ID: the next code, as the layout without ID
     EXPECT_EQ(l[1]->shortName, "空き番");
     EXPECT_EQ(l[2]->code, 3);
     EXPECT_EQ(l[2]->headOfficeId, 5);
