@@ -8,6 +8,7 @@
 
 #include "core/Archive.h"
 #include "core/File.h"
+#include "core/MessageBox.h"
 #include "core/Paths.h"
 #include "masters/BankDatabase.h"
 #include "masters/CreditDatabase.h"
@@ -140,6 +141,48 @@ void BM_CreditListPlainWrite(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_CreditListPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The import's question and closing message are answered yes.
+class CImportAnswers : public CMessageBoxHandler {
+public:
+    int OnMessageBox(const CString&, const CString&, UINT) override { return IDYES; }
+};
+
+// A CSV of rows rows without a code (the layout without ID), imported into CREDIT.LST (list 0) or
+// USER.LST (list 1): every row takes a code at the save.
+void BM_CreditCsvImportWithoutCodes(benchmark::State& st) {
+    Root();
+    const int rows = (int)st.range(0);
+    const bool user = st.range(1) != 0;
+    const std::string csv = Root() + "/nocodes.csv";
+    {
+        std::ofstream out(csv, std::ios::binary);
+        for (int i = 0; i < rows; ++i) {
+            CString line;
+            if (user)
+                line.Format("株式会社無番%d,本店,無番%d,100-0001,東京都千代田区一丁目,,03-0000-0000,,0,0\r\n", i, i);
+            else
+                line.Format("株式会社無番%d,本店,無番%d,100-0001,東京都千代田区一丁目,,03-0000-0000,,0\r\n", i, i);
+            out.write(line.GetString(), line.GetLength());
+        }
+    }
+    static CImportAnswers answers;
+    CMessageBoxHandler* was = AfxSetMessageBoxHandler(&answers);
+    for (auto _ : st) {
+        std::filesystem::remove(Root() + (user ? "/DATA/USER.LST" : "/OTHER/CREDIT.LST"));
+        CCreditDatabase db;
+        const BOOL ok = user ? db.ImportUserCreditCsv(FromNativePath(csv)) : db.ImportCreditCsv(FromNativePath(csv));
+        benchmark::DoNotOptimize(ok);
+    }
+    AfxSetMessageBoxHandler(was);
+}
+BENCHMARK(BM_CreditCsvImportWithoutCodes)
+    ->Args({5000, 0})
+    ->Args({20000, 0})
+    ->Args({5000, 1})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A directory of national size in shape: 47 prefectures, 1,900 municipalities, 80 towns each.
 CPostCodeDirectory& Directory() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -237,18 +238,19 @@ void CCreditDatabase::CollectUsedCodes(std::set<int>& used, int from, int wanted
     // code the bytes may name is passed by.
     CCaseFileBytes files;
     std::vector<unsigned char> bytes;
-    for (int lo = from;;) {
-        std::set<int> candidates;
-        for (int c = lo; (int)candidates.size() < wanted + 8; ++c)
-            if (!used.count(c)) candidates.insert(c);
-        const int hi = *candidates.rbegin();
+    for (int lo = from, pass = 0;; ++pass) {
+        // Never past the last code an int holds: from the lowest on, as the codes given are.
+        const std::vector<int> free = FreeCodes(lo, wanted + 8, [&](int c) { return used.count(c) > 0; });
+        if (free.empty()) return;
+        const std::set<int> candidates(free.begin(), free.end());
+        const int low = *candidates.begin(), hi = *candidates.rbegin();
         std::set<int> named;
         for (const CListedDebtor& d : debtors) {
             // The creditors about to move are looked for in the first reading of each file.
             struct stat status;
             if (files.Read(d.cust->filePath, bytes, &status)) {
-                CaseBytesIdsBetween(bytes, lo, hi, named);
-                if (looks && lo == from) {
+                CaseBytesIdsBetween(bytes, low, hi, named);
+                if (looks && pass == 0) {
                     const std::string key = d.cust->filePath.GetString();
                     looks->seen.insert_or_assign(key, CFileSeen(status));
                     for (CCaseLooks::Look& l : looks->looks) l.mayName[key] = l.scan->MayName(bytes);
@@ -265,15 +267,15 @@ void CCreditDatabase::CollectUsedCodes(std::set<int>& used, int from, int wanted
                 }
             }
         }
-        int free = 0;
+        int freeLeft = 0;
         for (int c : candidates) {
             if (named.count(c)) used.insert(c);
-            else ++free;
+            else ++freeLeft;
         }
-        if (free >= wanted) {
+        if (freeLeft >= wanted) {
             m_caseLooks = looks;
             return;
         }
-        lo = hi + 1;
+        lo = free.back() == INT_MAX ? 1 : free.back() + 1;
     }
 }

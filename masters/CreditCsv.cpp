@@ -1,5 +1,7 @@
 // CSV export and import of CREDIT.LST and USER.LST.
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -54,16 +56,43 @@ void HankakuTexts(CCredit& c) {
     ToHankakuAlnum(c.fax);
 }
 
-bool HasCode(const CRecList<CCredit>& list, int code) {
-    for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        if (list[i]->code == code) return true;
-    return false;
-}
+// What the first field of a row is: a code (all digits, from 1 to the last code an int holds), empty,
+// a number that is no code ("-3", "12.0", "0", too many digits), or a name.
+enum class CodeField { code, empty, notCode, name };
 
-int FreeCode(const CRecList<CCredit>& list, int from) {
-    int c = from < 1 ? 1 : from;
-    while (HasCode(list, c)) ++c;
-    return c;
+CodeField ReadCodeField(const CString& field, int& code) {
+    CString t = field;
+    t.Trim();
+    code = 0;
+    if (t.IsEmpty()) return CodeField::empty;
+    const char* b = t.GetString();
+    const char* e = b + t.GetLength();
+    if (std::all_of(b, e, [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        const auto [p, ec] = std::from_chars(b, e, code);
+        if (ec == std::errc() && p == e && code >= 1) return CodeField::code;
+        code = 0;
+        return CodeField::notCode;
+    }
+    // A number written otherwise (a sign, a decimal point, an exponent) is no name either; "7-11" is.
+    const char* c = b;
+    const auto digits = [&] {
+        const char* from = c;
+        while (c < e && *c >= '0' && *c <= '9') ++c;
+        return c - from;
+    };
+    if (c < e && (*c == '+' || *c == '-')) ++c;
+    auto mantissa = digits();
+    if (c < e && *c == '.') {
+        ++c;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return CodeField::name;
+    if (c < e && (*c == 'e' || *c == 'E')) {
+        ++c;
+        if (c < e && (*c == '+' || *c == '-')) ++c;
+        if (digits() == 0) return CodeField::name;
+    }
+    return c == e ? CodeField::notCode : CodeField::name;
 }
 
 }  // namespace
@@ -105,14 +134,18 @@ BOOL CCreditDatabase::ExportUserCreditCsv(const char* path) {
 
 BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
     int renumbered = 0;
-    return RunImport(
+    const BOOL ok = RunImport(
         path, true, {"ID", "正式名称"}, "CREDIT.LST",
         [&] {
             ClearCredits();
             m_importNumbered.clear();
+            m_importRefused.clear();
+            m_creditImport = true;
         },
         [&](const CString& line) { ParseCreditCsvRow(line); },
         [&] {
+            // Rows without a code, and later rows of a code, take codes as the roster's new lenders do.
+            m_creditImport = false;
             renumbered = RenumberSharedCodes(m_credits, [&](int count) {
                 // Above every code the replaced list gave too: cases may name one it dropped.
                 const CString listPath = CreditPath();
@@ -126,7 +159,9 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
             AppServices().dirtyMask |= kDirtyCredit;
             return WriteCreditList();
         },
-        [&] { return RenumberedNote(renumbered); });
+        [&] { return ImportNote(renumbered); });
+    m_creditImport = false;
+    return ok;
 }
 
 namespace {
@@ -145,6 +180,7 @@ int CountCsvLines(const char* path) {
 BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
     std::set<int> used;
     int renumbered = 0;
+    int fresh = 1;
     BOOL ok = RunImport(
         path, false, {"ID", "正式名称"}, "USER.LST",
         [&] {
@@ -155,23 +191,24 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             ClearUserCredits();
             m_importOver = std::move(over);
             m_importNumbered.clear();
-            // A row without a code takes the next free one: as many free codes as there may be rows
+            m_importRefused.clear();
+            // Rows without a code take the next free ones: as many free codes as there may be rows
             // (each may pass over one given before) are looked for in the cases.
-            CollectUsedCodes(used, std::max((int)m_credits.GetSize() + 1, FirstFreshUserCode(1)),
-                             2 * CountCsvLines(path) + 1);
+            const int wanted = 2 * std::min(CountCsvLines(path), kMaxCredits) + 1;
+            fresh = FirstFreshUserCode(wanted);
+            CollectUsedCodes(used, std::max((int)m_credits.GetSize() + 1, fresh), wanted);
             m_importCodes = &used;
         },
         [&](const CString& line) { ParseUserCreditCsvRow(line); },
         [&] {
+            // Rows without a code, and later rows of a code, in one pass: the next codes no row,
+            // creditor or case holds.
             renumbered = RenumberSharedCodes(m_users, [&](int count) {
-                // As a row without a code: the next codes no row, creditor or case holds.
                 std::set<int> held;
                 for (INT_PTR i = 0; i < m_users.GetSize(); ++i) held.insert(m_users[i]->code);
-                std::vector<int> out;
-                int n = std::max((int)(m_users.GetSize() + m_credits.GetSize() + 1), FirstFreshUserCode(count));
-                for (; (int)out.size() < count; ++n)
-                    if (!used.count(n) && !held.count(n)) out.push_back(n);
-                return out;
+                const int from = (int)std::min<LONGLONG>(
+                    std::max<LONGLONG>(m_users.GetSize() + m_credits.GetSize() + 1, fresh), INT_MAX);
+                return FreeCodes(from, count, [&](int n) { return used.count(n) || held.count(n); });
             });
             m_importCodes = nullptr;
             m_userDamaged = false;
@@ -181,11 +218,14 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             m_replaceUserFile = true;
             BOOL saved = SaveUserCredits();
             // Dropped (another PC saved since this PC's read): no row of the CSV was given a code.
-            if (!saved && !m_replaceUserFile) renumbered = 0;
+            if (!saved && !m_replaceUserFile) {
+                renumbered = 0;
+                m_importRefused.clear();
+            }
             BuildCompanyNameMaps();
             return saved;
         },
-        [&] { return RenumberedNote(renumbered); });
+        [&] { return ImportNote(renumbered); });
     m_importCodes = nullptr;
     return ok;
 }
@@ -194,10 +234,16 @@ BOOL CCreditDatabase::ParseCreditCsvRow(const char* line) {
     CStringArray f = SplitRow(line, 12);
     if (f[0] == "ID") return TRUE;
     int code = 0;
-    bool layoutA = f[0].IsEmpty() || (IsInteger(f[0], &code) && code >= 1);
+    const CodeField first = ReadCodeField(f[0], code);
+    if (first == CodeField::notCode) {
+        m_importRefused.push_back(line);
+        return TRUE;
+    }
+    bool layoutA = first != CodeField::name;
     CCredit* c = new CCredit;
+    // A row without a code is given one with the rest at the save (0 until then).
     if (layoutA) {
-        c->code = code >= 1 ? code : FreeCode(m_credits, 1);
+        c->code = code;
         if (code < 1) m_importNumbered.insert(c);
         c->flags = LeadingInt(f[1]);
         SetTexts(*c, f, 2, 6);
@@ -209,9 +255,12 @@ BOOL CCreditDatabase::ParseCreditCsvRow(const char* line) {
         }
         SetTexts(*c, f, 0, 3);
         HankakuTexts(*c);
-        c->code = FreeCode(m_credits, (int)m_credits.GetSize() + 1);
         m_importNumbered.insert(c);
         c->headOfficeId = ParseDigits(f[8]);
+    }
+    if (c->code < 1 && !m_creditImport) {
+        m_importNumbered.erase(c);
+        c->code = NewMakerCodes(1).at(0);
     }
     m_credits.Add(c);
     return TRUE;
@@ -221,8 +270,13 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
     CStringArray f = SplitRow(line, 13);
     if (f[0] == "ID") return TRUE;
     int code = 0;
+    const CodeField first = ReadCodeField(f[0], code);
+    if (first == CodeField::notCode) {
+        m_importRefused.push_back(line);
+        return TRUE;
+    }
     CCredit* c = new CCredit;
-    if (IsInteger(f[0], &code) && code >= 1) {
+    if (first == CodeField::code) {
         c->code = code;
         c->flags = LeadingInt(f[1]);
         SetTexts(*c, f, 2, 6);
@@ -239,14 +293,8 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         ToHankakuAlnum(flagText);
         c->flags = ParseDigits(flagText);
         c->headOfficeId = ParseDigits(f[9]);
-        if (m_importCodes) {
-            int n = std::max((int)(m_users.GetSize() + m_credits.GetSize() + 1), FirstFreshUserCode(1));
-            while (m_importCodes->count(n) || HasCode(m_users, n)) ++n;
-            m_importCodes->insert(n);
-            c->code = n;
-        } else {
-            c->code = NewCreditId();
-        }
+        // In an import the row is given a code with the rest at the save (0 until then).
+        c->code = m_importCodes ? 0 : NewCreditId();
         m_importNumbered.insert(c);
     }
     m_users.Add(c);
@@ -262,7 +310,7 @@ int CCreditDatabase::RenumberSharedCodes(CRecList<CCredit>& list, const std::fun
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
         CCredit* c = list[i];
         const bool namedHere = !m_importNumbered.count(c);
-        if (namedHere ? kept.insert(c->code).second : !named.count(c->code)) continue;
+        if (namedHere ? kept.insert(c->code).second : c->code >= 1 && !named.count(c->code)) continue;
         if (namedHere) ++renumbered;
         moving.push_back(c);
     }
@@ -273,7 +321,16 @@ int CCreditDatabase::RenumberSharedCodes(CRecList<CCredit>& list, const std::fun
     return renumbered;
 }
 
-CString CCreditDatabase::RenumberedNote(int renumbered) {
-    if (renumbered == 0) return CString();
-    return CString::Printf("債権者コードが重複していた%d件には、新しい債権者コードを付けました", renumbered);
+CString CCreditDatabase::ImportNote(int renumbered) const {
+    CString note;
+    if (renumbered != 0)
+        note = CString::Printf("債権者コードが重複していた%d件には、新しい債権者コードを付けました", renumbered);
+    if (!m_importRefused.empty()) {
+        if (!note.IsEmpty()) note += "\n";
+        note += "債権者コードとして読めない次の行は読み込みませんでした。";
+        // Twenty lines and the count of the rest, so that the message stays on the screen.
+        for (size_t i = 0; i < m_importRefused.size() && i < 20; ++i) note += "\n" + m_importRefused[i];
+        if (m_importRefused.size() > 20) note += CString::Printf("\nほか%d件", (int)m_importRefused.size() - 20);
+    }
+    return note;
 }

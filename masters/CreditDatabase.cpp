@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -323,12 +324,11 @@ bool CCreditDatabase::MergeCreditFile(const std::vector<BYTE>& now, std::vector<
             for (INT_PTR i = 0; i < l->GetSize(); ++i) userCodes.insert((*l)[i]->code);
         CollectUsedCodes(userCodes, fresh, (int)moving.size());
     }
-    for (CCredit* moved : moving) {
-        CCredit& o = *moved;
-        int to = fresh;
-        while (userCodes.count(to)) ++to;
+    const std::vector<int> freeCodes = FreeCodes(fresh, (int)moving.size(), [&](int c) { return userCodes.count(c) > 0; });
+    for (size_t m = 0; m < moving.size() && m < freeCodes.size(); ++m) {
+        CCredit& o = *moving[m];
+        const int to = freeCodes[m];
         userCodes.insert(to);
-        fresh = to + 1;
         top = std::max(top, to);
         movedCodes.push_back(CString::Printf(
             "債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", o.code,
@@ -510,6 +510,17 @@ int CCreditDatabase::FirstFreshUserCode(int count) const {
     return FirstFreshCode(m_userCodesGiven, count);
 }
 
+std::vector<int> CCreditDatabase::FreeCodes(int from, int count, const std::function<bool(int)>& taken) {
+    std::vector<int> out;
+    const int start = std::max(from, 1);
+    for (int c = start; (int)out.size() < count;) {
+        if (!taken(c)) out.push_back(c);
+        c = c == INT_MAX ? 1 : c + 1;
+        if (c == start) break;  // every code looked at
+    }
+    return out;
+}
+
 std::vector<int> CCreditDatabase::NewMakerCodes(int count) {
     std::vector<int> out;
     if (count <= 0) return out;
@@ -519,35 +530,45 @@ std::vector<int> CCreditDatabase::NewMakerCodes(int count) {
     CollectFileUserCodes(used);
     const int from = FirstFreshCode(top, count);
     CollectUsedCodes(used, from, count);
-    for (int c = from; (int)out.size() < count; ++c)
-        if (!used.count(c)) out.push_back(c);
-    m_codesGiven = std::max(m_codesGiven, out.back());
+    out = FreeCodes(from, count, [&](int c) { return used.count(c) > 0; });
+    for (int c : out) m_codesGiven = std::max(m_codesGiven, c);
     return out;
 }
 
 bool InstallMakerCredits(const char* path, const std::vector<BYTE>& bytes) {
+    return Masters().credits.InstallMakerList(path, bytes);
+}
+
+bool CCreditDatabase::InstallMakerList(const char* path, const std::vector<BYTE>& bytes) {
     CRecList<CCredit> maker;
     int makerGiven = 0;
     try {
         ParseCredits(bytes, maker, &makerGiven);
     } catch (const CException&) {
         // Not readable as the list: it replaces the file as it is.
+        maker.DeleteAll();
         return ReplaceFile(path, bytes) == SaveResult::ok;
     }
     // Under the file's lock: the highest code the list there ever gave stays given, else a code the
-    // new list lacks could come to name another creditor than the cases' one.
-    return ReplaceFile(path, [&](std::vector<BYTE>& out) {
-               int given = 0;
+    // new list lacks could come to name another creditor than the cases' one. So does the one this
+    // PC knew: an older build may have written the list there without it.
+    int kept = makerGiven;
+    const bool installed = ReplaceFile(path, [&](std::vector<BYTE>& out) {
+               int given = KnownCodesGiven(path);
                std::vector<BYTE> there;
                if (FileTime(path) != 0 && ReadWholeFile(path, there)) {
                    CRecList<CCredit> old;
+                   int thereGiven = 0;
                    try {
-                       ParseCredits(there, old, &given);
+                       ParseCredits(there, old, &thereGiven);
                    } catch (const CException&) {
                        // What came before the damage is all that is known.
-                       for (INT_PTR i = 0; i < old.GetSize(); ++i) given = std::max(given, old[i]->code);
+                       for (INT_PTR i = 0; i < old.GetSize(); ++i) thereGiven = std::max(thereGiven, old[i]->code);
                    }
+                   old.DeleteAll();
+                   given = std::max(given, thereGiven);
                }
+               kept = std::max(makerGiven, given);
                if (given <= makerGiven) {
                    out = bytes;
                    return true;
@@ -561,6 +582,9 @@ bool InstallMakerCredits(const char* path, const std::vector<BYTE>& bytes) {
                out = mem.Detach();
                return true;
            }) == SaveResult::ok;
+    maker.DeleteAll();
+    if (installed) NoteCodesGiven(path, kept);
+    return installed;
 }
 
 // ---- user list ----
@@ -936,8 +960,8 @@ int CCreditDatabase::NewCreditId() {
     int c = std::max((int)(m_users.GetSize() + m_credits.GetSize() + 1),
                      FirstFreshCode(std::max(m_userCodesGiven, given), 1));
     CollectUsedCodes(used, c, 1);
-    while (used.count(c)) ++c;
-    return c;
+    const std::vector<int> free = FreeCodes(c, 1, [&](int n) { return used.count(n) > 0; });
+    return free.empty() ? c : free.front();
 }
 
 void CCreditDatabase::CollectFileUserCodes(std::set<int>& codes, int* given) {

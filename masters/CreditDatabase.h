@@ -115,6 +115,10 @@ public:
     // gave (from the lowest where the range ends there), none a code USER.LST holds (as the file is
     // now too) or a case names.
     std::vector<int> NewMakerCodes(int count);
+    // Puts the maker's new CREDIT.LST (its bytes, verified) at path, keeping the highest code the list
+    // there ever gave, as the file and this PC's record of codes given know it, where it lies above the
+    // new list's. False when it could not be written.
+    bool InstallMakerList(const char* path, const std::vector<BYTE>& bytes);
     void RenameCompany(const char* oldShort, const char* newShort, const char* newFormal);
 
     // Index
@@ -136,6 +140,9 @@ public:
     BOOL ExportUserCreditCsv(const char* path);
     BOOL ImportCreditCsv(const char* path);
     BOOL ImportUserCreditCsv(const char* path);
+    // A row without a code takes one as a new creditor of the list does; in an import, all such rows
+    // take theirs at its save (code 0 until then). A row whose code field reads as a number that is no
+    // code is left out, and the import's closing message names it.
     BOOL ParseCreditCsvRow(const char* line);
     BOOL ParseUserCreditCsvRow(const char* line);
 
@@ -293,8 +300,15 @@ private:
     int RenumberSharedCodes(CRecList<CCredit>& list, const std::function<std::vector<int>(int)>& fresh);
     // The highest code the list file at path ever gave, as far as it can be read (0 where there is none).
     static int ListFileCodesGiven(const CString& path);
-    // The import's word on the rows it renumbered; empty where none was.
-    static CString RenumberedNote(int renumbered);
+    // The import's word on the rows it renumbered, and on the rows it left out; empty where none was.
+    CString ImportNote(int renumbered) const;
+    // Rows of the import left out: their code field reads as a number that is no code.
+    std::vector<CString> m_importRefused;
+    // A CREDIT.LST import is under way: its rows without a code take codes all at once at its save.
+    bool m_creditImport = false;
+    // count codes that taken() refuses none of: from `from` up to the last code an int holds, then from
+    // the lowest. Fewer only where the whole range is taken.
+    static std::vector<int> FreeCodes(int from, int count, const std::function<bool(int)>& taken);
 
     CRecList<CCredit> m_credits;
     CRecList<CCredit> m_users;
@@ -393,7 +407,5 @@ private:
     CString m_userNotesFor;
 };
 
-// Puts the maker's new CREDIT.LST (its bytes, verified) at path in place of the list there, keeping
-// the highest code the list there ever gave where it lies above the new list's. False when it could
-// not be written.
+// The program's creditor database installs the maker's new CREDIT.LST (CCreditDatabase::InstallMakerList).
 bool InstallMakerCredits(const char* path, const std::vector<BYTE>& bytes);

@@ -26,19 +26,26 @@ namespace {
 
 // The highest code each list file gave, as this PC knew it: a line a list, the code, a tab and the
 // list's native path.
-constexpr off_t kMaxCodesGivenBytes = 1 << 20;
 
-// The record as the file holds it; nothing where there is none. A line that is not one is skipped.
-std::map<std::string, int> ReadCodesGivenRecord(const std::string& file) {
-    std::map<std::string, int> out;
+// The record as the file holds it, read whole whatever its size; nothing where there is none. A line
+// that is not one is skipped. False where the file is there but could not be read to its end: what
+// was read is then not all this PC knows, and the record is not written over from it.
+bool ReadCodesGivenRecord(const std::string& file, std::map<std::string, int>& out) {
+    out.clear();
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return out;
-    struct stat st;
+    if (fd < 0) return errno == ENOENT;
     std::string text;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= kMaxCodesGivenBytes) {
-        text.resize((size_t)st.st_size);
-        const ssize_t got = ::read(fd, text.data(), text.size());
-        text.resize(got > 0 ? (size_t)got : 0);
+    bool whole = true;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            whole = false;
+            break;
+        }
+        text.append(chunk, (size_t)got);
     }
     ::close(fd);
     size_t at = 0;
@@ -55,7 +62,7 @@ std::map<std::string, int> ReadCodesGivenRecord(const std::string& file) {
         int& known = out[line.substr(tab + 1)];
         known = std::max(known, code);
     }
-    return out;
+    return whole;
 }
 
 // The name a list file is known by, however its folder was typed: its native path made absolute,
@@ -80,7 +87,8 @@ int CCreditDatabase::KnownCodesGiven(const CString& listPath) {
     int& known = m_codesKnown[key];
     const std::string file = codesGivenFile ? codesGivenFile() : std::string();
     if (file.empty()) return known;
-    const std::map<std::string, int> record = ReadCodesGivenRecord(file);
+    std::map<std::string, int> record;
+    ReadCodesGivenRecord(file, record);
     // An earlier build keyed a list by its path as typed then: such a line counts where it names this file.
     for (const auto& [path, code] : record)
         if (code > known && (path == key || NativeCodesGivenKey(path) == key)) known = code;
@@ -99,9 +107,11 @@ void CCreditDatabase::NoteCodesGiven(const CString& listPath, int given) {
     const int lock = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock < 0) return;
     if (::flock(lock, LOCK_EX) == 0) {
-        std::map<std::string, int> record = ReadCodesGivenRecord(file);
+        std::map<std::string, int> record;
+        const bool whole = ReadCodesGivenRecord(file, record);
         int& kept = record[key];
-        if (kept < known) {
+        // A record not read to its end is left as it is: the other lists' lines stay.
+        if (kept < known && whole) {
             kept = known;
             std::string text;
             for (const auto& [path, code] : record) text += std::to_string(code) + "\t" + path + "\n";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -104,10 +105,10 @@ TEST_F(CreditCsv, ImportRowsOfBothLayouts) {
     ASSERT_TRUE(db.ImportCreditCsv(CsvPath()));
     CRecList<CCredit>& l = db.Credits();
     ASSERT_EQ(l.GetSize(), 3);
-    EXPECT_EQ(l[0]->code, 1);  // layout B starts at 1
+    EXPECT_EQ(l[0]->code, 1);  // no code given before: rows without one start at 1
     EXPECT_EQ(l[0]->postalCode, "123-4567");
     EXPECT_EQ(l[0]->address1, "東京都港区1");
-    EXPECT_EQ(l[1]->code, 2);  // empty ID: the lowest free code
+    EXPECT_EQ(l[1]->code, 2);  // empty ID: the next code, as the layout without ID
     EXPECT_EQ(l[1]->shortName, "空き番");
     EXPECT_EQ(l[2]->code, 3);
     EXPECT_EQ(l[2]->headOfficeId, 5);
@@ -284,6 +285,170 @@ TEST_F(CreditCsv, ARowNamingACodeKeepsItOverARowWithoutACode) {
     EXPECT_EQ(l[1]->code, 1);
     EXPECT_NE(l[0]->code, 1);
     EXPECT_GE(l[0]->code, 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ListWithCodesGiven(const std::vector<CreditRow>& rows, int given) {
+    std::vector<uint8_t> b = CreditListBytes(rows);
+    if (given) {
+        const char mark[] = "IDSGIVEN";
+        b.insert(b.end(), mark, mark + 8);
+        for (int k = 0; k < 4; ++k) b.push_back((uint8_t)((unsigned)given >> (8 * k)));
+    }
+    return AsString(b);
+}
+
+CreditRow NamedCreditRow(int code, const std::string& name) {
+    return CreditRow{code, 0, name, "", name, "", "", "", "", "", 0};
+}
+
+// CREDIT.LST gave code 9 and dropped it (its records 1 and 2 left): rows of an import that name no code,
+// with an empty ID or in the layout without one, take codes as a new creditor of the list does, above
+// 9, whether the file still says 9 or only this PC's record of codes given does (an older build wrote
+// the records alone since).
+TEST_F(CreditCsv, MakerRowsWithoutACodeTakeCodesAboveEveryCodeGiven) {
+    for (const bool onlyThisPcKnows : {false, true}) {
+        SCOPED_TRACE(onlyThisPcKnows ? "this PC's record alone" : "the file's highest code given");
+        CMessageBoxDriver::Instance().Reset();
+        const std::string settings = dir / (onlyThisPcKnows ? "record" : "file");
+        std::filesystem::create_directories(settings);
+        const std::vector<CreditRow> two = {NamedCreditRow(1, "A社"), NamedCreditRow(2, "B社")};
+        WriteBytes(Other("CREDIT.LST"), ListWithCodesGiven(two, onlyThisPcKnows ? 0 : 9));
+        if (onlyThisPcKnows)
+            WriteBytes(settings + "/CODES.GIVEN", "9\t" + ToNativePath(FileInFolder(AppServices().otherFolder, "CREDIT.LST")) + "\n");
+        CCreditDatabase here;
+        here.codesGivenFile = [settings] { return settings + "/CODES.GIVEN"; };
+        WriteBytes(csv(), CString("1,0,甲株式会社,本店,甲,東京都,,東京都,,,,0\r\n"
+                                  ",0,乙株式会社,本店,乙,東京都,,東京都,,,,0\r\n"
+                                  "丙株式会社,本店,丙,,東京都,,,,0\r\n")
+                              .str());
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        ASSERT_TRUE(here.ImportCreditCsv(CsvPath()));
+        CCreditDatabase later;
+        ASSERT_TRUE(later.LoadAllCredits());
+        std::map<std::string, int> codes;
+        for (INT_PTR i = 0; i < later.Credits().GetSize(); ++i)
+            codes[later.Credits()[i]->shortName.str()] = later.Credits()[i]->code;
+        ASSERT_EQ(codes.size(), 3u);
+        EXPECT_EQ(codes[CString("甲").str()], 1);
+        EXPECT_GT(codes[CString("乙").str()], 9);
+        EXPECT_GT(codes[CString("丙").str()], 9);
+        EXPECT_NE(codes[CString("乙").str()], codes[CString("丙").str()]);
+    }
+}
+
+// The highest code given lies near the very top of the code range and the codes above it are held
+// (rows of the CSV, the office's creditors): every row takes a code of the range, none held twice.
+TEST_F(CreditCsv, AnImportNearTheTopOfTheCodeRangeStaysInIt) {
+    constexpr int kTop = INT_MAX - 1100;
+    std::vector<CreditRow> topCodes;
+    for (int c = kTop + 1; c > 0 && c <= INT_MAX; ++c) {
+        topCodes.push_back(NamedCreditRow(c, "U" + std::to_string(c)));
+        if (c == INT_MAX) break;
+    }
+    struct Case {
+        const char* file;
+        std::function<void()> before;
+        std::string rows;
+        std::function<BOOL(CCreditDatabase&, const char*)> import;
+        std::function<BOOL(CCreditDatabase&)> read;
+        std::function<CRecList<CCredit>&(CCreditDatabase&)> list;
+    };
+    std::string userRows;
+    for (const CreditRow& r : topCodes) userRows += std::to_string(r.code) + ",0," + r.official + ",,"+ r.official + ",,,,,,,0,0\r\n";
+    for (int i = 0; i < 3; ++i) userRows += "新" + std::to_string(i) + "株式会社,本店,新" + std::to_string(i) + ",,東京都,,,,0,0\r\n";
+    const Case cases[] = {
+        {"USER.LST: the CSV names every code above the highest given",
+         [&] { WriteBytes(Data("USER.LST"), ListWithCodesGiven({NamedCreditRow(1, "A社")}, kTop)); }, userRows,
+         [](CCreditDatabase& db, const char* path) { return db.ImportUserCreditCsv(path); },
+         [](CCreditDatabase& db) { return db.LoadUserCredits(); },
+         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.UserCredits(); }},
+        {"CREDIT.LST: USER.LST holds every code above the highest given",
+         [&] {
+             WriteBytes(Other("CREDIT.LST"), ListWithCodesGiven({NamedCreditRow(1, "A社")}, kTop));
+             WriteBytes(Data("USER.LST"), ListWithCodesGiven(topCodes, 0));
+         },
+         "5,0,甲株式会社,本店,甲,東京都,,東京都,,,,0\r\n5,0,乙株式会社,本店,乙,東京都,,東京都,,,,0\r\n"
+         ",0,丙株式会社,本店,丙,東京都,,東京都,,,,0\r\n",
+         [](CCreditDatabase& db, const char* path) { return db.ImportCreditCsv(path); },
+         [](CCreditDatabase& db) { return db.LoadAllCredits(); },
+         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.Credits(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CMessageBoxDriver::Instance().Reset();
+        c.before();
+        WriteBytes(csv(), CString(c.rows.c_str()).str());
+        CCreditDatabase here;
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        ASSERT_TRUE(c.import(here, CsvPath()));
+        CCreditDatabase later;
+        ASSERT_TRUE(c.read(later));
+        std::set<int> held;
+        if (c.list(later).GetSize() < (INT_PTR)topCodes.size())
+            for (const CreditRow& r : topCodes) held.insert(r.code);
+        for (INT_PTR i = 0; i < c.list(later).GetSize(); ++i) {
+            const int code = c.list(later)[i]->code;
+            EXPECT_GE(code, 1) << c.list(later)[i]->shortName;
+            EXPECT_TRUE(held.insert(code).second) << code;
+        }
+    }
+}
+
+// A code field is a code only when it is all digits within the range; a row whose first field reads
+// as another number is neither a code nor a name: it is left out, and the clerk is told which.
+TEST_F(CreditCsv, ARowWhoseCodeIsNoCodeIsLeftOutAndNamed) {
+    const char* const notCodes[] = {"-3", "12.0", "0", "+4", "99999999999", "1e3"};
+    struct List {
+        const char* file;
+        const char* rowTail;
+        std::function<BOOL(CCreditDatabase&, const char*)> import;
+        std::function<CRecList<CCredit>&(CCreditDatabase&)> list;
+    };
+    const List lists[] = {
+        {"CREDIT.LST", ",0,乙株式会社,本店,乙,東京都,,東京都,,,,0",
+         [](CCreditDatabase& db, const char* path) { return db.ImportCreditCsv(path); },
+         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.Credits(); }},
+        {"USER.LST", ",0,乙株式会社,本店,乙,東京都,,東京都,,,,0,0",
+         [](CCreditDatabase& db, const char* path) { return db.ImportUserCreditCsv(path); },
+         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.UserCredits(); }},
+    };
+    for (const List& l : lists) {
+        for (const char* notCode : notCodes) {
+            SCOPED_TRACE(std::string(l.file) + " " + notCode);
+            CMessageBoxDriver::Instance().Reset();
+            const std::string bad = std::string(notCode) + l.rowTail;
+            std::string good = std::string("7") + l.rowTail;
+            good.replace(good.find("乙"), std::string("乙").size(), "甲");
+            good.replace(good.find("乙"), std::string("乙").size(), "甲");
+            WriteBytes(csv(), CString((good + "\r\n" + bad + "\r\n").c_str()).str());
+            CCreditDatabase here;
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            ASSERT_TRUE(l.import(here, CsvPath()));
+            ASSERT_EQ(l.list(here).GetSize(), 1);
+            EXPECT_EQ(l.list(here)[0]->code, 7);
+            EXPECT_EQ(l.list(here)[0]->shortName, "甲");
+            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました\n"
+                                      "債権者コードとして読めない次の行は読み込みませんでした。\n" +
+                                          CString(bad.c_str()));
+        }
+    }
+    // A name that only begins like a number is a name: the row is read in the layout without a code.
+    for (const char* name : {"7-11", "1.2.3", "3社"}) {
+        SCOPED_TRACE(name);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(csv(), CString((std::string(name) + ",本店,乙,,東京都,,,,0\r\n").c_str()).str());
+        CCreditDatabase here;
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        ASSERT_TRUE(here.ImportCreditCsv(CsvPath()));
+        ASSERT_EQ(here.Credits().GetSize(), 1);
+        EXPECT_EQ(here.Credits()[0]->officialName, name);
+        EXPECT_GE(here.Credits()[0]->code, 1);
+        EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "masters/HeadOfficeAdjust.h"
 #include "masters/HeadOfficeRepair.h"
 #include "masters/HontenDatabase.h"
+#include "masters/Masters.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Credit.h"
 #include "model/MasterRecords.h"
@@ -956,11 +957,16 @@ TEST_F(SharedCreditList, TheMakersUpdateKeepsTheHighestCodeGiven) {
         {"no list there yet", false, {}, three, {1, 2, 3}, 3},
         {"a damaged list there: the codes before the damage", true, damaged, three, {1, 2, 3}, 8},
     };
+    int folder = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::remove(Other("CREDIT.LST").c_str());
-        if (c.listThere) WriteBytes(Other("CREDIT.LST"), AsString(c.there));
-        ASSERT_TRUE(InstallMakerCredits(Other("CREDIT.LST").c_str(), std::vector<BYTE>(c.maker.begin(), c.maker.end())));
+        // Each case in an OTHER folder of its own: the program remembers what each list gave.
+        const std::string other = dir / ("OTHER-update" + std::to_string(++folder));
+        std::filesystem::create_directories(other);
+        AppServices().otherFolder = dir.Path(("OTHER-update" + std::to_string(folder)).c_str());
+        const std::string list = other + "/CREDIT.LST";
+        if (c.listThere) WriteBytes(list, AsString(c.there));
+        ASSERT_TRUE(InstallMakerCredits(list.c_str(), std::vector<BYTE>(c.maker.begin(), c.maker.end())));
         EXPECT_EQ(CodesInFile(), c.codes);
         CCreditDatabase pc;
         ASSERT_TRUE(pc.LoadAllCredits());
@@ -1197,6 +1203,92 @@ TEST_F(SharedCreditList, TheHighestCodeThisPcKnewOutlivesARestart) {
         }
         l.switchFolder(was);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string CodesGivenListBytes(const std::vector<CreditRow>& rows, int given) {
+    std::vector<uint8_t> b = CreditListBytes(rows);
+    if (given) {
+        const char mark[] = "IDSGIVEN";
+        b.insert(b.end(), mark, mark + 8);
+        for (int k = 0; k < 4; ++k) b.push_back((uint8_t)((unsigned)given >> (8 * k)));
+    }
+    return AsString(b);
+}
+
+// CREDIT.LST gave code 50 and dropped it; this PC read it so, then an older build wrote the records
+// alone. The maker's update run on this PC, in the same run or after a restart, keeps 50 given: the
+// other PC, which never knew 50, reads the new list and gives codes above it.
+TEST_F(SharedCreditList, TheMakersUpdateKeepsTheCodeThisPcKnewGiven) {
+    const std::vector<CreditRow> two = {MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)};
+    const std::vector<CreditRow> three = {MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2),
+                                          MakerCreditRow(3, "C社", 65535)};
+    CCreditDatabase& program = Masters().credits;
+    const auto savedFile = program.codesGivenFile;
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "in the run that read the list");
+        const std::string settings = dir / (restarted ? "restarted" : "same-run");
+        const auto codesGiven = [settings] { return settings + "/CODES.GIVEN"; };
+        std::filesystem::create_directories(settings);
+        WriteBytes(Other("CREDIT.LST"), CodesGivenListBytes(two, 50));
+        SetFileTime(Other("CREDIT.LST"), 1700000000);
+        if (restarted) {
+            CCreditDatabase earlierRun;
+            earlierRun.codesGivenFile = codesGiven;
+            ASSERT_TRUE(earlierRun.LoadAllCredits());
+        }
+        program.codesGivenFile = codesGiven;
+        program.ClearCredits();
+        if (!restarted) {
+            ASSERT_TRUE(program.LoadAllCredits());
+        }
+        WriteBytes(Other("CREDIT.LST"), CodesGivenListBytes(two, 0));  // an older build's
+        SetFileTime(Other("CREDIT.LST"), 1700000005);
+        const std::string maker = CodesGivenListBytes(three, 0);
+        EXPECT_TRUE(InstallMakerCredits(Other("CREDIT.LST").c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
+        program.ClearCredits();
+        program.codesGivenFile = savedFile;
+        EXPECT_EQ(CodesInFile(), (std::vector<int>{1, 2, 3}));
+        CCreditDatabase otherPc;
+        otherPc.codesGivenFile = [this] { return dir / "otherPc/CODES.GIVEN"; };
+        ASSERT_TRUE(otherPc.LoadAllCredits());
+        EXPECT_GT(otherPc.NewMakerCodes(1).at(0), 50);
+    }
+    program.codesGivenFile = savedFile;
+}
+
+// This PC's record of codes given holds more than a megabyte of other lists' lines before the one of
+// this CREDIT.LST (given 50, which an older build dropped from the file): it still counts, and the
+// record this PC writes next keeps every other list's line.
+TEST_F(SharedCreditList, ARecordOfCodesGivenOfAnySizeIsReadWhole) {
+    const std::string settings = dir / "bigRecord";
+    std::filesystem::create_directories(settings);
+    std::string record;
+    const std::string padding(60, 'x');
+    for (int i = 0; i < 20000; ++i)
+        record += "7\t/elsewhere/" + padding + std::to_string(i) + "/CREDIT.LST\n";
+    ASSERT_GT(record.size(), 1u << 20);
+    const std::string first = record.substr(0, record.find('\n') + 1);
+    record += "50\t" + ToNativePath(FileInFolder(AppServices().otherFolder, "CREDIT.LST")) + "\n";
+    WriteBytes(settings + "/CODES.GIVEN", record);
+    WriteBytes(Other("CREDIT.LST"), CodesGivenListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)}, 0));
+    CCreditDatabase pc;
+    pc.codesGivenFile = [settings] { return settings + "/CODES.GIVEN"; };
+    ASSERT_TRUE(pc.LoadAllCredits());
+    const int given = pc.NewMakerCodes(1).at(0);
+    EXPECT_GT(given, 50);
+    auto* c = new CCredit;
+    c->code = given;
+    c->officialName = c->shortName = "丙社";
+    pc.Credits().Add(c);
+    ASSERT_TRUE(pc.WriteCreditList());
+    const std::string after = ReadBytes(settings + "/CODES.GIVEN");
+    EXPECT_NE(after.find(first), std::string::npos);
+    EXPECT_NE(after.find("/elsewhere/" + padding + "19999/CREDIT.LST\n"), std::string::npos);
+    EXPECT_NE(after.find(std::to_string(given) + "\t"), std::string::npos);
 }
 
 }  // namespace
