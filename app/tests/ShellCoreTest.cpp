@@ -2127,6 +2127,53 @@ TEST_F(Shell, ACaseMenuCommandQueuedBehindARebuildOfTheRowsActsOnTheCaseChosen) 
     }
 }
 
+// The keyboard's menu key and Shift+F10 open the menu the right button opens, for the current row:
+// 詳細... chosen there opens that case; a folder's row has no menu, and F10 alone opens none.
+TEST_F(Shell, TheMenuKeyAndShiftF10OpenTheMenuOfTheCurrentRow) {
+    WriteSample();
+    Start();
+    const struct {
+        const char* key;
+        UINT vk, flags;
+        const char* row;
+        bool menu;
+    } keys[] = {
+        {"menu key", VK_APPS, 0, "坂本二郎", true},
+        {"Shift+F10", VK_F10, MK_SHIFT, "千葉三郎", true},
+        {"menu key on a folder", VK_APPS, 0, "事務所A", false},
+        {"F10 alone", VK_F10, 0, "坂本二郎", false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        CUiDriver::Instance().Reset();
+        std::vector<CString> opened;
+        const int at = RowOf(k.row);
+        ASSERT_GE(at, 0);
+        Select({at});
+        m_view->currentRow = at;
+        if (!k.menu) {
+            UiInput::Key(m_view, k.vk, k.flags);
+            CUiDriver::Pump();
+            EXPECT_TRUE(CUiDriver::Instance().PopupMenus().empty());
+            continue;
+        }
+        CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&opened](CDialogDriver& d) {
+            opened.push_back(d.Caption());
+            static_cast<CDlgMenu&>(d.Dialog()).OnCancel();
+        });
+        CUiDriver::Instance().AnswerPopupMenu(ID_OPEN_DEBTOR);
+        UiInput::Key(m_view, k.vk, k.flags);
+        ASSERT_EQ(CUiDriver::Instance().PopupMenus().size(), 1u);
+        const std::vector<CString>& items = CUiDriver::Instance().PopupMenus().back();
+        for (const char* text : {"詳細...", "処理終了へ", "データを戻す"})
+            EXPECT_TRUE(std::any_of(items.begin(), items.end(), [text](const CString& i) { return i.Find(text) >= 0; }))
+                << text;
+        CUiDriver::PumpUntil([&opened] { return !opened.empty(); }, 20000);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], "処理メニュー（" + CString(k.row) + ")");
+    }
+}
+
 TEST_F(Shell, ContextMenusAndNewFolders) {
     WriteSample();
     Start();
