@@ -2174,6 +2174,34 @@ TEST_F(Shell, TheMenuKeyAndShiftF10OpenTheMenuOfTheCurrentRow) {
     }
 }
 
+// 詳細... chosen on a case that another PC deleted, while a reload of the list was queued, opens
+// nothing and says so, naming the case's file as an open of a file that is gone does; the list is
+// read again and no longer shows the case.
+TEST_F(Shell, AnOpenOfACaseAnotherPcDeletedTellsTheClerk) {
+    WriteSample();
+    Start();
+    for (const char* deleted : {"B2.CUS", "A1.CUS"}) {
+        SCOPED_TRACE(deleted);
+        const char* name = std::string(deleted) == "B2.CUS" ? "坂本二郎" : "安藤一郎";
+        const char* kept = std::string(deleted) == "B2.CUS" ? "安藤一郎" : "千葉三郎";
+        // No case opens: a dialog without a script would fail the test.
+        CUiDriver::Instance().Reset();
+        m_view->currentRow = RowOf(name);
+        ASSERT_GE(m_view->currentRow, 0);
+        const CString path = Read(deleted)->filePath;
+        m_view->PostMessage(WM_COMMAND, ID_RELOAD_LIST);
+        ASSERT_TRUE(std::filesystem::remove(Native(deleted)));
+        CUiDriver::Instance().AnswerPopupMenu(ID_OPEN_DEBTOR);
+        m_view->OnItemRClick(5, 5);
+        CUiDriver::PumpUntil([] { return !CUiDriver::Instance().MessageBoxes().empty(); }, 20000);
+        CUiDriver::Pump();
+        ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+        EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, "'" + ShownPath(path) + "'が読み込めません");
+        EXPECT_LT(RowOf(name), 0) << Rows();
+        EXPECT_GE(RowOf(kept), 0) << Rows();
+    }
+}
+
 TEST_F(Shell, ContextMenusAndNewFolders) {
     WriteSample();
     Start();
