@@ -117,6 +117,9 @@ void CVeltoView::OnXmlOutput() {
 void CVeltoView::WriteXmlExport() {
     CDebtorList* debtors = Debtors();
     if (!debtors) return;
+    // A case that cannot be read, its head while the folders are read or its whole at its turn, is
+    // left out and named once, in one list with the others, after the export.
+    CCaseReadErrors unread;
     const CString path = ResolveXmlExportPath(m_strXmlFileName, OptionWords().csvOut);
     if (!ExchangeXmlFolderExists(path)) {
         AfxMessageBox("ファイル名の指定に誤りがあります", MB_OK);

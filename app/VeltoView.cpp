@@ -370,7 +370,14 @@ void CVeltoView::OnOpenQueued() {
     if (m_queuedOpens.empty()) return;
     const CString path = m_queuedOpens.front();
     m_queuedOpens.pop_front();
-    if (CDataFolder* node = FindCaseNode(path)) OpenCase(node);
+    if (CDataFolder* node = FindCaseNode(path)) {
+        OpenCase(node);
+        return;
+    }
+    // Another PC took the case away before the open came: the clerk is told as for any case file
+    // that is gone, and the list is read again to show what the data folder holds now.
+    AfxMessageBox("'" + ShownPath(path) + "'が読み込めません", MB_OK);
+    OnReloadList();
 }
 
 void CVeltoView::QueueCaseCommand(UINT command, const std::vector<CString>& files) {

@@ -10,6 +10,7 @@
 #include "controls/Drawing.h"
 #include "controls/ListKeys.h"
 #include "controls/TreeDrop.h"
+#include "gui/WinApp.h"
 #include "model/AppServices.h"
 
 namespace {
@@ -659,7 +660,27 @@ BOOL CTreeListView::PreTranslateMessage(MSG* msg) {
         Invalidate(FALSE);
         return TRUE;
     }
+    if (msg->message == WM_KEYDOWN &&
+        (msg->wParam == VK_APPS || (msg->wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)))) {
+        OpenMenuFromKeyboard();
+        return TRUE;
+    }
     return CListView::PreTranslateMessage(msg);
+}
+
+// The menu key and Shift+F10 open the menu a right click opens, below the current row (the blank
+// space's menu when there is none), so that the keyboard reaches every command the mouse does.
+void CTreeListView::OpenMenuFromKeyboard() {
+    FollowListFocus();
+    CListCtrl& list = GetListCtrl();
+    if (currentRow < 0 || currentRow >= list.GetItemCount()) {
+        OnBlankRClick(0, 0);
+        return;
+    }
+    list.EnsureVisible(currentRow, FALSE);
+    CRect rowRect;
+    list.GetItemRect(currentRow, &rowRect, LVIR_BOUNDS);
+    OnItemRClick(rowRect.left + iconWidth, rowRect.bottom);
 }
 
 void CTreeListView::OnBeginDrag(NMHDR* hdr, LRESULT* result) {

@@ -128,6 +128,8 @@ class CTreeListView : public CListView, public CTreeListBase {
 public:
     CTreeListView();
     ~CTreeListView() override;
+    // The menu of the current row (or of the blank space), as the keyboard asks for it.
+    void OpenMenuFromKeyboard();
 
     CTreeItem* InsertItem(const char* text, int code, void* record, void* data, int icon, int expanded,
                           COLORREF backColor, int unused, CTreeItem* parent);

@@ -588,7 +588,7 @@ CCaseReadErrors::~CCaseReadErrors() {
     Show();
 }
 
-bool CCaseReadErrors::Take(const CString& path, const CString& why, bool leftOut) {
+bool CCaseReadErrors::Take(const CString& path, const CString& why, bool leftOut, const CString& debtor) {
     CCaseReadErrors* open = t_openReadErrors;
     if (!open) return false;
     open->m_leftOut = open->m_leftOut || leftOut;
@@ -598,9 +598,10 @@ bool CCaseReadErrors::Take(const CString& path, const CString& why, bool leftOut
     for (Failure& met : open->m_met) {
         if (!IsSamePath(met.path, path)) continue;
         if (met.why.IsEmpty()) met.why = why;
+        if (met.debtor.IsEmpty()) met.debtor = debtor;
         return true;
     }
-    open->m_met.push_back({path, why});
+    open->m_met.push_back({path, why, debtor});
     return true;
 }
 
@@ -620,6 +621,7 @@ void CCaseReadErrors::Show() {
                              : "次の債務者ファイルが読み込めません。";
     for (const Failure& met : m_met) {
         text += "\n" + ShownPath(met.path);
+        if (!met.debtor.IsEmpty()) text += "（" + met.debtor + "）";
         if (!met.why.IsEmpty()) text += ":" + met.why;
         m_named.push_back(met.path);
     }

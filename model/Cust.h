@@ -39,8 +39,9 @@ public:
     // the outer one): for a dialog that reads again at each click and names each file once.
     void Show();
     // Takes the read error of path into the open collector; false when none is open. leftOut: the
-    // command went on without the case.
-    static bool Take(const CString& path, const CString& why, bool leftOut);
+    // command went on without the case. debtor: the name the command knows the case by, shown beside
+    // its file (empty: the file alone).
+    static bool Take(const CString& path, const CString& why, bool leftOut, const CString& debtor = CString());
     // True when the open collector met path (it is named, or will be, as a file that cannot be read).
     static bool Met(const CString& path);
 
@@ -48,6 +49,7 @@ private:
     struct Failure {
         CString path;
         CString why;
+        CString debtor;
     };
     CCaseReadErrors* m_outer;
     std::vector<Failure> m_met;

@@ -65,6 +65,7 @@
 #include "masters/dialogs/ListCommands.h"
 #include "model/CaseFiles.h"
 #include "model/Env.h"
+#include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 #include "core/Time.h"
@@ -1490,7 +1491,8 @@ TEST_F(LongWork, TheTemplateCatalogueFetchGoesOnWhileItsWindowTakesEvents) {
 
 // What another PC does to a case while XML出力 writes reaches the file at the case's turn: a case
 // saved since goes out as saved then, one whose file is gone (deleted, or its folder taken away) is
-// left out and named once after the file is in place, and every other case goes out whole.
+// left out and named once after the file is in place, and every other case goes out whole. A case
+// whose head cannot be read when its folder is read is named in the same one list.
 TEST_F(LongWork, TheXmlExportTakesEachCaseAsAnotherPcLeftItAtItsTurn) {
     const std::string out = m_root + "/all.xml";
     const std::string f6 = m_data + "/支店/F6.CUS", e5 = m_data + "/支店/E5.CUS";
@@ -1498,6 +1500,7 @@ TEST_F(LongWork, TheXmlExportTakesEachCaseAsAnotherPcLeftItAtItsTurn) {
         const char* what;
         std::function<void()> otherPc;
         std::vector<const char*> present, absent, named;
+        const char* brokenHead;  // a file of 支店 whose head cannot be read, there before the command
     } changes[] = {
         {"saves F6 under a new name",
          [&] {
@@ -1513,17 +1516,22 @@ TEST_F(LongWork, TheXmlExportTakesEachCaseAsAnotherPcLeftItAtItsTurn) {
          },
          {"<Cust ID='e5'>", "<Cust ID='f6'>", "別のPCで保存", "<Cust ID='3e8'>"},
          {"藤田六郎"},
-         {}},
+         {},
+         nullptr},
         {"deletes F6", [&] { ASSERT_TRUE(std::filesystem::remove(ToNativePath(f6.c_str()))); },
-         {"<Cust ID='e5'>", "<Cust ID='3e8'>"}, {"<Cust ID='f6'>"}, {"F6.CUS"}},
+         {"<Cust ID='e5'>", "<Cust ID='3e8'>"}, {"<Cust ID='f6'>"}, {"F6.CUS"}, nullptr},
         {"takes the folder 支店 away",
          [&] { std::filesystem::rename(ToNativePath((m_data + "/支店").c_str()), ToNativePath((m_root + "/支店").c_str())); },
-         {"<Cust ID='3e8'>"}, {"<Cust ID='e5'>", "<Cust ID='f6'>"}, {"E5.CUS", "F6.CUS"}},
+         {"<Cust ID='3e8'>"}, {"<Cust ID='e5'>", "<Cust ID='f6'>"}, {"E5.CUS", "F6.CUS"}, nullptr},
+        {"deletes F6 beside a head that cannot be read",
+         [&] { ASSERT_TRUE(std::filesystem::remove(ToNativePath(f6.c_str()))); },
+         {"<Cust ID='e5'>", "<Cust ID='3e8'>"}, {"<Cust ID='f6'>"}, {"F6.CUS", "G7.CUS"}, "G7.CUS"},
     };
     for (const auto& change : changes) {
         SCOPED_TRACE(change.what);
         TearDown();
         SetUp();
+        if (change.brokenHead) WriteBytes(ToNativePath((m_data + "/支店/" + change.brokenHead).c_str()), "not a case");
         Start();
         Ui().Reset();
         Ui().OnDialog(161, [&](CDialogDriver& d) {
@@ -1555,7 +1563,7 @@ TEST_F(LongWork, TheXmlExportTakesEachCaseAsAnotherPcLeftItAtItsTurn) {
         }
         size_t cases = 0;
         for (size_t at = xml.find("<Cust ID='"); at != std::string::npos; at = xml.find("<Cust ID='", at + 1)) ++cases;
-        EXPECT_EQ(cases, (size_t)kTopDebtors + 2 - change.named.size());
+        EXPECT_EQ(cases, (size_t)kTopDebtors + 2 - change.named.size() + (change.brokenHead ? 1 : 0));
         if (change.named.empty()) {
             EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << CodePage::ToUtf8(Ui().LastMessageBoxText());
         } else {

@@ -2127,6 +2127,81 @@ TEST_F(Shell, ACaseMenuCommandQueuedBehindARebuildOfTheRowsActsOnTheCaseChosen) 
     }
 }
 
+// The keyboard's menu key and Shift+F10 open the menu the right button opens, for the current row:
+// 詳細... chosen there opens that case; a folder's row has no menu, and F10 alone opens none.
+TEST_F(Shell, TheMenuKeyAndShiftF10OpenTheMenuOfTheCurrentRow) {
+    WriteSample();
+    Start();
+    const struct {
+        const char* key;
+        UINT vk, flags;
+        const char* row;
+        bool menu;
+    } keys[] = {
+        {"menu key", VK_APPS, 0, "坂本二郎", true},
+        {"Shift+F10", VK_F10, MK_SHIFT, "千葉三郎", true},
+        {"menu key on a folder", VK_APPS, 0, "事務所A", false},
+        {"F10 alone", VK_F10, 0, "坂本二郎", false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        CUiDriver::Instance().Reset();
+        std::vector<CString> opened;
+        const int at = RowOf(k.row);
+        ASSERT_GE(at, 0);
+        Select({at});
+        m_view->currentRow = at;
+        if (!k.menu) {
+            UiInput::Key(m_view, k.vk, k.flags);
+            CUiDriver::Pump();
+            EXPECT_TRUE(CUiDriver::Instance().PopupMenus().empty());
+            continue;
+        }
+        CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&opened](CDialogDriver& d) {
+            opened.push_back(d.Caption());
+            static_cast<CDlgMenu&>(d.Dialog()).OnCancel();
+        });
+        CUiDriver::Instance().AnswerPopupMenu(ID_OPEN_DEBTOR);
+        UiInput::Key(m_view, k.vk, k.flags);
+        ASSERT_EQ(CUiDriver::Instance().PopupMenus().size(), 1u);
+        const std::vector<CString>& items = CUiDriver::Instance().PopupMenus().back();
+        for (const char* text : {"詳細...", "処理終了へ", "データを戻す"})
+            EXPECT_TRUE(std::any_of(items.begin(), items.end(), [text](const CString& i) { return i.Find(text) >= 0; }))
+                << text;
+        CUiDriver::PumpUntil([&opened] { return !opened.empty(); }, 20000);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], "処理メニュー（" + CString(k.row) + ")");
+    }
+}
+
+// 詳細... chosen on a case that another PC deleted, while a reload of the list was queued, opens
+// nothing and says so, naming the case's file as an open of a file that is gone does; the list is
+// read again and no longer shows the case.
+TEST_F(Shell, AnOpenOfACaseAnotherPcDeletedTellsTheClerk) {
+    WriteSample();
+    Start();
+    for (const char* deleted : {"B2.CUS", "A1.CUS"}) {
+        SCOPED_TRACE(deleted);
+        const char* name = std::string(deleted) == "B2.CUS" ? "坂本二郎" : "安藤一郎";
+        const char* kept = std::string(deleted) == "B2.CUS" ? "安藤一郎" : "千葉三郎";
+        // No case opens: a dialog without a script would fail the test.
+        CUiDriver::Instance().Reset();
+        m_view->currentRow = RowOf(name);
+        ASSERT_GE(m_view->currentRow, 0);
+        const CString path = Read(deleted)->filePath;
+        m_view->PostMessage(WM_COMMAND, ID_RELOAD_LIST);
+        ASSERT_TRUE(std::filesystem::remove(Native(deleted)));
+        CUiDriver::Instance().AnswerPopupMenu(ID_OPEN_DEBTOR);
+        m_view->OnItemRClick(5, 5);
+        CUiDriver::PumpUntil([] { return !CUiDriver::Instance().MessageBoxes().empty(); }, 20000);
+        CUiDriver::Pump();
+        ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+        EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, "'" + ShownPath(path) + "'が読み込めません");
+        EXPECT_LT(RowOf(name), 0) << Rows();
+        EXPECT_GE(RowOf(kept), 0) << Rows();
+    }
+}
+
 TEST_F(Shell, ContextMenusAndNewFolders) {
     WriteSample();
     Start();

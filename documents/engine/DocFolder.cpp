@@ -132,6 +132,11 @@ bool AddDocumentFile(CCust& cust, const CString& folder, const CString& source) 
     return true;
 }
 
+bool DocFolderNameTaken(const CString& docFolder, const CString& name) {
+    struct stat st;
+    return lstat(ToNativePath(WithFolderSeparator(docFolder) + name).c_str(), &st) == 0;
+}
+
 int RenameDocFolder(const CString& docFolder, const CString& currentName, const CString& newName) {
     if (!IsSinglePathComponent(newName) || !IsSinglePathComponent(currentName)) return EINVAL;
     std::string from = ToNativePath(WithFolderSeparator(docFolder) + currentName);

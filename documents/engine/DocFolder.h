@@ -36,3 +36,5 @@ bool AddDocumentFile(CCust& cust, const CString& folder, const CString& source);
 // Renames the debtor's folder inside the DOC folder; newName must be one plain name. Returns 0 or
 // the system's error code (ENOENT, EEXIST, EINVAL...).
 int RenameDocFolder(const CString& docFolder, const CString& currentName, const CString& newName);
+// Whether a file or folder of that name is in the DOC folder already (a folder cannot be renamed to it).
+bool DocFolderNameTaken(const CString& docFolder, const CString& name);

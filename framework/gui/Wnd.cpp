@@ -189,6 +189,7 @@ UINT VirtualKey(int qtKey) {
         case Qt::Key_PageDown: return VK_NEXT;
         case Qt::Key_Insert: return VK_INSERT;
         case Qt::Key_Delete: return VK_DELETE;
+        case Qt::Key_Menu: return VK_APPS;
         case Qt::Key_Shift: return VK_SHIFT;
         case Qt::Key_Control: return VK_CONTROL;
         default: return 0;

@@ -68,6 +68,7 @@ int QtKey(UINT vk) {
         case VK_NEXT: return Qt::Key_PageDown;
         case VK_DELETE: return Qt::Key_Delete;
         case VK_BACK: return Qt::Key_Backspace;
+        case VK_APPS: return Qt::Key_Menu;
         case VK_ADD: return Qt::Key_Plus;
         case VK_SUBTRACT: return Qt::Key_Minus;
         case VK_MULTIPLY: return Qt::Key_Asterisk;

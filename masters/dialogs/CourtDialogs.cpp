@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Prefecture.h"
+#include "common/TextConvert.h"
 #include "controls/InputEdits.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/PostalLookup.h"
@@ -196,8 +197,8 @@ void CCourtInfo::OnDeleteCourt() { EndDialog(IDC_DELETE_COURT); }
 
 void CCourtInfo::OnOK() {
     if (!UpdateData(TRUE)) return;
-    // A court is known by its name: an empty one is told in its box, the dialog kept open.
-    if (m_name.IsEmpty()) {
+    // A court is known by its name: an empty one (or spaces only) is told in its box, the dialog kept open.
+    if (RemoveSpaces(m_name).IsEmpty()) {
         RefuseTypedNumber(GetDlgItem(IDC_NAME), kNoName);
         return;
     }

@@ -429,7 +429,8 @@ CString EditRefusal(CCust& cust, CBillMonth& bill, CBill* line, const CString& n
 
 CString EditInvoiceLineRefusal(CCust& cust, CBillMonth& bill, INT_PTR index, const CString& name, int amount, int fee,
                                const CString& comment) {
-    UpgradeCollectedFees(cust);
+    // Only a check: the accounts are brought up by the edit itself, so that a line refused and then
+    // cancelled leaves the case as it was, not even marked changed.
     if (index < 0 || index >= bill.lines.GetSize() || !bill.lines[index]) return CString();
     CLineMonth month, taken;
     bool billsMonth = false;

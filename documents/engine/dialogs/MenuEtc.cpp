@@ -10,6 +10,7 @@
 #include "controls/Prompts.h"
 #include "core/DesktopOpen.h"
 #include "core/File.h"
+#include "documents/engine/DocFolder.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "documents/engine/dialogs/GridRows.h"
 #include "documents/engine/dialogs/SearchDoc.h"
@@ -458,6 +459,7 @@ void CMenuEtcFilter::OnSetting() {
     dlg.m_current = m_cust->docFolderName.IsEmpty() ? CString() : m_cust->docFolderName;
     if (dlg.m_current.IsEmpty()) dlg.m_current.Format("%08X", (unsigned)m_cust->ID);
     dlg.m_new = dlg.m_current;
+    dlg.m_docFolder = m_host->Session().host.docFolder;
     if (dlg.DoModal() != IDOK || dlg.m_new == dlg.m_current) return;
     if (!IsSinglePathComponent(dlg.m_new) || dlg.m_new.Find("..") >= 0) {
         AfxMessageBox("フォルダ名には、\\ / : などの記号は使えません。");
@@ -511,6 +513,11 @@ void CUserDocFolderDlg::DoDataExchange(CDataExchange* pDX) {
     // A name holding ".." is one the case would not take back to read its documents from.
     if (m_new != m_current && (!IsSinglePathComponent(m_new) || m_new.Find("..") >= 0)) {
         RefuseTypedNumber(GetDlgItem(IDC_NEW), "フォルダ名には、\\ / : などの記号は使えません。");
+        pDX->Fail();
+    }
+    // So is a name a folder or file of the DOC folder holds already: the rename could not take it.
+    if (m_new != m_current && !m_docFolder.IsEmpty() && DocFolderNameTaken(m_docFolder, m_new)) {
+        RefuseTypedNumber(GetDlgItem(IDC_NEW), RenameErrorText(EEXIST));
         pDX->Fail();
     }
 }

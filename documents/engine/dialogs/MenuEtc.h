@@ -140,6 +140,8 @@ public:
     enum { IDD = 493, IDC_CURRENT = 1093, IDC_NEW = 1094 };
     explicit CUserDocFolderDlg(CWnd* parent = nullptr);
     CString m_current, m_new;
+    // The DOC folder the case's folder is in: a new name taken there is refused in the box.
+    CString m_docFolder;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/CodePage.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/CourtDialogs.h"
 #include "masters/dialogs/tests/DialogTestSupport.h"
@@ -160,29 +161,34 @@ TEST_F(CourtDialogs, AddingACourtTakesAFreeIdAndItsNewDepartments) {
     EXPECT_EQ(db.Subs()[2]->name, "家事部");
 }
 
-// A court is known by its name: OK without one is told, the dialog kept open with what else was
-// typed, and nothing is added.
+// A court is known by its name: OK without one (nothing typed, or only half-width or full-width
+// spaces) is told, the dialog kept open with what was typed, and nothing is added.
 TEST_F(CourtDialogs, ACourtWithoutANameIsToldInItsBox) {
-    CSelCourt3 dlg;
-    CUiDriver::Instance().OnDialog(CSelCourt3::IDD, [&](CDialogDriver& d) {
-        d.Click(CSelCourt3::IDC_ADD);
-        d.Click(IDCANCEL);
-    });
-    const size_t before = CUiDriver::Instance().MessageBoxes().size();
-    bool open = false;
-    CUiDriver::Instance().OnDialog(CCourtInfo::IDD, [&](CDialogDriver& d) {
-        d.SetText(CCourtInfo::IDC_ADDRESS, "東京都千代田区霞が関1-1-2");
-        d.Click(IDOK);
-        open = !d.Dialog().IsEnded();
-        if (!open) return;
-        EXPECT_EQ(d.Text(CCourtInfo::IDC_ADDRESS), "東京都千代田区霞が関1-1-2");
-        d.Click(IDCANCEL);
-    });
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_TRUE(open);
-    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), before + 1);
-    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "名前なしの裁判所は登録できません");
-    EXPECT_EQ(Masters().courts.Courts().GetSize(), 3);
+    for (const char* typed : {"", "   ", "　　", " 　 "}) {
+        SCOPED_TRACE(CodePage::ToUtf8(typed));
+        CSelCourt3 dlg;
+        CUiDriver::Instance().OnDialog(CSelCourt3::IDD, [&](CDialogDriver& d) {
+            d.Click(CSelCourt3::IDC_ADD);
+            d.Click(IDCANCEL);
+        });
+        const size_t before = CUiDriver::Instance().MessageBoxes().size();
+        bool open = false;
+        CUiDriver::Instance().OnDialog(CCourtInfo::IDD, [&](CDialogDriver& d) {
+            d.SetText(CCourtInfo::IDC_NAME, typed);
+            d.SetText(CCourtInfo::IDC_ADDRESS, "東京都千代田区霞が関1-1-2");
+            d.Click(IDOK);
+            open = !d.Dialog().IsEnded();
+            if (!open) return;
+            EXPECT_EQ(d.Text(CCourtInfo::IDC_NAME), typed);
+            EXPECT_EQ(d.Text(CCourtInfo::IDC_ADDRESS), "東京都千代田区霞が関1-1-2");
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_TRUE(open);
+        EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), before + 1);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "名前なしの裁判所は登録できません");
+        EXPECT_EQ(Masters().courts.Courts().GetSize(), 3);
+    }
 }
 
 TEST_F(CourtDialogs, CourtInfoDepartments) {

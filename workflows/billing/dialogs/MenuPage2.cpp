@@ -205,8 +205,12 @@ void CMenuPage2::BookRow(int gridRow) {
             std::vector<CRemittanceKey> notBooked;
             auto book = [&entries, &notBooked, date](CCust& c) { BookRemittanceKeys(c, entries, date, &notBooked); };
             if (!ChangeCaseUnderLock(*cust, book)) {
-                // One that cannot be read is named with the unreadable files, not again here.
-                if (!CCaseReadErrors::Met(cust->filePath)) refused += cust->Name + "\r\n";
+                // One that cannot be read is named with the unreadable files, not again here: the
+                // booking went on without it, and the clerk is told whose case it is.
+                if (CCaseReadErrors::Met(cust->filePath))
+                    CCaseReadErrors::Take(cust->filePath, "", true, cust->Name);
+                else
+                    refused += cust->Name + "\r\n";
                 continue;
             }
             for (const CRemittanceKey& k : notBooked) {

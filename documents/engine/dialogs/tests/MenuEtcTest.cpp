@@ -271,6 +271,7 @@ TEST_F(MenuEtcTest, FolderPageSynchronisesSortsAndDeletes) {
 TEST_F(MenuEtcTest, FolderNameSettingMovesTheFolder) {
     std::filesystem::create_directories(dir / "DOC/00001234");
     std::filesystem::create_directories(dir / ("DOC/" + CodePage::ToUtf8("使用中")));
+    WriteBytes(dir / ("DOC/" + CodePage::ToUtf8("書類一覧")), "a file, not a folder");
     OpenHost();
     CDialogDriver d(FilterPage());
     struct Case {
@@ -278,7 +279,8 @@ TEST_F(MenuEtcTest, FolderNameSettingMovesTheFolder) {
         const char* box;
         const char* folder;
         bool refusedInBox;  // told in the dialog, which stays open on the name typed
-    } cases[] = {{"使用中", "同じ名前のファイルまたはフォルダが既に存在します。", "", false},
+    } cases[] = {{"使用中", "同じ名前のファイルまたはフォルダが既に存在します。", "", true},
+                 {"書類一覧", "同じ名前のファイルまたはフォルダが既に存在します。", "", true},
                  {"a/b", "フォルダ名には、\\ / : などの記号は使えません。", "", true},
                  {"a:b", "フォルダ名には、\\ / : などの記号は使えません。", "", true},
                  // A name holding ".." is one the case would not read its documents from.

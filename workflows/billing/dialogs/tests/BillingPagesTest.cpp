@@ -4,6 +4,8 @@
 #include "common/Amount.h"
 #include "controls/FlxGrid.h"
 #include "core/SafeFile.h"
+#include "model/Cust.h"
+#include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include "workflows/billing/dialogs/AlartList.h"
@@ -296,6 +298,47 @@ TEST_F(BillingPages, DetailShowsAnInvoiceALineOpenedAgain) {
     dlg.DoModal();
     EXPECT_FALSE(bill->IsPaid());
     EXPECT_EQ(cust.Demand.Azukarikin, 10000);
+}
+
+// The line dialog's check only reads the case: a line refused and then cancelled leaves the case as
+// it was, accounts written by an older version not brought up, and not marked changed (no question
+// to save it when it closes, nothing written).
+TEST_F(BillingPages, DetailLineRefusedThenCancelledLeavesTheCaseAsItWas) {
+    Claim(1, "甲社", 440);
+    Plan(1, 2024, 1, {10000});
+    cust.Demand.extendedBilling = 1;
+    CAppInvoiceCounter counter;
+    CBillMonth* bill = CreateMonthlyBill(cust, CDate(2024, 1, 5), CDate(2024, 1, 1), counter);
+    ASSERT_NE(bill, nullptr);
+    ASSERT_EQ(bill->lines.GetSize(), 1);
+    CCreditAccount& account = GetCreditAccount(cust, 1);
+    account.version = 1;
+    account.collectedAmount = 3000;
+    const CString lineName = bill->lines[0]->Name;
+    cust.flags &= ~(DWORD)CCust::flagModified;
+    bool refused = false;
+    Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+        auto& month = static_cast<CBillMonthDlg&>(d.Dialog());
+        month.Lines().SetSelRow(1);
+        Ui().OnDialog(CBillDlg::IDD, [&](CDialogDriver& line) {
+            // A remark makes an instalment line the office's charge: refused in the dialog.
+            line.SetText(CBillDlg::IDC_COMMENT, "備考");
+            line.Click(IDOK);
+            refused = !line.Dialog().IsEnded();
+            if (refused) line.Click(IDCANCEL);
+        });
+        d.Click(CBillMonthDlg::IDC_EDIT);
+        d.Click(IDCANCEL);
+    });
+    CBillMonthDlg dlg(cust, *bill);
+    dlg.DoModal();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
+    EXPECT_FALSE(cust.IsModified());
+    EXPECT_EQ(account.version, 1);
+    EXPECT_EQ(account.collectedAmount, 3000);
+    EXPECT_EQ(bill->lines[0]->Name, lineName);
+    EXPECT_EQ(bill->lines[0]->Comment, "");
 }
 
 // 請求書の明細: 削除 deletes the line shown highlighted when its menu opens, whether the keys chose

@@ -256,7 +256,8 @@ TEST_F(RemitPage, BookingARowReloadsEachCaseAndBooksItsEntriesByWhatTheyAre) {
 // A case that cannot be locked because its file cannot be read is named once, by the box that names
 // unreadable files, not again among the cases another PC holds; booking and the transfer file alike,
 // and the transfer file is still not made without it, and says so: the file chosen (last month's,
-// say) is left as it was, and must not pass for the one asked for.
+// say) is left as it was, and must not pass for the one asked for. The booking goes on without the
+// case, and says so as every command that leaves an unreadable case out does, naming the debtor.
 TEST_F(RemitPage, ACaseThatCannotBeReadIsNamedOnceAmongTheRefused) {
     CCust& a = Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
     CCust& b = Debtor("送金二郎", "B-2", "甲社", "7654321", "27日", 15000, 0);
@@ -274,7 +275,9 @@ TEST_F(RemitPage, ACaseThatCannotBeReadIsNamedOnceAmongTheRefused) {
     const struct {
         const char* command;
         std::function<void(CMenuPage2&)> run;
-        const char* last;  // how the last message begins
+        const char* first;  // how the box naming the file begins
+        const char* last;   // how the last message begins
+        bool debtorNamed;   // the box names the debtor beside the file
     } commands[] = {
         {"送金済み",
          [](CMenuPage2& page) {
@@ -284,14 +287,15 @@ TEST_F(RemitPage, ACaseThatCannotBeReadIsNamedOnceAmongTheRefused) {
              });
              page.BookRow(2);
          },
-         "次の債務者ファイルが読み込めません。"},
+         "次の債務者ファイルが読み込めないため、処理の対象から外しました。",
+         "次の債務者ファイルが読み込めないため、処理の対象から外しました。", true},
         {"振込データ",
          [&transferPath](CMenuPage2& page) {
              Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
              Ui().AnswerFileDialog(transferPath);
              CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
          },
-         "読み込めない債務者ファイルがあるため、振込データを作成していません。"},
+         "次の債務者ファイルが読み込めません。", "読み込めない債務者ファイルがあるため、振込データを作成していません。", false},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.command);
@@ -304,8 +308,10 @@ TEST_F(RemitPage, ACaseThatCannotBeReadIsNamedOnceAmongTheRefused) {
             }
             EXPECT_EQ(naming, 1) << CodePage::ToUtf8(Ui().LastMessageBoxText());
             ASSERT_FALSE(Ui().MessageBoxes().empty());
-            EXPECT_EQ(Ui().MessageBoxes().front().text.Find("次の債務者ファイルが読み込めません。"), 0)
-                << CodePage::ToUtf8(Ui().MessageBoxes().front().text);
+            const CString& first = Ui().MessageBoxes().front().text;
+            EXPECT_EQ(first.Find(command.first), 0) << CodePage::ToUtf8(first);
+            EXPECT_GE(first.Find("1002.CUS"), 0) << CodePage::ToUtf8(first);
+            EXPECT_EQ(first.Find("送金二郎") >= 0, command.debtorNamed) << CodePage::ToUtf8(first);
             EXPECT_EQ(Ui().MessageBoxes().back().text.Find(command.last), 0)
                 << CodePage::ToUtf8(Ui().MessageBoxes().back().text);
         });

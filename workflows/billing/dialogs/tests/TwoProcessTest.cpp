@@ -333,7 +333,8 @@ TEST_F(TwoProcesses, ATransferFilePaysTheUnsentRemittancesOfTheFilesAsTheyAreNow
 
 // A case whose file another PC left damaged after the bulk window read it is named once, among the
 // files that cannot be read, not again among the cases held elsewhere: booking leaves its entry
-// unsent, and the transfer file is not made without it and says so, the earlier file left as it was.
+// unsent and goes on without the case, naming its debtor, and the transfer file is not made without
+// it and says so, the earlier file left as it was.
 TEST_F(TwoProcesses, ACaseLeftDamagedIsNamedOnceByBookingAndByTheTransferFile) {
     {
         std::vector<BYTE> bytes = custtest::ReadAll(paths[0]);
@@ -346,6 +347,7 @@ TEST_F(TwoProcesses, ACaseLeftDamagedIsNamedOnceByBookingAndByTheTransferFile) {
     const struct {
         const char* command;
         std::function<void(CMenuPage2&)> run;
+        const char* first;    // how the message naming the file begins
         const char* closing;  // a message after the one naming the file, or null
     } commands[] = {
         {"送金済み",
@@ -356,14 +358,14 @@ TEST_F(TwoProcesses, ACaseLeftDamagedIsNamedOnceByBookingAndByTheTransferFile) {
              });
              page.BookRow(2);
          },
-         nullptr},
+         "次の債務者ファイルが読み込めないため、処理の対象から外しました。\n", nullptr},
         {"振込データ",
          [&transfer](CMenuPage2& page) {
              Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& f) { f.Click(IDOK); });
              Ui().AnswerFileDialog(transfer);
              CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
          },
-         "読み込めない債務者ファイルがあるため、振込データを作成していません。"},
+         "次の債務者ファイルが読み込めません。\n", "読み込めない債務者ファイルがあるため、振込データを作成していません。"},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.command);
@@ -372,8 +374,7 @@ TEST_F(TwoProcesses, ACaseLeftDamagedIsNamedOnceByBookingAndByTheTransferFile) {
             command.run(page);
             const auto& boxes = Ui().MessageBoxes();
             ASSERT_EQ(boxes.size(), command.closing ? 2u : 1u) << CodePage::ToUtf8(Ui().LastMessageBoxText());
-            EXPECT_EQ(boxes[0].text.Find("次の債務者ファイルが読み込めません。\n"), 0)
-                << CodePage::ToUtf8(boxes[0].text);
+            EXPECT_EQ(boxes[0].text.Find(command.first), 0) << CodePage::ToUtf8(boxes[0].text);
             EXPECT_GE(boxes[0].text.Find("00000001.cst"), 0) << CodePage::ToUtf8(boxes[0].text);
             if (command.closing) {
                 EXPECT_EQ(boxes[1].text, command.closing);
