@@ -116,20 +116,62 @@ CString KeptLedgerItem(const CString& item) {
     return kTypedItem;
 }
 
+// The remark of an invoice's advance line: the line frees the ledger advance of its name and amount
+// when its invoice goes.
+const char kAdvanceRemark[] = "立替分";
+// What another remark on an invoice line becomes: a remark still, which makes the line the office's
+// charge, never a creditor's instalment.
+const char kTypedRemark[] = "摘要";
+
+// The ledger's texts and the invoice lines' remarks and names. An advance's text ties it to the
+// invoice lines that billed it: where the copy would not keep it, it becomes a stand-in of its own
+// (the month at its end kept), the same on the ledger and on the invoices.
 void KeepLedgerTexts(CCust& c, std::set<std::string>& allowed) {
     // The names a remittance's line gives its creditor: the creditor's, the office fee's, one gone.
     std::set<std::string> creditors = {CString("債務整理の報酬").str(), CString("不明").str()};
     for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i)
         if (c.CreditList[i] && !c.CreditList[i]->credit.shortName.IsEmpty())
             creditors.insert(c.CreditList[i]->credit.shortName.str());
+    std::map<std::string, CString> advances;
+    int made = 0;
+    auto standIn = [&](const CString& was, const CString& tail) {
+        auto it = advances.find(was.str());
+        if (it != advances.end()) return it->second;
+        CString text;
+        do text = CString::Printf("立替%04d", ++made) + tail;
+        while (creditors.count(text.str()) || allowed.count(text.str()));
+        return advances.emplace(was.str(), text).first->second;
+    };
     for (INT_PTR i = 0; i < c.Demand.ledger.GetSize(); ++i) {
         CDaifuku* line = c.Demand.ledger[i];
         if (!line) continue;
-        line->Comment = KeptLedgerText(*line, creditors);
+        CString kept = KeptLedgerText(*line, creditors);
+        if (line->TatekaeFlag && kept != line->Comment) kept = standIn(line->Comment, kept);
+        line->Comment = kept;
         line->kindText = KeptLedgerItem(line->kindText);
-        for (const CString* kept : {&line->Comment, &line->kindText})
-            if (!kept->IsEmpty()) allowed.insert(kept->str());
+        for (const CString* text : {&line->Comment, &line->kindText})
+            if (!text->IsEmpty()) allowed.insert(text->str());
     }
+    for (INT_PTR i = 0; i < c.Demand.bills.GetSize(); ++i) {
+        CBillMonth* b = c.Demand.bills[i];
+        for (INT_PTR k = 0; b && k < b->lines.GetSize(); ++k) {
+            CBill* line = b->lines[k];
+            if (!line) continue;
+            if (line->Comment == kAdvanceRemark) {
+                // One billing no advance of the case's (its line deleted or its text changed) gets a
+                // stand-in no ledger line has.
+                if (advances.count(line->Name.str()) || (!line->Name.IsEmpty() && !creditors.count(line->Name.str()) &&
+                                                         !allowed.count(line->Name.str())))
+                    line->Name = standIn(line->Name, CString());
+            } else if (!line->Comment.IsEmpty()) {
+                line->Comment = kTypedRemark;
+            }
+            // The office fee's and a gone creditor's names are payees' as a creditor's is.
+            if (creditors.count(line->Name.str())) allowed.insert(line->Name.str());
+            if (!line->Comment.IsEmpty()) allowed.insert(line->Comment.str());
+        }
+    }
+    for (const auto& [was, text] : advances) allowed.insert(text.str());
 }
 
 // The invoices' voucher numbers and month names, and the receipts' that name them, tie each receipt

@@ -19,6 +19,8 @@
 #include "model/tests/CustTestUtil.h"
 #include "online/AnonymisedCopy.h"
 #include "testing/TempFolder.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/tests/MoneyChecked.h"
@@ -298,6 +300,100 @@ TEST_F(AnonymisedReceipts, ReceiptsTakenBackReadAsInTheCase) {
             ASSERT_TRUE(held && copy);
             EXPECT_EQ(Shown(takenBack(*copy)), Shown(takenBack(*held)));
         }
+    }
+}
+
+
+// The invoices' lines as the money reads them on the copy: a remark makes a line the office's
+// charge, an advance line frees the ledger advance of its text when its invoice goes, and the
+// office fee's line is an instalment's. Receipts taken back, then invoices deleted and billed again.
+TEST_F(AnonymisedReceipts, InvoiceLinesReadAsInTheCase) {
+    const struct {
+        const char* name;
+        std::function<void(CCust&)> beforeNovember;  // the ledger before November is billed
+        std::function<void(CCust&, CBillMonth&)> november;  // November's invoice once billed
+    } cases[] = {
+        {"a charge under a creditor's name, its remark typed", nullptr,
+         [](CCust& c, CBillMonth& b) { ASSERT_TRUE(AddInvoiceLine(c, b, "甲社", 3000, 0, "山田様書類代")); }},
+        {"a charge under the office fee's name, of the fee's amount", nullptr,
+         [](CCust& c, CBillMonth& b) { ASSERT_TRUE(AddInvoiceLine(c, b, "債務整理の報酬", 10000, 440, "山田様")); }},
+        {"a charge of a typed name and a creditor's amount", nullptr,
+         [](CCust& c, CBillMonth& b) { ASSERT_TRUE(AddInvoiceLine(c, b, "山田様郵送費", 15000, 0, "実費")); }},
+        {"the office fee's line, its month's amount changed since", nullptr,
+         [](CCust& c, CBillMonth&) {
+             for (INT_PTR i = 0; i < c.Demand.plans.GetSize(); ++i)
+                 if (c.Demand.plans[i]->claimId == 0) c.Demand.plans[i]->monthAmounts[1] = 12000;
+         }},
+        {"advances of typed texts, one ending in a month",
+         [](CCust& c) {
+             AddLedgerWithdrawal(c, CDate(2023, 11, 2), 1200, "山田様切手代(2023-10)", 0, 1, "", "");
+             AddLedgerWithdrawal(c, CDate(2023, 11, 2), 800, "山田様印紙代", 0, 1, "", "");
+         },
+         nullptr},
+        {"advances of a creditor's name and a fixed text",
+         [](CCust& c) {
+             AddLedgerWithdrawal(c, CDate(2023, 11, 2), 1200, "甲社", 0, 1, "", "");
+             AddLedgerWithdrawal(c, CDate(2023, 11, 2), 800, "訴訟費用", 0, 1, "", "");
+         },
+         nullptr},
+    };
+    TakeSettlementPlans();
+    PayMonth(2023, 10);
+    CSendPlan* sent = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(sent, nullptr);
+    MarkRemittanceSent(cust, *sent, CDate(2023, 11, 5));
+    CMemFile base;
+    {
+        CArchive ar(&base, CArchive::store);
+        cust.Serialize(ar);
+        ar.Close();
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCust k;
+        {
+            CMemFile mem(base.Data().data(), base.Data().size());
+            CArchive ar(&mem, CArchive::load);
+            k.Serialize(ar);
+        }
+        if (c.beforeNovember) c.beforeNovember(k);
+        CBillMonth* november = CreateMonthlyBill(k, today, CDate(2023, 11, 1), counter);
+        ASSERT_NE(november, nullptr);
+        if (c.november) c.november(k, *november);
+        ASSERT_EQ(PostReceipt(k, CDate(2023, 11, 28), (int)november->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(k);
+        ASSERT_NE(CreateMonthlyBill(k, today, CDate(2023, 12, 1), counter), nullptr);
+        TempFolder dir;
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            k.Serialize(ar);
+            ar.Close();
+        }
+        WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+        CString copyPath;
+        ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
+        const std::string copied = ReadBytes(copyPath.str());
+        for (const char* personal : {"山田", "書類代", "郵送費", "印紙代", "切手代"})
+            EXPECT_EQ(copied.find(CString(personal).str()), std::string::npos) << CodePage::ToUtf8(personal);
+        auto state = [](CCust& x) {
+            std::string s = billingtest::MoneyState(x) + "; " + LedgerMoneyOf(x);
+            for (INT_PTR i = 0; i < x.Demand.bills.GetSize(); ++i)
+                s += ", total " + std::to_string(x.Demand.bills[i]->GetTotal(0));
+            return s;
+        };
+        auto steps = [&](CCust& x) {
+            std::vector<std::string> all{state(x)};
+            while (x.Demand.receipts.GetSize() > 0 && CancelReceipt(x, x.Demand.receipts.GetSize() - 1, false))
+                all.push_back(state(x));
+            while (x.Demand.bills.GetSize() > 0 && DeleteInvoice(x, x.Demand.bills.GetSize() - 1)) all.push_back(state(x));
+            if (CreateMonthlyBill(x, today, CDate(2023, 11, 1), counter)) all.push_back(state(x));
+            return all;
+        };
+        std::unique_ptr<CCust> held = ReadCaseAt(dir.Path("1A.CUS"));
+        std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
+        ASSERT_TRUE(held && copy);
+        EXPECT_EQ(Shown(steps(*copy)), Shown(steps(*held)));
     }
 }
 
