@@ -229,6 +229,42 @@ void KeepInvoiceTies(CCust& c, std::set<std::string>& allowed) {
         keep(b->Number);
     }
 }
+
+// The head of the remark a bank statement row's receipt is given; the reconciliation reads it.
+const char kRowNoteHead[] = "入金消込 ";
+
+// The statement rows receipts came from: a receipt's remark that names one (the payer's name in it)
+// and a ledger line's mark of one (that remark and the row's amount) become a remark of their own of
+// that head, the same wherever one remark stands, so that a row of another statement posted on the
+// copy is told from them as on the case.
+void KeepStatementRows(CCust& c, std::set<std::string>& allowed) {
+    const CString head = kRowNoteHead;
+    std::map<std::string, CString> notes;
+    auto note = [&](const CString& was) {
+        auto it = notes.find(was.str());
+        if (it == notes.end()) it = notes.emplace(was.str(), head + CString::Printf("行%04d", (int)notes.size() + 1)).first;
+        allowed.insert(it->second.str());
+        return it->second;
+    };
+    for (INT_PTR i = 0; i < c.Demand.receipts.GetSize(); ++i)
+        if (CObvention* r = c.Demand.receipts[i]; r && r->Comment.Left(head.GetLength()) == head) r->Comment = note(r->Comment);
+    for (INT_PTR i = 0; i < c.Demand.ledger.GetSize(); ++i) {
+        CDaifuku* line = c.Demand.ledger[i];
+        if (!line || line->rowMark.IsEmpty()) continue;
+        // The mark's amount (" <digits>円") stays: it tells two rows of one remark apart.
+        const std::string& mark = line->rowMark.str();
+        const std::string yen = CString("円").str();
+        size_t at = mark.size() >= yen.size() && mark.compare(mark.size() - yen.size(), yen.size(), yen) == 0
+                        ? mark.size() - yen.size()
+                        : 0;
+        const size_t digitsEnd = at;
+        while (at > 0 && mark[at - 1] >= '0' && mark[at - 1] <= '9') --at;
+        const bool amount = digitsEnd > at && at > 0 && mark[at - 1] == ' ';
+        line->rowMark = amount ? note(CString(mark.substr(0, at - 1).c_str())) + CString(mark.substr(at - 1).c_str())
+                               : note(line->rowMark);
+        allowed.insert(line->rowMark.str());
+    }
+}
 }  // namespace
 
 bool IsDebtorFile(const char* path) {
@@ -267,6 +303,7 @@ int WriteAnonymisedDebtorCopy(const char* path, const char* folder, CString& cop
     KeepPlanFeeRecords(cust, allowed);
     KeepLedgerTexts(cust, allowed);
     KeepInvoiceTies(cust, allowed);
+    KeepStatementRows(cust, allowed);
     const CString target = CString(folder) + "/" + AnonymisedCopyName(path);
     try {
         CFile out;

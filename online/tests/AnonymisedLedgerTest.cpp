@@ -20,6 +20,7 @@
 #include "online/AnonymisedCopy.h"
 #include "testing/TempFolder.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
@@ -394,6 +395,69 @@ TEST_F(AnonymisedReceipts, InvoiceLinesReadAsInTheCase) {
         std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
         ASSERT_TRUE(held && copy);
         EXPECT_EQ(Shown(steps(*copy)), Shown(steps(*held)));
+    }
+}
+
+
+// A receipt a bank statement posted is known as one on the copy: a row of its amount posted on the
+// copy is a receipt of its own where on the case it is, and is taken for an earlier program's
+// receipt where on the case it is.
+TEST_F(AnonymisedReceipts, StatementReceiptsStayKnown) {
+    const struct {
+        const char* name;
+        bool fromStatement, marked;
+    } receipts[] = {
+        {"a statement row's receipt, its line marked", true, true},
+        {"a statement row's receipt posted before lines were marked", true, false},
+        {"a receipt an earlier program posted with no remark", false, false},
+    };
+    TakeSettlementPlans();
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    const int total = (int)cust.FindBillMonth(CDate(2023, 10, 1))->GetTotal(1);
+    CMemFile base;
+    {
+        CArchive ar(&base, CArchive::store);
+        cust.Serialize(ar);
+        ar.Close();
+    }
+    for (const auto& r : receipts) {
+        SCOPED_TRACE(r.name);
+        CCust k;
+        {
+            CMemFile mem(base.Data().data(), base.Data().size());
+            CArchive ar(&mem, CArchive::load);
+            k.Serialize(ar);
+        }
+        const CDepositRow posted{CDate(2023, 10, 27), total, "入金消込 20231027 照会0001 ﾔﾏﾀﾞ ﾀﾛｳ"};
+        if (r.fromStatement) {
+            ASSERT_EQ(PostDeposit(k, CDate(2023, 10, 28), posted), CDepositPosting::kPosted);
+            if (!r.marked) {
+                for (INT_PTR i = 0; i < k.Demand.ledger.GetSize(); ++i) k.Demand.ledger[i]->rowMark.Empty();
+            }
+        } else {
+            ASSERT_EQ(PostReceipt(k, CDate(2023, 10, 28), total, CObvention::kTransfer, "", ""), 1);
+        }
+        TempFolder dir;
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            k.Serialize(ar);
+            ar.Close();
+        }
+        WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+        CString copyPath;
+        ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
+        EXPECT_EQ(ReadBytes(copyPath.str()).find(CString("ﾔﾏﾀﾞ").str()), std::string::npos);
+        auto another = [&](CCust& x) {
+            const CDepositRow row{CDate(2023, 10, 27), total, "入金消込 20231027 照会0002 ｽｽﾞｷ ｲﾁﾛｳ"};
+            const int result = (int)PostDeposit(x, CDate(2023, 10, 28), row);
+            return std::to_string(result) + "; " + billingtest::MoneyState(x) + "; " + LedgerMoneyOf(x) + ", receipts " +
+                   std::to_string(x.Demand.receipts.GetSize());
+        };
+        std::unique_ptr<CCust> held = ReadCaseAt(dir.Path("1A.CUS"));
+        std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
+        ASSERT_TRUE(held && copy);
+        EXPECT_EQ(CodePage::ToUtf8(CString(another(*copy).c_str())), CodePage::ToUtf8(CString(another(*held).c_str())));
     }
 }
 
