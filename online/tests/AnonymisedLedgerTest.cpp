@@ -84,6 +84,34 @@ std::vector<std::string> DeletedLineByLine(CCust& cust, bool fromTheTop) {
     return steps;
 }
 
+// A step on each sent remittance in turn, in the order they were built: the money after each, with
+// the remittance each ledger line is read as.
+std::vector<std::string> EachSentRemittance(CCust& cust, const std::function<void(CSendPlan&)>& step) {
+    auto state = [&cust] {
+        std::string s = LedgerMoneyOf(cust) + ", lines of";
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
+            const CSendPlan* r = SentRemittanceOfLine(cust, *cust.Demand.ledger[i]);
+            s += r ? " " + std::to_string(r->claimId) + "-" + std::to_string(r->planMonth.month) : " -";
+        }
+        return s;
+    };
+    std::vector<std::string> steps{state()};
+    std::vector<std::pair<int, int>> sent;
+    for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+        if (cust.Demand.remittances[i]->IsSent())
+            sent.emplace_back(cust.Demand.remittances[i]->claimId, cust.Demand.remittances[i]->planMonth.month);
+    for (const auto& [claimId, month] : sent) {
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i) {
+            CSendPlan& r = *cust.Demand.remittances[i];
+            if (r.claimId != claimId || r.planMonth.month != month || !r.IsSent()) continue;
+            step(r);
+            break;
+        }
+        steps.push_back(state());
+    }
+    return steps;
+}
+
 // The steps one a line, readable in a failure.
 std::string Shown(const std::vector<std::string>& steps) {
     std::string all;
@@ -127,13 +155,18 @@ TEST_F(AnonymisedLedger, TheCopysMoneyReadsAsTheCases) {
         {"a clerk's line of a remittance's month and amount after its line, the creditor renamed",
          {{2, 2023, 10, 15000, 0}},
          {{"乙ファイナンス(2023-10)", 15000}, {"山田様分(2023-10)", 15000}}},
+        {"a renamed creditor's line whose month was written with a leading zero",
+         {{1, 2023, 9, 25000, 440}},
+         {{"甲ファイナンス(2023-09)", 25000}, {"振込手数料", 440}}},
+        {"two remittances of one amount, fee and day, their fee lines after both",
+         {{1, 2023, 10, 20000, 440}, {1, 2023, 11, 20000, 440}},
+         {{"甲社(2023-10)", 20000}, {"甲社(2023-11)", 20000}, {"振込手数料", 440}, {"振込手数料", 440}}},
         {"a creditor whose name holds brackets",
          {{4, 2023, 10, 30000, 440}, {1, 2023, 10, 30000, 440}},
          {{"甲社(2023-10)", 30000}, {"丁社(東京)(2023-10)", 30000}, {"振込手数料", 440}, {"振込手数料", 440}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder dir;
         CCust original;
         for (const auto& [id, name] :
              std::initializer_list<std::pair<int, const char*>>{{1, "甲社"}, {2, "乙社"}, {4, "丁社(東京)"}}) {
@@ -164,24 +197,95 @@ TEST_F(AnonymisedLedger, TheCopysMoneyReadsAsTheCases) {
             line->MyOrder = ++order;
             original.Demand.ledger.Add(line);
         }
-        CMemFile mem;
+        CMemFile base;
         {
-            CArchive ar(&mem, CArchive::store);
+            CArchive ar(&base, CArchive::store);
             original.Serialize(ar);
             ar.Close();
         }
-        WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
-        CString copyPath;
-        ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
-        EXPECT_EQ(ReadBytes(copyPath.str()).find(CString("山田").str()), std::string::npos);
-        for (const bool fromTheTop : {true, false}) {
-            SCOPED_TRACE(fromTheTop ? "lines deleted from the top" : "lines deleted from the bottom");
-            std::unique_ptr<CCust> held = ReadCaseAt(dir.Path("1A.CUS"));
-            std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
-            ASSERT_TRUE(held && copy);
-            const std::vector<std::string> want = DeletedLineByLine(*held, fromTheTop);
-            const std::vector<std::string> got = DeletedLineByLine(*copy, fromTheTop);
-            EXPECT_EQ(Shown(got), Shown(want));
+        // The ledger as this version and other writers leave it besides: lines keyed to their
+        // remittance, some of them, or spare bytes another writer set.
+        const struct {
+            const char* name;
+            std::function<void(CCust&)> shape;
+        } forms[] = {
+            {"lines as an older file holds them", nullptr},
+            {"every sent remittance's lines keyed",
+             [](CCust& k) {
+                 for (INT_PTR i = 0; i < k.Demand.remittances.GetSize(); ++i) KeyRemittanceLines(k, *k.Demand.remittances[i]);
+             }},
+            {"the last sent remittance's lines keyed",
+             [](CCust& k) {
+                 if (const INT_PTR last = k.Demand.remittances.GetSize() - 1; last >= 0)
+                     KeyRemittanceLines(k, *k.Demand.remittances[last]);
+             }},
+            {"the ledger sorted, lines of a day apart from their fee lines",
+             [](CCust& k) {
+                 k.Demand.ledger[k.Demand.ledger.GetSize() - 1]->Date = CDate(2023, 11, 4);
+                 SortLedger(k);
+             }},
+            {"spare bytes another writer set",
+             [](CCust& k) {
+                 for (INT_PTR i = 0; i < k.Demand.ledger.GetSize(); ++i) k.Demand.ledger[i]->spareByte2 = 1;
+             }},
+        };
+        for (const auto& form : forms) {
+            SCOPED_TRACE(form.name);
+            TempFolder dir;
+            CCust shaped;
+            {
+                CMemFile in(base.Data().data(), base.Data().size());
+                CArchive ar(&in, CArchive::load);
+                shaped.Serialize(ar);
+            }
+            if (form.shape) form.shape(shaped);
+            CMemFile mem;
+            {
+                CArchive ar(&mem, CArchive::store);
+                shaped.Serialize(ar);
+                ar.Close();
+            }
+            WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+            CString copyPath;
+            ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
+            EXPECT_EQ(ReadBytes(copyPath.str()).find(CString("山田").str()), std::string::npos);
+            const struct {
+                const char* name;
+                std::function<std::vector<std::string>(CCust&)> steps;
+            } sequences[] = {
+                {"lines deleted from the top", [](CCust& k) { return DeletedLineByLine(k, true); }},
+                {"lines deleted from the bottom", [](CCust& k) { return DeletedLineByLine(k, false); }},
+                {"each sent remittance flipped back to unsent",
+                 [](CCust& k) { return EachSentRemittance(k, [&k](CSendPlan& r) {
+                       EXPECT_TRUE(FlipRemittance(k, r.claimId, r.planMonth.year, r.planMonth.month, CDate(2024, 3, 15)));
+                   }); }},
+                {"each sent remittance's fee line corrected to 330",
+                 [](CCust& k) { return EachSentRemittance(k, [&k](CSendPlan& r) {
+                       const INT_PTR fee = FeeLineOfRemittance(k, r);
+                       if (fee < 0) return;
+                       CDaifuku charged;
+                       charged.CopyFrom(*k.Demand.ledger[fee]);
+                       charged.Val = 330;
+                       EXPECT_TRUE(CorrectLedgerLine(k, fee, charged, false));
+                   }); }},
+                {"each sent remittance's fee line deleted",
+                 [](CCust& k) { return EachSentRemittance(k, [&k](CSendPlan& r) {
+                       if (const INT_PTR fee = FeeLineOfRemittance(k, r); fee >= 0) {
+                           EXPECT_TRUE(DeleteLedgerLine(k, fee, false));
+                       }
+                   }); }},
+                {"each sent remittance's lines keyed",
+                 [](CCust& k) { return EachSentRemittance(k, [&k](CSendPlan& r) { KeyRemittanceLines(k, r); }); }},
+            };
+            for (const auto& sequence : sequences) {
+                SCOPED_TRACE(sequence.name);
+                std::unique_ptr<CCust> held = ReadCaseAt(dir.Path("1A.CUS"));
+                std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
+                ASSERT_TRUE(held && copy);
+                const std::vector<std::string> want = sequence.steps(*held);
+                const std::vector<std::string> got = sequence.steps(*copy);
+                EXPECT_EQ(Shown(got), Shown(want));
+            }
         }
     }
 }
