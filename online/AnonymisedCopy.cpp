@@ -176,15 +176,16 @@ void KeepLedgerTexts(CCust& c, std::set<std::string>& allowed) {
 
 // The invoices' voucher numbers and month names, and the receipts' that name them, tie each receipt
 // to the invoices its money paid: a receipt taken back in the copy reopens what it reopens in the
-// case. Numbers of digits stay, as do the month names this program gives its invoices; any other
-// number or name becomes one of its own, the same wherever it stands. A receipt's names become those
-// of the invoices it names, and nothing else.
+// case. Numbers of digits (blanks around them) stay, as do the month names this program gives its
+// invoices; any other number or name becomes one of its own, the same wherever it stands. A
+// receipt's names become those of the invoices it names, and nothing else.
 void KeepInvoiceTies(CCust& c, std::set<std::string>& allowed) {
     CDemand& d = c.Demand;
     std::map<std::string, CString> numbers, names;
     auto number = [&](const CString& was) {
+        // Digits, blanks around them as a voucher's value is read, stay: the value holds its number.
         const std::string& t = was.str();
-        if (t.find_first_not_of("0123456789") == std::string::npos) return was;
+        if (t.find_first_not_of("0123456789 ") == std::string::npos) return was;
         auto it = numbers.find(t);
         if (it == numbers.end()) it = numbers.emplace(t, CString::Printf("X%04d", (int)numbers.size() + 1)).first;
         return it->second;

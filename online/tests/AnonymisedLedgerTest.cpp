@@ -565,4 +565,38 @@ TEST_F(AnonymisedReceipts, StatementReceiptsStayKnown) {
     }
 }
 
+
+// A voucher number is held by its value: one written with blanks or leading zeros holds it on the
+// copy as on the case, so that a number typed on the copy is refused as on the case.
+TEST_F(AnonymisedReceipts, VoucherNumbersHeldAsInTheCase) {
+    TakeSettlementPlans();
+    PayMonth(2023, 10);
+    ASSERT_NE(Bill(2023, 11), nullptr);
+    ASSERT_NE(Bill(2023, 12), nullptr);
+    ASSERT_NE(Bill(2024, 1), nullptr);
+    const char* const numbers[] = {" 12", "0013", "A-14", "15 "};
+    for (INT_PTR i = 0; i < cust.Demand.bills.GetSize() && i < (INT_PTR)std::size(numbers); ++i)
+        cust.Demand.bills[i]->Number = numbers[i];
+    cust.Demand.receipts[0]->Number = "16 ,0017";
+    TempFolder dir;
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        cust.Serialize(ar);
+        ar.Close();
+    }
+    WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+    CString copyPath;
+    ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
+    std::unique_ptr<CCust> held = ReadCaseAt(dir.Path("1A.CUS"));
+    std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
+    ASSERT_TRUE(held && copy);
+    for (const char* probe : {"12", "13", "015", "16", "17", "18"}) {
+        SCOPED_TRACE(probe);
+        const CBillMonth& newest = *held->Demand.bills[held->Demand.bills.GetSize() - 1];
+        const CBillMonth& newestCopied = *copy->Demand.bills[copy->Demand.bills.GetSize() - 1];
+        EXPECT_EQ(IsVoucherNumberHeld(*copy, probe, newestCopied), IsVoucherNumberHeld(*held, probe, newest));
+    }
+}
+
 }  // namespace
