@@ -274,6 +274,17 @@ TEST_F(AnonymisedLedger, TheCopysMoneyReadsAsTheCases) {
                            EXPECT_TRUE(DeleteLedgerLine(k, fee, false));
                        }
                    }); }},
+                {"each sent remittance's line given a note",
+                 [](CCust& k) { return EachSentRemittance(k, [&k](CSendPlan& r) {
+                       for (INT_PTR i = 0; i < k.Demand.ledger.GetSize(); ++i) {
+                           if (!IsLineOfRemittance(k, *k.Demand.ledger[i], r)) continue;
+                           CDaifuku noted;
+                           noted.CopyFrom(*k.Demand.ledger[i]);
+                           noted.Comment += "振込済";
+                           EXPECT_TRUE(CorrectLedgerLine(k, i, noted, false));
+                           break;
+                       }
+                   }); }},
                 {"each sent remittance's lines keyed",
                  [](CCust& k) { return EachSentRemittance(k, [&k](CSendPlan& r) { KeyRemittanceLines(k, r); }); }},
             };
