@@ -359,6 +359,75 @@ TEST_F(AnonymisedLedger, KeepsTheTextsTheMoneyReadsAndNoOther) {
     }
 }
 
+// What the copy keeps of each invoice line's name and remark: the payees' names, the advance remark
+// and, for an advance, the stand-in its ledger line has; a typed remark stays a remark of no words.
+TEST_F(AnonymisedLedger, KeepsWhatInvoiceLinesAreReadBy) {
+    const struct {
+        const char *name, *remark, *keptName, *keptRemark;
+    } lines[] = {
+        {"甲社", "", "甲社", ""},
+        {"債務整理の報酬", "", "債務整理の報酬", ""},
+        {"不明", "", "不明", ""},
+        {"甲ファイナンス", "", "", ""},
+        {"甲社", "山田様書類代", "甲社", "摘要"},
+        {"山田様郵送費", "実費", "", "摘要"},
+        {"訴訟費用", "立替分", "訴訟費用", "立替分"},
+        {"山田様切手代(2023-10)", "立替分", "立替0001(2023-10)", "立替分"},
+        {"山田様印紙代", "立替分", "立替0002", "立替分"},
+    };
+    TempFolder dir;
+    CCust original;
+    auto* claim = new CSaikens;
+    claim->claimId = 1;
+    claim->credit.shortName = "甲社";
+    original.CreditList.Add(claim);
+    // The advances the lines billed, on the ledger.
+    for (const char* text : {"山田様切手代(2023-10)", "山田様印紙代", "訴訟費用"}) {
+        auto* advance = new CDaifuku;
+        advance->Kind = CDaifuku::kWithdrawal;
+        advance->Date = CDate(2023, 11, 5);
+        advance->Val = 1000;
+        advance->Comment = text;
+        advance->TatekaeFlag = 1;
+        advance->TenkiFlag = 1;
+        original.Demand.ledger.Add(advance);
+    }
+    auto* bill = new CBillMonth;
+    bill->billMonth = CDate(2023, 11, 1);
+    for (const auto& l : lines) {
+        auto* line = new CBill;
+        line->Name = l.name;
+        line->Val = 1000;
+        line->Comment = l.remark;
+        bill->lines.Add(line);
+    }
+    original.Demand.bills.Add(bill);
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        original.Serialize(ar);
+        ar.Close();
+    }
+    WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+    CString copyPath;
+    ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
+    EXPECT_EQ(ReadBytes(copyPath.str()).find(CString("山田").str()), std::string::npos);
+    std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->Demand.bills.GetSize(), 1);
+    ASSERT_EQ(copy->Demand.bills[0]->lines.GetSize(), (INT_PTR)std::size(lines));
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        const CBill& line = *copy->Demand.bills[0]->lines[(INT_PTR)i];
+        EXPECT_EQ(CodePage::ToUtf8(line.Name), CodePage::ToUtf8(lines[i].keptName)) << CodePage::ToUtf8(lines[i].name);
+        EXPECT_EQ(CodePage::ToUtf8(line.Comment), CodePage::ToUtf8(lines[i].keptRemark)) << CodePage::ToUtf8(lines[i].name);
+    }
+    // Each advance's ledger line has the name of the invoice line that billed it.
+    ASSERT_EQ(copy->Demand.ledger.GetSize(), 3);
+    EXPECT_EQ(copy->Demand.ledger[0]->Comment, CString("立替0001(2023-10)"));
+    EXPECT_EQ(copy->Demand.ledger[1]->Comment, CString("立替0002"));
+    EXPECT_EQ(copy->Demand.ledger[2]->Comment, CString("訴訟費用"));
+}
+
 // Receipts taken back on the copy reopen what they reopen on the case: the invoices their voucher
 // numbers and months name, and the remittances of those months.
 class AnonymisedReceipts : public billingtest::MoneyChecked {};
