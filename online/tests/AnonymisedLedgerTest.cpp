@@ -444,13 +444,17 @@ TEST_F(AnonymisedReceipts, ReceiptsTakenBackReadAsInTheCase) {
     ASSERT_EQ(PostReceipt(cust, CDate(2023, 12, 20), total / 2, CObvention::kTransfer, "山田　太郎", ""), 0);
     ASSERT_EQ(PostReceipt(cust, CDate(2023, 12, 28), total - total / 2, CObvention::kTransfer, "", ""), 1);
     BuildRemittances(cust);
-    for (const bool typed : {false, true}) {
-        SCOPED_TRACE(typed ? "invoice names and numbers typed" : "invoice names and numbers as written");
-        if (typed) {
+    enum { kAsWritten, kTyped, kNumberReused };
+    for (const int form : {kAsWritten, kTyped, kNumberReused}) {
+        SCOPED_TRACE(form == kTyped         ? "invoice names and numbers typed"
+                     : form == kNumberReused ? "one typed number on every invoice (the counter set back)"
+                                             : "invoice names and numbers as written");
+        if (form != kAsWritten) {
             // Names and numbers other than this program's, each one where it stands in the receipts.
             for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) {
                 CBillMonth& b = *cust.Demand.bills[i];
-                const CString name = CString::Printf("山田様%d", (int)i), number = CString::Printf("A-%d", (int)i);
+                const CString name = CString::Printf("山田様%d", (int)i);
+                const CString number = form == kNumberReused ? CString("A-1") : CString::Printf("A-%d", (int)i);
                 for (INT_PTR k = 0; k < cust.Demand.receipts.GetSize(); ++k) {
                     cust.Demand.receipts[k]->Name.Replace(b.Name, name);
                     cust.Demand.receipts[k]->Number.Replace(b.Number, number);
