@@ -160,13 +160,17 @@ void CCust::SetEditedLog(const CString& edited) {
         start = end + 2;
         const int head = line.Find(kTakenBackHead);
         if (head < 0) continue;
-        const bool whole = line.GetLength() >= tail && line.Right(tail) == kTakenBackTail;
+        // The record ends at the last end of a record in the line: a note the clerk typed after it
+        // is no part of what names the row.
+        int recordEnd = -1;
+        for (int at = line.Find(kTakenBackTail, head); at >= 0; at = line.Find(kTakenBackTail, at + 1))
+            recordEnd = at + tail;
         // A record an earlier version wrote whole for a mark too long for a log line, the line cut short
         // of its end: the row is found taken back by the mark's start it keeps. It stays as it stood;
         // completed, it would name a shorter mark, another row's.
         const bool cut = line.GetLength() - head - (int)strlen(kTakenBackHead) >= kTakenBackCutMarkKept;
-        if (!whole && !cut) continue;
-        if (log.Find(line.Mid(head)) >= 0) continue;
+        if (recordEnd < 0 && !cut) continue;
+        if (log.Find(line.Mid(head, (recordEnd < 0 ? line.GetLength() : recordEnd) - head)) >= 0) continue;
         if (!log.IsEmpty() && log.Right(2) != "\r\n") log += "\r\n";
         log += line + "\r\n";
     }

@@ -164,7 +164,7 @@ public:
     // that record a statement row's money taken back (one the edit dropped or changed comes back at the
     // log's oldest end): without them the row would be posted again.
     // So does a record an earlier version wrote whole, its line cut short of its end (one keeping at
-    // least kTakenBackCutMarkKept bytes of its mark).
+    // least kTakenBackCutMarkKept bytes of its mark), and a record the clerk typed a note after.
     void SetEditedLog(const CString& edited);
     CString GetLatestLogLine() const;
     CString GetWorkflowName() const;

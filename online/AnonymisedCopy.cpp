@@ -116,33 +116,76 @@ CString KeptLedgerItem(const CString& item) {
     return kTypedItem;
 }
 
+// The remark of an invoice's advance line: the line frees the ledger advance of its name and amount
+// when its invoice goes.
+const char kAdvanceRemark[] = "立替分";
+// What another remark on an invoice line becomes: a remark still, which makes the line the office's
+// charge, never a creditor's instalment.
+const char kTypedRemark[] = "摘要";
+
+// The ledger's texts and the invoice lines' remarks and names. An advance's text ties it to the
+// invoice lines that billed it: where the copy would not keep it, it becomes a stand-in of its own
+// (the month at its end kept), the same on the ledger and on the invoices.
 void KeepLedgerTexts(CCust& c, std::set<std::string>& allowed) {
     // The names a remittance's line gives its creditor: the creditor's, the office fee's, one gone.
     std::set<std::string> creditors = {CString("債務整理の報酬").str(), CString("不明").str()};
     for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i)
         if (c.CreditList[i] && !c.CreditList[i]->credit.shortName.IsEmpty())
             creditors.insert(c.CreditList[i]->credit.shortName.str());
+    std::map<std::string, CString> advances;
+    int made = 0;
+    auto standIn = [&](const CString& was, const CString& tail) {
+        auto it = advances.find(was.str());
+        if (it != advances.end()) return it->second;
+        CString text;
+        do text = CString::Printf("立替%04d", ++made) + tail;
+        while (creditors.count(text.str()) || allowed.count(text.str()));
+        return advances.emplace(was.str(), text).first->second;
+    };
     for (INT_PTR i = 0; i < c.Demand.ledger.GetSize(); ++i) {
         CDaifuku* line = c.Demand.ledger[i];
         if (!line) continue;
-        line->Comment = KeptLedgerText(*line, creditors);
+        CString kept = KeptLedgerText(*line, creditors);
+        if (line->TatekaeFlag && kept != line->Comment) kept = standIn(line->Comment, kept);
+        line->Comment = kept;
         line->kindText = KeptLedgerItem(line->kindText);
-        for (const CString* kept : {&line->Comment, &line->kindText})
-            if (!kept->IsEmpty()) allowed.insert(kept->str());
+        for (const CString* text : {&line->Comment, &line->kindText})
+            if (!text->IsEmpty()) allowed.insert(text->str());
     }
+    for (INT_PTR i = 0; i < c.Demand.bills.GetSize(); ++i) {
+        CBillMonth* b = c.Demand.bills[i];
+        for (INT_PTR k = 0; b && k < b->lines.GetSize(); ++k) {
+            CBill* line = b->lines[k];
+            if (!line) continue;
+            if (line->Comment == kAdvanceRemark) {
+                // One billing no advance of the case's (its line deleted or its text changed) gets a
+                // stand-in no ledger line has.
+                if (advances.count(line->Name.str()) || (!line->Name.IsEmpty() && !creditors.count(line->Name.str()) &&
+                                                         !allowed.count(line->Name.str())))
+                    line->Name = standIn(line->Name, CString());
+            } else if (!line->Comment.IsEmpty()) {
+                line->Comment = kTypedRemark;
+            }
+            // The office fee's and a gone creditor's names are payees' as a creditor's is.
+            if (creditors.count(line->Name.str())) allowed.insert(line->Name.str());
+            if (!line->Comment.IsEmpty()) allowed.insert(line->Comment.str());
+        }
+    }
+    for (const auto& [was, text] : advances) allowed.insert(text.str());
 }
 
 // The invoices' voucher numbers and month names, and the receipts' that name them, tie each receipt
 // to the invoices its money paid: a receipt taken back in the copy reopens what it reopens in the
-// case. Numbers of digits stay, as do the month names this program gives its invoices; any other
-// number or name becomes one of its own, the same wherever it stands. A receipt's names become those
-// of the invoices it names, and nothing else.
+// case. Numbers of digits (blanks around them) stay, as do the month names this program gives its
+// invoices; any other number or name becomes one of its own, the same wherever it stands. A
+// receipt's names become those of the invoices it names, and nothing else.
 void KeepInvoiceTies(CCust& c, std::set<std::string>& allowed) {
     CDemand& d = c.Demand;
     std::map<std::string, CString> numbers, names;
     auto number = [&](const CString& was) {
+        // Digits, blanks around them as a voucher's value is read, stay: the value holds its number.
         const std::string& t = was.str();
-        if (t.find_first_not_of("0123456789") == std::string::npos) return was;
+        if (t.find_first_not_of("0123456789 ") == std::string::npos) return was;
         auto it = numbers.find(t);
         if (it == numbers.end()) it = numbers.emplace(t, CString::Printf("X%04d", (int)numbers.size() + 1)).first;
         return it->second;
@@ -187,6 +230,42 @@ void KeepInvoiceTies(CCust& c, std::set<std::string>& allowed) {
         keep(b->Number);
     }
 }
+
+// The head of the remark a bank statement row's receipt is given; the reconciliation reads it.
+const char kRowNoteHead[] = "入金消込 ";
+
+// The statement rows receipts came from: a receipt's remark that names one (the payer's name in it)
+// and a ledger line's mark of one (that remark and the row's amount) become a remark of their own of
+// that head, the same wherever one remark stands, so that a row of another statement posted on the
+// copy is told from them as on the case.
+void KeepStatementRows(CCust& c, std::set<std::string>& allowed) {
+    const CString head = kRowNoteHead;
+    std::map<std::string, CString> notes;
+    auto note = [&](const CString& was) {
+        auto it = notes.find(was.str());
+        if (it == notes.end()) it = notes.emplace(was.str(), head + CString::Printf("行%04d", (int)notes.size() + 1)).first;
+        allowed.insert(it->second.str());
+        return it->second;
+    };
+    for (INT_PTR i = 0; i < c.Demand.receipts.GetSize(); ++i)
+        if (CObvention* r = c.Demand.receipts[i]; r && r->Comment.Left(head.GetLength()) == head) r->Comment = note(r->Comment);
+    for (INT_PTR i = 0; i < c.Demand.ledger.GetSize(); ++i) {
+        CDaifuku* line = c.Demand.ledger[i];
+        if (!line || line->rowMark.IsEmpty()) continue;
+        // The mark's amount (" <digits>円") stays: it tells two rows of one remark apart.
+        const std::string& mark = line->rowMark.str();
+        const std::string yen = CString("円").str();
+        size_t at = mark.size() >= yen.size() && mark.compare(mark.size() - yen.size(), yen.size(), yen) == 0
+                        ? mark.size() - yen.size()
+                        : 0;
+        const size_t digitsEnd = at;
+        while (at > 0 && mark[at - 1] >= '0' && mark[at - 1] <= '9') --at;
+        const bool amount = digitsEnd > at && at > 0 && mark[at - 1] == ' ';
+        line->rowMark = amount ? note(CString(mark.substr(0, at - 1).c_str())) + CString(mark.substr(at - 1).c_str())
+                               : note(line->rowMark);
+        allowed.insert(line->rowMark.str());
+    }
+}
 }  // namespace
 
 bool IsDebtorFile(const char* path) {
@@ -225,6 +304,7 @@ int WriteAnonymisedDebtorCopy(const char* path, const char* folder, CString& cop
     KeepPlanFeeRecords(cust, allowed);
     KeepLedgerTexts(cust, allowed);
     KeepInvoiceTies(cust, allowed);
+    KeepStatementRows(cust, allowed);
     const CString target = CString(folder) + "/" + AnonymisedCopyName(path);
     try {
         CFile out;

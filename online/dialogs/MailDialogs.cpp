@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "common/PathUtil.h"
 #include "common/TextConvert.h"
@@ -224,6 +226,7 @@ bool CSendMail::Send() {
     const CEnv& env = users.env;
     CPrivateCopies copies;
     std::vector<CString> paths;
+    std::set<std::string> copyNames;
     CString unchanged;
     for (INT_PTR i = 0; i < m_arrAttachments.GetSize(); ++i) {
         const CString& path = m_arrAttachments[i];
@@ -234,8 +237,18 @@ bool CSendMail::Send() {
                 AfxMessageBox("個人情報を消したファイルを作る一時フォルダが作成できません。");
                 return false;
             }
+            // A debtor file of the name another folder's file gave its copy goes in a folder of its
+            // own, under its own name: it would overwrite that copy.
+            CString into = copies.Folder();
+            if (!copyNames.insert(AnonymisedCopyName(path).str()).second) {
+                into += CString::Printf("/%d", (int)i);
+                if (!CreateDirectory(into)) {
+                    AfxMessageBox("個人情報を消したファイルを作る一時フォルダが作成できません。");
+                    return false;
+                }
+            }
             CString copy;
-            if (WriteAnonymisedDebtorCopy(path, copies.Folder(), copy) != 0) return false;
+            if (WriteAnonymisedDebtorCopy(path, into, copy) != 0) return false;
             paths.push_back(copy);
         } else {
             // To-do and schedule files have no personal fields to blank: they go as they are, if the user agrees.

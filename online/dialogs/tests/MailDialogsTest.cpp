@@ -9,12 +9,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "core/Archive.h"
 #include "core/CodePage.h"
+#include "core/File.h"
 #include "core/Settings.h"
 #include "controls/ProgressWnd.h"
 #include "gui/LongWork.h"
 #include "model/AppServices.h"
+#include "model/Cust.h"
 #include "model/Env.h"
 #include "model/tests/CustTestUtil.h"
 #include "online/dialogs/MailDialogs.h"
@@ -253,6 +258,47 @@ TEST_F(MailSend, SendsAnonymisedCopiesAndDeletesThem) {
     const std::string copy = ReadBytes(m_dir / "report.att0");
     EXPECT_EQ(copy.find(CString("山田　太郎").str()), std::string::npos);
     EXPECT_NE(copy.find(CString("匿名").str()), std::string::npos);
+}
+
+// Debtor files of one name from two folders: each goes as its own copy under the name it is given.
+TEST_F(MailSend, DebtorFilesOfOneNameFromTwoFoldersGoEachAsItsOwnCopy) {
+    Peer peer(PeerScript("smtp_peer.py"), {"--transcript", m_dir / "transcript", "--message", m_dir / "message",
+                                           "--tls-cert", m_certs / "server.pem", "--tls-key", m_certs / "server.key",
+                                           "--auth", "office:pa ss"});
+    ASSERT_NE(peer.Port(), 0u);
+    UserEnv().env.SmtpPort.Format("%u", peer.Port());
+    CSendMail dlg;
+    dlg.m_arrAttachments.Add(Debtor("1A", false));
+    // The other folder's file of that name, a case of its own.
+    std::filesystem::create_directories(m_dir / "other");
+    {
+        CCust c;
+        custtest::FillCase(c);
+        c.Demand.Azukarikin = 123456;
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            c.Serialize(ar);
+            ar.Close();
+        }
+        WriteBytes(m_dir / "other/1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+    }
+    dlg.m_arrAttachments.Add(m_dir.Path() + "/other\\1A.CUS");
+    CUiDriver::Instance().OnDialog(CSendMail::IDD, [&](CDialogDriver& d) {
+        d.SetText(CSendMail::IDC_BODY, "一覧が表示されません。");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_TRUE(peer.Wait());
+    EXPECT_TRUE(TempFolderEmpty());
+    ASSERT_TRUE(RunQuietly(PythonCommand() + " " + PeerScript("parse_mail.py") + " " + m_dir / "message" + " " +
+                           m_dir / "report"));
+    auto report = ReadReport(m_dir / "report");
+    std::vector<std::string> names;
+    for (auto it = report.lower_bound("attachment"); it != report.upper_bound("attachment"); ++it)
+        names.push_back(it->second.substr(0, it->second.find(' ')));
+    EXPECT_EQ(names, (std::vector<std::string>{"1A.CSS", "1A.CSS"}));
+    EXPECT_TRUE(ReadBytes(m_dir / "report.att0") != ReadBytes(m_dir / "report.att1")) << "one case's copy sent twice";
 }
 
 TEST_F(MailSend, AFailedSendKeepsTheDialogAndItsText) {

@@ -377,9 +377,16 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
                   {"Z" + repeated("ア", 1000), true, 2037},
                   {repeated("ア", 982), false, 2000},
                   {"Z" + repeated("ア", 982), false, 2001}};
+    auto deleteLine = [](const CString& log) {
+        const int at = log.Find("円の入金（");
+        const int start = log.Left(at).ReverseFind('\n') + 1;
+        const int end = log.Find("\r\n", at);
+        return log.Left(start) + log.Mid(end + 2) + "手入力のメモ\r\n";
+    };
     const struct {
         const char* edit;
         CString (*edited)(const CString& log);
+        CString (*then)(const CString& log) = nullptr;  // the clerk's next edit of the log
     } edits[] = {
         {"kept", [](const CString& log) { return log; }},
         {"log cleared", [](const CString&) { return CString(); }},
@@ -428,6 +435,11 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
              const int at = log.Find("を取り消し");
              return log.Left(at) + log.Mid(log.Find("\r\n", at));
          }},
+        {"a note typed after it, the line deleted next time", [](const CString& log) {
+             CString out = log;
+             out.Replace("を取り消ししました。", "を取り消ししました。　確認済");
+             return out;
+         }, deleteLine},
     };
     for (const auto& payer : payers) {
         for (const auto& e : edits) {
@@ -480,6 +492,7 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
                 }
                 const LONGLONG invariant = Invariant();
                 cust.SetEditedLog(e.edited(cust.caseLog));
+                if (e.then) cust.SetEditedLog(e.then(cust.caseLog));
                 // Saved and read back as the clerk's next start would.
                 cust.filePath = folder.Path() + "/1.CUS";
                 ASSERT_TRUE(cust.SaveToFile());
