@@ -41,6 +41,11 @@ LONGLONG AmountDue(const CBillMonth& bill) {
     return total;
 }
 
+// A billing plan of a claim no longer on the list.
+bool IsDeletedClaimPlan(const CCust& cust, const CHensaiPlan& plan) {
+    return plan.claimId != 0 && !cust.FindSaikensById(plan.claimId);
+}
+
 // Year, month and day compared in that order.
 int CompareDates(const CDate& a, const CDate& b) {
     if (a.year != b.year) return a.year < b.year ? -1 : 1;
@@ -1472,7 +1477,9 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
         int idx = p ? StatusIndex(*p, year, month) : -1;
         if (idx < 0 || !(p->monthFlags[idx] & kMonthCollected)) continue;
         p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthCollected);
-        KeepLineFee(*p, year, month, -1);
+        // A deleted creditor's plan keeps the fee its month's line held at the deletion: with the
+        // creditor gone it alone tells the line from another deleted creditor's of the amount.
+        if (!IsDeletedClaimPlan(cust, *p)) KeepLineFee(*p, year, month, -1);
         const bool sent = IsMonthRemittanceSent(cust, *p, idx, year, month);
         // The instalment and its invoiced fee go back; what went out already is owed by the claim.
         if (const int amount = p->monthAmounts[idx]; amount > 0) {

@@ -601,6 +601,62 @@ const CRetieCase kRetieCases[] = {
          BuildBillingPattern(t.cust);
          t.Check("built again");
      }, false, 3 * 25000},
+    // Reopened after the deletions, the month keeps that fee: December's receipt taken back and
+    // December paid again, or November's (paid before the deletions) taken back and left open.
+    {"two deleted creditors of one amount, December paid, taken back and paid again, the first tied to 丙社, cleared and "
+     "built again",
+     [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 0, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(3, 0);
+         t.DeleteKeepingSettlement(1, 9);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+         ASSERT_TRUE(CancelReceipt(t.cust, t.cust.Demand.receipts.GetSize() - 1, false));
+         t.Check("December taken back");
+         t.PayMonth(2023, 12);
+         t.Check("December paid again");
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }, false, 3 * 25000},
+    {"two deleted creditors of one amount, November taken back after the deletions and paid again, the first tied to "
+     "丙社, cleared and built again",
+     [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 0, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(3, 0);
+         t.DeleteKeepingSettlement(1, 9);
+         ASSERT_TRUE(CancelReceipt(t.cust, 1, false));
+         t.Check("November taken back");
+         t.PayMonth(2023, 11);
+         t.Check("November paid again");
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }, false, 3 * 25000},
+    {"two deleted creditors of one amount, November taken back after the deletions, the first tied to 丙社, cleared and "
+     "built again",
+     [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 0, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(3, 0);
+         t.DeleteKeepingSettlement(1, 9);
+         ASSERT_TRUE(CancelReceipt(t.cust, 1, false));
+         t.Check("November taken back");
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }, false, 3 * 25000},
 };
 
 class Retied : public RetiePlan, public ::testing::WithParamInterface<int> {};
