@@ -683,10 +683,8 @@ std::vector<int> RetieCases(const std::vector<int>& faults, bool faulty) {
     return cases;
 }
 
-// Left disabled:
-// 12: 甲社's first contract deleted beside a second of its amount: the second's plan takes the deleted
-//   one's lines (the name is still a payee's), the tied plan finds no line and 丙社 none.
-const std::vector<int> kRetieFaults = {12};
+// Left disabled: none now.
+const std::vector<int> kRetieFaults = {};
 
 }  // namespace
 
