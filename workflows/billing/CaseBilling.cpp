@@ -41,6 +41,11 @@ LONGLONG AmountDue(const CBillMonth& bill) {
     return total;
 }
 
+// A billing plan of a claim no longer on the list.
+bool IsDeletedClaimPlan(const CCust& cust, const CHensaiPlan& plan) {
+    return plan.claimId != 0 && !cust.FindSaikensById(plan.claimId);
+}
+
 // Year, month and day compared in that order.
 int CompareDates(const CDate& a, const CDate& b) {
     if (a.year != b.year) return a.year < b.year ? -1 : 1;
@@ -206,11 +211,15 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
             r && r->planMonth.year == bill.billMonth.year && r->planMonth.month == bill.billMonth.month)
             remitted.emplace(r->claimId, r);
     // The fee a month is known at: its remittance's when sent; collected, the fee kept with its plan,
-    // else (a file written before plans kept it) that of the remittance it was collected into.
+    // else (a file written before plans kept it) that of the remittance it was collected into. A
+    // deleted creditor's month billed and not collected is known at the fee its plan kept at the
+    // deletion: its line reads 不明 like another deleted creditor's.
     auto sentFee = [&](const CInstalmentMatch& m) {
         const auto r = remitted.find(m.claimId);
         if (r != remitted.end() && r->second->IsSent()) return r->second->Fee;
         const int idx = StatusIndex(*m.plan, bill.billMonth.year, bill.billMonth.month);
+        if (idx >= 0 && !(m.plan->monthFlags[idx] & kMonthCollected) && IsDeletedClaimPlan(cust, *m.plan))
+            return KeptLineFee(*m.plan, bill.billMonth.year, bill.billMonth.month);
         if (idx < 0 || !(m.plan->monthFlags[idx] & kMonthCollected)) return -1;
         if (const int kept = KeptLineFee(*m.plan, bill.billMonth.year, bill.billMonth.month); kept >= 0) return kept;
         return r != remitted.end() ? r->second->Fee : -1;
@@ -1438,7 +1447,10 @@ LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill) {
         // The line it is collected from, where the fee alone tells it.
         const bool alike = p->claimId != 0 && fee != fees.end() &&
                            HasLinesAlike(bill, GetPlanPayeeName(cust, p->claimId), p->monthAmounts[idx]);
-        KeepLineFee(*p, bill.billMonth.year, bill.billMonth.month, alike ? fee->second : -1);
+        // A deleted creditor's plan keeps the fee it kept at the deletion where no line alike needs
+        // telling apart now: another creditor of the amount deleted later makes one.
+        if (alike || !IsDeletedClaimPlan(cust, *p))
+            KeepLineFee(*p, bill.billMonth.year, bill.billMonth.month, alike ? fee->second : -1);
         if (CSaikens* claim = cust.FindSaikensById(p->claimId); claim && p->claimId != 0)
             claim->flags |= kClaimRepaying;
     }
@@ -1472,7 +1484,9 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
         int idx = p ? StatusIndex(*p, year, month) : -1;
         if (idx < 0 || !(p->monthFlags[idx] & kMonthCollected)) continue;
         p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthCollected);
-        KeepLineFee(*p, year, month, -1);
+        // A deleted creditor's plan keeps the fee its month's line held at the deletion: with the
+        // creditor gone it alone tells the line from another deleted creditor's of the amount.
+        if (!IsDeletedClaimPlan(cust, *p)) KeepLineFee(*p, year, month, -1);
         const bool sent = IsMonthRemittanceSent(cust, *p, idx, year, month);
         // The instalment and its invoiced fee go back; what went out already is owed by the claim.
         if (const int amount = p->monthAmounts[idx]; amount > 0) {

@@ -388,6 +388,36 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
 
 namespace {
 
+// Whether another contract of the plan's payee name bills the invoice's month: only then does a
+// month at nothing need to tell whose it is.
+bool AnotherContractOfNameBills(const CCust& cust, const CBillMonth& bill, const CHensaiPlan& plan) {
+    const CString name = GetPlanPayeeName(cust, plan.claimId);
+    const CDemand& d = cust.Demand;
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        const CHensaiPlan* p = d.plans[k];
+        const int idx = p && p != &plan ? PlanMonthIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
+        if (idx >= 0 && idx < p->monthFlags.GetSize() && (p->monthFlags[idx] & kMonthBilled) &&
+            GetPlanPayeeName(cust, p->claimId) == name)
+            return true;
+    }
+    return false;
+}
+
+// A line of nothing raised at a fee: lines of nothing of one name look alike, so the month that
+// kept that fee when its line went down to nothing is the one it bills again, where another line
+// of nothing holds it; else the month it holds by its place.
+CLineMonth MonthRaisedAtFee(CCust& cust, const CBillMonth& bill, const CBill* line, int fee, const CLineMonth& held) {
+    const int year = bill.billMonth.year, month = bill.billMonth.month;
+    if (!held.plan || line->Val != 0 || KeptLineFee(*held.plan, year, month) == fee) return held;
+    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i) {
+        const CBill* l = bill.lines[i];
+        if (!l || l == line || l->Val != 0 || l->Name != line->Name) continue;
+        const auto [plan, idx] = MonthAtNothingOfLine(cust, bill, l);
+        if (plan && KeptLineFee(*plan, year, month) == fee) return {const_cast<CHensaiPlan*>(plan), idx};
+    }
+    return held;
+}
+
 // Why the line at index may not become what was typed, as its edit would tell it; empty when it may,
 // with the month the line bills and the month it takes from another payee.
 CString EditRefusal(CCust& cust, CBillMonth& bill, CBill* line, const CString& name, int amount, int fee,
@@ -396,6 +426,7 @@ CString EditRefusal(CCust& cust, CBillMonth& bill, CBill* line, const CString& n
     // The invoice is what was billed: the month its line bills follows it. A month whose remittance
     // went out keeps what was sent, its invoice paid or open again.
     month = MonthOfLine(cust, bill, line);
+    if (amount > 0 && comment.IsEmpty() && name == line->Name) month = MonthRaisedAtFee(cust, bill, line, fee, month);
     billsMonth = month.plan && comment.IsEmpty() && name == GetPlanPayeeName(cust, month.plan->claimId);
     if (((month.plan && (amount != line->Val || fee != line->Fee || !billsMonth) &&
           IsMonthRemittanceSent(cust, *month.plan, month.index, bill.billMonth.year, bill.billMonth.month)) ||
@@ -479,12 +510,19 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
     const CString takenTextWas = taken.plan ? taken.plan->planText : CString();
     if (month.plan) KeepFeeOfLine(cust, bill, *month.plan, month.index, billsMonth ? line : nullptr);
     if (taken.plan) KeepFeeOfLine(cust, bill, *taken.plan, taken.index, line);
+    // A line edited down to nothing looks like any other contract's of its name at nothing: its
+    // month keeps the fee the line held, read back when the line is raised again at that fee.
+    if (billsMonth && amount == 0 && amountWas > 0 && month.plan->claimId != 0 &&
+        AnotherContractOfNameBills(cust, bill, *month.plan))
+        KeepLineFee(*month.plan, bill.billMonth.year, bill.billMonth.month, feeWas);
     // Months take the lines of their payee and amount in the invoice's order: a line given another
     // payee's name bills the month it took, where it stands or at the latest place where it does, and
     // every month sent keeps the line it went out on (a line of the payee's name no longer billing
     // its month would let that month take a sent month's line). A line edited down to nothing keeps
     // its own month in the same way: lines of nothing of one name take the months in the plans' order.
-    const CHensaiPlan* keeps = taken.plan ? taken.plan : billsMonth && amount == 0 ? month.plan : nullptr;
+    // A line of nothing raised keeps the month it was raised for in the same way.
+    const CHensaiPlan* keeps =
+        taken.plan ? taken.plan : billsMonth && (amount == 0 || amountWas == 0) ? month.plan : nullptr;
     auto fits = [&] {
         return (!keeps || MonthOfLine(cust, bill, line).plan == keeps) && SentLines(cust, bill) == sent;
     };

@@ -5,6 +5,7 @@
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/PlanChanges.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <iterator>
@@ -469,15 +470,17 @@ INSTANTIATE_TEST_SUITE_P(Payees, RaisedFromNothing, ::testing::Range<size_t>(0, 
 
 namespace {
 
-class TwoContractsAtNothing : public MoneyChecked, public ::testing::WithParamInterface<bool> {};
+class TwoContractsAtNothing : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
 
 }  // namespace
 
 // Two contracts of 乙社 (claim 3 with a 440 fee) in October, both lines edited down to nothing, the
 // invoice open or paid: each line still bills its own contract's month, so a third 乙社 line is
-// refused, and the two raised again are each sent to their own contract with its fee.
+// refused, and the two raised again are each sent to their own contract with its fee. The lines of
+// nothing look alike: raised the other way round (the first with claim 3's amount and fee), the
+// fee typed tells whose month each line bills again.
 TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
-    const bool paid = GetParam();
+    const auto [paid, swapped] = GetParam();
     Account(Claim(3, "乙社", 440), "5555555");
     Plan(3, 2023, 10, {15000, 15000, 15000, 15000});
     CBillMonth* october = Bill(2023, 10);
@@ -500,9 +503,15 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
     ASSERT_EQ(october->lines.GetSize(), 4);
     Check("line added");
-    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i) {
-        if (october->lines[i]->Name == "乙社") {
-            ASSERT_TRUE(EditInvoiceLine(cust, *october, i, "乙社", was[i].first, was[i].second, "")) << i;
+    std::vector<std::pair<int, int>> raised;  // the 乙社 lines' amounts and fees, in the order they are typed
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
+        if (october->lines[i]->Name == "乙社") raised.push_back(was[i]);
+    if (swapped) std::reverse(raised.begin(), raised.end());
+    for (INT_PTR i = 0, n = 0; i < october->lines.GetSize(); ++i) {
+        if (october->lines[i]->Name == "乙社" && october->lines[i]->Val == 0) {
+            const auto [amount, fee] = raised[n++];
+            ASSERT_TRUE(EditInvoiceLine(cust, *october, i, "乙社", amount, fee, "")) << i;
+            i = -1;  // a raised line may take another place
         }
     }
     Check("raised again");
@@ -521,7 +530,7 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 namespace {
 
@@ -592,19 +601,21 @@ INSTANTIATE_TEST_SUITE_P(Ways, PastLineOfNothing,
 
 namespace {
 
-class ContractsAtNothingOutOfOrder : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+class ContractsAtNothingOutOfOrder : public MoneyChecked,
+                                      public ::testing::WithParamInterface<std::tuple<bool, bool, int>> {};
 
 }  // namespace
 
-// A second contract of 乙社 (claim 3, 12,000 a month with a 440 fee) in October; 乙社's first line
-// taken off and typed again (now after the second contract's) or left where it was; both 乙社 lines
-// edited down to nothing, in the invoice's order or the other way round, the invoice open or paid,
-// then each raised back to what it billed: each line still bills its own contract's month, so each
-// contract is sent what its own line billed.
+// A second contract of 乙社 (claim 3, 12,000 a month or the first's 15,000, with a 440 fee) in
+// October; 乙社's first line taken off and typed again (now after the second contract's) or left
+// where it was; both 乙社 lines edited down to nothing, in the invoice's order or the other way
+// round, the invoice open or paid, then each raised back to what it billed: each line still bills
+// its own contract's month, so each contract is sent what its own line billed (at one amount, the
+// fee alone tells whose line it was).
 TEST_P(ContractsAtNothingOutOfOrder, EachLineRaisedAgainBillsItsOwnContract) {
-    const auto [retyped, paid] = GetParam();
+    const auto [retyped, paid, second] = GetParam();
     Account(Claim(3, "乙社", 440), "5555555");
-    Plan(3, 2023, 10, {12000, 12000, 12000, 12000});
+    Plan(3, 2023, 10, {second, second, second, second});
     CBillMonth* october = Bill(2023, 10);
     ASSERT_NE(october, nullptr);
     if (retyped) {
@@ -643,7 +654,7 @@ TEST_P(ContractsAtNothingOutOfOrder, EachLineRaisedAgainBillsItsOwnContract) {
     }
     BuildRemittances(cust);
     Check("paid in full");
-    for (const auto& [claimId, amount, fee] : {std::tuple{2, 15000, 0}, std::tuple{3, 12000, 440}}) {
+    for (const auto& [claimId, amount, fee] : {std::tuple{2, 15000, 0}, std::tuple{3, second, 440}}) {
         const CSendPlan* r = cust.FindRemittance(claimId, 2023, 10);
         ASSERT_NE(r, nullptr) << claimId;
         EXPECT_EQ(r->Val, amount) << claimId;
@@ -652,7 +663,8 @@ TEST_P(ContractsAtNothingOutOfOrder, EachLineRaisedAgainBillsItsOwnContract) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(OrderAndPaid, ContractsAtNothingOutOfOrder, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(OrderAndPaid, ContractsAtNothingOutOfOrder,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool(), ::testing::Values(12000, 15000)));
 
 namespace {
 

@@ -601,6 +601,103 @@ const CRetieCase kRetieCases[] = {
          BuildBillingPattern(t.cust);
          t.Check("built again");
      }, false, 3 * 25000},
+    // Reopened after the deletions, the month keeps that fee: December's receipt taken back and
+    // December paid again, or November's (paid before the deletions) taken back and left open.
+    {"two deleted creditors of one amount, December paid, taken back and paid again, the first tied to 丙社, cleared and "
+     "built again",
+     [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 0, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(3, 0);
+         t.DeleteKeepingSettlement(1, 9);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+         ASSERT_TRUE(CancelReceipt(t.cust, t.cust.Demand.receipts.GetSize() - 1, false));
+         t.Check("December taken back");
+         t.PayMonth(2023, 12);
+         t.Check("December paid again");
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }, false, 3 * 25000},
+    {"two deleted creditors of one amount, 甲社's December line typed again after 丁社's, December paid after the "
+     "deletions, the first tied to 丙社, cleared and built again",
+     [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 0, 25000);
+         t.InvoiceThreeMonths();
+         CBillMonth* december = t.cust.FindBillMonth(CDate(2023, 12, 1));
+         ASSERT_NE(december, nullptr);
+         for (INT_PTR k = 0; k < december->lines.GetSize(); ++k)
+             if (december->lines[k]->Name == "甲社") {
+                 DeleteInvoiceLine(t.cust, *december, k);
+                 break;
+             }
+         ASSERT_TRUE(AddInvoiceLine(t.cust, *december, "甲社", 25000, 440, ""));
+         t.Check("typed again");
+         t.DeleteKeepingSettlement(3, 0);
+         t.DeleteKeepingSettlement(1, 9);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }, false, 3 * 25000},
+    {"two creditors of one amount, the first deleted, December paid, then the second deleted, the first tied to 丙社, "
+     "cleared and built again",
+     [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 0, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.PayMonth(2023, 12);
+         t.Check("December paid");
+         t.DeleteKeepingSettlement(3, 0);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }, false, 3 * 25000},
+    {"two deleted creditors of one amount, November taken back after the deletions and paid again, the first tied to "
+     "丙社, cleared and built again",
+     [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 0, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(3, 0);
+         t.DeleteKeepingSettlement(1, 9);
+         ASSERT_TRUE(CancelReceipt(t.cust, 1, false));
+         t.Check("November taken back");
+         t.PayMonth(2023, 11);
+         t.Check("November paid again");
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }, false, 3 * 25000},
+    {"two deleted creditors of one amount, November taken back after the deletions, the first tied to 丙社, cleared and "
+     "built again",
+     [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 0, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(3, 0);
+         t.DeleteKeepingSettlement(1, 9);
+         ASSERT_TRUE(CancelReceipt(t.cust, 1, false));
+         t.Check("November taken back");
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }, false, 3 * 25000},
 };
 
 class Retied : public RetiePlan, public ::testing::WithParamInterface<int> {};
@@ -627,10 +724,8 @@ std::vector<int> RetieCases(const std::vector<int>& faults, bool faulty) {
     return cases;
 }
 
-// Left disabled:
-// 12: 甲社's first contract deleted beside a second of its amount: the second's plan takes the deleted
-//   one's lines (the name is still a payee's), the tied plan finds no line and 丙社 none.
-const std::vector<int> kRetieFaults = {12};
+// Left disabled: none now.
+const std::vector<int> kRetieFaults = {};
 
 }  // namespace
 
