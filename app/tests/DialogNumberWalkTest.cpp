@@ -7,7 +7,8 @@
 // type, then OK, and the dialog opened again the same way to see what it stored. A box must either
 // refuse the text (one message, the dialog open on the box with the text kept, nothing stored),
 // show it again as typed, or, a number box, show again the same number. Questions, file, folder and
-// print dialogs that a click raises on the way are cancelled.
+// print dialogs that a click raises on the way are cancelled; a pop-up menu a button shows has each
+// of its items chosen in turn. Dialogs it does not reach are listed with why (kNotReached).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,7 @@
 #include "schedule/dialogs/ToDoListView.h"
 #include "workflows/billing/dialogs/AlartList.h"
 #include "workflows/common/MenuComLife.h"
+#include "workflows/common/MenuCommon.h"
 #include "workflows/menu/WorkflowMenu.h"
 
 namespace dialog_number_walk {
@@ -123,6 +125,7 @@ const std::vector<CToldAfter> kToldAfterClosing = {
     {149, 1051, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
     {149, 1053, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
     {161, 1084, "条件に該当する債務者は見つかりませんでした", "the search found no case on the day typed: its result"},
+    {267, 0, "この設定に従って，成功報酬を計算し直しますか", "asks whether the success fees are worked out again with the rates set"},
     // A wrong password is no typing fault: the prompt closes and the command behind tells it.
     {422, 1685, "パスワードが違います", "the administrator's password is checked by the command the prompt guards"},
     {499, 1881, "変更しません", "tells that no picture moved"},
@@ -191,6 +194,9 @@ const std::vector<CSeeAgain> kSeeAgain = {
     {502, 0, {}, "names the folders of one merge: each opening starts empty"},
     {439, 0, {}, "names where the backup of one restore lies: each opening offers the stored place"},
     {136, 0, {}, "adds an item to the month: each opening starts a new one"},
+    // The fee tab's first cost row is the row for a new item until an OK adds one: then the walk's
+    // row opens the item its first OK added.
+    {268, 0, {}, "adds a cost item, then opens the item added"},
     // The plan grid's cell editors: what each stores follows the plan's rules (a total spread over
     // the claims, the start of the plans not yet settled, every claim's pay day), which the page
     // walk's cells judge one by one; here only their refusals and kinds.
@@ -237,6 +243,77 @@ void FillFirst(CDialog& dlg, int except) {
     }
 }
 void FillFirst(CDialogDriver& d, int except) { FillFirst(d.Dialog(), except); }
+
+// The dialogs the walk does not reach, each with why (a class named where its id serves two). A
+// dialog the walk reaches is taken off this list: each test fails on one it walked.
+struct CNotReached {
+    UINT dialog;
+    const char* cls;  // empty: every class of the id
+    const char* why;
+};
+const CNotReached kNotReached[] = {
+    // Asked by a document's script while a document is made; the walk makes no document.
+    {163, "", "CInputSelect: a document script's choice"},
+    {164, "", "CSelectBox: a document script's choice"},
+    {165, "", "CMultiBox: the claims a document script asks for"},
+    // Not met in the sample cases (the opener named): where a claim's creditor is missing or changed.
+    {170, "", "CSelCredit2: the claim picker, for an item whose creditor is missing or a list item's 修正"},
+    {171, "", "CSearchCust: opened from CSelCredit2 only"},
+    {175, "", "CSelectCity: the living-cost region's city, asked for an address in a merged city; not met"},
+    // Four dialogs down, past the depth the walk stops at (kDepth).
+    {185, "", "CRuleClear: a task's condition, under CRuleSub (184), which the walk meets three dialogs down"},
+    // An address box's aids: windows beside the box (not modal), chosen from by a click.
+    {192, "", "CAddressChoice1Dlg: the address candidates beside an address box"},
+    {193, "", "CAddressChoice2Dlg: the address keypad beside an address box"},
+    // The creditor registration is a window of its own beside the case (not modal): the walk closes it.
+    {203, "", "CSelCredit: a modeless window"},
+    {204, "", "CNewCredit: from the modeless registration window or CChangeAddress"},
+    {208, "", "CPrefSet: from the modeless registration window or CChangeAddress"},
+    {215, "", "CChangeAddress: the claims grid's right-click menu (担当窓口変更)"},
+    // The keypads are windows beside the history, typed by their own keys, not modal dialogs.
+    {207, "CCalc1", "the keypad with agreed dates: a modeless window"},
+    {214, "", "CEnterComment: the keypad's remark, from a modeless keypad"},
+    {222, "", "CCalcOption: the keypad's options, from a modeless keypad"},
+    // The history's change of chosen rows: a rate or a separate loan, by the rows chosen together.
+    {217, "", "CChangeRate: the history's change of several chosen rows"},
+    {223, "", "CChangeTori: the history's change of several chosen rows"},
+    {228, "", "CComakerEdit: CSelectComaker's 修正, under CSelectComaker (227), which the walk meets three dialogs down"},
+    // The plans' cell editors: a double-click on a plan grid's cell other than a row's first, which
+    // the walk does not give (it double-clicks a row at its first column).
+    {261, "", "CRepayTimes: a plan cell"},
+    {264, "", "CPlanMoney: a plan cell"},
+    {281, "", "CPlanCredit: a plan cell"},
+    {305, "", "CRepayBonus: a rehabilitation plan cell"},
+    {306, "", "CPayInterval: a rehabilitation plan cell"},
+    {309, "", "CRepayTotal: a rehabilitation plan cell"},
+    {372, "", "CChangeCredit: a billing plan column's total"},
+    {407, "", "CFutureRate: a plan column's rate"},
+    {487, "", "CRescheFrom: a billing plan cell"},
+    {405, "", "CSuccessFeeDlg2: the success fee in the procedure mode (option 0x80000), which the walk's settings leave off"},
+    {317, "", "CSeisanDoc: a page inside the liquidation estate's dialog, no dialog of its own"},
+    {320, "", "CTeitoukenInfo: CSeisanEstate's mortgage add and edit (CSeisanEstate::OnAddMortgage); not met"},
+    {323, "", "CPlan2Detail: the housing loan page's trial (CLoanPage2::OnTrial); not met"},
+    {356, "", "no asset kind opens it"},
+    {359, "", "CMibaraiDlg: an unpaid-wage entry of CItemWork, a page of CItemInfo2 (336); not met"},
+    {376, "", "CMenuEtc: the document session's other-documents page; not met"},
+    {379, "", "CRefreshDlg: opened from CMenuEtc only"},
+    {385, "", "CDateMethod: the billing page's quick receipt (CMenuPage1::QuickReceipt); not met"},
+    {387, "", "CSoukinDetail: the remittance page's booking of a row (CMenuPage2::BookRow); not met"},
+    // 404 serves two new-debtor dialogs: 新規債務者 is left out of the walk, each OK making a case.
+    {404, "CCustInfo", "the common workflow's new-debtor dialog, which 新規債務者 opens"},
+    {404, "CPlainNewDebtorForm", "the new-debtor form without the common workflow, which the program always has"},
+    {420, "", "CModifyHonten: CSelHonten's 修正, for a head office the master list holds and the walk does not choose"},
+    {443, "", "CConnectShorui: the template catalogue's progress, a modeless window over a download"},
+    {444, "", "CDownloadable: the templates on the server: a download the walk does not make"},
+    {451, "", "CKabaraiDetail: a record of CArbDetail (272), CArbDetail::EditRecord; not met"},
+    {453, "", "CAbtHisDetail: a row of CAbtTimeLog (452), CAbtTimeLog::EditRow; not met"},
+    {454, "", "CSelectTrade: from CKabaraiDetail only"},
+    {455, "", "CSelectKouho: CArbDetail's choice among candidates (ChooseOneOf); not met"},
+    {456, "", "CSogakuDetail: CArbDetail's stamp calculation (CArbDetail::OnStampCalc); not met"},
+    {491, "", "CDateFromTo: the search result's span of dates; not met"},
+    // The merge's progress: a modeless window with no box, closed when the merge ends.
+    {503, "", "CShowMerge: a modeless progress window"},
+};
 
 // The commands of the main window that may open a dialog, each with the first case of the list
 // chosen. Left out: 新規債務者 (each OK makes a new case, and its dialog refuses any OK before a name
@@ -543,6 +620,8 @@ protected:
         CSettingsStore::Instance().WriteProfileString("env", "SCH", (m_root / "SCH").c_str());
         CSettingsStore::Instance().WriteProfileString("env", "SCH_SHARE", (m_root / "SCH_SHARE").c_str());
         CSettingsStore::Instance().WriteProfileString("env", "DefaultAdminPassword", kAdminPassword);
+        // The common workflow's fee tab on, as an office that keeps fees there sets it.
+        CSettingsStore::Instance().WriteProfileInt("env", "FLAGS", (int)CMenuCommon::kFlagFeeTab);
         fs::create_directories(m_root / kMergeFrom);
         // A button that hands a document or an address to the desktop finds no program to start.
         if (const char* path = std::getenv("PATH")) m_path = path;
@@ -621,7 +700,7 @@ protected:
         };
         for (size_t i = path.size(); i-- > 0;) {
             const bool last = i + 1 == path.size();
-            next = [this, step = path[i], inner = next,
+            next = [this, step = path[i], inner = next, last,
                     again = last ? again : std::function<void(CDialogDriver&)>()](CDialogDriver& d) {
                 for (const auto& script : {inner, again}) {
                     if (!script || d.Dialog().IsEnded()) continue;
@@ -630,12 +709,15 @@ protected:
                     TakeStep(d.Dialog(), step);
                     CUiDriver::Pump();
                     // The step opened nothing: its script does not wait for the next dialog. After
-                    // OK the next dialog opens once this one has closed.
-                    if (m_scripts.size() > queued && step.kind != CStep::Ok) m_scripts.pop_front();
+                    // OK, or a button that closes the dialog (詳細 of the small account dialog), the
+                    // next dialog opens once this one has closed.
+                    if (m_scripts.size() > queued && step.kind != CStep::Ok && !d.Dialog().IsEnded()) m_scripts.pop_front();
+                    if (last && step.kind != CStep::Ok && d.Dialog().IsEnded()) m_lastStepClosed = true;
                 }
             };
         }
         m_scripts.push_back(next);
+        m_lastStepClosed = false;
         bool passwordShown = false;
         for (size_t i = 0; i < 4 + 2 * path.size(); ++i) {
             Ui().OnDialog(0, [this, &passwordShown](CDialogDriver& d) {
@@ -886,6 +968,9 @@ protected:
             }
         }, path, path.empty() ? nullptr : std::function<void(CDialogDriver&)>(seeWhatIsShown));
         if (!found) return;
+        // The dialog opened once the one above it closed (詳細 of the small account dialog): seen again
+        // the whole way, as after OK.
+        const bool afterClose = m_lastStepClosed;
         // A text the work behind the dialog refuses only once the dialog has closed: the clerk
         // starts again from the menu.
         if (ended && told == 0 && m_lastBoxes.size() > beforeOk) {
@@ -897,7 +982,7 @@ protected:
         }
         const bool keeps = !seeAgain || seeAgain->open;
         // A dialog after another's OK is opened again the same way, on what the work stored.
-        if (!path.empty() && path.back().kind == CStep::Ok) {
+        if (!path.empty() && (path.back().kind == CStep::Ok || afterClose)) {
             if (keeps) Run(opener, seeWhatIsShown, path);
         } else if (path.empty()) {
             const std::function<void()> reopen =
@@ -1017,7 +1102,11 @@ protected:
                     if (menu.IsEnded()) return;
                     if (CWnd* l = DialogWalk::FindShownControl(&menu, list)) ClickRow(l, item, true);
                 };
-                WalkDialog(opener, where + " row " + std::to_string(item) + " of " + std::to_string(list));
+                const int before = rowsNow();
+                // A heading that folded its rows away is unfolded again, so that its rows are walked.
+                if (!WalkDialog(opener, where + " row " + std::to_string(item) + " of " + std::to_string(list)) &&
+                    rowsNow() < before)
+                    Run(opener, [](CDialogDriver&) {});
                 if (menu.IsEnded()) return;
             }
         }
@@ -1036,6 +1125,15 @@ protected:
             if (menu.IsEnded()) return;
             if (!opened) m_quiet.push_back(where + " button " + std::to_string(id));
         }
+    }
+
+    // A dialog the walk reaches is not on the list of those it does not.
+    void ExpectNoneWalkedOfNotReached() {
+        for (const auto& [kind, where] : m_dialogs)
+            for (const CNotReached& n : kNotReached)
+                EXPECT_FALSE(n.dialog == kind.id && (!*n.cls || kind.cls == n.cls ||
+                                                     kind.cls.ends_with(std::string("::") + n.cls)))
+                    << kind.Name() << " is walked (" << where << "): take it off kNotReached";
     }
 
     // A dialog whose needed boxes the walk fills first has its other boxes walked, not noted as refused.
@@ -1070,6 +1168,7 @@ protected:
     CVeltoView* m_view = nullptr;
     std::vector<CMessageBoxRecord> m_lastBoxes;
     CDlgMenu* m_menu = nullptr;  // the case window being walked
+    bool m_lastStepClosed = false;  // the last Run's last step closed its dialog, opening the next after it
     std::vector<UINT> m_lastMenu;  // the items of the pop-up menu the last walked click cancelled
     std::map<CDialogKind, std::string> m_dialogs;  // walked, with where each was first met
     std::map<CDialogKind, size_t> m_stepped;       // the depth each dialog's own steps were taken from
@@ -1116,6 +1215,9 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesDialogsRefusesOrStoresWhatIsTyped) {
                     // The page as the walk found it, brought back before each click.
                     std::function<void()> back = [&menu, w, t, tabId] {
                         if (menu.IsEnded()) return;
+                        // A page that asks as it opens (the fee tab's rebuild) is answered No, as
+                        // every question on the way is.
+                        CUiDriver::Boxes().DeclineUnqueued(true);
                         if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
                         if (!menu.m_pHost || !tabId) return;
                         if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(tabId)); tabs && tabs->GetCurSel() != t)
@@ -1141,6 +1243,7 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesDialogsRefusesOrStoresWhatIsTyped) {
     EXPECT_GE(cases, 5) << "the sample cases did not open: the walk would see none of their dialogs";
     EXPECT_GE(m_dialogs.size(), 10u) << "the walk met fewer dialogs than the sample cases' pages open";
     ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
 
@@ -1203,6 +1306,7 @@ TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsDialogsRefusesOrStoresWhatIsTyp
     for (const UINT id : {(UINT)CAlartList::IDD, (UINT)CToDoMain::IDD, (UINT)CScheduleItemDlg::IDD, (UINT)CPermissionDlg::IDD})
         EXPECT_TRUE(Walked(id)) << id << " was not walked";
     ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
 
