@@ -7,7 +7,8 @@
 // type, then OK, and the dialog opened again the same way to see what it stored. A box must either
 // refuse the text (one message, the dialog open on the box with the text kept, nothing stored),
 // show it again as typed, or, a number box, show again the same number. Questions, file, folder and
-// print dialogs that a click raises on the way are cancelled.
+// print dialogs that a click raises on the way are cancelled; a pop-up menu a button shows has each
+// of its items chosen in turn. Dialogs it does not reach are listed with why (kNotReached).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -23,7 +25,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <system_error>
 #include <tuple>
+#include <typeinfo>
 #include <vector>
 
 #include "app/DlgMenu.h"
@@ -32,6 +36,7 @@
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
 #include "app/options/OptionDlg.h"
+#include "app/options/Permission.h"
 #include "app/profile/UserInfo.h"
 #include "common/EraDate.h"
 #include "common/TypedNumber.h"
@@ -48,12 +53,16 @@
 #include "testing/DialogWalk.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
+#include "model/AdminPassword.h"
+#include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/Env.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "schedule/dialogs/ToDoDialogs.h"
 #include "schedule/dialogs/ToDoListView.h"
 #include "workflows/billing/dialogs/AlartList.h"
 #include "workflows/common/MenuComLife.h"
+#include "workflows/common/MenuCommon.h"
 #include "workflows/menu/WorkflowMenu.h"
 
 namespace dialog_number_walk {
@@ -116,6 +125,7 @@ const std::vector<CToldAfter> kToldAfterClosing = {
     {149, 1051, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
     {149, 1053, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
     {161, 1084, "条件に該当する債務者は見つかりませんでした", "the search found no case on the day typed: its result"},
+    {267, 0, "この設定に従って，成功報酬を計算し直しますか", "asks whether the success fees are worked out again with the rates set"},
     // A wrong password is no typing fault: the prompt closes and the command behind tells it.
     {422, 1685, "パスワードが違います", "the administrator's password is checked by the command the prompt guards"},
     {499, 1881, "変更しません", "tells that no picture moved"},
@@ -184,6 +194,9 @@ const std::vector<CSeeAgain> kSeeAgain = {
     {502, 0, {}, "names the folders of one merge: each opening starts empty"},
     {439, 0, {}, "names where the backup of one restore lies: each opening offers the stored place"},
     {136, 0, {}, "adds an item to the month: each opening starts a new one"},
+    // The fee tab's first cost row is the row for a new item until an OK adds one: then the walk's
+    // row opens the item its first OK added.
+    {268, 0, {}, "adds a cost item, then opens the item added"},
     // The plan grid's cell editors: what each stores follows the plan's rules (a total spread over
     // the claims, the start of the plans not yet settled, every claim's pay day), which the page
     // walk's cells judge one by one; here only their refusals and kinds.
@@ -203,23 +216,104 @@ const CSeeAgain* SeeAgainOf(UINT dialog, int control) {
 // Boxes that an empty text gives their default (the case's own folder name, the clerk's own name).
 const std::vector<std::pair<UINT, int>> kEmptyTakesDefault = {{493, 1094}, {178, 1127}};
 
+// The administrator's password the walk's profile starts with (its own setting), typed where the
+// program asks for it.
+const char kAdminPassword[] = "walk-admin-7";
+// The folder a document-folder merge copies from: an empty one of the walk's own, below the folder it
+// runs in.
+const char kMergeFrom[] = "merge-from";
+
 // Boxes a dialog refuses OK without, left empty as it opens (a new court's name, the folder pictures
-// move from): the walk types them first where they are empty, so that every other box of it is
-// judged on its own.
+// move from, the administrator's password, the folder to merge from): the walk types them first
+// where they are empty, so that every other box of it is judged on its own and the dialog the OK
+// opens is reached. A dialog under one of these is reached through its OK.
 struct CFilledFirst {
     UINT dialog;
     int control;
     const char* text;
 };
-const CFilledFirst kFilledFirst[] = {{167, 1093, "東京地方裁判所"}, {499, 1881, "C:\\画像"}};
+const CFilledFirst kFilledFirst[] = {
+    {167, 1093, "東京地方裁判所"}, {499, 1881, "C:\\画像"}, {422, 1685, kAdminPassword}, {502, 1785, kMergeFrom}};
 
-void FillFirst(CDialogDriver& d, int except) {
+void FillFirst(CDialog& dlg, int except) {
     for (const CFilledFirst& f : kFilledFirst) {
-        if (f.dialog != d.Id() || f.control == except) continue;
-        CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), f.control);
+        if (f.dialog != dlg.GetTemplateId() || f.control == except) continue;
+        CWnd* e = DialogWalk::FindShownControl(&dlg, f.control);
         if (e && e->GetWindowText().IsEmpty()) e->SetWindowText(f.text);
     }
 }
+void FillFirst(CDialogDriver& d, int except) { FillFirst(d.Dialog(), except); }
+
+// The dialogs the walk does not reach, each with why (a class named where its id serves two). A
+// dialog the walk reaches is taken off this list: each test fails on one it walked.
+struct CNotReached {
+    UINT dialog;
+    const char* cls;  // empty: every class of the id
+    const char* why;
+};
+const CNotReached kNotReached[] = {
+    // Asked by a document's script while a document is made; the walk makes no document.
+    {163, "", "CInputSelect: a document script's choice"},
+    {164, "", "CSelectBox: a document script's choice"},
+    {165, "", "CMultiBox: the claims a document script asks for"},
+    // Not met in the sample cases (the opener named): where a claim's creditor is missing or changed.
+    {170, "", "CSelCredit2: the claim picker, for an item whose creditor is missing or a list item's 修正"},
+    {171, "", "CSearchCust: opened from CSelCredit2 only"},
+    {175, "", "CSelectCity: the living-cost region's city, asked for an address in a merged city; not met"},
+    // Four dialogs down, past the depth the walk stops at (kDepth).
+    {185, "", "CRuleClear: a task's condition, under CRuleSub (184), which the walk meets three dialogs down"},
+    // An address box's aids: windows beside the box (not modal), chosen from by a click.
+    {192, "", "CAddressChoice1Dlg: the address candidates beside an address box"},
+    {193, "", "CAddressChoice2Dlg: the address keypad beside an address box"},
+    // The creditor registration is a window of its own beside the case (not modal): the walk closes it.
+    {203, "", "CSelCredit: a modeless window"},
+    {204, "", "CNewCredit: from the modeless registration window or CChangeAddress"},
+    {208, "", "CPrefSet: from the modeless registration window or CChangeAddress"},
+    {215, "", "CChangeAddress: the claims grid's right-click menu (担当窓口変更)"},
+    // The keypads are windows beside the history, typed by their own keys, not modal dialogs.
+    {207, "CCalc1", "the keypad with agreed dates: a modeless window"},
+    {214, "", "CEnterComment: the keypad's remark, from a modeless keypad"},
+    {222, "", "CCalcOption: the keypad's options, from a modeless keypad"},
+    // The history's change of chosen rows: a rate or a separate loan, by the rows chosen together.
+    {217, "", "CChangeRate: the history's change of several chosen rows"},
+    {223, "", "CChangeTori: the history's change of several chosen rows"},
+    {228, "", "CComakerEdit: CSelectComaker's 修正, under CSelectComaker (227), which the walk meets three dialogs down"},
+    // The plans' cell editors: a double-click on a plan grid's cell other than a row's first, which
+    // the walk does not give (it double-clicks a row at its first column).
+    {261, "", "CRepayTimes: a plan cell"},
+    {264, "", "CPlanMoney: a plan cell"},
+    {281, "", "CPlanCredit: a plan cell"},
+    {305, "", "CRepayBonus: a rehabilitation plan cell"},
+    {306, "", "CPayInterval: a rehabilitation plan cell"},
+    {309, "", "CRepayTotal: a rehabilitation plan cell"},
+    {372, "", "CChangeCredit: a billing plan column's total"},
+    {407, "", "CFutureRate: a plan column's rate"},
+    {487, "", "CRescheFrom: a billing plan cell"},
+    {405, "", "CSuccessFeeDlg2: the success fee in the procedure mode (option 0x80000), which the walk's settings leave off"},
+    {317, "", "CSeisanDoc: a page inside the liquidation estate's dialog, no dialog of its own"},
+    {320, "", "CTeitoukenInfo: CSeisanEstate's mortgage add and edit (CSeisanEstate::OnAddMortgage); not met"},
+    {323, "", "CPlan2Detail: the housing loan page's trial (CLoanPage2::OnTrial); not met"},
+    {356, "", "no asset kind opens it"},
+    {359, "", "CMibaraiDlg: an unpaid-wage entry of CItemWork, a page of CItemInfo2 (336); not met"},
+    {376, "", "CMenuEtc: the document session's other-documents page; not met"},
+    {379, "", "CRefreshDlg: opened from CMenuEtc only"},
+    {385, "", "CDateMethod: the billing page's quick receipt (CMenuPage1::QuickReceipt); not met"},
+    {387, "", "CSoukinDetail: the remittance page's booking of a row (CMenuPage2::BookRow); not met"},
+    // 404 serves two new-debtor dialogs: 新規債務者 is left out of the walk, each OK making a case.
+    {404, "CCustInfo", "the common workflow's new-debtor dialog, which 新規債務者 opens"},
+    {404, "CPlainNewDebtorForm", "the new-debtor form without the common workflow, which the program always has"},
+    {420, "", "CModifyHonten: CSelHonten's 修正, for a head office the master list holds and the walk does not choose"},
+    {443, "", "CConnectShorui: the template catalogue's progress, a modeless window over a download"},
+    {444, "", "CDownloadable: the templates on the server: a download the walk does not make"},
+    {451, "", "CKabaraiDetail: a record of CArbDetail (272), CArbDetail::EditRecord; not met"},
+    {453, "", "CAbtHisDetail: a row of CAbtTimeLog (452), CAbtTimeLog::EditRow; not met"},
+    {454, "", "CSelectTrade: from CKabaraiDetail only"},
+    {455, "", "CSelectKouho: CArbDetail's choice among candidates (ChooseOneOf); not met"},
+    {456, "", "CSogakuDetail: CArbDetail's stamp calculation (CArbDetail::OnStampCalc); not met"},
+    {491, "", "CDateFromTo: the search result's span of dates; not met"},
+    // The merge's progress: a modeless window with no box, closed when the merge ends.
+    {503, "", "CShowMerge: a modeless progress window"},
+};
 
 // The commands of the main window that may open a dialog, each with the first case of the list
 // chosen. Left out: 新規債務者 (each OK makes a new case, and its dialog refuses any OK before a name
@@ -281,7 +375,9 @@ struct CStep {
     int list = 0;  // RowThenButton: the list or grid whose row is chosen
     int item = 0;  // the row (of the list's items)
     CPageOf view;  // the page of the dialog that shows the button or list
+    UINT menu = 0;  // Button: the item chosen of the pop-up menu it shows
     std::string Name() const {
+        if (kind == Button && menu) return view.Name() + " button " + std::to_string(id) + " menu " + std::to_string(menu);
         if (kind == Button) return view.Name() + " button " + std::to_string(id);
         if (kind == Row) return view.Name() + " row " + std::to_string(item) + " of " + std::to_string(id);
         if (kind == Ok) return " OK";
@@ -333,11 +429,63 @@ bool ClickRow(CWnd* list, int item, bool twice) {
     return true;
 }
 
-void ClickButton(CWnd* window, int id) {
-    if (CWnd* button = DialogWalk::FindShownControl(window, id))
-        button->GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button->m_hWnd);
+// The pop-up menu items the next clicks choose, in turn; a menu shown with none waiting is cancelled,
+// and the commands it offered are kept to be chosen one by one.
+std::deque<UINT>& MenuPicks() {
+    static std::deque<UINT> picks;
+    return picks;
+}
+std::vector<UINT>& CancelledMenu() {
+    static std::vector<UINT> commands;
+    return commands;
+}
+void CommandsOf(const CMenu& menu, std::vector<UINT>& out) {
+    for (const CMenu::Item& it : menu.Items()) {
+        if (it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) continue;
+        if (it.popup) CommandsOf(*it.popup, out);
+        else if (it.id) out.push_back(it.id);
+    }
+}
+UINT ChooseFromMenu(const CMenu& menu) {
+    std::vector<UINT> commands;
+    CommandsOf(menu, commands);
+    if (MenuPicks().empty()) {
+        if (CancelledMenu().empty()) CancelledMenu() = commands;
+        return 0;
+    }
+    const UINT pick = MenuPicks().front();
+    MenuPicks().pop_front();
+    return std::find(commands.begin(), commands.end(), pick) != commands.end() ? pick : 0;
 }
 
+// A button clicked; menu: the item chosen of the pop-up menu it shows.
+void ClickButton(CWnd* window, int id, UINT menu = 0) {
+    if (menu) MenuPicks().push_back(menu);
+    if (CWnd* button = DialogWalk::FindShownControl(window, id))
+        button->GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button->m_hWnd);
+    MenuPicks().clear();
+}
+
+
+// A dialog as the walk tells one from another: its template id and its class, for an id that two
+// dialogs carry (the head-office search and a keypad, the debtor dialog with and without the common
+// workflow).
+struct CDialogKind {
+    UINT id = 0;
+    std::string cls;
+    bool operator<(const CDialogKind& o) const { return std::tie(id, cls) < std::tie(o.id, o.cls); }
+    bool operator==(const CDialogKind& o) const { return id == o.id && cls == o.cls; }
+    std::string Name() const { return std::to_string(id) + " " + cls; }
+};
+CDialogKind KindOf(CDialog& dlg) {
+    const char* mangled = typeid(dlg).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return CDialogKind{dlg.GetTemplateId(), status == 0 && plain ? plain.get() : mangled};
+}
+
+// The most rows of one list of a case's page the walk double-clicks (each opening may add a row).
+constexpr int kMostRows = 200;
 
 // How deep the walk goes into dialogs opened from dialogs.
 constexpr size_t kDepth = 3;
@@ -377,8 +525,9 @@ void Show(CDialog& dlg, const CPageOf& v) {
 void TakeStep(CDialog& dlg, const CStep& step) {
     Show(dlg, step.view);
     CWnd* window = &dlg;
+    if (step.kind == CStep::Ok) FillFirst(dlg, 0);
     if (step.kind == CStep::Button || step.kind == CStep::Ok) {
-        ClickButton(window, step.kind == CStep::Ok ? IDOK : step.id);
+        ClickButton(window, step.kind == CStep::Ok ? IDOK : step.id, step.menu);
     } else if (step.kind == CStep::Row) {
         if (CWnd* list = DialogWalk::FindShownControl(window, step.id)) ClickRow(list, step.item, true);
     } else {
@@ -454,8 +603,11 @@ protected:
     void SetUp() override {
         const char* source = std::getenv("VELTO_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
-        m_root = fs::path(testing::TempDir()) / "velto_dialog_number_walk";
-        fs::remove_all(m_root);
+        // A folder of this run's own: a relative folder typed into a box ("-1") is made below it,
+        // and a second run from the same build folder must not meet it.
+        std::string pattern = (fs::path(testing::TempDir()) / "velto_dialog_number_walk_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+        m_root = pattern;
         fs::create_directories(m_root / "prog");
         fs::create_directories(m_root / "config");
         fs::create_directories(m_root / "nobin");
@@ -467,6 +619,10 @@ protected:
         CSettingsStore::Instance().SetFolder(m_root / "config");
         CSettingsStore::Instance().WriteProfileString("env", "SCH", (m_root / "SCH").c_str());
         CSettingsStore::Instance().WriteProfileString("env", "SCH_SHARE", (m_root / "SCH_SHARE").c_str());
+        CSettingsStore::Instance().WriteProfileString("env", "DefaultAdminPassword", kAdminPassword);
+        // The common workflow's fee tab on, as an office that keeps fees there sets it.
+        CSettingsStore::Instance().WriteProfileInt("env", "FLAGS", (int)CMenuCommon::kFlagFeeTab);
+        fs::create_directories(m_root / kMergeFrom);
         // A button that hands a document or an address to the desktop finds no program to start.
         if (const char* path = std::getenv("PATH")) m_path = path;
         setenv("PATH", (m_root / "nobin").c_str(), 1);
@@ -493,6 +649,8 @@ protected:
         SetProgramFolderForTest("");
         CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
         Ui().Reset();
+        std::error_code ignored;
+        if (!m_root.empty()) fs::remove_all(m_root, ignored);
     }
     void Start() {
         m_app = std::make_unique<CVeltoApp>();
@@ -542,7 +700,7 @@ protected:
         };
         for (size_t i = path.size(); i-- > 0;) {
             const bool last = i + 1 == path.size();
-            next = [this, step = path[i], inner = next,
+            next = [this, step = path[i], inner = next, last,
                     again = last ? again : std::function<void(CDialogDriver&)>()](CDialogDriver& d) {
                 for (const auto& script : {inner, again}) {
                     if (!script || d.Dialog().IsEnded()) continue;
@@ -551,14 +709,19 @@ protected:
                     TakeStep(d.Dialog(), step);
                     CUiDriver::Pump();
                     // The step opened nothing: its script does not wait for the next dialog. After
-                    // OK the next dialog opens once this one has closed.
-                    if (m_scripts.size() > queued && step.kind != CStep::Ok) m_scripts.pop_front();
+                    // OK, or a button that closes the dialog (詳細 of the small account dialog), the
+                    // next dialog opens once this one has closed.
+                    if (m_scripts.size() > queued && step.kind != CStep::Ok && !d.Dialog().IsEnded()) m_scripts.pop_front();
+                    if (last && step.kind != CStep::Ok && d.Dialog().IsEnded()) m_lastStepClosed = true;
                 }
             };
         }
         m_scripts.push_back(next);
+        m_lastStepClosed = false;
+        bool passwordShown = false;
         for (size_t i = 0; i < 4 + 2 * path.size(); ++i) {
-            Ui().OnDialog(0, [this](CDialogDriver& d) {
+            Ui().OnDialog(0, [this, &passwordShown](CDialogDriver& d) {
+                passwordShown |= d.Id() == CPermissionDlg::IDD;
                 if (!m_scripts.empty()) {
                     auto script = std::move(m_scripts.front());
                     m_scripts.pop_front();
@@ -569,8 +732,10 @@ protected:
             Ui().AnswerFileDialog(CString());
             Ui().AnswerFolderDialog(CString());
             Ui().AnswerPrintDialog(CString());
-            Ui().AnswerPopupMenu(0);
         }
+        MenuPicks().clear();
+        CancelledMenu().clear();
+        Ui().ChoosePopupMenu(ChooseFromMenu);
         std::vector<CWnd*> before = DialogWalk::TopLevelWindows();
         opener();
         CUiDriver::Pump();
@@ -592,6 +757,10 @@ protected:
         m_scripts.clear();
         m_lastBoxes = Ui().MessageBoxes();
         Ui().Reset();
+        // A new administrator's password the walk typed (the restriction's own box) is put back to
+        // the walk's, so that the restriction opens again.
+        if (m_app && passwordShown && !CheckAdminPassword(UserEnv().env.adminPassword, kAdminPassword))
+            UserEnv().env.adminPassword = HashAdminPassword(kAdminPassword);
         return opened;
     }
 
@@ -600,13 +769,13 @@ protected:
     // again where it is met nearer the top than before, so that a dialog first met deep down still
     // has the dialogs under it walked. True when a dialog opened.
     bool WalkDialog(const std::function<void()>& opener, const std::string& where, const CPath& path = {}) {
-        UINT id = 0;
+        CDialogKind id;
         CString caption;
         std::vector<CBox> boxes;
         std::vector<CStep> inner;
         bool hasOk = false;
         const bool opened = Run(opener, [&](CDialogDriver& d) {
-            id = d.Id();
+            id = KindOf(d.Dialog());
             caption = d.Caption();
             const auto stepped = m_stepped.find(id);
             if (path.size() < kDepth && (stepped == m_stepped.end() || path.size() < stepped->second))
@@ -621,6 +790,7 @@ protected:
                     if (!dynamic_cast<CSpinButtonCtrl*>(e) && seen.insert(e->GetDlgCtrlID()).second) boxes.push_back(CBox{v, e->GetDlgCtrlID(), e->GetWindowText()});
             }
         }, path);
+        m_lastMenu = CancelledMenu();
         if (!opened) return false;
         if (!m_dialogs.count(id)) {
             m_dialogs[id] = where + " \"" + U8(caption) + "\"";
@@ -639,7 +809,15 @@ protected:
             if (step.kind == CStep::RowThenButton &&
                 std::find(quiet.begin(), quiet.end(), step.id) == quiet.end())
                 continue;
-            const bool inOpened = WalkDialog(opener, where + " >" + step.Name(), deeper);
+            bool inOpened = WalkDialog(opener, where + " >" + step.Name(), deeper);
+            // A button that shows a pop-up menu: each of its items chosen in turn.
+            if (step.kind == CStep::Button && !inOpened && !step.menu)
+                for (UINT command : std::vector<UINT>(m_lastMenu)) {
+                    CPath chosen = path;
+                    chosen.push_back(step);
+                    chosen.back().menu = command;
+                    inOpened |= WalkDialog(opener, where + " >" + chosen.back().Name(), chosen);
+                }
             if (step.kind == CStep::Button && !inOpened) quiet.push_back(step.id);
             if (step.kind == CStep::Row && inOpened) rowLists.insert(step.id);
             if (step.kind == CStep::RowThenButton && inOpened) quiet.erase(std::find(quiet.begin(), quiet.end(), step.id));
@@ -681,11 +859,11 @@ protected:
     }
 
     // Every box of the dialog given each input, where OK can be judged.
-    void WalkBoxes(const std::function<void()>& opener, const CPath& path, UINT id, const std::vector<CBox>& boxes,
+    void WalkBoxes(const std::function<void()>& opener, const CPath& path, const CDialogKind& id, const std::vector<CBox>& boxes,
                    bool hasOk) {
         TypeKeys(opener, path, id, boxes);
         if (!hasOk) {
-            if (!boxes.empty()) m_notes.push_back(std::to_string(id) + " " + m_dialogs[id] + ": no OK button, " +
+            if (!boxes.empty()) m_notes.push_back(std::to_string(id.id) + " " + m_dialogs[id] + ": no OK button, " +
                                                   std::to_string(boxes.size()) + " boxes not walked");
             return;
         }
@@ -693,7 +871,7 @@ protected:
         // boxes cannot be judged one by one.
         std::string refusal;
         Run(opener, [&](CDialogDriver& d) {
-            if (d.Id() != id) return;
+            if (!(KindOf(d.Dialog()) == id)) return;
             const size_t before = Ui().MessageBoxes().size();
             FillFirst(d, 0);
             d.Click(IDOK);
@@ -701,7 +879,7 @@ protected:
             if (!d.Dialog().IsEnded() && Ui().MessageBoxes().size() > before) refusal = U8(Ui().LastMessageBoxText());
         }, path);
         if (!refusal.empty()) {
-            m_notes.push_back(std::to_string(id) + " " + m_dialogs[id] + ": OK refused as it opens (\"" + refusal + "\"), " +
+            m_notes.push_back(std::to_string(id.id) + " " + m_dialogs[id] + ": OK refused as it opens (\"" + refusal + "\"), " +
                               std::to_string(boxes.size()) + " boxes not walked");
             return;
         }
@@ -714,9 +892,9 @@ protected:
     }
 
     // The keys typed into each box of the dialog: a key that leaves the box as it was is told beside it.
-    void TypeKeys(const std::function<void()>& opener, const CPath& path, UINT id, const std::vector<CBox>& boxes) {
+    void TypeKeys(const std::function<void()>& opener, const CPath& path, const CDialogKind& id, const std::vector<CBox>& boxes) {
         Run(opener, [&](CDialogDriver& d) {
-            if (d.Id() != id) return;
+            if (!(KindOf(d.Dialog()) == id)) return;
             for (const CBox& b : boxes) {
                 Show(d.Dialog(), b.view);
                 CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), b.id);
@@ -730,7 +908,7 @@ protected:
                     CUiDriver::Pump();
                     if (d.Dialog().IsEnded()) return;
                     if (e->GetWindowText() != before || !EditKeyRefusal(e).IsEmpty()) continue;
-                    m_faults.push_back(std::to_string(id) + " " + std::to_string(b.id) + b.view.Name() + " key '" +
+                    m_faults.push_back(std::to_string(id.id) + " " + std::to_string(b.id) + b.view.Name() + " key '" +
                                        std::string(1, *k) + "' after \"" + U8(before) + "\" dropped without a word");
                     break;
                 }
@@ -740,7 +918,8 @@ protected:
     }
 
     // One input into one box, OK, and the dialog opened again.
-    void Check(const std::function<void()>& opener, const CPath& path, UINT dialog, const CBox& b, const char* typed) {
+    void Check(const std::function<void()>& opener, const CPath& path, const CDialogKind& kind, const CBox& b, const char* typed) {
+        const UINT dialog = kind.id;
         size_t told = 0;
         bool ended = false, focused = false, found = false;
         CString kept, kindRefusal;
@@ -751,7 +930,7 @@ protected:
         bool again = false;
         size_t beforeOk = 0;  // the messages of the run before OK
         auto seeWhatIsShown = [&](CDialogDriver& d) {
-            if (d.Id() != dialog) return;
+            if (!(KindOf(d.Dialog()) == kind)) return;
             Show(d.Dialog(), b.view);
             if (CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), b.id)) {
                 again = true;
@@ -759,7 +938,7 @@ protected:
             }
         };
         Run(opener, [&](CDialogDriver& d) {
-            if (d.Id() != dialog) return;
+            if (!(KindOf(d.Dialog()) == kind)) return;
             Show(d.Dialog(), b.view);
             CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), b.id);
             if (!e) return;
@@ -789,6 +968,9 @@ protected:
             }
         }, path, path.empty() ? nullptr : std::function<void(CDialogDriver&)>(seeWhatIsShown));
         if (!found) return;
+        // The dialog opened once the one above it closed (詳細 of the small account dialog): seen again
+        // the whole way, as after OK.
+        const bool afterClose = m_lastStepClosed;
         // A text the work behind the dialog refuses only once the dialog has closed: the clerk
         // starts again from the menu.
         if (ended && told == 0 && m_lastBoxes.size() > beforeOk) {
@@ -800,7 +982,7 @@ protected:
         }
         const bool keeps = !seeAgain || seeAgain->open;
         // A dialog after another's OK is opened again the same way, on what the work stored.
-        if (!path.empty() && path.back().kind == CStep::Ok) {
+        if (!path.empty() && (path.back().kind == CStep::Ok || afterClose)) {
             if (keeps) Run(opener, seeWhatIsShown, path);
         } else if (path.empty()) {
             const std::function<void()> reopen =
@@ -811,7 +993,7 @@ protected:
         // another may have stored straight away).
         if (!seeAgain && (!again || shown != b.original))
             Run(opener, [&](CDialogDriver& d) {
-                if (d.Id() != dialog) return;
+                if (!(KindOf(d.Dialog()) == kind)) return;
                 Show(d.Dialog(), b.view);
                 if (CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), b.id)) {
                     FillFirst(d, b.id);
@@ -884,7 +1066,18 @@ protected:
                 if (menu.IsEnded()) return;
                 ClickButton(&menu, id);
             };
-            if (!WalkDialog(opener, where + " button " + std::to_string(id))) quiet.push_back(id);
+            bool opened = WalkDialog(opener, where + " button " + std::to_string(id));
+            // A button that shows a pop-up menu: each of its items chosen in turn, as a clerk does.
+            for (UINT command : opened ? std::vector<UINT>() : std::vector<UINT>(m_lastMenu)) {
+                if (menu.IsEnded()) return;
+                auto choose = [&menu, &back, id, command] {
+                    back();
+                    if (menu.IsEnded()) return;
+                    ClickButton(&menu, id, command);
+                };
+                opened |= WalkDialog(choose, where + " button " + std::to_string(id) + " menu " + std::to_string(command));
+            }
+            if (!opened) quiet.push_back(id);
             if (menu.IsEnded()) return;
         }
         // Each list and grid of the page, in every case: each row double-clicked opens what the row
@@ -897,16 +1090,23 @@ protected:
         for (int list : lists) {
             const std::string key = where + "-rows-" + std::to_string(list);
             if (!m_buttons.insert(key).second) continue;
-            std::vector<int> rows;
-            if (CWnd* l = DialogWalk::FindShownControl(&menu, list))
-                for (int r = 0; r < RowCount(l); ++r) rows.push_back(r);
-            for (int item : rows) {
+            // The rows as they show after each: a heading that unfolds (an asset category) shows the
+            // rows under it, its row for a new entry among them, and those are walked in turn.
+            auto rowsNow = [&menu, list] {
+                CWnd* l = DialogWalk::FindShownControl(&menu, list);
+                return l ? RowCount(l) : 0;
+            };
+            for (int item = 0; item < rowsNow() && item < kMostRows; ++item) {
                 auto opener = [&menu, &back, list, item] {
                     back();
                     if (menu.IsEnded()) return;
                     if (CWnd* l = DialogWalk::FindShownControl(&menu, list)) ClickRow(l, item, true);
                 };
-                WalkDialog(opener, where + " row " + std::to_string(item) + " of " + std::to_string(list));
+                const int before = rowsNow();
+                // A heading that folded its rows away is unfolded again, so that its rows are walked.
+                if (!WalkDialog(opener, where + " row " + std::to_string(item) + " of " + std::to_string(list)) &&
+                    rowsNow() < before)
+                    Run(opener, [](CDialogDriver&) {});
                 if (menu.IsEnded()) return;
             }
         }
@@ -927,6 +1127,15 @@ protected:
         }
     }
 
+    // A dialog the walk reaches is not on the list of those it does not.
+    void ExpectNoneWalkedOfNotReached() {
+        for (const auto& [kind, where] : m_dialogs)
+            for (const CNotReached& n : kNotReached)
+                EXPECT_FALSE(n.dialog == kind.id && (!*n.cls || kind.cls == n.cls ||
+                                                     kind.cls.ends_with(std::string("::") + n.cls)))
+                    << kind.Name() << " is walked (" << where << "): take it off kNotReached";
+    }
+
     // A dialog whose needed boxes the walk fills first has its other boxes walked, not noted as refused.
     void ExpectFilledFirstWalked() {
         for (const CFilledFirst& f : kFilledFirst)
@@ -938,7 +1147,7 @@ protected:
     void Report() {
         std::string out = "Walked " + std::to_string(m_dialogs.size()) + " dialogs, " + std::to_string(m_boxes) +
                           " boxes.\nDialogs:\n";
-        for (const auto& [id, where] : m_dialogs) out += "  " + std::to_string(id) + " " + where + "\n";
+        for (const auto& [id, where] : m_dialogs) out += "  " + id.Name() + " " + where + "\n";
         out += "Clicks that opened no dialog (" + std::to_string(m_quiet.size()) + "):";
         for (const std::string& q : m_quiet) out += " " + q.substr(q.find(" w") + 1) + ";";
         out += "\nInside dialogs: " + std::to_string(m_innerClicks) + " buttons and rows tried, " +
@@ -959,8 +1168,13 @@ protected:
     CVeltoView* m_view = nullptr;
     std::vector<CMessageBoxRecord> m_lastBoxes;
     CDlgMenu* m_menu = nullptr;  // the case window being walked
-    std::map<UINT, std::string> m_dialogs;  // walked, with where each was first met
-    std::map<UINT, size_t> m_stepped;       // the depth each dialog's own steps were taken from
+    bool m_lastStepClosed = false;  // the last Run's last step closed its dialog, opening the next after it
+    std::vector<UINT> m_lastMenu;  // the items of the pop-up menu the last walked click cancelled
+    std::map<CDialogKind, std::string> m_dialogs;  // walked, with where each was first met
+    std::map<CDialogKind, size_t> m_stepped;       // the depth each dialog's own steps were taken from
+    bool Walked(UINT id) const {
+        return std::any_of(m_dialogs.begin(), m_dialogs.end(), [id](const auto& d) { return d.first.id == id; });
+    }
     std::set<std::string> m_buttons;
     std::vector<std::string> m_faults, m_known, m_notes, m_quiet;
     int m_boxes = 0;
@@ -1001,6 +1215,9 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesDialogsRefusesOrStoresWhatIsTyped) {
                     // The page as the walk found it, brought back before each click.
                     std::function<void()> back = [&menu, w, t, tabId] {
                         if (menu.IsEnded()) return;
+                        // A page that asks as it opens (the fee tab's rebuild) is answered No, as
+                        // every question on the way is.
+                        CUiDriver::Boxes().DeclineUnqueued(true);
                         if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
                         if (!menu.m_pHost || !tabId) return;
                         if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(tabId)); tabs && tabs->GetCurSel() != t)
@@ -1026,6 +1243,7 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesDialogsRefusesOrStoresWhatIsTyped) {
     EXPECT_GE(cases, 5) << "the sample cases did not open: the walk would see none of their dialogs";
     EXPECT_GE(m_dialogs.size(), 10u) << "the walk met fewer dialogs than the sample cases' pages open";
     ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
 
@@ -1083,10 +1301,12 @@ TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsDialogsRefusesOrStoresWhatIsTyp
         m_quiet.push_back("schedule new item");
     Stop();
     Report();
-    EXPECT_TRUE(m_dialogs.count(COptionDlg::IDD)) << "the options were not walked";
-    for (const UINT id : {(UINT)CAlartList::IDD, (UINT)CToDoMain::IDD, (UINT)CScheduleItemDlg::IDD})
-        EXPECT_TRUE(m_dialogs.count(id)) << id << " was not walked";
+    EXPECT_TRUE(Walked(COptionDlg::IDD)) << "the options were not walked";
+    // The restriction behind the administrator's password, as the walk's own setting gives it.
+    for (const UINT id : {(UINT)CAlartList::IDD, (UINT)CToDoMain::IDD, (UINT)CScheduleItemDlg::IDD, (UINT)CPermissionDlg::IDD})
+        EXPECT_TRUE(Walked(id)) << id << " was not walked";
     ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
 

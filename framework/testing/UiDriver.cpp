@@ -234,6 +234,7 @@ void CUiDriver::Reset() {
     m_fileDialogFolders.clear();
     m_folders.clear();
     m_menuAnswers.clear();
+    m_menuChooser = nullptr;
     m_menus.clear();
     m_prints.clear();
     m_printDialogs.clear();
@@ -336,6 +337,7 @@ UINT CUiDriver::OnPopupMenu(const CMenu& menu) {
     std::vector<CString> texts;
     CollectTexts(menu, texts, CString());
     m_menus.push_back(texts);
+    if (m_menuChooser) return m_menuChooser(menu);
     if (m_menuAnswers.empty()) {
         ADD_FAILURE() << "pop-up menu shown with no answer queued";
         return 0;

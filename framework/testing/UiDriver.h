@@ -99,6 +99,9 @@ public:
     // Pop-up menus: the command to choose (0 = none); the shown items' texts are recorded.
     void AnswerPopupMenu(UINT command) { m_menuAnswers.push_back(command); }
     const std::vector<std::vector<CString>>& PopupMenus() const { return m_menus; }
+    // A walk that does not know the menus ahead: chooser answers every pop-up menu shown (before
+    // the queued answers), with the command to choose or 0 for none.
+    void ChoosePopupMenu(std::function<UINT(const CMenu&)> chooser) { m_menuChooser = std::move(chooser); }
 
     // Runs queued events (posted messages, deferred deletes) once.
     static void Pump();
@@ -130,6 +133,7 @@ private:
     std::vector<CString> m_fileDialogFolders;
     std::deque<CString> m_folders;
     std::deque<UINT> m_menuAnswers;
+    std::function<UINT(const CMenu&)> m_menuChooser;
     std::deque<CString> m_prints;
     std::vector<CPrinterSettings> m_printDialogs;
     std::vector<std::vector<CString>> m_menus;

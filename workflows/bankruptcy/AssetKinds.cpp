@@ -119,6 +119,14 @@ const CAssetDialogForm& FormById(UINT idd) {
 
 const std::vector<CAssetDialogForm>& AssetDialogs() { return kDialogs; }
 
+int AssetNameBox(const CAssetDialogForm& form) {
+    // 過払金 names its row after the company (StoreAssetTexts).
+    CString S::*named = form.idd == 465 ? &S::companyName : &S::name;
+    for (const CAssetField& f : form.fields)
+        if (f.kind == AF::text && f.textField == named) return f.id;
+    return 0;
+}
+
 const CAssetDialogForm& AssetDialogFor(int kind) {
     for (const KindDialog& k : kKindDialogs)
         if (k.kind == kind) return FormById(k.idd);

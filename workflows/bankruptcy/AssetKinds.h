@@ -36,6 +36,10 @@ struct CAssetDialogForm {
 
 enum { kAssetPetition = 1346, kAssetFree = 1292, kAssetOtherLabel = 1655 };
 
+// The box whose text becomes the row's name (0 for cash): a row without a name is the adding row,
+// so an asset is not registered or kept without one.
+int AssetNameBox(const CAssetDialogForm& form);
+
 // The dialog of a row's kind (350 for any kind not listed).
 const CAssetDialogForm& AssetDialogFor(int kind);
 // Every dialog of the family, cash first.

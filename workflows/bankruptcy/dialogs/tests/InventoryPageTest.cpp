@@ -3,6 +3,7 @@
 #include "workflows/bankruptcy/dialogs/tests/BankruptcyTestSupport.h"
 
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "controls/Bitmaps.h"
@@ -16,6 +17,12 @@
 #include "controls/tests/TypedFieldEdges.h"
 
 namespace {
+
+// An asset is registered only with its name: the dialogs a test opens on a blank row are given one.
+void NameTheAsset(CDialogDriver& d) {
+    const int box = AssetNameBox(AssetDialogFormById(d.Id()));
+    if (box && d.Text(box).IsEmpty()) d.SetText(box, "見本");
+}
 
 class InventoryPage : public ::testing::Test {
 protected:
@@ -168,6 +175,7 @@ TEST_F(InventoryPage, ComputedAmountsAndCorporateDisabling) {
                 return;
             }
             const size_t before = Ui().MessageBoxes().size();
+            NameTheAsset(d);
             d.Click(IDOK);
             EXPECT_EQ(Ui().MessageBoxes().size(), before) << k.idd << "/" << k.leave << ": " << Ui().LastMessageBoxText();
             if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);
@@ -277,6 +285,7 @@ TEST_F(InventoryPage, NegativeAmountsAreRefusedOnOk) {
     for (const Case& k : cases) {
         Ui().OnDialog(k.idd, [&](CDialogDriver& d) {
             for (auto [id, text] : k.texts) d.SetText(id, text);
+            NameTheAsset(d);
             d.Click(IDOK);
             EXPECT_EQ(Ui().LastMessageBoxText(), k.message) << k.idd;
             EXPECT_FALSE(d.Dialog().IsEnded()) << k.idd;
@@ -389,6 +398,7 @@ TEST_F(InventoryPage, AmountsAnAssetCannotHoldAreRefusedWhereTheyAreTyped) {
             d.SetText(c.id, c.typed);
             typedfield::LeaveField(d, c.id);
             EXPECT_TRUE(Ui().MessageBoxes().empty());
+            NameTheAsset(d);
             d.Click(IDOK);
             ended = d.Dialog().IsEnded();
             if (!ended) {
@@ -416,6 +426,7 @@ TEST_F(InventoryPage, AmountsAnAssetCannotHoldAreRefusedWhereTheyAreTyped) {
         d.SetText(1615, "-1");
         d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(1615, EN_KILLFOCUS), 0);
         EXPECT_EQ(d.Text(1290), "9223372036854775808");
+        NameTheAsset(d);
         d.Click(IDOK);
         EXPECT_FALSE(d.Dialog().IsEnded());
         d.Click(IDCANCEL);
@@ -456,6 +467,7 @@ TEST_F(InventoryPage, AnAssetsAmountBoxesReadWhatItsOkTakes) {
             d.SetText(c.id, c.typed);
             typedfield::LeaveField(d, c.id);
             EXPECT_EQ(d.Text(c.id), c.shown);
+            NameTheAsset(d);
             d.Click(IDOK);
             ended = d.Dialog().IsEnded();
             if (!ended) d.Click(IDCANCEL);
@@ -465,4 +477,59 @@ TEST_F(InventoryPage, AnAssetsAmountBoxesReadWhatItsOkTakes) {
         EXPECT_TRUE(ended);
         EXPECT_TRUE(Ui().MessageBoxes().empty());
     }
+}
+
+// An asset's name box left empty or blank is refused where it was typed, with the text kept: a row
+// without a name stays the adding row, so an OK on it would log a registration of nothing and add a
+// second adding row.
+TEST_F(InventoryPage, AnAssetIsNotRegisteredWithoutItsName) {
+    for (const CAssetDialogForm& form : AssetDialogs()) {
+        const int box = AssetNameBox(form);
+        if (!box) continue;
+        CString label;
+        for (const CAssetField& f : form.fields)
+            if (f.id == box) label = f.label;
+        label.Replace("：", "");
+        for (const char* typed : {"", "  "}) {
+            SCOPED_TRACE(std::to_string(form.idd) + " [" + typed + "]");
+            Ui().Reset();
+            bool ended = true;
+            CString kept;
+            Ui().OnDialog(form.idd, [&](CDialogDriver& d) {
+                d.SetText(box, typed);
+                d.Click(IDOK);
+                ended = d.Dialog().IsEnded();
+                kept = d.Text(box);
+                if (!ended) d.Click(IDCANCEL);
+            });
+            std::unique_ptr<CZaiDialog> dlg;
+            if (form.idd == CZaiOtherDlg::IDD)
+                dlg = std::make_unique<CZaiOtherDlg>();
+            else
+                dlg = std::make_unique<CZaiDialog>(form, nullptr);
+            EXPECT_EQ(dlg->DoModal(), IDCANCEL);
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(kept, typed);
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, label + "は必ず記載してください。");
+        }
+    }
+    // On the page, an adding row's dialog refused and cancelled leaves the row as it was.
+    BankHost h(menu);
+    CMenuBankZaisan& page = Open(h);
+    const int deposits = IndexOfHeading(2);
+    if (!cust.stockItems[deposits]->headingToggle) ToggleAssetCategory(cust, deposits);
+    page.UpdateList();
+    const INT_PTR rows = cust.stockItems.GetSize();
+    page.m_grid.SetSelRow(RowOf(page, deposits + 1));
+    Ui().Reset();
+    Ui().OnDialog(357, [](CDialogDriver& d) {
+        d.Click(IDOK);
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        d.Click(IDCANCEL);
+    });
+    CDialogDriver(page).Click(CMenuBankZaisan::IDC_EDIT);
+    EXPECT_EQ(cust.stockItems.GetSize(), rows);
+    EXPECT_TRUE(cust.stockItems[deposits + 1]->IsAddingRow());
+    EXPECT_EQ(cust.caseLog.Find("登録しました"), -1);
 }
