@@ -81,6 +81,23 @@ void BM_ClosingFeeCount(benchmark::State& state) {
 }
 BENCHMARK(BM_ClosingFeeCount)->Arg(300)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The same count asked of one reader of the lines: the owners are worked out once.
+void BM_ClosingFeeCountOneReader(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    std::unique_ptr<CCust> c = OlderSentCase((int)state.range(0));
+    const auto& list = c->Demand.remittances;
+    for (auto _ : state) {
+        const CSentRemittanceLines lines(*c);
+        LONGLONG shift = 0;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+            const INT_PTR fee = lines.FeeLineOf(*list[i]);
+            shift += list[i]->Fee - (fee >= 0 ? c->Demand.ledger[fee]->Val : 0);
+        }
+        benchmark::DoNotOptimize(shift);
+    }
+}
+BENCHMARK(BM_ClosingFeeCountOneReader)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
