@@ -65,6 +65,23 @@ void BM_LedgerLineClick(benchmark::State& state) {
 }
 BENCHMARK(BM_LedgerLineClick)->Arg(300)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A click on a fee line typed by hand into an older file among the sent remittances' lines (no mark
+// tells it from theirs): the remittances of its fee are keyed one by one to see whether one takes it.
+void BM_StrayFeeLineClick(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    std::unique_ptr<CCust> c = OlderSentCase((int)state.range(0));
+    auto& ledger = c->Demand.ledger;
+    auto* stray = new CDaifuku;
+    stray->CopyFrom(*ledger[ledger.GetSize() / 2]);
+    stray->Comment = "振込手数料";
+    stray->Val = 440;
+    stray->spareByte1 = stray->spareByte2 = 0;
+    stray->spare1 = stray->spare2 = 0;
+    ledger.InsertAt(0, stray);
+    for (auto _ : state) benchmark::DoNotOptimize(SentRemittanceOfLine(*c, *stray));
+}
+BENCHMARK(BM_StrayFeeLineClick)->Arg(300)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The close's count of the fees the bank did not charge: every sent remittance's fee line.
 void BM_ClosingFeeCount(benchmark::State& state) {
     CBenchMessageBoxes::Install();

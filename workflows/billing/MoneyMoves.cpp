@@ -4,6 +4,7 @@
 #include <climits>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -107,10 +108,28 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
         sent.push_back(r);
     }
     std::vector<CString> texts, tails;
-    for (const CSendPlan* r : sent) {
+    // The remittances of each text and of each month's tail, in their order: the only ones a line can
+    // fit by its text or by its month. A tail begins with the one bracket it holds, so the only tail a
+    // text can end with is what follows its last bracket.
+    std::map<std::string, std::vector<size_t>> byText, byTail;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const CSendPlan* r = sent[i];
         texts.push_back(RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month));
         tails.push_back(MonthTail(r->planMonth.year, r->planMonth.month));
+        byText[texts[i].str()].push_back(i);
+        byTail[tails[i].str()].push_back(i);
     }
+    auto ofText = [&](const CDaifuku& l) -> const std::vector<size_t>* {
+        const auto it = byText.find(l.Comment.str());
+        return it != byText.end() ? &it->second : nullptr;
+    };
+    auto ofTail = [&](const CDaifuku& l) -> const std::vector<size_t>* {
+        const std::string& text = l.Comment.str();
+        const size_t bracket = text.rfind('(');
+        if (bracket == std::string::npos) return nullptr;
+        const auto it = byTail.find(text.substr(bracket));
+        return it != byTail.end() ? &it->second : nullptr;
+    };
     std::vector<char> taken(sent.size(), 0);
     std::map<const CDaifuku*, const CSendPlan*> owners;
     // A line marked as no remittance's (typed by hand alike) is taken only by a remittance no line
@@ -121,13 +140,15 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
         return l && l->Kind == CDaifuku::kWithdrawal && !owners.count(l) && !KeyOf(*l, kRemittanceLine, c, y, m) &&
                (marked || !IsLineOfNoRemittance(*l));
     };
-    auto pass = [&](auto&& fits) {
+    auto pass = [&](auto&& candidates, auto&& fits) {
         for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) {
             const CDaifuku* l = d.ledger[k];
             if (!unowned(l)) continue;
+            const std::vector<size_t>* some = candidates(*l);
+            if (!some) continue;
             const int fee = FeeFollowing(cust, k);
             size_t best = sent.size();
-            for (size_t i = 0; i < sent.size(); ++i) {
+            for (size_t i : *some) {
                 if (taken[i] || !fits(*l, i)) continue;
                 if (best == sent.size()) best = i;
                 if (sent[i]->Fee == fee) {
@@ -154,16 +175,17 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
         return false;
     };
     for (marked = false;; marked = true) {
-        pass([&](const CDaifuku& l, size_t i) { return l.Val == sent[i]->Val && l.Comment == texts[i]; });
-        pass([&](const CDaifuku& l, size_t i) {
+        pass(ofText, [&](const CDaifuku& l, size_t i) { return l.Val == sent[i]->Val && l.Comment == texts[i]; });
+        pass(ofTail, [&](const CDaifuku& l, size_t i) {
             if (!byMonthAndAmount(l, i)) return false;
             // A line of the text of a remittance still without one (its amount corrected) stays its
             // own, unless that remittance has another line to take (its creditor changed too).
-            for (size_t j = 0; j < sent.size(); ++j)
-                if (j != i && !taken[j] && texts[j] == l.Comment && !hasOtherLine(j, l)) return false;
+            if (const std::vector<size_t>* same = ofText(l))
+                for (size_t j : *same)
+                    if (j != i && !taken[j] && !hasOtherLine(j, l)) return false;
             return true;
         });
-        pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i]; });
+        pass(ofText, [&](const CDaifuku& l, size_t i) { return l.Comment == texts[i]; });
         if (marked) return owners;
     }
 }
@@ -388,56 +410,72 @@ CSentRemittanceLines::CWorked& CSentRemittanceLines::Worked() const {
     return *worked_;
 }
 
-INT_PTR CSentRemittanceLines::LineOf(const CSendPlan& r) const {
-    CWorked& w = Worked();
-    if (const INT_PTR keyed = w.keyed.LineOf(cust_, r); keyed >= 0) return keyed;
-    const auto& own = w.Unkeyed(cust_).ownLines;
+namespace {
+
+// The questions asked of what was worked out, the case as it stood then.
+INT_PTR OwnLineOf(const CCust& cust, CSentRemittanceLines::CWorked& w, const CSendPlan& r) {
+    if (const INT_PTR keyed = w.keyed.LineOf(cust, r); keyed >= 0) return keyed;
+    const auto& own = w.Unkeyed(cust).ownLines;
     const auto it = own.find(&r);
     return it != own.end() ? it->second : -1;
 }
 
-INT_PTR CSentRemittanceLines::FeeLineOf(const CSendPlan& r) const {
-    const INT_PTR at = LineOf(r);
+INT_PTR OwnFeeLineOf(const CCust& cust, CSentRemittanceLines::CWorked& w, const CSendPlan& r) {
+    const INT_PTR at = OwnLineOf(cust, w, r);
     if (at < 0) return -1;
-    CWorked& w = Worked();
     if (const INT_PTR keyed = w.keyed.FeeLineOf(r, at); keyed >= 0) return keyed;
-    const auto& fees = w.Unkeyed(cust_).feeLines;
+    const auto& fees = w.Unkeyed(cust).feeLines;
     const auto it = fees.find(&r);
     return it != fees.end() ? it->second : -1;
 }
 
-bool CSentRemittanceLines::IsLineOf(const CDaifuku& line, const CSendPlan& r) const {
+bool IsOwnLine(const CCust& cust, CSentRemittanceLines::CWorked& w, const CDaifuku& line, const CSendPlan& r) {
     if (line.Kind != CDaifuku::kWithdrawal || !r.IsSent()) return false;
-    CWorked& w = Worked();
     int c = 0, y = 0, m = 0;
     if (KeyOf(line, kRemittanceLine, c, y, m)) {
-        const INT_PTR at = c == r.claimId && SameMonth(r, y, m) ? w.keyed.LineOf(cust_, r) : -1;
-        return at >= 0 && cust_.Demand.ledger[at] == &line;
+        const INT_PTR at = c == r.claimId && SameMonth(r, y, m) ? w.keyed.LineOf(cust, r) : -1;
+        return at >= 0 && cust.Demand.ledger[at] == &line;
     }
-    const auto& owners = w.Unkeyed(cust_).owners;
+    const auto& owners = w.Unkeyed(cust).owners;
     const auto it = owners.find(&line);
     return it != owners.end() && it->second == &r;
 }
 
+}  // namespace
+
+INT_PTR CSentRemittanceLines::LineOf(const CSendPlan& r) const {
+    return OwnLineOf(cust_, Worked(), r);
+}
+
+INT_PTR CSentRemittanceLines::FeeLineOf(const CSendPlan& r) const {
+    return OwnFeeLineOf(cust_, Worked(), r);
+}
+
+bool CSentRemittanceLines::IsLineOf(const CDaifuku& line, const CSendPlan& r) const {
+    return IsOwnLine(cust_, Worked(), line, r);
+}
+
 CSendPlan* CSentRemittanceLines::RemittanceOf(const CDaifuku& line) const {
     if (line.Kind != CDaifuku::kWithdrawal) return nullptr;
+    CWorked& w = Worked();
     const auto& list = cust_.Demand.remittances;
     for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        if (list[i] && list[i]->IsSent() && IsLineOf(line, *list[i])) return list[i];
+        if (list[i] && list[i]->IsSent() && IsOwnLine(cust_, w, line, *list[i])) return list[i];
     const auto& ledger = cust_.Demand.ledger;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
         CSendPlan* r = list[i];
         if (!r || !r->IsSent() || r->Fee == 0) continue;
-        const INT_PTR fee = FeeLineOf(*r);
+        const INT_PTR fee = OwnFeeLineOf(cust_, w, *r);
         if (fee >= 0 && ledger[fee] == &line) return r;
     }
     return nullptr;
 }
 
 int CSentRemittanceLines::FeeHeld(const CSendPlan& r) const {
-    const INT_PTR at = r.IsSent() ? LineOf(r) : -1;
+    CWorked& w = Worked();
+    const INT_PTR at = r.IsSent() ? OwnLineOf(cust_, w, r) : -1;
     if (at < 0 || !FeeChargedHeld(*cust_.Demand.ledger[at])) return 0;
-    const INT_PTR fee = FeeLineOf(r);
+    const INT_PTR fee = OwnFeeLineOf(cust_, w, r);
     return r.Fee - (fee >= 0 ? cust_.Demand.ledger[fee]->Val : 0);
 }
 

@@ -89,8 +89,10 @@ public:
     // As FeeHeldOfSentRemittance.
     int FeeHeld(const CSendPlan& remittance) const;
 
-private:
+    // What was worked out (defined where it is worked out).
     struct CWorked;
+
+private:
     CWorked& Worked() const;
 
     const CCust& cust_;
