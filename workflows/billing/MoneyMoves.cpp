@@ -381,23 +381,29 @@ struct CSentRemittanceLines::CWorked {
     struct CUnkeyed {
         std::map<const CDaifuku*, const CSendPlan*> owners;  // lines without a key
         std::map<const CSendPlan*, INT_PTR> ownLines;        // the index of each such line, by its remittance
-        std::map<const CSendPlan*, INT_PTR> feeLines;        // fee lines without a key
+        std::unique_ptr<std::map<const CSendPlan*, INT_PTR>> feeLines;  // fee lines without a key, once asked
 
-        CUnkeyed(const CCust& cust, const CKeyedLines& keyed) : owners(OwnersOfLinesWithoutKey(cust)) {
+        explicit CUnkeyed(const CCust& cust) : owners(OwnersOfLinesWithoutKey(cust)) {
             const auto& ledger = cust.Demand.ledger;
             for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
                 if (const auto it = owners.find(ledger[i]); it != owners.end()) ownLines.emplace(it->second, i);
-            feeLines = FeeLinesWithoutKey(cust, keyed, ownLines);
         }
     };
-    CLinesState state;
+    // What tells a change of the case: kept by a reader; one question of the functions above keeps none.
+    std::unique_ptr<CLinesState> state;
     CKeyedLines keyed;
     std::unique_ptr<CUnkeyed> unkeyed;
 
-    explicit CWorked(const CCust& cust) : state(cust), keyed(cust) {}
-    const CUnkeyed& Unkeyed(const CCust& cust) {
-        if (!unkeyed) unkeyed = std::make_unique<CUnkeyed>(cust, keyed);
+    CWorked(const CCust& cust, bool kept) : state(kept ? std::make_unique<CLinesState>(cust) : nullptr), keyed(cust) {}
+    CUnkeyed& Unkeyed(const CCust& cust) {
+        if (!unkeyed) unkeyed = std::make_unique<CUnkeyed>(cust);
         return *unkeyed;
+    }
+    const std::map<const CSendPlan*, INT_PTR>& FeeLines(const CCust& cust) {
+        CUnkeyed& u = Unkeyed(cust);
+        if (!u.feeLines)
+            u.feeLines = std::make_unique<std::map<const CSendPlan*, INT_PTR>>(FeeLinesWithoutKey(cust, keyed, u.ownLines));
+        return *u.feeLines;
     }
 };
 
@@ -406,7 +412,7 @@ CSentRemittanceLines::CSentRemittanceLines(const CCust& cust) : cust_(cust) {}
 CSentRemittanceLines::~CSentRemittanceLines() = default;
 
 CSentRemittanceLines::CWorked& CSentRemittanceLines::Worked() const {
-    if (!worked_ || !worked_->state.Matches(cust_)) worked_ = std::make_unique<CWorked>(cust_);
+    if (!worked_ || !worked_->state->Matches(cust_)) worked_ = std::make_unique<CWorked>(cust_, true);
     return *worked_;
 }
 
@@ -424,7 +430,7 @@ INT_PTR OwnFeeLineOf(const CCust& cust, CSentRemittanceLines::CWorked& w, const 
     const INT_PTR at = OwnLineOf(cust, w, r);
     if (at < 0) return -1;
     if (const INT_PTR keyed = w.keyed.FeeLineOf(r, at); keyed >= 0) return keyed;
-    const auto& fees = w.Unkeyed(cust).feeLines;
+    const auto& fees = w.FeeLines(cust);
     const auto it = fees.find(&r);
     return it != fees.end() ? it->second : -1;
 }
@@ -441,6 +447,33 @@ bool IsOwnLine(const CCust& cust, CSentRemittanceLines::CWorked& w, const CDaifu
     return it != owners.end() && it->second == &r;
 }
 
+CSendPlan* RemittanceOfLine(const CCust& cust, CSentRemittanceLines::CWorked& w, const CDaifuku& line) {
+    if (line.Kind != CDaifuku::kWithdrawal) return nullptr;
+    const auto& list = cust.Demand.remittances;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i] && list[i]->IsSent() && IsOwnLine(cust, w, line, *list[i])) return list[i];
+    const auto& ledger = cust.Demand.ledger;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        CSendPlan* r = list[i];
+        if (!r || !r->IsSent() || r->Fee == 0) continue;
+        const INT_PTR fee = OwnFeeLineOf(cust, w, *r);
+        if (fee >= 0 && ledger[fee] == &line) return r;
+    }
+    return nullptr;
+}
+
+int FeeHeldOf(const CCust& cust, CSentRemittanceLines::CWorked& w, const CSendPlan& r) {
+    const INT_PTR at = r.IsSent() ? OwnLineOf(cust, w, r) : -1;
+    if (at < 0 || !FeeChargedHeld(*cust.Demand.ledger[at])) return 0;
+    const INT_PTR fee = OwnFeeLineOf(cust, w, r);
+    return r.Fee - (fee >= 0 ? cust.Demand.ledger[fee]->Val : 0);
+}
+
+// What one question works out, kept for no other.
+struct COnce : CSentRemittanceLines::CWorked {
+    explicit COnce(const CCust& cust) : CWorked(cust, false) {}
+};
+
 }  // namespace
 
 INT_PTR CSentRemittanceLines::LineOf(const CSendPlan& r) const {
@@ -456,27 +489,11 @@ bool CSentRemittanceLines::IsLineOf(const CDaifuku& line, const CSendPlan& r) co
 }
 
 CSendPlan* CSentRemittanceLines::RemittanceOf(const CDaifuku& line) const {
-    if (line.Kind != CDaifuku::kWithdrawal) return nullptr;
-    CWorked& w = Worked();
-    const auto& list = cust_.Demand.remittances;
-    for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        if (list[i] && list[i]->IsSent() && IsOwnLine(cust_, w, line, *list[i])) return list[i];
-    const auto& ledger = cust_.Demand.ledger;
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        CSendPlan* r = list[i];
-        if (!r || !r->IsSent() || r->Fee == 0) continue;
-        const INT_PTR fee = OwnFeeLineOf(cust_, w, *r);
-        if (fee >= 0 && ledger[fee] == &line) return r;
-    }
-    return nullptr;
+    return line.Kind == CDaifuku::kWithdrawal ? RemittanceOfLine(cust_, Worked(), line) : nullptr;
 }
 
 int CSentRemittanceLines::FeeHeld(const CSendPlan& r) const {
-    CWorked& w = Worked();
-    const INT_PTR at = r.IsSent() ? OwnLineOf(cust_, w, r) : -1;
-    if (at < 0 || !FeeChargedHeld(*cust_.Demand.ledger[at])) return 0;
-    const INT_PTR fee = OwnFeeLineOf(cust_, w, r);
-    return r.Fee - (fee >= 0 ? cust_.Demand.ledger[fee]->Val : 0);
+    return FeeHeldOf(cust_, Worked(), r);
 }
 
 namespace {
@@ -499,7 +516,8 @@ INT_PTR KeyedLineOf(const CCust& cust, const CSendPlan& r) {
 // working out the lines without a key.
 INT_PTR LineOfRemittance(const CCust& cust, const CSendPlan& r) {
     if (const INT_PTR keyed = KeyedLineOf(cust, r); keyed >= 0) return keyed;
-    return CSentRemittanceLines(cust).LineOf(r);
+    COnce once(cust);
+    return OwnLineOf(cust, once, r);
 }
 
 }  // namespace
@@ -622,10 +640,10 @@ void SendRemittance(CCust& cust, CSendPlan& r, const CDate& date) {
 
 void UnsendRemittance(CCust& cust, CSendPlan& r) {
     auto& ledger = cust.Demand.ledger;
-    const CSentRemittanceLines lines(cust);
-    const INT_PTR at = lines.LineOf(r);
+    COnce once(cust);
+    const INT_PTR at = OwnLineOf(cust, once, r);
     if (at >= 0) {
-        const INT_PTR fee = lines.FeeLineOf(r);
+        const INT_PTR fee = OwnFeeLineOf(cust, once, r);
         // What the bank did not charge was held for the client; unsent, the remittance carries its
         // whole fee again.
         if (FeeChargedHeld(*ledger[at])) {
@@ -642,11 +660,13 @@ void UnsendRemittance(CCust& cust, CSendPlan& r) {
 }
 
 int FeeHeldOfSentRemittance(const CCust& cust, const CSendPlan& r) {
-    return CSentRemittanceLines(cust).FeeHeld(r);
+    COnce once(cust);
+    return FeeHeldOf(cust, once, r);
 }
 
 INT_PTR FeeLineOfRemittance(const CCust& cust, const CSendPlan& r) {
-    return CSentRemittanceLines(cust).FeeLineOf(r);
+    COnce once(cust);
+    return OwnFeeLineOf(cust, once, r);
 }
 
 bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan& r) {
@@ -656,13 +676,15 @@ bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan
         const INT_PTR at = c == r.claimId && SameMonth(r, y, m) ? KeyedLineOf(cust, r) : -1;
         return at >= 0 && cust.Demand.ledger[at] == &line;
     }
-    return CSentRemittanceLines(cust).IsLineOf(line, r);
+    COnce once(cust);
+    return IsOwnLine(cust, once, line, r);
 }
 
 namespace {
 
 CSendPlan* SentRemittanceOfLineAsKeyed(CCust& cust, const CDaifuku& line) {
-    return CSentRemittanceLines(cust).RemittanceOf(line);
+    COnce once(cust);
+    return RemittanceOfLine(cust, once, line);
 }
 
 }  // namespace
@@ -693,11 +715,11 @@ CSendPlan* SentRemittanceOfLine(CCust& cust, const CDaifuku& line) {
 }
 
 void KeyRemittanceLines(CCust& cust, const CSendPlan& r) {
-    const CSentRemittanceLines lines(cust);
-    const INT_PTR at = lines.LineOf(r);
+    COnce once(cust);
+    const INT_PTR at = OwnLineOf(cust, once, r);
     if (at < 0) return;
     // Both found before either is keyed: a key takes a line out of those told by their text.
-    const INT_PTR fee = r.Fee != 0 ? lines.FeeLineOf(r) : -1;
+    const INT_PTR fee = r.Fee != 0 ? OwnFeeLineOf(cust, once, r) : -1;
     auto& ledger = cust.Demand.ledger;
     // Lines keyed already leave the case unchanged: a look at a line may key them.
     bool changed = false;
@@ -714,10 +736,10 @@ void KeyRemittanceLines(CCust& cust, const CSendPlan& r) {
 bool ChargeSentFee(CCust& cust, CSendPlan& r, int charged, bool deleteLine) {
     KeyRemittanceLines(cust, r);
     auto& ledger = cust.Demand.ledger;
-    const CSentRemittanceLines lines(cust);
-    const INT_PTR at = lines.LineOf(r);
+    COnce once(cust);
+    const INT_PTR at = OwnLineOf(cust, once, r);
     if (at < 0 || !r.IsSent()) return false;
-    const INT_PTR fee = lines.FeeLineOf(r);
+    const INT_PTR fee = OwnFeeLineOf(cust, once, r);
     CDaifuku& own = *ledger[at];
     // What the money held already counts as charged: the fee line once a charge was set here, else
     // the fee the remittance carries (a fee line changed by hand before is set right).
