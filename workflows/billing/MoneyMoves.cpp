@@ -4,6 +4,7 @@
 #include <climits>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -82,26 +83,54 @@ int FeeFollowing(const CCust& cust, INT_PTR at) {
     return IsFeeLineWithoutKey(next) && next->Date.IsEqual(ledger[at]->Date) ? next->Val : 0;
 }
 
+using RemittanceKey = std::tuple<int, int, int>;  // claim, year, month
+
+RemittanceKey KeyOfRemittance(const CSendPlan& r) {
+    return {r.claimId, r.planMonth.year, r.planMonth.month};
+}
+
 // The sent remittances that the lines without a key belong to, one line each: a line of a
 // remittance's text and amount; then, for a creditor changed or deleted since, one of its month
 // and amount; then one of its text (its amount corrected). Among remittances a line fits alike,
 // the one whose fee follows the line takes it.
 std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust& cust) {
     const CDemand& d = cust.Demand;
-    std::set<const CSendPlan*> taken;
+    std::set<RemittanceKey> keyedLines;
+    for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) {
+        int c = 0, y = 0, m = 0;
+        if (d.ledger[k] && KeyOf(*d.ledger[k], kRemittanceLine, c, y, m)) keyedLines.emplace(c, y, m);
+    }
+    std::set<const CSendPlan*> listed;
     std::vector<const CSendPlan*> sent;
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
         const CSendPlan* r = d.remittances[i];
-        if (!r || !r->IsSent()) continue;
-        bool keyed = false;
-        for (INT_PTR k = 0; k < d.ledger.GetSize() && !keyed; ++k) {
-            int c = 0, y = 0, m = 0;
-            keyed = d.ledger[k] && KeyOf(*d.ledger[k], kRemittanceLine, c, y, m) && c == r->claimId && SameMonth(*r, y, m);
-        }
-        if (!keyed) sent.push_back(r);
+        if (!r || !r->IsSent() || keyedLines.count(KeyOfRemittance(*r)) || !listed.insert(r).second) continue;
+        sent.push_back(r);
     }
-    std::vector<CString> texts;
-    for (const CSendPlan* r : sent) texts.push_back(RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month));
+    std::vector<CString> texts, tails;
+    // The remittances of each text and of each month's tail, in their order: the only ones a line can
+    // fit by its text or by its month. A tail begins with the one bracket it holds, so the only tail a
+    // text can end with is what follows its last bracket.
+    std::map<std::string, std::vector<size_t>> byText, byTail;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const CSendPlan* r = sent[i];
+        texts.push_back(RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month));
+        tails.push_back(MonthTail(r->planMonth.year, r->planMonth.month));
+        byText[texts[i].str()].push_back(i);
+        byTail[tails[i].str()].push_back(i);
+    }
+    auto ofText = [&](const CDaifuku& l) -> const std::vector<size_t>* {
+        const auto it = byText.find(l.Comment.str());
+        return it != byText.end() ? &it->second : nullptr;
+    };
+    auto ofTail = [&](const CDaifuku& l) -> const std::vector<size_t>* {
+        const std::string& text = l.Comment.str();
+        const size_t bracket = text.rfind('(');
+        if (bracket == std::string::npos) return nullptr;
+        const auto it = byTail.find(text.substr(bracket));
+        return it != byTail.end() ? &it->second : nullptr;
+    };
+    std::vector<char> taken(sent.size(), 0);
     std::map<const CDaifuku*, const CSendPlan*> owners;
     // A line marked as no remittance's (typed by hand alike) is taken only by a remittance no line
     // written for one fits: a clerk's line beside one an earlier program wrote leaves it to that one.
@@ -111,14 +140,16 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
         return l && l->Kind == CDaifuku::kWithdrawal && !owners.count(l) && !KeyOf(*l, kRemittanceLine, c, y, m) &&
                (marked || !IsLineOfNoRemittance(*l));
     };
-    auto pass = [&](auto&& fits) {
+    auto pass = [&](auto&& candidates, auto&& fits) {
         for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) {
             const CDaifuku* l = d.ledger[k];
             if (!unowned(l)) continue;
+            const std::vector<size_t>* some = candidates(*l);
+            if (!some) continue;
             const int fee = FeeFollowing(cust, k);
             size_t best = sent.size();
-            for (size_t i = 0; i < sent.size(); ++i) {
-                if (taken.count(sent[i]) || !fits(*l, i)) continue;
+            for (size_t i : *some) {
+                if (taken[i] || !fits(*l, i)) continue;
                 if (best == sent.size()) best = i;
                 if (sent[i]->Fee == fee) {
                     best = i;
@@ -127,13 +158,13 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
             }
             if (best == sent.size()) continue;
             owners[l] = sent[best];
-            taken.insert(sent[best]);
+            taken[best] = 1;
         }
     };
     auto byMonthAndAmount = [&](const CDaifuku& l, size_t i) {
         const CSendPlan& r = *sent[i];
         return r.claimId != 0 && l.Val == r.Val && (l.kindText == "返済" || l.kindText.IsEmpty()) &&
-               EndsWithText(l.Comment, MonthTail(r.planMonth.year, r.planMonth.month));
+               EndsWithText(l.Comment, tails[i]);
     };
     // Another line a remittance could take by its month and amount or by its text.
     auto hasOtherLine = [&](size_t i, const CDaifuku& l) {
@@ -144,19 +175,328 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
         return false;
     };
     for (marked = false;; marked = true) {
-        pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i] && l.Val == sent[i]->Val; });
-        pass([&](const CDaifuku& l, size_t i) {
+        pass(ofText, [&](const CDaifuku& l, size_t i) { return l.Val == sent[i]->Val && l.Comment == texts[i]; });
+        pass(ofTail, [&](const CDaifuku& l, size_t i) {
             if (!byMonthAndAmount(l, i)) return false;
             // A line of the text of a remittance still without one (its amount corrected) stays its
             // own, unless that remittance has another line to take (its creditor changed too).
-            for (size_t j = 0; j < sent.size(); ++j)
-                if (j != i && !taken.count(sent[j]) && texts[j] == l.Comment && !hasOtherLine(j, l)) return false;
+            if (const std::vector<size_t>* same = ofText(l))
+                for (size_t j : *same)
+                    if (j != i && !taken[j] && !hasOtherLine(j, l)) return false;
             return true;
         });
-        pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i]; });
+        pass(ofText, [&](const CDaifuku& l, size_t i) { return l.Comment == texts[i]; });
         if (marked) return owners;
     }
 }
+
+CDaifuku* AddWithdrawalLine(CCust& cust, const CDate& date, int amount, const CString& comment, const CString& title,
+                            const CString& counterparty) {
+    auto& ledger = cust.Demand.ledger;
+    std::set<const CDaifuku*> before;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) before.insert(ledger[i]);
+    AddLedgerWithdrawal(cust, date, amount, comment, CDaifuku::kBank, 0, title, counterparty);
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
+        if (ledger[i] && !before.count(ledger[i])) return ledger[i];
+    return nullptr;
+}
+
+// The lines of a ledger that name a remittance, by the remittance they name, in the ledger's order.
+struct CKeyedLines {
+    std::map<RemittanceKey, std::vector<INT_PTR>> own, fees;
+
+    explicit CKeyedLines(const CCust& cust) {
+        const auto& ledger = cust.Demand.ledger;
+        for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+            int c = 0, y = 0, m = 0;
+            if (!ledger[i]) continue;
+            if (KeyOf(*ledger[i], kRemittanceLine, c, y, m)) own[{c, y, m}].push_back(i);
+            if (KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m)) fees[{c, y, m}].push_back(i);
+        }
+    }
+    // The index of the line naming a remittance: of its amount, else (its amount corrected by hand;
+    // a claim has one remittance a month) of another; -1 when none names it.
+    INT_PTR LineOf(const CCust& cust, const CSendPlan& r) const {
+        const auto it = own.find(KeyOfRemittance(r));
+        if (it == own.end()) return -1;
+        for (INT_PTR i : it->second)
+            if (cust.Demand.ledger[i]->Val == r.Val) return i;
+        return it->second.front();
+    }
+    // The index of a line naming a remittance as its fee's, other than at; -1 when none does.
+    INT_PTR FeeLineOf(const CSendPlan& r, INT_PTR at) const {
+        const auto it = fees.find(KeyOfRemittance(r));
+        if (it == fees.end()) return -1;
+        for (INT_PTR i : it->second)
+            if (i != at) return i;
+        return -1;
+    }
+};
+
+// The fee lines without a key of the sent remittances, given out together so that no line is the
+// fee of two: a line written before lines named their remittance was followed by its fee's line of
+// the same date, but a sort of the day may have put other lines between them since. First each
+// remittance takes a line of its fee right after its own; then, nearest first, a line of its fee that
+// day after its line, then one before it; then, its amount corrected by hand, the line right after
+// it. A remittance without a fee has none. One whose fee line was deleted as not charged (its line
+// marked held) has none either: this program keys a fee line before it marks the fee held, so a line
+// of its fee right after it that no other remittance takes says another writer set the mark and the
+// bank charged the fee.
+std::map<const CSendPlan*, INT_PTR> FeeLinesWithoutKey(const CCust& cust, const CKeyedLines& keyed,
+                                                       const std::map<const CSendPlan*, INT_PTR>& ownLines) {
+    const auto& ledger = cust.Demand.ledger;
+    const auto& list = cust.Demand.remittances;
+    std::vector<std::pair<const CSendPlan*, INT_PTR>> open, held;
+    for (INT_PTR k = 0; k < list.GetSize(); ++k) {
+        const CSendPlan* r = list[k];
+        if (!r || !r->IsSent() || r->Fee == 0 || keyed.fees.count(KeyOfRemittance(*r))) continue;
+        INT_PTR at = keyed.LineOf(cust, *r);
+        if (at < 0)
+            if (const auto it = ownLines.find(r); it != ownLines.end()) at = it->second;
+        if (at >= 0) (FeeChargedHeld(*ledger[at]) ? held : open).emplace_back(r, at);
+    }
+    std::map<const CSendPlan*, INT_PTR> fees;
+    std::set<INT_PTR> given;
+    auto sameDay = [&](INT_PTR i, INT_PTR at) {
+        return i >= 0 && i < ledger.GetSize() && i != at && !given.count(i) && IsFeeLineWithoutKey(ledger[i]) &&
+               ledger[i]->Date.IsEqual(ledger[at]->Date);
+    };
+    auto give = [&](const CSendPlan* r, INT_PTR i) {
+        fees[r] = i;
+        given.insert(i);
+    };
+    for (const auto& [r, at] : open)
+        if (sameDay(at + 1, at) && ledger[at + 1]->Val == r->Fee) give(r, at + 1);
+    // The fee lines without a key of each day and fee, in the ledger's order.
+    std::map<std::tuple<int, int, int, int>, std::vector<INT_PTR>> feeLinesOfDay;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
+        if (IsFeeLineWithoutKey(ledger[i]))
+            feeLinesOfDay[{ledger[i]->Date.year, ledger[i]->Date.month, ledger[i]->Date.day, ledger[i]->Val}].push_back(i);
+    // (before it, distance, remittance, line): lines after a remittance's line first, nearest first.
+    std::vector<std::tuple<bool, INT_PTR, size_t, INT_PTR>> near;
+    for (size_t n = 0; n < open.size(); ++n) {
+        const auto& [r, at] = open[n];
+        if (fees.count(r)) continue;
+        const CDate& day = ledger[at]->Date;
+        const auto it = feeLinesOfDay.find({day.year, day.month, day.day, r->Fee});
+        if (it == feeLinesOfDay.end()) continue;
+        for (INT_PTR i : it->second)
+            if (sameDay(i, at)) near.emplace_back(i < at, i < at ? at - i : i - at, n, i);
+    }
+    std::sort(near.begin(), near.end());
+    for (const auto& [before, distance, n, i] : near)
+        if (!fees.count(open[n].first) && !given.count(i)) give(open[n].first, i);
+    for (const auto& [r, at] : open)
+        if (!fees.count(r) && sameDay(at + 1, at)) give(r, at + 1);
+    for (const auto& [r, at] : held)
+        if (sameDay(at + 1, at) && ledger[at + 1]->Val == r->Fee) give(r, at + 1);
+    return fees;
+}
+
+// What the owners of the lines depend on, to tell whether they must be worked out again: each ledger
+// line's place, kind, day, amount, texts and key; each remittance's claim, month, amounts and state;
+// each creditor's name as its remittances' texts write it.
+struct CLinesState {
+    struct CLine {
+        const CDaifuku* line;
+        BYTE kind, byte1, byte2;
+        int val, spare1, spare2;
+        CDate date;
+        CString comment, kindText;
+    };
+    struct CRemittance {
+        const CSendPlan* remittance;
+        int claimId, val, fee;
+        CDate month;
+        BYTE status;
+    };
+    struct CClaim {
+        const CSaikens* claim;
+        int claimId, previousClaimId;
+        CString name;
+    };
+    std::vector<CLine> lines;
+    std::vector<CRemittance> remittances;
+    std::vector<CClaim> claims;
+
+    explicit CLinesState(const CCust& cust) {
+        const auto& ledger = cust.Demand.ledger;
+        lines.reserve((size_t)ledger.GetSize());
+        for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+            const CDaifuku* l = ledger[i];
+            lines.push_back(l ? CLine{l, l->Kind, l->spareByte1, l->spareByte2, l->Val, l->spare1, l->spare2, l->Date,
+                                      l->Comment, l->kindText}
+                              : CLine{nullptr, 0, 0, 0, 0, 0, 0, CDate(), CString(), CString()});
+        }
+        const auto& list = cust.Demand.remittances;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+            const CSendPlan* r = list[i];
+            remittances.push_back(r ? CRemittance{r, r->claimId, r->Val, r->Fee, r->planMonth, r->Status}
+                                    : CRemittance{nullptr, 0, 0, 0, CDate(), 0});
+        }
+        for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) {
+            const CSaikens* s = cust.CreditList[i];
+            claims.push_back(s ? CClaim{s, s->claimId, s->previousClaimId, s->credit.shortName} : CClaim{nullptr, 0, 0, CString()});
+        }
+    }
+    bool Matches(const CCust& cust) const {
+        const auto& ledger = cust.Demand.ledger;
+        if ((size_t)ledger.GetSize() != lines.size()) return false;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const CLine& was = lines[i];
+            const CDaifuku* l = ledger[(INT_PTR)i];
+            if (l != was.line) return false;
+            if (l && (l->Kind != was.kind || l->spareByte1 != was.byte1 || l->spareByte2 != was.byte2 || l->Val != was.val ||
+                      l->spare1 != was.spare1 || l->spare2 != was.spare2 || !l->Date.IsEqual(was.date) ||
+                      l->Comment != was.comment || l->kindText != was.kindText))
+                return false;
+        }
+        const auto& list = cust.Demand.remittances;
+        if ((size_t)list.GetSize() != remittances.size()) return false;
+        for (size_t i = 0; i < remittances.size(); ++i) {
+            const CRemittance& was = remittances[i];
+            const CSendPlan* r = list[(INT_PTR)i];
+            if (r != was.remittance) return false;
+            if (r && (r->claimId != was.claimId || r->Val != was.val || r->Fee != was.fee ||
+                      !r->planMonth.IsEqual(was.month) || r->Status != was.status))
+                return false;
+        }
+        if ((size_t)cust.CreditList.GetSize() != claims.size()) return false;
+        for (size_t i = 0; i < claims.size(); ++i) {
+            const CClaim& was = claims[i];
+            const CSaikens* s = cust.CreditList[(INT_PTR)i];
+            if (s != was.claim) return false;
+            if (s && (s->claimId != was.claimId || s->previousClaimId != was.previousClaimId || s->credit.shortName != was.name))
+                return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+// The owners of the lines as the case stood when they were worked out: the keyed lines at once, the
+// lines without a key (the longer pass) at the first question that needs them.
+struct CSentRemittanceLines::CWorked {
+    struct CUnkeyed {
+        std::map<const CDaifuku*, const CSendPlan*> owners;  // lines without a key
+        std::map<const CSendPlan*, INT_PTR> ownLines;        // the index of each such line, by its remittance
+        std::unique_ptr<std::map<const CSendPlan*, INT_PTR>> feeLines;  // fee lines without a key, once asked
+
+        explicit CUnkeyed(const CCust& cust) : owners(OwnersOfLinesWithoutKey(cust)) {
+            const auto& ledger = cust.Demand.ledger;
+            for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
+                if (const auto it = owners.find(ledger[i]); it != owners.end()) ownLines.emplace(it->second, i);
+        }
+    };
+    // What tells a change of the case: kept by a reader; one question of the functions above keeps none.
+    std::unique_ptr<CLinesState> state;
+    CKeyedLines keyed;
+    std::unique_ptr<CUnkeyed> unkeyed;
+
+    CWorked(const CCust& cust, bool kept) : state(kept ? std::make_unique<CLinesState>(cust) : nullptr), keyed(cust) {}
+    CUnkeyed& Unkeyed(const CCust& cust) {
+        if (!unkeyed) unkeyed = std::make_unique<CUnkeyed>(cust);
+        return *unkeyed;
+    }
+    const std::map<const CSendPlan*, INT_PTR>& FeeLines(const CCust& cust) {
+        CUnkeyed& u = Unkeyed(cust);
+        if (!u.feeLines)
+            u.feeLines = std::make_unique<std::map<const CSendPlan*, INT_PTR>>(FeeLinesWithoutKey(cust, keyed, u.ownLines));
+        return *u.feeLines;
+    }
+};
+
+CSentRemittanceLines::CSentRemittanceLines(const CCust& cust) : cust_(cust) {}
+
+CSentRemittanceLines::~CSentRemittanceLines() = default;
+
+CSentRemittanceLines::CWorked& CSentRemittanceLines::Worked() const {
+    if (!worked_ || !worked_->state->Matches(cust_)) worked_ = std::make_unique<CWorked>(cust_, true);
+    return *worked_;
+}
+
+namespace {
+
+// The questions asked of what was worked out, the case as it stood then.
+INT_PTR OwnLineOf(const CCust& cust, CSentRemittanceLines::CWorked& w, const CSendPlan& r) {
+    if (const INT_PTR keyed = w.keyed.LineOf(cust, r); keyed >= 0) return keyed;
+    const auto& own = w.Unkeyed(cust).ownLines;
+    const auto it = own.find(&r);
+    return it != own.end() ? it->second : -1;
+}
+
+INT_PTR OwnFeeLineOf(const CCust& cust, CSentRemittanceLines::CWorked& w, const CSendPlan& r) {
+    const INT_PTR at = OwnLineOf(cust, w, r);
+    if (at < 0) return -1;
+    if (const INT_PTR keyed = w.keyed.FeeLineOf(r, at); keyed >= 0) return keyed;
+    const auto& fees = w.FeeLines(cust);
+    const auto it = fees.find(&r);
+    return it != fees.end() ? it->second : -1;
+}
+
+bool IsOwnLine(const CCust& cust, CSentRemittanceLines::CWorked& w, const CDaifuku& line, const CSendPlan& r) {
+    if (line.Kind != CDaifuku::kWithdrawal || !r.IsSent()) return false;
+    int c = 0, y = 0, m = 0;
+    if (KeyOf(line, kRemittanceLine, c, y, m)) {
+        const INT_PTR at = c == r.claimId && SameMonth(r, y, m) ? w.keyed.LineOf(cust, r) : -1;
+        return at >= 0 && cust.Demand.ledger[at] == &line;
+    }
+    const auto& owners = w.Unkeyed(cust).owners;
+    const auto it = owners.find(&line);
+    return it != owners.end() && it->second == &r;
+}
+
+CSendPlan* RemittanceOfLine(const CCust& cust, CSentRemittanceLines::CWorked& w, const CDaifuku& line) {
+    if (line.Kind != CDaifuku::kWithdrawal) return nullptr;
+    const auto& list = cust.Demand.remittances;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i] && list[i]->IsSent() && IsOwnLine(cust, w, line, *list[i])) return list[i];
+    const auto& ledger = cust.Demand.ledger;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        CSendPlan* r = list[i];
+        if (!r || !r->IsSent() || r->Fee == 0) continue;
+        const INT_PTR fee = OwnFeeLineOf(cust, w, *r);
+        if (fee >= 0 && ledger[fee] == &line) return r;
+    }
+    return nullptr;
+}
+
+int FeeHeldOf(const CCust& cust, CSentRemittanceLines::CWorked& w, const CSendPlan& r) {
+    const INT_PTR at = r.IsSent() ? OwnLineOf(cust, w, r) : -1;
+    if (at < 0 || !FeeChargedHeld(*cust.Demand.ledger[at])) return 0;
+    const INT_PTR fee = OwnFeeLineOf(cust, w, r);
+    return r.Fee - (fee >= 0 ? cust.Demand.ledger[fee]->Val : 0);
+}
+
+// What one question works out, kept for no other.
+struct COnce : CSentRemittanceLines::CWorked {
+    explicit COnce(const CCust& cust) : CWorked(cust, false) {}
+};
+
+}  // namespace
+
+INT_PTR CSentRemittanceLines::LineOf(const CSendPlan& r) const {
+    return OwnLineOf(cust_, Worked(), r);
+}
+
+INT_PTR CSentRemittanceLines::FeeLineOf(const CSendPlan& r) const {
+    return OwnFeeLineOf(cust_, Worked(), r);
+}
+
+bool CSentRemittanceLines::IsLineOf(const CDaifuku& line, const CSendPlan& r) const {
+    return IsOwnLine(cust_, Worked(), line, r);
+}
+
+CSendPlan* CSentRemittanceLines::RemittanceOf(const CDaifuku& line) const {
+    return line.Kind == CDaifuku::kWithdrawal ? RemittanceOfLine(cust_, Worked(), line) : nullptr;
+}
+
+int CSentRemittanceLines::FeeHeld(const CSendPlan& r) const {
+    return FeeHeldOf(cust_, Worked(), r);
+}
+
+namespace {
 
 // The index of the line naming a remittance: of its amount, else (its amount corrected by hand; a
 // claim has one remittance a month) of another; -1 when none names it.
@@ -172,105 +512,12 @@ INT_PTR KeyedLineOf(const CCust& cust, const CSendPlan& r) {
     return other;
 }
 
-// The index of a sent remittance's ledger line, -1 when it has none.
+// The index of a sent remittance's ledger line, -1 when it has none. A keyed line is found without
+// working out the lines without a key.
 INT_PTR LineOfRemittance(const CCust& cust, const CSendPlan& r) {
-    const auto& ledger = cust.Demand.ledger;
     if (const INT_PTR keyed = KeyedLineOf(cust, r); keyed >= 0) return keyed;
-    const auto owners = OwnersOfLinesWithoutKey(cust);
-    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
-        auto it = owners.find(ledger[i]);
-        if (it != owners.end() && it->second == &r) return i;
-    }
-    return -1;
-}
-
-CDaifuku* AddWithdrawalLine(CCust& cust, const CDate& date, int amount, const CString& comment, const CString& title,
-                            const CString& counterparty) {
-    auto& ledger = cust.Demand.ledger;
-    std::set<const CDaifuku*> before;
-    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) before.insert(ledger[i]);
-    AddLedgerWithdrawal(cust, date, amount, comment, CDaifuku::kBank, 0, title, counterparty);
-    for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
-        if (ledger[i] && !before.count(ledger[i])) return ledger[i];
-    return nullptr;
-}
-
-// Whether a line names a sent remittance as its fee's.
-bool HasKeyedFeeLine(const CCust& cust, const CSendPlan& r) {
-    const auto& ledger = cust.Demand.ledger;
-    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
-        int c = 0, y = 0, m = 0;
-        if (ledger[i] && KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) && c == r.claimId && SameMonth(r, y, m)) return true;
-    }
-    return false;
-}
-
-// The fee lines without a key of the sent remittances, given out together so that no line is the
-// fee of two: a line written before lines named their remittance was followed by its fee's line of
-// the same date, but a sort of the day may have put other lines between them since. First each
-// remittance takes a line of its fee right after its own; then, nearest first, a line of its fee that
-// day after its line, then one before it; then, its amount corrected by hand, the line right after
-// it. A remittance without a fee has none. One whose fee line was deleted as not charged (its line
-// marked held) has none either: this program keys a fee line before it marks the fee held, so a line
-// of its fee right after it that no other remittance takes says another writer set the mark and the
-// bank charged the fee.
-std::map<const CSendPlan*, INT_PTR> FeeLinesWithoutKey(const CCust& cust) {
-    const auto& ledger = cust.Demand.ledger;
-    const auto& list = cust.Demand.remittances;
-    const auto owners = OwnersOfLinesWithoutKey(cust);
-    std::vector<std::pair<const CSendPlan*, INT_PTR>> open, held;
-    for (INT_PTR k = 0; k < list.GetSize(); ++k) {
-        const CSendPlan* r = list[k];
-        if (!r || !r->IsSent() || r->Fee == 0 || HasKeyedFeeLine(cust, *r)) continue;
-        INT_PTR at = KeyedLineOf(cust, *r);
-        for (INT_PTR i = 0; at < 0 && i < ledger.GetSize(); ++i) {
-            const auto it = owners.find(ledger[i]);
-            if (it != owners.end() && it->second == r) at = i;
-        }
-        if (at >= 0) (FeeChargedHeld(*ledger[at]) ? held : open).emplace_back(r, at);
-    }
-    std::map<const CSendPlan*, INT_PTR> fees;
-    std::set<INT_PTR> given;
-    auto sameDay = [&](INT_PTR i, INT_PTR at) {
-        return i >= 0 && i < ledger.GetSize() && i != at && !given.count(i) && IsFeeLineWithoutKey(ledger[i]) &&
-               ledger[i]->Date.IsEqual(ledger[at]->Date);
-    };
-    auto give = [&](const CSendPlan* r, INT_PTR i) {
-        fees[r] = i;
-        given.insert(i);
-    };
-    for (const auto& [r, at] : open)
-        if (sameDay(at + 1, at) && ledger[at + 1]->Val == r->Fee) give(r, at + 1);
-    // (before it, distance, remittance, line): lines after a remittance's line first, nearest first.
-    std::vector<std::tuple<bool, INT_PTR, size_t, INT_PTR>> near;
-    for (size_t n = 0; n < open.size(); ++n) {
-        const auto& [r, at] = open[n];
-        if (fees.count(r)) continue;
-        for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
-            if (sameDay(i, at) && ledger[i]->Val == r->Fee) near.emplace_back(i < at, i < at ? at - i : i - at, n, i);
-    }
-    std::sort(near.begin(), near.end());
-    for (const auto& [before, distance, n, i] : near)
-        if (!fees.count(open[n].first) && !given.count(i)) give(open[n].first, i);
-    for (const auto& [r, at] : open)
-        if (!fees.count(r) && sameDay(at + 1, at)) give(r, at + 1);
-    for (const auto& [r, at] : held)
-        if (sameDay(at + 1, at) && ledger[at + 1]->Val == r->Fee) give(r, at + 1);
-    return fees;
-}
-
-// The index of the transfer-fee line of a sent remittance whose line is at: the line naming it as
-// its fee's, else one written before lines named their remittance; -1 when it has none.
-INT_PTR FeeLineOf(const CCust& cust, const CSendPlan& r, INT_PTR at) {
-    const auto& ledger = cust.Demand.ledger;
-    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
-        int c = 0, y = 0, m = 0;
-        if (i != at && ledger[i] && KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) && c == r.claimId && SameMonth(r, y, m))
-            return i;
-    }
-    const auto fees = FeeLinesWithoutKey(cust);
-    const auto it = fees.find(&r);
-    return it != fees.end() ? it->second : -1;
+    COnce once(cust);
+    return OwnLineOf(cust, once, r);
 }
 
 }  // namespace
@@ -393,9 +640,10 @@ void SendRemittance(CCust& cust, CSendPlan& r, const CDate& date) {
 
 void UnsendRemittance(CCust& cust, CSendPlan& r) {
     auto& ledger = cust.Demand.ledger;
-    const INT_PTR at = LineOfRemittance(cust, r);
+    COnce once(cust);
+    const INT_PTR at = OwnLineOf(cust, once, r);
     if (at >= 0) {
-        const INT_PTR fee = FeeLineOf(cust, r, at);
+        const INT_PTR fee = OwnFeeLineOf(cust, once, r);
         // What the bank did not charge was held for the client; unsent, the remittance carries its
         // whole fee again.
         if (FeeChargedHeld(*ledger[at])) {
@@ -412,15 +660,13 @@ void UnsendRemittance(CCust& cust, CSendPlan& r) {
 }
 
 int FeeHeldOfSentRemittance(const CCust& cust, const CSendPlan& r) {
-    const INT_PTR at = r.IsSent() ? LineOfRemittance(cust, r) : -1;
-    if (at < 0 || !FeeChargedHeld(*cust.Demand.ledger[at])) return 0;
-    const INT_PTR fee = FeeLineOf(cust, r, at);
-    return r.Fee - (fee >= 0 ? cust.Demand.ledger[fee]->Val : 0);
+    COnce once(cust);
+    return FeeHeldOf(cust, once, r);
 }
 
 INT_PTR FeeLineOfRemittance(const CCust& cust, const CSendPlan& r) {
-    const INT_PTR at = LineOfRemittance(cust, r);
-    return at >= 0 ? FeeLineOf(cust, r, at) : -1;
+    COnce once(cust);
+    return OwnFeeLineOf(cust, once, r);
 }
 
 bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan& r) {
@@ -430,26 +676,15 @@ bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan
         const INT_PTR at = c == r.claimId && SameMonth(r, y, m) ? KeyedLineOf(cust, r) : -1;
         return at >= 0 && cust.Demand.ledger[at] == &line;
     }
-    const auto owners = OwnersOfLinesWithoutKey(cust);
-    auto it = owners.find(&line);
-    return it != owners.end() && it->second == &r;
+    COnce once(cust);
+    return IsOwnLine(cust, once, line, r);
 }
 
 namespace {
 
 CSendPlan* SentRemittanceOfLineAsKeyed(CCust& cust, const CDaifuku& line) {
-    auto& list = cust.Demand.remittances;
-    for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        if (list[i] && list[i]->IsSent() && IsLineOfRemittance(cust, line, *list[i])) return list[i];
-    const auto& ledger = cust.Demand.ledger;
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        CSendPlan* r = list[i];
-        if (!r || !r->IsSent() || r->Fee == 0) continue;
-        const INT_PTR at = LineOfRemittance(cust, *r);
-        const INT_PTR fee = at >= 0 ? FeeLineOf(cust, *r, at) : -1;
-        if (fee >= 0 && ledger[fee] == &line) return r;
-    }
-    return nullptr;
+    COnce once(cust);
+    return RemittanceOfLine(cust, once, line);
 }
 
 }  // namespace
@@ -480,10 +715,11 @@ CSendPlan* SentRemittanceOfLine(CCust& cust, const CDaifuku& line) {
 }
 
 void KeyRemittanceLines(CCust& cust, const CSendPlan& r) {
-    const INT_PTR at = LineOfRemittance(cust, r);
+    COnce once(cust);
+    const INT_PTR at = OwnLineOf(cust, once, r);
     if (at < 0) return;
     // Both found before either is keyed: a key takes a line out of those told by their text.
-    const INT_PTR fee = r.Fee != 0 ? FeeLineOf(cust, r, at) : -1;
+    const INT_PTR fee = r.Fee != 0 ? OwnFeeLineOf(cust, once, r) : -1;
     auto& ledger = cust.Demand.ledger;
     // Lines keyed already leave the case unchanged: a look at a line may key them.
     bool changed = false;
@@ -500,9 +736,10 @@ void KeyRemittanceLines(CCust& cust, const CSendPlan& r) {
 bool ChargeSentFee(CCust& cust, CSendPlan& r, int charged, bool deleteLine) {
     KeyRemittanceLines(cust, r);
     auto& ledger = cust.Demand.ledger;
-    const INT_PTR at = LineOfRemittance(cust, r);
+    COnce once(cust);
+    const INT_PTR at = OwnLineOf(cust, once, r);
     if (at < 0 || !r.IsSent()) return false;
-    const INT_PTR fee = FeeLineOf(cust, r, at);
+    const INT_PTR fee = OwnFeeLineOf(cust, once, r);
     CDaifuku& own = *ledger[at];
     // What the money held already counts as charged: the fee line once a charge was set here, else
     // the fee the remittance carries (a fee line changed by hand before is set right).

@@ -5,6 +5,8 @@
 // the ledger's balance = deposit + collected amounts + unsent remittances (amounts and fees) holds.
 #pragma once
 
+#include <memory>
+
 #include "model/Cust.h"
 
 // The transfer fee the invoice of a month billed with a claim's instalment of that amount, on the
@@ -63,6 +65,40 @@ void KeyRemittanceLines(CCust& cust, const CSendPlan& remittance);
 // held (more charged: owed by it) until the remittance is unsent. False (nothing changed) when it has
 // no line or the money held would leave the int range.
 bool ChargeSentFee(CCust& cust, CSendPlan& remittance, int charged, bool deleteLine);
+// The ledger lines of a case's sent remittances, worked out once for many questions: the lines
+// without a key (a file written before lines named their remittance) are given their remittances in
+// one pass. What was worked out is kept while the case's ledger lines, remittances and creditor
+// names stay as they were, and worked out again at the next question once one of them changed.
+// The answers are those of the functions above.
+class CSentRemittanceLines {
+public:
+    explicit CSentRemittanceLines(const CCust& cust);
+    ~CSentRemittanceLines();
+    CSentRemittanceLines(const CSentRemittanceLines&) = delete;
+    CSentRemittanceLines& operator=(const CSentRemittanceLines&) = delete;
+
+    // The index of a remittance's own line, -1 when it has none.
+    INT_PTR LineOf(const CSendPlan& remittance) const;
+    // The index of a sent remittance's transfer-fee line, -1 when it has none.
+    INT_PTR FeeLineOf(const CSendPlan& remittance) const;
+    // As IsLineOfRemittance.
+    bool IsLineOf(const CDaifuku& line, const CSendPlan& remittance) const;
+    // The sent remittance whose line or fee line this is as the lines stand (no line is keyed for
+    // it, unlike SentRemittanceOfLine); null when it is neither.
+    CSendPlan* RemittanceOf(const CDaifuku& line) const;
+    // As FeeHeldOfSentRemittance.
+    int FeeHeld(const CSendPlan& remittance) const;
+
+    // What was worked out (defined where it is worked out).
+    struct CWorked;
+
+private:
+    CWorked& Worked() const;
+
+    const CCust& cust_;
+    mutable std::unique_ptr<CWorked> worked_;
+};
+
 // Whether the ledger holds a remittance line of a claim's month.
 bool HasRemittanceLine(const CCust& cust, int claimId, int year, int month);
 // A withdrawal line written otherwise than by sending a remittance (typed by hand, read in) marked so:

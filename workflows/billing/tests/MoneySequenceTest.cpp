@@ -232,9 +232,10 @@ protected:
             }
         // A fee the bank charged otherwise than billed left its difference with the client.
         LONGLONG feeShift = 0;
+        const CSentRemittanceLines sentLines(cust);
         for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
             if (const CSendPlan* r = d.remittances[i]; r->IsSent() && r->Fee != 0) {
-                const INT_PTR fee = FeeLineOfRemittance(cust, *r);
+                const INT_PTR fee = sentLines.FeeLineOf(*r);
                 feeShift += r->Fee - (fee >= 0 ? d.ledger[fee]->Val : 0);
             }
         if (invoicedFees != sentFees) {

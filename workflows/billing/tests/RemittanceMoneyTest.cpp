@@ -12,10 +12,13 @@
 #include "workflows/billing/PlanLayout.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
 #include <tuple>
@@ -3038,3 +3041,138 @@ TEST_P(TwoFeeLinesOfADay, CorrectedThenReceiptsTakenBack) {
 
 INSTANTIATE_TEST_SUITE_P(DaysAndFirstDeleted, TwoFeeLinesOfADay,
                          ::testing::Combine(::testing::Range(0, (int)std::size(kDaysOfTwoFees)), ::testing::Range(0, 2)));
+
+namespace {
+
+// 甲社's months 2023-10 to 2023-12 sent the same day (one amount and one fee each), their lines
+// written before lines named their remittance, laid out in an order: 'a' to 'c' the months' lines,
+// 'f' a fee line (those left out are deleted), 'h' a line typed by hand alike to 2023-10's, 'm' one
+// marked as typed by hand, 'g' a fee line marked as typed by hand. The owners say, line by line, whose
+// line it is: 'a' to 'c' a month's own line, 'A' to 'C' its fee line, '-' no remittance's. The day is
+// then laid out again under the same reader of the lines.
+struct CSentDayOwners {
+    const char* order;
+    const char* owners;
+    const char* orderAfter;
+    const char* ownersAfter;
+};
+
+void PrintTo(const CSentDayOwners& day, std::ostream* os) {
+    *os << day.order << " " << day.owners << ", then " << day.orderAfter << " " << day.ownersAfter;
+}
+
+class SentDayRead : public SentLineCorrected, public ::testing::WithParamInterface<CSentDayOwners> {
+protected:
+    void SetUp() override {
+        SentLineCorrected::SetUp();
+        for (int m : {10, 11, 12}) PayMonth(2023, m);
+        for (int m : {10, 11, 12}) ASSERT_EQ(FlipRemittanceMonth(cust, 2023, m, today), 3);
+        ForgetLineKeys(cust);
+    }
+    void TearDown() override {
+        for (CDaifuku* l : gone_) delete l;
+        SentLineCorrected::TearDown();
+    }
+    // Lays the day out where its first line stood; returns that index.
+    INT_PTR LayOut(const char* order) {
+        auto& ledger = cust.Demand.ledger;
+        std::vector<CDaifuku*> months(3, nullptr), fees;
+        INT_PTR first = -1;
+        for (INT_PTR i = 0; i < ledger.GetSize();) {
+            CDaifuku* l = ledger[i];
+            const bool typed = typed_.count(l) > 0;
+            const int m = typed                             ? -1
+                          : l->Comment == "甲社(2023-10)" ? 0
+                          : l->Comment == "甲社(2023-11)" ? 1
+                          : l->Comment == "甲社(2023-12)" ? 2
+                                                            : -1;
+            if (!typed && m < 0 && l->Comment != "振込手数料") {
+                ++i;
+                continue;
+            }
+            if (first < 0) first = i;
+            (typed ? gone_.emplace_back() : m >= 0 ? months[(size_t)m] : fees.emplace_back()) = l;
+            ledger.RemoveAt(i);
+        }
+        EXPECT_GE(first, 0);
+        size_t f = 0;
+        INT_PTR at = first;
+        for (const char* c = order; *c; ++c) {
+            CDaifuku* l = nullptr;
+            if (*c >= 'a' && *c <= 'c') {
+                l = months[(size_t)(*c - 'a')];
+            } else if (*c == 'f') {
+                l = f < fees.size() ? fees[f++] : nullptr;
+            } else {
+                l = new CDaifuku;
+                l->CopyFrom(*months[0]);
+                l->spareByte1 = l->spareByte2 = 0;
+                l->spare1 = l->spare2 = 0;
+                if (*c == 'g') {
+                    l->Comment = "振込手数料";
+                    l->Val = 440;
+                    l->kindText = "支払手数料";
+                }
+                if (*c != 'h') MarkLineOfNoRemittance(*l);
+                typed_.insert(l);
+            }
+            EXPECT_NE(l, nullptr) << order;
+            if (!l) return first;
+            ledger.InsertAt(at++, l);
+        }
+        gone_.insert(gone_.end(), fees.begin() + (std::ptrdiff_t)f, fees.end());
+        NumberLedgerLinesPerDay(cust.Demand);
+        return first;
+    }
+    // Each line of the day and each month's remittance as the owners say, asked of the reader held
+    // and of the functions that work the lines out afresh.
+    void ExpectOwners(const CSentRemittanceLines& lines, INT_PTR first, const char* owners, const char* step) {
+        const auto& ledger = cust.Demand.ledger;
+        for (int m = 0; m < 3; ++m) {
+            const CSendPlan& r = *cust.FindRemittance(1, 2023, 10 + m);
+            const char* own = std::strchr(owners, 'a' + m);
+            const char* fee = std::strchr(owners, 'A' + m);
+            const INT_PTR ownAt = own ? first + (own - owners) : -1, feeAt = fee ? first + (fee - owners) : -1;
+            EXPECT_EQ(lines.LineOf(r), ownAt) << step << ": month " << 10 + m;
+            EXPECT_EQ(lines.FeeLineOf(r), feeAt) << step << ": month " << 10 + m;
+            EXPECT_EQ(FeeLineOfRemittance(cust, r), feeAt) << step << ": month " << 10 + m;
+        }
+        for (const char* c = owners; *c; ++c) {
+            const CDaifuku& l = *ledger[first + (c - owners)];
+            const CSendPlan* r = *c == '-' ? nullptr : cust.FindRemittance(1, 2023, 10 + (std::tolower(*c) - 'a'));
+            EXPECT_EQ(lines.RemittanceOf(l), r) << step << ": line " << c - owners;
+            for (int m = 0; m < 3; ++m) {
+                const CSendPlan& o = *cust.FindRemittance(1, 2023, 10 + m);
+                const bool own = &o == r && std::islower(*c);
+                EXPECT_EQ(lines.IsLineOf(l, o), own) << step << ": line " << c - owners << ", month " << 10 + m;
+                EXPECT_EQ(IsLineOfRemittance(cust, l, o), own) << step << ": line " << c - owners << ", month " << 10 + m;
+            }
+        }
+    }
+
+    std::set<const CDaifuku*> typed_;
+    std::vector<CDaifuku*> gone_;
+};
+
+}  // namespace
+
+// However the day of an older file lies, its lines go to the remittances they were written for, a
+// fee line to at most one; and a reader of the lines kept over a change of the day answers for the
+// day as it is now.
+TEST_P(SentDayRead, GivesEachLineItsOwner) {
+    const CSentDayOwners& day = GetParam();
+    INT_PTR first = LayOut(day.order);
+    const CSentRemittanceLines lines(cust);
+    ExpectOwners(lines, first, day.owners, day.order);
+    first = LayOut(day.orderAfter);
+    ExpectOwners(lines, first, day.ownersAfter, day.orderAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, SentDayRead,
+    ::testing::Values(CSentDayOwners{"afbfcf", "aAbBcC", "bfafc", "bBaAc"},
+                      CSentDayOwners{"abcfff", "abcCBA", "cfabff", "cCabBA"},
+                      CSentDayOwners{"afhbfcf", "aA-bBcC", "hafbcff", "a-AbcCB"},
+                      CSentDayOwners{"mafbfcf", "-aAbBcC", "afbfcm", "aAbBc-"},
+                      CSentDayOwners{"agbfcf", "a-bBcC", "abgfcf", "ab-BcC"},
+                      CSentDayOwners{"afbcf", "aAbcC", "fabcf", "AabcC"}));
