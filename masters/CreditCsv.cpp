@@ -1,6 +1,5 @@
 // CSV export and import of CREDIT.LST and USER.LST.
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <fstream>
 #include <functional>
@@ -54,45 +53,6 @@ void HankakuTexts(CCredit& c) {
     ToHankakuAlnum(c.address2);
     ToHankakuAlnum(c.phone);
     ToHankakuAlnum(c.fax);
-}
-
-// What the first field of a row is: a code (all digits, from 1 to the last code an int holds), empty,
-// a number that is no code ("-3", "12.0", "0", too many digits), or a name.
-enum class CodeField { code, empty, notCode, name };
-
-CodeField ReadCodeField(const CString& field, int& code) {
-    CString t = field;
-    t.Trim();
-    code = 0;
-    if (t.IsEmpty()) return CodeField::empty;
-    const char* b = t.GetString();
-    const char* e = b + t.GetLength();
-    if (std::all_of(b, e, [](char ch) { return ch >= '0' && ch <= '9'; })) {
-        const auto [p, ec] = std::from_chars(b, e, code);
-        if (ec == std::errc() && p == e && code >= 1) return CodeField::code;
-        code = 0;
-        return CodeField::notCode;
-    }
-    // A number written otherwise (a sign, a decimal point, an exponent) is no name either; "7-11" is.
-    const char* c = b;
-    const auto digits = [&] {
-        const char* from = c;
-        while (c < e && *c >= '0' && *c <= '9') ++c;
-        return c - from;
-    };
-    if (c < e && (*c == '+' || *c == '-')) ++c;
-    auto mantissa = digits();
-    if (c < e && *c == '.') {
-        ++c;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return CodeField::name;
-    if (c < e && (*c == 'e' || *c == 'E')) {
-        ++c;
-        if (c < e && (*c == '+' || *c == '-')) ++c;
-        if (digits() == 0) return CodeField::name;
-    }
-    return c == e ? CodeField::notCode : CodeField::name;
 }
 
 }  // namespace
@@ -325,12 +285,8 @@ CString CCreditDatabase::ImportNote(int renumbered) const {
     CString note;
     if (renumbered != 0)
         note = CString::Printf("債権者コードが重複していた%d件には、新しい債権者コードを付けました", renumbered);
-    if (!m_importRefused.empty()) {
-        if (!note.IsEmpty()) note += "\n";
-        note += "債権者コードとして読めない次の行は読み込みませんでした。";
-        // Twenty lines and the count of the rest, so that the message stays on the screen.
-        for (size_t i = 0; i < m_importRefused.size() && i < 20; ++i) note += "\n" + m_importRefused[i];
-        if (m_importRefused.size() > 20) note += CString::Printf("\nほか%d件", (int)m_importRefused.size() - 20);
-    }
+    const CString refused = RefusedRowsNote("債権者コード", m_importRefused);
+    if (!note.IsEmpty() && !refused.IsEmpty()) note += "\n";
+    note += refused;
     return note;
 }

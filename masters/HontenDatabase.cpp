@@ -1,6 +1,7 @@
 #include "masters/HontenDatabase.h"
 
 #include <map>
+#include <vector>
 
 #include "common/Amount.h"
 #include "common/TextConvert.h"
@@ -222,7 +223,15 @@ bool HasId(const CRecList<CHonten>& list, int id) {
 
 }  // namespace
 
+bool CHontenDatabase::TakesIdField(const char* line) {
+    int id = 0;
+    if (ReadCodeField(SplitRow(line, 1)[0], id) != CodeField::notCode) return true;
+    m_importRefused.push_back(line);
+    return false;
+}
+
 BOOL CHontenDatabase::ParseHontenCsvRow(const char* line) {
+    if (!TakesIdField(line)) return TRUE;
     int id;
     CHonten* h = HontenFromRow(line, id);
     if (id == 0 || HasId(m_main.list, id)) {
@@ -235,6 +244,7 @@ BOOL CHontenDatabase::ParseHontenCsvRow(const char* line) {
 }
 
 BOOL CHontenDatabase::ParseUserHontenCsvRow(const char* line) {
+    if (!TakesIdField(line)) return TRUE;
     int id;
     CHonten* h = HontenFromRow(line, id);
     // A header line is not a head office.
@@ -254,14 +264,19 @@ BOOL CHontenDatabase::ParseUserHontenCsvRow(const char* line) {
 
 BOOL CHontenDatabase::ImportHontenCsv(const char* path) {
     return RunImport(
-        path, false, {"本店ID"}, "HONTEN.LST", [&] { m_main.list.DeleteAll(); },
+        path, false, {"本店ID"}, "HONTEN.LST",
+        [&] {
+            m_main.list.DeleteAll();
+            m_importRefused.clear();
+        },
         [&](const CString& line) { ParseHontenCsvRow(line); },
         [&] {
             m_main.damaged = false;
             m_main.replaceWhole = true;
             AppServices().dirtyMask |= kDirtyHonten;
             return SaveHonten();
-        });
+        },
+        [&] { return RefusedRowsNote("本店ID", m_importRefused); });
 }
 
 BOOL CHontenDatabase::ImportUserHontenCsv(const char* path) {
@@ -272,6 +287,7 @@ BOOL CHontenDatabase::ImportUserHontenCsv(const char* path) {
             if (m_main.list.IsEmpty()) LoadHonten();
             if (m_user.ChangedOnDisk(UserHontenPath())) LoadUserHonten();
             m_user.list.DeleteAll();
+            m_importRefused.clear();
         },
         [&](const CString& line) { ParseUserHontenCsvRow(line); },
         [&] {
@@ -279,7 +295,8 @@ BOOL CHontenDatabase::ImportUserHontenCsv(const char* path) {
             m_user.replaceWhole = true;
             AppServices().dirtyMask |= kDirtyUserHonten;
             return SaveUserHonten();
-        });
+        },
+        [&] { return RefusedRowsNote("本店ID", m_importRefused); });
 }
 
 CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const EditCaseFn& editCase) {

@@ -7,10 +7,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "masters/CreditDatabase.h"
 #include "masters/CsvImport.h"
+#include "masters/HontenDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
 
 namespace {
@@ -399,41 +401,57 @@ TEST_F(CreditCsv, AnImportNearTheTopOfTheCodeRangeStaysInIt) {
 }
 
 // A code field is a code only when it is all digits within the range; a row whose first field reads
-// as another number is neither a code nor a name: it is left out, and the clerk is told which.
+// as another number is neither a code nor a name: it is left out, and the clerk is told which. So in
+// every list the office imports, the head offices' as the creditors'.
 TEST_F(CreditCsv, ARowWhoseCodeIsNoCodeIsLeftOutAndNamed) {
     const char* const notCodes[] = {"-3", "12.0", "0", "+4", "99999999999", "1e3"};
+    using Read = std::vector<std::pair<int, std::string>>;
     struct List {
         const char* file;
-        const char* rowTail;
-        std::function<BOOL(CCreditDatabase&, const char*)> import;
-        std::function<CRecList<CCredit>&(CCreditDatabase&)> list;
+        const char* field;  // what the first field is called in the closing message
+        const char* goodTail;
+        const char* badTail;
+        std::function<Read(const char* path)> import;  // the codes and names the list holds after it
+    };
+    const auto credits = [](bool user) {
+        return [user](const char* path) {
+            CCreditDatabase db;
+            EXPECT_TRUE(user ? db.ImportUserCreditCsv(path) : db.ImportCreditCsv(path));
+            CRecList<CCredit>& l = user ? db.UserCredits() : db.Credits();
+            Read out;
+            for (INT_PTR i = 0; i < l.GetSize(); ++i) out.push_back({l[i]->code, l[i]->shortName.str()});
+            return out;
+        };
+    };
+    const auto headOffices = [](bool user) {
+        return [user](const char* path) {
+            CHontenDatabase db;
+            EXPECT_TRUE(user ? db.ImportUserHontenCsv(path) : db.ImportHontenCsv(path));
+            CRecList<CHonten>& l = user ? db.User() : db.Main();
+            Read out;
+            for (INT_PTR i = 0; i < l.GetSize(); ++i) out.push_back({l[i]->id, l[i]->name.str()});
+            return out;
+        };
     };
     const List lists[] = {
-        {"CREDIT.LST", ",0,乙株式会社,本店,乙,東京都,,東京都,,,,0",
-         [](CCreditDatabase& db, const char* path) { return db.ImportCreditCsv(path); },
-         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.Credits(); }},
-        {"USER.LST", ",0,乙株式会社,本店,乙,東京都,,東京都,,,,0,0",
-         [](CCreditDatabase& db, const char* path) { return db.ImportUserCreditCsv(path); },
-         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.UserCredits(); }},
+        {"CREDIT.LST", "債権者コード", ",0,甲株式会社,本店,甲,東京都,,東京都,,,,0", ",0,乙株式会社,本店,乙,東京都,,東京都,,,,0",
+         credits(false)},
+        {"USER.LST", "債権者コード", ",0,甲株式会社,本店,甲,東京都,,東京都,,,,0,0",
+         ",0,乙株式会社,本店,乙,東京都,,東京都,,,,0,0", credits(true)},
+        {"HONTEN.LST", "本店ID", ",甲,,,,", ",乙,,,,", headOffices(false)},
+        {"UHONTEN.LST", "本店ID", ",甲,,,,", ",乙,,,,", headOffices(true)},
     };
     for (const List& l : lists) {
         for (const char* notCode : notCodes) {
             SCOPED_TRACE(std::string(l.file) + " " + notCode);
             CMessageBoxDriver::Instance().Reset();
-            const std::string bad = std::string(notCode) + l.rowTail;
-            std::string good = std::string("7") + l.rowTail;
-            good.replace(good.find("乙"), std::string("乙").size(), "甲");
-            good.replace(good.find("乙"), std::string("乙").size(), "甲");
+            const std::string bad = std::string(notCode) + l.badTail;
+            const std::string good = std::string("7") + l.goodTail;
             WriteBytes(csv(), CString((good + "\r\n" + bad + "\r\n").c_str()).str());
-            CCreditDatabase here;
             CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
-            ASSERT_TRUE(l.import(here, CsvPath()));
-            ASSERT_EQ(l.list(here).GetSize(), 1);
-            EXPECT_EQ(l.list(here)[0]->code, 7);
-            EXPECT_EQ(l.list(here)[0]->shortName, "甲");
-            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました\n"
-                                      "債権者コードとして読めない次の行は読み込みませんでした。\n" +
-                                          CString(bad.c_str()));
+            EXPECT_EQ(l.import(CsvPath()), (Read{{7, CString("甲").str()}}));
+            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました\n" + CString(l.field) +
+                                          "として読めない次の行は読み込みませんでした。\n" + CString(bad.c_str()));
         }
     }
     // A name that only begins like a number is a name: the row is read in the layout without a code.
