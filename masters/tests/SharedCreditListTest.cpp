@@ -1270,6 +1270,29 @@ TEST_F(SharedCreditList, TheMakersUpdateKeepsTheCodeThisPcKnewGiven) {
     program.codesGivenFile = savedFile;
 }
 
+// USER.LST gave 50 (records 1 and 2); this PC reads it, then an older build writes the records alone.
+// Whether this PC's record of codes given is there to be written or cannot be read at all (a folder
+// stands in its place), the run still knows 50: the creditor it adds next takes a code above it.
+TEST_F(SharedCreditList, WhatThisRunKnewGivenOutlivesARecordThatCannotBeRead) {
+    const std::vector<CreditRow> two = {MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)};
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "a record to write" : "a record that cannot be read");
+        const std::string settings = dir / (readable ? "recordOk" : "recordFolder");
+        std::filesystem::create_directories(settings);
+        if (!readable) std::filesystem::create_directories(settings + "/CODES.GIVEN");
+        WriteBytes(Data("USER.LST"), CodesGivenListBytes(two, 50));
+        SetFileTime(Data("USER.LST"), 1700000000);
+        CCreditDatabase pc;
+        pc.codesGivenFile = [settings] { return settings + "/CODES.GIVEN"; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        WriteBytes(Data("USER.LST"), CodesGivenListBytes(two, 0));  // an older build's
+        SetFileTime(Data("USER.LST"), 1700000005);
+        pc.ClearUserCredits();
+        ASSERT_TRUE(pc.LoadUserCredits());
+        EXPECT_GT(pc.NewCreditId(), 50);
+    }
+}
+
 // This PC's record of codes given holds more than a megabyte of other lists' lines before the one of
 // this CREDIT.LST (given 50, which an older build dropped from the file): it still counts, and the
 // record this PC writes next keeps every other list's line.
