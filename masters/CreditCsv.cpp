@@ -55,6 +55,12 @@ void HankakuTexts(CCredit& c) {
     ToHankakuAlnum(c.fax);
 }
 
+void TellTooManyRows(const char* fileName) {
+    AfxMessageBox(CString::Printf("%sには%d件までしか登録できないため、読み込んだデータでは置き換えませんでした。", fileName,
+                                  CCreditDatabase::kMaxCredits),
+                  MB_ICONEXCLAMATION);
+}
+
 }  // namespace
 
 BOOL CCreditDatabase::ExportCreditCsv(const char* path) {
@@ -104,8 +110,16 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
         },
         [&](const CString& line) { ParseCreditCsvRow(line); },
         [&] {
-            // Rows without a code, and later rows of a code, take codes as the roster's new lenders do.
             m_creditImport = false;
+            // A list of more records than a list holds could not be read again by any PC.
+            if (m_credits.GetSize() > kMaxCredits) {
+                TellTooManyRows("CREDIT.LST");
+                m_importNumbered.clear();
+                ClearCredits();
+                LoadAllCredits();
+                return FALSE;
+            }
+            // Rows without a code, and later rows of a code, take codes as the roster's new lenders do.
             renumbered = RenumberSharedCodes(m_credits, [&](int count) {
                 // Above every code the replaced list gave too: cases may name one it dropped.
                 const CString listPath = CreditPath();
@@ -161,6 +175,15 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
         },
         [&](const CString& line) { ParseUserCreditCsvRow(line); },
         [&] {
+            if (m_users.GetSize() > kMaxCredits) {
+                TellTooManyRows("USER.LST");
+                m_importNumbered.clear();
+                m_importCodes = nullptr;
+                ClearUserCredits();
+                LoadUserCredits();
+                BuildCompanyNameMaps();
+                return FALSE;
+            }
             // Rows without a code, and later rows of a code, in one pass: the next codes no row,
             // creditor or case holds.
             renumbered = RenumberSharedCodes(m_users, [&](int count) {

@@ -470,3 +470,52 @@ TEST_F(CreditCsv, ARowWhoseCodeIsNoCodeIsLeftOutAndNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A CSV of more rows than the list can hold: the import replaces nothing (a list written so could
+// not be read again by any PC), the clerk is told, and the list stays as the file holds it.
+TEST_F(CreditCsv, AnImportOfMoreRowsThanTheListHoldsReplacesNothing) {
+    struct List {
+        const char* file;
+        std::string path;
+        const char* rowTail;
+        std::function<BOOL(CCreditDatabase&, const char*)> import;
+        std::function<BOOL(CCreditDatabase&)> read;
+        std::function<CRecList<CCredit>&(CCreditDatabase&)> list;
+    };
+    const List lists[] = {
+        {"CREDIT.LST", Other("CREDIT.LST"), ",0,社,,社,東京都,,東京都,,,,0",
+         [](CCreditDatabase& db, const char* path) { return db.ImportCreditCsv(path); },
+         [](CCreditDatabase& db) { return db.LoadAllCredits(); },
+         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.Credits(); }},
+        {"USER.LST", Data("USER.LST"), ",0,社,,社,東京都,,東京都,,,,0,0",
+         [](CCreditDatabase& db, const char* path) { return db.ImportUserCreditCsv(path); },
+         [](CCreditDatabase& db) { return db.LoadUserCredits(); },
+         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.UserCredits(); }},
+    };
+    std::string many;
+    for (const List& l : lists) {
+        SCOPED_TRACE(l.file);
+        CMessageBoxDriver::Instance().Reset();
+        const std::string before = AsString(CreditListBytes({NamedCreditRow(1, "A社")}));
+        WriteBytes(l.path, before);
+        many.clear();
+        for (int c = 1; c <= CCreditDatabase::kMaxCredits + 1; ++c) many += std::to_string(c) + l.rowTail + "\r\n";
+        WriteBytes(csv(), CString(many.c_str()).str());
+        CCreditDatabase here;
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_FALSE(l.import(here, CsvPath()));
+        EXPECT_TRUE(ReadBytes(l.path) == before);
+        const CString told = CString::Printf("%sには%d件までしか登録できないため、読み込んだデータでは置き換えませんでした。",
+                                             l.file, CCreditDatabase::kMaxCredits);
+        EXPECT_NE(std::find(Boxes().begin(), Boxes().end(), told), Boxes().end());
+        ASSERT_EQ(l.list(here).GetSize(), 1);
+        EXPECT_EQ(l.list(here)[0]->shortName, "A社");
+        CCreditDatabase later;
+        EXPECT_TRUE(l.read(later));
+        EXPECT_EQ(l.list(later).GetSize(), 1);
+    }
+}
+
+}  // namespace
