@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Csv.h"
+#include "common/TextConvert.h"
 #include "core/MessageBox.h"
 #include "masters/ListFile.h"
 
@@ -191,6 +192,8 @@ bool IsInteger(const char* text, int* value) {
 
 CodeField ReadCodeField(const CString& field, int& code) {
     CString t = field;
+    // Digits typed full-width are the same digits.
+    ToHankakuAlnum(t);
     t.Trim();
     code = 0;
     if (t.IsEmpty()) return CodeField::empty;

@@ -34,8 +34,9 @@ CStringArray SplitRow(const char* line, int minFields);
 int LeadingInt(const char* text);
 // True when text is an integer and nothing else.
 bool IsInteger(const char* text, int* value = nullptr);
-// What the first field of a row is: a code (all digits, from 1 to the last code an int holds), empty,
-// a number that is no code ("-3", "12.0", "0", too many digits), or a name ("7-11" among them).
+// What the first field of a row is: a code (all digits, half- or full-width, from 1 to the last code
+// an int holds), empty, a number that is no code ("-3", "12.0", "0", too many digits), or a name
+// ("7-11" among them).
 enum class CodeField { code, empty, notCode, name };
 CodeField ReadCodeField(const CString& field, int& code);
 // The closing words on the rows an import left out because their first field (called `what`) reads

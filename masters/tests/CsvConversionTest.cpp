@@ -454,6 +454,15 @@ TEST_F(CreditCsv, ARowWhoseCodeIsNoCodeIsLeftOutAndNamed) {
                                           "として読めない次の行は読み込みませんでした。\n" + CString(bad.c_str()));
         }
     }
+    // A code typed in full-width digits is the code, in every list, as the head-office lists always read it.
+    for (const List& l : lists) {
+        SCOPED_TRACE(std::string(l.file) + " full-width");
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(csv(), CString((std::string("１２") + l.goodTail + "\r\n").c_str()).str());
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_EQ(l.import(CsvPath()), (Read{{12, CString("甲").str()}}));
+        EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
+    }
     // A name that only begins like a number is a name: the row is read in the layout without a code.
     for (const char* name : {"7-11", "1.2.3", "3社"}) {
         SCOPED_TRACE(name);
