@@ -225,7 +225,13 @@ bool HasId(const CRecList<CHonten>& list, int id) {
 
 bool CHontenDatabase::TakesIdField(const char* line) {
     int id = 0;
-    if (ReadCodeField(SplitRow(line, 1)[0], id) != CodeField::notCode) return true;
+    const CString field = SplitRow(line, 1)[0];
+    const CodeField read = ReadCodeField(field, id);
+    // Text that holds no digit reads as no id (a header among them); text that holds some is no id
+    // its digits could stand for.
+    LONGLONG digits = 0;
+    if (read == CodeField::code || read == CodeField::empty) return true;
+    if (read == CodeField::name && TryParseDigits(field, digits) && digits == 0) return true;
     m_importRefused.push_back(line);
     return false;
 }

@@ -454,6 +454,20 @@ TEST_F(CreditCsv, ARowWhoseCodeIsNoCodeIsLeftOutAndNamed) {
                                           "として読めない次の行は読み込みませんでした。\n" + CString(bad.c_str()));
         }
     }
+    // A head office's id field holds no name: one that reads digits only in part is no id either.
+    for (const List& l : lists) {
+        if (std::string(l.field) != "本店ID") continue;
+        for (const char* notId : {"－３", "１２．０", "No.5"}) {
+            SCOPED_TRACE(std::string(l.file) + " " + notId);
+            CMessageBoxDriver::Instance().Reset();
+            const std::string bad = std::string(notId) + l.badTail;
+            WriteBytes(csv(), CString((std::string("7") + l.goodTail + "\r\n" + bad + "\r\n").c_str()).str());
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            EXPECT_EQ(l.import(CsvPath()), (Read{{7, CString("甲").str()}}));
+            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました\n本店IDとして読めない次の行は読み込みませんでした。\n" +
+                                          CString(bad.c_str()));
+        }
+    }
     // A code typed in full-width digits is the code, in every list, as the head-office lists always read it.
     for (const List& l : lists) {
         SCOPED_TRACE(std::string(l.file) + " full-width");
