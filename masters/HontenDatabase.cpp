@@ -230,7 +230,8 @@ bool CHontenDatabase::TakesIdField(const char* line) {
     // Text that holds no digit reads as no id (a header among them); text that holds some is no id
     // its digits could stand for.
     LONGLONG digits = 0;
-    if (read == CodeField::code || read == CodeField::empty) return true;
+    // 65535 means no head office, as 0 does.
+    if ((read == CodeField::code && id != 65535) || read == CodeField::empty) return true;
     if (read == CodeField::name && TryParseDigits(field, digits) && digits == 0) return true;
     m_importRefused.push_back(line);
     return false;

@@ -454,10 +454,11 @@ TEST_F(CreditCsv, ARowWhoseCodeIsNoCodeIsLeftOutAndNamed) {
                                           "として読めない次の行は読み込みませんでした。\n" + CString(bad.c_str()));
         }
     }
-    // A head office's id field holds no name: one that reads digits only in part is no id either.
+    // A head office's id field holds no name: one that reads digits only in part is no id either, nor
+    // is 65535, which means no head office as 0 does.
     for (const List& l : lists) {
         if (std::string(l.field) != "本店ID") continue;
-        for (const char* notId : {"－３", "１２．０", "No.5"}) {
+        for (const char* notId : {"－３", "１２．０", "No.5", "65535"}) {
             SCOPED_TRACE(std::string(l.file) + " " + notId);
             CMessageBoxDriver::Instance().Reset();
             const std::string bad = std::string(notId) + l.badTail;
