@@ -106,6 +106,7 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
             ClearCredits();
             m_importNumbered.clear();
             m_importRefused.clear();
+            m_importRefusedHeads.clear();
             m_creditImport = true;
         },
         [&](const CString& line) { ParseCreditCsvRow(line); },
@@ -166,6 +167,7 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             m_importOver = std::move(over);
             m_importNumbered.clear();
             m_importRefused.clear();
+            m_importRefusedHeads.clear();
             // Rows without a code take the next free ones: as many free codes as there may be rows
             // (each may pass over one given before) are looked for in the cases.
             const int wanted = 2 * std::min(CountCsvLines(path), kMaxCredits) + 1;
@@ -204,6 +206,7 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             if (!saved && !m_replaceUserFile) {
                 renumbered = 0;
                 m_importRefused.clear();
+                m_importRefusedHeads.clear();
             }
             BuildCompanyNameMaps();
             return saved;
@@ -223,6 +226,11 @@ BOOL CCreditDatabase::ParseCreditCsvRow(const char* line) {
         return TRUE;
     }
     bool layoutA = first != CodeField::name;
+    int headOffice = 0;
+    if (!ReadIdField(f[layoutA ? 11 : 8], headOffice)) {
+        m_importRefusedHeads.push_back(line);
+        return TRUE;
+    }
     CCredit* c = new CCredit;
     // A row without a code is given one with the rest at the save (0 until then).
     if (layoutA) {
@@ -230,7 +238,7 @@ BOOL CCreditDatabase::ParseCreditCsvRow(const char* line) {
         if (code < 1) m_importNumbered.insert(c);
         c->flags = LeadingInt(f[1]);
         SetTexts(*c, f, 2, 6);
-        c->headOfficeId = ParseDigits(f[11]);
+        c->headOfficeId = headOffice;
     } else {
         if (f[0] == "正式名称") {
             delete c;
@@ -239,7 +247,7 @@ BOOL CCreditDatabase::ParseCreditCsvRow(const char* line) {
         SetTexts(*c, f, 0, 3);
         HankakuTexts(*c);
         m_importNumbered.insert(c);
-        c->headOfficeId = ParseDigits(f[8]);
+        c->headOfficeId = headOffice;
     }
     if (c->code < 1 && !m_creditImport) {
         m_importNumbered.erase(c);
@@ -258,12 +266,17 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         m_importRefused.push_back(line);
         return TRUE;
     }
+    int headOffice = 0;
+    if (!ReadIdField(f[first == CodeField::code ? 12 : 9], headOffice)) {
+        m_importRefusedHeads.push_back(line);
+        return TRUE;
+    }
     CCredit* c = new CCredit;
     if (first == CodeField::code) {
         c->code = code;
         c->flags = LeadingInt(f[1]);
         SetTexts(*c, f, 2, 6);
-        c->headOfficeId = ParseDigits(f[12]);
+        c->headOfficeId = headOffice;
         if (m_importCodes) m_importCodes->insert(code);
     } else {
         if (f[0] == "正式名称") {
@@ -275,7 +288,7 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         CString flagText = f[8];
         ToHankakuAlnum(flagText);
         c->flags = ParseDigits(flagText);
-        c->headOfficeId = ParseDigits(f[9]);
+        c->headOfficeId = headOffice;
         // In an import the row is given a code with the rest at the save (0 until then).
         c->code = m_importCodes ? 0 : NewCreditId();
         m_importNumbered.insert(c);
@@ -308,8 +321,10 @@ CString CCreditDatabase::ImportNote(int renumbered) const {
     CString note;
     if (renumbered != 0)
         note = CString::Printf("債権者コードが重複していた%d件には、新しい債権者コードを付けました", renumbered);
-    const CString refused = RefusedRowsNote("債権者コード", m_importRefused);
-    if (!note.IsEmpty() && !refused.IsEmpty()) note += "\n";
-    note += refused;
+    for (const CString& refused :
+         {RefusedRowsNote("債権者コード", m_importRefused), RefusedRowsNote("本店ID", m_importRefusedHeads)}) {
+        if (!note.IsEmpty() && !refused.IsEmpty()) note += "\n";
+        note += refused;
+    }
     return note;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "common/Amount.h"
 #include "common/Csv.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
@@ -225,6 +226,27 @@ CodeField ReadCodeField(const CString& field, int& code) {
         if (digits() == 0) return CodeField::name;
     }
     return c == e ? CodeField::notCode : CodeField::name;
+}
+
+bool ReadIdField(const CString& field, int& id) {
+    switch (ReadCodeField(field, id)) {
+    case CodeField::code: return true;
+    case CodeField::empty: return true;
+    case CodeField::notCode: {
+        // Zero written out ("0", "00") names none; another number is no id.
+        CString t = field;
+        ToHankakuAlnum(t);
+        t.Trim();
+        id = 0;
+        return !t.IsEmpty() && t.SpanIncluding("0") == t;
+    }
+    case CodeField::name: {
+        LONGLONG digits = 0;
+        id = 0;
+        return TryParseDigits(field, digits) && digits == 0;
+    }
+    }
+    return false;
 }
 
 CString RefusedRowsNote(const char* what, const std::vector<CString>& rows) {

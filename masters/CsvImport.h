@@ -39,6 +39,9 @@ bool IsInteger(const char* text, int* value = nullptr);
 // ("7-11" among them).
 enum class CodeField { code, empty, notCode, name };
 CodeField ReadCodeField(const CString& field, int& code);
+// An id field that may also name none: empty, 0 or text without a digit read as 0, a code as itself.
+// False where it is a number that is no id, or text with digits in it.
+bool ReadIdField(const CString& field, int& id);
 // The closing words on the rows an import left out because their first field (called `what`) reads
 // as a number that is no code: twenty of them and the count of the rest; empty where there are none.
 CString RefusedRowsNote(const char* what, const std::vector<CString>& rows);

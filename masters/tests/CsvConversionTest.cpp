@@ -469,6 +469,49 @@ TEST_F(CreditCsv, ARowWhoseCodeIsNoCodeIsLeftOutAndNamed) {
                                           CString(bad.c_str()));
         }
     }
+    // A creditor's head-office id is a code field too: a number that is no id leaves the row out, named;
+    // empty, 0 (none), 65535 (the index's) and an id, full-width or not, are read.
+    struct HeadOffice {
+        const char* file;
+        std::function<std::string(const char* headOffice)> row;  // the row of 甲, code 7
+        bool user;
+    };
+    const HeadOffice heads[] = {
+        {"CREDIT.LST", [](const char* h) { return std::string("7,0,甲株式会社,本店,甲,東京都,,東京都,,,,") + h; }, false},
+        {"USER.LST", [](const char* h) { return std::string("7,0,甲株式会社,本店,甲,東京都,,東京都,,,,0,") + h; }, true},
+    };
+    const auto headOfficesOf = [](bool user, const char* path) {
+        CCreditDatabase db;
+        EXPECT_TRUE(user ? db.ImportUserCreditCsv(path) : db.ImportCreditCsv(path));
+        CRecList<CCredit>& l = user ? db.UserCredits() : db.Credits();
+        std::vector<int> out;
+        for (INT_PTR i = 0; i < l.GetSize(); ++i) out.push_back(l[i]->headOfficeId);
+        return out;
+    };
+    for (const HeadOffice& h : heads) {
+        for (const char* notId : {"12.0", "-3", "99999999999", "1e3", "No.5"}) {
+            SCOPED_TRACE(std::string(h.file) + " head office " + notId);
+            CMessageBoxDriver::Instance().Reset();
+            const std::string bad = h.row(notId);
+            WriteBytes(csv(), CString((bad + "\r\n").c_str()).str());
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            EXPECT_EQ(headOfficesOf(h.user, CsvPath()), std::vector<int>{});
+            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました\n本店IDとして読めない次の行は読み込みませんでした。\n" +
+                                          CString(bad.c_str()));
+        }
+        const struct {
+            const char* text;
+            int id;
+        } reads[] = {{"", 0}, {"0", 0}, {"65535", 65535}, {"５", 5}, {"12", 12}};
+        for (const auto& r : reads) {
+            SCOPED_TRACE(std::string(h.file) + " head office " + r.text);
+            CMessageBoxDriver::Instance().Reset();
+            WriteBytes(csv(), CString((h.row(r.text) + "\r\n").c_str()).str());
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            EXPECT_EQ(headOfficesOf(h.user, CsvPath()), std::vector<int>{r.id});
+            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
+        }
+    }
     // A code typed in full-width digits is the code, in every list, as the head-office lists always read it.
     for (const List& l : lists) {
         SCOPED_TRACE(std::string(l.file) + " full-width");
