@@ -1,6 +1,5 @@
 // CSV export and import of CREDIT.LST and USER.LST.
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <fstream>
 #include <functional>
@@ -56,43 +55,10 @@ void HankakuTexts(CCredit& c) {
     ToHankakuAlnum(c.fax);
 }
 
-// What the first field of a row is: a code (all digits, from 1 to the last code an int holds), empty,
-// a number that is no code ("-3", "12.0", "0", too many digits), or a name.
-enum class CodeField { code, empty, notCode, name };
-
-CodeField ReadCodeField(const CString& field, int& code) {
-    CString t = field;
-    t.Trim();
-    code = 0;
-    if (t.IsEmpty()) return CodeField::empty;
-    const char* b = t.GetString();
-    const char* e = b + t.GetLength();
-    if (std::all_of(b, e, [](char ch) { return ch >= '0' && ch <= '9'; })) {
-        const auto [p, ec] = std::from_chars(b, e, code);
-        if (ec == std::errc() && p == e && code >= 1) return CodeField::code;
-        code = 0;
-        return CodeField::notCode;
-    }
-    // A number written otherwise (a sign, a decimal point, an exponent) is no name either; "7-11" is.
-    const char* c = b;
-    const auto digits = [&] {
-        const char* from = c;
-        while (c < e && *c >= '0' && *c <= '9') ++c;
-        return c - from;
-    };
-    if (c < e && (*c == '+' || *c == '-')) ++c;
-    auto mantissa = digits();
-    if (c < e && *c == '.') {
-        ++c;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return CodeField::name;
-    if (c < e && (*c == 'e' || *c == 'E')) {
-        ++c;
-        if (c < e && (*c == '+' || *c == '-')) ++c;
-        if (digits() == 0) return CodeField::name;
-    }
-    return c == e ? CodeField::notCode : CodeField::name;
+void TellTooManyRows(const char* fileName) {
+    AfxMessageBox(CString::Printf("%sには%d件までしか登録できないため、読み込んだデータでは置き換えませんでした。", fileName,
+                                  CCreditDatabase::kMaxCredits),
+                  MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -140,12 +106,21 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
             ClearCredits();
             m_importNumbered.clear();
             m_importRefused.clear();
+            m_importRefusedHeads.clear();
             m_creditImport = true;
         },
         [&](const CString& line) { ParseCreditCsvRow(line); },
         [&] {
-            // Rows without a code, and later rows of a code, take codes as the roster's new lenders do.
             m_creditImport = false;
+            // A list of more records than a list holds could not be read again by any PC.
+            if (m_credits.GetSize() > kMaxCredits) {
+                TellTooManyRows("CREDIT.LST");
+                m_importNumbered.clear();
+                ClearCredits();
+                LoadAllCredits();
+                return FALSE;
+            }
+            // Rows without a code, and later rows of a code, take codes as the roster's new lenders do.
             renumbered = RenumberSharedCodes(m_credits, [&](int count) {
                 // Above every code the replaced list gave too: cases may name one it dropped.
                 const CString listPath = CreditPath();
@@ -192,6 +167,7 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             m_importOver = std::move(over);
             m_importNumbered.clear();
             m_importRefused.clear();
+            m_importRefusedHeads.clear();
             // Rows without a code take the next free ones: as many free codes as there may be rows
             // (each may pass over one given before) are looked for in the cases.
             const int wanted = 2 * std::min(CountCsvLines(path), kMaxCredits) + 1;
@@ -201,6 +177,15 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
         },
         [&](const CString& line) { ParseUserCreditCsvRow(line); },
         [&] {
+            if (m_users.GetSize() > kMaxCredits) {
+                TellTooManyRows("USER.LST");
+                m_importNumbered.clear();
+                m_importCodes = nullptr;
+                ClearUserCredits();
+                LoadUserCredits();
+                BuildCompanyNameMaps();
+                return FALSE;
+            }
             // Rows without a code, and later rows of a code, in one pass: the next codes no row,
             // creditor or case holds.
             renumbered = RenumberSharedCodes(m_users, [&](int count) {
@@ -221,6 +206,7 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             if (!saved && !m_replaceUserFile) {
                 renumbered = 0;
                 m_importRefused.clear();
+                m_importRefusedHeads.clear();
             }
             BuildCompanyNameMaps();
             return saved;
@@ -240,6 +226,11 @@ BOOL CCreditDatabase::ParseCreditCsvRow(const char* line) {
         return TRUE;
     }
     bool layoutA = first != CodeField::name;
+    int headOffice = 0;
+    if (!ReadIdField(f[layoutA ? 11 : 8], headOffice)) {
+        m_importRefusedHeads.push_back(line);
+        return TRUE;
+    }
     CCredit* c = new CCredit;
     // A row without a code is given one with the rest at the save (0 until then).
     if (layoutA) {
@@ -247,7 +238,7 @@ BOOL CCreditDatabase::ParseCreditCsvRow(const char* line) {
         if (code < 1) m_importNumbered.insert(c);
         c->flags = LeadingInt(f[1]);
         SetTexts(*c, f, 2, 6);
-        c->headOfficeId = ParseDigits(f[11]);
+        c->headOfficeId = headOffice;
     } else {
         if (f[0] == "正式名称") {
             delete c;
@@ -256,7 +247,7 @@ BOOL CCreditDatabase::ParseCreditCsvRow(const char* line) {
         SetTexts(*c, f, 0, 3);
         HankakuTexts(*c);
         m_importNumbered.insert(c);
-        c->headOfficeId = ParseDigits(f[8]);
+        c->headOfficeId = headOffice;
     }
     if (c->code < 1 && !m_creditImport) {
         m_importNumbered.erase(c);
@@ -275,12 +266,17 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         m_importRefused.push_back(line);
         return TRUE;
     }
+    int headOffice = 0;
+    if (!ReadIdField(f[first == CodeField::code ? 12 : 9], headOffice)) {
+        m_importRefusedHeads.push_back(line);
+        return TRUE;
+    }
     CCredit* c = new CCredit;
     if (first == CodeField::code) {
         c->code = code;
         c->flags = LeadingInt(f[1]);
         SetTexts(*c, f, 2, 6);
-        c->headOfficeId = ParseDigits(f[12]);
+        c->headOfficeId = headOffice;
         if (m_importCodes) m_importCodes->insert(code);
     } else {
         if (f[0] == "正式名称") {
@@ -292,7 +288,7 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         CString flagText = f[8];
         ToHankakuAlnum(flagText);
         c->flags = ParseDigits(flagText);
-        c->headOfficeId = ParseDigits(f[9]);
+        c->headOfficeId = headOffice;
         // In an import the row is given a code with the rest at the save (0 until then).
         c->code = m_importCodes ? 0 : NewCreditId();
         m_importNumbered.insert(c);
@@ -325,12 +321,10 @@ CString CCreditDatabase::ImportNote(int renumbered) const {
     CString note;
     if (renumbered != 0)
         note = CString::Printf("債権者コードが重複していた%d件には、新しい債権者コードを付けました", renumbered);
-    if (!m_importRefused.empty()) {
-        if (!note.IsEmpty()) note += "\n";
-        note += "債権者コードとして読めない次の行は読み込みませんでした。";
-        // Twenty lines and the count of the rest, so that the message stays on the screen.
-        for (size_t i = 0; i < m_importRefused.size() && i < 20; ++i) note += "\n" + m_importRefused[i];
-        if (m_importRefused.size() > 20) note += CString::Printf("\nほか%d件", (int)m_importRefused.size() - 20);
+    for (const CString& refused :
+         {RefusedRowsNote("債権者コード", m_importRefused), RefusedRowsNote("本店ID", m_importRefusedHeads)}) {
+        if (!note.IsEmpty() && !refused.IsEmpty()) note += "\n";
+        note += refused;
     }
     return note;
 }

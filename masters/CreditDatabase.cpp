@@ -540,34 +540,45 @@ bool InstallMakerCredits(const char* path, const std::vector<BYTE>& bytes) {
 }
 
 bool CCreditDatabase::InstallMakerList(const char* path, const std::vector<BYTE>& bytes) {
+    // The highest code the list at path ever gave, as far as it can be read.
+    const auto givenThere = [&] {
+        int given = 0;
+        std::vector<BYTE> there;
+        if (FileTime(path) != 0 && ReadWholeFile(path, there)) {
+            CRecList<CCredit> old;
+            try {
+                ParseCredits(there, old, &given);
+            } catch (const CException&) {
+                // What came before the damage is all that is known.
+                for (INT_PTR i = 0; i < old.GetSize(); ++i) given = std::max(given, old[i]->code);
+            }
+            old.DeleteAll();
+        }
+        return given;
+    };
     CRecList<CCredit> maker;
     int makerGiven = 0;
     try {
         ParseCredits(bytes, maker, &makerGiven);
     } catch (const CException&) {
-        // Not readable as the list: it replaces the file as it is.
+        // Not readable as the list: it replaces the file as it is. What the list there gave stays
+        // known to this PC, for the next update that can be read.
         maker.DeleteAll();
-        return ReplaceFile(path, bytes) == SaveResult::ok;
+        int given = 0;
+        const bool installed = ReplaceFile(path, [&](std::vector<BYTE>& out) {
+                                   given = givenThere();
+                                   out = bytes;
+                                   return true;
+                               }) == SaveResult::ok;
+        if (installed) NoteCodesGiven(path, given);
+        return installed;
     }
     // Under the file's lock: the highest code the list there ever gave stays given, else a code the
     // new list lacks could come to name another creditor than the cases' one. So does the one this
     // PC knew: an older build may have written the list there without it.
     int kept = makerGiven;
     const bool installed = ReplaceFile(path, [&](std::vector<BYTE>& out) {
-               int given = KnownCodesGiven(path);
-               std::vector<BYTE> there;
-               if (FileTime(path) != 0 && ReadWholeFile(path, there)) {
-                   CRecList<CCredit> old;
-                   int thereGiven = 0;
-                   try {
-                       ParseCredits(there, old, &thereGiven);
-                   } catch (const CException&) {
-                       // What came before the damage is all that is known.
-                       for (INT_PTR i = 0; i < old.GetSize(); ++i) thereGiven = std::max(thereGiven, old[i]->code);
-                   }
-                   old.DeleteAll();
-                   given = std::max(given, thereGiven);
-               }
+               const int given = std::max(KnownCodesGiven(path), givenThere());
                kept = std::max(makerGiven, given);
                if (given <= makerGiven) {
                    out = bytes;

@@ -304,6 +304,8 @@ private:
     CString ImportNote(int renumbered) const;
     // Rows of the import left out: their code field reads as a number that is no code.
     std::vector<CString> m_importRefused;
+    // Rows of the import left out: their head-office id field reads as no id.
+    std::vector<CString> m_importRefusedHeads;
     // A CREDIT.LST import is under way: its rows without a code take codes all at once at its save.
     bool m_creditImport = false;
     // count codes that taken() refuses none of: from `from` up to the last code an int holds, then from

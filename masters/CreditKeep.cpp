@@ -118,7 +118,9 @@ void CCreditDatabase::NoteCodesGiven(const CString& listPath, int given) {
             // Not written: this run still knows it, and the next write tries again.
             ReplaceNativeFile(file, [&](int fd) { return WriteAllBytes(fd, text.data(), text.size()) ? 0 : errno; });
         } else {
-            known = kept;
+            // What another copy of the program noted since counts here too; a record not read to its
+            // end never lowers what this run knows.
+            known = std::max(known, kept);
         }
     }
     ::close(lock);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <map>
 #include <optional>
 #include <set>
@@ -281,8 +282,14 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePri
     if (!clashing.empty()) {
         std::set<int> used;
         for (CCredit* o : clashing) used.insert(o->code);
-        int code = (int)(m_users.GetSize() + (INT_PTR)clashing.size() + m_credits.GetSize() + 1);
+        // Above every code the list gave, as a new creditor's: a case another PC has open may name one
+        // it dropped.
+        const int code = (int)std::max<LONGLONG>(
+            std::min<LONGLONG>(m_users.GetSize() + (INT_PTR)clashing.size() + m_credits.GetSize() + 1, INT_MAX),
+            FirstFreshUserCode((int)clashing.size()));
         CollectUsedCodes(used, code, (int)clashing.size(), clashing);
+        const std::vector<int> freeCodes = FreeCodes(code, (int)clashing.size(), [&](int c) { return used.count(c) > 0; });
+        size_t next = 0;
         for (CCredit* o : clashing) {
             // Another PC registered the same creditor meanwhile (a case naming it opened there): this
             // one goes to that record, never to a second one.
@@ -293,10 +300,11 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePri
                 m_retiredUsers.Add(o);
                 continue;
             }
-            while (used.count(code)) ++code;
-            used.insert(code);
-            moved.push_back({o->code, code, o->shortName, o->branchName, CreditorName(*o)});
-            o->code = code;
+            // The whole range taken (never in practice): the creditor keeps its code.
+            const int to = next < freeCodes.size() ? freeCodes[next++] : o->code;
+            used.insert(to);
+            if (to != o->code) moved.push_back({o->code, to, o->shortName, o->branchName, CreditorName(*o)});
+            o->code = to;
             m_users.Add(o);
         }
     }

@@ -1,8 +1,12 @@
 #include "masters/CsvImport.h"
 
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
+#include "common/Amount.h"
 #include "common/Csv.h"
+#include "common/TextConvert.h"
 #include "core/MessageBox.h"
 #include "masters/ListFile.h"
 
@@ -185,6 +189,73 @@ bool IsInteger(const char* text, int* value) {
     if (ec != std::errc() || end != t.GetString() + t.GetLength()) return false;
     if (value) *value = v;
     return true;
+}
+
+CodeField ReadCodeField(const CString& field, int& code) {
+    CString t = field;
+    // Digits typed full-width are the same digits.
+    ToHankakuAlnum(t);
+    t.Trim();
+    code = 0;
+    if (t.IsEmpty()) return CodeField::empty;
+    const char* b = t.GetString();
+    const char* e = b + t.GetLength();
+    if (std::all_of(b, e, [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        const auto [p, ec] = std::from_chars(b, e, code);
+        if (ec == std::errc() && p == e && code >= 1) return CodeField::code;
+        code = 0;
+        return CodeField::notCode;
+    }
+    // A number written otherwise (a sign, a decimal point, an exponent) is no name either; "7-11" is.
+    const char* c = b;
+    const auto digits = [&] {
+        const char* from = c;
+        while (c < e && *c >= '0' && *c <= '9') ++c;
+        return c - from;
+    };
+    if (c < e && (*c == '+' || *c == '-')) ++c;
+    auto mantissa = digits();
+    if (c < e && *c == '.') {
+        ++c;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return CodeField::name;
+    if (c < e && (*c == 'e' || *c == 'E')) {
+        ++c;
+        if (c < e && (*c == '+' || *c == '-')) ++c;
+        if (digits() == 0) return CodeField::name;
+    }
+    return c == e ? CodeField::notCode : CodeField::name;
+}
+
+bool ReadIdField(const CString& field, int& id) {
+    switch (ReadCodeField(field, id)) {
+    case CodeField::code: return true;
+    case CodeField::empty: return true;
+    case CodeField::notCode: {
+        // Zero written out ("0", "00") names none; another number is no id.
+        CString t = field;
+        ToHankakuAlnum(t);
+        t.Trim();
+        id = 0;
+        return !t.IsEmpty() && t.SpanIncluding("0") == t;
+    }
+    case CodeField::name: {
+        LONGLONG digits = 0;
+        id = 0;
+        return TryParseDigits(field, digits) && digits == 0;
+    }
+    }
+    return false;
+}
+
+CString RefusedRowsNote(const char* what, const std::vector<CString>& rows) {
+    if (rows.empty()) return CString();
+    CString note = CString(what) + "として読めない次の行は読み込みませんでした。";
+    // Twenty lines and the count of the rest, so that the message stays on the screen.
+    for (size_t i = 0; i < rows.size() && i < 20; ++i) note += "\n" + rows[i];
+    if (rows.size() > 20) note += CString::Printf("\nほか%d件", (int)rows.size() - 20);
+    return note;
 }
 
 void CCsvExport::Line(const CStringArray& fields) { m_text += CsvRow(fields) + "\r\n"; }

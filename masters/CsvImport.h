@@ -34,6 +34,17 @@ CStringArray SplitRow(const char* line, int minFields);
 int LeadingInt(const char* text);
 // True when text is an integer and nothing else.
 bool IsInteger(const char* text, int* value = nullptr);
+// What the first field of a row is: a code (all digits, half- or full-width, from 1 to the last code
+// an int holds), empty, a number that is no code ("-3", "12.0", "0", too many digits), or a name
+// ("7-11" among them).
+enum class CodeField { code, empty, notCode, name };
+CodeField ReadCodeField(const CString& field, int& code);
+// An id field that may also name none: empty, 0 or text without a digit read as 0, a code as itself.
+// False where it is a number that is no id, or text with digits in it.
+bool ReadIdField(const CString& field, int& id);
+// The closing words on the rows an import left out because their first field (called `what`) reads
+// as a number that is no code: twenty of them and the count of the rest; empty where there are none.
+CString RefusedRowsNote(const char* what, const std::vector<CString>& rows);
 
 // An export file: created (replacing an existing one) through the one safe replacement when Close
 // succeeds. Messages: "ファイルが作成できません", "データが書きこめません", "ファイルに出力しました".

@@ -1,6 +1,7 @@
 #include "masters/HontenDatabase.h"
 
 #include <map>
+#include <vector>
 
 #include "common/Amount.h"
 #include "common/TextConvert.h"
@@ -222,7 +223,22 @@ bool HasId(const CRecList<CHonten>& list, int id) {
 
 }  // namespace
 
+bool CHontenDatabase::TakesIdField(const char* line) {
+    int id = 0;
+    const CString field = SplitRow(line, 1)[0];
+    const CodeField read = ReadCodeField(field, id);
+    // Text that holds no digit reads as no id (a header among them); text that holds some is no id
+    // its digits could stand for.
+    LONGLONG digits = 0;
+    // 65535 means no head office, as 0 does.
+    if ((read == CodeField::code && id != 65535) || read == CodeField::empty) return true;
+    if (read == CodeField::name && TryParseDigits(field, digits) && digits == 0) return true;
+    m_importRefused.push_back(line);
+    return false;
+}
+
 BOOL CHontenDatabase::ParseHontenCsvRow(const char* line) {
+    if (!TakesIdField(line)) return TRUE;
     int id;
     CHonten* h = HontenFromRow(line, id);
     if (id == 0 || HasId(m_main.list, id)) {
@@ -235,6 +251,7 @@ BOOL CHontenDatabase::ParseHontenCsvRow(const char* line) {
 }
 
 BOOL CHontenDatabase::ParseUserHontenCsvRow(const char* line) {
+    if (!TakesIdField(line)) return TRUE;
     int id;
     CHonten* h = HontenFromRow(line, id);
     // A header line is not a head office.
@@ -254,14 +271,19 @@ BOOL CHontenDatabase::ParseUserHontenCsvRow(const char* line) {
 
 BOOL CHontenDatabase::ImportHontenCsv(const char* path) {
     return RunImport(
-        path, false, {"本店ID"}, "HONTEN.LST", [&] { m_main.list.DeleteAll(); },
+        path, false, {"本店ID"}, "HONTEN.LST",
+        [&] {
+            m_main.list.DeleteAll();
+            m_importRefused.clear();
+        },
         [&](const CString& line) { ParseHontenCsvRow(line); },
         [&] {
             m_main.damaged = false;
             m_main.replaceWhole = true;
             AppServices().dirtyMask |= kDirtyHonten;
             return SaveHonten();
-        });
+        },
+        [&] { return RefusedRowsNote("本店ID", m_importRefused); });
 }
 
 BOOL CHontenDatabase::ImportUserHontenCsv(const char* path) {
@@ -272,6 +294,7 @@ BOOL CHontenDatabase::ImportUserHontenCsv(const char* path) {
             if (m_main.list.IsEmpty()) LoadHonten();
             if (m_user.ChangedOnDisk(UserHontenPath())) LoadUserHonten();
             m_user.list.DeleteAll();
+            m_importRefused.clear();
         },
         [&](const CString& line) { ParseUserHontenCsvRow(line); },
         [&] {
@@ -279,7 +302,8 @@ BOOL CHontenDatabase::ImportUserHontenCsv(const char* path) {
             m_user.replaceWhole = true;
             AppServices().dirtyMask |= kDirtyUserHonten;
             return SaveUserHonten();
-        });
+        },
+        [&] { return RefusedRowsNote("本店ID", m_importRefused); });
 }
 
 CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const EditCaseFn& editCase) {

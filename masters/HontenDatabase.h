@@ -74,6 +74,11 @@ private:
     BOOL Export(CRecList<CHonten>& list, const char* path);
     masters::CListFile<CHonten> m_main;
     masters::CListFile<CHonten> m_user;
+    // Rows of the import under way left out: their id field reads as no id its digits could stand for.
+    std::vector<CString> m_importRefused;
+    // False (the row left out and noted) where the row's id field is a number that is no id (65535
+    // among them), or text with digits in it.
+    bool TakesIdField(const char* line);
 
 public:
     CHontenDatabase();

@@ -264,6 +264,31 @@ TEST_F(TwoPcs, CreditorsRegisteredAtOnceKeepCodesOfTheirOwn) {
     }
 }
 
+// USER.LST gave codes up to 50 and holds code 1 alone now (an import dropped the rest; a case another
+// PC has open may still name one). Both PCs take the next code; the second save's creditor moves to a
+// code above every code given, as a new creditor's is, never to a low one given before.
+TEST_F(TwoPcs, ACreditorMovedByTheMergeTakesACodeAboveEveryCodeGiven) {
+    std::vector<uint8_t> users = CreditListBytes({Row(1, "東京都", "共通")});
+    const char mark[] = "IDSGIVEN";
+    users.insert(users.end(), mark, mark + 8);
+    for (int b = 0; b < 4; ++b) users.push_back((uint8_t)(50u >> (8 * b)));
+    WriteBytes(Data("USER.LST"), AsString(users));
+    StampFile(kStart);
+    CCreditDatabase pc1, pc2;
+    ASSERT_TRUE(pc1.LoadUserCredits());
+    ASSERT_TRUE(pc2.LoadUserCredits());
+    CCredit* first = Take(pc1, "一号ファイナンス");
+    CCredit* second = Take(pc2, "二号ファイナンス");
+    ASSERT_EQ(first->code, 51);
+    ASSERT_EQ(second->code, 51);
+    ASSERT_TRUE(Save(pc1));
+    StampFile(kStart + 100);
+    ASSERT_TRUE(Save(pc2));
+    EXPECT_GT(second->code, 51);
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", "51 一号ファイナンス",
+                                                  std::to_string(second->code) + " 二号ファイナンス"}));
+}
+
 // A code is taken from the file as it is: a PC that has not read the other PC's save yet still
 // takes a code of its own.
 TEST_F(TwoPcs, ANewCodeAvoidsWhatTheFileHolds) {

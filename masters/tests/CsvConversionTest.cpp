@@ -7,10 +7,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "masters/CreditDatabase.h"
 #include "masters/CsvImport.h"
+#include "masters/HontenDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
 
 namespace {
@@ -399,42 +401,125 @@ TEST_F(CreditCsv, AnImportNearTheTopOfTheCodeRangeStaysInIt) {
 }
 
 // A code field is a code only when it is all digits within the range; a row whose first field reads
-// as another number is neither a code nor a name: it is left out, and the clerk is told which.
+// as another number is neither a code nor a name: it is left out, and the clerk is told which. So in
+// every list the office imports, the head offices' as the creditors'.
 TEST_F(CreditCsv, ARowWhoseCodeIsNoCodeIsLeftOutAndNamed) {
     const char* const notCodes[] = {"-3", "12.0", "0", "+4", "99999999999", "1e3"};
+    using Read = std::vector<std::pair<int, std::string>>;
     struct List {
         const char* file;
-        const char* rowTail;
-        std::function<BOOL(CCreditDatabase&, const char*)> import;
-        std::function<CRecList<CCredit>&(CCreditDatabase&)> list;
+        const char* field;  // what the first field is called in the closing message
+        const char* goodTail;
+        const char* badTail;
+        std::function<Read(const char* path)> import;  // the codes and names the list holds after it
+    };
+    const auto credits = [](bool user) {
+        return [user](const char* path) {
+            CCreditDatabase db;
+            EXPECT_TRUE(user ? db.ImportUserCreditCsv(path) : db.ImportCreditCsv(path));
+            CRecList<CCredit>& l = user ? db.UserCredits() : db.Credits();
+            Read out;
+            for (INT_PTR i = 0; i < l.GetSize(); ++i) out.push_back({l[i]->code, l[i]->shortName.str()});
+            return out;
+        };
+    };
+    const auto headOffices = [](bool user) {
+        return [user](const char* path) {
+            CHontenDatabase db;
+            EXPECT_TRUE(user ? db.ImportUserHontenCsv(path) : db.ImportHontenCsv(path));
+            CRecList<CHonten>& l = user ? db.User() : db.Main();
+            Read out;
+            for (INT_PTR i = 0; i < l.GetSize(); ++i) out.push_back({l[i]->id, l[i]->name.str()});
+            return out;
+        };
     };
     const List lists[] = {
-        {"CREDIT.LST", ",0,乙株式会社,本店,乙,東京都,,東京都,,,,0",
-         [](CCreditDatabase& db, const char* path) { return db.ImportCreditCsv(path); },
-         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.Credits(); }},
-        {"USER.LST", ",0,乙株式会社,本店,乙,東京都,,東京都,,,,0,0",
-         [](CCreditDatabase& db, const char* path) { return db.ImportUserCreditCsv(path); },
-         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.UserCredits(); }},
+        {"CREDIT.LST", "債権者コード", ",0,甲株式会社,本店,甲,東京都,,東京都,,,,0", ",0,乙株式会社,本店,乙,東京都,,東京都,,,,0",
+         credits(false)},
+        {"USER.LST", "債権者コード", ",0,甲株式会社,本店,甲,東京都,,東京都,,,,0,0",
+         ",0,乙株式会社,本店,乙,東京都,,東京都,,,,0,0", credits(true)},
+        {"HONTEN.LST", "本店ID", ",甲,,,,", ",乙,,,,", headOffices(false)},
+        {"UHONTEN.LST", "本店ID", ",甲,,,,", ",乙,,,,", headOffices(true)},
     };
     for (const List& l : lists) {
         for (const char* notCode : notCodes) {
             SCOPED_TRACE(std::string(l.file) + " " + notCode);
             CMessageBoxDriver::Instance().Reset();
-            const std::string bad = std::string(notCode) + l.rowTail;
-            std::string good = std::string("7") + l.rowTail;
-            good.replace(good.find("乙"), std::string("乙").size(), "甲");
-            good.replace(good.find("乙"), std::string("乙").size(), "甲");
+            const std::string bad = std::string(notCode) + l.badTail;
+            const std::string good = std::string("7") + l.goodTail;
             WriteBytes(csv(), CString((good + "\r\n" + bad + "\r\n").c_str()).str());
-            CCreditDatabase here;
             CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
-            ASSERT_TRUE(l.import(here, CsvPath()));
-            ASSERT_EQ(l.list(here).GetSize(), 1);
-            EXPECT_EQ(l.list(here)[0]->code, 7);
-            EXPECT_EQ(l.list(here)[0]->shortName, "甲");
-            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました\n"
-                                      "債権者コードとして読めない次の行は読み込みませんでした。\n" +
+            EXPECT_EQ(l.import(CsvPath()), (Read{{7, CString("甲").str()}}));
+            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました\n" + CString(l.field) +
+                                          "として読めない次の行は読み込みませんでした。\n" + CString(bad.c_str()));
+        }
+    }
+    // A head office's id field holds no name: one that reads digits only in part is no id either, nor
+    // is 65535, which means no head office as 0 does.
+    for (const List& l : lists) {
+        if (std::string(l.field) != "本店ID") continue;
+        for (const char* notId : {"－３", "１２．０", "No.5", "65535"}) {
+            SCOPED_TRACE(std::string(l.file) + " " + notId);
+            CMessageBoxDriver::Instance().Reset();
+            const std::string bad = std::string(notId) + l.badTail;
+            WriteBytes(csv(), CString((std::string("7") + l.goodTail + "\r\n" + bad + "\r\n").c_str()).str());
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            EXPECT_EQ(l.import(CsvPath()), (Read{{7, CString("甲").str()}}));
+            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました\n本店IDとして読めない次の行は読み込みませんでした。\n" +
                                           CString(bad.c_str()));
         }
+    }
+    // A creditor's head-office id is a code field too: a number that is no id leaves the row out, named;
+    // empty, 0 (none), 65535 (the index's) and an id, full-width or not, are read.
+    struct HeadOffice {
+        const char* file;
+        std::function<std::string(const char* headOffice)> row;  // the row of 甲, code 7
+        bool user;
+    };
+    const HeadOffice heads[] = {
+        {"CREDIT.LST", [](const char* h) { return std::string("7,0,甲株式会社,本店,甲,東京都,,東京都,,,,") + h; }, false},
+        {"USER.LST", [](const char* h) { return std::string("7,0,甲株式会社,本店,甲,東京都,,東京都,,,,0,") + h; }, true},
+    };
+    const auto headOfficesOf = [](bool user, const char* path) {
+        CCreditDatabase db;
+        EXPECT_TRUE(user ? db.ImportUserCreditCsv(path) : db.ImportCreditCsv(path));
+        CRecList<CCredit>& l = user ? db.UserCredits() : db.Credits();
+        std::vector<int> out;
+        for (INT_PTR i = 0; i < l.GetSize(); ++i) out.push_back(l[i]->headOfficeId);
+        return out;
+    };
+    for (const HeadOffice& h : heads) {
+        for (const char* notId : {"12.0", "-3", "99999999999", "1e3", "No.5"}) {
+            SCOPED_TRACE(std::string(h.file) + " head office " + notId);
+            CMessageBoxDriver::Instance().Reset();
+            const std::string bad = h.row(notId);
+            WriteBytes(csv(), CString((bad + "\r\n").c_str()).str());
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            EXPECT_EQ(headOfficesOf(h.user, CsvPath()), std::vector<int>{});
+            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました\n本店IDとして読めない次の行は読み込みませんでした。\n" +
+                                          CString(bad.c_str()));
+        }
+        const struct {
+            const char* text;
+            int id;
+        } reads[] = {{"", 0}, {"0", 0}, {"65535", 65535}, {"５", 5}, {"12", 12}};
+        for (const auto& r : reads) {
+            SCOPED_TRACE(std::string(h.file) + " head office " + r.text);
+            CMessageBoxDriver::Instance().Reset();
+            WriteBytes(csv(), CString((h.row(r.text) + "\r\n").c_str()).str());
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            EXPECT_EQ(headOfficesOf(h.user, CsvPath()), std::vector<int>{r.id});
+            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
+        }
+    }
+    // A code typed in full-width digits is the code, in every list, as the head-office lists always read it.
+    for (const List& l : lists) {
+        SCOPED_TRACE(std::string(l.file) + " full-width");
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(csv(), CString((std::string("１２") + l.goodTail + "\r\n").c_str()).str());
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_EQ(l.import(CsvPath()), (Read{{12, CString("甲").str()}}));
+        EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
     }
     // A name that only begins like a number is a name: the row is read in the layout without a code.
     for (const char* name : {"7-11", "1.2.3", "3社"}) {
@@ -448,6 +533,55 @@ TEST_F(CreditCsv, ARowWhoseCodeIsNoCodeIsLeftOutAndNamed) {
         EXPECT_EQ(here.Credits()[0]->officialName, name);
         EXPECT_GE(here.Credits()[0]->code, 1);
         EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A CSV of more rows than the list can hold: the import replaces nothing (a list written so could
+// not be read again by any PC), the clerk is told, and the list stays as the file holds it.
+TEST_F(CreditCsv, AnImportOfMoreRowsThanTheListHoldsReplacesNothing) {
+    struct List {
+        const char* file;
+        std::string path;
+        const char* rowTail;
+        std::function<BOOL(CCreditDatabase&, const char*)> import;
+        std::function<BOOL(CCreditDatabase&)> read;
+        std::function<CRecList<CCredit>&(CCreditDatabase&)> list;
+    };
+    const List lists[] = {
+        {"CREDIT.LST", Other("CREDIT.LST"), ",0,社,,社,東京都,,東京都,,,,0",
+         [](CCreditDatabase& db, const char* path) { return db.ImportCreditCsv(path); },
+         [](CCreditDatabase& db) { return db.LoadAllCredits(); },
+         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.Credits(); }},
+        {"USER.LST", Data("USER.LST"), ",0,社,,社,東京都,,東京都,,,,0,0",
+         [](CCreditDatabase& db, const char* path) { return db.ImportUserCreditCsv(path); },
+         [](CCreditDatabase& db) { return db.LoadUserCredits(); },
+         [](CCreditDatabase& db) -> CRecList<CCredit>& { return db.UserCredits(); }},
+    };
+    std::string many;
+    for (const List& l : lists) {
+        SCOPED_TRACE(l.file);
+        CMessageBoxDriver::Instance().Reset();
+        const std::string before = AsString(CreditListBytes({NamedCreditRow(1, "A社")}));
+        WriteBytes(l.path, before);
+        many.clear();
+        for (int c = 1; c <= CCreditDatabase::kMaxCredits + 1; ++c) many += std::to_string(c) + l.rowTail + "\r\n";
+        WriteBytes(csv(), CString(many.c_str()).str());
+        CCreditDatabase here;
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_FALSE(l.import(here, CsvPath()));
+        EXPECT_TRUE(ReadBytes(l.path) == before);
+        const CString told = CString::Printf("%sには%d件までしか登録できないため、読み込んだデータでは置き換えませんでした。",
+                                             l.file, CCreditDatabase::kMaxCredits);
+        EXPECT_NE(std::find(Boxes().begin(), Boxes().end(), told), Boxes().end());
+        ASSERT_EQ(l.list(here).GetSize(), 1);
+        EXPECT_EQ(l.list(here)[0]->shortName, "A社");
+        CCreditDatabase later;
+        EXPECT_TRUE(l.read(later));
+        EXPECT_EQ(l.list(later).GetSize(), 1);
     }
 }
 

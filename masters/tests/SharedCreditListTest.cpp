@@ -925,7 +925,8 @@ namespace {
 
 // The maker's update replaces CREDIT.LST whole: x where the highest code given so far lies. A new
 // code given after the update lies above every code the list there ever gave and the new list's,
-// and the list's records are the new list's.
+// and the list's records are the new list's; also where an update before put a list that cannot be
+// read there in between.
 TEST_F(SharedCreditList, TheMakersUpdateKeepsTheHighestCodeGiven) {
     const auto withGiven = [](std::vector<uint8_t> list, int given) {
         const char mark[] = "IDSGIVEN";
@@ -945,17 +946,22 @@ TEST_F(SharedCreditList, TheMakersUpdateKeepsTheHighestCodeGiven) {
         std::vector<uint8_t> there, maker;
         std::vector<int> codes;
         int highest;
+        std::vector<uint8_t> unreadableBefore;  // installed first where not empty
     } cases[] = {
         {"codes the list there gave and dropped", true,
-         withGiven(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)}), 9), three, {1, 2, 3}, 9},
+         withGiven(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)}), 9), three, {1, 2, 3}, 9,
+         {}},
         {"a code the list there holds and the new list lacks", true,
-         CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(8, "H社", 65535)}), three, {1, 2, 3}, 8},
+         CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(8, "H社", 65535)}), three, {1, 2, 3}, 8, {}},
         {"the new list's own codes lie higher", true, withGiven(CreditListBytes({MakerCreditRow(1, "A社", 1)}), 4),
-         CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(12, "L社", 65535)}), {1, 12}, 12},
+         CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(12, "L社", 65535)}), {1, 12}, 12, {}},
         {"the new list carries its own highest code given", true, CreditListBytes({MakerCreditRow(1, "A社", 1)}),
-         withGiven(three, 20), {1, 2, 3}, 20},
-        {"no list there yet", false, {}, three, {1, 2, 3}, 3},
-        {"a damaged list there: the codes before the damage", true, damaged, three, {1, 2, 3}, 8},
+         withGiven(three, 20), {1, 2, 3}, 20, {}},
+        {"no list there yet", false, {}, three, {1, 2, 3}, 3, {}},
+        {"a damaged list there: the codes before the damage", true, damaged, three, {1, 2, 3}, 8, {}},
+        {"a list that cannot be read came in between", true,
+         withGiven(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)}), 9), three, {1, 2, 3}, 9,
+         std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 's', 't'}},
     };
     int folder = 0;
     for (const auto& c : cases) {
@@ -966,6 +972,10 @@ TEST_F(SharedCreditList, TheMakersUpdateKeepsTheHighestCodeGiven) {
         AppServices().otherFolder = dir.Path(("OTHER-update" + std::to_string(folder)).c_str());
         const std::string list = other + "/CREDIT.LST";
         if (c.listThere) WriteBytes(list, AsString(c.there));
+        if (!c.unreadableBefore.empty()) {
+            ASSERT_TRUE(InstallMakerCredits(list.c_str(), std::vector<BYTE>(c.unreadableBefore.begin(), c.unreadableBefore.end())));
+            EXPECT_EQ(ReadBytes(list), AsString(c.unreadableBefore));
+        }
         ASSERT_TRUE(InstallMakerCredits(list.c_str(), std::vector<BYTE>(c.maker.begin(), c.maker.end())));
         EXPECT_EQ(CodesInFile(), c.codes);
         CCreditDatabase pc;
@@ -1258,6 +1268,29 @@ TEST_F(SharedCreditList, TheMakersUpdateKeepsTheCodeThisPcKnewGiven) {
         EXPECT_GT(otherPc.NewMakerCodes(1).at(0), 50);
     }
     program.codesGivenFile = savedFile;
+}
+
+// USER.LST gave 50 (records 1 and 2); this PC reads it, then an older build writes the records alone.
+// Whether this PC's record of codes given is there to be written or cannot be read at all (a folder
+// stands in its place), the run still knows 50: the creditor it adds next takes a code above it.
+TEST_F(SharedCreditList, WhatThisRunKnewGivenOutlivesARecordThatCannotBeRead) {
+    const std::vector<CreditRow> two = {MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2)};
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "a record to write" : "a record that cannot be read");
+        const std::string settings = dir / (readable ? "recordOk" : "recordFolder");
+        std::filesystem::create_directories(settings);
+        if (!readable) std::filesystem::create_directories(settings + "/CODES.GIVEN");
+        WriteBytes(Data("USER.LST"), CodesGivenListBytes(two, 50));
+        SetFileTime(Data("USER.LST"), 1700000000);
+        CCreditDatabase pc;
+        pc.codesGivenFile = [settings] { return settings + "/CODES.GIVEN"; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        WriteBytes(Data("USER.LST"), CodesGivenListBytes(two, 0));  // an older build's
+        SetFileTime(Data("USER.LST"), 1700000005);
+        pc.ClearUserCredits();
+        ASSERT_TRUE(pc.LoadUserCredits());
+        EXPECT_GT(pc.NewCreditId(), 50);
+    }
 }
 
 // This PC's record of codes given holds more than a megabyte of other lists' lines before the one of
