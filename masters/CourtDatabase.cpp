@@ -116,6 +116,15 @@ BOOL CCourtDatabase::SaveCourts(int report) {
     }
     NoteCourtNames();
     courtsPending = 0;
+    // A court this PC added that went to a fresh id (another PC gave its id meanwhile) takes its
+    // departments along: their save waited for the court's (below), so no department of the
+    // other PC's court is among them.
+    for (const masters::CListMove& m : m_courts.moves)
+        for (INT_PTR i = 0; i < m_subs.list.GetSize(); ++i)
+            if (m_subs.list[i]->courtId == m.from) {
+                m_subs.list[i]->courtId = m.to;
+                subsPending = 1;
+            }
     // The departments' change may wait on (another PC holds COURTSUB.LST): the close still writes it.
     if (!subsPending) AppServices().dirtyMask &= ~kDirtyCourt;
     ReportClashes(m_courts.clashes);
@@ -123,6 +132,13 @@ BOOL CCourtDatabase::SaveCourts(int report) {
 }
 
 BOOL CCourtDatabase::SaveCourtSubs(int report) {
+    // While the courts wait, a court this PC added has no id of its own yet (its save may move it):
+    // its departments wait with it rather than name whatever court holds that id in the file.
+    if (courtsPending) {
+        subsPending = 1;
+        AppServices().dirtyMask |= kDirtyCourt;
+        return FALSE;
+    }
     // The departments meet the courts as the file holds them now (another PC may have deleted one).
     if (!courtsPending && m_courts.ChangedOnDisk(CourtPath())) LoadCourts();
     if (!m_subs.Save(CourtSubPath(), nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); }, report)) {
@@ -148,7 +164,9 @@ CCourt* CCourtDatabase::FindCourt(int id) {
     // A list whose save could not go now (another PC holds the file) keeps this PC's change for the
     // next save, which takes in the other PC's: it is not read again over it.
     if (!courtsPending && m_courts.ChangedOnDisk(CourtPath())) LoadCourts();
-    if (!subsPending && m_subs.ChangedOnDisk(CourtSubPath())) LoadCourtSubs();
+    // Nor are they read while the courts wait: another PC's department of the id a court added here
+    // holds for now would be taken along when that court moves.
+    if (!subsPending && !courtsPending && m_subs.ChangedOnDisk(CourtSubPath())) LoadCourtSubs();
     for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i)
         if (m_courts.list[i]->id == id) return m_courts.list[i];
     return nullptr;

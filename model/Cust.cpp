@@ -724,7 +724,7 @@ bool CCust::WriteThrough(CFile& file) {
     return true;
 }
 
-void CCust::KeepChangesAside(const std::vector<BYTE>& data) {
+bool CCust::KeepChangesAside(const std::vector<BYTE>& data, bool quietly) {
     CString name = filePath.Mid(PathNameStart(filePath));
     int dot = name.ReverseFind('.');
     const CString title = (dot >= 0 ? name.Left(dot) : name) + "." + CTime::GetCurrentTime().Format("%Y%m%d-%H%M%S");
@@ -754,11 +754,13 @@ void CCust::KeepChangesAside(const std::vector<BYTE>& data) {
                    "変更は%sに保存しました。",
                    (const char*)Name, (const char*)side);
     } else {
+        if (quietly) return false;
         msg.Format("債務者[%s]のファイルは、このPCが読み書きした後に他で変更されたか置き換えられたため、上書きしませんでした。"
                    "変更は保存されていません。",
                    (const char*)Name);
     }
     AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+    return err == 0;
 }
 
 bool CCust::SaveToFile() {
@@ -792,8 +794,9 @@ bool CCust::SaveToFile() {
         }
         if (fe.m_cause == CFileException::badPath && fileSeen.known) {
             // The folder the case was read from is gone (another PC moved it): a retry finds nothing.
-            KeepChangesAside(StoreToBytes());
-            return false;
+            // Where not even the data folder takes a side file, the share itself is away: the retry
+            // below may find it back.
+            if (KeepChangesAside(StoreToBytes(), true)) return false;
         }
         CString msg;
         msg.Format("ファイルの保存に失敗しました（原因:%s）", (const char*)fe.GetErrorMessage());

@@ -286,7 +286,9 @@ public:
 
 private:
     void SerializeHeaderFields(CArchive& ar);
-    void KeepChangesAside(const std::vector<BYTE>& data);
+    // True when the changes went to a side file. Without one the clerk is told they are not saved,
+    // unless quietly is set (the caller offers the save again instead).
+    bool KeepChangesAside(const std::vector<BYTE>& data, bool quietly = false);
     std::vector<BYTE> StoreToBytes();
     // Writes the case as a new file where none exists: 0, EEXIST when a file took the name first, or
     // the errno value of a file that could not be made; throws when the write fails. Nothing is left

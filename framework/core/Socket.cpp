@@ -14,6 +14,7 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -29,7 +30,10 @@ namespace {
 // How often a wait looks at the cancel flag.
 constexpr long long kCancelCheckMs = 100;
 
+std::atomic<long long (*)()> g_clockForTest{nullptr};
+
 long long NowMs() {
+    if (long long (*clock)() = g_clockForTest.load()) return clock();
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
@@ -92,6 +96,8 @@ HostResolver SetHostResolver(HostResolver resolver) {
 
 CTcpClient::~CTcpClient() { Close(); }
 
+void SetSocketClockForTest(long long (*nowMs)()) { g_clockForTest.store(nowMs); }
+
 bool CTcpClient::Resolve(unsigned port, long long deadlineMs, struct addrinfo** list) {
     *list = nullptr;
     struct addrinfo hints;
@@ -109,8 +115,8 @@ bool CTcpClient::Resolve(unsigned port, long long deadlineMs, struct addrinfo** 
     }
     std::unique_lock<std::mutex> hold(lookup->lock);
     while (!lookup->finished) {
-        if (Stopped(deadlineMs, "cannot resolve host: timed out")) return false;
-        const long long left = deadlineMs - NowMs();
+        long long left = 0;
+        if (Stopped(deadlineMs, "cannot resolve host: timed out", &left)) return false;
         lookup->finishedChanged.wait_for(hold, std::chrono::milliseconds(std::min(left, kCancelCheckMs)));
     }
     if (lookup->rc != 0) return Fail(std::string("cannot resolve host: ") + gai_strerror(lookup->rc));
@@ -124,12 +130,13 @@ bool CTcpClient::Fail(const std::string& why) {
     return false;
 }
 
-bool CTcpClient::Stopped(long long deadlineMs, const char* timedOutWhy) {
+bool CTcpClient::Stopped(long long deadlineMs, const char* timedOutWhy, long long* leftMs) {
     if (m_cancel && m_cancel->load()) {
         m_cancelled = true;
         return !Fail("cancelled");
     }
-    if (deadlineMs - NowMs() <= 0) {
+    *leftMs = deadlineMs - NowMs();
+    if (*leftMs <= 0) {
         m_timedOut = true;
         return !Fail(timedOutWhy);
     }
@@ -138,8 +145,8 @@ bool CTcpClient::Stopped(long long deadlineMs, const char* timedOutWhy) {
 
 bool CTcpClient::WaitFor(short events, long long deadlineMs) {
     for (;;) {
-        if (Stopped(deadlineMs, "timed out")) return false;
-        const long long left = deadlineMs - NowMs();
+        long long left = 0;
+        if (Stopped(deadlineMs, "timed out", &left)) return false;
         struct pollfd p = {m_fd, events, 0};
         // In slices while a cancel may come, so that it is seen soon.
         int r = poll(&p, 1, (int)std::min<long long>(left, m_cancel ? kCancelCheckMs : 1 << 30));

@@ -11,6 +11,9 @@
 
 struct addrinfo;
 
+// The clock the waits read, in milliseconds (tests step it past a deadline); null restores the steady clock.
+void SetSocketClockForTest(long long (*nowMs)());
+
 class CTcpClient {
 public:
     CTcpClient() = default;
@@ -46,8 +49,9 @@ private:
     // Looks m_host up, waiting until deadline or a cancel; *list is the caller's to free.
     bool Resolve(unsigned port, long long deadlineMs, struct addrinfo** list);
     // Waits until the socket is readable (events POLLIN) or writable (POLLOUT) before deadline.
-    // True (error set) once 中止 was asked or the deadline passed.
-    bool Stopped(long long deadlineMs, const char* timedOutWhy);
+    // True (error set) once 中止 was asked or the deadline passed; else *leftMs is the time left,
+    // read off the same look at the clock (a second look could find it passed).
+    bool Stopped(long long deadlineMs, const char* timedOutWhy, long long* leftMs);
     bool WaitFor(short events, long long deadlineMs);
 
     int m_fd = -1;

@@ -506,3 +506,63 @@ TEST_F(Courts, TheFirstMakersUpdateWithoutANoteKeepsTheDepartmentsTheOfficeAdded
 }
 
 }  // namespace
+
+namespace {
+
+// A court registered with a department while another PC held COURT.LST, and that PC then registered
+// a court of its own under the same id: once the held file is let go the next lookup writes this
+// PC's court under a fresh id, and its department goes with it, never to the other PC's court.
+TEST_F(Courts, ADepartmentOfACourtWhoseSaveWaitedFollowsTheCourtsFreshId) {
+    WriteBytes(Other("COURT.LST"), AsString(List({CourtBytes(1, "東京地方裁判所"), CourtBytes(4096, "事務所登録")})));
+    WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(1, "民事1部", "")})));
+    SetFileTime(Other("COURT.LST"), 1700000000);
+    SetFileTime(Other("COURTSUB.LST"), 1700000000);
+    CCourtDatabase pcA, pcB;
+    for (CCourtDatabase* pc : {&pcA, &pcB}) {
+        ASSERT_TRUE(pc->LoadCourts());
+        ASSERT_TRUE(pc->LoadCourtSubs());
+    }
+    // As the court dialog leaves it: the court added, its department pointing at it, the save refused.
+    auto* court = new CCourt;
+    court->id = pcA.NewCourtId();
+    court->name = "甲簡易裁判所";
+    pcA.Courts().Add(court);
+    auto* sub = new CCourtSub;
+    sub->courtId = court->id;
+    sub->name = "甲の民事係";
+    pcA.Subs().Add(sub);
+    pcA.subsPending = 1;
+    AppServices().dirtyMask |= CCourtDatabase::kDirtyCourt;
+    {
+        CFile held;  // the other PC's long save
+        ASSERT_TRUE(held.Open(Other("COURT.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        EXPECT_FALSE(pcA.SaveCourts());
+        // Lookups while the file is held write what they can.
+        pcA.FindCourt(1);
+    }
+    auto* theirs = new CCourt;
+    theirs->id = pcB.NewCourtId();
+    theirs->name = "乙簡易裁判所";
+    pcB.Courts().Add(theirs);
+    ASSERT_EQ(theirs->id, court->id) << "both PCs gave the same id";
+    ASSERT_TRUE(pcB.SaveCourts());
+    SetFileTime(Other("COURT.LST"), 1700000010);
+    pcA.FindCourt(1);
+    pcA.FindCourt(1);
+    EXPECT_EQ(pcA.courtsPending, 0);
+    EXPECT_EQ(pcA.subsPending, 0);
+    CCourtDatabase reader;
+    ASSERT_TRUE(reader.LoadCourts());
+    ASSERT_TRUE(reader.LoadCourtSubs());
+    const CCourt* ours = CourtNamed(reader, "甲簡易裁判所");
+    ASSERT_NE(ours, nullptr);
+    ASSERT_NE(ours->id, theirs->id);
+    std::set<std::string> subs;
+    for (INT_PTR i = 0; i < reader.Subs().GetSize(); ++i) {
+        const CCourt* c = reader.FindCourt(reader.Subs()[i]->courtId);
+        subs.insert((c ? c->name.str() : std::string("?")) + " " + reader.Subs()[i]->name.str());
+    }
+    EXPECT_EQ(subs, (std::set<std::string>{"東京地方裁判所 民事1部", "甲簡易裁判所 甲の民事係"}));
+}
+
+}  // namespace

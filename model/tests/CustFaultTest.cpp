@@ -632,6 +632,38 @@ TEST_F(CustJournalTest, ChangesToACaseWhoseFolderWasMovedAwayAreKeptAtTheDataFol
     }
 }
 
+// The share holding the data folder drops away while a case is open: no side file can be written
+// anywhere, so the clerk is offered the save again, and once the share is back it goes to the case's file.
+TEST_F(CustJournalTest, ChangesToACaseOnAShareThatDroppedAwaySaveOnceTheShareIsBack) {
+    std::filesystem::create_directories(dir / "share/branch");
+    AppFolders().dataFolder = dir.Path("share");
+    CCust dropping;
+    FillCase(dropping);
+    dropping.ID = 0x5E1A2B3E;
+    dropping.filePath = dir.Path("share/branch/5E1A2B3E.CUS");
+    MakeVersion(dropping, 1, kLines);
+    ASSERT_TRUE(dropping.SaveToFile());
+    auto* entry = new CCust;
+    ASSERT_TRUE(entry->LoadHeader(dropping.filePath));
+    app.custList->Add(entry);
+    Ui().Reset();
+    CCust* c = lock.Open(1, true);
+    ASSERT_NE(c, nullptr);
+    MakeVersion(*c, 2, kLines);
+    c->SetModified();
+    lock.file.Abort();
+    std::filesystem::rename(dir / "share", dir / "offline");
+    Ui().AnswerMessageBox(IDRETRY);
+    Ui().OnEachMessageBox([&](const CString&) {
+        if (std::filesystem::exists(dir / "offline")) std::filesystem::rename(dir / "offline", dir / "share");
+    });
+    EXPECT_TRUE(lock.Close()) << "the save went once the share was back";
+    Ui().OnEachMessageBox(nullptr);
+    EXPECT_EQ(VersionOf(dropping.filePath), 2);
+    EXPECT_TRUE(FilesLike(dir, "5E1A2B3E.", ".SAV").empty());
+    EXPECT_FALSE(AnyBoxHas("変更は保存されていません"));
+}
+
 // A save under way elsewhere keeps its mark past the wait: neither a write nor a read goes past it.
 TEST_F(CustJournalTest, NothingIsWrittenOrReadPastAnotherSavesMark) {
     CCust* c = lock.Open(0, true);

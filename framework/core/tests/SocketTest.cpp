@@ -143,6 +143,50 @@ TEST(TcpClient, ACancelFlagBreaksOffABlockedCall) {
     EXPECT_FALSE(client.IsOpen());
 }
 
+// The clock of a wait that steps past its deadline between two looks at it.
+std::atomic<int> g_socketClockReads{0};
+long long ClockPassingTheDeadline() { return g_socketClockReads.fetch_add(1) < 2 ? 1000 : 1010; }
+
+// A wait on a silent peer whose deadline passes between the look at it and the wait itself (the
+// thread was held up) ends as timed out, with 中止 watched or not: it never waits on without end.
+TEST(TcpClient, ADeadlinePassingJustBeforeTheWaitTimesOut) {
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "with a cancel flag" : "without one");
+        Listener silent;
+        CTcpClient client;
+        std::atomic<bool> cancel{false};
+        if (watched) client.SetCancelFlag(&cancel);
+        ASSERT_TRUE(client.Connect("127.0.0.1", silent.Port(), 5000)) << client.GetError();
+        ASSERT_GE(silent.Accept(), 0);
+        g_socketClockReads = 0;
+        SetSocketClockForTest(&ClockPassingTheDeadline);
+        std::mutex m;
+        std::condition_variable changed;
+        bool ended = false;
+        int got = 0;
+        std::thread receiver([&] {
+            char buf[16];
+            const int r = client.Receive(buf, sizeof(buf), 1);
+            std::lock_guard<std::mutex> hold(m);
+            got = r;
+            ended = true;
+            changed.notify_all();
+        });
+        {
+            std::unique_lock<std::mutex> hold(m);
+            const bool soon = changed.wait_for(hold, std::chrono::seconds(30), [&] { return ended; });
+            EXPECT_TRUE(soon) << "the wait went on past its deadline";
+        }
+        // A wait gone on without end is ended by the peer's close.
+        silent.ClosePeer();
+        receiver.join();
+        SetSocketClockForTest(nullptr);
+        EXPECT_EQ(got, -1);
+        EXPECT_TRUE(client.TimedOut());
+        EXPECT_FALSE(client.Cancelled());
+    }
+}
+
 // A host name lookup that hangs (a slow name server) is broken off by the cancel flag as soon as
 // 中止 sets it: Connect comes back while the lookup still waits, and the lookup's late answer is
 // dropped without harm.

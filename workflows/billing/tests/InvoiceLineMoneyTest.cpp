@@ -832,3 +832,105 @@ TEST_P(AlikeContractDeleted, ContractLeftIsSentItsOwnFee) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Claim, AlikeContractDeleted, ::testing::Values(2, 3));
+
+namespace {
+
+// Two of three 乙社 contracts at one amount deleted one after the other (claim 2 with no fee, claims 3
+// and 4 with a 440 fee), the claim left named last.
+struct TwoAlikeDeleted {
+    int first, second, kept;
+};
+
+// When October is paid: after the deletes, before them, or before them and taken back after.
+enum class PaidWhen { kAfter, kBefore, kTakenBack };
+
+class TwoAlikeContractsDeleted : public MoneyChecked,
+                                 public ::testing::WithParamInterface<std::tuple<TwoAlikeDeleted, PaidWhen>> {};
+
+}  // namespace
+
+// October billed 15,000 to each of three 乙社 contracts, then two of them deleted from the creditor
+// list before October is paid, after it, or after it with its receipt taken back then: each deleted
+// claim's money, fee and all, waits with it, and the contract left is sent its own line's amount and fee.
+TEST_P(TwoAlikeContractsDeleted, EachDeletedClaimKeepsItsMoneyAndTheOneLeftIsSentItsOwn) {
+    const auto [c, when] = GetParam();
+    Account(Claim(3, "乙社", 440), "5555555");
+    Account(Claim(4, "乙社", 440), "6666666");
+    Plan(3, 2023, 10, {15000, 15000, 15000, 15000});
+    Plan(4, 2023, 10, {15000, 15000, 15000, 15000});
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    Check("billed");
+    auto pay = [&](int day) {
+        const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, day), due, CObvention::kTransfer, "", ""), 1);
+        Check("paid");
+    };
+    if (when != PaidWhen::kAfter) pay(30);
+    for (const int deleted : {c.first, c.second}) {
+        cust.CreditList.DeleteAt(cust.FindSaikensIndexById(deleted));
+        DropClaimBilling(cust, deleted, "乙社");
+        Check("deleted");
+    }
+    int unknown = 0;
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i) unknown += october->lines[i]->Name == "不明";
+    EXPECT_EQ(unknown, 2) << "each deleted claim's line reads 不明";
+    if (when == PaidWhen::kTakenBack) {
+        ASSERT_TRUE(CancelReceipt(cust, cust.Demand.receipts.GetSize() - 1, false));
+        Check("taken back");
+    }
+    if (when != PaidWhen::kBefore) pay(31);
+    BuildRemittances(cust);
+    Check("remitted");
+    const CSendPlan* r = cust.FindRemittance(c.kept, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val, 15000);
+    EXPECT_EQ(r->Fee, c.kept == 2 ? 0 : 440);
+    for (const int deleted : {c.first, c.second}) EXPECT_EQ(Collected(cust, deleted), 15000 + (deleted == 2 ? 0 : 440)) << deleted;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, TwoAlikeContractsDeleted,
+                         ::testing::Combine(::testing::Values(TwoAlikeDeleted{2, 3, 4}, TwoAlikeDeleted{3, 2, 4},
+                                                              TwoAlikeDeleted{3, 4, 2}, TwoAlikeDeleted{4, 3, 2},
+                                                              TwoAlikeDeleted{2, 4, 3}, TwoAlikeDeleted{4, 2, 3}),
+                                            ::testing::Values(PaidWhen::kAfter, PaidWhen::kBefore, PaidWhen::kTakenBack)));
+
+namespace {
+
+class EditedAlikeContractDeleted : public MoneyChecked, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// Two 乙社 contracts at 15,000 (claim 3 with a 440 fee), the deleted claim's October line edited to
+// 14,000 before the delete: the contract left is sent its own 15,000 and fee, never the other's money,
+// which waits with the deleted claim.
+TEST_P(EditedAlikeContractDeleted, ContractLeftIsSentItsOwnLineOnly) {
+    const int deleted = GetParam(), kept = deleted == 2 ? 3 : 2;
+    Account(Claim(3, "乙社", 440), "5555555");
+    Plan(3, 2023, 10, {15000, 15000, 15000, 15000});
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    const int fee = deleted == 3 ? 440 : 0;
+    INT_PTR its = -1;
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
+        if (october->lines[i]->Name == "乙社" && october->lines[i]->Fee == fee) its = i;
+    ASSERT_GE(its, 0);
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, its, "乙社", 14000, fee, ""));
+    Check("edited");
+    cust.CreditList.DeleteAt(cust.FindSaikensIndexById(deleted));
+    DropClaimBilling(cust, deleted, "乙社");
+    Check("deleted");
+    const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), due, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("paid");
+    const CSendPlan* r = cust.FindRemittance(kept, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val, 15000);
+    EXPECT_EQ(r->Fee, kept == 3 ? 440 : 0);
+    EXPECT_EQ(Collected(cust, deleted), 14000 + fee);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Claim, EditedAlikeContractDeleted, ::testing::Values(2, 3));
