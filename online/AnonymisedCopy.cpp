@@ -132,6 +132,14 @@ void KeepLedgerTexts(CCust& c, std::set<std::string>& allowed) {
     for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i)
         if (c.CreditList[i] && !c.CreditList[i]->credit.shortName.IsEmpty())
             creditors.insert(c.CreditList[i]->credit.shortName.str());
+    // The case's own ledger texts and invoice lines' names: a stand-in equal to one would tie an advance
+    // to a line, or an invoice line to an advance, the case does not.
+    std::set<std::string> texts;
+    for (INT_PTR i = 0; i < c.Demand.ledger.GetSize(); ++i)
+        if (c.Demand.ledger[i]) texts.insert(c.Demand.ledger[i]->Comment.str());
+    for (INT_PTR i = 0; i < c.Demand.bills.GetSize(); ++i)
+        for (INT_PTR k = 0; c.Demand.bills[i] && k < c.Demand.bills[i]->lines.GetSize(); ++k)
+            if (c.Demand.bills[i]->lines[k]) texts.insert(c.Demand.bills[i]->lines[k]->Name.str());
     std::map<std::string, CString> advances;
     int made = 0;
     auto standIn = [&](const CString& was, const CString& tail) {
@@ -139,7 +147,7 @@ void KeepLedgerTexts(CCust& c, std::set<std::string>& allowed) {
         if (it != advances.end()) return it->second;
         CString text;
         do text = CString::Printf("立替%04d", ++made) + tail;
-        while (creditors.count(text.str()) || allowed.count(text.str()));
+        while (creditors.count(text.str()) || allowed.count(text.str()) || texts.count(text.str()));
         return advances.emplace(was.str(), text).first->second;
     };
     for (INT_PTR i = 0; i < c.Demand.ledger.GetSize(); ++i) {

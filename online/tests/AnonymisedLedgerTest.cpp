@@ -525,6 +525,15 @@ TEST_F(AnonymisedReceipts, InvoiceLinesReadAsInTheCase) {
              AddLedgerWithdrawal(c, CDate(2023, 11, 2), 800, "訴訟費用", 0, 1, "", "");
          },
          nullptr},
+        {"an advance billed under a text like a stand-in, its ledger text corrected since",
+         [](CCust& c) {
+             AddLedgerWithdrawal(c, CDate(2023, 11, 2), 1200, "立替0001", 0, 1, "", "");
+             AddLedgerWithdrawal(c, CDate(2023, 11, 2), 1200, "山田様切手代", 0, 1, "", "");
+         },
+         [](CCust& c, CBillMonth&) {
+             for (INT_PTR i = 0; i < c.Demand.ledger.GetSize(); ++i)
+                 if (c.Demand.ledger[i]->Comment == "立替0001") c.Demand.ledger[i]->Comment = "山田様交通費";
+         }},
     };
     TakeSettlementPlans();
     PayMonth(2023, 10);
