@@ -1,5 +1,8 @@
 #include "model/Resche.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 IMPLEMENT_SERIAL(CResche, CObject, 1)
 
 namespace {
@@ -227,4 +230,36 @@ CHensaiPlan2* CResche::FindHensaiPlan2ById(int key) const {
         if (match) return plan;
     }
     return nullptr;
+}
+
+int AcknowledgedAmount(const CSaiItem& claim) { return std::max(claim.Iginashi, 0); }
+
+bool IsActiveClaim(const CSaiItem& claim) { return claim.deleted == 0 && claim.Kubun != 1; }
+
+std::vector<const CSaiItem*> ClaimsOnce(const CResche& r, const std::function<bool(const CSaiItem&)>& taken) {
+    std::vector<const CSaiItem*> once;
+    std::unordered_map<int, size_t> at;  // claim id -> its place in once
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
+        const CSaiItem* c = r.claims[i];
+        if (!c || !taken(*c)) continue;
+        const auto [place, first] = at.emplace(c->claimId, once.size());
+        if (first) once.push_back(c);
+        else once[place->second] = c;
+    }
+    return once;
+}
+
+std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r) {
+    return ClaimsOnce(r, [](const CSaiItem& c) { return c.deleted == 0; });
+}
+
+std::vector<const CSaiItem*> PlannedClaims(const CResche& r) { return ClaimsOnce(r, IsActiveClaim); }
+
+const CSaiItem* ScheduledClaim(const CResche& r, int claimId) {
+    const CSaiItem* found = nullptr;
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
+        const CSaiItem* c = r.claims[i];
+        if (c && c->claimId == claimId && IsActiveClaim(*c)) found = c;
+    }
+    return found;
 }

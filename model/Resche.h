@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/Archive.h"
 #include "core/Object.h"
@@ -146,3 +147,19 @@ public:
     CString regionFormerName;
     int regionClass = -1;
 };
+
+// What a filed claim's acknowledgement counts for wherever acknowledged amounts are summed or shown
+// as money owed: an amount below zero (kept by files of older versions) is none. The stored figure
+// stays as it is until the clerk corrects it.
+int AcknowledgedAmount(const CSaiItem& claim);
+// A filed claim the plan repays: not marked deleted and not a housing-loan claim.
+bool IsActiveClaim(const CSaiItem& claim);
+// The filed claims that `taken` lets through, each claim once: a claim filed more than once counts
+// by its later filing (the one its schedule takes its total from), at the place of its first.
+std::vector<const CSaiItem*> ClaimsOnce(const CResche& r, const std::function<bool(const CSaiItem&)>& taken);
+// The filed claims not marked deleted, each claim once: what every sum over the filed claims counts.
+std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r);
+// The filed claims the plan repays, each claim once (ClaimsOnce over the active claims).
+std::vector<const CSaiItem*> PlannedClaims(const CResche& r);
+// The filed claim a schedule of claimId repays: its later active filing; null when none is active.
+const CSaiItem* ScheduledClaim(const CResche& r, int claimId);

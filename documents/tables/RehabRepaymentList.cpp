@@ -138,11 +138,13 @@ TableResult RepaymentList(CRehabCall& call) {
         static const CHensaiPlan2 none;
         const CHensaiPlan2& plan = p ? *p : none;
         const CCredit* credit = call.cust.FindCreditBySaikensId(plan.claimId);
-        const CSaiItem* claim = call.cust.FindSaiItemById(plan.claimId);
+        // The filing the schedule repays: the later of two, as the plan took its total from it.
+        const CSaiItem* claim = ScheduledClaim(r, plan.claimId);
+        if (!claim) claim = call.cust.FindSaiItemById(plan.claimId);
         w.Cell(0, row, IntToTextOrEmpty(k + 1), kAlignCentre, -320);
         t.SetBorders(1, edge, 1, 1);
         w.Cell(1, row, credit ? credit->officialName : CString(), kAlignLeft, -320);
-        const Sum values[] = {claim ? claim->Iginashi : 0, plan.Credit, 0, LastNonzero(plan.amounts), plan.RepayOnBonus,
+        const Sum values[] = {claim ? AcknowledgedAmount(*claim) : 0, plan.Credit, 0, LastNonzero(plan.amounts), plan.RepayOnBonus,
                               LastNonzero(plan.bonusAmounts)};
         for (int c = 2; c < 8; ++c) {
             if (c == 4) {

@@ -140,11 +140,6 @@ CRehabPlanGrid BuildFiledClaimsGrid(const CCust& cust) {
                                                         : RGB(255, 192, 192);
         for (int c = 0; c < g.cols; ++c)
             g.At(row, c) = FiledCell("", c >= 4 && c <= 6 ? CRehabGridCell::alignRight : CRehabGridCell::alignLeft, back);
-        if (!item.deleted) {
-            filed += item.Val;
-            acknowledged += AcknowledgedAmount(item);
-            objected += item.Igiari;
-        }
         if (!credit) continue;
         g.At(row, 0).text = IntToText(i + 1);
         g.At(row, 1).text = credit->officialName;
@@ -161,6 +156,12 @@ CRehabPlanGrid BuildFiledClaimsGrid(const CCust& cust) {
         g.At(row, 5).text = FormatAmountInt(item.Iginashi);
         g.At(row, 6).text = FormatAmountInt(item.Igiari);
         g.At(row, 7).text = negative ? CString(kNegativeAcknowledged) : item.Ninpi ? item.Comment : CString("認否留保");
+    }
+    // The totals count a claim filed twice once, by its later filing, as the plan does.
+    for (const CSaiItem* c : LiveClaimsOnce(r)) {
+        filed += c->Val;
+        acknowledged += AcknowledgedAmount(*c);
+        objected += c->Igiari;
     }
     const int total = n + 1;
     for (int c = 0; c < g.cols; ++c)

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -31,23 +30,6 @@ int RehabAsk(const CAsker& ask, const CString& text, UINT type) {
     return AfxMessageBox(text, type);
 }
 
-bool IsActiveClaim(const CSaiItem& claim) { return claim.deleted == 0 && claim.Kubun != 1; }
-
-int AcknowledgedAmount(const CSaiItem& claim) { return std::max(claim.Iginashi, 0); }
-
-std::vector<const CSaiItem*> PlannedClaims(const CResche& r) {
-    std::vector<const CSaiItem*> planned;
-    std::unordered_map<int, size_t> at;  // claim id -> its place in planned
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem* c = r.claims[i];
-        if (!c || !IsActiveClaim(*c)) continue;
-        const auto [place, first] = at.emplace(c->claimId, planned.size());
-        if (first) planned.push_back(c);
-        else planned[place->second] = c;
-    }
-    return planned;
-}
-
 LONGLONG AcknowledgedSum(const CResche& r) {
     LONGLONG s = 0;
     for (const CSaiItem* c : PlannedClaims(r)) s += AcknowledgedAmount(*c);
@@ -56,11 +38,11 @@ LONGLONG AcknowledgedSum(const CResche& r) {
 
 LONGLONG ClaimBaseAmount(const CResche& r) {
     LONGLONG s = 0;
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem* c = r.claims[i];
+    // A claim filed twice is one claim: its later filing counts, as in the plan.
+    for (const CSaiItem* c : LiveClaimsOnce(r)) {
         // A negative amount is an overpayment owed to the debtor, whatever its mark: older files
         // filed it without the deletion mark.
-        if (!c || c->deleted || c->Val < 0) continue;
+        if (c->Val < 0) continue;
         if (c->Kubun == 0)
             s += c->Val;
         else if (c->Kubun == 2)

@@ -1,0 +1,153 @@
+// Every figure summed or printed from the filed rehabilitation claims, in the documents and on the
+// rehabilitation pages, counts a claim by one rule: a claim filed twice once, by its later filing,
+// and an acknowledged amount below zero (files of older versions) as none.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "TablesFixture.h"
+#include "common/Amount.h"
+#include "documents/keywords/CreditorProceedings.h"
+#include "documents/keywords/DebtorKeywords.h"
+#include "documents/keywords/UserList.h"
+#include "documents/tables/RehabTables.h"
+#include "model/Person.h"
+#include "model/Resche.h"
+#include "workflows/rehabilitation/FiledClaims.h"
+#include "workflows/rehabilitation/FiledClaimsCsv.h"
+#include "workflows/rehabilitation/RehabPlan.h"
+
+namespace {
+
+using namespace tables_test;
+
+class FiledClaimSumsTest : public TablesTest {
+protected:
+    CSaiItem& File(int id, int filed, int acknowledged, int deleted = 0) {
+        if (!cust.FindSaikensById(id)) AddClaim(cust, id, "株式会社債権者");
+        auto* s = new CSaiItem;
+        s->claimId = id;
+        s->Val = filed;
+        s->Iginashi = acknowledged;
+        s->Igiari = filed - acknowledged;
+        s->Ninpi = 1;
+        s->deleted = (BYTE)deleted;
+        cust.Reschedule.claims.Add(s);
+        return *s;
+    }
+    // Claim 1 as filed; claim 2 acknowledged below zero by an older version; claim 3 filed twice,
+    // the later filing counting; claim 4 filed twice, the later filing deleted; claim 5 deleted.
+    void MakeClaims() {
+        File(1, 1000000, 800000);
+        File(2, 300000, -50000);
+        File(3, 500000, 400000);
+        File(4, 200000, 100000);
+        File(3, 600000, 450000);
+        File(4, 900000, 700000, 1);
+        File(5, 999999, 999999, 1);
+        // One schedule a claim repaid, as the initial plan builds them.
+        for (int id : {1, 2, 3, 4}) {
+            auto* p = new CHensaiPlan2;
+            p->claimId = id;
+            cust.Reschedule.plans.Add(p);
+        }
+    }
+    CString Table(const char* name) {
+        CString v;
+        pages.clear();
+        WriteRehabTables(engine, name, v, &cust);
+        return v;
+    }
+    CString Keyword(const char* name) {
+        CString v;
+        ReplaceDebtorKeyword(engine, name, v, &cust, nullptr);
+        return v;
+    }
+    CString Total(const char* column) {
+        CUserListState st;
+        st.listCase = &cust;
+        st.rowType = (int)UserListRowType::RehabClaims;
+        return GetTotalColumn(st, column);
+    }
+};
+
+TEST_F(FiledClaimSumsTest, EverySumOfAcknowledgedAmountsCountsEachClaimOnceAndNothingBelowZero) {
+    MakeClaims();
+    const CString expected = FormatAmount(800000 + 0 + 450000 + 100000);
+    struct Summer {
+        const char* name;
+        std::function<CString()> figure;
+    } summers[] = {
+        {"the plan's acknowledged sum", [&] { return FormatAmount(AcknowledgedSum(cust.Reschedule)); }},
+        {"the claims list's total row", [&] { return BuildFiledClaimsGrid(cust).At(8, 5).text; }},
+        {"再生債権異議無額", [&] { return Table("再生債権異議無額"); }},
+        {"債権認否一覧表", [&] {
+             Keyword("債権認否一覧表");
+             return Cell(4, 10);
+         }},
+        {"残債務合計 of a list of the filed claims", [&] { return Total("[残債務合計]"); }},
+        {"再生返済一覧's total row", [&] {
+             Table("再生返済一覧");
+             return Cell(2, (int)cust.Reschedule.plans.GetSize() + 2);
+         }},
+    };
+    for (const Summer& s : summers) EXPECT_EQ(s.figure(), expected) << s.name;
+}
+
+TEST_F(FiledClaimSumsTest, EverySumOfFiledAmountsCountsEachClaimOnce) {
+    MakeClaims();
+    const CString expected = FormatAmount(1000000 + 300000 + 600000 + 200000);
+    struct Summer {
+        const char* name;
+        std::function<CString()> figure;
+    } summers[] = {
+        {"the claim base amount", [&] { return FormatAmount(ClaimBaseAmount(cust.Reschedule)); }},
+        {"the claims list's total row", [&] { return BuildFiledClaimsGrid(cust).At(8, 4).text; }},
+        {"再生債権額", [&] { return Table("再生債権額"); }},
+        {"再生債権正味額", [&] { return Table("再生債権正味額"); }},
+        {"債権認否一覧表", [&] {
+             Keyword("債権認否一覧表");
+             return Cell(3, 10);
+         }},
+    };
+    for (const Summer& s : summers) EXPECT_EQ(s.figure(), expected) << s.name;
+}
+
+TEST_F(FiledClaimSumsTest, AnAcknowledgementBelowZeroPrintsAsNothing) {
+    MakeClaims();
+    const CSaiItem& negative = *cust.Reschedule.claims[1];
+    CUserListState st;
+    st.listCase = &cust;
+    struct Printer {
+        const char* name;
+        std::function<bool()> printsNothing;
+    } printers[] = {
+        {"債権認否一覧表's row", [&] {
+             Keyword("債権認否一覧表");
+             return Cell(4, 3) == "0";
+         }},
+        {"the user list's 異議無額", [&] { return GetRehabClaimColumn(st, "[異議無額]", &negative, 2, 2) == "0"; }},
+        {"the creditor's 認める額", [&] {
+             CString v;
+             ReplaceRehabFilingKeyword("認める額", v, *cust.FindSaikensById(2), cust);
+             return v == "0";
+         }},
+        {"the creditor's 異議部分", [&] {
+             CString v;
+             ReplaceRehabFilingKeyword("異議部分", v, *cust.FindSaikensById(2), cust);
+             return v == "全部";
+         }},
+        {"再生返済一覧's row", [&] {
+             Table("再生返済一覧");
+             return Cell(2, 3) == "0";
+         }},
+        {"the CSV export", [&] {
+             const std::string csv = BuildFiledClaimsCsv(cust).str();
+             return csv.find("-50000") == std::string::npos && csv.find(" 300000, \"\", 0, ") != std::string::npos;
+         }},
+    };
+    for (const Printer& p : printers) EXPECT_TRUE(p.printsNothing()) << p.name;
+}
+
+}  // namespace
