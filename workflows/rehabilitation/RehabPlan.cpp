@@ -73,7 +73,9 @@ LONGLONG MinimumRepayment(const CResche& r, DWORD extFlags) {
 void UpdateMinimumRepayment(CResche& r, DWORD extFlags) {
     const LONGLONG b = r.CreditSum;
     const LONGLONG m = MinimumRepayment(r, extFlags);
-    r.PayLimit = (int)m;  // every candidate is an int32 or a fifth or tenth of one
+    // The case file keeps the minimum in 32 bits; one beyond them (a liquidation value past two
+    // billion yen) passes every plan that file can hold all the same.
+    r.PayLimit = (int)std::min<LONGLONG>(m, INT_MAX);
     // A total below the minimum becomes the minimum, but never more than the claims in full: a minimum
     // above them (disposable income or liquidation value beyond the claims) repays them whole.
     const int floor = (int)std::min<LONGLONG>(m, std::max<LONGLONG>(b, 0));
