@@ -185,6 +185,21 @@ LONGLONG CRehabPlanCalc::RoundToUnit(LONGLONG v, bool down) const {
 
 bool CRehabPlanCalc::BuildInitialPlan() {
     CResche& r = R();
+    const LONGLONG s = AcknowledgedSum(r);
+    // Every claim's total first, so that a refused figure, or a ratio the settings dialog would refuse
+    // (a plan short of the minimum), leaves the schedules, their start and frequency as they were.
+    CPlanTotals plan;
+    if (!r.claims.IsEmpty() && s != 0 && r.HensaiRate > 0) {
+        if (!InitialPlanTotals(r, r.HensaiRate, plan)) {
+            Tell(kTooLarge);
+            return false;
+        }
+        if (const CString refusal = RatioRefusal(r, r.HensaiRate, MinimumRepayment(r, m_env.extFlags));
+            !refusal.IsEmpty()) {
+            Tell(refusal);
+            return false;
+        }
+    }
     CDate today = m_env.today;
     if (today.IsEmpty()) today.SetToday();
     int month = today.GetMonth() + 5, year = today.GetYear();
@@ -197,24 +212,12 @@ bool CRehabPlanCalc::BuildInitialPlan() {
     r.Interval = 1;
     m_cust.SetModified();
 
-    const LONGLONG s = AcknowledgedSum(r);
     if (r.claims.IsEmpty() || s == 0) {
         Tell(kNoAcknowledgement);
         return false;
     }
     if (!(r.HensaiRate > 0)) {
         Tell(kNoRatio);
-        return false;
-    }
-    // Every claim's total first, so that a refused figure leaves the old schedules in place.
-    CPlanTotals plan;
-    if (!InitialPlanTotals(r, r.HensaiRate, plan)) {
-        Tell(kTooLarge);
-        return false;
-    }
-    // The settings dialog's own rule: a plan short of the minimum is never stored.
-    if (const CString refusal = RatioRefusal(r, r.HensaiRate, MinimumRepayment(r, m_env.extFlags)); !refusal.IsEmpty()) {
-        Tell(refusal);
         return false;
     }
     if (plan.capped) Tell(kRatioOverWhole);

@@ -78,8 +78,9 @@ public:
 
     // The initial plan: start month, totals by the ratio, equal instalments over 3 or 5 years. A ratio
     // whose plan falls short of the minimum as it now stands is refused as the settings dialog refuses
-    // it (RatioRefusal). False after a message (the start month and the frequency have been reset
-    // even then), the schedules as they were.
+    // it (RatioRefusal). False after a message, the schedules as they were: with nothing acknowledged
+    // or no ratio the start month and the frequency have been reset even then; a total too large or a
+    // refused ratio leaves them as they were too.
     bool BuildInitialPlan();
     // Brings the schedules in line with the active claims as the page opens: with no schedule yet the
     // initial plan is built, or, with nothing acknowledged or no ratio, the initial plan's message given

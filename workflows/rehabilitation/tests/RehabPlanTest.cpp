@@ -254,9 +254,13 @@ TEST_F(RehabPlanTest, InitialPlanRefusals) {
     R().HensaiRate = 0;
     EXPECT_FALSE(Calc().BuildInitialPlan());
     EXPECT_EQ(Messages(), std::vector<CString>{"先に書類作成の各種設定で，弁済割合を計算してください"});
-    R().HensaiRate = 1e12;  // a total beyond int32 is refused before anything is deleted
+    R().HensaiRate = 1e12;  // a total beyond int32 is refused before anything is deleted or moved
+    R().Interval = 3;
+    R().startMonth = 4;
     EXPECT_FALSE(Calc().BuildInitialPlan());
     EXPECT_EQ(Messages(), std::vector<CString>{"金額が大きすぎるため計算できません"});
+    EXPECT_EQ(R().Interval, 3);
+    EXPECT_EQ(R().startMonth, 4);
     ASSERT_EQ(R().plans.GetSize(), 1);
     EXPECT_EQ(Values(R().plans[0]->amounts), std::vector<int>{5000});
 }
@@ -545,9 +549,16 @@ TEST_F(RehabPlanTest, InitialPlanShortOfTheMinimumIsRefusedAsTheSettingsRefuseIt
         R().claims[0]->Iginashi = 1000000;
         if (k.dropPlanFirst) R().plans.DeleteAll();
         const INT_PTR schedules = R().plans.GetSize();
+        // The start and frequency the clerk set stay with the plan kept.
+        R().startYear = 2020;
+        R().startMonth = 3;
+        R().Interval = 2;
         Messages();
         CRehabPlanCalc calc = Calc();
         EXPECT_FALSE(k.build(calc));
+        EXPECT_EQ(R().startYear, 2020);
+        EXPECT_EQ(R().startMonth, 3);
+        EXPECT_EQ(R().Interval, 2);
         const CString refusal = "この弁済割合では弁済計画案の返済対象額が合計666,800円となり、最低弁済額の1,000,000円に届きません。"
                                 "弁済割合を上げてください。";
         EXPECT_EQ(RatioRefusal(R(), R().HensaiRate, R().PayLimit), refusal);
