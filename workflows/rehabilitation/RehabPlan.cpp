@@ -125,7 +125,7 @@ CString RatioRefusal(const CResche& r, double ratio, LONGLONG minimum) {
                                               "弁済割合を上げてください。"
                                             : "この弁済割合では弁済計画案の返済対象額が合計%s円となり、債権の全額の%s円に届きません。"
                                               "弁済割合を上げてください。",
-                           FormatAmountInt((int)plan.sum).GetString(), FormatAmountInt((int)floor).GetString());
+                           FormatAmount(plan.sum).GetString(), FormatAmount(floor).GetString());
 }
 
 double ComputeRepaymentRatio(const CResche& r, const CAsker& ask) {

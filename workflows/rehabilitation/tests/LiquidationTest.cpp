@@ -180,6 +180,16 @@ TEST(Liquidation, TotalsBeyondTwoBillionYenAreWhole) {
     // The case file's field keeps what it can: still above every plan it can hold.
     UpdateMinimumRepayment(r, 0);
     EXPECT_EQ(r.PayLimit, INT_MAX);
+    // Acknowledged claims beyond two billion yen too: the refusal names the whole of them.
+    for (int id : {1, 2}) {
+        auto* c = new CSaiItem;
+        c->claimId = id;
+        c->Val = c->Iginashi = 1500000000;
+        r.claims.Add(c);
+    }
+    EXPECT_EQ(RatioRefusal(r, 10, MinimumRepayment(r, 0)),
+              CString("この弁済割合では弁済計画案の返済対象額が合計300,000,000円となり、債権の全額の3,000,000,000円に届きません。"
+                      "弁済割合を上げてください。"));
 }
 
 TEST(Liquidation, OlderCategoryBytesStillCount) {
