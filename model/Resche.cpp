@@ -253,13 +253,16 @@ std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r) {
     return ClaimsOnce(r, [](const CSaiItem& c) { return c.deleted == 0; });
 }
 
-std::vector<const CSaiItem*> PlannedClaims(const CResche& r) { return ClaimsOnce(r, IsActiveClaim); }
+std::vector<const CSaiItem*> PlannedClaims(const CResche& r) {
+    // The later filing decides the class too: a claim filed again as a housing loan leaves the plan.
+    std::vector<const CSaiItem*> planned = LiveClaimsOnce(r);
+    planned.erase(std::remove_if(planned.begin(), planned.end(), [](const CSaiItem* c) { return !IsActiveClaim(*c); }),
+                  planned.end());
+    return planned;
+}
 
 const CSaiItem* ScheduledClaim(const CResche& r, int claimId) {
-    const CSaiItem* found = nullptr;
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem* c = r.claims[i];
-        if (c && c->claimId == claimId && IsActiveClaim(*c)) found = c;
-    }
-    return found;
+    for (const CSaiItem* c : PlannedClaims(r))
+        if (c->claimId == claimId) return c;
+    return nullptr;
 }

@@ -159,7 +159,8 @@ bool IsActiveClaim(const CSaiItem& claim);
 std::vector<const CSaiItem*> ClaimsOnce(const CResche& r, const std::function<bool(const CSaiItem&)>& taken);
 // The filed claims not marked deleted, each claim once: what every sum over the filed claims counts.
 std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r);
-// The filed claims the plan repays, each claim once (ClaimsOnce over the active claims).
+// The filed claims the plan repays, each claim once: of LiveClaimsOnce, the active ones (a claim
+// filed again as a housing loan is repaid under its own clause).
 std::vector<const CSaiItem*> PlannedClaims(const CResche& r);
-// The filed claim a schedule of claimId repays: its later active filing; null when none is active.
+// The filed claim a schedule of claimId repays (of PlannedClaims); null when the plan repays none.
 const CSaiItem* ScheduledClaim(const CResche& r, int claimId);

@@ -283,11 +283,7 @@ bool CRehabPlanCalc::FitPlansToClaims() {
     CResche& r = R();
     // The claim ids the plan repays, in list order; two filed claims of one claim share a schedule.
     std::vector<int> ids;
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem* c = r.claims[i];
-        if (c && IsActiveClaim(*c) && std::find(ids.begin(), ids.end(), c->claimId) == ids.end())
-            ids.push_back(c->claimId);
-    }
+    for (const CSaiItem* c : PlannedClaims(r)) ids.push_back(c->claimId);
     if (r.plans.IsEmpty()) {
         if (ids.empty()) return true;
         // Nothing to build from yet: said as the initial plan says it, but the start and frequency the
@@ -317,10 +313,7 @@ bool CRehabPlanCalc::FitPlansToClaims() {
         }
         // The later of two filed claims of one claim gives the total, as in the initial plan.
         int total = 0;
-        for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-            const CSaiItem* c = r.claims[i];
-            if (c && IsActiveClaim(*c) && c->claimId == id && !InitialTotal(*c, total, capped)) return false;
-        }
+        if (const CSaiItem* c = ScheduledClaim(r, id); c && !InitialTotal(*c, total, capped)) return false;
         added.emplace_back(id, total);
     }
     // The total repayment is what the schedules kept and added repay (one schedule a claim, the first,
@@ -547,11 +540,8 @@ void CRehabPlanCalc::RecalcClaimSchedule(int index, bool fromTotal) {
 
 void CRehabPlanCalc::RebuildAll(bool fromTotal) {
     CResche& r = R();
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem* c = r.claims[i];
-        if (!c || !IsActiveClaim(*c)) continue;
+    for (const CSaiItem* c : PlannedClaims(r))
         if (CHensaiPlan2* p = r.FindHensaiPlan2ById(c->claimId)) Rebuild(*p, fromTotal, r.Interval, r.Shougaku != 0);
-    }
 }
 
 void CRehabPlanCalc::SpreadTotal(bool bonus, int total) {

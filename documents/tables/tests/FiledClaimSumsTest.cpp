@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TablesFixture.h"
 #include "common/Amount.h"
@@ -148,6 +149,46 @@ TEST_F(FiledClaimSumsTest, AnAcknowledgementBelowZeroPrintsAsNothing) {
          }},
     };
     for (const Printer& p : printers) EXPECT_TRUE(p.printsNothing()) << p.name;
+}
+
+// A claim filed again counts by its later filing wherever that filing stands: as a housing loan it
+// leaves the plan and the base amount together, deleted it gives the claim back to its first filing.
+TEST_F(FiledClaimSumsTest, TheLaterFilingDecidesForThePlanAndTheFiguresAlike) {
+    struct Case {
+        const char* name;
+        int kind, filed, acknowledged, deleted;
+        LONGLONG planned, base;
+        const char* documents;
+        std::vector<int> schedules;
+    } cases[] = {
+        {"filed again as a housing loan", 1, 3000000, 3000000, 0, 400000, 500000, "3,400,000", {2}},
+        {"filed again, that filing deleted", 0, 9000000, 9000000, 1, 1200000, 1500000, "1,200,000", {1, 2}},
+        {"filed again with nothing acknowledged", 0, 1000000, 0, 0, 400000, 1500000, "400,000", {1, 2}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        cust.Reschedule.claims.DeleteAll();
+        cust.Reschedule.plans.DeleteAll();
+        File(1, 1000000, 800000);
+        File(2, 500000, 400000);
+        File(1, k.filed, k.acknowledged, k.deleted).Kubun = (BYTE)k.kind;
+        EXPECT_EQ(AcknowledgedSum(cust.Reschedule), k.planned);
+        EXPECT_EQ(ClaimBaseAmount(cust.Reschedule), k.base);
+        EXPECT_EQ(Table("再生債権異議無額"), k.documents);
+        cust.Reschedule.RescheType = 1;
+        cust.Reschedule.CreditSum = 0;
+        cust.Reschedule.HensaiRate = 50;
+        CRehabEnv env;
+        ASSERT_TRUE(CRehabPlanCalc(cust, env).BuildInitialPlan());
+        std::vector<int> ids;
+        for (INT_PTR i = 0; i < cust.Reschedule.plans.GetSize(); ++i) ids.push_back(cust.Reschedule.plans[i]->claimId);
+        EXPECT_EQ(ids, k.schedules);
+        EXPECT_EQ(cust.Reschedule.RealPay, k.planned / 2);
+        // The page opening on the plan finds it in step with the claims.
+        cust.flags &= ~CCust::flagModified;
+        EXPECT_TRUE(CRehabPlanCalc(cust, env).FitPlansToClaims());
+        EXPECT_FALSE(cust.IsModified());
+    }
 }
 
 }  // namespace
