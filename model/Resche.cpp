@@ -236,21 +236,17 @@ int AcknowledgedAmount(const CSaiItem& claim) { return std::max(claim.Iginashi, 
 
 bool IsActiveClaim(const CSaiItem& claim) { return claim.deleted == 0 && claim.Kubun != 1; }
 
-std::vector<const CSaiItem*> ClaimsOnce(const CResche& r, const std::function<bool(const CSaiItem&)>& taken) {
+std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r) {
     std::vector<const CSaiItem*> once;
     std::unordered_map<int, size_t> at;  // claim id -> its place in once
     for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
         const CSaiItem* c = r.claims[i];
-        if (!c || !taken(*c)) continue;
+        if (!c || c->deleted) continue;
         const auto [place, first] = at.emplace(c->claimId, once.size());
         if (first) once.push_back(c);
         else once[place->second] = c;
     }
     return once;
-}
-
-std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r) {
-    return ClaimsOnce(r, [](const CSaiItem& c) { return c.deleted == 0; });
 }
 
 std::vector<const CSaiItem*> PlannedClaims(const CResche& r) {

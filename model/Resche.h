@@ -154,10 +154,9 @@ public:
 int AcknowledgedAmount(const CSaiItem& claim);
 // A filed claim the plan repays: not marked deleted and not a housing-loan claim.
 bool IsActiveClaim(const CSaiItem& claim);
-// The filed claims that `taken` lets through, each claim once: a claim filed more than once counts
-// by its later filing (the one its schedule takes its total from), at the place of its first.
-std::vector<const CSaiItem*> ClaimsOnce(const CResche& r, const std::function<bool(const CSaiItem&)>& taken);
 // The filed claims not marked deleted, each claim once: what every sum over the filed claims counts.
+// A claim filed more than once counts by its later filing (the one its schedule takes its total
+// from), at the place of its first.
 std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r);
 // The filed claims the plan repays, each claim once: of LiveClaimsOnce, the active ones (a claim
 // filed again as a housing loan is repaid under its own clause).
