@@ -249,6 +249,12 @@ std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r) {
     return once;
 }
 
+const CSaiItem* CountedFiling(const CResche& r, int claimId) {
+    for (const CSaiItem* c : LiveClaimsOnce(r))
+        if (c->claimId == claimId) return c;
+    return nullptr;
+}
+
 std::vector<const CSaiItem*> PlannedClaims(const CResche& r) {
     // The later filing decides the class too: a claim filed again as a housing loan leaves the plan.
     std::vector<const CSaiItem*> planned = LiveClaimsOnce(r);

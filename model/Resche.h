@@ -158,6 +158,8 @@ bool IsActiveClaim(const CSaiItem& claim);
 // A claim filed more than once counts by its later filing (the one its schedule takes its total
 // from), at the place of its first.
 std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r);
+// The filing a claim's own documents name, of LiveClaimsOnce; null when the claim has no live filing.
+const CSaiItem* CountedFiling(const CResche& r, int claimId);
 // The filed claims the plan repays, each claim once: of LiveClaimsOnce, the active ones (a claim
 // filed again as a housing loan is repaid under its own clause).
 std::vector<const CSaiItem*> PlannedClaims(const CResche& r);

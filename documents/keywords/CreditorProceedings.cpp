@@ -289,7 +289,9 @@ bool ReplaceRehabFilingKeyword(const CString& field, CString& value, const CSaik
                                           "異議部分", "異議理由",       "再生債権者番号", "再生債権番号",
                                           "異議申立日", "異議届出額", "異議撤回額"};
     if (!std::any_of(std::begin(kFields), std::end(kFields), [&](const char* n) { return field == n; })) return false;
-    const CSaiItem* item = cust.FindSaiItemById(s.claimId);
+    // The filing the plan counts: of a claim filed twice the later one.
+    const CSaiItem* item = CountedFiling(cust.Reschedule, s.claimId);
+    if (!item) item = cust.FindSaiItemById(s.claimId);
     const char kNoDate[] = "令和　年　月　日";
     if (!item) {
         value = field == "届出日付" ? kNoDate : "　　";

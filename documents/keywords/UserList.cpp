@@ -1293,7 +1293,12 @@ CString GetUserListColumn(CUserListState& st, const CString& columnText, const C
                 // The filed claim of the row's creditor (an empty one when there is none).
                 static const CSaiItem noClaim;
                 const CSaikens* creditor = static_cast<const CSaikens*>(row);
-                const CSaiItem* filed = st.listCase && creditor ? st.listCase->FindSaiItemById(creditor->claimId) : nullptr;
+                // Of a claim filed twice the later filing, the one the plan counts.
+                const CSaiItem* filed = nullptr;
+                if (st.listCase && creditor) {
+                    filed = CountedFiling(st.listCase->Reschedule, creditor->claimId);
+                    if (!filed) filed = st.listCase->FindSaiItemById(creditor->claimId);
+                }
                 return GetRehabClaimColumn(st, columnText, filed ? filed : &noClaim, st.currentRowIndex, st.rowNumber);
             }
             // The debt item of the claim (an empty one when there is none).

@@ -151,6 +151,31 @@ TEST_F(FiledClaimSumsTest, AnAcknowledgementBelowZeroPrintsAsNothing) {
     for (const Printer& p : printers) EXPECT_TRUE(p.printsNothing()) << p.name;
 }
 
+// A creditor's documents name the filing the plan counts: the later of two, unless that one is deleted.
+TEST_F(FiledClaimSumsTest, ACreditorsDocumentsTakeTheFilingThePlanCounts) {
+    MakeClaims();
+    struct Case {
+        int claim;
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {3, "届出額", "600,000"}, {3, "認める額", "450,000"}, {4, "届出額", "200,000"}, {4, "認める額", "100,000"},
+    };
+    CUserListState st;
+    st.listCase = &cust;
+    st.rowType = (int)UserListRowType::CreditorsByFlags;
+    st.columnFamily = 1;
+    for (const Case& k : cases) {
+        const CSaikens& creditor = *cust.FindSaikensById(k.claim);
+        CString v;
+        EXPECT_TRUE(ReplaceRehabFilingKeyword(k.field, v, creditor, cust));
+        EXPECT_EQ(v, CString(k.value)) << k.claim;
+        // A list of the creditors shows the same filing.
+        const CString column = CString("[") + (CString(k.field) == "届出額" ? "債権の金額" : "異議無額") + "]";
+        EXPECT_EQ(GetUserListColumn(st, column, &creditor), CString(k.value)) << k.claim;
+    }
+}
+
 // A claim filed again counts by its later filing wherever that filing stands: as a housing loan it
 // leaves the plan and the base amount together, deleted it gives the claim back to its first filing.
 TEST_F(FiledClaimSumsTest, TheLaterFilingDecidesForThePlanAndTheFiguresAlike) {
