@@ -575,6 +575,48 @@ TEST_F(RehabPlanTest, InitialPlanShortOfTheMinimumIsRefusedAsTheSettingsRefuseIt
     }
 }
 
+// The minimum 再初期化 holds the plan to is the minimum as it now stands, whatever raised it: the
+// disposable income of a wage earner, the liquidation value, the latter less 990,000 yen with 0x4000.
+TEST_F(RehabPlanTest, InitialPlanHoldsToTheMinimumWhateverRaisedIt) {
+    const struct {
+        const char* name;
+        int type, disposable, liquidation;
+        DWORD extFlags;
+        bool built;
+    } cases[] = {
+        {"the bands alone", 1, 0, 0, 0, true},
+        {"a wage earner's disposable income", 0, 1200000, 0, 0, false},
+        {"the same income in small-scale rehabilitation", 1, 1200000, 0, 0, true},
+        {"the liquidation value", 1, 0, 1500000, 0, false},
+        {"the liquidation value less 990,000 yen", 1, 0, 1500000, kExtDeduct990k, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        R().liquidationItems.DeleteAll();
+        AddClaim(1, 3000000);
+        R().CreditSum = 3000000;
+        R().RescheType = k.type;
+        R().TotalPay = k.disposable;
+        if (k.liquidation) {
+            CreateDefaultItems(R(), "");
+            for (INT_PTR i = 0; i < R().liquidationItems.GetSize(); ++i)
+                if (R().liquidationItems[i]->IsCategoryLine()) {
+                    R().liquidationItems[i]->CleanupPrice = k.liquidation;
+                    break;
+                }
+        }
+        R().HensaiRate = 33.34;  // 1,000,200 yen: the bands' minimum of 1,000,000
+        env.extFlags = k.extFlags;
+        Messages();
+        EXPECT_EQ(Calc().BuildInitialPlan(), k.built);
+        EXPECT_EQ(R().plans.GetSize(), k.built ? 1 : 0);
+        EXPECT_EQ(Messages().size(), k.built ? 0u : 1u);
+    }
+    env.extFlags = 0;
+}
+
 // The plan's sums (the ratio's base, the initial totals and the total repayment, the shares of a
 // spread instalment) count each claim once, however often it stands in the list of filed claims,
 // and an acknowledged amount below zero (kept by files of older versions) as nothing.
