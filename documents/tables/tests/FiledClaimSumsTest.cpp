@@ -9,6 +9,7 @@
 
 #include "TablesFixture.h"
 #include "common/Amount.h"
+#include "core/CodePage.h"
 #include "documents/keywords/CreditorProceedings.h"
 #include "documents/keywords/DebtorKeywords.h"
 #include "documents/keywords/UserList.h"
@@ -73,46 +74,38 @@ protected:
     }
 };
 
-TEST_F(FiledClaimSumsTest, EverySumOfAcknowledgedAmountsCountsEachClaimOnceAndNothingBelowZero) {
+// Each summer, acknowledged or filed amounts, against the sum of its kind.
+TEST_F(FiledClaimSumsTest, EverySumCountsEachClaimOnceAndNoAcknowledgementBelowZero) {
     MakeClaims();
-    const CString expected = FormatAmount(800000 + 0 + 450000 + 100000);
+    const CString acknowledged = FormatAmount(800000 + 0 + 450000 + 100000);
+    const CString filed = FormatAmount(1000000 + 300000 + 600000 + 200000);
     struct Summer {
         const char* name;
+        const CString& expected;
         std::function<CString()> figure;
     } summers[] = {
-        {"the plan's acknowledged sum", [&] { return FormatAmount(AcknowledgedSum(cust.Reschedule)); }},
-        {"the claims list's total row", [&] { return BuildFiledClaimsGrid(cust).At(8, 5).text; }},
-        {"再生債権異議無額", [&] { return Table("再生債権異議無額"); }},
-        {"債権認否一覧表", [&] {
+        {"the plan's acknowledged sum", acknowledged, [&] { return FormatAmount(AcknowledgedSum(cust.Reschedule)); }},
+        {"the claims list's acknowledged total", acknowledged, [&] { return BuildFiledClaimsGrid(cust).At(8, 5).text; }},
+        {"再生債権異議無額", acknowledged, [&] { return Table("再生債権異議無額"); }},
+        {"債権認否一覧表's acknowledged total", acknowledged, [&] {
              Keyword("債権認否一覧表");
              return Cell(4, 10);
          }},
-        {"残債務合計 of a list of the filed claims", [&] { return Total("[残債務合計]"); }},
-        {"再生返済一覧's total row", [&] {
+        {"残債務合計 of a list of the filed claims", acknowledged, [&] { return Total("[残債務合計]"); }},
+        {"再生返済一覧's total row", acknowledged, [&] {
              Table("再生返済一覧");
              return Cell(2, (int)cust.Reschedule.plans.GetSize() + 2);
          }},
-    };
-    for (const Summer& s : summers) EXPECT_EQ(s.figure(), expected) << s.name;
-}
-
-TEST_F(FiledClaimSumsTest, EverySumOfFiledAmountsCountsEachClaimOnce) {
-    MakeClaims();
-    const CString expected = FormatAmount(1000000 + 300000 + 600000 + 200000);
-    struct Summer {
-        const char* name;
-        std::function<CString()> figure;
-    } summers[] = {
-        {"the claim base amount", [&] { return FormatAmount(ClaimBaseAmount(cust.Reschedule)); }},
-        {"the claims list's total row", [&] { return BuildFiledClaimsGrid(cust).At(8, 4).text; }},
-        {"再生債権額", [&] { return Table("再生債権額"); }},
-        {"再生債権正味額", [&] { return Table("再生債権正味額"); }},
-        {"債権認否一覧表", [&] {
+        {"the claim base amount", filed, [&] { return FormatAmount(ClaimBaseAmount(cust.Reschedule)); }},
+        {"the claims list's filed total", filed, [&] { return BuildFiledClaimsGrid(cust).At(8, 4).text; }},
+        {"再生債権額", filed, [&] { return Table("再生債権額"); }},
+        {"再生債権正味額", filed, [&] { return Table("再生債権正味額"); }},
+        {"債権認否一覧表's filed total", filed, [&] {
              Keyword("債権認否一覧表");
              return Cell(3, 10);
          }},
     };
-    for (const Summer& s : summers) EXPECT_EQ(s.figure(), expected) << s.name;
+    for (const Summer& s : summers) EXPECT_EQ(s.figure(), s.expected) << CodePage::ToUtf8(CString(s.name));
 }
 
 TEST_F(FiledClaimSumsTest, AnAcknowledgementBelowZeroPrintsAsNothing) {
@@ -148,7 +141,7 @@ TEST_F(FiledClaimSumsTest, AnAcknowledgementBelowZeroPrintsAsNothing) {
              return csv.find("-50000") == std::string::npos && csv.find(" 300000, \"\", 0, ") != std::string::npos;
          }},
     };
-    for (const Printer& p : printers) EXPECT_TRUE(p.printsNothing()) << p.name;
+    for (const Printer& p : printers) EXPECT_TRUE(p.printsNothing()) << CodePage::ToUtf8(CString(p.name));
 }
 
 // A creditor's documents name the filing the plan counts: the later of two, unless that one is deleted.
