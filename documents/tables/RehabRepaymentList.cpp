@@ -36,8 +36,7 @@ int LongestGeneralPayments(const CResche& r) {
     for (INT_PTR i = 0; i < r.plans.GetSize(); ++i) {
         const CHensaiPlan2* p = r.plans[i];
         if (!p || p->Shougaku) continue;
-        const int at = r.FindSaiItemIndexForPlan((int)i);
-        if (at < 0 || !r.claims[at] || r.claims[at]->deleted || r.claims[at]->Kubun == 1) continue;
+        if (!ScheduledClaim(r, p->claimId)) continue;  // the filing the plan counts, not the first
         int paid = 0;
         for (INT_PTR k = 0; k < p->amounts.GetSize(); ++k) paid += p->amounts[k] != 0;
         longest = std::max(longest, paid);

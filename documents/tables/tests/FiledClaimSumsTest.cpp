@@ -209,4 +209,19 @@ TEST_F(FiledClaimSumsTest, TheLaterFilingDecidesForThePlanAndTheFiguresAlike) {
     }
 }
 
+// A claim whose first filing was deleted and which was filed again is repaid by the plan, and the
+// documents' figures of the plan's schedules take it as the plan does.
+TEST_F(FiledClaimSumsTest, AClaimFiledAgainAfterItsFirstFilingWasDeletedStaysInThePlansFigures) {
+    File(1, 1000000, 800000, 1);
+    File(1, 1000000, 600000);
+    cust.Reschedule.RescheType = 1;
+    cust.Reschedule.HensaiRate = 50;
+    CRehabEnv env;
+    ASSERT_TRUE(CRehabPlanCalc(cust, env).BuildInitialPlan());
+    ASSERT_EQ(cust.Reschedule.plans.GetSize(), 1);
+    EXPECT_EQ(cust.Reschedule.plans[0]->Credit, 300000);
+    EXPECT_EQ(Table("再生毎月回数"), "36");
+    EXPECT_EQ(Table("再生毎月期間"), "3年");
+}
+
 }  // namespace
