@@ -1,5 +1,8 @@
 #include "model/Resche.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 IMPLEMENT_SERIAL(CResche, CObject, 1)
 
 namespace {
@@ -226,5 +229,42 @@ CHensaiPlan2* CResche::FindHensaiPlan2ById(int key) const {
         bool match = key < 0 ? plan->claimId == key : (plan->claimId & 0xFFFFFF) == (key & 0xFFFFFF);
         if (match) return plan;
     }
+    return nullptr;
+}
+
+int AcknowledgedAmount(const CSaiItem& claim) { return std::max(claim.Iginashi, 0); }
+
+bool IsActiveClaim(const CSaiItem& claim) { return claim.deleted == 0 && claim.Kubun != 1; }
+
+std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r) {
+    std::vector<const CSaiItem*> once;
+    std::unordered_map<int, size_t> at;  // claim id -> its place in once
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
+        const CSaiItem* c = r.claims[i];
+        if (!c || c->deleted) continue;
+        const auto [place, first] = at.emplace(c->claimId, once.size());
+        if (first) once.push_back(c);
+        else once[place->second] = c;
+    }
+    return once;
+}
+
+const CSaiItem* CountedFiling(const CResche& r, int claimId) {
+    for (const CSaiItem* c : LiveClaimsOnce(r))
+        if (c->claimId == claimId) return c;
+    return nullptr;
+}
+
+std::vector<const CSaiItem*> PlannedClaims(const CResche& r) {
+    // The later filing decides the class too: a claim filed again as a housing loan leaves the plan.
+    std::vector<const CSaiItem*> planned = LiveClaimsOnce(r);
+    planned.erase(std::remove_if(planned.begin(), planned.end(), [](const CSaiItem* c) { return !IsActiveClaim(*c); }),
+                  planned.end());
+    return planned;
+}
+
+const CSaiItem* ScheduledClaim(const CResche& r, int claimId) {
+    for (const CSaiItem* c : PlannedClaims(r))
+        if (c->claimId == claimId) return c;
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/Archive.h"
 #include "core/Object.h"
@@ -146,3 +147,21 @@ public:
     CString regionFormerName;
     int regionClass = -1;
 };
+
+// What a filed claim's acknowledgement counts for wherever acknowledged amounts are summed or shown
+// as money owed: an amount below zero (kept by files of older versions) is none. The stored figure
+// stays as it is until the clerk corrects it.
+int AcknowledgedAmount(const CSaiItem& claim);
+// A filed claim the plan repays: not marked deleted and not a housing-loan claim.
+bool IsActiveClaim(const CSaiItem& claim);
+// The filed claims not marked deleted, each claim once: what every sum over the filed claims counts.
+// A claim filed more than once counts by its later filing (the one its schedule takes its total
+// from), at the place of its first.
+std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r);
+// The filing a claim's own documents name, of LiveClaimsOnce; null when the claim has no live filing.
+const CSaiItem* CountedFiling(const CResche& r, int claimId);
+// The filed claims the plan repays, each claim once: of LiveClaimsOnce, the active ones (a claim
+// filed again as a housing loan is repaid under its own clause).
+std::vector<const CSaiItem*> PlannedClaims(const CResche& r);
+// The filed claim a schedule of claimId repays (of PlannedClaims); null when the plan repays none.
+const CSaiItem* ScheduledClaim(const CResche& r, int claimId);

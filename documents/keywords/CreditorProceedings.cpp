@@ -12,6 +12,7 @@
 #include "model/HensaiPlan.h"
 #include "model/MasterRecords.h"
 #include "model/Person.h"
+#include "model/Resche.h"
 
 namespace {
 
@@ -288,7 +289,9 @@ bool ReplaceRehabFilingKeyword(const CString& field, CString& value, const CSaik
                                           "異議部分", "異議理由",       "再生債権者番号", "再生債権番号",
                                           "異議申立日", "異議届出額", "異議撤回額"};
     if (!std::any_of(std::begin(kFields), std::end(kFields), [&](const char* n) { return field == n; })) return false;
-    const CSaiItem* item = cust.FindSaiItemById(s.claimId);
+    // The filing the plan counts: of a claim filed twice the later one.
+    const CSaiItem* item = CountedFiling(cust.Reschedule, s.claimId);
+    if (!item) item = cust.FindSaiItemById(s.claimId);
     const char kNoDate[] = "令和　年　月　日";
     if (!item) {
         value = field == "届出日付" ? kNoDate : "　　";
@@ -296,9 +299,9 @@ bool ReplaceRehabFilingKeyword(const CString& field, CString& value, const CSaik
     }
     if (field == "届出日付") value = item->Todokedebi.IsEmpty() ? CString(kNoDate) : item->Todokedebi;
     else if (field == "届出額") value = FormatAmountInt(item->Val);
-    else if (field == "認める額") value = FormatAmountInt(item->Iginashi);
+    else if (field == "認める額") value = FormatAmountInt(AcknowledgedAmount(*item));
     else if (field == "認めない額") value = FormatAmountInt(item->Igiari);
-    else if (field == "異議部分") value = item->Iginashi != 0 ? "一部" : "全部";
+    else if (field == "異議部分") value = AcknowledgedAmount(*item) != 0 ? "一部" : "全部";
     else if (field == "異議理由") value = item->Igiriyu;
     else if (field == "再生債権者番号") value = item->CreditNumber;
     else if (field == "再生債権番号") value = item->SaikenNumber;

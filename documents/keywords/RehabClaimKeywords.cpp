@@ -1,5 +1,6 @@
 #include "documents/keywords/RehabClaimKeywords.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/Amount.h"
@@ -20,6 +21,8 @@ CString FormalName(const CCust& cust, int claimId) {
 
 struct Totals {
     LONGLONG filed = 0, acknowledged = 0, refused = 0;
+    // The filings the totals count: a claim filed twice counts once, by its later filing, as in the plan.
+    std::vector<const CSaiItem*> counted;
 };
 
 // One page of the acknowledgement list: the claims given (at most seven), blank rows after them.
@@ -68,17 +71,17 @@ void WriteAcknowledgementPage(CReplaceDoc& engine, const CCust& cust, const std:
         if (item) PutAmount(t, 3, r, item->Val, amount);
         else PutText(t, 3, r, "", amount);
         if (decided) {
-            PutAmount(t, 4, r, item->Iginashi, acknowledged);
+            PutAmount(t, 4, r, AcknowledgedAmount(*item), acknowledged);
             PutAmount(t, 5, r, item->Igiari, amount);
         } else {
             PutText(t, 4, r, "", acknowledged);
             PutText(t, 5, r, "", amount);
         }
         PutText(t, 6, r, item ? (decided ? item->Comment : CString("認否留保")) : CString(), CCellStyle{20, 0, top, 17, 1, 17});
-        if (item) {
+        if (item && std::find(totals.counted.begin(), totals.counted.end(), item) != totals.counted.end()) {
             totals.filed += item->Val;
             if (decided) {
-                totals.acknowledged += item->Iginashi;
+                totals.acknowledged += AcknowledgedAmount(*item);
                 totals.refused += item->Igiari;
             }
         }
@@ -109,6 +112,7 @@ int WriteAcknowledgementList(CReplaceDoc& engine, const CCust& cust, CString& va
     for (INT_PTR i = 0; i < claims.GetSize(); ++i)
         if (claims[i]->deleted == 0) live.push_back((int)i);
     Totals totals;
+    totals.counted = LiveClaimsOnce(cust.Reschedule);
     for (size_t first = 0; first < live.size(); first += kPerPage) {
         const bool last = first + kPerPage >= live.size();
         std::vector<int> page(live.begin() + (long)first, live.begin() + (long)std::min(live.size(), first + kPerPage));

@@ -770,7 +770,7 @@ CString GetRehabClaimColumn(const CUserListState& st, const CString& columnText,
         else if (n == "以後の債権") v = s.OtherVal;
         else if (n == "認否") v = s.Ninpi == 0 ? "認否保留" : "";
         else if (n == "異議額") v = FormatAmountInt(s.Igiari);
-        else if (n == "異議無額") v = FormatAmountInt(s.Iginashi);
+        else if (n == "異議無額") v = FormatAmountInt(AcknowledgedAmount(s));
         else if (n == "備考") v = s.Comment;
         else if (n == "区分") v = s.Kubun == 1 ? "住宅貸付債権" : s.Kubun == 2 ? "別除権付債権" : "";
         else if (n == "別除権の有無") v = secured ? "有" : "無";
@@ -1237,10 +1237,11 @@ CString GetTotalColumn(const CUserListState& st, const CString& columnText) {
                 else if (const CSaikens* s = c->FindSaikensById(item.claimId)) sum += s->claimedPrincipal;
             }
         } else if (type == UserListRowType::RehabClaims) {
-            for (INT_PTR i = 0; i < c->Reschedule.claims.GetSize(); ++i) {
-                const CSaiItem& claim = *c->Reschedule.claims[i];
-                if (claim.deleted || !claimTaken(claim)) continue;
-                if (remaining) sum += claim.Iginashi;
+            // A claim filed twice counts once, by its later filing, as in the plan.
+            for (const CSaiItem* filed : LiveClaimsOnce(c->Reschedule)) {
+                const CSaiItem& claim = *filed;
+                if (!claimTaken(claim)) continue;
+                if (remaining) sum += AcknowledgedAmount(claim);
                 else if (const CSaikens* s = c->FindSaikensById(claim.claimId)) sum += s->claimedPrincipal;
             }
         }
@@ -1292,7 +1293,12 @@ CString GetUserListColumn(CUserListState& st, const CString& columnText, const C
                 // The filed claim of the row's creditor (an empty one when there is none).
                 static const CSaiItem noClaim;
                 const CSaikens* creditor = static_cast<const CSaikens*>(row);
-                const CSaiItem* filed = st.listCase && creditor ? st.listCase->FindSaiItemById(creditor->claimId) : nullptr;
+                // Of a claim filed twice the later filing, the one the plan counts.
+                const CSaiItem* filed = nullptr;
+                if (st.listCase && creditor) {
+                    filed = CountedFiling(st.listCase->Reschedule, creditor->claimId);
+                    if (!filed) filed = st.listCase->FindSaiItemById(creditor->claimId);
+                }
                 return GetRehabClaimColumn(st, columnText, filed ? filed : &noClaim, st.currentRowIndex, st.rowNumber);
             }
             // The debt item of the claim (an empty one when there is none).

@@ -26,8 +26,8 @@ TableResult CaseAmount(CRehabCall& c, Sum v) { return CaseText(c, FormatAmount(v
 template <class Filter>
 Sum FiledSum(const CResche& r, Filter filter) {
     Sum s = 0;
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i)
-        if (r.claims[i] && r.claims[i]->deleted == 0 && filter(*r.claims[i])) s += r.claims[i]->Val;
+    for (const CSaiItem* c : LiveClaimsOnce(r))  // a claim filed twice counts once, as in the plan
+        if (filter(*c)) s += c->Val;
     return s;
 }
 

@@ -22,6 +22,14 @@ namespace {
 
 using Sum = LONGLONG;
 
+// Figures count a claim filed twice once, by its later filing, as the plan does.
+template <class F>
+Sum SumClaims(const CResche& r, F f) {
+    Sum s = 0;
+    for (const CSaiItem* c : LiveClaimsOnce(r)) s += f(*c);
+    return s;
+}
+
 template <class F>
 Sum SumActive(const CResche& r, F f) {
     Sum s = 0;
@@ -33,7 +41,7 @@ Sum SumActive(const CResche& r, F f) {
 // The claims the plan treats: every active claim but the housing loans, less what the securities
 // are expected to pay.
 Sum NetClaims(const CResche& r) {
-    return SumActive(r, [](const CSaiItem& c) {
+    return SumClaims(r, [](const CSaiItem& c) {
         if (c.Kubun == 1) return (Sum)0;
         return (Sum)c.Val - (c.Kubun == 2 ? (Sum)c.Mikomarerugaku : 0);
     });
@@ -49,17 +57,17 @@ enum ClaimsFigure { housingLoans, securedExpected, net, netWithoutClause, fifth,
 TableResult ClaimsFigures(CRehabCall& c) {
     const CResche& r = c.resche;
     switch (c.variant) {
-        case housingLoans: return ClaimsAmount(c, SumActive(r, [](const CSaiItem& k) { return k.Kubun == 1 ? (Sum)k.Val : 0; }));
+        case housingLoans: return ClaimsAmount(c, SumClaims(r, [](const CSaiItem& k) { return k.Kubun == 1 ? (Sum)k.Val : 0; }));
         case securedExpected:
-            return ClaimsAmount(c, SumActive(r, [](const CSaiItem& k) { return k.Kubun == 2 ? (Sum)k.Mikomarerugaku : 0; }));
+            return ClaimsAmount(c, SumClaims(r, [](const CSaiItem& k) { return k.Kubun == 2 ? (Sum)k.Mikomarerugaku : 0; }));
         case net: return ClaimsAmount(c, NetClaims(r));
         case netWithoutClause:
-            return ClaimsAmount(c, NetClaims(r) + SumActive(r, [](const CSaiItem& k) {
+            return ClaimsAmount(c, NetClaims(r) + SumClaims(r, [](const CSaiItem& k) {
                                  return k.Kubun == 1 && k.JutakuBetsujo ? (Sum)k.Val - k.Mikomarerugaku : 0;
                              }));
         // A fifth, rounded up for a net amount that is not negative.
         case fifth: return ClaimsAmount(c, (NetClaims(r) + 4) / 5);
-        case acknowledged: return ClaimsAmount(c, SumActive(r, [](const CSaiItem& k) { return (Sum)k.Iginashi; }));
+        case acknowledged: return ClaimsAmount(c, SumClaims(r, [](const CSaiItem& k) { return (Sum)AcknowledgedAmount(k); }));
         case clauseMark: {
             const bool any = SumActive(r, [](const CSaiItem& k) { return k.Kubun == 1 ? (Sum)1 : 0; }) > 0;
             c.value = any ? "■あり　　　□なし" : "□あり　　　■なし";

@@ -90,8 +90,7 @@ General GeneralFigures(const CResche& r) {
     for (INT_PTR i = 0; i < r.plans.GetSize(); ++i) {
         const CHensaiPlan2* p = r.plans[i];
         if (!p || p->Shougaku) continue;
-        const int at = r.FindSaiItemIndexForPlan((int)i);
-        if (at < 0 || !r.claims[at] || r.claims[at]->deleted || r.claims[at]->Kubun == 1) continue;
+        if (!ScheduledClaim(r, p->claimId)) continue;  // the filing the plan counts, not the first
         g.paid = std::max(g.paid, PaidMonths(*p));
         g.months = std::max(g.months, PatternMonths(*p));
         g.instalments += p->RepayOnMonth;

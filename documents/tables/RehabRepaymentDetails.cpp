@@ -73,10 +73,13 @@ struct ScheduleRow {
             name = credit->officialName;
             branch = credit->branchName;
         }
-        if (const CSaiItem* claim = cust.FindSaiItemById(plan.claimId)) {
+        // The filing the schedule repays: the later of two, as the plan took its total from it.
+        const CSaiItem* claim = ScheduledClaim(cust.Reschedule, plan.claimId);
+        if (!claim) claim = cust.FindSaiItemById(plan.claimId);
+        if (claim) {
             number = claim->CreditNumber;
             remark = claim->Comment;
-            acknowledged = claim->Iginashi;
+            acknowledged = AcknowledgedAmount(*claim);
         }
     }
     static const CHensaiPlan2& Blank() {

@@ -36,8 +36,7 @@ int LongestGeneralPayments(const CResche& r) {
     for (INT_PTR i = 0; i < r.plans.GetSize(); ++i) {
         const CHensaiPlan2* p = r.plans[i];
         if (!p || p->Shougaku) continue;
-        const int at = r.FindSaiItemIndexForPlan((int)i);
-        if (at < 0 || !r.claims[at] || r.claims[at]->deleted || r.claims[at]->Kubun == 1) continue;
+        if (!ScheduledClaim(r, p->claimId)) continue;  // the filing the plan counts, not the first
         int paid = 0;
         for (INT_PTR k = 0; k < p->amounts.GetSize(); ++k) paid += p->amounts[k] != 0;
         longest = std::max(longest, paid);
@@ -138,11 +137,13 @@ TableResult RepaymentList(CRehabCall& call) {
         static const CHensaiPlan2 none;
         const CHensaiPlan2& plan = p ? *p : none;
         const CCredit* credit = call.cust.FindCreditBySaikensId(plan.claimId);
-        const CSaiItem* claim = call.cust.FindSaiItemById(plan.claimId);
+        // The filing the schedule repays: the later of two, as the plan took its total from it.
+        const CSaiItem* claim = ScheduledClaim(r, plan.claimId);
+        if (!claim) claim = call.cust.FindSaiItemById(plan.claimId);
         w.Cell(0, row, IntToTextOrEmpty(k + 1), kAlignCentre, -320);
         t.SetBorders(1, edge, 1, 1);
         w.Cell(1, row, credit ? credit->officialName : CString(), kAlignLeft, -320);
-        const Sum values[] = {claim ? claim->Iginashi : 0, plan.Credit, 0, LastNonzero(plan.amounts), plan.RepayOnBonus,
+        const Sum values[] = {claim ? AcknowledgedAmount(*claim) : 0, plan.Credit, 0, LastNonzero(plan.amounts), plan.RepayOnBonus,
                               LastNonzero(plan.bonusAmounts)};
         for (int c = 2; c < 8; ++c) {
             if (c == 4) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -12,6 +13,7 @@ namespace {
 
 const char kOverpaidExcluded[] = "過払のため除外";
 const char kNegativeAcknowledged[] = "認める額が負のため0円として計算";
+const char kFiledAgain[] = "重複届出のため計算から除外";
 
 // A filed number as typed (every digit, full-width too), quietly; -1 when empty or beyond 64 bits.
 LONGLONG FiledNumber(const CString& text) {
@@ -129,6 +131,8 @@ CRehabPlanGrid BuildFiledClaimsGrid(const CCust& cust) {
     g.cells.resize((size_t)g.rows * (size_t)g.cols);
     for (int c = 0; c < g.cols; ++c) g.At(0, c) = FiledCell(headers[c], CRehabGridCell::alignCentre, RGB(255, 255, 255));
     LONGLONG filed = 0, acknowledged = 0, objected = 0;
+    // The filings the totals count: a claim filed twice by its later filing, as the plan does.
+    const std::vector<const CSaiItem*> counted = LiveClaimsOnce(r);
     for (int i = 0; i < n; ++i) {
         const CSaiItem& item = *r.claims[i];
         const int row = i + 1;
@@ -140,11 +144,6 @@ CRehabPlanGrid BuildFiledClaimsGrid(const CCust& cust) {
                                                         : RGB(255, 192, 192);
         for (int c = 0; c < g.cols; ++c)
             g.At(row, c) = FiledCell("", c >= 4 && c <= 6 ? CRehabGridCell::alignRight : CRehabGridCell::alignLeft, back);
-        if (!item.deleted) {
-            filed += item.Val;
-            acknowledged += AcknowledgedAmount(item);
-            objected += item.Igiari;
-        }
         if (!credit) continue;
         g.At(row, 0).text = IntToText(i + 1);
         g.At(row, 1).text = credit->officialName;
@@ -160,7 +159,16 @@ CRehabPlanGrid BuildFiledClaimsGrid(const CCust& cust) {
         g.At(row, 4).text = FormatAmountInt(item.Val);
         g.At(row, 5).text = FormatAmountInt(item.Iginashi);
         g.At(row, 6).text = FormatAmountInt(item.Igiari);
-        g.At(row, 7).text = negative ? CString(kNegativeAcknowledged) : item.Ninpi ? item.Comment : CString("認否留保");
+        const bool superseded = std::find(counted.begin(), counted.end(), &item) == counted.end();
+        g.At(row, 7).text = superseded ? CString(kFiledAgain)
+                            : negative ? CString(kNegativeAcknowledged)
+                            : item.Ninpi ? item.Comment
+                                         : CString("認否留保");
+    }
+    for (const CSaiItem* c : counted) {
+        filed += c->Val;
+        acknowledged += AcknowledgedAmount(*c);
+        objected += c->Igiari;
     }
     const int total = n + 1;
     for (int c = 0; c < g.cols; ++c)

@@ -2,6 +2,7 @@
 
 #include "common/Csv.h"
 #include "model/Cust.h"
+#include "model/Resche.h"
 
 CString BuildFiledClaimsCsv(const CCust& cust) {
     CString out = "番号,〒,住所,債権者名,TEL,FAX,債権の種類,債権の金額,及び,異議無額,異議あり額,備考\r\n";
@@ -18,7 +19,7 @@ CString BuildFiledClaimsCsv(const CCust& cust) {
         for (const CString* text : {&c.officialName, &c.phone, &c.fax, &item->Kind}) out += CsvQuotedField(*text) + ",";
         out += CString::Printf(" %d, ", item->Val);
         out += CsvQuotedField(item->OtherVal);
-        out += CString::Printf(", %d, %d, ", item->Iginashi, item->Igiari);
+        out += CString::Printf(", %d, %d, ", AcknowledgedAmount(*item), item->Igiari);
         out += CsvQuotedField(item->Ninpi ? item->Comment : CString("異議保留"));
         out += "\r\n";
     }

@@ -190,21 +190,21 @@ bool DeleteItem(CResche& r, int row) {
     return true;
 }
 
-int LiquidationTotal(const CResche& r, DWORD extFlags) {
+LONGLONG LiquidationTotal(const CResche& r, DWORD extFlags) {
     LONGLONG sum = 0;
     for (INT_PTR i = 0; i < r.liquidationItems.GetSize(); ++i)
         if (r.liquidationItems[i]->IsCategoryLine()) sum += r.liquidationItems[i]->CleanupPrice;
     if (extFlags & kExtDeduct990k) sum -= 990000;
-    return (int)std::clamp<LONGLONG>(sum, 0, INT_MAX);
+    return std::max<LONGLONG>(sum, 0);
 }
 
-int AppraisedTotal(const CResche& r) {
+LONGLONG AppraisedTotal(const CResche& r) {
     LONGLONG sum = 0;
     for (INT_PTR i = 0; i < r.liquidationItems.GetSize(); ++i) {
         const CSeisanItem& it = *r.liquidationItems[i];
         if (it.IsCategoryLine() && it.SeisanKind() != kCategoryTelephone) sum += it.Price;
     }
-    return (int)std::clamp<LONGLONG>(sum, INT_MIN, INT_MAX);
+    return sum;
 }
 
 const int kLiquidationColumnWidths[kLiquidationGridCols] = {1721, 1377, 2582, 2582};

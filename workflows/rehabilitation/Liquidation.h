@@ -47,9 +47,9 @@ void RecalcCategory(CResche& r, int row);
 bool DeleteItem(CResche& r, int row);
 
 // Sum of the categories' liquidation amounts, less 990,000 with the option 0x4000; never below 0.
-int LiquidationTotal(const CResche& r, DWORD extFlags);
+LONGLONG LiquidationTotal(const CResche& r, DWORD extFlags);
 // Sum of the categories' appraised amounts without the telephone rights (a number of lines).
-int AppraisedTotal(const CResche& r);
+LONGLONG AppraisedTotal(const CResche& r);
 
 // The inventory as the 財産・清算価値 page shows it: a header row, then one row per item; category
 // rows carry their name and both amounts on light green, detail rows their name and appraised amount.

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -31,23 +30,6 @@ int RehabAsk(const CAsker& ask, const CString& text, UINT type) {
     return AfxMessageBox(text, type);
 }
 
-bool IsActiveClaim(const CSaiItem& claim) { return claim.deleted == 0 && claim.Kubun != 1; }
-
-int AcknowledgedAmount(const CSaiItem& claim) { return std::max(claim.Iginashi, 0); }
-
-std::vector<const CSaiItem*> PlannedClaims(const CResche& r) {
-    std::vector<const CSaiItem*> planned;
-    std::unordered_map<int, size_t> at;  // claim id -> its place in planned
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem* c = r.claims[i];
-        if (!c || !IsActiveClaim(*c)) continue;
-        const auto [place, first] = at.emplace(c->claimId, planned.size());
-        if (first) planned.push_back(c);
-        else planned[place->second] = c;
-    }
-    return planned;
-}
-
 LONGLONG AcknowledgedSum(const CResche& r) {
     LONGLONG s = 0;
     for (const CSaiItem* c : PlannedClaims(r)) s += AcknowledgedAmount(*c);
@@ -56,11 +38,11 @@ LONGLONG AcknowledgedSum(const CResche& r) {
 
 LONGLONG ClaimBaseAmount(const CResche& r) {
     LONGLONG s = 0;
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem* c = r.claims[i];
+    // A claim filed twice is one claim: its later filing counts, as in the plan.
+    for (const CSaiItem* c : LiveClaimsOnce(r)) {
         // A negative amount is an overpayment owed to the debtor, whatever its mark: older files
         // filed it without the deletion mark.
-        if (!c || c->deleted || c->Val < 0) continue;
+        if (c->Val < 0) continue;
         if (c->Kubun == 0)
             s += c->Val;
         else if (c->Kubun == 2)
@@ -91,7 +73,9 @@ LONGLONG MinimumRepayment(const CResche& r, DWORD extFlags) {
 void UpdateMinimumRepayment(CResche& r, DWORD extFlags) {
     const LONGLONG b = r.CreditSum;
     const LONGLONG m = MinimumRepayment(r, extFlags);
-    r.PayLimit = (int)m;  // every candidate is an int32 or a fifth or tenth of one
+    // The case file keeps the minimum in 32 bits; one beyond them (a liquidation value past two
+    // billion yen) passes every plan that file can hold all the same.
+    r.PayLimit = (int)std::min<LONGLONG>(m, INT_MAX);
     // A total below the minimum becomes the minimum, but never more than the claims in full: a minimum
     // above them (disposable income or liquidation value beyond the claims) repays them whole.
     const int floor = (int)std::min<LONGLONG>(m, std::max<LONGLONG>(b, 0));
@@ -141,7 +125,7 @@ CString RatioRefusal(const CResche& r, double ratio, LONGLONG minimum) {
                                               "弁済割合を上げてください。"
                                             : "この弁済割合では弁済計画案の返済対象額が合計%s円となり、債権の全額の%s円に届きません。"
                                               "弁済割合を上げてください。",
-                           FormatAmountInt((int)plan.sum).GetString(), FormatAmountInt((int)floor).GetString());
+                           FormatAmount(plan.sum).GetString(), FormatAmount(floor).GetString());
 }
 
 double ComputeRepaymentRatio(const CResche& r, const CAsker& ask) {
@@ -201,6 +185,21 @@ LONGLONG CRehabPlanCalc::RoundToUnit(LONGLONG v, bool down) const {
 
 bool CRehabPlanCalc::BuildInitialPlan() {
     CResche& r = R();
+    const LONGLONG s = AcknowledgedSum(r);
+    // Every claim's total first, so that a refused figure, or a ratio the settings dialog would refuse
+    // (a plan short of the minimum), leaves the schedules, their start and frequency as they were.
+    CPlanTotals plan;
+    if (!r.claims.IsEmpty() && s != 0 && r.HensaiRate > 0) {
+        if (!InitialPlanTotals(r, r.HensaiRate, plan)) {
+            Tell(kTooLarge);
+            return false;
+        }
+        if (const CString refusal = RatioRefusal(r, r.HensaiRate, MinimumRepayment(r, m_env.extFlags));
+            !refusal.IsEmpty()) {
+            Tell(refusal);
+            return false;
+        }
+    }
     CDate today = m_env.today;
     if (today.IsEmpty()) today.SetToday();
     int month = today.GetMonth() + 5, year = today.GetYear();
@@ -213,24 +212,12 @@ bool CRehabPlanCalc::BuildInitialPlan() {
     r.Interval = 1;
     m_cust.SetModified();
 
-    const LONGLONG s = AcknowledgedSum(r);
     if (r.claims.IsEmpty() || s == 0) {
         Tell(kNoAcknowledgement);
         return false;
     }
     if (!(r.HensaiRate > 0)) {
         Tell(kNoRatio);
-        return false;
-    }
-    // Every claim's total first, so that a refused figure leaves the old schedules in place.
-    CPlanTotals plan;
-    if (!InitialPlanTotals(r, r.HensaiRate, plan)) {
-        Tell(kTooLarge);
-        return false;
-    }
-    // The settings dialog's own rule: a plan short of the minimum is never stored.
-    if (const CString refusal = RatioRefusal(r, r.HensaiRate, MinimumRepayment(r, m_env.extFlags)); !refusal.IsEmpty()) {
-        Tell(refusal);
         return false;
     }
     if (plan.capped) Tell(kRatioOverWhole);
@@ -296,11 +283,7 @@ bool CRehabPlanCalc::FitPlansToClaims() {
     CResche& r = R();
     // The claim ids the plan repays, in list order; two filed claims of one claim share a schedule.
     std::vector<int> ids;
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem* c = r.claims[i];
-        if (c && IsActiveClaim(*c) && std::find(ids.begin(), ids.end(), c->claimId) == ids.end())
-            ids.push_back(c->claimId);
-    }
+    for (const CSaiItem* c : PlannedClaims(r)) ids.push_back(c->claimId);
     if (r.plans.IsEmpty()) {
         if (ids.empty()) return true;
         // Nothing to build from yet: said as the initial plan says it, but the start and frequency the
@@ -330,10 +313,7 @@ bool CRehabPlanCalc::FitPlansToClaims() {
         }
         // The later of two filed claims of one claim gives the total, as in the initial plan.
         int total = 0;
-        for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-            const CSaiItem* c = r.claims[i];
-            if (c && IsActiveClaim(*c) && c->claimId == id && !InitialTotal(*c, total, capped)) return false;
-        }
+        if (const CSaiItem* c = ScheduledClaim(r, id); c && !InitialTotal(*c, total, capped)) return false;
         added.emplace_back(id, total);
     }
     // The total repayment is what the schedules kept and added repay (one schedule a claim, the first,
@@ -560,11 +540,8 @@ void CRehabPlanCalc::RecalcClaimSchedule(int index, bool fromTotal) {
 
 void CRehabPlanCalc::RebuildAll(bool fromTotal) {
     CResche& r = R();
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem* c = r.claims[i];
-        if (!c || !IsActiveClaim(*c)) continue;
+    for (const CSaiItem* c : PlannedClaims(r))
         if (CHensaiPlan2* p = r.FindHensaiPlan2ById(c->claimId)) Rebuild(*p, fromTotal, r.Interval, r.Shougaku != 0);
-    }
 }
 
 void CRehabPlanCalc::SpreadTotal(bool bonus, int total) {

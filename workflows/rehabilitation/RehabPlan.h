@@ -34,14 +34,6 @@ enum : DWORD { kExtDeduct990k = 0x4000 };
 // Shows text through ask (AfxMessageBox without one) and returns the answer.
 int RehabAsk(const CAsker& ask, const CString& text, UINT type = MB_OK | MB_ICONEXCLAMATION);
 
-// A filed claim the plan repays: not marked deleted and not a housing-loan claim.
-bool IsActiveClaim(const CSaiItem& claim);
-// What a filed claim's acknowledgement counts for in every sum: an amount below zero (kept by files
-// of older versions) is none. The stored figure stays as it is until the clerk corrects it.
-int AcknowledgedAmount(const CSaiItem& claim);
-// The filed claims the plan repays, one for each claim: a claim filed more than once is counted
-// once, by its later filing (the one its schedule takes its total from), at the place of its first.
-std::vector<const CSaiItem*> PlannedClaims(const CResche& r);
 // The sum of the acknowledged amounts of the planned claims.
 LONGLONG AcknowledgedSum(const CResche& r);
 
@@ -86,8 +78,9 @@ public:
 
     // The initial plan: start month, totals by the ratio, equal instalments over 3 or 5 years. A ratio
     // whose plan falls short of the minimum as it now stands is refused as the settings dialog refuses
-    // it (RatioRefusal). False after a message (the start month and the frequency have been reset
-    // even then), the schedules as they were.
+    // it (RatioRefusal). False after a message, the schedules as they were: with nothing acknowledged
+    // or no ratio the start month and the frequency have been reset even then; a total too large or a
+    // refused ratio leaves them as they were too.
     bool BuildInitialPlan();
     // Brings the schedules in line with the active claims as the page opens: with no schedule yet the
     // initial plan is built, or, with nothing acknowledged or no ratio, the initial plan's message given

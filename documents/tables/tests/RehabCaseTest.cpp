@@ -18,6 +18,7 @@ protected:
     }
     void AddClaim(int amount, int secured, int deleted = 0) {
         auto* s = new CSaiItem;
+        s->claimId = (int)cust.Reschedule.claims.GetSize() + 1;  // each filing its own claim
         s->Val = amount;
         s->JutakuBetsujo = secured;
         s->deleted = (BYTE)deleted;

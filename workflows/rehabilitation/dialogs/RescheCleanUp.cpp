@@ -106,8 +106,8 @@ void CRescheCleanUp::FillGrid() {
     CopyRehabGridCells(m_grid, g);
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
-    SetDlgItemText(IDC_LIQUIDATION, FormatAmountInt(LiquidationTotal(r, OptionWords().extFlags)) + "円");
-    SetDlgItemText(IDC_APPRAISED, FormatAmountInt(AppraisedTotal(r)) + "円");
+    SetDlgItemText(IDC_LIQUIDATION, FormatAmount(LiquidationTotal(r, OptionWords().extFlags)) + "円");
+    SetDlgItemText(IDC_APPRAISED, FormatAmount(AppraisedTotal(r)) + "円");
 }
 
 void CRescheCleanUp::Changed() {

@@ -1,5 +1,7 @@
 #include "workflows/rehabilitation/dialogs/SaiItemInfo.h"
 
+#include <algorithm>
+
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
 #include "controls/InputEdits.h"
@@ -342,7 +344,7 @@ void CSaiItemInfo2::Store() {
     CSaiItem& s = Item();
     s.Ninpi = m_nState == 1 ? 1 : 0;
     s.Iginashi = kTypedYenPositive.Value(m_strAcknowledged);
-    s.Igiari = kTypedYen.Value(m_strObjected);
+    s.Igiari = kTypedYenPositive.Value(m_strObjected);
     s.enforceableTitle = m_bTitle ? 1 : 0;
     s.Igiriyu = m_strReason;
     s.Comment = m_strRemarks;
@@ -354,7 +356,7 @@ void CSaiItemInfo2::DoDataExchange(CDataExchange* pDX) {
     DDX_Radio(pDX, IDC_WITHHELD, m_nState);
     // No claim is acknowledged below nothing: one kept so by an older version is corrected here.
     DDX_TypedNumber(pDX, IDC_ACKNOWLEDGED, m_strAcknowledged, kTypedYenPositive);
-    DDX_TypedNumber(pDX, IDC_OBJECTED, m_strObjected, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_OBJECTED, m_strObjected, kTypedYenPositive);
     DDX_Check(pDX, IDC_TITLE, m_bTitle);
     DDX_Text(pDX, IDC_REASON, m_strReason);
     DDX_Text(pDX, IDC_REMARKS, m_strRemarks);
@@ -380,6 +382,8 @@ void CSaiItemInfo2::OnNoObjection() {
     const CSaiItem& s = Item();
     LONGLONG acknowledged = s.Val;
     if (s.Kubun == 2) acknowledged -= s.Mikomarerugaku;
+    // Nothing below zero and never more than was filed: the figure is one the page then takes.
+    acknowledged = std::clamp<LONGLONG>(acknowledged, 0, std::max(s.Val, 0));
     SetDlgItemText(IDC_ACKNOWLEDGED, FormatAmount(acknowledged));
     SetDlgItemText(IDC_OBJECTED, FormatAmountInt(0));
     CheckRadioButton(IDC_WITHHELD, IDC_COMPLETED, IDC_COMPLETED);
@@ -388,7 +392,7 @@ void CSaiItemInfo2::OnNoObjection() {
 
 void CSaiItemInfo2::OnFullObjection() {
     SetDlgItemText(IDC_ACKNOWLEDGED, FormatAmountInt(0));
-    SetDlgItemText(IDC_OBJECTED, FormatAmountInt(Item().Val));
+    SetDlgItemText(IDC_OBJECTED, FormatAmountInt(std::max(Item().Val, 0)));  // an overpaid claim owes nothing
     CheckRadioButton(IDC_WITHHELD, IDC_COMPLETED, IDC_COMPLETED);
     EnableReason();
 }
@@ -405,7 +409,7 @@ int CSaiItemInfo2::RequestDocument(const char* title, const char* pattern, UINT 
     if (!UpdateData(TRUE)) return 0;
     CSaiItem& s = Item();
     s.Ninpi = m_nState == 1 ? 1 : 0;
-    s.Igiari = kTypedYen.Value(m_strObjected);
+    s.Igiari = kTypedYenPositive.Value(m_strObjected);
     s.Iginashi = kTypedYenPositive.Value(m_strAcknowledged);
     s.Comment = m_strRemarks;
     s.enforceableTitle = m_bTitle ? 1 : 0;

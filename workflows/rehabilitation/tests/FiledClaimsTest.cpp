@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "common/Amount.h"
 #include "model/Cust.h"
@@ -201,6 +202,26 @@ TEST_F(FiledClaims, NegativeAcknowledgedAmountShowsAndCountsAsNothing) {
     EXPECT_EQ(g.At(2, 1).back, RGB(255, 192, 192));
     EXPECT_EQ(g.At(3, 5).text, CString("300,000"));
     EXPECT_EQ(older.Iginashi, -50000);
+}
+
+// A claim filed twice counts once, by its later filing: the earlier row says so, and the totals are
+// those of the later.
+TEST_F(FiledClaims, EarlierFilingOfAClaimFiledTwiceSaysItIsNotCounted) {
+    AddCase(1, "甲社");
+    AddCase(2, "乙社");
+    for (auto [id, filed] : {std::pair{1, 300000}, std::pair{2, 100000}, std::pair{1, 400000}}) {
+        CSaiItem& s = AddFiled(id, filed);
+        s.Ninpi = 1;
+        s.Iginashi = filed;
+        s.Comment = "備考";
+    }
+    const CRehabPlanGrid g = BuildFiledClaimsGrid(cust);
+    ASSERT_EQ(g.rows, 5);
+    const char* const remarks[] = {"重複届出のため計算から除外", "備考", "備考"};
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(g.At(r + 1, 7).text, CString(remarks[r])) << r;
+    EXPECT_EQ(g.At(1, 4).text, CString("300,000"));  // shown as filed
+    EXPECT_EQ(g.At(4, 4).text, CString("500,000"));
+    EXPECT_EQ(g.At(4, 5).text, CString("500,000"));
 }
 
 TEST_F(FiledClaims, NumberingOneClaimFromThoseBefore) {

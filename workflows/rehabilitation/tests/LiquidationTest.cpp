@@ -2,6 +2,7 @@
 // recalculation after edits and deletions, and the totals.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "workflows/rehabilitation/Liquidation.h"
@@ -161,6 +162,34 @@ TEST(Liquidation, TelephoneRightsAndTotals) {
     EXPECT_EQ(LiquidationTotal(r, kExtDeduct990k), 0);
     At(r, Find(r, 0xFC)).CleanupPrice = 1600000;
     EXPECT_EQ(LiquidationTotal(r, kExtDeduct990k), 1013000);
+}
+
+// The totals are sums of yen with no ceiling of their own, and the minimum repayment they raise is
+// the whole of them, as the documents' liquidation figures are.
+TEST(Liquidation, TotalsBeyondTwoBillionYenAreWhole) {
+    CResche r;
+    CreateDefaultItems(r, "");
+    Fill(At(r, Find(r, 0xF0)), "", 2000000000, 2000000000);
+    Fill(At(r, Find(r, 0xFC)), "", 2000000000, 2000000000);
+    EXPECT_EQ(AppraisedTotal(r), 4000000000LL);
+    EXPECT_EQ(LiquidationTotal(r, 0), 4000000000LL);
+    EXPECT_EQ(LiquidationTotal(r, kExtDeduct990k), 4000000000LL - 990000);
+    r.RescheType = 1;
+    r.CreditSum = 1000000;
+    EXPECT_EQ(MinimumRepayment(r, 0), 4000000000LL);
+    // The case file's field keeps what it can: still above every plan it can hold.
+    UpdateMinimumRepayment(r, 0);
+    EXPECT_EQ(r.PayLimit, INT_MAX);
+    // Acknowledged claims beyond two billion yen too: the refusal names the whole of them.
+    for (int id : {1, 2}) {
+        auto* c = new CSaiItem;
+        c->claimId = id;
+        c->Val = c->Iginashi = 1500000000;
+        r.claims.Add(c);
+    }
+    EXPECT_EQ(RatioRefusal(r, 10, MinimumRepayment(r, 0)),
+              CString("この弁済割合では弁済計画案の返済対象額が合計300,000,000円となり、債権の全額の3,000,000,000円に届きません。"
+                      "弁済割合を上げてください。"));
 }
 
 TEST(Liquidation, OlderCategoryBytesStillCount) {

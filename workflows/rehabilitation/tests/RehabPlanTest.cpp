@@ -254,9 +254,13 @@ TEST_F(RehabPlanTest, InitialPlanRefusals) {
     R().HensaiRate = 0;
     EXPECT_FALSE(Calc().BuildInitialPlan());
     EXPECT_EQ(Messages(), std::vector<CString>{"先に書類作成の各種設定で，弁済割合を計算してください"});
-    R().HensaiRate = 1e12;  // a total beyond int32 is refused before anything is deleted
+    R().HensaiRate = 1e12;  // a total beyond int32 is refused before anything is deleted or moved
+    R().Interval = 3;
+    R().startMonth = 4;
     EXPECT_FALSE(Calc().BuildInitialPlan());
     EXPECT_EQ(Messages(), std::vector<CString>{"金額が大きすぎるため計算できません"});
+    EXPECT_EQ(R().Interval, 3);
+    EXPECT_EQ(R().startMonth, 4);
     ASSERT_EQ(R().plans.GetSize(), 1);
     EXPECT_EQ(Values(R().plans[0]->amounts), std::vector<int>{5000});
 }
@@ -545,9 +549,16 @@ TEST_F(RehabPlanTest, InitialPlanShortOfTheMinimumIsRefusedAsTheSettingsRefuseIt
         R().claims[0]->Iginashi = 1000000;
         if (k.dropPlanFirst) R().plans.DeleteAll();
         const INT_PTR schedules = R().plans.GetSize();
+        // The start and frequency the clerk set stay with the plan kept.
+        R().startYear = 2020;
+        R().startMonth = 3;
+        R().Interval = 2;
         Messages();
         CRehabPlanCalc calc = Calc();
         EXPECT_FALSE(k.build(calc));
+        EXPECT_EQ(R().startYear, 2020);
+        EXPECT_EQ(R().startMonth, 3);
+        EXPECT_EQ(R().Interval, 2);
         const CString refusal = "この弁済割合では弁済計画案の返済対象額が合計666,800円となり、最低弁済額の1,000,000円に届きません。"
                                 "弁済割合を上げてください。";
         EXPECT_EQ(RatioRefusal(R(), R().HensaiRate, R().PayLimit), refusal);
@@ -562,6 +573,48 @@ TEST_F(RehabPlanTest, InitialPlanShortOfTheMinimumIsRefusedAsTheSettingsRefuseIt
         EXPECT_TRUE(Calc().BuildInitialPlan());
         EXPECT_EQ(R().RealPay, 500100 + 500100);
     }
+}
+
+// The minimum 再初期化 holds the plan to is the minimum as it now stands, whatever raised it: the
+// disposable income of a wage earner, the liquidation value, the latter less 990,000 yen with 0x4000.
+TEST_F(RehabPlanTest, InitialPlanHoldsToTheMinimumWhateverRaisedIt) {
+    const struct {
+        const char* name;
+        int type, disposable, liquidation;
+        DWORD extFlags;
+        bool built;
+    } cases[] = {
+        {"the bands alone", 1, 0, 0, 0, true},
+        {"a wage earner's disposable income", 0, 1200000, 0, 0, false},
+        {"the same income in small-scale rehabilitation", 1, 1200000, 0, 0, true},
+        {"the liquidation value", 1, 0, 1500000, 0, false},
+        {"the liquidation value less 990,000 yen", 1, 0, 1500000, kExtDeduct990k, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        R().liquidationItems.DeleteAll();
+        AddClaim(1, 3000000);
+        R().CreditSum = 3000000;
+        R().RescheType = k.type;
+        R().TotalPay = k.disposable;
+        if (k.liquidation) {
+            CreateDefaultItems(R(), "");
+            for (INT_PTR i = 0; i < R().liquidationItems.GetSize(); ++i)
+                if (R().liquidationItems[i]->IsCategoryLine()) {
+                    R().liquidationItems[i]->CleanupPrice = k.liquidation;
+                    break;
+                }
+        }
+        R().HensaiRate = 33.34;  // 1,000,200 yen: the bands' minimum of 1,000,000
+        env.extFlags = k.extFlags;
+        Messages();
+        EXPECT_EQ(Calc().BuildInitialPlan(), k.built);
+        EXPECT_EQ(R().plans.GetSize(), k.built ? 1 : 0);
+        EXPECT_EQ(Messages().size(), k.built ? 0u : 1u);
+    }
+    env.extFlags = 0;
 }
 
 // The plan's sums (the ratio's base, the initial totals and the total repayment, the shares of a

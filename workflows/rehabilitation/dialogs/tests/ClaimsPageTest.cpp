@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/Amount.h"
 #include "core/Time.h"
 #include "model/AppServices.h"
 #include "recalc/dialogs/HistoryDocuments.h"
@@ -278,6 +279,60 @@ TEST_F(ClaimsPage, NegativeAcknowledgedAmountIsShownAndCorrectedInTheSheet) {
     EXPECT_EQ(Filed(1).Iginashi, 150000);
     Redraw(page);
     EXPECT_EQ(Cell(page, 2, 7), CString(""));
+}
+
+// 全額異議無し and 全額異議あり fill figures the sheet then takes: never below zero (a secured claim
+// expecting more than its amount, an older file's overpaid claim) nor above the filed amount; and
+// 認めない額 takes no amount below zero either.
+TEST_F(ClaimsPage, SheetButtonsAndObjectedAmountStayWithinTheClaim) {
+    CMenuRescheList& page = Open();
+    struct Case {
+        const char* name;
+        int kind, filed, expected;
+        UINT button;
+        const char* acknowledged;
+        const char* objected;
+    } cases[] = {
+        {"secured beyond its amount", 2, 100000, 300000, CSaiItemInfo2::IDC_NO_OBJECTION, "0", "0"},
+        {"secured expecting below nothing", 2, 100000, -2000000000, CSaiItemInfo2::IDC_NO_OBJECTION, "100,000", "0"},
+        {"overpaid, no objection", 0, -50000, 0, CSaiItemInfo2::IDC_NO_OBJECTION, "0", "0"},
+        {"overpaid, full objection", 0, -50000, 0, CSaiItemInfo2::IDC_FULL_OBJECTION, "0", "0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Filed(1).Kubun = (BYTE)k.kind;
+        Filed(1).Val = k.filed;
+        Filed(1).Mikomarerugaku = k.expected;
+        Filed(1).Iginashi = Filed(1).Igiari = 12345;
+        Ui().Reset();
+        Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+            d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
+            CDialogDriver p2 = Page(d);
+            p2.Click(k.button);
+            EXPECT_EQ(p2.Text(CSaiItemInfo2::IDC_ACKNOWLEDGED), CString(k.acknowledged));
+            EXPECT_EQ(p2.Text(CSaiItemInfo2::IDC_OBJECTED), CString(k.objected));
+            d.Click(IDOK);
+            EXPECT_TRUE(d.Dialog().IsEnded());
+        });
+        page.m_grid.SetSelRow(2);
+        CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(FormatAmountInt(Filed(1).Iginashi), CString(k.acknowledged));
+        EXPECT_EQ(FormatAmountInt(Filed(1).Igiari), CString(k.objected));
+    }
+    Ui().Reset();
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+        d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
+        Page(d).SetText(CSaiItemInfo2::IDC_OBJECTED, "-1");
+        d.Click(IDOK);
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        d.Click(IDCANCEL);
+    });
+    page.m_grid.SetSelRow(2);
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("正の整数を入力してください。"));
+    EXPECT_EQ(Filed(1).Igiari, 0);
 }
 
 // Each cell of the filed-claims list shows whole (the housing-loan class among them), also in a

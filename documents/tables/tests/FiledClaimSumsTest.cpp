@@ -1,0 +1,227 @@
+// Every figure summed or printed from the filed rehabilitation claims, in the documents and on the
+// rehabilitation pages, counts a claim by one rule: a claim filed twice once, by its later filing,
+// and an acknowledged amount below zero (files of older versions) as none.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TablesFixture.h"
+#include "common/Amount.h"
+#include "core/CodePage.h"
+#include "documents/keywords/CreditorProceedings.h"
+#include "documents/keywords/DebtorKeywords.h"
+#include "documents/keywords/UserList.h"
+#include "documents/tables/RehabTables.h"
+#include "model/Person.h"
+#include "model/Resche.h"
+#include "workflows/rehabilitation/FiledClaims.h"
+#include "workflows/rehabilitation/FiledClaimsCsv.h"
+#include "workflows/rehabilitation/RehabPlan.h"
+
+namespace {
+
+using namespace tables_test;
+
+class FiledClaimSumsTest : public TablesTest {
+protected:
+    CSaiItem& File(int id, int filed, int acknowledged, int deleted = 0) {
+        if (!cust.FindSaikensById(id)) AddClaim(cust, id, "株式会社債権者");
+        auto* s = new CSaiItem;
+        s->claimId = id;
+        s->Val = filed;
+        s->Iginashi = acknowledged;
+        s->Igiari = filed - acknowledged;
+        s->Ninpi = 1;
+        s->deleted = (BYTE)deleted;
+        cust.Reschedule.claims.Add(s);
+        return *s;
+    }
+    // Claim 1 as filed; claim 2 acknowledged below zero by an older version; claim 3 filed twice,
+    // the later filing counting; claim 4 filed twice, the later filing deleted; claim 5 deleted.
+    void MakeClaims() {
+        File(1, 1000000, 800000);
+        File(2, 300000, -50000);
+        File(3, 500000, 400000);
+        File(4, 200000, 100000);
+        File(3, 600000, 450000);
+        File(4, 900000, 700000, 1);
+        File(5, 999999, 999999, 1);
+        // One schedule a claim repaid, as the initial plan builds them.
+        for (int id : {1, 2, 3, 4}) {
+            auto* p = new CHensaiPlan2;
+            p->claimId = id;
+            cust.Reschedule.plans.Add(p);
+        }
+    }
+    CString Table(const char* name) {
+        CString v;
+        pages.clear();
+        WriteRehabTables(engine, name, v, &cust);
+        return v;
+    }
+    CString Keyword(const char* name) {
+        CString v;
+        ReplaceDebtorKeyword(engine, name, v, &cust, nullptr);
+        return v;
+    }
+    CString Total(const char* column) {
+        CUserListState st;
+        st.listCase = &cust;
+        st.rowType = (int)UserListRowType::RehabClaims;
+        return GetTotalColumn(st, column);
+    }
+};
+
+// Each summer, acknowledged or filed amounts, against the sum of its kind.
+TEST_F(FiledClaimSumsTest, EverySumCountsEachClaimOnceAndNoAcknowledgementBelowZero) {
+    MakeClaims();
+    const CString acknowledged = FormatAmount(800000 + 0 + 450000 + 100000);
+    const CString filed = FormatAmount(1000000 + 300000 + 600000 + 200000);
+    struct Summer {
+        const char* name;
+        const CString& expected;
+        std::function<CString()> figure;
+    } summers[] = {
+        {"the plan's acknowledged sum", acknowledged, [&] { return FormatAmount(AcknowledgedSum(cust.Reschedule)); }},
+        {"the claims list's acknowledged total", acknowledged, [&] { return BuildFiledClaimsGrid(cust).At(8, 5).text; }},
+        {"再生債権異議無額", acknowledged, [&] { return Table("再生債権異議無額"); }},
+        {"債権認否一覧表's acknowledged total", acknowledged, [&] {
+             Keyword("債権認否一覧表");
+             return Cell(4, 10);
+         }},
+        {"残債務合計 of a list of the filed claims", acknowledged, [&] { return Total("[残債務合計]"); }},
+        {"再生返済一覧's total row", acknowledged, [&] {
+             Table("再生返済一覧");
+             return Cell(2, (int)cust.Reschedule.plans.GetSize() + 2);
+         }},
+        {"the claim base amount", filed, [&] { return FormatAmount(ClaimBaseAmount(cust.Reschedule)); }},
+        {"the claims list's filed total", filed, [&] { return BuildFiledClaimsGrid(cust).At(8, 4).text; }},
+        {"再生債権額", filed, [&] { return Table("再生債権額"); }},
+        {"再生債権正味額", filed, [&] { return Table("再生債権正味額"); }},
+        {"債権認否一覧表's filed total", filed, [&] {
+             Keyword("債権認否一覧表");
+             return Cell(3, 10);
+         }},
+    };
+    for (const Summer& s : summers) EXPECT_EQ(s.figure(), s.expected) << CodePage::ToUtf8(CString(s.name));
+}
+
+TEST_F(FiledClaimSumsTest, AnAcknowledgementBelowZeroPrintsAsNothing) {
+    MakeClaims();
+    const CSaiItem& negative = *cust.Reschedule.claims[1];
+    CUserListState st;
+    st.listCase = &cust;
+    struct Printer {
+        const char* name;
+        std::function<bool()> printsNothing;
+    } printers[] = {
+        {"債権認否一覧表's row", [&] {
+             Keyword("債権認否一覧表");
+             return Cell(4, 3) == "0";
+         }},
+        {"the user list's 異議無額", [&] { return GetRehabClaimColumn(st, "[異議無額]", &negative, 2, 2) == "0"; }},
+        {"the creditor's 認める額", [&] {
+             CString v;
+             ReplaceRehabFilingKeyword("認める額", v, *cust.FindSaikensById(2), cust);
+             return v == "0";
+         }},
+        {"the creditor's 異議部分", [&] {
+             CString v;
+             ReplaceRehabFilingKeyword("異議部分", v, *cust.FindSaikensById(2), cust);
+             return v == "全部";
+         }},
+        {"再生返済一覧's row", [&] {
+             Table("再生返済一覧");
+             return Cell(2, 3) == "0";
+         }},
+        {"the CSV export", [&] {
+             const std::string csv = BuildFiledClaimsCsv(cust).str();
+             return csv.find("-50000") == std::string::npos && csv.find(" 300000, \"\", 0, ") != std::string::npos;
+         }},
+    };
+    for (const Printer& p : printers) EXPECT_TRUE(p.printsNothing()) << CodePage::ToUtf8(CString(p.name));
+}
+
+// A creditor's documents name the filing the plan counts: the later of two, unless that one is deleted.
+TEST_F(FiledClaimSumsTest, ACreditorsDocumentsTakeTheFilingThePlanCounts) {
+    MakeClaims();
+    struct Case {
+        int claim;
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {3, "届出額", "600,000"}, {3, "認める額", "450,000"}, {4, "届出額", "200,000"}, {4, "認める額", "100,000"},
+    };
+    CUserListState st;
+    st.listCase = &cust;
+    st.rowType = (int)UserListRowType::CreditorsByFlags;
+    st.columnFamily = 1;
+    for (const Case& k : cases) {
+        const CSaikens& creditor = *cust.FindSaikensById(k.claim);
+        CString v;
+        EXPECT_TRUE(ReplaceRehabFilingKeyword(k.field, v, creditor, cust));
+        EXPECT_EQ(v, CString(k.value)) << k.claim;
+        // A list of the creditors shows the same filing.
+        const CString column = CString("[") + (CString(k.field) == "届出額" ? "債権の金額" : "異議無額") + "]";
+        EXPECT_EQ(GetUserListColumn(st, column, &creditor), CString(k.value)) << k.claim;
+    }
+}
+
+// A claim filed again counts by its later filing wherever that filing stands: as a housing loan it
+// leaves the plan and the base amount together, deleted it gives the claim back to its first filing.
+TEST_F(FiledClaimSumsTest, TheLaterFilingDecidesForThePlanAndTheFiguresAlike) {
+    struct Case {
+        const char* name;
+        int kind, filed, acknowledged, deleted;
+        LONGLONG planned, base;
+        const char* documents;
+        std::vector<int> schedules;
+    } cases[] = {
+        {"filed again as a housing loan", 1, 3000000, 3000000, 0, 400000, 500000, "3,400,000", {2}},
+        {"filed again, that filing deleted", 0, 9000000, 9000000, 1, 1200000, 1500000, "1,200,000", {1, 2}},
+        {"filed again with nothing acknowledged", 0, 1000000, 0, 0, 400000, 1500000, "400,000", {1, 2}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        cust.Reschedule.claims.DeleteAll();
+        cust.Reschedule.plans.DeleteAll();
+        File(1, 1000000, 800000);
+        File(2, 500000, 400000);
+        File(1, k.filed, k.acknowledged, k.deleted).Kubun = (BYTE)k.kind;
+        EXPECT_EQ(AcknowledgedSum(cust.Reschedule), k.planned);
+        EXPECT_EQ(ClaimBaseAmount(cust.Reschedule), k.base);
+        EXPECT_EQ(Table("再生債権異議無額"), k.documents);
+        cust.Reschedule.RescheType = 1;
+        cust.Reschedule.CreditSum = 0;
+        cust.Reschedule.HensaiRate = 50;
+        CRehabEnv env;
+        ASSERT_TRUE(CRehabPlanCalc(cust, env).BuildInitialPlan());
+        std::vector<int> ids;
+        for (INT_PTR i = 0; i < cust.Reschedule.plans.GetSize(); ++i) ids.push_back(cust.Reschedule.plans[i]->claimId);
+        EXPECT_EQ(ids, k.schedules);
+        EXPECT_EQ(cust.Reschedule.RealPay, k.planned / 2);
+        // The page opening on the plan finds it in step with the claims.
+        cust.flags &= ~CCust::flagModified;
+        EXPECT_TRUE(CRehabPlanCalc(cust, env).FitPlansToClaims());
+        EXPECT_FALSE(cust.IsModified());
+    }
+}
+
+// A claim whose first filing was deleted and which was filed again is repaid by the plan, and the
+// documents' figures of the plan's schedules take it as the plan does.
+TEST_F(FiledClaimSumsTest, AClaimFiledAgainAfterItsFirstFilingWasDeletedStaysInThePlansFigures) {
+    File(1, 1000000, 800000, 1);
+    File(1, 1000000, 600000);
+    cust.Reschedule.RescheType = 1;
+    cust.Reschedule.HensaiRate = 50;
+    CRehabEnv env;
+    ASSERT_TRUE(CRehabPlanCalc(cust, env).BuildInitialPlan());
+    ASSERT_EQ(cust.Reschedule.plans.GetSize(), 1);
+    EXPECT_EQ(cust.Reschedule.plans[0]->Credit, 300000);
+    EXPECT_EQ(Table("再生毎月回数"), "36");
+    EXPECT_EQ(Table("再生毎月期間"), "3年");
+}
+
+}  // namespace
