@@ -351,13 +351,16 @@ TEST_F(BillingPages, DetailDeletesTheLineShownSelected) {
         const char* what;
         std::vector<Key> keys;  // after a click on the first line
         const char* line;       // the line the menu opens on, which 削除 deletes
+        Key menuKey;            // the key that opens the menu on the line the keys chose; none: a right click
     } cases[] = {
-        {"End, then the menu on the last line", {{VK_END, 0}}, "印紙代"},
-        {"Page Down, up, then the menu on the line chosen", {{VK_NEXT, 0}, {VK_UP, 0}}, "交通費"},
-        {"the menu on a line outside the selection", {}, "郵送料"},
-        {"Ctrl+End, Home, then the menu on another line", {{VK_END, MK_CONTROL}, {VK_HOME, 0}}, "交通費"},
+        {"End, then the menu on the last line", {{VK_END, 0}}, "印紙代", {0, 0}},
+        {"Page Down, up, then the menu on the line chosen", {{VK_NEXT, 0}, {VK_UP, 0}}, "交通費", {0, 0}},
+        {"the menu on a line outside the selection", {}, "郵送料", {0, 0}},
+        {"Ctrl+End, Home, then the menu on another line", {{VK_END, MK_CONTROL}, {VK_HOME, 0}}, "交通費", {0, 0}},
+        {"End, then the menu key", {{VK_END, 0}}, "印紙代", {VK_APPS, 0}},
+        {"End, up, then Shift+F10", {{VK_END, 0}, {VK_UP, 0}}, "交通費", {VK_F10, MK_SHIFT}},
     };
-    Plan(0, 2024, 1, {10000, 10000, 10000, 10000});
+    Plan(0, 2024, 1, {10000, 10000, 10000, 10000, 10000, 10000});
     cust.Demand.extendedBilling = 1;
     CAppInvoiceCounter counter;
     int month = 0;
@@ -382,7 +385,10 @@ TEST_F(BillingPages, DetailDeletesTheLineShownSelected) {
             };
             UiInput::Mouse(&grid, MouseAction::Click, at(1));
             for (const Key& k : c.keys) UiInput::Key(&grid, k.key, k.flags);
-            UiInput::Mouse(&grid, MouseAction::RightClick, at(line));
+            if (c.menuKey.key)
+                UiInput::Key(&grid, c.menuKey.key, c.menuKey.flags);
+            else
+                UiInput::Mouse(&grid, MouseAction::RightClick, at(line));
             // What the clerk sees as the menu opens: the line highlighted.
             std::vector<int> highlighted;
             for (int r = 1; r < grid.rows; ++r)
