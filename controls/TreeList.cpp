@@ -677,6 +677,9 @@ void CTreeListView::OpenMenuFromKeyboard() {
         OnBlankRClick(0, 0);
         return;
     }
+    // The menu acts on the rows selected: a current row outside them (Ctrl+click took it out)
+    // becomes the selection first, as a right click on it makes it.
+    if (!list.GetItemState(currentRow, LVIS_SELECTED)) SetCurrentRow(currentRow);
     list.EnsureVisible(currentRow, FALSE);
     CRect rowRect;
     list.GetItemRect(currentRow, &rowRect, LVIR_BOUNDS);
