@@ -144,6 +144,9 @@ private:
     void OpenCase(CDataFolder* node);
     // The node of the case file path in the list, or null.
     CDataFolder* FindCaseNode(const CString& path);
+    // The same, the folders on the file's way read and opened first where the list has not read them
+    // (rows made again by a reload show the top level alone).
+    CDataFolder* RevealCaseNode(const CString& path);
     // Takes a node out of its parent's children (or the root level); false when it was not there.
     bool DetachNode(CDataFolder* node);
     std::vector<int> m_shown;  // column table index of each display position
