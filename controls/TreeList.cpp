@@ -1038,5 +1038,23 @@ BOOL CTreeListCtrl::PreTranslateMessage(MSG* msg) {
         Invalidate(FALSE);
         return TRUE;
     }
+    if (msg->message == WM_KEYDOWN &&
+        (msg->wParam == VK_APPS || (msg->wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)))) {
+        OpenMenuFromKeyboard();
+        return TRUE;
+    }
     return CListCtrl::PreTranslateMessage(msg);
+}
+
+// The menu key and Shift+F10 ask the host for the menu a right click on the current row asks for,
+// below the row, the row the one selected as the click leaves it; none without a current row.
+void CTreeListCtrl::OpenMenuFromKeyboard() {
+    FollowListFocus();
+    if (currentRow < 0 || currentRow >= GetItemCount()) return;
+    if (!GetItemState(currentRow, LVIS_SELECTED)) SetCurrentRow(currentRow);
+    EnsureVisible(currentRow, FALSE);
+    CRect rowRect;
+    GetItemRect(currentRow, &rowRect, LVIR_BOUNDS);
+    clickPoint = CPoint(rowRect.left + iconWidth, rowRect.bottom);
+    PostToHost(IDC_TREELIST_RCLICK);
 }

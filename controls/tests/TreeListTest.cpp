@@ -315,6 +315,62 @@ TEST(TreeListCtrl, CommandsAndMarkedRows) {
     EXPECT_EQ(CString("打合せ"), t.GetItemText(1, 0));
 }
 
+// The menu key and Shift+F10 ask the host for the menu a right click asks for, on the current row
+// (brought into view, the selection), the menu placed below it; F10 alone, or no current row, asks
+// for none.
+TEST(TreeListCtrl, TheMenuKeyAndShiftF10AskForTheMenuOfTheCurrentRow) {
+    const struct {
+        const char* what;
+        UINT key, flags;
+        bool chooseRow;
+        bool menu;
+    } keys[] = {
+        {"menu key", VK_APPS, 0, true, true},
+        {"Shift+F10", VK_F10, MK_SHIFT, true, true},
+        {"F10 alone", VK_F10, 0, true, false},
+        {"no current row", VK_APPS, 0, false, false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        CtrlHost host;
+        host.Create(kCtrlHost);
+        CTreeListCtrl& t = host.tree;
+        t.InitImageList();
+        t.InsertColumn(0, "予定", LVCFMT_LEFT, 150);
+        for (int i = 0; i < 40; ++i) {
+            CString name;
+            name.Format("予定%02d", i);
+            t.InsertItem(name, 0, nullptr, nullptr, 0, 0, 0, 0, nullptr);
+        }
+        CUiDriver::Pump();
+        if (k.chooseRow) {
+            UiInput::Mouse(&t, MouseAction::Click, CPoint(120, 10));
+            UiInput::Key(&t, VK_END);
+            ASSERT_EQ(39, t.currentRow);
+            // Out of view before the key; Ctrl+click takes it out of the selection.
+            t.EnsureVisible(0, FALSE);
+            t.SetItemState(39, 0, LVIS_SELECTED);
+            CUiDriver::Pump();
+        }
+        host.Take();
+        UiInput::Key(&t, k.key, k.flags);
+        CUiDriver::Pump();
+        if (!k.menu) {
+            EXPECT_EQ(std::vector<UINT>{}, host.Take());
+            continue;
+        }
+        EXPECT_EQ(std::vector<UINT>{IDC_TREELIST_RCLICK}, host.Take());
+        EXPECT_EQ(39, t.currentRow);
+        EXPECT_EQ(39, t.GetNextItem(-1, LVNI_SELECTED));
+        EXPECT_EQ(-1, t.GetNextItem(39, LVNI_SELECTED));
+        CRect row, client;
+        t.GetItemRect(39, &row, LVIR_BOUNDS);
+        t.GetClientRect(&client);
+        EXPECT_TRUE(row.top >= client.top && row.bottom <= client.bottom) << "the row is in view";
+        EXPECT_EQ(CPoint(row.left + t.iconWidth, row.bottom), t.clickPoint);
+    }
+}
+
 // Top-level rows added together are the rows InsertItem and SetItemText make one by one: the same
 // texts (the list's columns only, the item keeps them all), formats, images and items below the
 // rows already there, and the current row stays where it was.
