@@ -174,6 +174,15 @@ void CDayList::OnRButtonDown(UINT, CPoint p) {
     m_pCell->ShowMenu();
 }
 
+BOOL CDayList::PreTranslateMessage(MSG* msg) {
+    if (m_pCell && msg->message == WM_KEYDOWN &&
+        (msg->wParam == VK_APPS || (msg->wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)))) {
+        m_pCell->ShowMenu();
+        return TRUE;
+    }
+    return CMyListBox::PreTranslateMessage(msg);
+}
+
 // ---- CSchItem ----
 
 BEGIN_MESSAGE_MAP(CSchItem, CWnd)
