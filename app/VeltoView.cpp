@@ -22,6 +22,7 @@
 #include "app/profile/Profiles.h"
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
+#include "controls/ListKeys.h"
 #include "gui/LongWork.h"
 #include "controls/Prompts.h"
 #include "core/File.h"
@@ -931,6 +932,12 @@ void CVeltoView::OnLButtonDblClk(UINT flags, CPoint p) {
 
 void CVeltoView::OnRButtonUp(UINT flags, CPoint p) {
     if (StartupRunBeforeClick()) CTreeListView::OnRButtonUp(flags, p);
+}
+
+// The keyboard's menu waits for the start-up steps as the right button's does.
+BOOL CVeltoView::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && IsMenuKey((UINT)msg->wParam) && !StartupRunBeforeClick()) return TRUE;
+    return CTreeListView::PreTranslateMessage(msg);
 }
 
 void CVeltoView::CancelPendingStartup() {

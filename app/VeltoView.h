@@ -43,6 +43,7 @@ public:
     // Runs command (from a case's menu) once the commands queued before it have run; when a rebuild
     // of the rows between has dropped the selection, the cases of files are selected again first.
     void QueueCaseCommand(UINT command, const std::vector<CString>& files);
+    BOOL PreTranslateMessage(MSG* msg) override;
     void OnItemRClick(int x, int y) override;
     void OnBlankRClick(int x, int y) override;
     int CanMoveItem(int source, int target, int ask) override;

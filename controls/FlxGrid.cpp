@@ -9,7 +9,6 @@
 #include "controls/ListKeys.h"
 #include "core/Exception.h"
 #include "core/Time.h"
-#include "gui/WinApp.h"
 #include "model/AppServices.h"
 
 IMPLEMENT_DYNCREATE(CFlxCellItem, CObject)
@@ -409,7 +408,7 @@ BOOL CFlxGrid::PreTranslateMessage(MSG* msg) {
         }
         // The row is selected already: the list's own answer to a space would move it.
         if (key == VK_SPACE) return TRUE;
-        if (key == VK_APPS || (key == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000))) {
+        if (IsMenuKey(key)) {
             OpenMenuFromKeyboard();
             return TRUE;
         }

@@ -660,8 +660,7 @@ BOOL CTreeListView::PreTranslateMessage(MSG* msg) {
         Invalidate(FALSE);
         return TRUE;
     }
-    if (msg->message == WM_KEYDOWN &&
-        (msg->wParam == VK_APPS || (msg->wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)))) {
+    if (msg->message == WM_KEYDOWN && IsMenuKey((UINT)msg->wParam)) {
         OpenMenuFromKeyboard();
         return TRUE;
     }
@@ -1038,8 +1037,7 @@ BOOL CTreeListCtrl::PreTranslateMessage(MSG* msg) {
         Invalidate(FALSE);
         return TRUE;
     }
-    if (msg->message == WM_KEYDOWN &&
-        (msg->wParam == VK_APPS || (msg->wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)))) {
+    if (msg->message == WM_KEYDOWN && IsMenuKey((UINT)msg->wParam)) {
         OpenMenuFromKeyboard();
         return TRUE;
     }

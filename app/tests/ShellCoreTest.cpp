@@ -1649,6 +1649,41 @@ TEST_F(Shell, CommandBeforeTheStartupTimerRunsTheStartupFirst) {
     EXPECT_FALSE(AfxIsQuitPosted());
 }
 
+// A case's menu asked for before the start-up timer fired, by the right button or the keyboard,
+// comes up after the start-up steps have run: they never come up over the menu when their timer
+// comes due, and a command chosen there works on the user record read.
+TEST_F(Shell, ACaseMenuBeforeTheStartupTimerRunsTheStartupFirst) {
+    const struct {
+        const char* how;
+        UINT key, flags;  // none: the right button
+    } ways[] = {{"right button", 0, 0}, {"menu key", VK_APPS, 0}, {"Shift+F10", VK_F10, MK_SHIFT}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        TearDown();
+        SetUp();
+        WriteSample();
+        UserEnv().env.Name.Empty();  // as before the start-up reads USER.ENV
+        Start();
+        CUiDriver::Instance().Reset();
+        ASSERT_TRUE(m_view->IsStartupPending());
+        const int at = RowOf("坂本二郎");
+        ASSERT_GE(at, 0);
+        Select({at});
+        m_view->currentRow = at;
+        CUiDriver::Instance().AnswerPopupMenu(0);
+        if (way.key) {
+            UiInput::Key(m_view, way.key, way.flags);
+        } else {
+            CRect r;
+            List().GetItemRect(at, &r, LVIR_BOUNDS);
+            UiInput::Mouse(&List(), MouseAction::RightClick, CPoint(r.left + 60, (r.top + r.bottom) / 2));
+        }
+        EXPECT_EQ(CUiDriver::Instance().PopupMenus().size(), 1u);
+        EXPECT_FALSE(m_view->IsStartupPending());
+        EXPECT_EQ(UserEnv().env.Name, CString("見本一郎"));
+    }
+}
+
 TEST_F(Shell, CommandBeforeTheStartupTimerIsDroppedWhenTheFirstRunIsCancelled) {
     WriteSample();
     std::remove((m_root + "/prog/USER.ENV").c_str());

@@ -1,6 +1,7 @@
 #include "schedule/dialogs/MonthView.h"
 
 #include "common/EraDate.h"
+#include "controls/ListKeys.h"
 #include "gui/Bitmap.h"
 #include "gui/ImageList.h"
 #include "gui/DialogBar.h"
@@ -175,8 +176,7 @@ void CDayList::OnRButtonDown(UINT, CPoint p) {
 }
 
 BOOL CDayList::PreTranslateMessage(MSG* msg) {
-    if (m_pCell && msg->message == WM_KEYDOWN &&
-        (msg->wParam == VK_APPS || (msg->wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)))) {
+    if (m_pCell && msg->message == WM_KEYDOWN && IsMenuKey((UINT)msg->wParam)) {
         m_pCell->ShowMenu();
         return TRUE;
     }
