@@ -22,6 +22,7 @@
 #include "app/profile/Profiles.h"
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
+#include "controls/ListKeys.h"
 #include "gui/LongWork.h"
 #include "controls/Prompts.h"
 #include "core/File.h"
@@ -370,7 +371,7 @@ void CVeltoView::OnOpenQueued() {
     if (m_queuedOpens.empty()) return;
     const CString path = m_queuedOpens.front();
     m_queuedOpens.pop_front();
-    if (CDataFolder* node = FindCaseNode(path)) {
+    if (CDataFolder* node = RevealCaseNode(path)) {
         OpenCase(node);
         return;
     }
@@ -392,9 +393,12 @@ void CVeltoView::OnCaseCommandQueued() {
     // Rows made again meanwhile hold no selection: the cases chosen are found by their files. A case
     // the list no longer holds (or holds out of sight) is not chosen.
     if (SelectedRows().empty()) {
-        for (const CString& file : queued.files) {
-            CDataFolder* node = FindCaseNode(file);
-            const int row = node ? FindRowByData(node) : -1;
+        // All are found first: opening a folder on the way makes the rows again.
+        std::vector<CDataFolder*> nodes;
+        for (const CString& file : queued.files)
+            if (CDataFolder* node = RevealCaseNode(file)) nodes.push_back(node);
+        for (CDataFolder* node : nodes) {
+            const int row = FindRowByData(node);
             if (row < 0) continue;
             GetListCtrl().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
             if (currentRow < 0) currentRow = row;
@@ -420,6 +424,31 @@ CDataFolder* CVeltoView::FindCaseNode(const CString& path) {
         return nullptr;
     };
     return find(debtors->root);
+}
+
+CDataFolder* CVeltoView::RevealCaseNode(const CString& path) {
+    if (CDataFolder* node = FindCaseNode(path)) return node;
+    CDebtorList* debtors = Debtors();
+    if (!debtors) return nullptr;
+    bool opened = false;
+    for (CDataFolderArray* level = &debtors->root; level;) {
+        CDataFolder* way = nullptr;
+        for (int i = 0; i < level->GetSize() && !way; ++i)
+            if (CDataFolder* node = (*level)[i]; node && node->isFolder && IsInsideFolder(node->GetPath(), path)) way = node;
+        if (!way) break;
+        if (!way->expanded) {
+            CWaitCursor wait;
+            debtors->BuildDebtorList(way->GetPath(), way, false);
+            ApplyStoredSort(way);
+            way->expanded = TRUE;
+            opened = true;
+        }
+        level = &way->children;
+    }
+    if (!opened) return nullptr;
+    RefreshList();
+    if (FillRowsInView()) FitColumns();
+    return FindCaseNode(path);
 }
 
 void CVeltoView::OnNewDebtor() {
@@ -903,6 +932,12 @@ void CVeltoView::OnLButtonDblClk(UINT flags, CPoint p) {
 
 void CVeltoView::OnRButtonUp(UINT flags, CPoint p) {
     if (StartupRunBeforeClick()) CTreeListView::OnRButtonUp(flags, p);
+}
+
+// The keyboard's menu waits for the start-up steps as the right button's does.
+BOOL CVeltoView::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && IsMenuKey((UINT)msg->wParam) && !StartupRunBeforeClick()) return TRUE;
+    return CTreeListView::PreTranslateMessage(msg);
 }
 
 void CVeltoView::CancelPendingStartup() {

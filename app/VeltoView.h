@@ -43,6 +43,7 @@ public:
     // Runs command (from a case's menu) once the commands queued before it have run; when a rebuild
     // of the rows between has dropped the selection, the cases of files are selected again first.
     void QueueCaseCommand(UINT command, const std::vector<CString>& files);
+    BOOL PreTranslateMessage(MSG* msg) override;
     void OnItemRClick(int x, int y) override;
     void OnBlankRClick(int x, int y) override;
     int CanMoveItem(int source, int target, int ask) override;
@@ -144,6 +145,9 @@ private:
     void OpenCase(CDataFolder* node);
     // The node of the case file path in the list, or null.
     CDataFolder* FindCaseNode(const CString& path);
+    // The same, the folders on the file's way read and opened first where the list has not read them
+    // (rows made again by a reload show the top level alone).
+    CDataFolder* RevealCaseNode(const CString& path);
     // Takes a node out of its parent's children (or the root level); false when it was not there.
     bool DetachNode(CDataFolder* node);
     std::vector<int> m_shown;  // column table index of each display position

@@ -408,6 +408,10 @@ BOOL CFlxGrid::PreTranslateMessage(MSG* msg) {
         }
         // The row is selected already: the list's own answer to a space would move it.
         if (key == VK_SPACE) return TRUE;
+        if (IsMenuKey(key)) {
+            OpenMenuFromKeyboard();
+            return TRUE;
+        }
         int row = -1;
         if (MovedRow(key, selRow - 1, rows - 1, std::max(1, GetCountPerPage() - 1), row)) {
             if (selectionMode != 2 && row >= 0 && (row + 1 != selRow || !RowHighlighted(selRow))) MoveSelTo(row + 1, std::max(selCol, 0), 0, false);
@@ -422,6 +426,22 @@ BOOL CFlxGrid::PreTranslateMessage(MSG* msg) {
         return TRUE;
     }
     return CListCtrl::PreTranslateMessage(msg);
+}
+
+// The menu key and Shift+F10 ask the host for the menu a right click on the selected row asks for,
+// below its selected cell, so that the keyboard reaches every command the mouse does. Without a
+// row chosen there is none, as a click on no row opens none.
+void CFlxGrid::OpenMenuFromKeyboard() {
+    if (selRow < 1 || selRow >= rows) return;
+    if (!multiSelect && selectionMode != 2 && !RowHighlighted(selRow))
+        MoveSelTo(selRow, std::clamp(selCol, 0, std::max(cols - 1, 0)), 0, false);
+    EnsureVisible(selRow - 1, FALSE);
+    CRect cell;
+    if (!GetSubItemRect(selRow - 1, std::clamp(selCol, 0, std::max(cols - 1, 0)), LVIR_BOUNDS, cell) &&
+        !GetItemRect(selRow - 1, &cell, LVIR_BOUNDS))
+        return;
+    clickPoint = CPoint(cell.left, cell.bottom);
+    PostToHost(IDC_FLXGRID_RCLICK);
 }
 
 // ---------------------------------------------------------------------------------------------

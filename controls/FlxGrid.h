@@ -158,6 +158,8 @@ private:
     // Whether grid row r shows highlighted (its selected cells, or the row in row mode).
     bool RowHighlighted(int r);
     void PostToHost(UINT id);
+    // The host's menu of the selected row, as the keyboard asks for it.
+    void OpenMenuFromKeyboard();
     void SelectCurrentCell();
     void KillScrollTimer();
     void EndDrag();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/WinApp.h"
 #include "gui/Wnd.h"
 
 bool MovedRow(UINT key, int current, int count, int page, int& row) {
@@ -33,3 +34,5 @@ int TypedRow(char typed, int current, int count, const std::function<CString(int
     }
     return -1;
 }
+
+bool IsMenuKey(UINT key) { return key == VK_APPS || (key == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)); }

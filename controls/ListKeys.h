@@ -15,3 +15,7 @@ bool MovedRow(UINT key, int current, int count, int page, int& row);
 // again after the last, whose text starts with the character (letters in either case); -1 when
 // none does. Non-ASCII characters find nothing.
 int TypedRow(char typed, int current, int count, const std::function<CString(int)>& textOf);
+
+// Whether a key down asks for the menu of the current row, as the right button does: the menu key,
+// or Shift+F10.
+bool IsMenuKey(UINT key);

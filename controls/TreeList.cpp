@@ -660,8 +660,7 @@ BOOL CTreeListView::PreTranslateMessage(MSG* msg) {
         Invalidate(FALSE);
         return TRUE;
     }
-    if (msg->message == WM_KEYDOWN &&
-        (msg->wParam == VK_APPS || (msg->wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)))) {
+    if (msg->message == WM_KEYDOWN && IsMenuKey((UINT)msg->wParam)) {
         OpenMenuFromKeyboard();
         return TRUE;
     }
@@ -677,6 +676,9 @@ void CTreeListView::OpenMenuFromKeyboard() {
         OnBlankRClick(0, 0);
         return;
     }
+    // The menu acts on the rows selected: a current row outside them (Ctrl+click took it out)
+    // becomes the selection first, as a right click on it makes it.
+    if (!list.GetItemState(currentRow, LVIS_SELECTED)) SetCurrentRow(currentRow);
     list.EnsureVisible(currentRow, FALSE);
     CRect rowRect;
     list.GetItemRect(currentRow, &rowRect, LVIR_BOUNDS);
@@ -1035,5 +1037,22 @@ BOOL CTreeListCtrl::PreTranslateMessage(MSG* msg) {
         Invalidate(FALSE);
         return TRUE;
     }
+    if (msg->message == WM_KEYDOWN && IsMenuKey((UINT)msg->wParam)) {
+        OpenMenuFromKeyboard();
+        return TRUE;
+    }
     return CListCtrl::PreTranslateMessage(msg);
+}
+
+// The menu key and Shift+F10 ask the host for the menu a right click on the current row asks for,
+// below the row, the row the one selected as the click leaves it; none without a current row.
+void CTreeListCtrl::OpenMenuFromKeyboard() {
+    FollowListFocus();
+    if (currentRow < 0 || currentRow >= GetItemCount()) return;
+    if (!GetItemState(currentRow, LVIS_SELECTED)) SetCurrentRow(currentRow);
+    EnsureVisible(currentRow, FALSE);
+    CRect rowRect;
+    GetItemRect(currentRow, &rowRect, LVIR_BOUNDS);
+    clickPoint = CPoint(rowRect.left + iconWidth, rowRect.bottom);
+    PostToHost(IDC_TREELIST_RCLICK);
 }

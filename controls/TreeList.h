@@ -226,6 +226,8 @@ public:
     void DeleteMarkedRows();
     void DrawItem(LPDRAWITEMSTRUCT dis) override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // The host's menu of the current row, as the keyboard asks for it.
+    void OpenMenuFromKeyboard();
     // Told once a row has been expanded or collapsed (the host sees the new state). Default: tells
     // the host (1133).
     virtual void OnToggleItem(CTreeItem* item);

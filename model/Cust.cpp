@@ -608,10 +608,11 @@ bool CCaseReadErrors::Take(const CString& path, const CString& why, bool leftOut
 bool CCaseReadErrors::Met(const CString& path) {
     const CCaseReadErrors* open = t_openReadErrors;
     if (!open) return false;
+    // By the same spelling rule as Take, which names a file once however its path is spelled.
     for (const CString& named : open->m_named)
-        if (named == path) return true;
+        if (IsSamePath(named, path)) return true;
     for (const Failure& met : open->m_met)
-        if (met.path == path) return true;
+        if (IsSamePath(met.path, path)) return true;
     return false;
 }
 

@@ -1500,7 +1500,7 @@ TEST_F(LongWork, TheXmlExportTakesEachCaseAsAnotherPcLeftItAtItsTurn) {
         const char* what;
         std::function<void()> otherPc;
         std::vector<const char*> present, absent, named;
-        const char* brokenHead;  // a file of 支店 whose head cannot be read, there before the command
+        const char* brokenHead;  // a file whose head cannot be read, there before the program starts
     } changes[] = {
         {"saves F6 under a new name",
          [&] {
@@ -1525,14 +1525,20 @@ TEST_F(LongWork, TheXmlExportTakesEachCaseAsAnotherPcLeftItAtItsTurn) {
          {"<Cust ID='3e8'>"}, {"<Cust ID='e5'>", "<Cust ID='f6'>"}, {"E5.CUS", "F6.CUS"}, nullptr},
         {"deletes F6 beside a head that cannot be read",
          [&] { ASSERT_TRUE(std::filesystem::remove(ToNativePath(f6.c_str()))); },
-         {"<Cust ID='e5'>", "<Cust ID='3e8'>"}, {"<Cust ID='f6'>"}, {"F6.CUS", "G7.CUS"}, "G7.CUS"},
+         {"<Cust ID='e5'>", "<Cust ID='3e8'>"}, {"<Cust ID='f6'>"}, {"F6.CUS", "G7.CUS"}, "支店/G7.CUS"},
+        // A folder the list read at the start: its head failed then, and the export still names it.
+        {"leaves all as they are beside a head the start could not read", [] {},
+         {"<Cust ID='e5'>", "<Cust ID='f6'>", "<Cust ID='3e8'>"}, {}, {"H8.CUS"}, "H8.CUS"},
     };
     for (const auto& change : changes) {
         SCOPED_TRACE(change.what);
         TearDown();
         SetUp();
-        if (change.brokenHead) WriteBytes(ToNativePath((m_data + "/支店/" + change.brokenHead).c_str()), "not a case");
+        if (change.brokenHead) WriteBytes(ToNativePath((m_data + "/" + change.brokenHead).c_str()), "not a case");
         Start();
+        // What the start met is told by the start (before any command), not by the export.
+        Ui().AnswerMessageBox(IDOK);
+        m_view->RunPendingStartup();
         Ui().Reset();
         Ui().OnDialog(161, [&](CDialogDriver& d) {
             d.SetText(1084, out.c_str());

@@ -1649,6 +1649,41 @@ TEST_F(Shell, CommandBeforeTheStartupTimerRunsTheStartupFirst) {
     EXPECT_FALSE(AfxIsQuitPosted());
 }
 
+// A case's menu asked for before the start-up timer fired, by the right button or the keyboard,
+// comes up after the start-up steps have run: they never come up over the menu when their timer
+// comes due, and a command chosen there works on the user record read.
+TEST_F(Shell, ACaseMenuBeforeTheStartupTimerRunsTheStartupFirst) {
+    const struct {
+        const char* how;
+        UINT key, flags;  // none: the right button
+    } ways[] = {{"right button", 0, 0}, {"menu key", VK_APPS, 0}, {"Shift+F10", VK_F10, MK_SHIFT}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        TearDown();
+        SetUp();
+        WriteSample();
+        UserEnv().env.Name.Empty();  // as before the start-up reads USER.ENV
+        Start();
+        CUiDriver::Instance().Reset();
+        ASSERT_TRUE(m_view->IsStartupPending());
+        const int at = RowOf("坂本二郎");
+        ASSERT_GE(at, 0);
+        Select({at});
+        m_view->currentRow = at;
+        CUiDriver::Instance().AnswerPopupMenu(0);
+        if (way.key) {
+            UiInput::Key(m_view, way.key, way.flags);
+        } else {
+            CRect r;
+            List().GetItemRect(at, &r, LVIR_BOUNDS);
+            UiInput::Mouse(&List(), MouseAction::RightClick, CPoint(r.left + 60, (r.top + r.bottom) / 2));
+        }
+        EXPECT_EQ(CUiDriver::Instance().PopupMenus().size(), 1u);
+        EXPECT_FALSE(m_view->IsStartupPending());
+        EXPECT_EQ(UserEnv().env.Name, CString("見本一郎"));
+    }
+}
+
 TEST_F(Shell, CommandBeforeTheStartupTimerIsDroppedWhenTheFirstRunIsCancelled) {
     WriteSample();
     std::remove((m_root + "/prog/USER.ENV").c_str());
@@ -2044,6 +2079,7 @@ TEST_F(Shell, SplashClosesOnItsTimerOrTheFirstPressWhichItSwallows) {
 // 詳細... chosen on a case while a rebuild of the rows is already queued (an import or a search
 // that moved a case posts a reload, a drop a redraw) opens the case the clerk chose: the rows are
 // made again first, and the open names the case by its file, not by the row that was highlighted.
+// So is a case of a folder the clerk had opened, which the rows made again may not show yet.
 TEST_F(Shell, AnOpenQueuedBehindARebuildOfTheRowsOpensTheCaseChosen) {
     WriteSample();
     Start();
@@ -2055,6 +2091,8 @@ TEST_F(Shell, AnOpenQueuedBehindARebuildOfTheRowsOpensTheCaseChosen) {
         {"最新の状態に更新", ID_RELOAD_LIST, "坂本二郎"},
         {"最新の状態に更新", ID_RELOAD_LIST, "千葉三郎"},
         {"rows redrawn after a drop", ID_REDRAW_LIST, "坂本二郎"},
+        {"最新の状態に更新, a case in 事務所A", ID_RELOAD_LIST, "土屋四郎"},
+        {"rows redrawn after a drop, a case in 事務所A", ID_REDRAW_LIST, "土屋四郎"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.queued) + " / " + row.chosen);
@@ -2064,12 +2102,13 @@ TEST_F(Shell, AnOpenQueuedBehindARebuildOfTheRowsOpensTheCaseChosen) {
             opened.push_back(d.Caption());
             static_cast<CDlgMenu&>(d.Dialog()).OnCancel();
         });
+        if (RowOf(row.chosen) < 0) m_view->OnToggleItem(m_view->ItemOfRow(RowOf("事務所A")));
         m_view->PostMessage(WM_COMMAND, row.command);
         m_view->currentRow = RowOf(row.chosen);
-        ASSERT_GE(m_view->currentRow, 0);
+        ASSERT_GE(m_view->currentRow, 0) << Rows();
         CUiDriver::Instance().AnswerPopupMenu(ID_OPEN_DEBTOR);
         m_view->OnItemRClick(5, 5);
-        CUiDriver::PumpUntil([&opened] { return !opened.empty(); }, 20000);
+        CUiDriver::PumpUntil([&opened] { return !opened.empty() || !CUiDriver::Instance().MessageBoxes().empty(); }, 20000);
         CUiDriver::Pump();
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], "処理メニュー（" + CString(row.chosen) + ")");
@@ -2095,13 +2134,15 @@ TEST_F(Shell, ACaseMenuCommandQueuedBehindARebuildOfTheRowsActsOnTheCaseChosen) 
         {"最新の状態に更新", ID_RELOAD_LIST, ID_STAGE_UNFORCED, "千葉三郎", "C3.CUS", 1},
         {"rows redrawn after a drop", ID_REDRAW_LIST, ID_STAGE_BANKRUPTCY, "安藤一郎", "A1.CUS", 4},
         {"最新の状態に更新", ID_RELOAD_LIST, ID_DELETE_DEBTOR, "坂本二郎", "B2.CUS", -1},
+        {"最新の状態に更新, a case in 事務所A", ID_RELOAD_LIST, ID_STAGE_UNFORCED, "土屋四郎", "事務所A/D4.CUS", 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.queued) + " / " + row.chosen);
         CUiDriver::Instance().Reset();
+        if (RowOf(row.chosen) < 0) m_view->OnToggleItem(m_view->ItemOfRow(RowOf("事務所A")));
         m_view->PostMessage(WM_COMMAND, row.rebuild);
         const int at = RowOf(row.chosen);
-        ASSERT_GE(at, 0);
+        ASSERT_GE(at, 0) << Rows();
         Select({at});
         m_view->currentRow = at;
         if (row.stage < 0) CUiDriver::Instance().AnswerMessageBox(IDNO);
@@ -2180,12 +2221,21 @@ TEST_F(Shell, TheMenuKeyAndShiftF10OpenTheMenuOfTheCurrentRow) {
 TEST_F(Shell, AnOpenOfACaseAnotherPcDeletedTellsTheClerk) {
     WriteSample();
     Start();
-    for (const char* deleted : {"B2.CUS", "A1.CUS"}) {
+    const struct {
+        const char* deleted;
+        const char* name;
+        const char* kept;
+    } cases[] = {
+        {"B2.CUS", "坂本二郎", "安藤一郎"},
+        {"A1.CUS", "安藤一郎", "千葉三郎"},
+        // In a folder the clerk had opened, which the rows made again do not show.
+        {"事務所A/D4.CUS", "土屋四郎", "千葉三郎"},
+    };
+    for (const auto& [deleted, name, kept] : cases) {
         SCOPED_TRACE(deleted);
-        const char* name = std::string(deleted) == "B2.CUS" ? "坂本二郎" : "安藤一郎";
-        const char* kept = std::string(deleted) == "B2.CUS" ? "安藤一郎" : "千葉三郎";
         // No case opens: a dialog without a script would fail the test.
         CUiDriver::Instance().Reset();
+        if (RowOf(name) < 0) m_view->OnToggleItem(m_view->ItemOfRow(RowOf("事務所A")));
         m_view->currentRow = RowOf(name);
         ASSERT_GE(m_view->currentRow, 0);
         const CString path = Read(deleted)->filePath;

@@ -558,6 +558,54 @@ TEST(FlxGrid, ARightClickActsOnAHighlightedRow) {
     }
 }
 
+// The menu key and Shift+F10 ask the host for the menu a right click opens, on the row the keys
+// chose (brought into view and shown highlighted), the menu placed below its selected cell; F10
+// alone, or no row chosen, asks for none.
+TEST(FlxGrid, TheMenuKeyAndShiftF10AskForTheMenuOfTheSelectedRow) {
+    const struct {
+        const char* what;
+        int mode;
+        UINT key, flags;
+        bool chooseRow;
+        bool menu;
+    } keys[] = {
+        {"menu key, rows", 1, VK_APPS, 0, true, true},
+        {"Shift+F10, rows", 1, VK_F10, MK_SHIFT, true, true},
+        {"menu key, cells", 0, VK_APPS, 0, true, true},
+        {"Shift+F10, cells", 0, VK_F10, MK_SHIFT, true, true},
+        {"F10 alone", 1, VK_F10, 0, true, false},
+        {"no row chosen", 1, VK_APPS, 0, false, false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        Fixture f(k.mode, 40);
+        if (k.chooseRow) {
+            UiInput::Mouse(&f.g, MouseAction::Click, f.At(2, 1));
+            UiInput::Key(&f.g, VK_END);
+            UiInput::Key(&f.g, VK_UP);
+            ASSERT_EQ(39, f.g.GetSelRow());
+            // The row chosen is scrolled out of view before the key.
+            f.g.EnsureVisible(0, FALSE);
+            CUiDriver::Pump();
+        }
+        f.host.Take();
+        UiInput::Key(&f.g, k.key, k.flags);
+        CUiDriver::Pump();
+        if (!k.menu) {
+            EXPECT_EQ(std::vector<UINT>{}, f.host.Take());
+            continue;
+        }
+        EXPECT_EQ(std::vector<UINT>{IDC_FLXGRID_RCLICK}, f.host.Take());
+        EXPECT_EQ(39, f.g.GetSelRow());
+        ExpectOneSelectedRow(f.g);
+        CRect cell, client;
+        ASSERT_TRUE(f.g.GetSubItemRect(38, 1, LVIR_BOUNDS, cell));
+        f.g.GetClientRect(&client);
+        EXPECT_TRUE(cell.top >= client.top && cell.bottom <= client.bottom) << "the row is in view";
+        EXPECT_EQ(CPoint(cell.left, cell.bottom), f.g.GetClickPoint());
+    }
+}
+
 // A host that fills its grid again with fewer rows and columns than before (a list reloaded while
 // its last cell was selected): every key and typed letter after it moves within the grid as it is
 // now, and one row stays highlighted.

@@ -30,13 +30,23 @@ public:
     void OpenItem(CTreeItem* item) override { opened.push_back(item); }
     int CanMoveItem(int s, int, int) override { return refuse == s ? 1 : 0; }
     void OnMoveItem(int s, int t) override { moves.push_back({s, t}); }
-    void OnItemRClick(int, int) override { ++rightClicks; }
+    void OnItemRClick(int, int) override {
+        ++rightClicks;
+        // What a menu opened now acts on: its row, and the rows selected.
+        menuRow = currentRow;
+        menuSelection.clear();
+        CListCtrl& list = GetListCtrl();
+        for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
+            menuSelection.push_back(r);
+    }
     void OnBlankRClick(int, int) override { ++blankClicks; }
     void OnHeaderClick(int column) override { headers.push_back(column); }
     std::vector<CTreeItem*> toggled, opened;
     std::vector<std::pair<int, int>> moves;
     std::vector<int> headers;
     int refuse = -1, rightClicks = 0, blankClicks = 0;
+    int menuRow = -1;
+    std::vector<int> menuSelection;
 };
 
 struct ViewFixture {
@@ -162,6 +172,44 @@ TEST(TreeListView, KeysAndClicks) {
     EXPECT_EQ(list.GetItemCount() - 1, f.view->currentRow);
 }
 
+// A row's menu acts on its row and on the rows selected: opened by the mouse or by the keyboard
+// (the menu key, Shift+F10), on a row inside the selection it keeps the selection, and on a row
+// Ctrl+click took out of it that row becomes the selection first, so that no command of the menu
+// reaches rows other than those shown with it.
+TEST(TreeListView, AMenuOpensOnARowOfTheSelection) {
+    const struct {
+        const char* what;
+        bool takeOut;      // Ctrl+click takes the current row out of the selection of two
+        UINT key, flags;   // the key that opens the menu; none: a right click on the current row
+        std::vector<int> selection;
+    } cases[] = {
+        {"menu key inside the selection", false, VK_APPS, 0, {0, 1}},
+        {"Shift+F10 inside the selection", false, VK_F10, MK_SHIFT, {0, 1}},
+        {"right click inside the selection", false, 0, 0, {0, 1}},
+        {"menu key on the row taken out", true, VK_APPS, 0, {1}},
+        {"Shift+F10 on the row taken out", true, VK_F10, MK_SHIFT, {1}},
+        {"right click on the row taken out", true, 0, 0, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewFixture f;
+        CListCtrl& list = f.view->GetListCtrl();
+        UiInput::Mouse(&list, MouseAction::Click, f.RowPoint(0));
+        UiInput::Mouse(&list, MouseAction::Click, f.RowPoint(1), MK_CONTROL);
+        if (c.takeOut) UiInput::Mouse(&list, MouseAction::Click, f.RowPoint(1), MK_CONTROL);
+        CUiDriver::Pump();
+        ASSERT_EQ(1, f.view->currentRow);
+        if (c.key)
+            UiInput::Key(&list, c.key, c.flags);
+        else
+            UiInput::Mouse(&list, MouseAction::RightClick, f.RowPoint(1));
+        CUiDriver::Pump();
+        EXPECT_EQ(1, f.view->rightClicks);
+        EXPECT_EQ(1, f.view->menuRow);
+        EXPECT_EQ(c.selection, f.view->menuSelection);
+    }
+}
+
 TEST(TreeListView, DropsByTheMouse) {
     struct {
         const char* what;
@@ -265,6 +313,62 @@ TEST(TreeListCtrl, CommandsAndMarkedRows) {
     t.DeleteMarkedRows();
     EXPECT_EQ(2, t.GetItemCount());
     EXPECT_EQ(CString("打合せ"), t.GetItemText(1, 0));
+}
+
+// The menu key and Shift+F10 ask the host for the menu a right click asks for, on the current row
+// (brought into view, the selection), the menu placed below it; F10 alone, or no current row, asks
+// for none.
+TEST(TreeListCtrl, TheMenuKeyAndShiftF10AskForTheMenuOfTheCurrentRow) {
+    const struct {
+        const char* what;
+        UINT key, flags;
+        bool chooseRow;
+        bool menu;
+    } keys[] = {
+        {"menu key", VK_APPS, 0, true, true},
+        {"Shift+F10", VK_F10, MK_SHIFT, true, true},
+        {"F10 alone", VK_F10, 0, true, false},
+        {"no current row", VK_APPS, 0, false, false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        CtrlHost host;
+        host.Create(kCtrlHost);
+        CTreeListCtrl& t = host.tree;
+        t.InitImageList();
+        t.InsertColumn(0, "予定", LVCFMT_LEFT, 150);
+        for (int i = 0; i < 40; ++i) {
+            CString name;
+            name.Format("予定%02d", i);
+            t.InsertItem(name, 0, nullptr, nullptr, 0, 0, 0, 0, nullptr);
+        }
+        CUiDriver::Pump();
+        if (k.chooseRow) {
+            UiInput::Mouse(&t, MouseAction::Click, CPoint(120, 10));
+            UiInput::Key(&t, VK_END);
+            ASSERT_EQ(39, t.currentRow);
+            // Out of view before the key; Ctrl+click takes it out of the selection.
+            t.EnsureVisible(0, FALSE);
+            t.SetItemState(39, 0, LVIS_SELECTED);
+            CUiDriver::Pump();
+        }
+        host.Take();
+        UiInput::Key(&t, k.key, k.flags);
+        CUiDriver::Pump();
+        if (!k.menu) {
+            EXPECT_EQ(std::vector<UINT>{}, host.Take());
+            continue;
+        }
+        EXPECT_EQ(std::vector<UINT>{IDC_TREELIST_RCLICK}, host.Take());
+        EXPECT_EQ(39, t.currentRow);
+        EXPECT_EQ(39, t.GetNextItem(-1, LVNI_SELECTED));
+        EXPECT_EQ(-1, t.GetNextItem(39, LVNI_SELECTED));
+        CRect row, client;
+        t.GetItemRect(39, &row, LVIR_BOUNDS);
+        t.GetClientRect(&client);
+        EXPECT_TRUE(row.top >= client.top && row.bottom <= client.bottom) << "the row is in view";
+        EXPECT_EQ(CPoint(row.left + t.iconWidth, row.bottom), t.clickPoint);
+    }
 }
 
 // Top-level rows added together are the rows InsertItem and SetItemText make one by one: the same

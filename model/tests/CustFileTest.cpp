@@ -339,7 +339,8 @@ TEST_F(CustFileTest, NewCaseFilesAreNamedInLowerCaseAndTakenNamesInAnyCaseAreSki
 }
 
 // A command may reach one damaged file by two spellings of its path (the list joins with "\\", a
-// folder read from disk with "/", letters in another case): the collector names the file once.
+// folder read from disk with "/", letters in another case): the collector names the file once, knows
+// it met the file by either spelling, and names it with the debtor a later command gave it.
 TEST_F(CustFileTest, ACollectorNamesAFileOnceHoweverItsPathIsSpelled) {
     const CString path = dir.Path("5E1A2B3C.CUS");
     CString slashes = path, backslashes = path;
@@ -359,7 +360,8 @@ TEST_F(CustFileTest, ACollectorNamesAFileOnceHoweverItsPathIsSpelled) {
         {
             CCaseReadErrors unread;
             EXPECT_TRUE(CCaseReadErrors::Take(s.first, "壊れています", false));
-            EXPECT_TRUE(CCaseReadErrors::Take(s.second, "", true));
+            EXPECT_TRUE(CCaseReadErrors::Met(s.second));
+            EXPECT_TRUE(CCaseReadErrors::Take(s.second, "", true, "送金二郎"));
         }
         ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
         const CString text = Ui().LastMessageBoxText();
@@ -367,6 +369,7 @@ TEST_F(CustFileTest, ACollectorNamesAFileOnceHoweverItsPathIsSpelled) {
         for (int at = 0; (at = text.Find('\n', at)) >= 0; ++at) ++lines;
         EXPECT_EQ(lines, 1) << text;
         EXPECT_GE(text.Find("壊れています"), 0) << text;
+        EXPECT_GE(text.Find("（送金二郎）"), 0) << text;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "schedule/dialogs/MonthView.h"
 
 #include "common/EraDate.h"
+#include "controls/ListKeys.h"
 #include "gui/Bitmap.h"
 #include "gui/ImageList.h"
 #include "gui/DialogBar.h"
@@ -172,6 +173,14 @@ void CDayList::OnRButtonDown(UINT, CPoint p) {
         if (GetItemRect(i, &row) == 0 && row.PtInRect(p)) SetCurSel(i);
     }
     m_pCell->ShowMenu();
+}
+
+BOOL CDayList::PreTranslateMessage(MSG* msg) {
+    if (m_pCell && msg->message == WM_KEYDOWN && IsMenuKey((UINT)msg->wParam)) {
+        m_pCell->ShowMenu();
+        return TRUE;
+    }
+    return CMyListBox::PreTranslateMessage(msg);
 }
 
 // ---- CSchItem ----

@@ -34,6 +34,8 @@ class CDayList : public CMyListBox {
 public:
     CSchItem* m_pCell = nullptr;
     afx_msg void OnRButtonDown(UINT flags, CPoint p);
+    // The menu key and Shift+F10 open the cell's menu, as the right button does.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -336,7 +336,6 @@ bool FeeWithoutInstalment(int amount, int fee) {
 }  // namespace
 
 bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amount, int fee, const CString& comment) {
-    UpgradeCollectedFees(cust);
     // A line under a payee's name is that payee's instalment: it bills the month, whose money then
     // goes to the payee. A remark or another name makes it the office's own charge.
     CLineMonth month;
@@ -345,6 +344,8 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
         month = MonthForAddedLine(cust, bill, name);
         if (!month.plan) return false;
     }
+    // The accounts are brought up once the line is taken: one refused leaves the case as it was.
+    UpgradeCollectedFees(cust);
     const CPaidBefore before = PaidBefore(cust, bill);
     const std::vector<CSentLine> sent = SentLines(cust, bill);
     const int amountWas = month.plan ? month.plan->monthAmounts[month.index] : 0;

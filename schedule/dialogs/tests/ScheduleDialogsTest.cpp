@@ -413,6 +413,22 @@ TEST_F(ScheduleGuiTest, MonthViewShowsTheMonthAndSteps) {
     CUiDriver::PumpUntil([&] { return !host.commands.empty(); });
     EXPECT_NE(std::find(host.commands.begin(), host.commands.end(), 32780u), host.commands.end());
     EXPECT_EQ(frame->m_store.m_nCurScheduleId, twentieth.m_list.entries[0]->scheduleId);
+    // The menu key and Shift+F10 on a day's entries open the same menu.
+    const struct {
+        UINT key, flags;
+        int cell;
+        std::vector<CString> items;
+    } menuKeys[] = {{VK_APPS, 0, 24, {"修正", "削除", "新規登録"}},
+                    {VK_F10, MK_SHIFT, 24, {"修正", "削除", "新規登録"}},
+                    {VK_APPS, 0, 10, {"新規登録"}}};
+    for (const auto& k : menuKeys) {
+        SCOPED_TRACE(k.cell);
+        const size_t menus = CUiDriver::Instance().PopupMenus().size();
+        CUiDriver::Instance().AnswerPopupMenu(0);
+        UiInput::Key(&view->m_cells[k.cell]->m_list, k.key, k.flags);
+        ASSERT_EQ(CUiDriver::Instance().PopupMenus().size(), menus + 1);
+        EXPECT_EQ(CUiDriver::Instance().PopupMenus().back(), k.items);
+    }
 
     // Deleting through the view's command asks and refills.
     CUiDriver::Instance().AnswerMessageBox(IDYES);

@@ -969,6 +969,39 @@ TEST_F(ToDoGuiTest, ChartKeysAndClicksKeepOneRowPerNode) {
     view->DestroyWindow();
 }
 
+// The menu key and Shift+F10 open the menu of the task the keys chose, as a right click on it does.
+TEST_F(ToDoGuiTest, TheMenuKeyOpensTheMenuOfTheCurrentTask) {
+    using namespace ListActs;
+    CCustToDo& set = SetOf(0);
+    set.GenerateFromRules(*list[0], store.Rules(), SystemClock::Now());
+    for (auto& node : set.m_nodes) node->m_bExpanded = 0;
+    const CString title = set.m_nodes[0]->m_strTitle;
+    const struct {
+        const char* what;
+        UINT key, flags;
+    } keys[] = {{"menu key", VK_APPS, 0}, {"Shift+F10", VK_F10, MK_SHIFT}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        Ui().Reset();
+        Ui().OnDialog(180, [&](CDialogDriver& d) {
+            CTreeListCtrl& tree = static_cast<CToDoMain&>(d.Dialog()).m_tree;
+            CTreeListDriver user(tree, tree);
+            ASSERT_TRUE(user.Run({Click(title)}));
+            Ui().AnswerPopupMenu(0);
+            UiInput::Key(&tree, k.key, k.flags);
+            EXPECT_TRUE(CUiDriver::PumpUntil([] { return !Ui().PopupMenus().empty(); }, 20000));
+            if (!Ui().PopupMenus().empty()) {
+                const std::vector<CString>& items = Ui().PopupMenus().back();
+                EXPECT_EQ(items, (std::vector<CString>{"修正", "削除", "追加"}));
+            }
+            d.Click(IDOK);
+        });
+        CToDoMain dialog;
+        dialog.m_pSet = &set;
+        dialog.DoModal();
+    }
+}
+
 // The tree of a debtor's to-dos: a stage opened and closed by keys and by its box, whatever the
 // keys between; its task follows the row, and the rows are the task's children as they are.
 TEST_F(ToDoGuiTest, ToDoTreeKeysAndClicksOpenAndCloseTasks) {

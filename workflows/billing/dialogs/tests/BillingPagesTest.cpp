@@ -1,5 +1,6 @@
 // The billing host and its invoice, schedule and alert pages through the UI test driver.
 #include <cerrno>
+#include <functional>
 
 #include "common/Amount.h"
 #include "controls/FlxGrid.h"
@@ -302,7 +303,7 @@ TEST_F(BillingPages, DetailShowsAnInvoiceALineOpenedAgain) {
 
 // The line dialog's check only reads the case: a line refused and then cancelled leaves the case as
 // it was, accounts written by an older version not brought up, and not marked changed (no question
-// to save it when it closes, nothing written).
+// to save it when it closes, nothing written). So does a line added that the invoice refuses.
 TEST_F(BillingPages, DetailLineRefusedThenCancelledLeavesTheCaseAsItWas) {
     Claim(1, "甲社", 440);
     Plan(1, 2024, 1, {10000});
@@ -315,30 +316,51 @@ TEST_F(BillingPages, DetailLineRefusedThenCancelledLeavesTheCaseAsItWas) {
     account.version = 1;
     account.collectedAmount = 3000;
     const CString lineName = bill->lines[0]->Name;
-    cust.flags &= ~(DWORD)CCust::flagModified;
-    bool refused = false;
-    Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
-        auto& month = static_cast<CBillMonthDlg&>(d.Dialog());
-        month.Lines().SetSelRow(1);
-        Ui().OnDialog(CBillDlg::IDD, [&](CDialogDriver& line) {
-            // A remark makes an instalment line the office's charge: refused in the dialog.
-            line.SetText(CBillDlg::IDC_COMMENT, "備考");
-            line.Click(IDOK);
-            refused = !line.Dialog().IsEnded();
-            if (refused) line.Click(IDCANCEL);
+    const struct {
+        const char* what;
+        UINT button;
+        std::function<void(CDialogDriver&)> type;
+        bool staysOpen;  // refused in the line dialog, then cancelled there
+    } ways[] = {
+        // A remark makes an instalment line the office's charge: refused in the dialog.
+        {"a line edited", CBillMonthDlg::IDC_EDIT, [](CDialogDriver& line) { line.SetText(CBillDlg::IDC_COMMENT, "備考"); },
+         true},
+        // The creditor's month has its line already: refused when the line is added.
+        {"a line added", CBillMonthDlg::IDC_ADD,
+         [](CDialogDriver& line) {
+             line.SetText(CBillDlg::IDC_NAME, "甲社");
+             line.SetText(CBillDlg::IDC_AMOUNT, "5000");
+         },
+         false},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        Ui().Reset();
+        cust.flags &= ~(DWORD)CCust::flagModified;
+        bool refused = false;
+        Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+            auto& month = static_cast<CBillMonthDlg&>(d.Dialog());
+            month.Lines().SetSelRow(1);
+            Ui().OnDialog(CBillDlg::IDD, [&](CDialogDriver& line) {
+                way.type(line);
+                line.Click(IDOK);
+                refused = !line.Dialog().IsEnded();
+                if (refused) line.Click(IDCANCEL);
+            });
+            d.Click(way.button);
+            d.Click(IDCANCEL);
         });
-        d.Click(CBillMonthDlg::IDC_EDIT);
-        d.Click(IDCANCEL);
-    });
-    CBillMonthDlg dlg(cust, *bill);
-    dlg.DoModal();
-    EXPECT_TRUE(refused);
-    EXPECT_EQ(Ui().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
-    EXPECT_FALSE(cust.IsModified());
-    EXPECT_EQ(account.version, 1);
-    EXPECT_EQ(account.collectedAmount, 3000);
-    EXPECT_EQ(bill->lines[0]->Name, lineName);
-    EXPECT_EQ(bill->lines[0]->Comment, "");
+        CBillMonthDlg dlg(cust, *bill);
+        dlg.DoModal();
+        EXPECT_EQ(refused, way.staysOpen);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
+        EXPECT_FALSE(cust.IsModified());
+        EXPECT_EQ(account.version, 1);
+        EXPECT_EQ(account.collectedAmount, 3000);
+        ASSERT_EQ(bill->lines.GetSize(), 1);
+        EXPECT_EQ(bill->lines[0]->Name, lineName);
+        EXPECT_EQ(bill->lines[0]->Comment, "");
+    }
 }
 
 // 請求書の明細: 削除 deletes the line shown highlighted when its menu opens, whether the keys chose
@@ -351,13 +373,16 @@ TEST_F(BillingPages, DetailDeletesTheLineShownSelected) {
         const char* what;
         std::vector<Key> keys;  // after a click on the first line
         const char* line;       // the line the menu opens on, which 削除 deletes
+        Key menuKey;            // the key that opens the menu on the line the keys chose; none: a right click
     } cases[] = {
-        {"End, then the menu on the last line", {{VK_END, 0}}, "印紙代"},
-        {"Page Down, up, then the menu on the line chosen", {{VK_NEXT, 0}, {VK_UP, 0}}, "交通費"},
-        {"the menu on a line outside the selection", {}, "郵送料"},
-        {"Ctrl+End, Home, then the menu on another line", {{VK_END, MK_CONTROL}, {VK_HOME, 0}}, "交通費"},
+        {"End, then the menu on the last line", {{VK_END, 0}}, "印紙代", {0, 0}},
+        {"Page Down, up, then the menu on the line chosen", {{VK_NEXT, 0}, {VK_UP, 0}}, "交通費", {0, 0}},
+        {"the menu on a line outside the selection", {}, "郵送料", {0, 0}},
+        {"Ctrl+End, Home, then the menu on another line", {{VK_END, MK_CONTROL}, {VK_HOME, 0}}, "交通費", {0, 0}},
+        {"End, then the menu key", {{VK_END, 0}}, "印紙代", {VK_APPS, 0}},
+        {"End, up, then Shift+F10", {{VK_END, 0}, {VK_UP, 0}}, "交通費", {VK_F10, MK_SHIFT}},
     };
-    Plan(0, 2024, 1, {10000, 10000, 10000, 10000});
+    Plan(0, 2024, 1, {10000, 10000, 10000, 10000, 10000, 10000});
     cust.Demand.extendedBilling = 1;
     CAppInvoiceCounter counter;
     int month = 0;
@@ -382,7 +407,10 @@ TEST_F(BillingPages, DetailDeletesTheLineShownSelected) {
             };
             UiInput::Mouse(&grid, MouseAction::Click, at(1));
             for (const Key& k : c.keys) UiInput::Key(&grid, k.key, k.flags);
-            UiInput::Mouse(&grid, MouseAction::RightClick, at(line));
+            if (c.menuKey.key)
+                UiInput::Key(&grid, c.menuKey.key, c.menuKey.flags);
+            else
+                UiInput::Mouse(&grid, MouseAction::RightClick, at(line));
             // What the clerk sees as the menu opens: the line highlighted.
             std::vector<int> highlighted;
             for (int r = 1; r < grid.rows; ++r)
