@@ -4,6 +4,7 @@
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/PlanLayout.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -470,7 +471,11 @@ INSTANTIATE_TEST_SUITE_P(Payees, RaisedFromNothing, ::testing::Range<size_t>(0, 
 
 namespace {
 
-class TwoContractsAtNothing : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+// What happens while the lines sit at nothing.
+enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack };
+
+class TwoContractsAtNothing : public MoneyChecked,
+                              public ::testing::WithParamInterface<std::tuple<bool, bool, CWhileAtNothing>> {};
 
 }  // namespace
 
@@ -478,14 +483,20 @@ class TwoContractsAtNothing : public MoneyChecked, public ::testing::WithParamIn
 // invoice open or paid: each line still bills its own contract's month, so a third 乙社 line is
 // refused, and the two raised again are each sent to their own contract with its fee. The lines of
 // nothing look alike: raised the other way round (the first with claim 3's amount and fee), the
-// fee typed tells whose month each line bills again.
+// fee typed tells whose month each line bills again, the plans built again meanwhile or cleared and
+// built again.
 TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
-    const auto [paid, swapped] = GetParam();
+    const auto [paid, swapped, meanwhile] = GetParam();
     Account(Claim(3, "乙社", 440), "5555555");
     Plan(3, 2023, 10, {15000, 15000, 15000, 15000});
+    TakeSettlementPlans();
     CBillMonth* october = Bill(2023, 10);
     ASSERT_NE(october, nullptr);
     ASSERT_EQ(october->lines.GetSize(), 4);
+    if (meanwhile == kTakenBack) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 30), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        Check("paid before");
+    }
     std::vector<std::pair<int, int>> was;  // each 乙社 line's amount and fee, by its place
     for (INT_PTR i = 0; i < october->lines.GetSize(); ++i) {
         was.emplace_back(october->lines[i]->Val, october->lines[i]->Fee);
@@ -494,6 +505,10 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
         }
     }
     Check("edited to nothing");
+    if (meanwhile == kTakenBack) {
+        ASSERT_TRUE(CancelReceipt(cust, 0));
+        Check("taken back");
+    }
     if (paid) {
         ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
         Check("paid");
@@ -503,6 +518,10 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
     ASSERT_EQ(october->lines.GetSize(), 4);
     Check("line added");
+    if (meanwhile == kBuiltAgain) {
+        BuildBillingPattern(cust);
+        Check("plans built again");
+    }
     std::vector<std::pair<int, int>> raised;  // the 乙社 lines' amounts and fees, in the order they are typed
     for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
         if (october->lines[i]->Name == "乙社") raised.push_back(was[i]);
@@ -530,7 +549,9 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool(),
+                                            ::testing::Values(kNothingElse, kBuiltAgain, kTakenBack)));
 
 namespace {
 
