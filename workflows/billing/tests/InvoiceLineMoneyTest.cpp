@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(Payees, RaisedFromNothing, ::testing::Range<size_t>(0, 
 namespace {
 
 // What happens while the lines sit at nothing.
-enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack };
+enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack, kReplaced };
 
 class TwoContractsAtNothing : public MoneyChecked,
                               public ::testing::WithParamInterface<std::tuple<bool, bool, CWhileAtNothing>> {};
@@ -483,8 +483,9 @@ class TwoContractsAtNothing : public MoneyChecked,
 // invoice open or paid: each line still bills its own contract's month, so a third 乙社 line is
 // refused, and the two raised again are each sent to their own contract with its fee. The lines of
 // nothing look alike: raised the other way round (the first with claim 3's amount and fee), the
-// fee typed tells whose month each line bills again, the plans built again meanwhile or cleared and
-// built again.
+// fee typed tells whose month each line bills again, also with the plans built again or replaced
+// meanwhile, or with the invoice paid before the lines went down to nothing and its receipt taken
+// back after.
 TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     const auto [paid, swapped, meanwhile] = GetParam();
     Account(Claim(3, "乙社", 440), "5555555");
@@ -518,6 +519,10 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
     ASSERT_EQ(october->lines.GetSize(), 4);
     Check("line added");
+    if (meanwhile == kReplaced) {
+        ASSERT_TRUE(ReplaceWithLatestPlans(cust));
+        Check("plans replaced");
+    }
     if (meanwhile == kBuiltAgain) {
         BuildBillingPattern(cust);
         Check("plans built again");
@@ -551,7 +556,7 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
 
 INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool(),
-                                            ::testing::Values(kNothingElse, kBuiltAgain, kTakenBack)));
+                                            ::testing::Values(kNothingElse, kBuiltAgain, kTakenBack, kReplaced)));
 
 namespace {
 
