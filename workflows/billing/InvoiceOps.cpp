@@ -508,7 +508,9 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
     }
     const CString monthTextWas = month.plan ? month.plan->planText : CString();
     const CString takenTextWas = taken.plan ? taken.plan->planText : CString();
-    if (month.plan) KeepFeeOfLine(cust, bill, *month.plan, month.index, billsMonth ? line : nullptr);
+    // A line left at nothing leaves its month the fee it kept when the line went down to nothing.
+    if (month.plan && !(billsMonth && amount == 0 && amountWas == 0))
+        KeepFeeOfLine(cust, bill, *month.plan, month.index, billsMonth ? line : nullptr);
     if (taken.plan) KeepFeeOfLine(cust, bill, *taken.plan, taken.index, line);
     // A line edited down to nothing looks like any other contract's of its name at nothing: its
     // month keeps the fee the line held, read back when the line is raised again at that fee.

@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(Payees, RaisedFromNothing, ::testing::Range<size_t>(0, 
 namespace {
 
 // What happens while the lines sit at nothing.
-enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack, kReplaced };
+enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain };
 
 class TwoContractsAtNothing : public MoneyChecked,
                               public ::testing::WithParamInterface<std::tuple<bool, bool, CWhileAtNothing>> {};
@@ -484,8 +484,8 @@ class TwoContractsAtNothing : public MoneyChecked,
 // refused, and the two raised again are each sent to their own contract with its fee. The lines of
 // nothing look alike: raised the other way round (the first with claim 3's amount and fee), the
 // fee typed tells whose month each line bills again, also with the plans built again or replaced
-// meanwhile, or with the invoice paid before the lines went down to nothing and its receipt taken
-// back after.
+// meanwhile, each line of nothing given nothing again, or with the invoice paid before the lines
+// went down to nothing and its receipt taken back after.
 TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     const auto [paid, swapped, meanwhile] = GetParam();
     Account(Claim(3, "乙社", 440), "5555555");
@@ -519,6 +519,13 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
     ASSERT_EQ(october->lines.GetSize(), 4);
     Check("line added");
+    if (meanwhile == kOkedAgain) {
+        for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
+            if (october->lines[i]->Name == "乙社") {
+                ASSERT_TRUE(EditInvoiceLine(cust, *october, i, "乙社", 0, 0, "")) << i;
+            }
+        Check("edited to nothing again");
+    }
     if (meanwhile == kReplaced) {
         ASSERT_TRUE(ReplaceWithLatestPlans(cust));
         Check("plans replaced");
@@ -556,7 +563,7 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
 
 INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool(),
-                                            ::testing::Values(kNothingElse, kBuiltAgain, kTakenBack, kReplaced)));
+                                            ::testing::Values(kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain)));
 
 namespace {
 
