@@ -567,6 +567,61 @@ INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing,
 
 namespace {
 
+class OlderFileAtNothing : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+}  // namespace
+
+// October paid, then both 乙社 lines (claim 2 without a fee, claim 3 with a 440 one) edited down to
+// nothing, as a file written before months at nothing kept their line's fee holds them: the month
+// of the line edited second keeps the fee of nothing (its line was alike to the first one at
+// nothing), the other none. Each line raised again, in either order, at its own contract's amount
+// and fee, is sent to its own contract: a fee kept at nothing by such a file tells nothing.
+TEST_P(OlderFileAtNothing, EachLineRaisedAgainBillsItsOwnContract) {
+    const auto [keptBy, secondFirst] = GetParam();
+    Account(Claim(3, "乙社", 440), "5555555");
+    Plan(3, 2023, 10, {15000, 15000, 15000, 15000});
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 30), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    std::vector<std::pair<CBill*, std::pair<int, int>>> was;  // each 乙社 line with its amount and fee
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
+        if (CBill* l = october->lines[i]; l->Name == "乙社") was.push_back({l, {l->Val, l->Fee}});
+    ASSERT_EQ(was.size(), 2u);
+    auto at = [&](const CBill* l) {
+        INT_PTR i = 0;
+        while (i < october->lines.GetSize() && october->lines[i] != l) ++i;
+        return i;
+    };
+    for (const auto& [l, money] : was) ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", 0, 0, ""));
+    for (INT_PTR k = 0; k < cust.Demand.plans.GetSize(); ++k)
+        if (CHensaiPlan* p = cust.Demand.plans[k]; p->claimId == 2 || p->claimId == 3) {
+            KeepLineFee(*p, 2023, 10, p->claimId == keptBy ? 0 : -1);
+        }
+    Check("edited to nothing");
+    if (secondFirst) std::reverse(was.begin(), was.end());
+    for (const auto& [l, money] : was) {
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", money.first, money.second, ""));
+        Check("raised again");
+    }
+    if (!october->IsPaid()) {
+        const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid in full");
+    for (const auto& [claimId, fee] : {std::pair{2, 0}, std::pair{3, 440}}) {
+        const CSendPlan* r = cust.FindRemittance(claimId, 2023, 10);
+        ASSERT_NE(r, nullptr) << claimId;
+        EXPECT_EQ(r->Val, 15000) << claimId;
+        EXPECT_EQ(r->Fee, fee) << claimId;
+    }
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptByAndOrder, OlderFileAtNothing, ::testing::Combine(::testing::Values(2, 3), ::testing::Bool()));
+
+namespace {
+
 // What a clerk does instead of adding a line beside 甲社's line of nothing: takes that line off and
 // types the amount again, or raises it; the line at nothing typed so from the start, too.
 const struct {
