@@ -1485,8 +1485,10 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
         if (idx < 0 || !(p->monthFlags[idx] & kMonthCollected)) continue;
         p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthCollected);
         // A deleted creditor's plan keeps the fee its month's line held at the deletion: with the
-        // creditor gone it alone tells the line from another deleted creditor's of the amount.
-        if (!IsDeletedClaimPlan(cust, *p)) KeepLineFee(*p, year, month, -1);
+        // creditor gone it alone tells the line from another deleted creditor's of the amount. A
+        // month at nothing keeps the fee its line held before it went down to nothing: it tells
+        // the line from another contract's of its name at nothing when it is raised again.
+        if (!IsDeletedClaimPlan(cust, *p) && p->monthAmounts[idx] != 0) KeepLineFee(*p, year, month, -1);
         const bool sent = IsMonthRemittanceSent(cust, *p, idx, year, month);
         // The instalment and its invoiced fee go back; what went out already is owed by the claim.
         if (const int amount = p->monthAmounts[idx]; amount > 0) {

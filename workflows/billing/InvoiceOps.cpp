@@ -406,10 +406,12 @@ bool AnotherContractOfNameBills(const CCust& cust, const CBillMonth& bill, const
 
 // A line of nothing raised at a fee: lines of nothing of one name look alike, so the month that
 // kept that fee when its line went down to nothing is the one it bills again, where another line
-// of nothing holds it; else the month it holds by its place.
+// of nothing holds it; else the month it holds by its place. A month that kept no fee (a file
+// written before months at nothing kept one may hold a fee of nothing on another) keeps its line.
 CLineMonth MonthRaisedAtFee(CCust& cust, const CBillMonth& bill, const CBill* line, int fee, const CLineMonth& held) {
     const int year = bill.billMonth.year, month = bill.billMonth.month;
-    if (!held.plan || line->Val != 0 || KeptLineFee(*held.plan, year, month) == fee) return held;
+    if (!held.plan || line->Val != 0) return held;
+    if (const int kept = KeptLineFee(*held.plan, year, month); kept < 0 || kept == fee) return held;
     for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i) {
         const CBill* l = bill.lines[i];
         if (!l || l == line || l->Val != 0 || l->Name != line->Name) continue;
@@ -509,7 +511,9 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
     }
     const CString monthTextWas = month.plan ? month.plan->planText : CString();
     const CString takenTextWas = taken.plan ? taken.plan->planText : CString();
-    if (month.plan) KeepFeeOfLine(cust, bill, *month.plan, month.index, billsMonth ? line : nullptr);
+    // A line left at nothing leaves its month the fee it kept when the line went down to nothing.
+    if (month.plan && !(billsMonth && amount == 0 && amountWas == 0))
+        KeepFeeOfLine(cust, bill, *month.plan, month.index, billsMonth ? line : nullptr);
     if (taken.plan) KeepFeeOfLine(cust, bill, *taken.plan, taken.index, line);
     // A line edited down to nothing looks like any other contract's of its name at nothing: its
     // month keeps the fee the line held, read back when the line is raised again at that fee.

@@ -192,6 +192,12 @@ void CarryMonths(CCust& cust, const CPlanCopies& before, bool keepBuilt = false,
                 cust.SetModified();
             }
             if (now) mark(*now, idx, flags & kMonthBilled, 0);
+            // A month billed at nothing keeps the fee its line held before it went down to nothing:
+            // raised again at that fee, the line bills this month and not another contract's of its
+            // name at nothing.
+            if (now && (flags & kMonthBilled) && !(flags & kMonthCollected) && amount == 0 && now->monthAmounts[idx] == 0 &&
+                KeepLineFee(*now, year, month, KeptLineFee(*old, year, month)))
+                cust.SetModified();
             if ((flags & kMonthBilled) && !(now && now->monthAmounts[idx] == amount))
                 NameLostInstalment(cust, old->claimId, year, month, amount);
             const CSendPlan* r = RemittanceOf(d, old->claimId, year, month);

@@ -4,6 +4,7 @@
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/PlanLayout.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -470,7 +471,11 @@ INSTANTIATE_TEST_SUITE_P(Payees, RaisedFromNothing, ::testing::Range<size_t>(0, 
 
 namespace {
 
-class TwoContractsAtNothing : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+// What happens while the lines sit at nothing.
+enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain };
+
+class TwoContractsAtNothing : public MoneyChecked,
+                              public ::testing::WithParamInterface<std::tuple<bool, bool, CWhileAtNothing>> {};
 
 }  // namespace
 
@@ -478,14 +483,21 @@ class TwoContractsAtNothing : public MoneyChecked, public ::testing::WithParamIn
 // invoice open or paid: each line still bills its own contract's month, so a third 乙社 line is
 // refused, and the two raised again are each sent to their own contract with its fee. The lines of
 // nothing look alike: raised the other way round (the first with claim 3's amount and fee), the
-// fee typed tells whose month each line bills again.
+// fee typed tells whose month each line bills again, also with the plans built again or replaced
+// meanwhile, each line of nothing given nothing again, or with the invoice paid before the lines
+// went down to nothing and its receipt taken back after.
 TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
-    const auto [paid, swapped] = GetParam();
+    const auto [paid, swapped, meanwhile] = GetParam();
     Account(Claim(3, "乙社", 440), "5555555");
     Plan(3, 2023, 10, {15000, 15000, 15000, 15000});
+    TakeSettlementPlans();
     CBillMonth* october = Bill(2023, 10);
     ASSERT_NE(october, nullptr);
     ASSERT_EQ(october->lines.GetSize(), 4);
+    if (meanwhile == kTakenBack) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 30), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        Check("paid before");
+    }
     std::vector<std::pair<int, int>> was;  // each 乙社 line's amount and fee, by its place
     for (INT_PTR i = 0; i < october->lines.GetSize(); ++i) {
         was.emplace_back(october->lines[i]->Val, october->lines[i]->Fee);
@@ -494,6 +506,10 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
         }
     }
     Check("edited to nothing");
+    if (meanwhile == kTakenBack) {
+        ASSERT_TRUE(CancelReceipt(cust, 0));
+        Check("taken back");
+    }
     if (paid) {
         ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
         Check("paid");
@@ -503,6 +519,21 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
     ASSERT_EQ(october->lines.GetSize(), 4);
     Check("line added");
+    if (meanwhile == kOkedAgain) {
+        for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
+            if (october->lines[i]->Name == "乙社") {
+                ASSERT_TRUE(EditInvoiceLine(cust, *october, i, "乙社", 0, 0, "")) << i;
+            }
+        Check("edited to nothing again");
+    }
+    if (meanwhile == kReplaced) {
+        ASSERT_TRUE(ReplaceWithLatestPlans(cust));
+        Check("plans replaced");
+    }
+    if (meanwhile == kBuiltAgain) {
+        BuildBillingPattern(cust);
+        Check("plans built again");
+    }
     std::vector<std::pair<int, int>> raised;  // the 乙社 lines' amounts and fees, in the order they are typed
     for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
         if (october->lines[i]->Name == "乙社") raised.push_back(was[i]);
@@ -530,7 +561,64 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool(),
+                                            ::testing::Values(kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain)));
+
+namespace {
+
+class OlderFileAtNothing : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+}  // namespace
+
+// October paid, then both 乙社 lines (claim 2 without a fee, claim 3 with a 440 one) edited down to
+// nothing, as a file written before months at nothing kept their line's fee holds them: the month
+// of the line edited second keeps the fee of nothing (its line was alike to the first one at
+// nothing), the other none. Each line raised again, in either order, at its own contract's amount
+// and fee, is sent to its own contract: a fee kept at nothing by such a file tells nothing.
+TEST_P(OlderFileAtNothing, EachLineRaisedAgainBillsItsOwnContract) {
+    const auto [keptBy, secondFirst] = GetParam();
+    Account(Claim(3, "乙社", 440), "5555555");
+    Plan(3, 2023, 10, {15000, 15000, 15000, 15000});
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 30), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    std::vector<std::pair<CBill*, std::pair<int, int>>> was;  // each 乙社 line with its amount and fee
+    for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
+        if (CBill* l = october->lines[i]; l->Name == "乙社") was.push_back({l, {l->Val, l->Fee}});
+    ASSERT_EQ(was.size(), 2u);
+    auto at = [&](const CBill* l) {
+        INT_PTR i = 0;
+        while (i < october->lines.GetSize() && october->lines[i] != l) ++i;
+        return i;
+    };
+    for (const auto& [l, money] : was) ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", 0, 0, ""));
+    for (INT_PTR k = 0; k < cust.Demand.plans.GetSize(); ++k)
+        if (CHensaiPlan* p = cust.Demand.plans[k]; p->claimId == 2 || p->claimId == 3) {
+            KeepLineFee(*p, 2023, 10, p->claimId == keptBy ? 0 : -1);
+        }
+    Check("edited to nothing");
+    if (secondFirst) std::reverse(was.begin(), was.end());
+    for (const auto& [l, money] : was) {
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, at(l), "乙社", money.first, money.second, ""));
+        Check("raised again");
+    }
+    if (!october->IsPaid()) {
+        const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid in full");
+    for (const auto& [claimId, fee] : {std::pair{2, 0}, std::pair{3, 440}}) {
+        const CSendPlan* r = cust.FindRemittance(claimId, 2023, 10);
+        ASSERT_NE(r, nullptr) << claimId;
+        EXPECT_EQ(r->Val, 15000) << claimId;
+        EXPECT_EQ(r->Fee, fee) << claimId;
+    }
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptByAndOrder, OlderFileAtNothing, ::testing::Combine(::testing::Values(2, 3), ::testing::Bool()));
 
 namespace {
 
