@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "common/Amount.h"
+#include "common/TextConvert.h"
 #include "common/TypedNumber.h"
 #include "core/MessageBox.h"
 #include "workflows/common/AddressAid.h"
@@ -224,8 +225,8 @@ BOOL CZaiDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CZaiDialog::OnOK() {
     if (!UpdateData(TRUE)) return;
     if (const int box = AssetNameBox(m_form)) {
-        CString name = Text(box);
-        if (name.Trim().IsEmpty()) {
+        // Full-width blanks name nothing either.
+        if (RemoveSpaces(CString(Text(box)).Trim()).IsEmpty()) {
             CString label;
             for (const CAssetField& f : m_form.fields)
                 if (f.id == box) label = f.label;
