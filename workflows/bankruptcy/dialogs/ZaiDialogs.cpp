@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "common/Amount.h"
-#include "common/TextConvert.h"
 #include "common/TypedNumber.h"
 #include "core/MessageBox.h"
 #include "workflows/common/AddressAid.h"
@@ -225,15 +224,11 @@ BOOL CZaiDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CZaiDialog::OnOK() {
     if (!UpdateData(TRUE)) return;
     if (const int box = AssetNameBox(m_form)) {
-        // Full-width blanks name nothing either.
-        if (RemoveSpaces(CString(Text(box)).Trim()).IsEmpty()) {
-            CString label;
-            for (const CAssetField& f : m_form.fields)
-                if (f.id == box) label = f.label;
-            label.Replace("：", "");
-            RefuseTypedNumber(GetDlgItem(box), label + "は必ず記載してください。");
-            return;
-        }
+        CString label;
+        for (const CAssetField& f : m_form.fields)
+            if (f.id == box) label = f.label;
+        label.Replace("：", "");
+        if (!CheckNamed(GetDlgItem(box), label)) return;
     }
     std::vector<std::pair<int, CString>> amounts;
     for (const CAssetField& f : m_form.fields)

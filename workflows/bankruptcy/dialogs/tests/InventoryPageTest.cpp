@@ -565,3 +565,31 @@ TEST_F(InventoryPage, AnOverpaymentRowWithoutItsCompanyOpensWithItsName) {
     EXPECT_EQ(row.name, "アコム");
     EXPECT_EQ(row.companyName, "アコム");
 }
+
+// OK while an address aid is open beside the dialog: refused for the missing name with the aid kept,
+// then taken with the aid closed.
+TEST_F(InventoryPage, AnAssetsOkWithItsAddressAidOpen) {
+    for (UINT idd : {355u, 465u, 474u}) {
+        SCOPED_TRACE(idd);
+        const CAssetDialogForm& form = AssetDialogFormById(idd);
+        const int box = AssetNameBox(form);
+        Ui().Reset();
+        bool refusedOpen = false, ended = false;
+        Ui().OnDialog(idd, [&](CDialogDriver& d) {
+            d.SetText(1170, "東京都千代田区");
+            d.Click(1171);
+            EXPECT_FALSE(d.IsEnabled(1171));  // locked while the aid is open
+            d.SetText(box, "");
+            d.Click(IDOK);
+            refusedOpen = !d.Dialog().IsEnded();
+            d.SetText(box, "見本");
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.Click(IDCANCEL);
+        });
+        std::unique_ptr<CZaiDialog> dlg = std::make_unique<CZaiDialog>(form, nullptr);
+        EXPECT_EQ(dlg->DoModal(), IDOK);
+        EXPECT_TRUE(refusedOpen);
+        EXPECT_TRUE(ended);
+    }
+}
