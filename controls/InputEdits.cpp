@@ -158,6 +158,14 @@ void RefuseTypedNumber(CWnd* edit, const char* message) {
     if (auto* e = dynamic_cast<CEdit*>(edit)) e->SetSel(0, -1);
 }
 
+bool CheckNamed(CWnd* edit, const char* label) {
+    if (!edit) return true;
+    CString name = edit->GetWindowText();
+    if (!RemoveSpaces(name.Trim()).IsEmpty()) return true;
+    RefuseTypedNumber(edit, CString(label) + "は必ず記載してください。");
+    return false;
+}
+
 bool CheckTypedNumber(CWnd* edit, const CTypedNumber& rule) {
     if (!edit) return true;
     const CString message = rule.Refusal(edit->GetWindowText());

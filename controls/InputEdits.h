@@ -91,6 +91,9 @@ void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value,
 void RefuseTypedNumber(CWnd* edit, const char* message = kNumberTooLarge);
 // Refuses edit's text when rule cannot read it: false after the refusal.
 bool CheckTypedNumber(CWnd* edit, const CTypedNumber& rule);
+// Refuses a name box left empty or blank (full-width blanks too), where a row is known by its name:
+// "<label>は必ず記載してください。", then the focus back on the box with its text kept. False after the refusal.
+bool CheckNamed(CWnd* edit, const char* label);
 
 // Whether a typed date (without a time of day) names a day of the calendar (2024/2/29, 令和6年3月31日):
 // not 2023/2/29, 2024/4/31, 2024/13/1 or letters, which the date readers would move to another day.

@@ -224,7 +224,8 @@ const char kAdminPassword[] = "walk-admin-7";
 const char kMergeFrom[] = "merge-from";
 
 // Boxes a dialog refuses OK without, left empty as it opens (a new court's name, the folder pictures
-// move from, the administrator's password, the folder to merge from): the walk types them first
+// move from, the administrator's password, the folder to merge from, the name of a row it adds: a
+// billing item, an income, an expense, a guarantor, a member of the household): the walk types them first
 // where they are empty, so that every other box of it is judged on its own and the dialog the OK
 // opens is reached. A dialog under one of these is reached through its OK.
 struct CFilledFirst {
@@ -233,7 +234,9 @@ struct CFilledFirst {
     const char* text;
 };
 const CFilledFirst kFilledFirst[] = {
-    {167, 1093, "東京地方裁判所"}, {499, 1881, "C:\\画像"}, {422, 1685, kAdminPassword}, {502, 1785, kMergeFrom}};
+    {167, 1093, "東京地方裁判所"}, {499, 1881, "C:\\画像"}, {422, 1685, kAdminPassword}, {502, 1785, kMergeFrom},
+    {268, 1093, "交通費"},          {233, 1390, "年金"},       {234, 1390, "食費"},          {225, 1093, "保証一郎"},
+    {301, 1093, "試験花子"}};
 
 void FillFirst(CDialog& dlg, int except) {
     for (const CFilledFirst& f : kFilledFirst) {
@@ -291,26 +294,33 @@ const CNotReached kNotReached[] = {
     {487, "", "CRescheFrom: a billing plan cell"},
     {405, "", "CSuccessFeeDlg2: the success fee in the procedure mode (option 0x80000), which the walk's settings leave off"},
     {317, "", "CSeisanDoc: a page inside the liquidation estate's dialog, no dialog of its own"},
-    {320, "", "CTeitoukenInfo: CSeisanEstate's mortgage add and edit (CSeisanEstate::OnAddMortgage); not met"},
-    {323, "", "CPlan2Detail: the housing loan page's trial (CLoanPage2::OnTrial); not met"},
+    {320, "", "CTeitoukenInfo: 追加 or 修正 in CSeisanEstate (312) opened on a real-estate detail row; the walk walks 312 once, "
+              "as the category row opens it, where those buttons are off"},
+    {323, "", "CPlan2Detail: 試算 on the second page of the housing loan sheet (2318); the walk clicks the buttons of the "
+              "page the sheet opens on"},
     {356, "", "no asset kind opens it"},
-    {359, "", "CMibaraiDlg: an unpaid-wage entry of CItemWork, a page of CItemInfo2 (336); not met"},
-    {376, "", "CMenuEtc: the document session's other-documents page; not met"},
+    {359, "", "CMibaraiDlg: 追加 on CItemInfo2's (336) page for unpaid wages, shown for a claim of that kind; the claim "
+              "the walk opens is of another kind"},
+    {376, "", "CMenuEtc: the host of the case window's seventh workflow (その他, F8), a page rather than a dialog"},
     {379, "", "CRefreshDlg: opened from CMenuEtc only"},
-    {385, "", "CDateMethod: the billing page's quick receipt (CMenuPage1::QuickReceipt); not met"},
-    {387, "", "CSoukinDetail: the remittance page's booking of a row (CMenuPage2::BookRow); not met"},
+    {385, "", "CDateMethod: the bulk window's first page, a debtor row double-clicked with Ctrl held (a quick receipt); "
+              "the walk double-clicks without Ctrl"},
+    {387, "", "CSoukinDetail: the bulk window's remittance page, a row double-clicked; the walk's list "
+              "there has no row to book"},
     // 404 serves two new-debtor dialogs: 新規債務者 is left out of the walk, each OK making a case.
     {404, "CCustInfo", "the common workflow's new-debtor dialog, which 新規債務者 opens"},
     {404, "CPlainNewDebtorForm", "the new-debtor form without the common workflow, which the program always has"},
     {420, "", "CModifyHonten: CSelHonten's 修正, for a head office the master list holds and the walk does not choose"},
     {443, "", "CConnectShorui: the template catalogue's progress, a modeless window over a download"},
     {444, "", "CDownloadable: the templates on the server: a download the walk does not make"},
-    {451, "", "CKabaraiDetail: a record of CArbDetail (272), CArbDetail::EditRecord; not met"},
-    {453, "", "CAbtHisDetail: a row of CAbtTimeLog (452), CAbtTimeLog::EditRow; not met"},
+    {451, "", "CKabaraiDetail: 追加 or a record of CArbDetail (272), on only for the kind 不当利得返還請求事件, which the "
+              "walk does not choose"},
+    {453, "", "CAbtHisDetail: a row of CAbtTimeLog (452) double-clicked; the log the walk opens has no row"},
     {454, "", "CSelectTrade: from CKabaraiDetail only"},
-    {455, "", "CSelectKouho: CArbDetail's choice among candidates (ChooseOneOf); not met"},
-    {456, "", "CSogakuDetail: CArbDetail's stamp calculation (CArbDetail::OnStampCalc); not met"},
-    {491, "", "CDateFromTo: the search result's span of dates; not met"},
+    {455, "", "CSelectKouho: CArbDetail's FAX検索 where other cases give the court more than one number; the walk's "
+              "sample cases do not"},
+    {456, "", "CSogakuDetail: CArbDetail's 印紙代計算, on only for the kind 不当利得返還請求事件"},
+    {491, "", "CDateFromTo: asked by the search result for its column 期間報酬請求額, which the walk's search does not show"},
     // The merge's progress: a modeless window with no box, closed when the merge ends.
     {503, "", "CShowMerge: a modeless progress window"},
 };

@@ -142,6 +142,10 @@ std::vector<CString> LoadAssetTexts(const CStockItem2& row, const CAssetDialogFo
             default: out.push_back(row.*f.textField); break;
         }
     }
+    // A 過払金 row kept with its name but no company: the company box shows the name it is listed by.
+    if (form.idd == 465 && row.companyName.IsEmpty() && !row.name.IsEmpty())
+        for (size_t i = 0; i < form.fields.size(); ++i)
+            if (form.fields[i].kind == AF::text && form.fields[i].textField == &S::companyName) out[i] = row.name;
     out.push_back(row.expansionRequest ? "1" : "0");
     out.push_back(FormatAmount(row.freePropertyAmount.amount));
     return out;

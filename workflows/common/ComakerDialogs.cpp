@@ -3,6 +3,7 @@
 #include "recalc/dialogs/ClaimGuarantors.h"
 
 #include "common/TextConvert.h"
+#include "controls/InputEdits.h"
 #include "core/MessageBox.h"
 #include "masters/Masters.h"
 #include "model/AppServices.h"
@@ -150,6 +151,8 @@ CComakerDlg::CComakerDlg(CWnd* parent) : CComakerForm(IDD, parent) {}
 
 void CComakerDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
+    // A guarantor is listed, matched and registered by the name: one without it is no guarantor.
+    if (!CheckNamed(GetDlgItem(IDC_NAME), "名前")) return;
     ToHankakuAlnum(m_texts.postcode);
     ToHankakuAlnum(m_texts.address);
     EndDialog(IDOK);

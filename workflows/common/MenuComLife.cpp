@@ -381,6 +381,11 @@ void CIncome::DoDataExchange(CDataExchange* pDX) {
     DDX_TypedNumber(pDX, IDC_WINTER, m_winter, kTypedYenPositive);
 }
 
+void CIncome::OnOK() {
+    // The household list shows and prints an item by its name: one without it is no item.
+    if (UpdateData(TRUE) && CheckNamed(GetDlgItem(IDC_NAME), "項目名")) EndDialog(IDOK);
+}
+
 BOOL CIncome::OnInitDialog() {
     if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_NAME)))
         for (const char* n : {"給料（本　人）", "給料（配偶者）", "給料（　　　）", "年金", "生活保護", "児童手当"})

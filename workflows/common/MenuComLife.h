@@ -65,6 +65,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    void OnOK() override;
 };
 
 class CExpense : public CIncome {

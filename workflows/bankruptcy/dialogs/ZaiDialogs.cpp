@@ -224,15 +224,11 @@ BOOL CZaiDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CZaiDialog::OnOK() {
     if (!UpdateData(TRUE)) return;
     if (const int box = AssetNameBox(m_form)) {
-        CString name = Text(box);
-        if (name.Trim().IsEmpty()) {
-            CString label;
-            for (const CAssetField& f : m_form.fields)
-                if (f.id == box) label = f.label;
-            label.Replace("：", "");
-            RefuseTypedNumber(GetDlgItem(box), label + "は必ず記載してください。");
-            return;
-        }
+        CString label;
+        for (const CAssetField& f : m_form.fields)
+            if (f.id == box) label = f.label;
+        label.Replace("：", "");
+        if (!CheckNamed(GetDlgItem(box), label)) return;
     }
     std::vector<std::pair<int, CString>> amounts;
     for (const CAssetField& f : m_form.fields)

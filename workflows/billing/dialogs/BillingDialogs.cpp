@@ -172,6 +172,11 @@ void CBillDlg::DoDataExchange(CDataExchange* pDX) {
     pDX->Fail();
 }
 
+void CBillDlg::OnOK() {
+    // A line of the invoice is printed by its 適要: one without it is no line.
+    if (UpdateData(TRUE) && CheckNamed(GetDlgItem(IDC_NAME), "適要")) EndDialog(IDOK);
+}
+
 // ---- CBillMonthDlg ----
 
 BEGIN_MESSAGE_MAP(CBillMonthDlg, CDialog)

@@ -48,6 +48,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
     CString m_shown[4];  // the boxes' texts as the dialog opened: name, amount, fee, remark
 };
 

@@ -152,6 +152,11 @@ void CCostItemDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_TAX_IN, m_bTaxIncluded);
 }
 
+void CCostItemDlg::OnOK() {
+    // An item is listed and printed by its 費目: one without it is no item.
+    if (UpdateData(TRUE) && CheckNamed(GetDlgItem(IDC_NAME), "費目")) EndDialog(IDOK);
+}
+
 // ---- CSuccessFeeDlg ----
 
 BEGIN_MESSAGE_MAP(CSuccessFeeDlg, CDialog)

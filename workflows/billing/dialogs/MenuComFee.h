@@ -43,6 +43,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
 };
 
 class CSuccessFeeDlg : public CDialog {

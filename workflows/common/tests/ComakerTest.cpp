@@ -1,6 +1,7 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
 #include <filesystem>
+#include <string>
 
 #include "masters/Masters.h"
 #include "model/AppServices.h"
@@ -87,6 +88,50 @@ TEST_F(Guarantors, ItemModeFillsTheOwnGuarantorFirstAndMovesTheFirstEntryUpOnDel
     // Three people with distinct names: three entries numbered after the largest.
     ASSERT_EQ(Masters().comakers.List().GetSize(), 3);
     EXPECT_EQ(Masters().comakers.List()[2]->id, 3);
+}
+
+// A guarantor no one named is no guarantor: 追加... refuses OK while 名前 is empty or blank, the text
+// kept, and neither the claim, the item nor the list of known guarantors gains a nameless person.
+TEST_F(Guarantors, NoGuarantorIsAddedWithoutAName) {
+    for (const bool itemMode : {false, true}) {
+        for (const char* typed : {"", "  ", "　", " 　 "}) {
+            SCOPED_TRACE(std::string(itemMode ? "item" : "claim") + " [" + typed + "]");
+            CUiDriver::Instance().Reset();
+            CCust cust;
+            CItem item;
+            auto* claim = new CSaikens;
+            cust.CreditList.Add(claim);
+            CComakerList dlg;
+            dlg.m_pCust = &cust;
+            if (itemMode) {
+                dlg.m_itemMode = true;
+                dlg.m_pItem = &item;
+            } else {
+                dlg.m_pClaim = claim;
+            }
+            bool ended = true;
+            CString kept;
+            CUiDriver::Instance().OnDialog(CComakerList::IDD, [&](CDialogDriver& d) {
+                CUiDriver::Instance().OnDialog(CComakerDlg::IDD, [&](CDialogDriver& f) {
+                    TypeNine(f, true, typed);
+                    ended = f.Dialog().IsEnded();
+                    kept = f.Text(CComakerForm::IDC_NAME);
+                    if (!ended) f.Click(IDCANCEL);
+                });
+                d.Click(CComakerList::IDC_ADD);
+                d.Click(IDOK);
+            });
+            dlg.DoModal();
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(kept, typed);
+            ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+            EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, "名前は必ず記載してください。");
+            EXPECT_EQ(claim->guarantors.GetSize(), 0);
+            EXPECT_EQ(item.guarantors.GetSize(), 0);
+            EXPECT_EQ(item.guarantorAddress, "");
+            EXPECT_EQ(Masters().comakers.List().GetSize(), 0);
+        }
+    }
 }
 
 TEST_F(Guarantors, ClaimModeEditsTheRowsGuarantorInPlace) {

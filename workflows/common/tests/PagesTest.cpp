@@ -1,5 +1,8 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <string>
+#include <utility>
+
 #include "controls/Prompts.h"
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/common/MenuComDoc.h"
@@ -105,6 +108,36 @@ TEST_F(Pages, HouseholdSeedsANewCaseAndStoresTheAmountsOfTheListAsItIs) {
     EXPECT_EQ(cust.MonthOfWinterBonus, 0);
     EXPECT_TRUE(cust.flags & CCust::flagHouseholdEntered);
     EXPECT_TRUE(cust.IsModified());
+}
+
+// An income or expense no one named is no item: 収入追加 and 支出追加 refuse OK while 項目名 is empty
+// or blank, the text kept, and add nothing.
+TEST_F(Pages, HouseholdAddsNoItemWithoutItsName) {
+    CMenuComLife& page = Open<CMenuComLife>(2);
+    const INT_PTR items = cust.Housekeeping1.GetSize();
+    for (const auto& [dialog, button] : {std::pair{(UINT)CIncome::IDD, (int)CMenuComLife::IDC_ADD_INCOME},
+                                         std::pair{(UINT)CExpense::IDD, (int)CMenuComLife::IDC_ADD_EXPENSE}}) {
+        for (const char* typed : {"", "  ", "　", " 　 "}) {
+            SCOPED_TRACE(std::to_string(dialog) + " [" + typed + "]");
+            CUiDriver::Instance().Reset();
+            bool ended = true;
+            CString kept;
+            CUiDriver::Instance().OnDialog(dialog, [&](CDialogDriver& d) {
+                d.SetText(CIncome::IDC_NAME, typed);
+                d.SetText(CIncome::IDC_MONTHLY, "1,000");
+                d.Click(IDOK);
+                ended = d.Dialog().IsEnded();
+                kept = d.Text(CIncome::IDC_NAME);
+                if (!ended) d.Click(IDCANCEL);
+            });
+            CDialogDriver(page).Click(button);
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(kept, typed);
+            ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+            EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, "項目名は必ず記載してください。");
+            EXPECT_EQ(cust.Housekeeping1.GetSize(), items);
+        }
+    }
 }
 
 TEST_F(Pages, HouseholdEditsAndDeletesTheItemTheRowShows) {

@@ -131,6 +131,14 @@ void CPersonInfo::DoDataExchange(CDataExchange* pDX) {
     DDX_TypedNumber(pDX, IDC_RENT, m_strRent, kTypedYen);
 }
 
+void CPersonInfo::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    // Each person counts in the living costs: one no one named is no member of the household. The
+    // debtor's own entry carries the case's name, whatever it is.
+    if (!m_bDebtor && !CheckNamed(GetDlgItem(IDC_NAME), "氏名")) return;
+    EndDialog(IDOK);
+}
+
 BOOL CPersonInfo::OnInitDialog() {
     if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_RELATION)))
         for (const char* r : {"本人", "妻", "夫", "子", "父親", "母親", "祖父", "祖母"}) combo->AddString(r);

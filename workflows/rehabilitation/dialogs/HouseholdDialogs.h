@@ -42,6 +42,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
+    void OnOK() override;
     DECLARE_MESSAGE_MAP()
 
 private:

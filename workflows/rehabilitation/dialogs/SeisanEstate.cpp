@@ -5,6 +5,7 @@
 
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "gui/MessageBox.h"
 #include "model/Cust.h"
 #include "recalc/dialogs/HistoryDocuments.h"
@@ -311,6 +312,11 @@ void CTeitoukenInfo::DoDataExchange(CDataExchange* pDX) {
     DDX_CBStringExact(pDX, IDC_DAMAGES_DAYS, m_strDamagesDays);
     DDX_CBStringExact(pDX, IDC_DEBTOR, m_strDebtor);
     DDX_Text(pDX, IDC_REGISTRATION, m_strRegistration);
+}
+
+void CTeitoukenInfo::OnOK() {
+    // The row lists and deletes a mortgage by its holder: one without it is no mortgage.
+    if (UpdateData(TRUE) && CheckNamed(GetDlgItem(IDC_MORTGAGEE), "現在の抵当権者")) EndDialog(IDOK);
 }
 
 BOOL CTeitoukenInfo::OnInitDialog() {

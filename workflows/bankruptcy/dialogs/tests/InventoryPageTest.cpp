@@ -490,7 +490,7 @@ TEST_F(InventoryPage, AnAssetIsNotRegisteredWithoutItsName) {
         for (const CAssetField& f : form.fields)
             if (f.id == box) label = f.label;
         label.Replace("：", "");
-        for (const char* typed : {"", "  "}) {
+        for (const char* typed : {"", "  ", "　", " 　 "}) {
             SCOPED_TRACE(std::to_string(form.idd) + " [" + typed + "]");
             Ui().Reset();
             bool ended = true;
@@ -532,4 +532,64 @@ TEST_F(InventoryPage, AnAssetIsNotRegisteredWithoutItsName) {
     EXPECT_EQ(cust.stockItems.GetSize(), rows);
     EXPECT_TRUE(cust.stockItems[deposits + 1]->IsAddingRow());
     EXPECT_EQ(cust.caseLog.Find("登録しました"), -1);
+}
+
+// A 過払金 row kept with its name but no company (written before the company named the row) opens
+// with that name in the company box: an OK without a change keeps the row as it was listed.
+TEST_F(InventoryPage, AnOverpaymentRowWithoutItsCompanyOpensWithItsName) {
+    BankHost h(menu);
+    CMenuBankZaisan& page = Open(h);
+    const int heading = IndexOfHeading(30);
+    ASSERT_GE(heading, 0);
+    if (!cust.stockItems[heading]->headingToggle) ToggleAssetCategory(cust, heading);
+    CStockItem2& row = *cust.stockItems[heading + 1];
+    ASSERT_TRUE(row.IsAddingRow());
+    row.name = "アコム";
+    row.companyName = "";
+    AddNextAddingRow(cust, heading + 1);
+    page.UpdateList();
+    const INT_PTR rows = cust.stockItems.GetSize();
+    page.m_grid.SetSelRow(RowOf(page, heading + 1));
+    Ui().Reset();
+    bool ended = false;
+    Ui().OnDialog(465, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(1244), "アコム");
+        d.Click(IDOK);
+        ended = d.Dialog().IsEnded();
+        if (!ended) d.Click(IDCANCEL);
+    });
+    CDialogDriver(page).Click(CMenuBankZaisan::IDC_EDIT);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText();
+    EXPECT_EQ(cust.stockItems.GetSize(), rows);
+    EXPECT_EQ(row.name, "アコム");
+    EXPECT_EQ(row.companyName, "アコム");
+}
+
+// OK while an address aid is open beside the dialog: refused for the missing name with the aid kept,
+// then taken with the aid closed.
+TEST_F(InventoryPage, AnAssetsOkWithItsAddressAidOpen) {
+    for (UINT idd : {355u, 465u, 474u}) {
+        SCOPED_TRACE(idd);
+        const CAssetDialogForm& form = AssetDialogFormById(idd);
+        const int box = AssetNameBox(form);
+        Ui().Reset();
+        bool refusedOpen = false, ended = false;
+        Ui().OnDialog(idd, [&](CDialogDriver& d) {
+            d.SetText(1170, "東京都千代田区");
+            d.Click(1171);
+            EXPECT_FALSE(d.IsEnabled(1171));  // locked while the aid is open
+            d.SetText(box, "");
+            d.Click(IDOK);
+            refusedOpen = !d.Dialog().IsEnded();
+            d.SetText(box, "見本");
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.Click(IDCANCEL);
+        });
+        std::unique_ptr<CZaiDialog> dlg = std::make_unique<CZaiDialog>(form, nullptr);
+        EXPECT_EQ(dlg->DoModal(), IDOK);
+        EXPECT_TRUE(refusedOpen);
+        EXPECT_TRUE(ended);
+    }
 }

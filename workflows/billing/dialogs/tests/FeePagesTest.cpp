@@ -1,6 +1,8 @@
 // The fee tab of the common workflow and the fee payment plan dialog through the UI test driver.
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
+#include <functional>
+
 #include "controls/AccountDlg.h"
 #include "controls/Prompts.h"
 #include "workflows/billing/Fees.h"
@@ -82,6 +84,43 @@ TEST_F(FeePages, FeeTabBuildsFeesFromTheClaimsOnFirstOpening) {
     page.DeleteCostItem();
     EXPECT_EQ(Ui().LastMessageBoxText(), "[交通費]を削除してもよろしいですか？");
     EXPECT_EQ(cust.FeeCalc.costItems.GetSize(), items);
+}
+
+// A billing item no one named is no item: 追加... and the cost grid's blank row both refuse OK while
+// 費目 is empty or blank, the text kept, and add nothing.
+TEST_F(FeePages, ABillingItemIsNotAddedWithoutItsName) {
+    Claim(1, "甲社")->heardAmount = 500000;
+    Ui().AnswerMessageBox(IDYES);
+    CMenuComFee& page = OpenFeeTab();
+    const INT_PTR items = cust.FeeCalc.costItems.GetSize();
+    const std::function<void()> routes[] = {
+        [&] { CDialogDriver(page).Click(CMenuComFee::IDC_ADD_COST); },
+        [&] {
+            page.CostGrid().SetSelRow((int)items + 1);
+            page.EditCostItem();
+        },
+    };
+    for (const std::function<void()>& route : routes) {
+        for (const char* typed : {"", "  ", "　", " 　 "}) {
+            SCOPED_TRACE(CString("[") + typed + "]");
+            Ui().Reset();
+            bool ended = true;
+            CString kept;
+            Ui().OnDialog(CCostItemDlg::IDD, [&](CDialogDriver& d) {
+                d.SetText(CCostItemDlg::IDC_NAME, typed);
+                d.Click(IDOK);
+                ended = d.Dialog().IsEnded();
+                kept = d.Text(CCostItemDlg::IDC_NAME);
+                if (!ended) d.Click(IDCANCEL);
+            });
+            route();
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(kept, typed);
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "費目は必ず記載してください。");
+            EXPECT_EQ(cust.FeeCalc.costItems.GetSize(), items);
+        }
+    }
 }
 
 TEST_F(FeePages, RateDialogRefusesRatesAbove100AndCopiesToEveryFee) {

@@ -137,3 +137,39 @@ TEST_F(RefusedEntries, EachFieldRefusesWhatItCannotHoldWhereItWasTyped) {
     EXPECT_EQ(claim->payDay, "31日");
     EXPECT_EQ(claim->account.BankCode, "０００５");
 }
+
+// A line no one named is no line of the invoice: 追加... refuses OK while 適要 is empty or blank, the
+// text kept, and the invoice keeps its lines.
+TEST_F(RefusedEntries, AnInvoiceLineIsNotAddedWithoutItsName) {
+    Claim(1, "甲社");
+    Plan(1, 2024, 2, {10000});
+    CAppInvoiceCounter counter;
+    CBillMonth* bill = CreateMonthlyBill(cust, CDate(2024, 2, 5), CDate(2024, 2, 1), counter);
+    ASSERT_NE(bill, nullptr);
+    for (const char* typed : {"", "  ", "　", " 　 "}) {
+        SCOPED_TRACE(CString("[") + typed + "]");
+        Ui().Reset();
+        const std::vector<BYTE> before = CaseBytes(cust);
+        bool ended = true;
+        CString kept;
+        Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+            Ui().OnDialog(CBillDlg::IDD, [&](CDialogDriver& line) {
+                line.SetText(CBillDlg::IDC_NAME, typed);
+                line.SetText(CBillDlg::IDC_AMOUNT, "1,000");
+                line.Click(IDOK);
+                ended = line.Dialog().IsEnded();
+                kept = line.Text(CBillDlg::IDC_NAME);
+                if (!ended) line.End(IDCANCEL);
+            });
+            d.Click(CBillMonthDlg::IDC_ADD);
+            d.Click(IDOK);
+        });
+        CBillMonthDlg dlg(cust, *bill);
+        dlg.DoModal();
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(kept, typed);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, "適要は必ず記載してください。");
+        EXPECT_TRUE(CaseBytes(cust) == before);
+    }
+}

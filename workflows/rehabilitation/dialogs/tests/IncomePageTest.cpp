@@ -4,6 +4,7 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include "core/Time.h"
 #include "common/Amount.h"
@@ -226,6 +227,52 @@ TEST_F(IncomePage, PersonDialogEnablesTheHousingAnswers) {
     });
     static_cast<CMenuRescheCalc*>(host->CurrentPage())->OnGridDoubleClick(1);
     EXPECT_EQ(cust.Reschedule.persons[0]->HaveHouse, 1);  // cancelled
+}
+
+// A person no one named is no member of the household (each counts in the living costs): a blank
+// column and 追加 of the dependants' list refuse OK while 氏名 is empty or blank, the text kept, and
+// add no one.
+TEST_F(IncomePage, NoOneJoinsTheHouseholdWithoutAName) {
+    CMenuRescheCalc& page = Open();
+    const INT_PTR persons = cust.Reschedule.persons.GetSize();
+    ASSERT_GE(persons, 1);
+    const std::function<void(const std::function<void()>&)> routes[] = {
+        [&](const std::function<void()>& queue) {
+            queue();
+            page.OnGridDoubleClick(3);
+        },
+        [&](const std::function<void()>& queue) {
+            Ui().OnDialog(CFamilyList::IDD, [&](CDialogDriver& d) {
+                queue();
+                d.Click(CFamilyList::IDC_ADD);
+                d.Click(IDCANCEL);
+            });
+            CDialogDriver(page).Click(CMenuRescheCalc::IDC_FAMILY);
+        },
+    };
+    for (const auto& route : routes) {
+        for (const char* typed : {"", "  ", "　", " 　 "}) {
+            SCOPED_TRACE(CString("[") + typed + "]");
+            Ui().Reset();
+            bool ended = true;
+            CString kept;
+            route([&] {
+                Ui().OnDialog(CPersonInfo::IDD, [&](CDialogDriver& d) {
+                    d.SetText(CPersonInfo::IDC_NAME, typed);
+                    d.SetText(CPersonInfo::IDC_RELATION, "妻");
+                    d.Click(IDOK);
+                    ended = d.Dialog().IsEnded();
+                    kept = d.Text(CPersonInfo::IDC_NAME);
+                    if (!ended) d.Click(IDCANCEL);
+                });
+            });
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(kept, typed);
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "氏名は必ず記載してください。");
+            EXPECT_EQ(cust.Reschedule.persons.GetSize(), persons);
+        }
+    }
 }
 
 TEST_F(IncomePage, DependantsListKeepsItsChangesAndTheDebtorsRow) {

@@ -195,6 +195,37 @@ TEST_F(EstateRows, TheCategoryRowOffersTheRegisterDocuments) {
     EXPECT_TRUE(Item(category).Name.IsEmpty());
 }
 
+// A mortgage is listed and deleted by its holder: 追加 refuses OK while 現在の抵当権者 is empty or
+// blank, the text kept, and the row gains no mortgage.
+TEST_F(EstateRows, NoMortgageIsAddedWithoutItsHolder) {
+    CSeisanItem& item = Item(detail);
+    item.Name = "土地";
+    for (const char* typed : {"", "  ", "　", " 　 "}) {
+        SCOPED_TRACE(CString("[") + typed + "]");
+        Ui().Reset();
+        bool ended = true;
+        CString kept;
+        Ui().OnDialog(CSeisanEstate::IDD, [&](CDialogDriver& d) {
+            Ui().OnDialog(CTeitoukenInfo::IDD, [&](CDialogDriver& m) {
+                m.SetText(CTeitoukenInfo::IDC_MORTGAGEE, typed);
+                m.SetText(CTeitoukenInfo::IDC_AMOUNT, "30,000,000");
+                m.Click(IDOK);
+                ended = m.Dialog().IsEnded();
+                kept = m.Text(CTeitoukenInfo::IDC_MORTGAGEE);
+                if (!ended) m.Click(IDCANCEL);
+            });
+            d.Click(CSeisanEstate::IDC_ADD);
+            d.Click(IDOK);
+        });
+        page->OnGridDoubleClick(detail);
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(kept, typed);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, "現在の抵当権者は必ず記載してください。");
+        EXPECT_EQ(item.mortgages.GetSize(), 0);
+    }
+}
+
 TEST_F(EstateRows, MortgagesAreEditedOnTheRowAndSurviveCancel) {
     CSeisanItem& item = Item(detail);
     item.Name = "土地";

@@ -373,6 +373,7 @@ TEST_F(TypedFigures, BirthdayIsRefusedInItsBoxUnlessThePageShowsItAgain) {
         SCOPED_TRACE(c.typed);
         Ui().Reset();
         CPerson person;
+        person.Name = "試験花子";  // a person of the household is named
         person.Birthday = CDate(1980, 1, 2);
         CPersonInfo dlg;
         dlg.Load(person);
