@@ -107,6 +107,7 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
             m_importNumbered.clear();
             m_importRefused.clear();
             m_importRefusedHeads.clear();
+            m_importRefusedFlags.clear();
             m_creditImport = true;
         },
         [&](const CString& line) { ParseCreditCsvRow(line); },
@@ -168,6 +169,7 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             m_importNumbered.clear();
             m_importRefused.clear();
             m_importRefusedHeads.clear();
+            m_importRefusedFlags.clear();
             // Rows without a code take the next free ones: as many free codes as there may be rows
             // (each may pass over one given before) are looked for in the cases.
             const int wanted = 2 * std::min(CountCsvLines(path), kMaxCredits) + 1;
@@ -207,6 +209,7 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
                 renumbered = 0;
                 m_importRefused.clear();
                 m_importRefusedHeads.clear();
+                m_importRefusedFlags.clear();
             }
             BuildCompanyNameMaps();
             return saved;
@@ -271,6 +274,17 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         m_importRefusedHeads.push_back(line);
         return TRUE;
     }
+    // The flag field of a row without a code: digits, full-width or not; too many for a flag leave
+    // the row out, named with the rest at the end.
+    LONGLONG flags = 0;
+    if (first != CodeField::code) {
+        CString flagText = f[8];
+        ToHankakuAlnum(flagText);
+        if (!TryParseDigits(flagText, flags) || flags > INT_MAX) {
+            m_importRefusedFlags.push_back(line);
+            return TRUE;
+        }
+    }
     CCredit* c = new CCredit;
     if (first == CodeField::code) {
         c->code = code;
@@ -285,9 +299,7 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         }
         SetTexts(*c, f, 0, 3);
         HankakuTexts(*c);
-        CString flagText = f[8];
-        ToHankakuAlnum(flagText);
-        c->flags = ParseDigits(flagText);
+        c->flags = (int)flags;
         c->headOfficeId = headOffice;
         // In an import the row is given a code with the rest at the save (0 until then).
         c->code = m_importCodes ? 0 : NewCreditId();
@@ -322,7 +334,8 @@ CString CCreditDatabase::ImportNote(int renumbered) const {
     if (renumbered != 0)
         note = CString::Printf("債権者コードが重複していた%d件には、新しい債権者コードを付けました", renumbered);
     for (const CString& refused :
-         {RefusedRowsNote("債権者コード", m_importRefused), RefusedRowsNote("本店ID", m_importRefusedHeads)}) {
+         {RefusedRowsNote("債権者コード", m_importRefused), RefusedRowsNote("本店ID", m_importRefusedHeads),
+          RefusedRowsNote("フラグ", m_importRefusedFlags)}) {
         if (!note.IsEmpty() && !refused.IsEmpty()) note += "\n";
         note += refused;
     }

@@ -306,6 +306,8 @@ private:
     std::vector<CString> m_importRefused;
     // Rows of the import left out: their head-office id field reads as no id.
     std::vector<CString> m_importRefusedHeads;
+    // Rows of the import left out: their flag field holds a number too large for a flag.
+    std::vector<CString> m_importRefusedFlags;
     // A CREDIT.LST import is under way: its rows without a code take codes all at once at its save.
     bool m_creditImport = false;
     // count codes that taken() refuses none of: from `from` up to the last code an int holds, then from

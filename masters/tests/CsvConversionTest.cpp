@@ -512,6 +512,29 @@ TEST_F(CreditCsv, ARowWhoseCodeIsNoCodeIsLeftOutAndNamed) {
             EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
         }
     }
+    // USER.LST's row without a code holds a flag field of digits: one too large for a flag leaves the
+    // row out, and every such row is named in the closing words, never in one box per row.
+    {
+        CMessageBoxDriver::Instance().Reset();
+        const auto row = [](const char* flags) {
+            return std::string("乙株式会社,本店,乙,,東京都,,,,") + flags + ",0";
+        };
+        const std::vector<std::string> bad = {row("99999999999"), row("９９９９９９９９９９９"), row("2147483648"),
+                                              row("99999999999999999999999")};
+        std::string text = row("１") + "\r\n";
+        for (const std::string& b : bad) text += b + "\r\n";
+        WriteBytes(csv(), CString(text.c_str()).str());
+        CCreditDatabase here;
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        ASSERT_TRUE(here.ImportUserCreditCsv(CsvPath()));
+        ASSERT_EQ(here.UserCredits().GetSize(), 1);
+        EXPECT_EQ(here.UserCredits()[0]->flags, 1);
+        CString told = "ファイルからの読み込みが終わりました\nフラグとして読めない次の行は読み込みませんでした。";
+        for (const std::string& b : bad) told += "\n" + CString(b.c_str());
+        const std::vector<CString> shown = Boxes();
+        EXPECT_EQ(shown.back(), told);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), CString("数値が大きすぎます")), 0);
+    }
     // A code typed in full-width digits is the code, in every list, as the head-office lists always read it.
     for (const List& l : lists) {
         SCOPED_TRACE(std::string(l.file) + " full-width");
