@@ -121,19 +121,20 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
                 LoadAllCredits();
                 return FALSE;
             }
-            // Rows without a code, and later rows of a code, take codes as the roster's new lenders do.
-            renumbered = RenumberSharedCodes(m_credits, [&](int count) {
-                // Above every code the replaced list gave too: cases may name one it dropped.
-                const CString listPath = CreditPath();
-                m_codesGiven = std::max({m_codesGiven, ListFileCodesGiven(listPath), KnownCodesGiven(listPath)});
-                return NewMakerCodes(count);
-            });
+            // Rows without a code, and later rows of a code, take codes as the roster's new lenders do,
+            // at the write under the file's lock: another PC's save just before may give the next ones.
+            m_creditCodesPending = true;
+            m_creditPendingRows = std::move(m_importNumbered);
+            m_importNumbered.clear();
+            m_creditRenumbered = 0;
             m_creditDamaged = false;  // replaced on purpose
             m_replaceCredits = true;
             m_allLoaded = 1;
-            BuildCompanyNameMaps();
             AppServices().dirtyMask |= kDirtyCredit;
-            return WriteCreditList();
+            const BOOL saved = WriteCreditList();
+            renumbered = m_creditRenumbered;
+            BuildCompanyNameMaps();
+            return saved;
         },
         [&] { return ImportNote(renumbered); });
     m_creditImport = false;

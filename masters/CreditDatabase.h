@@ -310,6 +310,12 @@ private:
     std::vector<CString> m_importRefusedFlags;
     // A CREDIT.LST import is under way: its rows without a code take codes all at once at its save.
     bool m_creditImport = false;
+    // A CREDIT.LST import's rows to be given codes (its rows without one, m_creditPendingRows, and
+    // the later rows of a code) at the write, under the file's lock; how many rows naming a code took
+    // another there.
+    bool m_creditCodesPending = false;
+    std::set<const CCredit*> m_creditPendingRows;
+    int m_creditRenumbered = 0;
     // count codes that taken() refuses none of: from `from` up to the last code an int holds, then from
     // the lowest. Fewer only where the whole range is taken.
     static std::vector<int> FreeCodes(int from, int count, const std::function<bool(int)>& taken);

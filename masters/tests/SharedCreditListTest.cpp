@@ -364,6 +364,57 @@ TEST_F(SharedCreditList, AnImportReadOverBeforeItWasSavedReplacesNothingLater) {
     EXPECT_EQ(InFile(), (std::map<int, std::string>{{1, "A社 03-1  1"}, {2, "B社  FAX 2"}, {3, "C社   65535"}}));
 }
 
+// An import gives its rows without a code their codes under the list's lock: a creditor the other PC
+// saves while this PC looks through the cases for free codes never comes to share its code with an
+// imported row, neither in the file the import writes nor after the other PC's next save.
+TEST_F(SharedCreditList, AnImportGivesItsNewCodesUnderTheListsLock) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    WriteBytes(dir / "in.csv", CString("1,0,A社,本店,A社,東京都,,,,,,1\r\n輸入社,本店,輸入社,,東京都,,,,0\r\n").str());
+    int otherCode = 0;
+    bool looked = false, otherSaved = false;
+    DebtorAccess().readEveryFolder = [&](const std::function<bool(int, int)>& step,
+                                         const std::function<bool(const CString&)>&) {
+        if (!looked) {
+            looked = true;
+            otherCode = otherPc.NewMakerCodes(1).at(0);
+            auto* r = new CCredit;
+            r->code = otherCode;
+            r->officialName = "他社";
+            r->shortName = "他社";
+            r->branchName = "本店";
+            otherPc.Credits().Add(r);
+            otherSaved = otherPc.WriteCreditList() != FALSE;
+        }
+        return !step || step(1, 1);
+    };
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    const BOOL imported = thisPc.ImportCreditCsv(dir.Path("in.csv"));
+    DebtorAccess().readEveryFolder = nullptr;
+    ASSERT_TRUE(imported);
+    ASSERT_TRUE(looked);
+    const auto codeOf = [](const std::map<int, std::string>& file, const std::string& name) {
+        std::vector<int> codes;
+        for (const auto& [code, text] : file)
+            if (text.rfind(name + " ", 0) == 0) codes.push_back(code);
+        return codes;
+    };
+    const std::vector<int> importedCodes = codeOf(InFile(), CString("輸入社").str());
+    ASSERT_EQ(importedCodes.size(), 1u);
+    if (otherSaved) {
+        EXPECT_NE(importedCodes[0], otherCode);
+    }
+    // The other PC saves its creditor (again): each keeps a code of its own.
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+    ASSERT_TRUE(otherPc.WriteCreditList());
+    const std::map<int, std::string> after = InFile();
+    const std::vector<int> others = codeOf(after, CString("他社").str());
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(codeOf(after, CString("輸入社").str()), importedCodes);
+    EXPECT_NE(others[0], importedCodes[0]);
+}
+
 // One save that meets the other PC's changes on many creditors tells the clerk in one box, not one box
 // per creditor: the maker's list and the office's, each PC giving 40 creditors its own phone or
 // registering 40 creditors under the codes the other PC gives meanwhile. Where the other PC's value
