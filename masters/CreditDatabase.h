@@ -92,6 +92,11 @@ public:
     // path): an older build that rewrites a list without that code is not trusted after a restart
     // either. Unset or empty: it is known while the program runs only.
     std::function<std::string()> codesGivenFile;
+    // What this PC knows of the list file at listPath, from memory and codesGivenFile (any list with
+    // codes or ids given: HONTEN.LST's ids are kept here too).
+    int KnownCodesGiven(const CString& listPath);
+    // Raises what this PC knows of the list file at listPath to given (never lowers it).
+    void NoteCodesGiven(const CString& listPath, int given);
     // The creditors this PC registered or changed that USER.LST does not hold yet, as the clerk reads
     // them ("青山 本店（新規登録）", "甲 本店（電話番号の修正）"): the first twenty, then "ほか5件".
     std::vector<CString> UnsavedCreditors();
@@ -374,10 +379,6 @@ private:
     // (written since by an older build), also after the options went to another folder and back; one
     // folder's never counts for another's. Kept in codesGivenFile too, so that it outlives a restart.
     std::map<std::string, int> m_codesKnown;
-    // What this PC knows of the list file at listPath, from memory and codesGivenFile.
-    int KnownCodesGiven(const CString& listPath);
-    // Raises what this PC knows of the list file at listPath to given (never lowers it).
-    void NoteCodesGiven(const CString& listPath, int given);
     // The list's bytes, with the highest code given after the records where it lies above them.
     std::vector<BYTE> StoreCredits();
     // The same for USER.LST as last read: a code the list lost (an import) may still be named by cases.

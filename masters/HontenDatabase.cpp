@@ -10,6 +10,7 @@
 #include "masters/CsvImport.h"
 #include "masters/HeadOfficeAdjust.h"
 #include "masters/MakerLists.h"
+#include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
@@ -372,16 +373,35 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
 }
 
 bool InstallMakerHeadOffices(const char* path, const std::vector<BYTE>& bytes) {
+    // This PC's record of what each list gave, as for CREDIT.LST: it outlives a file that cannot be
+    // read as the list.
+    CCreditDatabase& record = Masters().credits;
     CListFile<CHonten> file;
     file.keys = &kMainHontenKeys;
     CRecList<CHonten> maker;
-    if (!RecordsOfBytes<CHonten>(bytes, maker, CHontenDatabase::kMaxHonten) ||
-        !FileReadsWhole<CHonten>(path, CHontenDatabase::kMaxHonten) || !file.Load(path, CHontenDatabase::kMaxHonten))
-        return ReplaceFile(path, bytes) == SaveResult::ok;
-    // The maker's list replaces the one there; the ids given there stay given.
+    if (!RecordsOfBytes<CHonten>(bytes, maker, CHontenDatabase::kMaxHonten)) {
+        // Not readable as the list: it replaces the file as it is. What the list there gave stays
+        // known to this PC, for the next update that can be read.
+        int given = 0;
+        const bool installed = ReplaceFile(path, [&](std::vector<BYTE>& out) {
+                                   given = file.IdsGivenInFile(path);
+                                   out = bytes;
+                                   return true;
+                               }) == SaveResult::ok;
+        if (installed) record.NoteCodesGiven(path, given);
+        return installed;
+    }
+    // A list there that cannot be read whole is not read in (its ids given are taken under the lock,
+    // as far as they can be read).
+    if (FileReadsWhole<CHonten>(path, CHontenDatabase::kMaxHonten)) file.Load(path, CHontenDatabase::kMaxHonten);
+    // The maker's list replaces the one there; the ids given there stay given, and those this PC knew.
+    file.damaged = false;
     file.list.DeleteAll();
     for (INT_PTR i = 0; i < maker.GetSize(); ++i) file.list.Add(maker[i]);
     maker.RemoveAll();
+    file.KeepIdsGiven(record.KnownCodesGiven(path));
     file.replaceWhole = true;
-    return file.Save(path) != FALSE;
+    if (!file.Save(path)) return false;
+    record.NoteCodesGiven(path, file.IdsGiven());
+    return true;
 }

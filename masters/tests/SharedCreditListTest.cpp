@@ -20,6 +20,7 @@
 #include "core/Time.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HeadOfficeAdjust.h"
+#include "masters/ListFile.h"
 #include "masters/HeadOfficeRepair.h"
 #include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
@@ -1032,6 +1033,61 @@ TEST_F(SharedCreditList, TheMakersUpdateKeepsTheHighestCodeGiven) {
         CCreditDatabase pc;
         ASSERT_TRUE(pc.LoadAllCredits());
         EXPECT_EQ(pc.NewMakerCodes(1), std::vector<int>{c.highest + 1});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The maker's update replaces HONTEN.LST whole: the ids the list there gave stay given, also where
+// an update before it could not be read as the list, or the list there is damaged (the ids before
+// the damage). A head office the office adds to the maker's list later takes an id above them.
+TEST_F(SharedCreditList, TheMakersHeadOfficeUpdateKeepsTheHighestIdGiven) {
+    const auto withGiven = [](std::vector<uint8_t> list, int given) {
+        const char mark[] = "IDSGIVEN";
+        list.insert(list.end(), mark, mark + 8);
+        const std::vector<uint8_t> n = Bytes().i32(given).b;
+        list.insert(list.end(), n.begin(), n.end());
+        return list;
+    };
+    const std::vector<uint8_t> maker =
+        MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "B社"), MakerCreditHonten(3, "C社")});
+    std::vector<uint8_t> damaged =
+        MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(8, "H社"), MakerCreditHonten(9, "I社")});
+    damaged.resize(damaged.size() - 3);
+    const std::vector<uint8_t> notAList = {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 's', 't'};
+    const struct {
+        const char* name;
+        std::vector<uint8_t> there, unreadableBefore;
+        int highest;
+    } cases[] = {
+        {"ids the list there gave and dropped", withGiven(MakerCreditHontenFile({MakerCreditHonten(1, "A社")}), 9), {}, 9},
+        {"an update that cannot be read came in between",
+         withGiven(MakerCreditHontenFile({MakerCreditHonten(1, "A社")}), 9), notAList, 9},
+        {"a damaged list there", damaged, {}, 8},
+        {"a damaged list there, then an update that cannot be read", damaged, notAList, 8},
+    };
+    const masters::CListKeys<CHonten> keys = {&CHonten::id, &CHonten::name, {}, {}, 1, nullptr, kMakerHontenIdLimit};
+    int folder = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string other = dir / ("OTHER-honten" + std::to_string(++folder));
+        std::filesystem::create_directories(other);
+        const std::string list = other + "/HONTEN.LST";
+        WriteBytes(list, AsString(c.there));
+        if (!c.unreadableBefore.empty()) {
+            ASSERT_TRUE(InstallMakerHeadOffices(list.c_str(), std::vector<BYTE>(c.unreadableBefore.begin(), c.unreadableBefore.end())));
+            EXPECT_EQ(ReadBytes(list), AsString(c.unreadableBefore));
+        }
+        ASSERT_TRUE(InstallMakerHeadOffices(list.c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
+        masters::CListFile<CHonten> read;
+        read.keys = &keys;
+        ASSERT_TRUE(read.Load(list.c_str(), CHontenDatabase::kMaxHonten));
+        std::vector<int> ids;
+        for (INT_PTR i = 0; i < read.list.GetSize(); ++i) ids.push_back(read.list[i]->id);
+        EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(read.NewId(), c.highest + 1);
     }
 }
 
