@@ -55,12 +55,6 @@ void HankakuTexts(CCredit& c) {
     ToHankakuAlnum(c.fax);
 }
 
-void TellTooManyRows(const char* fileName) {
-    AfxMessageBox(CString::Printf("%sには%d件までしか登録できないため、読み込んだデータでは置き換えませんでした。", fileName,
-                                  CCreditDatabase::kMaxCredits),
-                  MB_ICONEXCLAMATION);
-}
-
 }  // namespace
 
 BOOL CCreditDatabase::ExportCreditCsv(const char* path) {
@@ -115,7 +109,7 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
             m_creditImport = false;
             // A list of more records than a list holds could not be read again by any PC.
             if (m_credits.GetSize() > kMaxCredits) {
-                TellTooManyRows("CREDIT.LST");
+                TellTooManyRows("CREDIT.LST", kMaxCredits);
                 m_importNumbered.clear();
                 ClearCredits();
                 LoadAllCredits();
@@ -181,7 +175,7 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
         [&](const CString& line) { ParseUserCreditCsvRow(line); },
         [&] {
             if (m_users.GetSize() > kMaxCredits) {
-                TellTooManyRows("USER.LST");
+                TellTooManyRows("USER.LST", kMaxCredits);
                 m_importNumbered.clear();
                 m_importCodes = nullptr;
                 ClearUserCredits();

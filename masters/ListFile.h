@@ -319,6 +319,25 @@ public:
         return id;
     }
 
+    // count fresh ids, as count calls of NewId give them, the list looked through once.
+    std::vector<int> NewIds(int count) {
+        std::vector<int> out;
+        int id = std::max(m_given, HighestIdOf(list));
+        if (keys) id = std::max(id, keys->firstId - 1);
+        while ((int)out.size() < count) {
+            if (id == 0x7FFFFFFF) {
+                out.push_back(LowestFreeId());
+                continue;
+            }
+            ++id;
+            if (takenElsewhere && takenElsewhere(id)) continue;
+            m_given = id;
+            m_fresh.insert(id);
+            out.push_back(id);
+        }
+        return out;
+    }
+
     // The highest id ever given, as far as this PC knows.
     int IdsGiven() const { return std::max(m_given, HighestIdOf(list)); }
     // Ids up to given count as given (known elsewhere): a fresh id, and the next save's mark, lie above.

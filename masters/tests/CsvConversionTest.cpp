@@ -606,6 +606,39 @@ TEST_F(CreditCsv, AnImportOfMoreRowsThanTheListHoldsReplacesNothing) {
         EXPECT_TRUE(l.read(later));
         EXPECT_EQ(l.list(later).GetSize(), 1);
     }
+    // So for the head offices' lists.
+    struct HeadOffices {
+        const char* file;
+        std::string path;
+        bool user;
+    };
+    const HeadOffices headOffices[] = {{"HONTEN.LST", Other("HONTEN.LST"), false}, {"UHONTEN.LST", Data("UHONTEN.LST"), true}};
+    for (const HeadOffices& h : headOffices) {
+        SCOPED_TRACE(h.file);
+        CMessageBoxDriver::Instance().Reset();
+        CHontenDatabase first;
+        auto* one = new CHonten;
+        one->id = h.user ? CHontenDatabase::kFirstUserId : 1;
+        one->name = "A社";
+        (h.user ? first.User() : first.Main()).Add(one);
+        ASSERT_TRUE(h.user ? first.SaveUserHonten() : first.SaveHonten());
+        const std::string before = ReadBytes(h.path);
+        many.clear();
+        // From 70000: 65535 names no head office.
+        for (int id = 70000; id <= 70000 + CHontenDatabase::kMaxHonten; ++id) many += std::to_string(id) + ",x\r\n";
+        WriteBytes(csv(), many);
+        CHontenDatabase here;
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_FALSE(h.user ? here.ImportUserHontenCsv(CsvPath()) : here.ImportHontenCsv(CsvPath()));
+        EXPECT_TRUE(ReadBytes(h.path) == before);
+        const CString told = CString::Printf("%sには%d件までしか登録できないため、読み込んだデータでは置き換えませんでした。",
+                                             h.file, CHontenDatabase::kMaxHonten);
+        const std::vector<CString> shown = Boxes();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), told), shown.end());
+        CRecList<CHonten>& list = h.user ? here.User() : here.Main();
+        ASSERT_EQ(list.GetSize(), 1);
+        EXPECT_EQ(list[0]->name, "A社");
+    }
 }
 
 }  // namespace
