@@ -12,6 +12,7 @@
 #include "core/Paths.h"
 #include "masters/BankDatabase.h"
 #include "masters/CreditDatabase.h"
+#include "masters/HontenDatabase.h"
 #include "masters/PostCodeDirectory.h"
 #include "model/AppServices.h"
 
@@ -181,6 +182,42 @@ BENCHMARK(BM_CreditCsvImportWithoutCodes)
     ->Args({20000, 0})
     ->Args({5000, 1})
     ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A CSV of rows head offices imported into HONTEN.LST (list 0, each row naming its id) or UHONTEN.LST
+// (list 1, no row naming one: every row takes an id at the save).
+void BM_HontenCsvImport(benchmark::State& st) {
+    Root();
+    const int rows = (int)st.range(0);
+    const bool user = st.range(1) != 0;
+    const std::string csv = Root() + "/honten.csv";
+    {
+        std::ofstream out(csv, std::ios::binary);
+        for (int i = 0; i < rows; ++i) {
+            CString line;
+            if (user)
+                line.Format(",本店%d,100-0001,東京都千代田区一丁目,代表,\r\n", i);
+            else
+                line.Format("%d,本店%d,100-0001,東京都千代田区一丁目,代表,\r\n", 70000 + i, i);
+            out.write(line.GetString(), line.GetLength());
+        }
+    }
+    static CImportAnswers answers;
+    CMessageBoxHandler* was = AfxSetMessageBoxHandler(&answers);
+    for (auto _ : st) {
+        std::filesystem::remove(Root() + (user ? "/DATA/UHONTEN.LST" : "/OTHER/HONTEN.LST"));
+        CHontenDatabase db;
+        const BOOL ok = user ? db.ImportUserHontenCsv(FromNativePath(csv)) : db.ImportHontenCsv(FromNativePath(csv));
+        benchmark::DoNotOptimize(ok);
+    }
+    AfxSetMessageBoxHandler(was);
+}
+BENCHMARK(BM_HontenCsvImport)
+    ->Args({20000, 0})
+    ->Args({80000, 0})
+    ->Args({20000, 1})
+    ->Args({80000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -55,12 +55,6 @@ void HankakuTexts(CCredit& c) {
     ToHankakuAlnum(c.fax);
 }
 
-void TellTooManyRows(const char* fileName) {
-    AfxMessageBox(CString::Printf("%sには%d件までしか登録できないため、読み込んだデータでは置き換えませんでした。", fileName,
-                                  CCreditDatabase::kMaxCredits),
-                  MB_ICONEXCLAMATION);
-}
-
 }  // namespace
 
 BOOL CCreditDatabase::ExportCreditCsv(const char* path) {
@@ -107,6 +101,7 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
             m_importNumbered.clear();
             m_importRefused.clear();
             m_importRefusedHeads.clear();
+            m_importRefusedFlags.clear();
             m_creditImport = true;
         },
         [&](const CString& line) { ParseCreditCsvRow(line); },
@@ -114,25 +109,26 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
             m_creditImport = false;
             // A list of more records than a list holds could not be read again by any PC.
             if (m_credits.GetSize() > kMaxCredits) {
-                TellTooManyRows("CREDIT.LST");
+                TellTooManyRows("CREDIT.LST", kMaxCredits);
                 m_importNumbered.clear();
                 ClearCredits();
                 LoadAllCredits();
                 return FALSE;
             }
-            // Rows without a code, and later rows of a code, take codes as the roster's new lenders do.
-            renumbered = RenumberSharedCodes(m_credits, [&](int count) {
-                // Above every code the replaced list gave too: cases may name one it dropped.
-                const CString listPath = CreditPath();
-                m_codesGiven = std::max({m_codesGiven, ListFileCodesGiven(listPath), KnownCodesGiven(listPath)});
-                return NewMakerCodes(count);
-            });
+            // Rows without a code, and later rows of a code, take codes as the roster's new lenders do,
+            // at the write under the file's lock: another PC's save just before may give the next ones.
+            m_creditCodesPending = true;
+            m_creditPendingRows = std::move(m_importNumbered);
+            m_importNumbered.clear();
+            m_creditRenumbered = 0;
             m_creditDamaged = false;  // replaced on purpose
             m_replaceCredits = true;
             m_allLoaded = 1;
-            BuildCompanyNameMaps();
             AppServices().dirtyMask |= kDirtyCredit;
-            return WriteCreditList();
+            const BOOL saved = WriteCreditList();
+            renumbered = m_creditRenumbered;
+            BuildCompanyNameMaps();
+            return saved;
         },
         [&] { return ImportNote(renumbered); });
     m_creditImport = false;
@@ -168,6 +164,7 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             m_importNumbered.clear();
             m_importRefused.clear();
             m_importRefusedHeads.clear();
+            m_importRefusedFlags.clear();
             // Rows without a code take the next free ones: as many free codes as there may be rows
             // (each may pass over one given before) are looked for in the cases.
             const int wanted = 2 * std::min(CountCsvLines(path), kMaxCredits) + 1;
@@ -178,7 +175,7 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
         [&](const CString& line) { ParseUserCreditCsvRow(line); },
         [&] {
             if (m_users.GetSize() > kMaxCredits) {
-                TellTooManyRows("USER.LST");
+                TellTooManyRows("USER.LST", kMaxCredits);
                 m_importNumbered.clear();
                 m_importCodes = nullptr;
                 ClearUserCredits();
@@ -207,6 +204,7 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
                 renumbered = 0;
                 m_importRefused.clear();
                 m_importRefusedHeads.clear();
+                m_importRefusedFlags.clear();
             }
             BuildCompanyNameMaps();
             return saved;
@@ -271,6 +269,17 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         m_importRefusedHeads.push_back(line);
         return TRUE;
     }
+    // The flag field of a row without a code: digits, full-width or not; too many for a flag leave
+    // the row out, named with the rest at the end.
+    LONGLONG flags = 0;
+    if (first != CodeField::code) {
+        CString flagText = f[8];
+        ToHankakuAlnum(flagText);
+        if (!TryParseDigits(flagText, flags) || flags > INT_MAX) {
+            m_importRefusedFlags.push_back(line);
+            return TRUE;
+        }
+    }
     CCredit* c = new CCredit;
     if (first == CodeField::code) {
         c->code = code;
@@ -285,9 +294,7 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         }
         SetTexts(*c, f, 0, 3);
         HankakuTexts(*c);
-        CString flagText = f[8];
-        ToHankakuAlnum(flagText);
-        c->flags = ParseDigits(flagText);
+        c->flags = (int)flags;
         c->headOfficeId = headOffice;
         // In an import the row is given a code with the rest at the save (0 until then).
         c->code = m_importCodes ? 0 : NewCreditId();
@@ -322,7 +329,8 @@ CString CCreditDatabase::ImportNote(int renumbered) const {
     if (renumbered != 0)
         note = CString::Printf("債権者コードが重複していた%d件には、新しい債権者コードを付けました", renumbered);
     for (const CString& refused :
-         {RefusedRowsNote("債権者コード", m_importRefused), RefusedRowsNote("本店ID", m_importRefusedHeads)}) {
+         {RefusedRowsNote("債権者コード", m_importRefused), RefusedRowsNote("本店ID", m_importRefusedHeads),
+          RefusedRowsNote("フラグ", m_importRefusedFlags)}) {
         if (!note.IsEmpty() && !refused.IsEmpty()) note += "\n";
         note += refused;
     }

@@ -213,6 +213,8 @@ void CCreditDatabase::ClearCredits() {
     m_creditBaseRead = false;
     // An import emptied away replaces nothing: the next write merges with the file.
     m_replaceCredits = false;
+    m_creditCodesPending = false;
+    m_creditPendingRows.clear();
 }
 
 void CCreditDatabase::ReleaseCreditList() { m_creditNotes.Release(CreditPath()); }
@@ -447,12 +449,23 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
             try {
                 if (ReadWholeFile(path, now)) ParseCredits(now, was, &given);
             } catch (const CException&) {
+                // What came before the damage is all that is known.
+                for (INT_PTR i = 0; i < was.GetSize(); ++i) given = std::max(given, was[i]->code);
             }
             was.DeleteAll();
             m_codesGiven = std::max(m_codesGiven, given);
         }
         // Nor what this PC knew the file gave (an older build may have written the records alone since).
         if (m_replaceCredits) m_codesGiven = std::max(m_codesGiven, KnownCodesGiven(path));
+        // An import's rows without a code take theirs here, above every code the file there gave.
+        if (m_replaceCredits && m_creditCodesPending) {
+            std::set<const CCredit*> other = std::move(m_importNumbered);
+            m_importNumbered = std::move(m_creditPendingRows);
+            m_creditRenumbered = RenumberSharedCodes(m_credits, [&](int count) { return NewMakerCodes(count); });
+            m_importNumbered = std::move(other);
+            m_creditPendingRows.clear();
+            m_creditCodesPending = false;
+        }
         out = StoreCredits();
         written = out;
         return true;

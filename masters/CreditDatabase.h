@@ -92,6 +92,11 @@ public:
     // path): an older build that rewrites a list without that code is not trusted after a restart
     // either. Unset or empty: it is known while the program runs only.
     std::function<std::string()> codesGivenFile;
+    // What this PC knows of the list file at listPath, from memory and codesGivenFile (any list with
+    // codes or ids given: HONTEN.LST's ids are kept here too).
+    int KnownCodesGiven(const CString& listPath);
+    // Raises what this PC knows of the list file at listPath to given (never lowers it).
+    void NoteCodesGiven(const CString& listPath, int given);
     // The creditors this PC registered or changed that USER.LST does not hold yet, as the clerk reads
     // them ("青山 本店（新規登録）", "甲 本店（電話番号の修正）"): the first twenty, then "ほか5件".
     std::vector<CString> UnsavedCreditors();
@@ -306,8 +311,16 @@ private:
     std::vector<CString> m_importRefused;
     // Rows of the import left out: their head-office id field reads as no id.
     std::vector<CString> m_importRefusedHeads;
+    // Rows of the import left out: their flag field holds a number too large for a flag.
+    std::vector<CString> m_importRefusedFlags;
     // A CREDIT.LST import is under way: its rows without a code take codes all at once at its save.
     bool m_creditImport = false;
+    // A CREDIT.LST import's rows to be given codes (its rows without one, m_creditPendingRows, and
+    // the later rows of a code) at the write, under the file's lock; how many rows naming a code took
+    // another there.
+    bool m_creditCodesPending = false;
+    std::set<const CCredit*> m_creditPendingRows;
+    int m_creditRenumbered = 0;
     // count codes that taken() refuses none of: from `from` up to the last code an int holds, then from
     // the lowest. Fewer only where the whole range is taken.
     static std::vector<int> FreeCodes(int from, int count, const std::function<bool(int)>& taken);
@@ -366,10 +379,6 @@ private:
     // (written since by an older build), also after the options went to another folder and back; one
     // folder's never counts for another's. Kept in codesGivenFile too, so that it outlives a restart.
     std::map<std::string, int> m_codesKnown;
-    // What this PC knows of the list file at listPath, from memory and codesGivenFile.
-    int KnownCodesGiven(const CString& listPath);
-    // Raises what this PC knows of the list file at listPath to given (never lowers it).
-    void NoteCodesGiven(const CString& listPath, int given);
     // The list's bytes, with the highest code given after the records where it lies above them.
     std::vector<BYTE> StoreCredits();
     // The same for USER.LST as last read: a code the list lost (an import) may still be named by cases.

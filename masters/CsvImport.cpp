@@ -258,6 +258,11 @@ CString RefusedRowsNote(const char* what, const std::vector<CString>& rows) {
     return note;
 }
 
+void TellTooManyRows(const char* fileName, int most) {
+    AfxMessageBox(CString::Printf("%sには%d件までしか登録できないため、読み込んだデータでは置き換えませんでした。", fileName, most),
+                  MB_ICONEXCLAMATION);
+}
+
 void CCsvExport::Line(const CStringArray& fields) { m_text += CsvRow(fields) + "\r\n"; }
 
 bool CCsvExport::Close() {

@@ -45,6 +45,8 @@ bool ReadIdField(const CString& field, int& id);
 // The closing words on the rows an import left out because their first field (called `what`) reads
 // as a number that is no code: twenty of them and the count of the rest; empty where there are none.
 CString RefusedRowsNote(const char* what, const std::vector<CString>& rows);
+// Tells the clerk that an import of more records than the list fileName holds (most) replaced nothing.
+void TellTooManyRows(const char* fileName, int most);
 
 // An export file: created (replacing an existing one) through the one safe replacement when Close
 // succeeds. Messages: "ファイルが作成できません", "データが書きこめません", "ファイルに出力しました".

@@ -1,6 +1,7 @@
 #include "masters/HontenDatabase.h"
 
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/Amount.h"
@@ -10,6 +11,7 @@
 #include "masters/CsvImport.h"
 #include "masters/HeadOfficeAdjust.h"
 #include "masters/MakerLists.h"
+#include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
@@ -62,6 +64,7 @@ BOOL CHontenDatabase::LoadHonten() {
 }
 
 BOOL CHontenDatabase::LoadUserHonten() {
+    m_unnumbered.clear();
     return m_user.Load(UserHontenPath(), kMaxHonten, "ユーザー定義本店データベースuhonten.lst読込中...");
 }
 
@@ -89,6 +92,7 @@ BOOL CHontenDatabase::SaveHonten() {
 
 BOOL CHontenDatabase::SaveUserHonten() {
     if (m_main.list.IsEmpty()) LoadHonten();  // a fresh id must not take a maker's
+    NumberUnnumberedRows();
     if (!m_user.Save(UserHontenPath(), "ユーザー定義本店データベースuhonten.lst保存中...")) return FALSE;
     AppServices().dirtyMask &= ~kDirtyUserHonten;
     ReportMerge(m_user);
@@ -237,11 +241,21 @@ bool CHontenDatabase::TakesIdField(const char* line) {
     return false;
 }
 
+namespace {
+// The ids rows read so far took: the list's where the reading starts over a list it did not empty.
+std::unordered_set<int>& RowIds(std::unordered_set<int>& ids, const CRecList<CHonten>& list) {
+    if (ids.empty())
+        for (INT_PTR i = 0; i < list.GetSize(); ++i)
+            if (list[i]->id != 0) ids.insert(list[i]->id);
+    return ids;
+}
+}  // namespace
+
 BOOL CHontenDatabase::ParseHontenCsvRow(const char* line) {
     if (!TakesIdField(line)) return TRUE;
     int id;
     CHonten* h = HontenFromRow(line, id);
-    if (id == 0 || HasId(m_main.list, id)) {
+    if (id == 0 || !RowIds(m_mainRowIds, m_main.list).insert(id).second) {
         delete h;
         return TRUE;
     }
@@ -259,14 +273,34 @@ BOOL CHontenDatabase::ParseUserHontenCsvRow(const char* line) {
         delete h;
         return TRUE;
     }
-    if (id != 0 && HasId(m_user.list, id)) {
+    if (id != 0 && !RowIds(m_userRowIds, m_user.list).insert(id).second) {
         delete h;
         return TRUE;
     }
-    if (id == 0) id = NewUserId();
     h->id = id;
     m_user.list.Add(h);
+    if (id == 0) m_unnumbered.push_back(h);
     return TRUE;
+}
+
+void CHontenDatabase::NumberUnnumberedRows() {
+    if (m_unnumbered.empty()) return;
+    if (m_main.list.IsEmpty()) LoadHonten();
+    // The maker's ids looked up at once, not a walk of its list for each id tried.
+    std::unordered_set<int> makers;
+    for (INT_PTR i = 0; i < m_main.list.GetSize(); ++i) makers.insert(m_main.list[i]->id);
+    const auto elsewhere = std::move(m_user.takenElsewhere);
+    m_user.takenElsewhere = [&](int id) { return makers.count(id) > 0; };
+    const std::vector<int> ids = m_user.NewIds((int)m_unnumbered.size());
+    m_user.takenElsewhere = elsewhere;
+    for (size_t i = 0; i < m_unnumbered.size() && i < ids.size(); ++i) m_unnumbered[i]->id = ids[i];
+    m_unnumbered.clear();
+}
+
+bool CHontenDatabase::WithinMaximum(CListFile<CHonten>& file, const char* fileName) {
+    if (file.list.GetSize() <= kMaxHonten) return true;
+    TellTooManyRows(fileName, kMaxHonten);
+    return false;
 }
 
 BOOL CHontenDatabase::ImportHontenCsv(const char* path) {
@@ -274,10 +308,18 @@ BOOL CHontenDatabase::ImportHontenCsv(const char* path) {
         path, false, {"本店ID"}, "HONTEN.LST",
         [&] {
             m_main.list.DeleteAll();
+            m_mainRowIds.clear();
             m_importRefused.clear();
         },
         [&](const CString& line) { ParseHontenCsvRow(line); },
         [&] {
+            m_mainRowIds.clear();
+            // A list of more records than a list holds could not be read again by any PC.
+            if (!WithinMaximum(m_main, "HONTEN.LST")) {
+                m_main.list.DeleteAll();
+                LoadHonten();
+                return FALSE;
+            }
             m_main.damaged = false;
             m_main.replaceWhole = true;
             AppServices().dirtyMask |= kDirtyHonten;
@@ -294,10 +336,19 @@ BOOL CHontenDatabase::ImportUserHontenCsv(const char* path) {
             if (m_main.list.IsEmpty()) LoadHonten();
             if (m_user.ChangedOnDisk(UserHontenPath())) LoadUserHonten();
             m_user.list.DeleteAll();
+            m_userRowIds.clear();
+            m_unnumbered.clear();
             m_importRefused.clear();
         },
         [&](const CString& line) { ParseUserHontenCsvRow(line); },
         [&] {
+            m_userRowIds.clear();
+            if (!WithinMaximum(m_user, "UHONTEN.LST")) {
+                m_unnumbered.clear();
+                m_user.list.DeleteAll();
+                LoadUserHonten();
+                return FALSE;
+            }
             m_user.damaged = false;
             m_user.replaceWhole = true;
             AppServices().dirtyMask |= kDirtyUserHonten;
@@ -372,16 +423,35 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
 }
 
 bool InstallMakerHeadOffices(const char* path, const std::vector<BYTE>& bytes) {
+    // This PC's record of what each list gave, as for CREDIT.LST: it outlives a file that cannot be
+    // read as the list.
+    CCreditDatabase& record = Masters().credits;
     CListFile<CHonten> file;
     file.keys = &kMainHontenKeys;
     CRecList<CHonten> maker;
-    if (!RecordsOfBytes<CHonten>(bytes, maker, CHontenDatabase::kMaxHonten) ||
-        !FileReadsWhole<CHonten>(path, CHontenDatabase::kMaxHonten) || !file.Load(path, CHontenDatabase::kMaxHonten))
-        return ReplaceFile(path, bytes) == SaveResult::ok;
-    // The maker's list replaces the one there; the ids given there stay given.
+    if (!RecordsOfBytes<CHonten>(bytes, maker, CHontenDatabase::kMaxHonten)) {
+        // Not readable as the list: it replaces the file as it is. What the list there gave stays
+        // known to this PC, for the next update that can be read.
+        int given = 0;
+        const bool installed = ReplaceFile(path, [&](std::vector<BYTE>& out) {
+                                   given = file.IdsGivenInFile(path);
+                                   out = bytes;
+                                   return true;
+                               }) == SaveResult::ok;
+        if (installed) record.NoteCodesGiven(path, given);
+        return installed;
+    }
+    // A list there that cannot be read whole is not read in (its ids given are taken under the lock,
+    // as far as they can be read).
+    if (FileReadsWhole<CHonten>(path, CHontenDatabase::kMaxHonten)) file.Load(path, CHontenDatabase::kMaxHonten);
+    // The maker's list replaces the one there; the ids given there stay given, and those this PC knew.
+    file.damaged = false;
     file.list.DeleteAll();
     for (INT_PTR i = 0; i < maker.GetSize(); ++i) file.list.Add(maker[i]);
     maker.RemoveAll();
+    file.KeepIdsGiven(record.KnownCodesGiven(path));
     file.replaceWhole = true;
-    return file.Save(path) != FALSE;
+    if (!file.Save(path)) return false;
+    record.NoteCodesGiven(path, file.IdsGiven());
+    return true;
 }

@@ -2,6 +2,7 @@
 // UHONTEN.LST (DATA folder), reloaded when another PC saved them.
 #pragma once
 
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,7 +34,10 @@ public:
     // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
     void ReleaseUser() { m_user.Release(); }
     // The data folder changed: the old folder's UHONTEN.LST is let go with all that was known of it.
-    void ForgetUser() { m_user.Forget(); }
+    void ForgetUser() {
+        m_unnumbered.clear();
+        m_user.Forget();
+    }
     // The OTHER folder changed: the old folder's HONTEN.LST is let go with all that was known of it.
     void ForgetMain() { m_main.Forget(); }
     // A fresh id for a head office of the office's own: never one given before, nor a maker's.
@@ -79,14 +83,22 @@ private:
     // False (the row left out and noted) where the row's id field is a number that is no id (65535
     // among them), or text with digits in it.
     bool TakesIdField(const char* line);
+    // The ids the rows read so far took in each list (the import under way), and the office's rows
+    // read without an id: these take theirs together at the save, after every row naming one.
+    std::unordered_set<int> m_mainRowIds, m_userRowIds;
+    std::vector<CHonten*> m_unnumbered;
+    void NumberUnnumberedRows();
+    // An import of more head offices than a list holds replaces nothing: false, the clerk told.
+    bool WithinMaximum(masters::CListFile<CHonten>& file, const char* fileName);
 
 public:
     CHontenDatabase();
 };
 
 // Puts the maker's new HONTEN.LST (its bytes, verified) at path in place of the maker's list there,
-// keeping the highest id given that the file held. A file that cannot be read as head offices
-// replaces it as it is. False when it could not be written.
+// keeping the highest id given that the file held (the records before any damage) and that this PC
+// knew. A file that cannot be read as head offices replaces it as it is; what the list there gave
+// stays known to this PC. False when it could not be written.
 bool InstallMakerHeadOffices(const char* path, const std::vector<BYTE>& bytes);
 
 // The head-office id that belongs to a creditor record (its own, else the index's, else 0).

@@ -319,8 +319,45 @@ public:
         return id;
     }
 
+    // count fresh ids, as count calls of NewId give them, the list looked through once.
+    std::vector<int> NewIds(int count) {
+        std::vector<int> out;
+        int id = std::max(m_given, HighestIdOf(list));
+        if (keys) id = std::max(id, keys->firstId - 1);
+        while ((int)out.size() < count) {
+            if (id == 0x7FFFFFFF) {
+                out.push_back(LowestFreeId());
+                continue;
+            }
+            ++id;
+            if (takenElsewhere && takenElsewhere(id)) continue;
+            m_given = id;
+            m_fresh.insert(id);
+            out.push_back(id);
+        }
+        return out;
+    }
+
     // The highest id ever given, as far as this PC knows.
     int IdsGiven() const { return std::max(m_given, HighestIdOf(list)); }
+    // Ids up to given count as given (known elsewhere): a fresh id, and the next save's mark, lie above.
+    void KeepIdsGiven(int given) { m_given = std::max(m_given, given); }
+    // The highest id the file at path gave, as far as it can be read (the records before any damage).
+    int IdsGivenInFile(const char* path) {
+        std::vector<BYTE> now;
+        if (FileTime(path) == 0 || !ReadWholeFile(path, now)) return 0;
+        CRecList<T> theirs;
+        int given = 0;
+        std::map<int, int> moved;
+        try {
+            CMemFile mem(now.data(), now.size());
+            CArchive ar(&mem, CArchive::load);
+            LoadList<T>(ar, theirs, 0x7FFFFFFF);
+            given = ReadIdsGiven(ar, moved);
+        } catch (const CException&) {
+        }
+        return std::max(given, HighestIdOf(theirs));
+    }
 
 private:
     // What the save under way shows of a file it cannot read (a lookup's retry shows nothing).

@@ -512,6 +512,29 @@ TEST_F(CreditCsv, ARowWhoseCodeIsNoCodeIsLeftOutAndNamed) {
             EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
         }
     }
+    // USER.LST's row without a code holds a flag field of digits: one too large for a flag leaves the
+    // row out, and every such row is named in the closing words, never in one box per row.
+    {
+        CMessageBoxDriver::Instance().Reset();
+        const auto row = [](const char* flags) {
+            return std::string("乙株式会社,本店,乙,,東京都,,,,") + flags + ",0";
+        };
+        const std::vector<std::string> bad = {row("99999999999"), row("９９９９９９９９９９９"), row("2147483648"),
+                                              row("99999999999999999999999")};
+        std::string text = row("１") + "\r\n";
+        for (const std::string& b : bad) text += b + "\r\n";
+        WriteBytes(csv(), CString(text.c_str()).str());
+        CCreditDatabase here;
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        ASSERT_TRUE(here.ImportUserCreditCsv(CsvPath()));
+        ASSERT_EQ(here.UserCredits().GetSize(), 1);
+        EXPECT_EQ(here.UserCredits()[0]->flags, 1);
+        CString told = "ファイルからの読み込みが終わりました\nフラグとして読めない次の行は読み込みませんでした。";
+        for (const std::string& b : bad) told += "\n" + CString(b.c_str());
+        const std::vector<CString> shown = Boxes();
+        EXPECT_EQ(shown.back(), told);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), CString("数値が大きすぎます")), 0);
+    }
     // A code typed in full-width digits is the code, in every list, as the head-office lists always read it.
     for (const List& l : lists) {
         SCOPED_TRACE(std::string(l.file) + " full-width");
@@ -582,6 +605,39 @@ TEST_F(CreditCsv, AnImportOfMoreRowsThanTheListHoldsReplacesNothing) {
         CCreditDatabase later;
         EXPECT_TRUE(l.read(later));
         EXPECT_EQ(l.list(later).GetSize(), 1);
+    }
+    // So for the head offices' lists.
+    struct HeadOffices {
+        const char* file;
+        std::string path;
+        bool user;
+    };
+    const HeadOffices headOffices[] = {{"HONTEN.LST", Other("HONTEN.LST"), false}, {"UHONTEN.LST", Data("UHONTEN.LST"), true}};
+    for (const HeadOffices& h : headOffices) {
+        SCOPED_TRACE(h.file);
+        CMessageBoxDriver::Instance().Reset();
+        CHontenDatabase first;
+        auto* one = new CHonten;
+        one->id = h.user ? CHontenDatabase::kFirstUserId : 1;
+        one->name = "A社";
+        (h.user ? first.User() : first.Main()).Add(one);
+        ASSERT_TRUE(h.user ? first.SaveUserHonten() : first.SaveHonten());
+        const std::string before = ReadBytes(h.path);
+        many.clear();
+        // From 70000: 65535 names no head office.
+        for (int id = 70000; id <= 70000 + CHontenDatabase::kMaxHonten; ++id) many += std::to_string(id) + ",x\r\n";
+        WriteBytes(csv(), many);
+        CHontenDatabase here;
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_FALSE(h.user ? here.ImportUserHontenCsv(CsvPath()) : here.ImportHontenCsv(CsvPath()));
+        EXPECT_TRUE(ReadBytes(h.path) == before);
+        const CString told = CString::Printf("%sには%d件までしか登録できないため、読み込んだデータでは置き換えませんでした。",
+                                             h.file, CHontenDatabase::kMaxHonten);
+        const std::vector<CString> shown = Boxes();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), told), shown.end());
+        CRecList<CHonten>& list = h.user ? here.User() : here.Main();
+        ASSERT_EQ(list.GetSize(), 1);
+        EXPECT_EQ(list[0]->name, "A社");
     }
 }
 

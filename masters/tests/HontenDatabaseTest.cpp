@@ -2,6 +2,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "masters/CreditDatabase.h"
@@ -139,6 +140,16 @@ TEST_F(Honten, CsvImports) {
     ASSERT_TRUE(db.ExportUserHontenCsv(CString(dir.Path("out.csv"))));
     EXPECT_EQ(ReadBytes(dir / "out.csv"),
               CString("本店ID,名称,郵便番号,住所,代表者名,登録番号\r\n4098,新規,,,,\r\n4097,同番号,,,,\r\n").str());
+
+    // A row naming an id keeps it over a row without one before it: the latter takes the next id
+    // nothing holds, in the file's order.
+    WriteBytes(csv, CString(",新規,,,,\r\n4099,名指し,,,,\r\n,新規2,,,,\r\n").str());
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    ASSERT_TRUE(db.ImportUserHontenCsv(CString(dir.Path("h.csv"))));
+    std::vector<std::pair<int, std::string>> read;
+    for (INT_PTR i = 0; i < db.User().GetSize(); ++i) read.push_back({db.User()[i]->id, db.User()[i]->name.str()});
+    EXPECT_EQ(read, (std::vector<std::pair<int, std::string>>{
+                        {4100, CString("新規").str()}, {4099, CString("名指し").str()}, {4101, CString("新規2").str()}}));
 }
 
 TEST_F(Honten, RemapMovesEachCreditorOnce) {

@@ -20,6 +20,7 @@
 #include "core/Time.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HeadOfficeAdjust.h"
+#include "masters/ListFile.h"
 #include "masters/HeadOfficeRepair.h"
 #include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
@@ -362,6 +363,57 @@ TEST_F(SharedCreditList, AnImportReadOverBeforeItWasSavedReplacesNothingLater) {
     AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
     ASSERT_TRUE(thisPc.SaveCreditList());
     EXPECT_EQ(InFile(), (std::map<int, std::string>{{1, "A社 03-1  1"}, {2, "B社  FAX 2"}, {3, "C社   65535"}}));
+}
+
+// An import gives its rows without a code their codes under the list's lock: a creditor the other PC
+// saves while this PC looks through the cases for free codes never comes to share its code with an
+// imported row, neither in the file the import writes nor after the other PC's next save.
+TEST_F(SharedCreditList, AnImportGivesItsNewCodesUnderTheListsLock) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    WriteBytes(dir / "in.csv", CString("1,0,A社,本店,A社,東京都,,,,,,1\r\n輸入社,本店,輸入社,,東京都,,,,0\r\n").str());
+    int otherCode = 0;
+    bool looked = false, otherSaved = false;
+    DebtorAccess().readEveryFolder = [&](const std::function<bool(int, int)>& step,
+                                         const std::function<bool(const CString&)>&) {
+        if (!looked) {
+            looked = true;
+            otherCode = otherPc.NewMakerCodes(1).at(0);
+            auto* r = new CCredit;
+            r->code = otherCode;
+            r->officialName = "他社";
+            r->shortName = "他社";
+            r->branchName = "本店";
+            otherPc.Credits().Add(r);
+            otherSaved = otherPc.WriteCreditList() != FALSE;
+        }
+        return !step || step(1, 1);
+    };
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    const BOOL imported = thisPc.ImportCreditCsv(dir.Path("in.csv"));
+    DebtorAccess().readEveryFolder = nullptr;
+    ASSERT_TRUE(imported);
+    ASSERT_TRUE(looked);
+    const auto codeOf = [](const std::map<int, std::string>& file, const std::string& name) {
+        std::vector<int> codes;
+        for (const auto& [code, text] : file)
+            if (text.rfind(name + " ", 0) == 0) codes.push_back(code);
+        return codes;
+    };
+    const std::vector<int> importedCodes = codeOf(InFile(), CString("輸入社").str());
+    ASSERT_EQ(importedCodes.size(), 1u);
+    if (otherSaved) {
+        EXPECT_NE(importedCodes[0], otherCode);
+    }
+    // The other PC saves its creditor (again): each keeps a code of its own.
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+    ASSERT_TRUE(otherPc.WriteCreditList());
+    const std::map<int, std::string> after = InFile();
+    const std::vector<int> others = codeOf(after, CString("他社").str());
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(codeOf(after, CString("輸入社").str()), importedCodes);
+    EXPECT_NE(others[0], importedCodes[0]);
 }
 
 // One save that meets the other PC's changes on many creditors tells the clerk in one box, not one box
@@ -981,6 +1033,61 @@ TEST_F(SharedCreditList, TheMakersUpdateKeepsTheHighestCodeGiven) {
         CCreditDatabase pc;
         ASSERT_TRUE(pc.LoadAllCredits());
         EXPECT_EQ(pc.NewMakerCodes(1), std::vector<int>{c.highest + 1});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The maker's update replaces HONTEN.LST whole: the ids the list there gave stay given, also where
+// an update before it could not be read as the list, or the list there is damaged (the ids before
+// the damage). A head office the office adds to the maker's list later takes an id above them.
+TEST_F(SharedCreditList, TheMakersHeadOfficeUpdateKeepsTheHighestIdGiven) {
+    const auto withGiven = [](std::vector<uint8_t> list, int given) {
+        const char mark[] = "IDSGIVEN";
+        list.insert(list.end(), mark, mark + 8);
+        const std::vector<uint8_t> n = Bytes().i32(given).b;
+        list.insert(list.end(), n.begin(), n.end());
+        return list;
+    };
+    const std::vector<uint8_t> maker =
+        MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "B社"), MakerCreditHonten(3, "C社")});
+    std::vector<uint8_t> damaged =
+        MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(8, "H社"), MakerCreditHonten(9, "I社")});
+    damaged.resize(damaged.size() - 3);
+    const std::vector<uint8_t> notAList = {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 's', 't'};
+    const struct {
+        const char* name;
+        std::vector<uint8_t> there, unreadableBefore;
+        int highest;
+    } cases[] = {
+        {"ids the list there gave and dropped", withGiven(MakerCreditHontenFile({MakerCreditHonten(1, "A社")}), 9), {}, 9},
+        {"an update that cannot be read came in between",
+         withGiven(MakerCreditHontenFile({MakerCreditHonten(1, "A社")}), 9), notAList, 9},
+        {"a damaged list there", damaged, {}, 8},
+        {"a damaged list there, then an update that cannot be read", damaged, notAList, 8},
+    };
+    const masters::CListKeys<CHonten> keys = {&CHonten::id, &CHonten::name, {}, {}, 1, nullptr, kMakerHontenIdLimit};
+    int folder = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string other = dir / ("OTHER-honten" + std::to_string(++folder));
+        std::filesystem::create_directories(other);
+        const std::string list = other + "/HONTEN.LST";
+        WriteBytes(list, AsString(c.there));
+        if (!c.unreadableBefore.empty()) {
+            ASSERT_TRUE(InstallMakerHeadOffices(list.c_str(), std::vector<BYTE>(c.unreadableBefore.begin(), c.unreadableBefore.end())));
+            EXPECT_EQ(ReadBytes(list), AsString(c.unreadableBefore));
+        }
+        ASSERT_TRUE(InstallMakerHeadOffices(list.c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
+        masters::CListFile<CHonten> read;
+        read.keys = &keys;
+        ASSERT_TRUE(read.Load(list.c_str(), CHontenDatabase::kMaxHonten));
+        std::vector<int> ids;
+        for (INT_PTR i = 0; i < read.list.GetSize(); ++i) ids.push_back(read.list[i]->id);
+        EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(read.NewId(), c.highest + 1);
     }
 }
 
