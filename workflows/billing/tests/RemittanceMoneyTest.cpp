@@ -21,6 +21,7 @@
 #include <ostream>
 #include <random>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -3176,3 +3177,94 @@ INSTANTIATE_TEST_SUITE_P(
                       CSentDayOwners{"mafbfcf", "-aAbBcC", "afbfcm", "aAbBc-"},
                       CSentDayOwners{"agbfcf", "a-bBcC", "abgfcf", "ab-BcC"},
                       CSentDayOwners{"afbcf", "aAbcC", "fabcf", "AabcC"}));
+
+namespace {
+
+// A change of one thing the owners of 甲社's lines hang on, made after the reader answered: prepare
+// (when given) sets the case up before the reader is made, so that the change moves an answer.
+struct CHeldReaderChange {
+    const char* name;
+    std::function<void(CCust&, CSendPlan&, CDaifuku&)> prepare, change;
+};
+
+void RenameKosha(CCust& cust, CSendPlan&, CDaifuku&) {
+    cust.FindCreditBySaikensId(1)->shortName = "乙社";
+}
+
+const CHeldReaderChange kHeldReaderChanges[] = {
+    {"remittance unsent", nullptr, [](CCust&, CSendPlan& r, CDaifuku&) { r.Status &= (BYTE)~1; }},
+    {"remittance amount", RenameKosha, [](CCust&, CSendPlan& r, CDaifuku&) { r.Val += 1000; }},
+    {"remittance fee", nullptr, [](CCust&, CSendPlan& r, CDaifuku&) { r.Fee = 0; }},
+    {"remittance month", nullptr, [](CCust&, CSendPlan& r, CDaifuku&) { r.planMonth = CDate(2023, 9, 1); }},
+    {"remittance claim", nullptr, [](CCust&, CSendPlan& r, CDaifuku&) { r.claimId = 0; }},
+    {"creditor renamed", [](CCust&, CSendPlan&, CDaifuku& l) { l.kindText = "振込"; }, RenameKosha},
+    {"creditor replaced",
+     [](CCust& c, CSendPlan&, CDaifuku& l) {
+         l.kindText = "振込";
+         c.CreditList[0]->claimId = 7;
+         c.CreditList[0]->previousClaimId = 1;
+     },
+     [](CCust& c, CSendPlan&, CDaifuku&) { c.CreditList[0]->previousClaimId = 0; }},
+    {"line amount", RenameKosha, [](CCust&, CSendPlan&, CDaifuku& l) { l.Val += 1; }},
+    {"line kind text", RenameKosha, [](CCust&, CSendPlan&, CDaifuku& l) { l.kindText = "振込"; }},
+    {"line text", nullptr, [](CCust&, CSendPlan&, CDaifuku& l) { l.Comment = "甲社 10月分"; }},
+    {"fee line day", nullptr,
+     [](CCust& c, CSendPlan&, CDaifuku& l) {
+         for (INT_PTR i = 0; i < c.Demand.ledger.GetSize(); ++i)
+             if (c.Demand.ledger[i] == &l) c.Demand.ledger[i + 1]->Date = CDate(2024, 3, 16);
+     }},
+};
+
+class HeldSentLinesRead : public SentLineCorrected, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        SentLineCorrected::SetUp();
+        for (int m : {10, 11, 12}) PayMonth(2023, m);
+        for (int m : {10, 11, 12}) ASSERT_EQ(FlipRemittanceMonth(cust, 2023, m, today), 3);
+        ForgetLineKeys(cust);
+    }
+    // Every answer of a reader about the sent months and the ledger's lines.
+    std::vector<INT_PTR> Answers(const CSentRemittanceLines& lines) const {
+        std::vector<INT_PTR> out;
+        const auto& list = cust.Demand.remittances;
+        const auto& ledger = cust.Demand.ledger;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+            out.insert(out.end(), {lines.LineOf(*list[i]), lines.FeeLineOf(*list[i]), lines.FeeHeld(*list[i])});
+            for (INT_PTR k = 0; k < ledger.GetSize(); ++k) out.push_back(lines.IsLineOf(*ledger[k], *list[i]));
+        }
+        for (INT_PTR k = 0; k < ledger.GetSize(); ++k) {
+            INT_PTR owner = -1;
+            for (INT_PTR i = 0; i < list.GetSize(); ++i)
+                if (lines.RemittanceOf(*ledger[k]) == list[i]) owner = i;
+            out.push_back(owner);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+// A reader of the lines kept over a change of a remittance, of a creditor or of a line answers for
+// the case as it is now, as one made afresh does.
+TEST_P(HeldSentLinesRead, AnswersForTheCaseAsItIsNow) {
+    const CHeldReaderChange& c = kHeldReaderChanges[GetParam()];
+    CSendPlan& r = *cust.FindRemittance(1, 2023, 10);
+    const INT_PTR at = LineIndex("甲社(2023-10)");
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(cust.Demand.ledger[at + 1]->Comment, "振込手数料");
+    CDaifuku& line = *cust.Demand.ledger[at];
+    if (c.prepare) c.prepare(cust, r, line);
+    const CSentRemittanceLines held(cust);
+    const std::vector<INT_PTR> before = Answers(held);
+    c.change(cust, r, line);
+    const std::vector<INT_PTR> now = Answers(CSentRemittanceLines(cust));
+    EXPECT_NE(now, before) << c.name << ": the change moves no answer";
+    EXPECT_EQ(Answers(held), now) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, HeldSentLinesRead, ::testing::Range(0, (int)std::size(kHeldReaderChanges)),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string name = kHeldReaderChanges[info.param].name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
