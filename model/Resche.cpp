@@ -249,6 +249,14 @@ std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r) {
     return once;
 }
 
+const char FiledAgainRemark[] = "重複届出のため計算から除外";
+
+bool IsSupersededFiling(const CResche& r, const CSaiItem& claim) {
+    if (claim.deleted) return false;
+    const std::vector<const CSaiItem*> once = LiveClaimsOnce(r);
+    return std::find(once.begin(), once.end(), &claim) == once.end();
+}
+
 const CSaiItem* CountedFiling(const CResche& r, int claimId) {
     for (const CSaiItem* c : LiveClaimsOnce(r))
         if (c->claimId == claimId) return c;

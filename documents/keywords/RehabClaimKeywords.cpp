@@ -77,8 +77,11 @@ void WriteAcknowledgementPage(CReplaceDoc& engine, const CCust& cust, const std:
             PutText(t, 4, r, "", acknowledged);
             PutText(t, 5, r, "", amount);
         }
-        PutText(t, 6, r, item ? (decided ? item->Comment : CString("認否留保")) : CString(), CCellStyle{20, 0, top, 17, 1, 17});
-        if (item && std::find(totals.counted.begin(), totals.counted.end(), item) != totals.counted.end()) {
+        const bool counted = item && std::find(totals.counted.begin(), totals.counted.end(), item) != totals.counted.end();
+        // A filing the totals leave out says why, as on the claims list.
+        const CString remark = !item ? CString() : !counted ? CString(FiledAgainRemark) : decided ? item->Comment : CString("認否留保");
+        PutText(t, 6, r, remark, CCellStyle{20, 0, top, 17, 1, 17});
+        if (counted) {
             totals.filed += item->Val;
             if (decided) {
                 totals.acknowledged += AcknowledgedAmount(*item);
