@@ -256,6 +256,14 @@ TEST_F(FiledClaimSumsTest, TheFilingTheTotalsLeaveOutIsMarkedSoOnEveryList) {
     Keyword("債権認否一覧表");
     EXPECT_EQ(Cell(6, 4), remark);  // claim 3's first filing
     EXPECT_EQ(Cell(6, 5), CString(""));  // claim 4's first filing counts: its later one is deleted
+    // A user list of the filed claims, its 備考 column; a filing of no case is none made again.
+    CUserListState st;
+    st.listCase = &cust;
+    st.rowType = (int)UserListRowType::RehabClaims;
+    EXPECT_EQ(GetRehabClaimColumn(st, "[備考]", cust.Reschedule.claims[2], 3, 3), remark);
+    EXPECT_EQ(GetRehabClaimColumn(st, "[備考]", cust.Reschedule.claims[3], 4, 4), CString(""));
+    const CSaiItem none;
+    EXPECT_EQ(GetRehabClaimColumn(st, "[備考]", &none, 1, 1), CString(""));
     const std::string csv = BuildFiledClaimsCsv(cust).str();
     const std::string mark = remark.str();
     const size_t line = csv.find("\" 3\","), at = csv.find(mark);
