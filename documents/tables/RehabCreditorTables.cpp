@@ -244,7 +244,11 @@ TableResult ClaimList(CRehabCall& c) {
             t.SetRightBorder(5);
             w.Text(3, r1, address, kAlignLeft);
             t.SetBottomBorder(5);
-            w.Text(4, r1, claim ? claim->Comment : CString(), kAlignLeft);
+            // A filing a later one replaces says so, as on the claims list.
+            const CString remark = !claim                          ? CString()
+                                   : IsSupersededFiling(r, *claim) ? CString(FiledAgainRemark)
+                                                                   : claim->Comment;
+            w.Text(4, r1, remark, kAlignLeft);
             t.StartVerticalMerge();
             w.Text(5, r1, claim && claim->Ninpi == 0 ? "○" : "", kAlignCentre);
             t.StartVerticalMerge();

@@ -256,6 +256,9 @@ TEST_F(FiledClaimSumsTest, TheFilingTheTotalsLeaveOutIsMarkedSoOnEveryList) {
     Keyword("債権認否一覧表");
     EXPECT_EQ(Cell(6, 4), remark);  // claim 3's first filing
     EXPECT_EQ(Cell(6, 5), CString(""));  // claim 4's first filing counts: its later one is deleted
+    Table("再生債権一覧表");  // two lines a filing from the third line
+    EXPECT_EQ(Cell(4, 6), remark);
+    EXPECT_EQ(Cell(4, 8), CString(""));
     // A user list of the filed claims, its 備考 column; a filing of no case is none made again.
     CUserListState st;
     st.listCase = &cust;
