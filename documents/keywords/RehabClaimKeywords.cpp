@@ -128,9 +128,12 @@ int WriteAcknowledgementList(CReplaceDoc& engine, const CCust& cust, CString& va
 int WriteObjectionList(CReplaceDoc& engine, const CCust& cust, CString& value) {
     const auto& claims = cust.Reschedule.claims;
     std::vector<int> objected;
+    // Of a claim filed twice the filing the plan counts: an objection to the one replaced stands no more.
+    const std::vector<const CSaiItem*> counted = LiveClaimsOnce(cust.Reschedule);
     for (INT_PTR i = 0; i < claims.GetSize(); ++i) {
         const CSaiItem& c = *claims[i];
-        if (c.deleted == 0 && c.Ninpi != 0 && c.Igiari != 0) objected.push_back((int)i);
+        if (c.Ninpi != 0 && c.Igiari != 0 && std::find(counted.begin(), counted.end(), &c) != counted.end())
+            objected.push_back((int)i);
     }
     CTableItem& t = engine.m_table;
     PrepareKeywordTable(engine, 3, 1 + (int)objected.size());

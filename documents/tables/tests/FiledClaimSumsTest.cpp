@@ -256,6 +256,11 @@ TEST_F(FiledClaimSumsTest, TheFilingTheTotalsLeaveOutIsMarkedSoOnEveryList) {
     Keyword("債権認否一覧表");
     EXPECT_EQ(Cell(6, 4), remark);  // claim 3's first filing
     EXPECT_EQ(Cell(6, 5), CString(""));  // claim 4's first filing counts: its later one is deleted
+    // The objections list names a claim by the filing the plan counts, never by the one replaced.
+    Keyword("異議一覧表");
+    EXPECT_EQ(Cell(0, 2), CString("2"));
+    EXPECT_EQ(Cell(0, 3), CString("4"));
+    EXPECT_EQ(Cell(0, 4), CString("5"));
     Table("再生債権一覧表");  // two lines a filing from the third line
     EXPECT_EQ(Cell(4, 6), remark);
     EXPECT_EQ(Cell(4, 8), CString(""));
