@@ -144,6 +144,17 @@ TEST_F(FiledClaimSumsTest, AnAcknowledgementBelowZeroPrintsAsNothing) {
     for (const Printer& p : printers) EXPECT_TRUE(p.printsNothing()) << CodePage::ToUtf8(CString(p.name));
 }
 
+// The list of the accounts the plan pays into names a claim filed twice once.
+TEST_F(FiledClaimSumsTest, TheTransferListNamesEachClaimOnce) {
+    MakeClaims();
+    Table("再生振込先一覧");
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string name = CodePage::ToUtf8(CString("株式会社債権者"));
+    int named = 0;
+    for (size_t at = pages[0].find(name); at != std::string::npos; at = pages[0].find(name, at + 1)) ++named;
+    EXPECT_EQ(named, 4);  // claims 1 to 4; claim 5 is deleted
+}
+
 // A creditor's documents name the filing the plan counts: the later of two, unless that one is deleted.
 TEST_F(FiledClaimSumsTest, ACreditorsDocumentsTakeTheFilingThePlanCounts) {
     MakeClaims();
