@@ -249,6 +249,16 @@ std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r) {
     return once;
 }
 
+const char FiledAgainRemark[] = "重複届出のため計算から除外";
+
+bool IsSupersededFiling(const CResche& r, const CSaiItem& claim) {
+    if (claim.deleted) return false;
+    bool filed = false;  // a filing of this case at all (lists pass an empty one for a creditor without)
+    for (INT_PTR i = 0; i < r.claims.GetSize() && !filed; ++i) filed = r.claims[i] == &claim;
+    const std::vector<const CSaiItem*> once = LiveClaimsOnce(r);
+    return filed && std::find(once.begin(), once.end(), &claim) == once.end();
+}
+
 const CSaiItem* CountedFiling(const CResche& r, int claimId) {
     for (const CSaiItem* c : LiveClaimsOnce(r))
         if (c->claimId == claimId) return c;

@@ -158,6 +158,10 @@ bool IsActiveClaim(const CSaiItem& claim);
 // A claim filed more than once counts by its later filing (the one its schedule takes its total
 // from), at the place of its first.
 std::vector<const CSaiItem*> LiveClaimsOnce(const CResche& r);
+// Whether claim is a live filing that a later filing of the same claim replaces in every sum; the
+// lists of the filed claims show it with FiledAgainRemark.
+bool IsSupersededFiling(const CResche& r, const CSaiItem& claim);
+extern const char FiledAgainRemark[];
 // The filing a claim's own documents name, of LiveClaimsOnce; null when the claim has no live filing.
 const CSaiItem* CountedFiling(const CResche& r, int claimId);
 // The filed claims the plan repays, each claim once: of LiveClaimsOnce, the active ones (a claim

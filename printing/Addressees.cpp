@@ -5,6 +5,7 @@
 #include "masters/Masters.h"
 #include "model/Cust.h"
 #include "model/Person.h"
+#include "model/Resche.h"
 
 namespace {
 
@@ -122,10 +123,12 @@ void CAddresseeList::Build(const CCust& cust, int mode, bool debtorEntry, bool s
             break;
         }
         case kModeRehabilitation: {
+            // A claim filed twice is one creditor: addressed once, by the filing the plan counts.
             const auto& items = cust.Reschedule.claims;
-            for (int i = 0; i < items.GetSize(); ++i) {
-                if (items[i]->deleted) continue;
-                const CCredit* credit = cust.FindCreditBySaikensId(items[i]->claimId);
+            for (const CSaiItem* filed : LiveClaimsOnce(cust.Reschedule)) {
+                int i = 0;
+                while (i < items.GetSize() && items[i] != filed) ++i;
+                const CCredit* credit = cust.FindCreditBySaikensId(filed->claimId);
                 if (credit) add(AddresseeKind::creditor, CreditorText(*credit, showBranch), i, 0);
             }
             const CString court = CourtName(cust.Bankruptcy.courtId);

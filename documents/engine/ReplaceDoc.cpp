@@ -988,9 +988,9 @@ int CReplaceDoc::CreateFromDefinition(const CString& definition, const char* cat
                 if (i >= 0) add(i);
             }
         } else if (m_procedureKind == 2) {
-            for (INT_PTR k = 0; k < cust->Reschedule.claims.GetSize(); ++k) {
-                const CSaiItem* item = cust->Reschedule.claims[k];
-                int i = item->deleted ? -1 : cust->FindSaikensIndexById(item->claimId);
+            // A claim filed twice is one creditor's: offered once, at the place of its first filing.
+            for (const CSaiItem* item : LiveClaimsOnce(cust->Reschedule)) {
+                const int i = cust->FindSaikensIndexById(item->claimId);
                 if (i >= 0) add(i);
             }
         } else {

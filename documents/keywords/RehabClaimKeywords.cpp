@@ -77,8 +77,11 @@ void WriteAcknowledgementPage(CReplaceDoc& engine, const CCust& cust, const std:
             PutText(t, 4, r, "", acknowledged);
             PutText(t, 5, r, "", amount);
         }
-        PutText(t, 6, r, item ? (decided ? item->Comment : CString("認否留保")) : CString(), CCellStyle{20, 0, top, 17, 1, 17});
-        if (item && std::find(totals.counted.begin(), totals.counted.end(), item) != totals.counted.end()) {
+        const bool counted = item && std::find(totals.counted.begin(), totals.counted.end(), item) != totals.counted.end();
+        // A filing the totals leave out says why, as on the claims list.
+        const CString remark = !item ? CString() : !counted ? CString(FiledAgainRemark) : decided ? item->Comment : CString("認否留保");
+        PutText(t, 6, r, remark, CCellStyle{20, 0, top, 17, 1, 17});
+        if (counted) {
             totals.filed += item->Val;
             if (decided) {
                 totals.acknowledged += AcknowledgedAmount(*item);
@@ -125,9 +128,12 @@ int WriteAcknowledgementList(CReplaceDoc& engine, const CCust& cust, CString& va
 int WriteObjectionList(CReplaceDoc& engine, const CCust& cust, CString& value) {
     const auto& claims = cust.Reschedule.claims;
     std::vector<int> objected;
+    // Of a claim filed twice the filing the plan counts: an objection to the one replaced stands no more.
+    const std::vector<const CSaiItem*> counted = LiveClaimsOnce(cust.Reschedule);
     for (INT_PTR i = 0; i < claims.GetSize(); ++i) {
         const CSaiItem& c = *claims[i];
-        if (c.deleted == 0 && c.Ninpi != 0 && c.Igiari != 0) objected.push_back((int)i);
+        if (c.Ninpi != 0 && c.Igiari != 0 && std::find(counted.begin(), counted.end(), &c) != counted.end())
+            objected.push_back((int)i);
     }
     CTableItem& t = engine.m_table;
     PrepareKeywordTable(engine, 3, 1 + (int)objected.size());

@@ -771,7 +771,8 @@ CString GetRehabClaimColumn(const CUserListState& st, const CString& columnText,
         else if (n == "認否") v = s.Ninpi == 0 ? "認否保留" : "";
         else if (n == "異議額") v = FormatAmountInt(s.Igiari);
         else if (n == "異議無額") v = FormatAmountInt(AcknowledgedAmount(s));
-        else if (n == "備考") v = s.Comment;
+        else if (n == "備考")  // a filing a later one replaces says so, as on the claims list
+            v = st.listCase && IsSupersededFiling(st.listCase->Reschedule, s) ? CString(FiledAgainRemark) : s.Comment;
         else if (n == "区分") v = s.Kubun == 1 ? "住宅貸付債権" : s.Kubun == 2 ? "別除権付債権" : "";
         else if (n == "別除権の有無") v = secured ? "有" : "無";
         else if (n == "別除権見込額") v = secured ? FormatAmountInt(s.Mikomarerugaku) : CString();

@@ -30,14 +30,6 @@ Sum SumClaims(const CResche& r, F f) {
     return s;
 }
 
-template <class F>
-Sum SumActive(const CResche& r, F f) {
-    Sum s = 0;
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i)
-        if (r.claims[i] && r.claims[i]->deleted == 0) s += f(*r.claims[i]);
-    return s;
-}
-
 // The claims the plan treats: every active claim but the housing loans, less what the securities
 // are expected to pay.
 Sum NetClaims(const CResche& r) {
@@ -69,7 +61,7 @@ TableResult ClaimsFigures(CRehabCall& c) {
         case fifth: return ClaimsAmount(c, (NetClaims(r) + 4) / 5);
         case acknowledged: return ClaimsAmount(c, SumClaims(r, [](const CSaiItem& k) { return (Sum)AcknowledgedAmount(k); }));
         case clauseMark: {
-            const bool any = SumActive(r, [](const CSaiItem& k) { return k.Kubun == 1 ? (Sum)1 : 0; }) > 0;
+            const bool any = SumClaims(r, [](const CSaiItem& k) { return k.Kubun == 1 ? (Sum)1 : 0; }) > 0;
             c.value = any ? "■あり　　　□なし" : "□あり　　　■なし";
             return TableResult::text;
         }
@@ -102,7 +94,7 @@ TableResult SecuredList(CRehabCall& c) {
     const SecuredLayout& l = c.variant ? kA3 : kList;
     CReplaceDoc& engine = c.engine;
     CTableItem& t = engine.m_table;
-    const int k = (int)SumActive(c.resche, [](const CSaiItem& s) { return s.Kubun == 2 ? (Sum)1 : 0; });
+    const int k = (int)SumClaims(c.resche, [](const CSaiItem& s) { return s.Kubun == 2 ? (Sum)1 : 0; });
     const int rows = std::max(k, 3);
     const int font = l.a3 ? engine.m_gothicFont : engine.m_defaultFont;
     PrepareKeywordTable(engine, 5, rows + 1, CTableDefaults{24, 28, 28, false});
@@ -139,7 +131,12 @@ TableResult SecuredList(CRehabCall& c) {
     state.rowFilter = 3;
     CListPosition position;
     for (int row = 1; row <= rows; ++row) {
-        const CSaiItem* claim = row <= k ? static_cast<const CSaiItem*>(NextUserListRow(state, position)) : nullptr;
+        // Of a claim filed twice the filing the figures count: the later one, whatever class the first had.
+        const CSaiItem* claim = nullptr;
+        if (row <= k) {
+            do claim = static_cast<const CSaiItem*>(NextUserListRow(state, position));
+            while (claim && IsSupersededFiling(c.resche, *claim));
+        }
         t.SelectRow(row);
         t.SelectColumn(0);
         t.SetText("");

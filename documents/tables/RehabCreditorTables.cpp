@@ -38,18 +38,11 @@ struct CCellWriter {
     }
 };
 
-std::vector<const CSaiItem*> ActiveClaims(const CResche& r) {
-    std::vector<const CSaiItem*> claims;
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i)
-        if (r.claims[i] && r.claims[i]->deleted == 0) claims.push_back(r.claims[i]);
-    return claims;
-}
-
 // ---- 再生振込先一覧 ----
 
 TableResult TransferList(CRehabCall& c) {
     static const DWORD kEdges[] = {2552, 9214};
-    const auto claims = ActiveClaims(c.resche);
+    const auto claims = LiveClaimsOnce(c.resche);  // a claim filed twice is paid into one account
     const int n = (int)claims.size();
     CTableItem& t = c.engine.m_table;
     StartTablePage(c.engine, CTableGeometry{99, 284, kEdges, 2}, n + 1);
@@ -244,7 +237,11 @@ TableResult ClaimList(CRehabCall& c) {
             t.SetRightBorder(5);
             w.Text(3, r1, address, kAlignLeft);
             t.SetBottomBorder(5);
-            w.Text(4, r1, claim ? claim->Comment : CString(), kAlignLeft);
+            // A filing a later one replaces says so, as on the claims list.
+            const CString remark = !claim                          ? CString()
+                                   : IsSupersededFiling(r, *claim) ? CString(FiledAgainRemark)
+                                                                   : claim->Comment;
+            w.Text(4, r1, remark, kAlignLeft);
             t.StartVerticalMerge();
             w.Text(5, r1, claim && claim->Ninpi == 0 ? "○" : "", kAlignCentre);
             t.StartVerticalMerge();

@@ -164,6 +164,24 @@ TEST_F(Addressees, RehabilitationClaimsAndCommissioner) {
     EXPECT_EQ(list.Resolve(0)[0].number, "A-2");
 }
 
+// A claim filed twice is one creditor: one label, at the place of its first filing, with the
+// number of the filing the plan counts.
+TEST_F(Addressees, ARehabilitationClaimFiledTwiceIsAddressedOnce) {
+    CCust cust;
+    AddClaim(cust, 1, "一社");
+    AddClaim(cust, 2, "二社");
+    for (const char* number : {"B-1", "A-2", "B-2"}) {
+        auto* s = new CSaiItem;
+        s->claimId = number[2] - '0';
+        s->CreditNumber = number;
+        cust.Reschedule.claims.Add(s);
+    }
+    CAddresseeList list;
+    list.Build(cust, kModeRehabilitation, false, false);
+    EXPECT_EQ(Texts(list), std::vector<CString>({"一社", "二社"}));
+    EXPECT_EQ(list.Resolve(1)[0].number, "B-2");
+}
+
 TEST_F(Addressees, SelectionStopsAtOneThousand) {
     CCust cust;
     AddClaim(cust, 1, "一社");

@@ -13,7 +13,6 @@ namespace {
 
 const char kOverpaidExcluded[] = "過払のため除外";
 const char kNegativeAcknowledged[] = "認める額が負のため0円として計算";
-const char kFiledAgain[] = "重複届出のため計算から除外";
 
 // A filed number as typed (every digit, full-width too), quietly; -1 when empty or beyond 64 bits.
 LONGLONG FiledNumber(const CString& text) {
@@ -160,7 +159,7 @@ CRehabPlanGrid BuildFiledClaimsGrid(const CCust& cust) {
         g.At(row, 5).text = FormatAmountInt(item.Iginashi);
         g.At(row, 6).text = FormatAmountInt(item.Igiari);
         const bool superseded = std::find(counted.begin(), counted.end(), &item) == counted.end();
-        g.At(row, 7).text = superseded ? CString(kFiledAgain)
+        g.At(row, 7).text = superseded ? CString(FiledAgainRemark)
                             : negative ? CString(kNegativeAcknowledged)
                             : item.Ninpi ? item.Comment
                                          : CString("認否留保");

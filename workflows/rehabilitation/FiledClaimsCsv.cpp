@@ -20,7 +20,10 @@ CString BuildFiledClaimsCsv(const CCust& cust) {
         out += CString::Printf(" %d, ", item->Val);
         out += CsvQuotedField(item->OtherVal);
         out += CString::Printf(", %d, %d, ", AcknowledgedAmount(*item), item->Igiari);
-        out += CsvQuotedField(item->Ninpi ? item->Comment : CString("異議保留"));
+        // A filing a later one replaces says so, as on the claims list: its figures count nowhere.
+        out += CsvQuotedField(IsSupersededFiling(cust.Reschedule, *item) ? CString(FiledAgainRemark)
+                              : item->Ninpi                              ? item->Comment
+                                                                         : CString("異議保留"));
         out += "\r\n";
     }
     return out;

@@ -6,6 +6,7 @@
 
 #include "common/Amount.h"
 #include "model/Cust.h"
+#include "model/Resche.h"
 #include "workflows/rehabilitation/RehabPlan.h"
 
 namespace {
@@ -289,9 +290,10 @@ CSaiHome* NewHomeEntry(const CSaiItem& claim) {
 int ReinitHomeEntries(CResche& r) {
     r.homeLoans.DeleteAll();
     int made = 0;
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i)
-        if (QualifiesForHomeEntry(*r.claims[i])) {
-            r.homeLoans.Add(NewHomeEntry(*r.claims[i]));
+    // A claim filed twice has one entry, by its later filing, as the plan counts it.
+    for (const CSaiItem* claim : LiveClaimsOnce(r))
+        if (QualifiesForHomeEntry(*claim)) {
+            r.homeLoans.Add(NewHomeEntry(*claim));
             ++made;
         }
     return made;
@@ -304,13 +306,16 @@ int UpdateHomeEntries(CResche& r) {
         return false;
     };
     auto isHousingClaim = [&r](int claimId) {
+        // A claim filed again goes by its later filing, as in the plan; one whose filings are all
+        // marked keeps its entry.
+        if (const CSaiItem* counted = CountedFiling(r, claimId)) return counted->Kubun == 1;
         for (INT_PTR i = 0; i < r.claims.GetSize(); ++i)
             if (r.claims[i]->claimId == claimId && r.claims[i]->Kubun == 1) return true;
         return false;
     };
     int changes = 0;
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem& claim = *r.claims[i];
+    for (const CSaiItem* filed : LiveClaimsOnce(r)) {
+        const CSaiItem& claim = *filed;
         if (QualifiesForHomeEntry(claim) && !hasEntry(claim.claimId)) {
             r.homeLoans.Add(NewHomeEntry(claim));
             ++changes;

@@ -41,7 +41,8 @@ class CSaiItem;
 // unpaid repayments and the interest before commencement as the late damages.
 bool QualifiesForHomeEntry(const CSaiItem& claim);
 CSaiHome* NewHomeEntry(const CSaiItem& claim);
-// 初期化: every entry replaced by one per qualifying claim, in the claims' order; the number made.
+// 初期化: every entry replaced by one per qualifying claim, in the claims' order; the number made. A
+// claim filed twice qualifies by its later filing (LiveClaimsOnce), as in the plan.
 int ReinitHomeEntries(CResche& r);
 // 最新状態: an entry appended for each qualifying claim without one, then every entry removed whose
 // claim is no longer a housing-loan claim (marked ones keep theirs); the number made and removed.

@@ -152,6 +152,32 @@ TEST_F(RoadTest, ProcedureListsOfferNoExcludedClaim) {
     }
 }
 
+// A rehabilitation claim filed twice is offered once, at the place of its first filing: one document
+// goes to its creditor, not two.
+TEST_F(RoadTest, AClaimFiledTwiceIsOfferedOnce) {
+    Template("f.TXT", "共通,FAX,r.rtf,,0,0,1\r\n");
+    Assign("個人再生/書類作成", "FAX送付状", "標準", "f.TXT");
+    CCust c;
+    c.ID = 7;
+    AddClaim(c, "A社", 1);
+    AddClaim(c, "C社", 3);
+    for (int id : {3, 1, 3}) {
+        auto* filed = new CSaiItem;
+        filed->claimId = id;
+        c.Reschedule.claims.Add(filed);
+    }
+    CStringArray shown;
+    host.selectCreditors = [&](const CStringArray& names, std::vector<int>& selected, bool&) {
+        shown.Copy(names);
+        selected = {};
+        return true;
+    };
+    engine.CreateDocument("個人再生/書類作成", "FAX送付状", "*.TXT", &c, 0, 0, 0, 0, 0, nullptr);
+    ASSERT_EQ(shown.GetSize(), 2);
+    EXPECT_EQ(shown[0], "C社");
+    EXPECT_EQ(shown[1], "A社");
+}
+
 TEST_F(RoadTest, ScriptCourtIsRestoredAfterTheDocument) {
     Assign("共通処理/書類作成", "X", "x", "x.TXT");
     Template("x.TXT", "c,x,r.rtf\r\n#SEL_COURT\r\n");

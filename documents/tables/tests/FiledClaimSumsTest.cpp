@@ -144,6 +144,17 @@ TEST_F(FiledClaimSumsTest, AnAcknowledgementBelowZeroPrintsAsNothing) {
     for (const Printer& p : printers) EXPECT_TRUE(p.printsNothing()) << CodePage::ToUtf8(CString(p.name));
 }
 
+// The list of the accounts the plan pays into names a claim filed twice once.
+TEST_F(FiledClaimSumsTest, TheTransferListNamesEachClaimOnce) {
+    MakeClaims();
+    Table("再生振込先一覧");
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string name = CodePage::ToUtf8(CString("株式会社債権者"));
+    int named = 0;
+    for (size_t at = pages[0].find(name); at != std::string::npos; at = pages[0].find(name, at + 1)) ++named;
+    EXPECT_EQ(named, 4);  // claims 1 to 4; claim 5 is deleted
+}
+
 // A creditor's documents name the filing the plan counts: the later of two, unless that one is deleted.
 TEST_F(FiledClaimSumsTest, ACreditorsDocumentsTakeTheFilingThePlanCounts) {
     MakeClaims();
@@ -207,6 +218,77 @@ TEST_F(FiledClaimSumsTest, TheLaterFilingDecidesForThePlanAndTheFiguresAlike) {
         EXPECT_TRUE(CRehabPlanCalc(cust, env).FitPlansToClaims());
         EXPECT_FALSE(cust.IsModified());
     }
+}
+
+// A claim filed again in another class counts in the class of its later filing for every figure and
+// list that goes by class, as it does for the plan.
+TEST_F(FiledClaimSumsTest, TheLaterFilingsClassDecidesTheFiguresByClass) {
+    struct Case {
+        const char* name;
+        int first, later;
+        const char* mark;
+        const char* housing;
+        const char* secured;
+        const char* securedRow;  // the secured list's first row: expected recovery
+    } cases[] = {
+        {"a housing loan filed again as an ordinary claim", 1, 0, "□あり　　　■なし", "0", "0", ""},
+        {"an ordinary claim filed again as a housing loan", 0, 1, "■あり　　　□なし", "900,000", "0", ""},
+        {"a secured claim filed again as an ordinary claim", 2, 0, "□あり　　　■なし", "0", "0", ""},
+        {"an ordinary claim filed again as a secured claim", 0, 2, "□あり　　　■なし", "0", "300,000", "300,000"},
+        {"a secured claim filed again as a secured claim", 2, 2, "□あり　　　■なし", "0", "300,000", "300,000"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        cust.Reschedule.claims.DeleteAll();
+        CSaiItem& first = File(1, 1000000, 800000);
+        first.Kubun = (BYTE)k.first;
+        first.Mikomarerugaku = k.first == 2 ? 200000 : 0;
+        File(2, 500000, 400000);
+        CSaiItem& later = File(1, 900000, 700000);
+        later.Kubun = (BYTE)k.later;
+        later.Mikomarerugaku = k.later == 2 ? 300000 : 0;
+        EXPECT_EQ(Table("再生債権住特記号"), CString(k.mark));
+        EXPECT_EQ(Table("住特条項合計"), CString(k.housing));
+        EXPECT_EQ(Table("別除権見込合計"), CString(k.secured));
+        Table("別除権付債権一覧");
+        EXPECT_EQ(Cell(2, 1), CString(k.securedRow));
+        EXPECT_EQ(Cell(2, 2), CString(""));  // the earlier filing is no second secured claim
+    }
+}
+
+// The printed lists of the filed claims give the filing the totals leave out the claims list's remark.
+TEST_F(FiledClaimSumsTest, TheFilingTheTotalsLeaveOutIsMarkedSoOnEveryList) {
+    MakeClaims();
+    const CString remark = "重複届出のため計算から除外";
+    const CRehabPlanGrid grid = BuildFiledClaimsGrid(cust);
+    EXPECT_EQ(grid.At(3, 7).text, remark);
+    // A deleted filing is no filing made again: claim 4's later filing, claim 5.
+    for (int row : {1, 2, 4, 5, 6, 7}) EXPECT_NE(grid.At(row, 7).text, remark) << row;
+    Keyword("債権認否一覧表");
+    EXPECT_EQ(Cell(6, 4), remark);  // claim 3's first filing
+    EXPECT_EQ(Cell(6, 5), CString(""));  // claim 4's first filing counts: its later one is deleted
+    // The objections list names a claim by the filing the plan counts, never by the one replaced.
+    Keyword("異議一覧表");
+    EXPECT_EQ(Cell(0, 2), CString("2"));
+    EXPECT_EQ(Cell(0, 3), CString("4"));
+    EXPECT_EQ(Cell(0, 4), CString("5"));
+    Table("再生債権一覧表");  // two lines a filing from the third line
+    EXPECT_EQ(Cell(4, 6), remark);
+    EXPECT_EQ(Cell(4, 8), CString(""));
+    // A user list of the filed claims, its 備考 column; a filing of no case is none made again.
+    CUserListState st;
+    st.listCase = &cust;
+    st.rowType = (int)UserListRowType::RehabClaims;
+    EXPECT_EQ(GetRehabClaimColumn(st, "[備考]", cust.Reschedule.claims[2], 3, 3), remark);
+    EXPECT_EQ(GetRehabClaimColumn(st, "[備考]", cust.Reschedule.claims[3], 4, 4), CString(""));
+    const CSaiItem none;
+    EXPECT_EQ(GetRehabClaimColumn(st, "[備考]", &none, 1, 1), CString(""));
+    const std::string csv = BuildFiledClaimsCsv(cust).str();
+    const std::string mark = remark.str();
+    const size_t line = csv.find("\" 3\","), at = csv.find(mark);
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_EQ(at, csv.find("\r\n", line) - mark.size() - 1);  // the third row's 備考, and no other's
+    EXPECT_EQ(csv.find(mark, at + 1), std::string::npos);
 }
 
 // A claim whose first filing was deleted and which was filed again is repaid by the plan, and the

@@ -81,6 +81,44 @@ TEST_F(HomeEntries, InitialisingAndUpdating) {
     EXPECT_EQ(ReinitHomeEntries(cust.Reschedule), 0);
 }
 
+// A claim filed twice has one entry at most, going by its later filing as the plan does: filed again
+// in another class it leaves or joins the page; its later filing deleted, the first counts again.
+TEST_F(HomeEntries, AClaimFiledTwiceGoesByItsLaterFiling) {
+    struct Case {
+        const char* name;
+        int first, later;
+        bool laterDeleted;
+        std::vector<int> ids;
+        int principal;  // of the entry, when there is one
+    } cases[] = {
+        {"a housing loan filed again", 1, 1, false, {7}, 23000000},
+        {"a housing loan filed again as an ordinary claim", 1, 0, false, {}, 0},
+        {"an ordinary claim filed again as a housing loan", 0, 1, false, {7}, 23000000},
+        {"a housing loan filed again, that filing deleted", 1, 1, true, {7}, 24000000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        cust.Reschedule.claims.DeleteAll();
+        cust.Reschedule.homeLoans.DeleteAll();
+        cust.CreditList.DeleteAll();
+        Claim(7, k.first);
+        UpdateHomeEntries(cust.Reschedule);  // the page as it stood with the first filing
+        auto* later = new CSaiItem;
+        later->CopyFrom(*cust.Reschedule.claims[0]);
+        later->Kubun = (BYTE)k.later;
+        later->deleted = k.laterDeleted ? 1 : 0;
+        later->Ganpon = 23000000;
+        cust.Reschedule.claims.Add(later);
+        UpdateHomeEntries(cust.Reschedule);
+        EXPECT_EQ(Ids(), k.ids) << "brought up to date";
+        ReinitHomeEntries(cust.Reschedule);
+        EXPECT_EQ(Ids(), k.ids) << "made anew";
+        if (!k.ids.empty() && Ids() == k.ids) {
+            EXPECT_EQ(cust.Reschedule.homeLoans[0]->Zandaka, k.principal);
+        }
+    }
+}
+
 TEST_F(HomeEntries, TheListHasAHeaderTheEntriesAndTotals) {
     EXPECT_EQ(kHomeListColumnWidths[0], 328);
     EXPECT_EQ(kHomeListColumnWidths[1], 1721);
