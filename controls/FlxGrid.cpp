@@ -238,6 +238,8 @@ void CFlxGrid::SetCellAlignment(int code) {
 }
 
 void CFlxGrid::PostToHost(UINT id) {
+    static unsigned menuAsks = 0;
+    if (id == IDC_FLXGRID_RCLICK) menuAskOrder = ++menuAsks;
     if (CWnd* parent = GetParent()) parent->PostMessage(WM_COMMAND, id, 0);
 }
 
