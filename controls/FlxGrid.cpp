@@ -439,7 +439,7 @@ void CFlxGrid::OpenMenuFromKeyboard() {
         MoveSelTo(selRow, std::clamp(selCol, 0, std::max(cols - 1, 0)), 0, false);
     // Where the list keeps the rows selected, the row chosen last outside them (Ctrl+click took it
     // out) becomes the selection, as a right click on it makes it.
-    if ((multiSelect || selectionMode == 2) && !GetItemState(selRow - 1, LVIS_SELECTED)) {
+    if (multiSelect && !GetItemState(selRow - 1, LVIS_SELECTED)) {
         SetItemState(-1, 0, LVIS_SELECTED);
         SetItemState(selRow - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
