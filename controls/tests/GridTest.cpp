@@ -1,6 +1,8 @@
 // The table control: cell model, header, selection by mouse and keys, notifications and row drags.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "controls/Bitmaps.h"
 #include "controls/FlxGrid.h"
 #include "controls/tests/GuiTestSupport.h"

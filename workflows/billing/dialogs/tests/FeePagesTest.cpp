@@ -1,20 +1,20 @@
 // The fee tab of the common workflow and the fee payment plan dialog through the UI test driver.
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
-#include <vector>
-
 #include "controls/AccountDlg.h"
-#include "controls/FlxGrid.h"
 #include "controls/Prompts.h"
 #include "workflows/billing/Fees.h"
 #include "workflows/billing/dialogs/FeeDetail.h"
 #include "workflows/billing/dialogs/MenuComFee.h"
+#include "controls/FlxGrid.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
 #include "workflows/billing/dialogs/RemitInfo.h"
 #include "workflows/settlement/SettlementServices.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
+
+#include <vector>
 
 using namespace billingpages;
 
