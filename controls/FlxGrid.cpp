@@ -238,6 +238,8 @@ void CFlxGrid::SetCellAlignment(int code) {
 }
 
 void CFlxGrid::PostToHost(UINT id) {
+    static unsigned menuAsks = 0;
+    if (id == IDC_FLXGRID_RCLICK) menuAskOrder = ++menuAsks;
     if (CWnd* parent = GetParent()) parent->PostMessage(WM_COMMAND, id, 0);
 }
 
@@ -435,6 +437,12 @@ void CFlxGrid::OpenMenuFromKeyboard() {
     if (selRow < 1 || selRow >= rows) return;
     if (!multiSelect && selectionMode != 2 && !RowHighlighted(selRow))
         MoveSelTo(selRow, std::clamp(selCol, 0, std::max(cols - 1, 0)), 0, false);
+    // Where the list keeps the rows selected, the row chosen last outside them (Ctrl+click took it
+    // out) becomes the selection, as a right click on it makes it.
+    if (multiSelect && !GetItemState(selRow - 1, LVIS_SELECTED)) {
+        SetItemState(-1, 0, LVIS_SELECTED);
+        SetItemState(selRow - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
     EnsureVisible(selRow - 1, FALSE);
     CRect cell;
     if (!GetSubItemRect(selRow - 1, std::clamp(selCol, 0, std::max(cols - 1, 0)), LVIR_BOUNDS, cell) &&
@@ -494,9 +502,16 @@ void CFlxGrid::OnRButtonDown(UINT, CPoint p) {
     const int r = hit.iItem + 1;
     clickPoint = p;
     if (multiSelect || selectionMode == 2) {
-        // The list keeps the selection of rows itself; columns are not chosen by rows.
+        // The list keeps the selection of rows itself; columns are not chosen by rows. A row inside
+        // the selection keeps it (the list's own answer to the press would leave that row alone, and
+        // a command on the rows selected would meet one).
         selRow = r;
         PostToHost(IDC_FLXGRID_RCLICK);
+        if (GetItemState(hit.iItem, LVIS_SELECTED)) {
+            SetItemState(hit.iItem, LVIS_FOCUSED, LVIS_FOCUSED);
+            SetFocus();
+            return;
+        }
         Default();
         return;
     }

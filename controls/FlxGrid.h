@@ -95,6 +95,9 @@ public:
     int GetSelCol() const { return selCol; }
     void SetSelCol(int c) { selCol = c; }
     CPoint GetClickPoint() const { return clickPoint; }
+    // When this grid last asked its host for a row's menu, in the order of every grid's asks (0:
+    // never): a host of two grids knows which one asked, however alike their points are.
+    unsigned GetMenuAskOrder() const { return menuAskOrder; }
     int GetDropRow() const { return dropRow; }
     const std::vector<UINT>& GetDraggedRows() const { return draggedRows; }
     // The selected rows drawn as one picture (window colour behind, green transparent); offset: the
@@ -114,6 +117,7 @@ public:
     int checkBoxes = 0;
     std::vector<UINT> rowChecked;
     CPoint clickPoint;
+    unsigned menuAskOrder = 0;
     int allCellsCreated = 0;
     CFont font;
     // Bitmap 174: image 1 an empty box, image 2 a ticked box.

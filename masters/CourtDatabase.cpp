@@ -99,6 +99,10 @@ BOOL CCourtDatabase::LoadCourts() {
 }
 
 BOOL CCourtDatabase::LoadCourtSubs() {
+    // Not while the courts wait: another PC's department of the id a court added here holds for now
+    // would be taken along when that court moves to a fresh id. The first lookup after their save
+    // reads them.
+    if (courtsPending) return FALSE;
     return m_subs.Load(CourtSubPath(), kMaxCourts, nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); });
 }
 

@@ -21,6 +21,7 @@ public:
     CString CourtSubPath() const;
 
     BOOL LoadCourts();
+    // False, reading nothing, while the courts wait for their save (see SaveCourtSubs).
     BOOL LoadCourtSubs();
     // report: what a failed write shows (a lookup's retry of a pending change shows nothing).
     BOOL SaveCourts(int report = masters::kReportAll);

@@ -729,12 +729,13 @@ bool CCust::KeepChangesAside(const std::vector<BYTE>& data, bool quietly) {
     CString name = filePath.Mid(PathNameStart(filePath));
     int dot = name.ReverseFind('.');
     const CString title = (dot >= 0 ? name.Left(dot) : name) + "." + CTime::GetCurrentTime().Format("%Y%m%d-%H%M%S");
-    // Beside the case's file; at the top of the data folder when another PC moved the case's folder away.
+    // Beside the case's file; at the top of the data folder when the case's folder takes none (another
+    // PC moved it away, or it lets no file be made there).
     std::vector<CString> folders{filePath.Left(PathNameStart(filePath))};
     if (!AppFolders().dataFolder.IsEmpty()) folders.push_back(WithSeparator(AppFolders().dataFolder));
     CString side;
     int err = ENOENT;
-    for (size_t f = 0; f < folders.size() && err == ENOENT; ++f) {
+    for (size_t f = 0; f < folders.size() && err != 0; ++f) {
         err = EEXIST;
         for (int n = 1; n < 100 && err == EEXIST; ++n) {
             side = folders[f] + title;

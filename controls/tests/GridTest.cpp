@@ -1,6 +1,8 @@
 // The table control: cell model, header, selection by mouse and keys, notifications and row drags.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "controls/Bitmaps.h"
 #include "controls/FlxGrid.h"
 #include "controls/tests/GuiTestSupport.h"
@@ -633,5 +635,48 @@ TEST(FlxGrid, KeysAfterTheHostShrankTheGrid) {
                 ExpectOneSelectedRow(f.g);
             }
         }
+    }
+}
+
+// In a grid whose rows are chosen by the list (many at once), a row's menu acts on the rows
+// selected: opened by the keyboard as by the right button, on a row inside the selection it keeps
+// the selection, and on the row chosen last when it is outside the selection (Ctrl+click took it
+// out) that row becomes the selection first, so that no command reaches rows other than those
+// shown with the menu.
+TEST(FlxGrid, AMenuOfAGridOfManyRowsOpensOnARowOfTheSelection) {
+    const struct {
+        const char* what;
+        bool takeOut;     // the row chosen last is out of the selection of rows 1 and 3
+        UINT key, flags;  // none: a right click on the row
+        std::vector<int> selection;
+    } cases[] = {
+        {"menu key inside the selection", false, VK_APPS, 0, {0, 2}},
+        {"Shift+F10 inside the selection", false, VK_F10, MK_SHIFT, {0, 2}},
+        {"right click inside the selection", false, 0, 0, {0, 2}},
+        {"menu key on the row taken out", true, VK_APPS, 0, {2}},
+        {"Shift+F10 on the row taken out", true, VK_F10, MK_SHIFT, {2}},
+        {"right click on the row taken out", true, 0, 0, {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(1, 6);
+        f.g.SetMultiSelect(1);
+        UiInput::Mouse(&f.g, MouseAction::Click, f.At(3, 1));
+        CUiDriver::Pump();
+        ASSERT_EQ(3, f.g.GetSelRow());
+        f.g.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        if (c.takeOut) f.g.SetItemState(2, 0, LVIS_SELECTED);
+        CUiDriver::Pump();
+        f.host.Take();
+        if (c.key)
+            UiInput::Key(&f.g, c.key, c.flags);
+        else
+            UiInput::Mouse(&f.g, MouseAction::RightClick, f.At(3, 1));
+        CUiDriver::Pump();
+        EXPECT_EQ(std::vector<UINT>{IDC_FLXGRID_RCLICK}, f.host.Take());
+        EXPECT_EQ(3, f.g.GetSelRow());
+        std::vector<int> selected;
+        for (int i = f.g.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = f.g.GetNextItem(i, LVNI_SELECTED)) selected.push_back(i);
+        EXPECT_EQ(c.selection, selected);
     }
 }

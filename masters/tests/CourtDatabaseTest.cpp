@@ -566,3 +566,61 @@ TEST_F(Courts, ADepartmentOfACourtWhoseSaveWaitedFollowsTheCourtsFreshId) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a court added here waits for its save, a dialog that finds no departments held reads them
+// (as the settlement and bankruptcy pages do): another PC's department of a court under the id the
+// waiting court holds for now stays with that PC's court when the waiting court moves to a fresh id.
+TEST_F(Courts, DepartmentsReadWhileACourtWaitsStayWithTheirOwnCourt) {
+    WriteBytes(Other("COURT.LST"), AsString(List({CourtBytes(1, "東京地方裁判所"), CourtBytes(4096, "事務所登録")})));
+    WriteBytes(Other("COURTSUB.LST"), AsString(List({})));
+    SetFileTime(Other("COURT.LST"), 1700000000);
+    SetFileTime(Other("COURTSUB.LST"), 1700000000);
+    CCourtDatabase pcA, pcB;
+    for (CCourtDatabase* pc : {&pcA, &pcB}) {
+        ASSERT_TRUE(pc->LoadCourts());
+        ASSERT_TRUE(pc->LoadCourtSubs());
+    }
+    auto* court = new CCourt;
+    court->id = pcA.NewCourtId();
+    court->name = "甲簡易裁判所";
+    pcA.Courts().Add(court);
+    AppServices().dirtyMask |= CCourtDatabase::kDirtyCourt;
+    {
+        CFile held;  // the other PC's long save
+        ASSERT_TRUE(held.Open(Other("COURT.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        EXPECT_FALSE(pcA.SaveCourts());
+    }
+    auto* theirs = new CCourt;
+    theirs->id = pcB.NewCourtId();
+    theirs->name = "乙簡易裁判所";
+    pcB.Courts().Add(theirs);
+    ASSERT_EQ(theirs->id, court->id) << "both PCs gave the same id";
+    ASSERT_TRUE(pcB.SaveCourts());
+    auto* sub = new CCourtSub;
+    sub->courtId = theirs->id;
+    sub->name = "乙の民事係";
+    pcB.Subs().Add(sub);
+    ASSERT_TRUE(pcB.SaveCourtSubs());
+    SetFileTime(Other("COURT.LST"), 1700000010);
+    SetFileTime(Other("COURTSUB.LST"), 1700000010);
+    ASSERT_EQ(pcA.Subs().GetSize(), 0);
+    pcA.LoadCourtSubs();
+    pcA.FindCourt(1);
+    pcA.FindCourt(1);
+    EXPECT_EQ(pcA.courtsPending, 0);
+    EXPECT_EQ(pcA.subsPending, 0);
+    CCourtDatabase reader;
+    ASSERT_TRUE(reader.LoadCourts());
+    ASSERT_TRUE(reader.LoadCourtSubs());
+    ASSERT_NE(CourtNamed(reader, "甲簡易裁判所"), nullptr);
+    std::set<std::string> subs;
+    for (INT_PTR i = 0; i < reader.Subs().GetSize(); ++i) {
+        const CCourt* c = reader.FindCourt(reader.Subs()[i]->courtId);
+        subs.insert((c ? c->name.str() : std::string("?")) + " " + reader.Subs()[i]->name.str());
+    }
+    EXPECT_EQ(subs, (std::set<std::string>{"乙簡易裁判所 乙の民事係"}));
+}
+
+}  // namespace

@@ -2,12 +2,14 @@
 // moments, a reader racing a saving process. Afterwards the file always reads as a whole case,
 // the old one or the new one.
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <random>
+#include <string>
 
 #include "core/CodePage.h"
 #include "model/AppServices.h"
@@ -629,6 +631,61 @@ TEST_F(CustJournalTest, ChangesToACaseWhoseFolderWasMovedAwayAreKeptAtTheDataFol
         EXPECT_TRUE(AnyBoxHas(told));
         std::remove((dir / side[0]).c_str());
         std::filesystem::rename(dir / "moved", dir / "branch");
+    }
+}
+
+// Another PC saved a case open here after this PC's lock was lost, and the case's own folder takes
+// no side file (no right to make files there, its quota spent): the changes are kept at the data
+// folder's top and the clerk is told where, the other PC's save left alone.
+TEST_F(CustJournalTest, ChangesKeptAsideGoToTheDataFolderTopWhereTheCaseFolderTakesNoFile) {
+    const struct {
+        const char* what;
+        int err;
+    } refusals[] = {{"no right to make files", EACCES}, {"quota spent", EDQUOT}};
+    AppFolders().dataFolder = dir.Path();
+    std::filesystem::create_directories(dir / "branch");
+    CCust kept;
+    FillCase(kept);
+    kept.ID = 0x5E1A2B3F;
+    kept.filePath = dir.Path("branch/5E1A2B3F.CUS");
+    MakeVersion(kept, 1, kLines);
+    ASSERT_TRUE(kept.SaveToFile());
+    auto* entry = new CCust;
+    ASSERT_TRUE(entry->LoadHeader(kept.filePath));
+    app.custList->Add(entry);
+    const std::string branch = ToNativePath(dir.Path("branch/"));
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        Ui().Reset();
+        CCust* c = lock.Open(1, true);
+        ASSERT_NE(c, nullptr);
+        MakeVersion(*c, 2, kLines);
+        c->SetModified();
+        lock.file.Abort();
+        CCust other;
+        other.filePath = kept.filePath;
+        ASSERT_EQ(other.ReloadIfNewer(true), 1);
+        MakeVersion(other, 3, kLines);
+        other.SetModified();
+        ASSERT_TRUE(other.SaveToFile());
+        // Writes into the case's folder fail from here on.
+        std::string lastMade;
+        SetTempCreatedHookForTest([&lastMade](const std::string& name) { lastMade = name; });
+        SetFileFaultForTest([&](size_t) { return lastMade.rfind(branch, 0) == 0 ? r.err : 0; });
+        lock.Close();
+        SetFileFaultForTest({});
+        SetTempCreatedHookForTest({});
+        EXPECT_EQ(VersionOf(kept.filePath), 3) << "the other PC's save is left alone";
+        for (const auto& e : std::filesystem::directory_iterator(dir / "branch"))
+            EXPECT_NE(e.path().extension().string(), ".SAV") << e.path().filename().string();
+        std::vector<std::string> side = FilesLike(dir, "5E1A2B3F.", ".SAV");
+        ASSERT_EQ(side.size(), 1u);
+        EXPECT_EQ(VersionOf(FromNativePath(dir / side[0])), 2) << "the changes are kept";
+        CString told;
+        told.Format("変更は%sに保存しました。", (const char*)FromNativePath(dir / side[0]));
+        EXPECT_TRUE(AnyBoxHas(told));
+        EXPECT_FALSE(AnyBoxHas("変更は保存されていません"));
+        std::remove((dir / side[0]).c_str());
     }
 }
 

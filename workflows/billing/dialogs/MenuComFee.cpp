@@ -563,14 +563,9 @@ void CMenuComFee::OnFeesDblClk(NMHDR*, LRESULT* result) {
 }
 
 void CMenuComFee::OnRightClick() {
-    // The grid whose click point moved took the click; the same point twice stays on the last one.
-    const CPoint costs = m_costs.GetClickPoint(), fees = m_fees.GetClickPoint();
-    if (fees != m_lastFeeClick)
-        m_pClicked = &m_fees;
-    else if (costs != m_lastCostClick || !m_pClicked)
-        m_pClicked = &m_costs;
-    m_lastCostClick = costs;
-    m_lastFeeClick = fees;
+    // The grid that asked last: the keys ask on one row's cell at one point each time, so two asks
+    // on the same spot are nothing rare.
+    m_pClicked = m_fees.GetMenuAskOrder() > m_costs.GetMenuAskOrder() ? &m_fees : &m_costs;
     const bool onFees = m_pClicked == &m_fees;
     CFlxGrid& grid = *m_pClicked;
     CMenu menu;

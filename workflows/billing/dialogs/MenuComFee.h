@@ -145,5 +145,4 @@ private:
     std::vector<std::pair<int, CRect>> m_buttons;
     // The grid the last right click was on.
     CFlxGrid* m_pClicked = nullptr;
-    CPoint m_lastCostClick, m_lastFeeClick;
 };

@@ -8,10 +8,15 @@
 #include "workflows/billing/Fees.h"
 #include "workflows/billing/dialogs/FeeDetail.h"
 #include "workflows/billing/dialogs/MenuComFee.h"
+#include "controls/FlxGrid.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
 #include "workflows/billing/dialogs/RemitInfo.h"
 #include "workflows/settlement/SettlementServices.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
+#include "testing/UiDriver.h"
+#include "testing/UiInput.h"
+
+#include <vector>
 
 using namespace billingpages;
 
@@ -502,5 +507,49 @@ TEST_F(FeePages, MonthCellsRefuseAmountsTheirPlansCannotHold) {
         });
         dlg.DoModal();
         EXPECT_EQ(monthsOf(fee), t.months);
+    }
+}
+
+// The fee tab's two tables share one menu handler: the menu that opens is the one of the table the
+// clerk asked on, by the right button or by the keyboard (the menu key, Shift+F10), however often
+// the same row of a table is asked on again after the other table.
+TEST_F(FeePages, TheMenuOpensForTheTableItWasAskedOn) {
+    enum Table { kCosts, kFees };
+    enum How { kRightClick, kMenuKey, kShiftF10 };
+    struct Ask {
+        Table table;
+        How how;
+    };
+    const struct {
+        const char* what;
+        std::vector<Ask> asks;
+    } cases[] = {
+        {"keys: costs, fees, costs again", {{kCosts, kMenuKey}, {kFees, kMenuKey}, {kCosts, kMenuKey}}},
+        {"keys: fees, costs, fees again", {{kFees, kShiftF10}, {kCosts, kShiftF10}, {kFees, kShiftF10}}},
+        {"key on fees, click on costs, key on fees", {{kFees, kMenuKey}, {kCosts, kRightClick}, {kFees, kMenuKey}}},
+        {"clicks on one spot of each in turn", {{kCosts, kRightClick}, {kFees, kRightClick}, {kCosts, kRightClick}}},
+    };
+    const std::vector<CString> costMenu{"詳細...", "追加...", "削除..."}, feeMenu{"詳細...", "削除..."};
+    Claim(1, "甲社")->heardAmount = 500000;
+    Ui().AnswerMessageBox(IDYES);
+    CMenuComFee& page = OpenFeeTab();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Ask& ask : c.asks) {
+            CFlxGrid& grid = ask.table == kFees ? page.FeeGrid() : page.CostGrid();
+            CRect cell;
+            ASSERT_TRUE(grid.GetSubItemRect(0, 0, LVIR_BOUNDS, cell));
+            const CPoint at(cell.left + 5, (cell.top + cell.bottom) / 2);
+            const size_t menus = Ui().PopupMenus().size();
+            Ui().AnswerPopupMenu(0);
+            if (ask.how == kRightClick) {
+                UiInput::Mouse(&grid, MouseAction::RightClick, at);
+            } else {
+                UiInput::Mouse(&grid, MouseAction::Click, at);
+                UiInput::Key(&grid, ask.how == kMenuKey ? VK_APPS : VK_F10, ask.how == kShiftF10 ? MK_SHIFT : 0);
+            }
+            ASSERT_TRUE(CUiDriver::PumpUntil([&] { return Ui().PopupMenus().size() > menus; }));
+            EXPECT_EQ(Ui().PopupMenus().back(), ask.table == kFees ? feeMenu : costMenu);
+        }
     }
 }
