@@ -160,8 +160,10 @@ void RefuseTypedNumber(CWnd* edit, const char* message) {
 
 bool CheckNamed(CWnd* edit, const char* label) {
     if (!edit) return true;
-    CString name = edit->GetWindowText();
-    if (!RemoveSpaces(name.Trim()).IsEmpty()) return true;
+    // Blanks anywhere (a tab between full-width blanks too) name nothing.
+    CString name = RemoveSpaces(edit->GetWindowText());
+    for (const char* blank : {"\t", "\r", "\n", "\v", "\f"}) name.Replace(blank, "");
+    if (!name.IsEmpty()) return true;
     RefuseTypedNumber(edit, CString(label) + "は必ず記載してください。");
     return false;
 }

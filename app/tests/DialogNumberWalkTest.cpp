@@ -225,9 +225,10 @@ const char kMergeFrom[] = "merge-from";
 
 // Boxes a dialog refuses OK without, left empty as it opens (a new court's name, the folder pictures
 // move from, the administrator's password, the folder to merge from, the name of a row it adds: a
-// billing item, an income, an expense, a guarantor, a member of the household): the walk types them first
-// where they are empty, so that every other box of it is judged on its own and the dialog the OK
-// opens is reached. A dialog under one of these is reached through its OK.
+// billing item, an income, an expense, a guarantor, a member of the household, a to-do rule or one
+// of its tasks): the walk types them first where they are empty, so that every other box of it is
+// judged on its own and the dialog the OK opens is reached. A dialog under one of these is reached
+// through its OK.
 struct CFilledFirst {
     UINT dialog;
     int control;
@@ -236,7 +237,7 @@ struct CFilledFirst {
 const CFilledFirst kFilledFirst[] = {
     {167, 1093, "東京地方裁判所"}, {499, 1881, "C:\\画像"}, {422, 1685, kAdminPassword}, {502, 1785, kMergeFrom},
     {268, 1093, "交通費"},          {233, 1390, "年金"},       {234, 1390, "食費"},          {225, 1093, "保証一郎"},
-    {301, 1093, "試験花子"}};
+    {301, 1093, "試験花子"},       {183, 1117, "見直し"},     {184, 1117, "記録の整理"}};
 
 void FillFirst(CDialog& dlg, int except) {
     for (const CFilledFirst& f : kFilledFirst) {

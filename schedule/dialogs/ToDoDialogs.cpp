@@ -652,6 +652,11 @@ BOOL CRuleMain::OnInitDialog() {
 
 CTreeItem* CRuleMain::ChosenItem() const { return ChosenTreeItem(m_tree); }
 
+void CRuleMain::OnOK() {
+    // The wizard offers a rule by its name: one without it is no rule.
+    if (UpdateData(TRUE) && CheckNamed(GetDlgItem(IDC_NAME), "規則の名称")) EndDialog(IDOK);
+}
+
 void CRuleMain::OnAdd() {
     if (!m_pRule) return;
     UpdateData(TRUE);
@@ -850,6 +855,8 @@ void CRuleSub::OnDeleteCondition() {
 
 void CRuleSub::OnOK() {
     if (!UpdateData(TRUE)) return;
+    // The to-do list shows a task by its name: one without it is no task.
+    if (!CheckNamed(GetDlgItem(IDC_NAME), "作業の名称")) return;
     if (m_nTarget == CToDoRuleSub::targetClaimsWithout)
         m_nParameter = m_nCondition >= 0 && m_nCondition < 7 ? kToDoClaimConditions[m_nCondition].code : 0;
     else if (m_nTarget == CToDoRuleSub::targetMonthly)

@@ -127,6 +127,7 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void AddChildRows(CToDoRuleSub& def, CTreeItem* row);
+    void OnOK() override;
     afx_msg void OnAdd();
     afx_msg void OnEdit();
     afx_msg void OnDelete();

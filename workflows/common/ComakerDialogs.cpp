@@ -217,6 +217,11 @@ BOOL CComakerEdit::OnInitDialog() {
     return TRUE;
 }
 
+void CComakerEdit::OnOK() {
+    // The new name replaces the old wherever the person stands: no name would leave them nameless.
+    if (UpdateData(TRUE) && CheckNamed(GetDlgItem(IDC_NAME), "名前")) EndDialog(IDOK);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CSelectComaker, CDialog)

@@ -78,6 +78,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    void OnOK() override;
 };
 
 class CSelectComaker : public CDialog {

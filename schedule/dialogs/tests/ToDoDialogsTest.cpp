@@ -3,6 +3,7 @@
 #include <sys/time.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -295,6 +296,7 @@ TEST_F(ToDoGuiTest, UnitsATaskCannotHoldAreRefusedWhereTheyAreTyped) {
         });
         CRuleSub sub;
         sub.m_pDef = &def;
+        def.m_strName = "記録の整理";
         const INT_PTR subResult = sub.DoModal();
         EXPECT_EQ(ended, c.taken);
         if (c.taken) {
@@ -498,6 +500,7 @@ TEST_F(ToDoGuiTest, RuleEditorsGiveNewIdsAndKeepConditions) {
     });
     CRuleSub sub;
     sub.m_pDef = &def;
+    def.m_strName = "記録の整理";
     ASSERT_EQ(sub.DoModal(), IDOK);
     ASSERT_EQ(def.m_conditions.size(), 1u);
     EXPECT_EQ(def.m_conditions[0]->m_dwWord1, 0x10000u);
@@ -1039,4 +1042,72 @@ TEST_F(ToDoGuiTest, ToDoTreeKeysAndClicksOpenAndCloseTasks) {
     dialog.m_pSet = &set;
     dialog.DoModal();
     EXPECT_TRUE(stage.m_bExpanded);
+}
+
+// A rule is chosen in the wizard by its name and a task shows in the to-do list by its name: the
+// wizard's 新規 and the rule's 追加 refuse OK while the name is empty or blank, the text kept, and the
+// rules gain nothing; named, they are added.
+TEST_F(ToDoGuiTest, NoRuleOrTaskIsAddedWithoutItsName) {
+    CToDoRuleMain copy;
+    copy.CopyFrom(*store.Rules().m_rules[0]);
+    struct Route {
+        const char* what;
+        UINT dialog;
+        const char* refusal;
+        std::function<void(const std::function<void()>&)> open;
+        std::function<size_t()> count;
+    } const routes[] = {
+        {"規則", CRuleMain::IDD, "規則の名称は必ず記載してください。",
+         [](const std::function<void()>& queue) {
+             Ui().OnDialog(CInitToDo::IDD, [&](CDialogDriver& d) {
+                 queue();
+                 d.Click(CInitToDo::IDC_NEW);
+                 d.Click(IDCANCEL);
+             });
+             CInitToDo().DoModal();
+         },
+         [this] { return store.Rules().m_rules.size(); }},
+        {"作業", CRuleSub::IDD, "作業の名称は必ず記載してください。",
+         [&](const std::function<void()>& queue) {
+             Ui().OnDialog(CRuleMain::IDD, [&](CDialogDriver& d) {
+                 queue();
+                 d.Click(CRuleMain::IDC_ADD);
+                 d.Click(IDCANCEL);
+             });
+             CRuleMain editor;
+             editor.m_pRule = &copy;
+             editor.m_pRules = &store.Rules();
+             editor.DoModal();
+         },
+         [&] { return copy.m_tasks.size(); }},
+    };
+    for (const Route& r : routes)
+        for (const char* typed : {"", "  ", "　", " 　 ", "　\t　", "見直し"}) {
+            SCOPED_TRACE(CString(r.what) + " [" + typed + "]");
+            Ui().Reset();
+            const size_t before = r.count();
+            const bool named = CString(typed) == "見直し";
+            bool ended = false;
+            CString kept;
+            r.open([&] {
+                Ui().OnDialog(r.dialog, [&](CDialogDriver& d) {
+                    d.SetText(1117, typed);
+                    d.Click(IDOK);
+                    ended = d.Dialog().IsEnded();
+                    if (ended) return;
+                    kept = d.Text(1117);
+                    d.Click(IDCANCEL);
+                });
+            });
+            EXPECT_EQ(ended, named);
+            if (named) {
+                EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText();
+                EXPECT_EQ(r.count(), before + 1);
+                continue;
+            }
+            EXPECT_EQ(kept, CString(typed));
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString(r.refusal));
+            EXPECT_EQ(r.count(), before);
+        }
 }

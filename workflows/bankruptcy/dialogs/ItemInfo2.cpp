@@ -878,6 +878,9 @@ void CItemInfo2::OnKindCloseUp() {
 bool CItemInfo2::Finish() {
     UpdateData(TRUE);
     if (m_pPage && !m_pPage->FieldsRead()) return false;
+    if (m_listedByKind && m_pPage && (m_pageType == 4 || m_pageType == 7) &&
+        !CheckNamed(m_pPage->GetDlgItem(1221), "債権の種類"))
+        return false;
     SavePage();
     m_pItem->claimClass = m_class;
     m_pItem->subject = m_kind;
@@ -968,6 +971,7 @@ void CItemInfo3::OnAdd() {
     item->claimId = m_pItem->claimId;
     CItemInfo2 dlg(*item, *m_pCust, this);
     dlg.m_allowSplit = 0;
+    dlg.m_listedByKind = true;
     if (dlg.DoModal() != IDOK) {
         delete item;
         return;
@@ -990,6 +994,7 @@ void CItemInfo3::OnEdit() {
     if (!target) return;
     CItemInfo2 dlg(*target, *m_pCust, this);
     dlg.m_allowSplit = 0;
+    dlg.m_listedByKind = target != m_pItem;
     if (dlg.DoModal() != IDOK) return;
     m_pCust->SetModified();
     m_pItem->version = 9;

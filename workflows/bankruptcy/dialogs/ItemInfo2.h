@@ -190,6 +190,8 @@ public:
     CItem* m_pItem;
     CCust* m_pCust;
     int m_allowSplit = 1;
+    // A claim of a split claim, listed by its kind alone: その他 needs its 債権の種類.
+    bool m_listedByKind = false;
     int m_class = 0, m_kind = 0, m_pageType = 0;
     CItemPage* m_pPage = nullptr;
     CString m_name, m_address;

@@ -174,7 +174,10 @@ void CBillDlg::DoDataExchange(CDataExchange* pDX) {
 
 void CBillDlg::OnOK() {
     // A line of the invoice is printed by its 適要: one without it is no line.
-    if (UpdateData(TRUE) && CheckNamed(GetDlgItem(IDC_NAME), "適要")) EndDialog(IDOK);
+    if (!UpdateData(TRUE)) return;
+    CWnd* name = GetDlgItem(IDC_NAME);
+    const bool kept = m_correcting && name && name->GetWindowText() == m_shown[0];
+    if (kept || CheckNamed(name, "適要")) EndDialog(IDOK);
 }
 
 // ---- CBillMonthDlg ----
@@ -269,6 +272,7 @@ void CBillMonthDlg::OnEditLine() {
         return;
     }
     CBillDlg dlg(this);
+    dlg.m_correcting = true;
     dlg.m_strName = line.Name;
     dlg.m_strAmount = FormatAmountInt(line.Val);
     dlg.m_shownFee.Show(dlg.m_strFee, line.Fee);

@@ -45,6 +45,9 @@ public:
     // Why the invoice refuses what was read on OK, told in the box changed first with the dialog kept
     // open; empty (or none given) when it takes it.
     std::function<CString(const CBillDlg&)> refusalOf;
+    // A line corrected: the 適要 it holds may stay as it is, even none (the line of a creditor kept
+    // without a short name bills its month by that blank name).
+    bool m_correcting = false;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

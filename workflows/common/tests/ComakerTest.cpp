@@ -1,7 +1,9 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "masters/Masters.h"
 #include "model/AppServices.h"
@@ -132,6 +134,59 @@ TEST_F(Guarantors, NoGuarantorIsAddedWithoutAName) {
             EXPECT_EQ(Masters().comakers.List().GetSize(), 0);
         }
     }
+}
+
+// 修正 of the known guarantors' picker renames the person wherever the name stands: it refuses OK
+// while 名前 is empty or blank, the text kept, for a person of the list of known guarantors and for
+// one only the case's claims know; neither the list, the case nor the picker loses the name.
+TEST_F(Guarantors, TheKnownGuarantorsPickerRenamesNoOneToNothing) {
+    CComaker2 known;
+    known.name = "登録一郎";
+    known.address = "東京";
+    Masters().comakers.Add(known);
+    for (const char* person : {"登録一郎", "事件二郎"})
+        for (const char* typed : {"", "  ", "　", " 　 ", "　\t　"}) {
+            SCOPED_TRACE(std::string(person) + " [" + typed + "]");
+            CUiDriver::Instance().Reset();
+            CCust cust;
+            auto* item = new CItem;
+            item->guarantorName = person;
+            auto* co = new CComaker;
+            co->name = person;
+            item->guarantors.Add(co);
+            cust.Bankruptcy.debtItems.Add(item);
+            std::vector<std::unique_ptr<CComaker>> candidates;
+            candidates.push_back(std::make_unique<CComaker>());
+            candidates[0]->name = person;
+            candidates[0]->address = "東京";
+            CSelectComaker picker;
+            picker.m_candidates = &candidates;
+            picker.m_pCust = &cust;
+            bool ended = true;
+            CString kept;
+            CUiDriver::Instance().OnDialog(CSelectComaker::IDD, [&](CDialogDriver& d) {
+                CUiDriver::Instance().OnDialog(CComakerEdit::IDD, [&](CDialogDriver& f) {
+                    f.SetText(CComakerForm::IDC_NAME, typed);
+                    f.Click(IDOK);
+                    ended = f.Dialog().IsEnded();
+                    kept = f.Text(CComakerForm::IDC_NAME);
+                    if (!ended) f.Click(IDCANCEL);
+                });
+                d.Select(CSelectComaker::IDC_LIST, 0);
+                d.Click(CSelectComaker::IDC_MODIFY);
+                d.Click(IDCANCEL);
+            });
+            picker.DoModal();
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(kept, typed);
+            ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+            EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, "名前は必ず記載してください。");
+            EXPECT_EQ(candidates[0]->name, person);
+            EXPECT_EQ(item->guarantorName, person);
+            EXPECT_EQ(co->name, person);
+            ASSERT_EQ(Masters().comakers.List().GetSize(), 1);
+            EXPECT_EQ(Masters().comakers.List()[0]->name, "登録一郎");
+        }
 }
 
 TEST_F(Guarantors, ClaimModeEditsTheRowsGuarantorInPlace) {

@@ -168,6 +168,9 @@ void CKabaraiDetail::OnAutoFill() {
 
 void CKabaraiDetail::OnOK() {
     if (!UpdateData(TRUE)) return;
+    // A new record is listed by its contract number alone: one without it is no record. A kept record
+    // built from a loan without a remark still takes a change.
+    if (m_index < 0 && !CheckNamed(GetDlgItem(IDC_CONTRACT), "契約番号")) return;
     CTime dates[4];
     const CString* texts[4] = {&m_strFirst, &m_strLastBorrowing, &m_strLastRepayment, &m_strOverpaid};
     for (int i = 0; i < 4; ++i) {

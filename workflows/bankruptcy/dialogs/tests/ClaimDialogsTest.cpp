@@ -2,6 +2,8 @@
 // case; CItemInfo2 with its claim-kind pages and CItemInfo3 for a trustee case.
 #include "workflows/bankruptcy/dialogs/tests/BankruptcyTestSupport.h"
 
+#include <string>
+
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "workflows/bankruptcy/BankruptcyItems.h"
@@ -691,4 +693,59 @@ TEST_F(ClaimDialogs, TheSplitClaimsTotalIsWorkedOutNotTyped) {
     });
     CItemInfo3 dlg(item, cust);
     EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+// A claim of a split claim is listed by its kind alone: 追加 refuses OK while the その他 page's 債権の種類
+// is empty or blank (in either class), the text kept and no claim added; named, it is added.
+TEST_F(ClaimDialogs, ASplitClaimOfAnotherKindIsNotAddedWithoutItsKind) {
+    CItem item;
+    item.claimId = cust.Bankruptcy.debtItems[0]->claimId;
+    item.currentAmount = 500000;
+    item.hasSubItems = true;
+    const struct {
+        int claimClass, kind;
+    } others[] = {{0, 4}, {1, 2}};
+    for (const auto& o : others)
+        for (const char* typed : {"", "  ", "　", " 　 ", "　\t　", "損害賠償"}) {
+            SCOPED_TRACE(std::to_string(o.claimClass) + " [" + typed + "]");
+            Ui().Reset();
+            const INT_PTR before = item.subItems.GetSize();
+            const bool named = CString(typed) == "損害賠償";
+            bool ended = false;
+            CString kept;
+            Ui().OnDialog(CItemInfo3::IDD, [&](CDialogDriver& d) {
+                Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& add) {
+                    auto& dlg = static_cast<CItemInfo2&>(add.Dialog());
+                    if (o.claimClass) {
+                        add.Select(CItemInfo2::IDC_CLASS, o.claimClass);
+                        add.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(CItemInfo2::IDC_CLASS, CBN_CLOSEUP), 0);
+                    }
+                    add.Select(CItemInfo2::IDC_KIND, o.kind);
+                    add.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(CItemInfo2::IDC_KIND, CBN_CLOSEUP), 0);
+                    ASSERT_EQ(dlg.m_pPage->GetTemplateId(), (UINT)CItemOther::IDD);
+                    CDialogDriver page(*dlg.m_pPage);
+                    page.SetText(1221, typed);
+                    page.SetText(1108, "30,000");
+                    add.Click(IDOK);
+                    ended = add.Dialog().IsEnded();
+                    if (ended) return;
+                    kept = page.Text(1221);
+                    add.Click(IDCANCEL);
+                });
+                d.Click(CItemInfo3::IDC_ADD);
+                d.Click(IDOK);
+            });
+            CItemInfo3(item, cust).DoModal();
+            EXPECT_EQ(ended, named);
+            if (named) {
+                EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+                ASSERT_EQ(item.subItems.GetSize(), before + 1);
+                EXPECT_EQ(item.subItems[before]->GetKindText(false), "損害賠償");
+                continue;
+            }
+            EXPECT_EQ(kept, CString(typed));
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "債権の種類は必ず記載してください。");
+            EXPECT_EQ(item.subItems.GetSize(), before);
+        }
 }

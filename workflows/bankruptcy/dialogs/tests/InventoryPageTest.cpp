@@ -490,7 +490,7 @@ TEST_F(InventoryPage, AnAssetIsNotRegisteredWithoutItsName) {
         for (const CAssetField& f : form.fields)
             if (f.id == box) label = f.label;
         label.Replace("：", "");
-        for (const char* typed : {"", "  ", "　", " 　 "}) {
+        for (const char* typed : {"", "  ", "　", " 　 ", "　\t　"}) {
             SCOPED_TRACE(std::to_string(form.idd) + " [" + typed + "]");
             Ui().Reset();
             bool ended = true;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "controls/AccountDlg.h"
@@ -171,5 +172,54 @@ TEST_F(RefusedEntries, AnInvoiceLineIsNotAddedWithoutItsName) {
         ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
         EXPECT_EQ(Ui().MessageBoxes()[0].text, "適要は必ず記載してください。");
         EXPECT_TRUE(CaseBytes(cust) == before);
+    }
+}
+
+// A creditor kept without a short name bills its month on a line without 適要: the line is kept by
+// that blank name, so 修正 takes a new amount for it (the creditor's month follows) where it still
+// refuses a named line emptied (told first what the invoice refuses, where it does).
+TEST_F(RefusedEntries, AnInvoiceLineKeptWithoutANameTakesAnotherAmount) {
+    Claim(1, "");
+    CHensaiPlan* plan = Plan(1, 2024, 2, {10000});
+    Claim(2, "乙社");
+    Plan(2, 2024, 2, {20000});
+    CAppInvoiceCounter counter;
+    CBillMonth* bill = CreateMonthlyBill(cust, CDate(2024, 2, 5), CDate(2024, 2, 1), counter);
+    ASSERT_NE(bill, nullptr);
+    ASSERT_EQ(bill->lines.GetSize(), 2);
+    ASSERT_EQ(bill->lines[0]->Name, "");
+    const struct {
+        int row;
+        const char* name;
+        bool taken;
+    } edits[] = {{2, "", false}, {2, "　", false}, {1, "", true}};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(std::to_string(e.row) + " [" + e.name + "]");
+        Ui().Reset();
+        bool ended = false;
+        Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+            Ui().OnDialog(CBillDlg::IDD, [&](CDialogDriver& line) {
+                line.SetText(CBillDlg::IDC_NAME, e.name);
+                line.SetText(CBillDlg::IDC_AMOUNT, "8,000");
+                line.Click(IDOK);
+                ended = line.Dialog().IsEnded();
+                if (!ended) line.End(IDCANCEL);
+            });
+            static_cast<CBillMonthDlg&>(d.Dialog()).Lines().SetSelRow(e.row);
+            d.Click(CBillMonthDlg::IDC_EDIT);
+            d.Click(IDOK);
+        });
+        CBillMonthDlg dlg(cust, *bill);
+        dlg.DoModal();
+        EXPECT_EQ(ended, e.taken);
+        if (e.taken) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText();
+            EXPECT_EQ(bill->lines[0]->Val, 8000);
+            EXPECT_EQ(plan->monthAmounts[0], 8000);
+            continue;
+        }
+        EXPECT_FALSE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(bill->lines[1]->Name, "乙社");
+        EXPECT_EQ(bill->lines[1]->Val, 20000);
     }
 }

@@ -1,6 +1,8 @@
 // The litigation host, the lawsuit list and the lawsuit-state dialog on a small case.
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <string>
+
 #include "controls/Prompts.h"
 #include "core/CodePage.h"
 #include "masters/Masters.h"
@@ -594,4 +596,48 @@ TEST_F(Litigation, RecordDatesThatNameNoDayAreRefusedInTheirBoxes) {
             EXPECT_EQ(Ui().MessageBoxes()[0].text, "日付の指定が不正です");
             EXPECT_TRUE(CaseBytes(cust) == before);
         }
+}
+
+// A new overpayment record is listed by its 契約番号, the only text of its row: 追加 refuses OK while
+// the box is empty or blank (a tab between full-width blanks too), the text kept and the claim as it
+// was; a record already kept without one (built from a loan with no remark) still takes a change.
+TEST_F(Litigation, ANewRecordIsNotAddedWithoutItsContractNumber) {
+    CSaikens& claim = *cust.CreditList[0];
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    CArbDetail(cust, claim).DoModal();
+    ASSERT_GE(claim.lawsuits.GetSize(), 1);
+    for (const char* principal : {"", "100,000"})
+        for (const char* typed : {"", "  ", "　", " 　 ", "　\t　"}) {
+            SCOPED_TRACE(CString("[") + principal + "][" + typed + "]");
+            Ui().Reset();
+            const std::vector<BYTE> before = CaseBytes(cust);
+            bool ended = true;
+            CString kept;
+            Ui().OnDialog(CKabaraiDetail::IDD, [&](CDialogDriver& d) {
+                d.SetText(CKabaraiDetail::IDC_PRINCIPAL, principal);
+                d.SetText(CKabaraiDetail::IDC_CONTRACT, typed);
+                d.Click(IDOK);
+                ended = d.Dialog().IsEnded();
+                if (ended) return;
+                kept = d.Text(CKabaraiDetail::IDC_CONTRACT);
+                d.Click(IDCANCEL);
+            });
+            CKabaraiDetail(claim, -1).DoModal();
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(kept, CString(typed));
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "契約番号は必ず記載してください。");
+            EXPECT_TRUE(CaseBytes(cust) == before);
+        }
+    Ui().Reset();
+    CKabaraiSosho& kept = *claim.lawsuits[0];
+    kept.contractNumber = "";
+    for (INT_PTR i = 0; i < claim.loans.GetSize(); ++i) claim.loans[i]->description = "";
+    Ui().OnDialog(CKabaraiDetail::IDD, [](CDialogDriver& d) {
+        d.SetText(CKabaraiDetail::IDC_PRINCIPAL, "12,345");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(CKabaraiDetail(claim, 0).DoModal(), IDOK);
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    EXPECT_EQ(kept.principal, 12345);
 }
