@@ -406,12 +406,13 @@ bool AnotherContractOfNameBills(const CCust& cust, const CBillMonth& bill, const
 
 // A line of nothing raised at a fee: lines of nothing of one name look alike, so the month that
 // kept that fee when its line went down to nothing is the one it bills again, where another line
-// of nothing holds it; else the month it holds by its place. A month that kept no fee (a file
-// written before months at nothing kept one may hold a fee of nothing on another) keeps its line.
+// of nothing holds it; else the month it holds by its place. A month that kept no fee keeps its
+// line raised at no fee: a file written before months at nothing kept one may hold a fee of nothing
+// on another, never a fee of something (its line went down to a fee of nothing).
 CLineMonth MonthRaisedAtFee(CCust& cust, const CBillMonth& bill, const CBill* line, int fee, const CLineMonth& held) {
     const int year = bill.billMonth.year, month = bill.billMonth.month;
     if (!held.plan || line->Val != 0) return held;
-    if (const int kept = KeptLineFee(*held.plan, year, month); kept < 0 || kept == fee) return held;
+    if (const int kept = KeptLineFee(*held.plan, year, month); kept == fee || (kept < 0 && fee == 0)) return held;
     for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i) {
         const CBill* l = bill.lines[i];
         if (!l || l == line || l->Val != 0 || l->Name != line->Name) continue;

@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(Payees, RaisedFromNothing, ::testing::Range<size_t>(0, 
 namespace {
 
 // What happens while the lines sit at nothing.
-enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain };
+enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain, kPaidTwice, kFeesChanged, kRenamed, kNewId, kAddedLater };
 
 class TwoContractsAtNothing : public MoneyChecked,
                               public ::testing::WithParamInterface<std::tuple<bool, bool, CWhileAtNothing>> {};
@@ -484,8 +484,11 @@ class TwoContractsAtNothing : public MoneyChecked,
 // refused, and the two raised again are each sent to their own contract with its fee. The lines of
 // nothing look alike: raised the other way round (the first with claim 3's amount and fee), the
 // fee typed tells whose month each line bills again, also with the plans built again or replaced
-// meanwhile, each line of nothing given nothing again, or with the invoice paid before the lines
-// went down to nothing and its receipt taken back after.
+// meanwhile, each line of nothing given nothing again, with the invoice paid before the lines
+// went down to nothing and its receipt taken back after (and posted and taken back once more), with
+// the contracts' fees changed, with 乙社 renamed, with claim 3 given a new id under its name, or
+// with claim 3's line taken off before claim 2's went down to nothing (its month kept no fee) and
+// added again and edited down to nothing after.
 TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     const auto [paid, swapped, meanwhile] = GetParam();
     Account(Claim(3, "乙社", 440), "5555555");
@@ -494,9 +497,18 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     CBillMonth* october = Bill(2023, 10);
     ASSERT_NE(october, nullptr);
     ASSERT_EQ(october->lines.GetSize(), 4);
-    if (meanwhile == kTakenBack) {
+    if (meanwhile == kTakenBack || meanwhile == kPaidTwice) {
         ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 30), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
         Check("paid before");
+    }
+    if (meanwhile == kAddedLater) {
+        for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
+            if (october->lines[i]->Name == "乙社" && october->lines[i]->Fee == 440) {
+                DeleteInvoiceLine(cust, *october, i);
+                break;
+            }
+        ASSERT_EQ(october->lines.GetSize(), 3);
+        Check("claim 3's line taken off");
     }
     std::vector<std::pair<int, int>> was;  // each 乙社 line's amount and fee, by its place
     for (INT_PTR i = 0; i < october->lines.GetSize(); ++i) {
@@ -506,9 +518,24 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
         }
     }
     Check("edited to nothing");
-    if (meanwhile == kTakenBack) {
+    if (meanwhile == kAddedLater) {
+        ASSERT_TRUE(AddInvoiceLine(cust, *october, "乙社", 15000, 440, ""));
+        INT_PTR added = 0;
+        while (added < october->lines.GetSize() && october->lines[added]->Val != 15000) ++added;
+        ASSERT_LT(added, october->lines.GetSize());
+        was.insert(was.begin() + added, {15000, 440});
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, added, "乙社", 0, 0, ""));
+        Check("added and edited to nothing");
+    }
+    if (meanwhile == kTakenBack || meanwhile == kPaidTwice) {
         ASSERT_TRUE(CancelReceipt(cust, 0));
         Check("taken back");
+    }
+    if (meanwhile == kPaidTwice) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 30), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        Check("paid again");
+        ASSERT_TRUE(CancelReceipt(cust, cust.Demand.receipts.GetSize() - 1));
+        Check("taken back again");
     }
     if (paid) {
         ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
@@ -534,14 +561,39 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
         BuildBillingPattern(cust);
         Check("plans built again");
     }
+    if (meanwhile == kFeesChanged) {
+        cust.FindSaikensById(2)->transferFee = 880;
+        cust.FindSaikensById(3)->transferFee = 0;
+        cust.SetModified();
+        Check("fees changed");
+    }
+    CString name = "乙社";
+    if (meanwhile == kRenamed) {
+        name = "乙社改";
+        for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i)
+            if (cust.CreditList[i]->credit.shortName == "乙社") cust.CreditList[i]->credit.shortName = name;
+        cust.Demand.RenameInstalmentLines("乙社", name);
+        Check("renamed");
+    }
+    int claim3 = 3;
+    if (meanwhile == kNewId) {
+        claim3 = 7;
+        CSaikens* c = cust.FindSaikensById(3);
+        NameClaimLinesBeforeReplace(cust, 3, "乙社");
+        c->claimId = claim3;
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+            if (cust.PlanList[i]->claimId == 3) cust.PlanList[i]->claimId = claim3;
+        MoveClaimBilling(cust, 3, claim3);
+        Check("new id");
+    }
     std::vector<std::pair<int, int>> raised;  // the 乙社 lines' amounts and fees, in the order they are typed
     for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
-        if (october->lines[i]->Name == "乙社") raised.push_back(was[i]);
+        if (october->lines[i]->Name == name) raised.push_back(was[i]);
     if (swapped) std::reverse(raised.begin(), raised.end());
     for (INT_PTR i = 0, n = 0; i < october->lines.GetSize(); ++i) {
-        if (october->lines[i]->Name == "乙社" && october->lines[i]->Val == 0) {
+        if (october->lines[i]->Name == name && october->lines[i]->Val == 0) {
             const auto [amount, fee] = raised[n++];
-            ASSERT_TRUE(EditInvoiceLine(cust, *october, i, "乙社", amount, fee, "")) << i;
+            ASSERT_TRUE(EditInvoiceLine(cust, *october, i, name, amount, fee, "")) << i;
             i = -1;  // a raised line may take another place
         }
     }
@@ -552,7 +604,7 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     }
     BuildRemittances(cust);
     Check("paid in full");
-    for (const auto& [claimId, fee] : {std::pair{2, 0}, std::pair{3, 440}}) {
+    for (const auto& [claimId, fee] : {std::pair{2, 0}, std::pair{claim3, 440}}) {
         const CSendPlan* r = cust.FindRemittance(claimId, 2023, 10);
         ASSERT_NE(r, nullptr) << claimId;
         EXPECT_EQ(r->Val, 15000) << claimId;
@@ -563,7 +615,8 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
 
 INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool(),
-                                            ::testing::Values(kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain)));
+                                            ::testing::Values(kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain,
+                                                              kPaidTwice, kFeesChanged, kRenamed, kNewId, kAddedLater)));
 
 namespace {
 
