@@ -1111,3 +1111,38 @@ TEST_F(ToDoGuiTest, NoRuleOrTaskIsAddedWithoutItsName) {
             EXPECT_EQ(r.count(), before);
         }
 }
+
+// 修正 of a kept rule renames it: Enter in the name refuses while the name is emptied or blanked,
+// and the rule keeps its name; a name typed renames it.
+TEST_F(ToDoGuiTest, AKeptRuleIsNotRenamedToNothing) {
+    const CString original = store.Rules().m_rules[0]->m_strName;
+    ASSERT_FALSE(original.IsEmpty());
+    for (const char* typed : {"", "  ", "　", " 　 ", "　\t　", "見直し"}) {
+        SCOPED_TRACE(CString("[") + typed + "]");
+        Ui().Reset();
+        const bool named = CString(typed) == "見直し";
+        bool ended = false;
+        Ui().OnDialog(CInitToDo::IDD, [&](CDialogDriver& d) {
+            Ui().OnDialog(CRuleMain::IDD, [&](CDialogDriver& r) {
+                r.SetText(1117, typed);
+                r.Item(1117)->SetFocus();
+                UiInput::Key(r.Item(1117), VK_RETURN);
+                ended = r.Dialog().IsEnded();
+                if (!ended) r.Click(IDCANCEL);
+            });
+            static_cast<CListBox*>(d.Item(CInitToDo::IDC_RULES))->SetCurSel(0);
+            d.Click(CInitToDo::IDC_EDIT);
+            d.Click(IDCANCEL);
+        });
+        CInitToDo().DoModal();
+        EXPECT_EQ(ended, named);
+        if (named) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText();
+            EXPECT_EQ(store.Rules().m_rules[0]->m_strName, "見直し");
+            continue;
+        }
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, "規則の名称は必ず記載してください。");
+        EXPECT_EQ(store.Rules().m_rules[0]->m_strName, original);
+    }
+}

@@ -115,6 +115,7 @@ void CKabaraiDetail::ShowRecord(const CKabaraiSosho& rec) {
 BOOL CKabaraiDetail::OnInitDialog() {
     if (m_index >= 0 && m_index < m_claim.lawsuits.GetSize()) ShowRecord(*m_claim.lawsuits[m_index]);
     CDialog::OnInitDialog();
+    m_openedContract = m_strContract;
     if (m_index < 0)
         if (CWnd* w = GetDlgItem(IDC_AUTO)) w->EnableWindow(FALSE);
     return TRUE;
@@ -168,9 +169,10 @@ void CKabaraiDetail::OnAutoFill() {
 
 void CKabaraiDetail::OnOK() {
     if (!UpdateData(TRUE)) return;
-    // A new record is listed by its contract number alone: one without it is no record. A kept record
-    // built from a loan without a remark still takes a change.
-    if (m_index < 0 && !CheckNamed(GetDlgItem(IDC_CONTRACT), "契約番号")) return;
+    // A record is listed by its contract number alone: one without it is no record. A kept record
+    // built from a loan without a remark may keep the blank it holds and still take a change.
+    const bool keptBlank = m_index >= 0 && m_strContract == m_openedContract;
+    if (!keptBlank && !CheckNamed(GetDlgItem(IDC_CONTRACT), "契約番号")) return;
     CTime dates[4];
     const CString* texts[4] = {&m_strFirst, &m_strLastBorrowing, &m_strLastRepayment, &m_strOverpaid};
     for (int i = 0; i < 4; ++i) {

@@ -39,6 +39,7 @@ private:
     void ShowRecord(const class CKabaraiSosho& rec);
     CSaikens& m_claim;
     int m_index;
+    CString m_openedContract;  // 契約番号 as the dialog opened
 };
 
 class CSogakuDetail : public CDialog {

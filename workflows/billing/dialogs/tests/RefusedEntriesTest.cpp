@@ -192,7 +192,7 @@ TEST_F(RefusedEntries, AnInvoiceLineKeptWithoutANameTakesAnotherAmount) {
         int row;
         const char* name;
         bool taken;
-    } edits[] = {{2, "", false}, {2, "　", false}, {1, "", true}};
+    } edits[] = {{2, "", false}, {2, "　", false}, {1, "　", false}, {1, "\t", false}, {1, "", true}};
     for (const auto& e : edits) {
         SCOPED_TRACE(std::to_string(e.row) + " [" + e.name + "]");
         Ui().Reset();
@@ -221,5 +221,9 @@ TEST_F(RefusedEntries, AnInvoiceLineKeptWithoutANameTakesAnotherAmount) {
         EXPECT_FALSE(Ui().MessageBoxes().empty());
         EXPECT_EQ(bill->lines[1]->Name, "乙社");
         EXPECT_EQ(bill->lines[1]->Val, 20000);
+        // The blank line keeps its own blank name, so it stays the creditor's month.
+        EXPECT_EQ(bill->lines[0]->Name, "");
+        EXPECT_EQ(bill->lines[0]->Val, 10000);
+        EXPECT_EQ(plan->monthAmounts[0], 10000);
     }
 }

@@ -2,6 +2,7 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
 #include <string>
+#include <vector>
 
 #include "controls/Prompts.h"
 #include "core/CodePage.h"
@@ -640,4 +641,24 @@ TEST_F(Litigation, ANewRecordIsNotAddedWithoutItsContractNumber) {
     EXPECT_EQ(CKabaraiDetail(claim, 0).DoModal(), IDOK);
     EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
     EXPECT_EQ(kept.principal, 12345);
+    // A kept record that has its number is not blanked by 修正 either.
+    kept.contractNumber = "A-100";
+    for (const char* typed : {"", "  ", "　", " 　 ", "　\t　"}) {
+        SCOPED_TRACE(CString("kept [") + typed + "]");
+        Ui().Reset();
+        const std::vector<BYTE> before = CaseBytes(cust);
+        bool ended = true;
+        Ui().OnDialog(CKabaraiDetail::IDD, [&](CDialogDriver& d) {
+            d.SetText(CKabaraiDetail::IDC_CONTRACT, typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.Click(IDCANCEL);
+        });
+        CKabaraiDetail(claim, 0).DoModal();
+        EXPECT_FALSE(ended);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, "契約番号は必ず記載してください。");
+        EXPECT_EQ(kept.contractNumber, "A-100");
+        EXPECT_TRUE(CaseBytes(cust) == before);
+    }
 }
