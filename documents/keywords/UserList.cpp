@@ -1541,6 +1541,10 @@ int WriteUserCreditorList(CReplaceDoc& engine, const CString& keyword, CString& 
                 filler = std::make_unique<CItem>();
                 object = filler.get();
             }
+            // A filing a later one replaces is printed with its remark but summed nowhere, as on the
+            // claims list.
+            const bool summed = row && !(type == UserListRowType::RehabClaims &&
+                                         IsSupersededFiling(cust->Reschedule, *static_cast<const CSaiItem*>(row)));
             for (int r = 0; r < d.item.rows; ++r, ++tableRow) {
                 t.SelectRow(tableRow);
                 t.SelectColumn(0);
@@ -1558,7 +1562,7 @@ int WriteUserCreditorList(CReplaceDoc& engine, const CString& keyword, CString& 
                     // Read as the widest field a cell shows (the asset amounts are 64 bits).
                     LONGLONG amount = 0;
                     if (row && !TryParseAmountText64(value, amount)) st.unreadColumns[(size_t)c] = true;
-                    if (row) {
+                    if (summed) {
                         st.pageColumnSums[(size_t)c] += amount;
                         st.totalColumnSums[(size_t)c] += amount;
                     }

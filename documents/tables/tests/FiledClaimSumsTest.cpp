@@ -10,6 +10,7 @@
 #include "TablesFixture.h"
 #include "common/Amount.h"
 #include "core/CodePage.h"
+#include "documents/engine/MyTable.h"
 #include "documents/keywords/CreditorProceedings.h"
 #include "documents/keywords/DebtorKeywords.h"
 #include "documents/keywords/UserList.h"
@@ -72,6 +73,29 @@ protected:
         st.rowType = (int)UserListRowType::RehabClaims;
         return GetTotalColumn(st, column);
     }
+    // A user-defined list of every filed claim, one column of the acknowledged amounts summed below:
+    // that sum as printed.
+    CString ColumnTotal() {
+        auto part = [](CMySubTable& p, const char* text) {
+            p.rows = p.columns = 1;
+            auto* cell = new CMyCell;
+            cell->text = text;
+            p.cells.push_back(cell);
+            p.rowHeights.assign(1, 0);
+        };
+        auto* list = new CMyTable;
+        part(list->header, "異議無額");
+        part(list->item, "[異議無額]");
+        part(list->footer, "[列0の累計]");
+        list->columnWidths = {2000};
+        list->itemsPerPage = 20;
+        list->rowSource = (BYTE)UserListRowType::RehabClaims;
+        engine.m_script.tables[engine.m_script.tableCount] = list;
+        engine.m_script.tableNames[engine.m_script.tableCount++] = "再生債権.TBL";
+        CString out;
+        if (WriteUserCreditorList(engine, "債権者一覧ユーザー定義１", out, &cust) != 0) return "not written";
+        return engine.m_table.GetCell(0, engine.m_table.rows - 1)->text;
+    }
 };
 
 // Each summer, acknowledged or filed amounts, against the sum of its kind.
@@ -92,6 +116,7 @@ TEST_F(FiledClaimSumsTest, EverySumCountsEachClaimOnceAndNoAcknowledgementBelowZ
              return Cell(4, 10);
          }},
         {"残債務合計 of a list of the filed claims", acknowledged, [&] { return Total("[残債務合計]"); }},
+        {"a column's 累計 on a list of the filed claims", acknowledged, [&] { return ColumnTotal(); }},
         {"再生返済一覧's total row", acknowledged, [&] {
              Table("再生返済一覧");
              return Cell(2, (int)cust.Reschedule.plans.GetSize() + 2);
