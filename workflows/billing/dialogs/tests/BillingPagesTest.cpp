@@ -684,6 +684,34 @@ TEST_F(BillingPages, OnlyTheIssuedInvoicesOpenTheirMenu) {
     }
 }
 
+// Asks on both tables before the page takes the first (a right click, then the keyboard on the
+// other table, within one tick): the issued invoices' ask still opens their menu, once.
+TEST_F(BillingPages, TheIssuedInvoicesMenuOpensWhenThisMonthAskedInTheSameTick) {
+    Plan(0, 2024, 1, {10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    const std::vector<CString> historyMenu{"詳細", "削除", "入金済みにする"};
+    for (bool historyFirst : {true, false}) {
+        SCOPED_TRACE(historyFirst ? "issued invoices, then this month" : "this month, then issued invoices");
+        CFlxGrid& first = historyFirst ? page.HistoryGrid() : page.CurrentGrid();
+        CFlxGrid& second = historyFirst ? page.CurrentGrid() : page.HistoryGrid();
+        CRect cell;
+        ASSERT_TRUE(second.GetSubItemRect(0, 0, LVIR_BOUNDS, cell));
+        UiInput::Mouse(&second, MouseAction::Click, CPoint(cell.left + 5, (cell.top + cell.bottom) / 2));
+        CUiDriver::Pump();
+        ASSERT_TRUE(first.GetSubItemRect(0, 0, LVIR_BOUNDS, cell));
+        const size_t menus = Ui().PopupMenus().size();
+        const unsigned asked = second.GetMenuAskOrder();
+        Ui().AnswerPopupMenu(0);
+        UiInput::Mouse(&first, MouseAction::RightClick, CPoint(cell.left + 5, (cell.top + cell.bottom) / 2));
+        UiInput::Key(&second, VK_APPS, 0);
+        ASSERT_TRUE(CUiDriver::PumpUntil([&] { return second.GetMenuAskOrder() != asked; }));
+        CUiDriver::Pump();
+        ASSERT_EQ(Ui().PopupMenus().size(), menus + 1);
+        EXPECT_EQ(Ui().PopupMenus().back(), historyMenu);
+    }
+}
+
 namespace {
 
 // What the cash ledger says the deposit holds: its balance less the money collected for the claims
