@@ -237,6 +237,18 @@ void CFlxGrid::SetCellAlignment(int code) {
     if (row == 0) SetColumnFormat(col, AlignmentHeaderFormat(code));
 }
 
+CFlxGrid* NextMenuAsk(std::initializer_list<CFlxGrid*> grids, unsigned& taken) {
+    CFlxGrid *next = nullptr, *last = nullptr;
+    for (CFlxGrid* g : grids) {
+        const unsigned asked = g->GetMenuAskOrder();
+        if (asked > taken && (!next || asked < next->GetMenuAskOrder())) next = g;
+        if (asked && (!last || asked > last->GetMenuAskOrder())) last = g;
+    }
+    if (!next) return last;
+    taken = next->GetMenuAskOrder();
+    return next;
+}
+
 void CFlxGrid::PostToHost(UINT id) {
     static unsigned menuAsks = 0;
     if (id == IDC_FLXGRID_RCLICK) menuAskOrder = ++menuAsks;

@@ -2,6 +2,7 @@
 // cols x rows cells (row 0 the header). User actions reach the host as posted commands.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 
 #include <vector>
@@ -168,3 +169,8 @@ private:
     void KillScrollTimer();
     void EndDrag();
 };
+
+// Of the grids one host serves with one menu handler, the one whose ask the handler takes now: the
+// oldest ask after the last one taken (asks on two grids may wait together), else the grid that
+// asked last (nullptr when none ever asked). taken: the host's own record of the last ask taken.
+CFlxGrid* NextMenuAsk(std::initializer_list<CFlxGrid*> grids, unsigned& taken);

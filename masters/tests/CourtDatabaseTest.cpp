@@ -624,3 +624,40 @@ TEST_F(Courts, DepartmentsReadWhileACourtWaitsStayWithTheirOwnCourt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list written by an older version held a court without a name: its drop makes the courts wait
+// for their save from the first read, so the pages read no department yet. A department the clerk
+// adds meanwhile is saved with every department the file held, and the lookup shows them all.
+TEST_F(Courts, ADepartmentAddedBeforeTheDepartmentsWereReadKeepsTheFilesOwn) {
+    WriteBytes(Other("COURT.LST"), AsString(List({CourtBytes(1, "東京地方裁判所"), CourtBytes(2, "")})));
+    WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(1, "民事第1部", "03-1"), SubBytes(1, "破産係", "")})));
+    SetFileTime(Other("COURT.LST"), 1700000000);
+    SetFileTime(Other("COURTSUB.LST"), 1700000000);
+    db.LoadCourts();
+    ASSERT_EQ(db.courtsPending, 1);
+    db.LoadCourtSubs();
+    ASSERT_EQ(db.Subs().GetSize(), 0);
+    auto* sub = new CCourtSub;
+    sub->courtId = 1;
+    sub->name = "民事第2部";
+    db.Subs().Add(sub);
+    db.subsPending = 1;
+    ASSERT_NE(db.FindCourt(1), nullptr);
+    EXPECT_EQ(db.courtsPending, 0);
+    EXPECT_EQ(db.subsPending, 0);
+    auto names = [](CCourtDatabase& pc) {
+        std::set<std::string> out;
+        for (INT_PTR i = 0; i < pc.Subs().GetSize(); ++i) out.insert(pc.Subs()[i]->name.str());
+        return out;
+    };
+    const std::set<std::string> all{"民事第1部", "民事第2部", "破産係"};
+    EXPECT_EQ(names(db), all);
+    CCourtDatabase reader;
+    ASSERT_TRUE(reader.LoadCourts());
+    ASSERT_TRUE(reader.LoadCourtSubs());
+    EXPECT_EQ(names(reader), all);
+}
+
+}  // namespace

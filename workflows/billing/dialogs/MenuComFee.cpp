@@ -563,9 +563,9 @@ void CMenuComFee::OnFeesDblClk(NMHDR*, LRESULT* result) {
 }
 
 void CMenuComFee::OnRightClick() {
-    // The grid that asked last: the keys ask on one row's cell at one point each time, so two asks
-    // on the same spot are nothing rare.
-    m_pClicked = m_fees.GetMenuAskOrder() > m_costs.GetMenuAskOrder() ? &m_fees : &m_costs;
+    // The grid whose ask this is, by the order of the asks: the keys ask on one row's cell at one
+    // point each time, so two asks on the same spot are nothing rare.
+    m_pClicked = NextMenuAsk({&m_costs, &m_fees}, m_menuAskTaken) == &m_fees ? &m_fees : &m_costs;
     const bool onFees = m_pClicked == &m_fees;
     CFlxGrid& grid = *m_pClicked;
     CMenu menu;

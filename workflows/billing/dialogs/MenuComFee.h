@@ -145,4 +145,6 @@ private:
     std::vector<std::pair<int, CRect>> m_buttons;
     // The grid the last right click was on.
     CFlxGrid* m_pClicked = nullptr;
+    // The last of the grids' menu asks taken (see NextMenuAsk).
+    unsigned m_menuAskTaken = 0;
 };

@@ -422,6 +422,9 @@ void CMenuDemandDemand::OnBillDetail() {
 }
 
 void CMenuDemandDemand::OnRclickHistory() {
+    // Both tables ask this page for a menu; only the issued invoices have one (its commands act on
+    // the invoice selected there).
+    if (NextMenuAsk({&m_current, &m_history}, m_menuAskTaken) == &m_current) return;
     CMenu menu;
     menu.CreatePopupMenu();
     menu.AppendMenu(MF_STRING, IDC_DETAIL, "詳細");

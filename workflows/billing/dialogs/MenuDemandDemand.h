@@ -78,6 +78,8 @@ private:
     void StoreTypedDeposit();
 
     CFlxGrid m_current, m_history;
+    // The last of the grids' menu asks taken (see NextMenuAsk).
+    unsigned m_menuAskTaken = 0;
     CLegendSwatch m_legend[3];
     CString m_strDepositShown;
     CRect m_rcInitial;

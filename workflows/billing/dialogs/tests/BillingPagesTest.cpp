@@ -1,6 +1,7 @@
 // The billing host and its invoice, schedule and alert pages through the UI test driver.
 #include <cerrno>
 #include <functional>
+#include <vector>
 
 #include "common/Amount.h"
 #include "controls/FlxGrid.h"
@@ -18,6 +19,7 @@
 #include "core/Settings.h"
 #include "gui/WndExtras.h"
 #include "testing/DialogWalk.h"
+#include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
@@ -632,6 +634,82 @@ TEST_F(BillingPages, HistoryCommandsDeleteMarkPaidAndOpenTheDetail) {
     ASSERT_EQ(cust.Demand.bills.GetSize(), 1);
     EXPECT_EQ(Ui().MessageBoxes().back().text, name + "を削除してもよろしいですか？");
     EXPECT_EQ(cust.Demand.plans[0]->monthFlags[1] & 1, 0);
+}
+
+// The issued invoices' menu acts on the list of issued invoices: a right click or the menu key on
+// this month's table opens none (its commands would reach the invoice selected in the other list),
+// whichever table was asked on before.
+TEST_F(BillingPages, OnlyTheIssuedInvoicesOpenTheirMenu) {
+    enum How { kRightClick, kMenuKey, kShiftF10 };
+    const struct {
+        const char* what;
+        bool onHistory;
+        How how;
+    } asks[] = {
+        {"right click on this month", false, kRightClick},
+        {"right click on the issued invoices", true, kRightClick},
+        {"menu key on this month after the issued invoices", false, kMenuKey},
+        {"Shift+F10 on the issued invoices", true, kShiftF10},
+        {"Shift+F10 on this month", false, kShiftF10},
+        {"menu key on the issued invoices", true, kMenuKey},
+    };
+    Plan(0, 2024, 1, {10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 2);
+    const std::vector<CString> historyMenu{"詳細", "削除", "入金済みにする"};
+    for (const auto& a : asks) {
+        SCOPED_TRACE(a.what);
+        CFlxGrid& grid = a.onHistory ? page.HistoryGrid() : page.CurrentGrid();
+        CRect cell;
+        ASSERT_TRUE(grid.GetSubItemRect(0, 0, LVIR_BOUNDS, cell));
+        const CPoint at(cell.left + 5, (cell.top + cell.bottom) / 2);
+        const size_t menus = Ui().PopupMenus().size();
+        const unsigned asked = grid.GetMenuAskOrder();
+        if (a.onHistory) Ui().AnswerPopupMenu(0);
+        if (a.how == kRightClick) {
+            UiInput::Mouse(&grid, MouseAction::RightClick, at);
+        } else {
+            UiInput::Mouse(&grid, MouseAction::Click, at);
+            UiInput::Key(&grid, a.how == kMenuKey ? VK_APPS : VK_F10, a.how == kShiftF10 ? MK_SHIFT : 0);
+        }
+        ASSERT_TRUE(CUiDriver::PumpUntil([&] { return grid.GetMenuAskOrder() != asked; }));
+        if (a.onHistory) {
+            ASSERT_TRUE(CUiDriver::PumpUntil([&] { return Ui().PopupMenus().size() > menus; }));
+            EXPECT_EQ(Ui().PopupMenus().back(), historyMenu);
+        } else {
+            CUiDriver::Pump();
+            EXPECT_EQ(Ui().PopupMenus().size(), menus);
+        }
+    }
+}
+
+// Asks on both tables before the page takes the first (a right click, then the keyboard on the
+// other table, within one tick): the issued invoices' ask still opens their menu, once.
+TEST_F(BillingPages, TheIssuedInvoicesMenuOpensWhenThisMonthAskedInTheSameTick) {
+    Plan(0, 2024, 1, {10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    const std::vector<CString> historyMenu{"詳細", "削除", "入金済みにする"};
+    for (bool historyFirst : {true, false}) {
+        SCOPED_TRACE(historyFirst ? "issued invoices, then this month" : "this month, then issued invoices");
+        CFlxGrid& first = historyFirst ? page.HistoryGrid() : page.CurrentGrid();
+        CFlxGrid& second = historyFirst ? page.CurrentGrid() : page.HistoryGrid();
+        CRect cell;
+        ASSERT_TRUE(second.GetSubItemRect(0, 0, LVIR_BOUNDS, cell));
+        UiInput::Mouse(&second, MouseAction::Click, CPoint(cell.left + 5, (cell.top + cell.bottom) / 2));
+        CUiDriver::Pump();
+        ASSERT_TRUE(first.GetSubItemRect(0, 0, LVIR_BOUNDS, cell));
+        const size_t menus = Ui().PopupMenus().size();
+        const unsigned asked = second.GetMenuAskOrder();
+        Ui().AnswerPopupMenu(0);
+        UiInput::Mouse(&first, MouseAction::RightClick, CPoint(cell.left + 5, (cell.top + cell.bottom) / 2));
+        UiInput::Key(&second, VK_APPS, 0);
+        ASSERT_TRUE(CUiDriver::PumpUntil([&] { return second.GetMenuAskOrder() != asked; }));
+        CUiDriver::Pump();
+        ASSERT_EQ(Ui().PopupMenus().size(), menus + 1);
+        EXPECT_EQ(Ui().PopupMenus().back(), historyMenu);
+    }
 }
 
 namespace {

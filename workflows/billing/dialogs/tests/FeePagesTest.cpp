@@ -16,6 +16,7 @@
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 
+#include <cstddef>
 #include <vector>
 
 using namespace billingpages;
@@ -551,5 +552,34 @@ TEST_F(FeePages, TheMenuOpensForTheTableItWasAskedOn) {
             ASSERT_TRUE(CUiDriver::PumpUntil([&] { return Ui().PopupMenus().size() > menus; }));
             EXPECT_EQ(Ui().PopupMenus().back(), ask.table == kFees ? feeMenu : costMenu);
         }
+    }
+}
+
+// Asks on both tables before the page takes the first (a right click, then the keyboard on the
+// other table, within one tick): each opens its own table's menu, in the order asked.
+TEST_F(FeePages, AsksOnBothTablesAtOnceOpenEachTablesMenu) {
+    const std::vector<CString> costMenu{"詳細...", "追加...", "削除..."}, feeMenu{"詳細...", "削除..."};
+    Claim(1, "甲社")->heardAmount = 500000;
+    Ui().AnswerMessageBox(IDYES);
+    CMenuComFee& page = OpenFeeTab();
+    for (bool costsFirst : {true, false}) {
+        SCOPED_TRACE(costsFirst ? "costs, then fees" : "fees, then costs");
+        CFlxGrid& first = costsFirst ? page.CostGrid() : page.FeeGrid();
+        CFlxGrid& second = costsFirst ? page.FeeGrid() : page.CostGrid();
+        CRect cell;
+        ASSERT_TRUE(second.GetSubItemRect(0, 0, LVIR_BOUNDS, cell));
+        UiInput::Mouse(&second, MouseAction::Click, CPoint(cell.left + 5, (cell.top + cell.bottom) / 2));
+        CUiDriver::Pump();
+        ASSERT_TRUE(first.GetSubItemRect(0, 0, LVIR_BOUNDS, cell));
+        const size_t menus = Ui().PopupMenus().size();
+        Ui().AnswerPopupMenu(0);
+        Ui().AnswerPopupMenu(0);
+        UiInput::Mouse(&first, MouseAction::RightClick, CPoint(cell.left + 5, (cell.top + cell.bottom) / 2));
+        UiInput::Key(&second, VK_APPS, 0);
+        ASSERT_TRUE(CUiDriver::PumpUntil([&] { return Ui().PopupMenus().size() >= menus + 2; }));
+        const std::vector<std::vector<CString>> shown(Ui().PopupMenus().begin() + (ptrdiff_t)menus, Ui().PopupMenus().end());
+        const std::vector<std::vector<CString>> expected = costsFirst ? std::vector<std::vector<CString>>{costMenu, feeMenu}
+                                                                      : std::vector<std::vector<CString>>{feeMenu, costMenu};
+        EXPECT_EQ(shown, expected);
     }
 }
