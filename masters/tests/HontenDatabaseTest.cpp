@@ -188,6 +188,25 @@ TEST_F(Honten, AFreshUserIdIsNever65535) {
     }
 }
 
+// No id is left above the top one an import named: a row without an id takes a low one, never one
+// the list there holds (cases may name those).
+TEST_F(Honten, AnIdGivenPastTheTopIsNoneTheListThereHolds) {
+    WriteBytes(Data("UHONTEN.LST"),
+               AsString(HontenList({HontenBytes(4097, "前"), HontenBytes(4098, "次"), HontenBytes(0x7FFFFFFF, "上端")})));
+    const std::string csv = dir / "wrap.csv";
+    WriteBytes(csv, CString("2147483647,上端,,,,\r\n,新,,,,\r\n").str());
+    CHontenDatabase here;
+    here.EnsureLoaded();
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    ASSERT_TRUE(here.ImportUserHontenCsv(CString(dir.Path("wrap.csv"))));
+    ASSERT_EQ(here.User().GetSize(), 2);
+    const int id = here.User()[1]->id;
+    EXPECT_NE(id, 4097);
+    EXPECT_NE(id, 4098);
+    EXPECT_NE(id, 0x7FFFFFFF);
+    EXPECT_GE(id, CHontenDatabase::kFirstUserId);
+}
+
 TEST_F(Honten, RemapMovesEachCreditorOnce) {
     // Old: A=12, B=15. New: A=15, B=20. A creditor of A goes to 15 and stays there.
     WriteBytes(Other("HONTEN.LST"), AsString(HontenList({HontenBytes(12, "A"), HontenBytes(15, "B")})));
