@@ -50,6 +50,8 @@ CHontenDatabase::CHontenDatabase() {
     m_main.keys = &kMainHontenKeys;
     m_user.keys = &kUserHontenKeys;
     m_user.takenElsewhere = [this](int id) {
+        // 65535 names no head office: no head office takes it.
+        if (id == 65535) return true;
         for (INT_PTR i = 0; i < m_main.list.GetSize(); ++i)
             if (m_main.list[i]->id == id) return true;
         return false;
@@ -290,7 +292,7 @@ void CHontenDatabase::NumberUnnumberedRows() {
     std::unordered_set<int> makers;
     for (INT_PTR i = 0; i < m_main.list.GetSize(); ++i) makers.insert(m_main.list[i]->id);
     const auto elsewhere = std::move(m_user.takenElsewhere);
-    m_user.takenElsewhere = [&](int id) { return makers.count(id) > 0; };
+    m_user.takenElsewhere = [&](int id) { return id == 65535 || makers.count(id) > 0; };
     const std::vector<int> ids = m_user.NewIds((int)m_unnumbered.size());
     m_user.takenElsewhere = elsewhere;
     for (size_t i = 0; i < m_unnumbered.size() && i < ids.size(); ++i) m_unnumbered[i]->id = ids[i];

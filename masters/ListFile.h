@@ -368,6 +368,8 @@ private:
     int m_given = 0;
     // Ids NewId gave since the last read or write.
     std::set<int> m_fresh;
+    // While an import's fresh ids move: the ids the records of the file there hold.
+    std::set<int> m_heldThere;
     // The file last read or written.
     CString m_path;
     // For a list with an identity: its records as last read or written.
@@ -448,7 +450,9 @@ private:
         std::set<int> held;
         for (INT_PTR i = 0; i < list.GetSize(); ++i) held.insert(IdOf(*list[i]));
         int id = keys ? std::max(keys->firstId, 1) : 1;
-        while (id < 0x7FFFFFFF && (held.count(id) || m_fresh.count(id) || (takenElsewhere && takenElsewhere(id)))) ++id;
+        while (id < 0x7FFFFFFF &&
+               (held.count(id) || m_fresh.count(id) || m_heldThere.count(id) || (takenElsewhere && takenElsewhere(id))))
+            ++id;
         m_fresh.insert(id);
         return id;
     }
@@ -586,6 +590,9 @@ private:
         }
         theirGiven = std::max(theirGiven, HighestIdOf(theirs));
         m_given = std::max(m_given, theirGiven);
+        // Past the top, a fresh id is a low one: never one a record there holds (cases may name it).
+        for (INT_PTR i = 0; i < theirs.GetSize(); ++i) m_heldThere.insert(IdOf(*theirs[i]));
+        theirs.DeleteAll();
         for (INT_PTR i = 0; i < list.GetSize(); ++i) {
             T& o = *list[i];
             const int id = IdOf(o);
@@ -594,6 +601,7 @@ private:
             moves.push_back({id, to, o.*(keys->name)});
             o.*(keys->id) = to;
         }
+        m_heldThere.clear();
         return true;
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -150,6 +151,60 @@ TEST_F(Honten, CsvImports) {
     for (INT_PTR i = 0; i < db.User().GetSize(); ++i) read.push_back({db.User()[i]->id, db.User()[i]->name.str()});
     EXPECT_EQ(read, (std::vector<std::pair<int, std::string>>{
                         {4100, CString("新規").str()}, {4099, CString("名指し").str()}, {4101, CString("新規2").str()}}));
+}
+
+// 65535 names no head office: an office's head office never takes it, however its id is given.
+TEST_F(Honten, AFreshUserIdIsNever65535) {
+    const std::string csv = dir / "top.csv";
+    const struct Route {
+        const char* how;
+        std::function<int(CHontenDatabase&)> give;
+    } routes[] = {
+        {"import row without an id",
+         [&](CHontenDatabase& h) {
+             WriteBytes(csv, CString("65534,上端,,,,\r\n,次,,,,\r\n").str());
+             CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+             EXPECT_TRUE(h.ImportUserHontenCsv(CString(dir.Path("top.csv"))));
+             EXPECT_EQ(h.User().GetSize(), 2);
+             return h.User().GetSize() == 2 ? h.User()[1]->id : 0;
+         }},
+        {"new head office",
+         [&](CHontenDatabase& h) {
+             auto* top = new CHonten;
+             top->id = 65534;
+             top->name = "上端";
+             h.User().Add(top);
+             return h.NewUserId();
+         }},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.how);
+        WriteBytes(Data("UHONTEN.LST"), AsString(HontenList({})));
+        CHontenDatabase here;
+        here.EnsureLoaded();
+        const int id = r.give(here);
+        EXPECT_NE(id, 65535);
+        EXPECT_GT(id, 65534);
+    }
+}
+
+// No id is left above the top one an import named: a row without an id takes a low one, never one
+// the list there holds (cases may name those).
+TEST_F(Honten, AnIdGivenPastTheTopIsNoneTheListThereHolds) {
+    WriteBytes(Data("UHONTEN.LST"),
+               AsString(HontenList({HontenBytes(4097, "前"), HontenBytes(4098, "次"), HontenBytes(0x7FFFFFFF, "上端")})));
+    const std::string csv = dir / "wrap.csv";
+    WriteBytes(csv, CString("2147483647,上端,,,,\r\n,新,,,,\r\n").str());
+    CHontenDatabase here;
+    here.EnsureLoaded();
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    ASSERT_TRUE(here.ImportUserHontenCsv(CString(dir.Path("wrap.csv"))));
+    ASSERT_EQ(here.User().GetSize(), 2);
+    const int id = here.User()[1]->id;
+    EXPECT_NE(id, 4097);
+    EXPECT_NE(id, 4098);
+    EXPECT_NE(id, 0x7FFFFFFF);
+    EXPECT_GE(id, CHontenDatabase::kFirstUserId);
 }
 
 TEST_F(Honten, RemapMovesEachCreditorOnce) {
