@@ -299,11 +299,15 @@ void CMenuReschePlan::OnTimer(UINT_PTR id) {
     } else if (id == kRatioTimer) {
         KillTimer(kRatioTimer);
         if (!m_pCust || !(m_pCust->Reschedule.flags & CResche::kRateChanged)) return;
-        if (AfxMessageBox("返済割合が変更されています。返済対象額もそれに併せて変更しますか？", MB_YESNO | MB_ICONQUESTION) ==
-            IDYES) {
+        const bool rebuild = AfxMessageBox("返済割合が変更されています。返済対象額もそれに併せて変更しますか？",
+                                           MB_YESNO | MB_ICONQUESTION) == IDYES;
+        // Asked once a change: a plan the ratio cannot give (refused with its reason) is not asked for
+        // again at every opening; 再初期化 stays at hand.
+        if (rebuild) {
             Calc().BuildInitialPlan();
             FillGrid();
-        } else {
+        }
+        if (m_pCust->Reschedule.flags & CResche::kRateChanged) {
             m_pCust->Reschedule.flags &= ~(DWORD)CResche::kRateChanged;
             m_pCust->SetModified();
         }

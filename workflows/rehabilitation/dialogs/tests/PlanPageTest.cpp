@@ -406,6 +406,41 @@ TEST_F(PlanPage, TheRatioQuestionAfterOpening) {
     EXPECT_EQ(Cell(page, 1, 2), CString("60,000"));
 }
 
+// The question is asked once for a change of ratio: answered Yes and the plan then refused (the
+// ratio no longer repays the minimum), the page asks no more on its next openings; a later change
+// of ratio is asked about again.
+TEST_F(PlanPage, TheRatioQuestionAnsweredYesAndRefusedIsNotAskedAgain) {
+    Open();
+    cust.Reschedule.claims[0]->Iginashi = 100000;
+    cust.Reschedule.CreditSum = 200000;  // a minimum of 200,000
+    cust.Reschedule.RescheType = 1;
+    cust.Reschedule.flags |= CResche::kRateChanged;
+    cust.Reschedule.HensaiRate = 10;
+    cust.flags &= ~(DWORD)CCust::flagModified;
+    Ui().AnswerMessageBox(IDYES);
+    host->CurrentPage()->SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
+    EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("返済割合が変更されています。返済対象額もそれに併せて変更しますか？"));
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("この弁済割合では弁済計画案の返済対象額が合計40,000円となり、最低弁済額の"
+                                                  "200,000円に届きません。弁済割合を上げてください。"));
+    EXPECT_EQ(Plan(0).Credit, 120000);
+    EXPECT_TRUE(cust.IsModified());  // the answer is kept with the case
+
+    for (int opening = 0; opening < 2; ++opening) {
+        host->DestroyWindow();
+        Ui().Reset();
+        Open();
+        host->CurrentPage()->SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << opening << " " << CString(Ui().LastMessageBoxText());
+    }
+
+    cust.Reschedule.flags |= CResche::kRateChanged;  // the settings dialog keeps another ratio
+    Ui().AnswerMessageBox(IDNO);
+    host->CurrentPage()->SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("返済割合が変更されています。返済対象額もそれに併せて変更しますか？"));
+}
+
 }  // namespace
 
 // Every figure typed into the plan's cells and the period of 個別初期化, over the edges of what the
