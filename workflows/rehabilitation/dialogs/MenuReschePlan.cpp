@@ -167,6 +167,7 @@ void CMenuReschePlan::EditTotal(int index, const CString& cell) {
     CRepayTotal dlg(this);
     dlg.m_strCurrent = cell;
     dlg.m_strNew = cell;
+    dlg.check = [this, index](int total) { return Calc().ClaimTotalRefusal(index, total); };
     if (dlg.DoModal() != IDOK) {
         AfterEdit();  // a re-chosen creditor shows its name
         return;
@@ -239,9 +240,10 @@ void CMenuReschePlan::EditMonthAmount(int index, int monthRow) {
         AfxMessageBox("変更できません");
         return;
     }
-    CPlanMoney dlg(this);
+    CRescheMonthMoney dlg(this);
     dlg.m_strAmount = FormatAmountInt(plan.amounts[entry]);
     dlg.m_bLater = 0;
+    dlg.check = [this, index, entry](int amount) { return Calc().MonthAmountRefusal(index, entry, amount); };
     if (dlg.DoModal() != IDOK) return;
     if (Calc().ChangeMonthAmount(index, entry, dlg.m_nAmount, dlg.m_bLater != 0)) AfterEdit();
 }

@@ -386,6 +386,57 @@ TEST_F(PlanPage, ReinitialisationShortOfTheMinimumIsRefusedAndThePlanKept) {
     EXPECT_EQ(Cell(page, 1, 2), CString("120,000"));
 }
 
+// A claim's total or its last month typed so that the plan falls short of the minimum is refused in
+// its box with the words of the settings dialog, the text kept for the clerk to correct; a figure
+// that keeps the minimum then closes the box and is kept.
+TEST_F(PlanPage, AFigureTakingThePlanBelowTheMinimumIsRefusedInItsBox) {
+    struct Case {
+        const char* what;
+        int dialog, edit, row, col;
+        bool asks;  // the last month's question follows
+        int (*figure)(const CCust&);
+    };
+    const Case cases[] = {
+        {"返済総額", CRepayTotal::IDD, CRepayTotal::IDC_NEW, 1, 2, false,
+         [](const CCust& c) { return c.Reschedule.plans[0]->Credit; }},
+        {"最終回", CPlanMoney::IDD, CPlanMoney::IDC_AMOUNT, 6 + 35, 2, true,
+         [](const CCust& c) { return c.Reschedule.plans[0]->amounts[35]; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CMenuReschePlan& page = Open();
+        ASSERT_EQ(cust.Reschedule.RealPay, 180000);
+        ASSERT_EQ(Plan(0).amounts.GetSize(), 36);
+        ASSERT_EQ(Plan(0).amounts[35], 1000);
+        cust.Reschedule.CreditSum = 179500;  // a minimum of 179,500
+        const CString typed = k.asks ? "0" : "119,000", kept = k.asks ? "500" : "119,500";
+        bool refusedInTheBox = false;
+        Ui().OnDialog(k.dialog, [&](CDialogDriver& d) {
+            d.SetText(k.edit, typed);
+            d.Click(IDOK);
+            CUiDriver::Pump();
+            if (d.Dialog().IsEnded()) return;
+            refusedInTheBox = true;
+            EXPECT_EQ(d.Text(k.edit), typed);
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().LastMessageBoxText(), CString("この金額では弁済計画案の返済対象額が合計179,000円となり、最低弁済額の"
+                                                          "179,500円に届きません。金額を上げてください。"));
+            d.SetText(k.edit, kept);
+            if (k.asks) Ui().AnswerMessageBox(IDYES);
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(k.row, k.col);
+        EXPECT_TRUE(refusedInTheBox);
+        EXPECT_EQ(cust.Reschedule.RealPay, 179500);
+        EXPECT_EQ(k.figure(cust), k.asks ? 500 : 119500);
+        host->DestroyWindow();
+        host.reset();
+        cust.Reschedule.plans.DeleteAll();
+        cust.Reschedule.CreditSum = 0;
+        Ui().Reset();
+    }
+}
+
 TEST_F(PlanPage, TheRatioQuestionAfterOpening) {
     CMenuReschePlan& page = Open();
     // Nothing to ask without the bit.
