@@ -36,39 +36,9 @@ LONGLONG AcknowledgedSum(const CResche& r) {
     return s;
 }
 
-LONGLONG ClaimBaseAmount(const CResche& r) {
-    LONGLONG s = 0;
-    // A claim filed twice is one claim: its later filing counts, as in the plan.
-    for (const CSaiItem* c : LiveClaimsOnce(r)) {
-        // A negative amount is an overpayment owed to the debtor, whatever its mark: older files
-        // filed it without the deletion mark.
-        if (c->Val < 0) continue;
-        if (c->Kubun == 0)
-            s += c->Val;
-        else if (c->Kubun == 2)
-            s += (LONGLONG)c->Val - c->Mikomarerugaku;
-    }
-    return s;
-}
+LONGLONG ClaimBaseAmount(const CResche& r) { return FiledClaimBase(r); }
 
-LONGLONG MinimumRepayment(const CResche& r, DWORD extFlags) {
-    const LONGLONG b = r.CreditSum;
-    LONGLONG m;
-    if (b <= 1000000)
-        m = b;
-    else if (b <= 5000000)
-        m = 1000000;
-    else if (b <= 15000000)
-        m = (b + 4) / 5;
-    else if (b <= 30000000)
-        m = 3000000;
-    else
-        m = (b + 9) / 10;
-    if (r.RescheType == 0 && m < r.TotalPay) m = r.TotalPay;
-    const LONGLONG liquidation = LiquidationTotal(r, extFlags);
-    if (m < liquidation) m = liquidation;
-    return m;
-}
+LONGLONG MinimumRepayment(const CResche& r, DWORD extFlags) { return MinimumRepaymentOver(r, r.CreditSum, extFlags); }
 
 void UpdateMinimumRepayment(CResche& r, DWORD extFlags) {
     const LONGLONG b = r.CreditSum;

@@ -29,7 +29,6 @@ struct CRehabEnv {
     CGappeiList* mergers = nullptr;
 };
 
-enum : DWORD { kExtDeduct990k = 0x4000 };
 
 // Shows text through ask (AfxMessageBox without one) and returns the answer.
 int RehabAsk(const CAsker& ask, const CString& text, UINT type = MB_OK | MB_ICONEXCLAMATION);
