@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/AppServices.h"
 
@@ -174,9 +175,7 @@ bool CResche::SummarizeHomeLoanPlans(CString& period, CString& total, CString& p
     if (homeLoans.IsEmpty()) return false;
     LONGLONG sum = 0;
     int longest = 0;
-    for (INT_PTR i = 0; i < homeLoans.GetSize(); ++i) {
-        const CSaiHome* loan = homeLoans.GetAt(i);
-        if (!loan) continue;
+    for (const CSaiHome* loan : HomeLoansOnce(*this)) {  // a claim's entry made twice counts once
         int n = loan->Times;
         int month = loan->SaiseiKettei.month;
         for (int k = 0; k < n; ++k) {
@@ -292,6 +291,16 @@ const CSaiItem* ScheduledClaim(const CResche& r, int claimId) {
     for (const CSaiItem* c : PlannedClaims(r))
         if (c->claimId == claimId) return c;
     return nullptr;
+}
+
+std::vector<CSaiHome*> HomeLoansOnce(const CResche& r) {
+    std::vector<CSaiHome*> once;
+    std::unordered_set<int> seen;
+    for (INT_PTR i = 0; i < r.homeLoans.GetSize(); ++i) {
+        CSaiHome* h = r.homeLoans[i];
+        if (h && (h->claimId == 0 || seen.insert(h->claimId).second)) once.push_back(h);
+    }
+    return once;
 }
 
 LONGLONG FiledClaimBase(const CResche& r) {

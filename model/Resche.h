@@ -175,6 +175,11 @@ std::vector<const CSaiItem*> PlannedClaims(const CResche& r);
 // The filed claim a schedule of claimId repays (of PlannedClaims); null when the plan repays none.
 const CSaiItem* ScheduledClaim(const CResche& r, int claimId);
 
+// The housing-loan entries, one a claim: an older 初期化 made one for each filing of a claim filed
+// twice, and the first of them stands for the claim until the next 初期化. An entry that names no
+// claim (0) stands by itself. In stored order.
+std::vector<CSaiHome*> HomeLoansOnce(const CResche& r);
+
 // EXTFLAGS bit: 990,000 yen is deducted from the liquidation total.
 enum : DWORD { kExtDeduct990k = 0x4000 };
 
