@@ -239,15 +239,14 @@ void KeepInvoiceTies(CCust& c, std::set<std::string>& allowed) {
     }
 }
 
-// The head of the remark a bank statement row's receipt is given; the reconciliation reads it.
-const char kRowNoteHead[] = "入金消込 ";
 
 // The statement rows receipts came from: a receipt's remark that names one (the payer's name in it)
 // and a ledger line's mark of one (that remark and the row's amount) become a remark of their own of
 // that head, the same wherever one remark stands, so that a row of another statement posted on the
 // copy is told from them as on the case.
 void KeepStatementRows(CCust& c, std::set<std::string>& allowed) {
-    const CString head = kRowNoteHead;
+    // The head of the remark a bank statement row's receipt is given; the reconciliation reads it.
+    const CString head = kStatementRowNoteHead;
     std::map<std::string, CString> notes;
     auto note = [&](const CString& was) {
         auto it = notes.find(was.str());
