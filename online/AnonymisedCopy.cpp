@@ -113,11 +113,11 @@ CString KeptLedgerText(const CDaifuku& line, const std::set<std::string>& credit
     if (creditors.count(t)) return line.Comment;
     const int tail = line.Kind == CDaifuku::kWithdrawal ? MonthTailStart(t) : -1;
     if (tail >= 0 && creditors.count(t.substr(0, (size_t)tail))) return line.Comment;
-    // The words the accounting export sorts the line by stay, in front of the month where one stays;
-    // never as a creditor's name, which would make the line a remittance's.
+    // The words the accounting export sorts a withdrawal by stay, in front of the month where one
+    // stays; never as a creditor's name, which would make the line a remittance's.
     CString words;
     for (const char* word : kLedgerSortWords)
-        if (line.Comment.Find(word) >= 0) words += word;
+        if (line.Kind == CDaifuku::kWithdrawal && line.Comment.Find(word) >= 0) words += word;
     if (creditors.count(words.str())) words.Empty();
     return words + (tail < 0 ? CString() : CString(t.substr((size_t)tail).c_str()));
 }

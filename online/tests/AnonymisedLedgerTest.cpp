@@ -322,6 +322,7 @@ TEST_F(AnonymisedLedger, KeepsTheTextsTheMoneyReadsAndNoOther) {
         {CDaifuku::kWithdrawal, "甲社", "", "甲社", ""},
         {CDaifuku::kDeposit, "前受金", "前受金", "前受金", "前受金"},
         {CDaifuku::kDeposit, "山田(2023-10)", "返済原資", "", "返済原資"},
+        {CDaifuku::kDeposit, "山田様の報酬", "", "", ""},
     };
     TempFolder dir;
     CCust original;
