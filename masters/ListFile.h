@@ -368,7 +368,7 @@ private:
     int m_given = 0;
     // Ids NewId gave since the last read or write.
     std::set<int> m_fresh;
-    // While an import's fresh ids move: the ids the records of the file there hold.
+    // While a save moves fresh ids: the ids the records of the file there hold.
     std::set<int> m_heldThere;
     // The file last read or written.
     CString m_path;
@@ -450,8 +450,9 @@ private:
         std::set<int> held;
         for (INT_PTR i = 0; i < list.GetSize(); ++i) held.insert(IdOf(*list[i]));
         int id = keys ? std::max(keys->firstId, 1) : 1;
-        while (id < 0x7FFFFFFF &&
-               (held.count(id) || m_fresh.count(id) || m_heldThere.count(id) || (takenElsewhere && takenElsewhere(id))))
+        // Nor one whose record went into another: what names it follows there.
+        while (id < 0x7FFFFFFF && (held.count(id) || m_fresh.count(id) || m_heldThere.count(id) || movedIds.count(id) ||
+                                   (takenElsewhere && takenElsewhere(id))))
             ++id;
         m_fresh.insert(id);
         return id;
@@ -754,6 +755,8 @@ private:
                 return false;
             });
         }
+        // Past the top, a fresh id is a low one: never one the other PC's records hold.
+        m_heldThere = theirIds;
         for (T* o : added) {
             const int id = IdOf(*o);
             if (theirIds.count(id) || (id > m_baseGiven && id <= theirGiven)) {
@@ -762,6 +765,7 @@ private:
                 o->*(keys->id) = to;
             }
         }
+        m_heldThere.clear();
         list.RemoveAll();
         for (size_t j = 0; j < theirKeys.size(); ++j) {
             if (inPlace[j]) {
