@@ -449,6 +449,8 @@ private:
     int LowestFreeId() {
         std::set<int> held;
         for (INT_PTR i = 0; i < list.GetSize(); ++i) held.insert(IdOf(*list[i]));
+        // Nor one the file held at the last read (a record removed here since, a list an import replaces).
+        for (const auto& [key, bytes] : m_base) held.insert(key.first);
         int id = keys ? std::max(keys->firstId, 1) : 1;
         // Nor one whose record went into another: what names it follows there.
         while (id < 0x7FFFFFFF && (held.count(id) || m_fresh.count(id) || m_heldThere.count(id) || movedIds.count(id) ||
@@ -597,7 +599,8 @@ private:
         for (INT_PTR i = 0; i < list.GetSize(); ++i) {
             T& o = *list[i];
             const int id = IdOf(o);
-            if (!m_fresh.count(id) || id > theirGiven) continue;
+            // Given there since this PC's read, or (an id given below the top) held there.
+            if (!m_fresh.count(id) || !((id > m_baseGiven && id <= theirGiven) || m_heldThere.count(id))) continue;
             const int to = NewId();
             moves.push_back({id, to, o.*(keys->name)});
             o.*(keys->id) = to;

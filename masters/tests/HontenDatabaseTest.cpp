@@ -10,6 +10,7 @@
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
+#include "testing/MessageBoxDriver.h"
 
 namespace {
 
@@ -198,6 +199,7 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneTheListThereHolds) {
     WriteBytes(csv, CString("2147483647,上端,,,,\r\n,新,,,,\r\n").str());
     CHontenDatabase here;
     here.EnsureLoaded();
+    CMessageBoxDriver::Instance().Reset();
     CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
     ASSERT_TRUE(here.ImportUserHontenCsv(CString(dir.Path("wrap.csv"))));
     ASSERT_EQ(here.User().GetSize(), 2);
@@ -206,11 +208,14 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneTheListThereHolds) {
     EXPECT_NE(id, 4098);
     EXPECT_NE(id, 0x7FFFFFFF);
     EXPECT_GE(id, CHontenDatabase::kFirstUserId);
+    // No other PC gave an id meanwhile: the import numbers past the list there, nothing to tell.
+    for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes())
+        EXPECT_LT(box.text.Find("他のPCで別の本店に使われていた"), 0) << box.text.str();
 }
 
-// Past the top, a head office registered on this PC takes a low id: never one the other PC gave
-// meanwhile (its save merged here), nor one the file says went into another head office (cases
-// naming it follow there).
+// Past the top, a head office registered or imported on this PC takes a low id: never one the other
+// PC gave (its save merged here, or read before the import), nor one the file says went into another
+// head office (cases naming it follow there).
 TEST_F(Honten, AnIdGivenPastTheTopIsNoneAnotherPcGaveOrAMoveNames) {
     constexpr int kTop = 0x7FFFFFFF;
     const struct {
@@ -223,8 +228,11 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneAnotherPcGaveOrAMoveNames) {
         {"4098 went into 4097", {}, {{4098, 4097}}},
         {"4098 and 4099 went into 4097", {}, {{4098, 4097}, {4099, 4097}}},
     };
+    const std::string csv = dir / "top.csv";
+    for (const bool imported : {false, true})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(imported ? "imported: " : "registered: ") + c.what);
+        CMessageBoxDriver::Instance().Reset();
         std::vector<uint8_t> file = HontenList({HontenBytes(4097, "甲"), HontenBytes(kTop, "上端")});
         if (!c.moved.empty()) {
             Bytes after;
@@ -254,8 +262,18 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneAnotherPcGaveOrAMoveNames) {
             ASSERT_TRUE(other.SaveUserHonten());
             SetFileTime(Data("UHONTEN.LST"), 1700000010);
         }
-        CHonten* mine = add(here, "新");
-        ASSERT_TRUE(here.SaveUserHonten());
+        CHonten* mine = nullptr;
+        if (imported) {
+            WriteBytes(csv, CString("2147483647,上端,,,,\r\n4097,甲,,,,\r\n,新,,,,\r\n").str());
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            ASSERT_TRUE(here.ImportUserHontenCsv(CString(dir.Path("top.csv"))));
+            for (INT_PTR i = 0; i < here.User().GetSize(); ++i)
+                if (here.User()[i]->name == "新") mine = here.User()[i];
+            ASSERT_NE(mine, nullptr);
+        } else {
+            mine = add(here, "新");
+            ASSERT_TRUE(here.SaveUserHonten());
+        }
         EXPECT_EQ(taken.count(mine->id), 0u) << mine->id;
         EXPECT_GE(mine->id, CHontenDatabase::kFirstUserId);
         CHontenDatabase reader;
@@ -263,7 +281,8 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneAnotherPcGaveOrAMoveNames) {
         std::set<int> ids;
         for (INT_PTR i = 0; i < reader.User().GetSize(); ++i)
             EXPECT_TRUE(ids.insert(reader.User()[i]->id).second) << reader.User()[i]->id;
-        EXPECT_EQ(reader.User().GetSize(), (INT_PTR)(2 + c.otherPcAdds.size() + 1));
+        // An import replaces the list: the other PC's head offices go, their ids stay theirs.
+        EXPECT_EQ(reader.User().GetSize(), (INT_PTR)(imported ? 3 : 2 + c.otherPcAdds.size() + 1));
     }
 }
 
