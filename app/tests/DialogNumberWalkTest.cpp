@@ -52,16 +52,19 @@
 #include "core/Time.h"
 #include "gui/Controls.h"
 #include "gui/FolderChooser.h"
+#include "gui/PropertySheet.h"
+#include "masters/HontenDatabase.h"
+#include "masters/Masters.h"
 #include "testing/DialogWalk.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
-#include "masters/HontenDatabase.h"
-#include "masters/Masters.h"
 #include "model/AdminPassword.h"
 #include "model/AppServices.h"
 #include "model/Comaker.h"
 #include "model/Cust.h"
 #include "model/Env.h"
+#include "model/Resche.h"
+#include "model/SaiHome.h"
 #include "model/Saikens.h"
 #include "model/Trade.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
@@ -279,8 +282,6 @@ const CNotReached kNotReached[] = {
     {163, "", "CInputSelect: a document script's choice"},
     {164, "", "CSelectBox: a document script's choice"},
     {165, "", "CMultiBox: the claims a document script asks for"},
-    // Not met in the sample cases (the opener named).
-    {175, "", "CSelectCity: the living-cost region's city, asked for an address in a merged city; not met"},
     // Four dialogs down, past the depth the walk stops at (kDepth).
     {185, "", "CRuleClear: a task's condition, under CRuleSub (184), which the walk meets three dialogs down"},
     // An address box's aids: windows beside the box (not modal), chosen from by a click.
@@ -309,8 +310,6 @@ const CNotReached kNotReached[] = {
     {487, "", "CRescheFrom: a billing plan cell"},
     {405, "", "CSuccessFeeDlg2: the success fee in the procedure mode (option 0x80000), which the walk's settings leave off"},
     {317, "", "CSeisanDoc: a page inside the liquidation estate's dialog, no dialog of its own"},
-    {323, "", "CPlan2Detail: 試算 on the second page of the housing loan sheet (2318); the walk clicks the buttons of the "
-              "page the sheet opens on"},
     {356, "", "no asset kind opens it"},
     {376, "", "CMenuEtc: the host of the case window's seventh workflow (その他, F8), a page rather than a dialog"},
     {379, "", "CRefreshDlg: opened from CMenuEtc only"},
@@ -323,7 +322,6 @@ const CNotReached kNotReached[] = {
     {404, "CPlainNewDebtorForm", "the new-debtor form without the common workflow, which the program always has"},
     {443, "", "CConnectShorui: the template catalogue's progress, a modeless window over a download"},
     {444, "", "CDownloadable: the templates on the server: a download the walk does not make"},
-    {491, "", "CDateFromTo: asked by the search result for its column 期間報酬請求額, which the walk's search does not show"},
     // The merge's progress: a modeless window with no box, closed when the merge ends.
     {503, "", "CShowMerge: a modeless progress window"},
 };
@@ -756,7 +754,7 @@ protected:
                 }
                 if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
             });
-            Ui().AnswerFileDialog(CString());
+            Ui().AnswerFileDialog(m_fileAnswer);
             Ui().AnswerFolderDialog(CString());
             Ui().AnswerPrintDialog(CString());
         }
@@ -1199,6 +1197,8 @@ protected:
     std::vector<UINT> m_lastMenu;  // the items of the pop-up menu the last walked click cancelled
     std::map<CDialogKind, std::string> m_dialogs;  // walked, with where each was first met
     std::map<CDialogKind, size_t> m_stepped;       // the depth each dialog's own steps were taken from
+    // What a file dialog on the way is answered: empty, cancelled.
+    CString m_fileAnswer;
     // When not empty, the dialogs walked: the others a path opens on its way are passed by.
     std::set<UINT> m_walkOnly;
     bool PassedBy(const CDialogKind& kind) const { return !m_walkOnly.empty() && !m_walkOnly.count(kind.id); }
@@ -1399,7 +1399,8 @@ int ItemShowing(CWnd* list, const char* text) {
 
 // What the walk's paths need that the sample cases lack, given to the open case: a court-date log
 // entry on the overpayment lawsuit, two more FAX numbers of its court under other departments, a
-// head office the master list holds for the first claim's creditor and a loan in its history.
+// head office the master list holds for the first claim's creditor and a loan in its history, and a
+// housing loan under the extension method.
 void GiveRarerRecords(CCust& cust) {
     CSaikens* lawsuit = nullptr;
     for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i)
@@ -1428,6 +1429,11 @@ void GiveRarerRecords(CCust& cust) {
         cust.CreditList[0]->credit.headOfficeId = honten.Main()[0]->id;
     // A loan in the first claim's history, to be moved to another debtor's claim.
     if (cust.CreditList.GetSize() > 0 && cust.CreditList[0]->loans.GetSize() == 0) cust.CreditList[0]->loans.Add(new CTrade);
+    // A housing loan whose term is extended: its trial asks how the payments are lowered.
+    if (cust.Reschedule.homeLoans.GetSize() > 0) {
+        cust.Reschedule.homeLoans[0]->Method = 1;
+        cust.Reschedule.homeLoans[0]->ExtendedMonth = 24;
+    }
     cust.SetModified();
 }
 
@@ -1437,9 +1443,9 @@ struct CRarePath {
     UINT dialog;       // the dialog reached
     DWORD caseId;      // the sample case
     UINT page;         // the page's template
-    int list;          // the page's list or grid
+    int list;          // the page's list or grid; 0: a button of the page clicked (menu)
     const char* row;   // a text the row shows; empty: the first row
-    UINT menu;         // 0: the row double-clicked; else the item of its right-click menu
+    UINT menu;         // 0: the row double-clicked; else the item of its right-click menu, or the button
     CPath steps;
 };
 
@@ -1454,6 +1460,11 @@ CStep RightClickOf(int list, int item, UINT menu) {
     step.id = list;
     step.item = item;
     step.menu = menu;
+    return step;
+}
+CStep PressOnTab(int tabs, int tab, int button) {
+    CStep step = Press(button);
+    step.view = CPageOf{1, tabs, tab};
     return step;
 }
 CStep RowOf(int list, int item) {
@@ -1485,12 +1496,29 @@ const CRarePath kRarePaths[] = {
     {170, 0x1006, 326, 1075, "", 1396, {}},
     // A house among the rehabilitation assets: a mortgage on it added.
     {320, 0x1003, 295, 1075, "一戸建て", 0, {Press(1076)}},
+    // The living costs worked out for an address in a city that took in others of other regions.
+    {175, 0x1003, 293, 0, "", 1566, {}},
+    // The housing loan sheet's second page: the trial of an extended term.
+    {323, 0x1003, 296, 1075, "", 0, {PressOnTab(CPropertySheet::IDC_SHEET_TAB, 1, 1355)}},
 };
 
+CStep OkStep() {
+    CStep step;
+    step.kind = CStep::Ok;
+    step.id = IDOK;
+    return step;
+}
+
 // The dialogs reached by the paths and the dialogs they open in turn.
-const UINT kRareDialogs[] = {451, 454, 456, 453, 455, 420, 215, 204, 208, 336, 359, 170, 171, 320};
+const UINT kRareDialogs[] = {451, 454, 456, 453, 455, 420, 215, 204, 208, 336, 359, 170, 171, 320, 323, 175};
 
 TEST_F(DialogNumberWalk, EveryBoxOfThePagesRarerDialogsRefusesOrStoresWhatIsTyped) {
+    // The rehabilitation debtor's ward, in the walk's own merger list, as a city that took in a place
+    // of another living-cost region.
+    if (FILE* mergers = std::fopen((m_root / "prog" / "gappei.csv").c_str(), "ab")) {
+        std::fputs("東京都,千代田区,千代田区|該当無し\r\n", mergers);
+        std::fclose(mergers);
+    }
     Start();
     if (HasFatalFailure()) return;
     m_walkOnly = std::set<UINT>(std::begin(kRareDialogs), std::end(kRareDialogs));
@@ -1519,6 +1547,10 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesRarerDialogsRefusesOrStoresWhatIsType
                 auto opener = [&menu, back, &p] {
                     back();
                     if (menu.IsEnded()) return;
+                    if (!p.list) {
+                        ClickButton(&menu, (int)p.menu);
+                        return;
+                    }
                     CWnd* list = DialogWalk::FindShownControl(&menu, p.list);
                     const int item = list && *p.row ? ItemShowing(list, p.row) : 0;
                     if (!list || item < 0) return;
@@ -1541,6 +1573,22 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesRarerDialogsRefusesOrStoresWhatIsType
     Report();
     for (const CRarePath& p : kRarePaths) EXPECT_TRUE(opened.count(p.caseId)) << std::hex << p.caseId << " did not open";
     for (UINT id : kRareDialogs) EXPECT_TRUE(Walked(id)) << id << " was not reached";
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// The search result written to a file with the column of the fees asked for over a span: the span is
+// asked for as the column is written.
+TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsRarerDialogsRefusesOrStoresWhatIsTyped) {
+    CSettingsStore::Instance().WriteProfileString("env", "Result Items", "期間報酬請求額");
+    Start();
+    if (HasFatalFailure()) return;
+    m_walkOnly = {491};
+    m_fileAnswer = (m_root / "result.csv").c_str();
+    WalkDialog([this] { m_frame->SendMessage(WM_COMMAND, ID_SEARCH); }, "search", {OkStep(), Press(1241), OkStep()});
+    Stop();
+    Report();
+    EXPECT_TRUE(Walked(491)) << "491 was not reached";
     ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
