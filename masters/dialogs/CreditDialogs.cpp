@@ -161,14 +161,16 @@ void CNewCredit::OnPostalKillFocus() {
 void CNewCredit::OnOK() {
     if (!UpdateData(TRUE)) return;
     const char* missing = nullptr;
+    int box = 0;
     if (m_officialName.IsEmpty())
-        missing = "会社正式名称は必ず登録してください";
+        missing = "会社正式名称は必ず登録してください", box = IDC_OFFICIAL;
     else if (m_branchName.IsEmpty())
-        missing = "支店名は必ず登録してください";
+        missing = "支店名は必ず登録してください", box = IDC_BRANCH;
     else if (m_shortName.IsEmpty())
-        missing = "会社名（略称）は必ず登録してください";
+        missing = "会社名（略称）は必ず登録してください", box = IDC_SHORT;
     if (missing) {
         AfxMessageBox(missing);
+        GotoDlgCtrl(GetDlgItem(box));  // typed where it is missing
         return;
     }
     NormaliseFields();

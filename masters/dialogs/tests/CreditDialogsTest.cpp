@@ -31,15 +31,17 @@ protected:
     }
 };
 
+// Each name asked for on the box that lacks it, the clerk's cursor put there.
 TEST_F(CreditDialogs, NewCreditAsksForTheRequiredFieldsInOrder) {
     struct Case {
         const char *official, *branch, *shortName;
         const char* message;  // nullptr: closes with OK
+        int box;              // where the cursor goes
     } cases[] = {
-        {"", "", "", "会社正式名称は必ず登録してください"},
-        {"株式会社テスト", "", "テスト", "支店名は必ず登録してください"},
-        {"株式会社テスト", "本店", "", "会社名（略称）は必ず登録してください"},
-        {"株式会社テスト", "本店", "テスト", nullptr},
+        {"", "", "", "会社正式名称は必ず登録してください", CCreditForm::IDC_OFFICIAL},
+        {"株式会社テスト", "", "テスト", "支店名は必ず登録してください", CCreditForm::IDC_BRANCH},
+        {"株式会社テスト", "本店", "", "会社名（略称）は必ず登録してください", CCreditForm::IDC_SHORT},
+        {"株式会社テスト", "本店", "テスト", nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.official + std::string("/") + c.branch + "/" + c.shortName);
@@ -56,8 +58,10 @@ TEST_F(CreditDialogs, NewCreditAsksForTheRequiredFieldsInOrder) {
             d.SetText(CCreditForm::IDC_SHORT, c.shortName);
             d.SetText(CCreditForm::IDC_PHONE, "０３－１２３４－５６７８");
             d.Click(IDOK);
+            CUiDriver::Pump();
             if (c.message) {
                 EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), c.message);
+                EXPECT_EQ(CWnd::GetFocus(), d.Item(c.box));
                 d.Click(IDCANCEL);
             }
         });
