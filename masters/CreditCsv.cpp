@@ -135,19 +135,6 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
     return ok;
 }
 
-namespace {
-int CountCsvLines(const char* path) {
-    std::ifstream in(ToNativePath(path), std::ios::binary);
-    int lines = 1;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        lines += (int)std::count(buffer, buffer + in.gcount(), '\n');
-        if (!in) break;
-    }
-    return lines;
-}
-}  // namespace
-
 BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
     std::set<int> used;
     int renumbered = 0;
@@ -167,7 +154,7 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             m_importRefusedFlags.clear();
             // Rows without a code take the next free ones: as many free codes as there may be rows
             // (each may pass over one given before) are looked for in the cases.
-            const int wanted = 2 * std::min(CountCsvLines(path), kMaxCredits) + 1;
+            const int wanted = 2 * (int)std::min<LONGLONG>(CountLineEnds(path, 1), kMaxCredits) + 1;
             fresh = FirstFreshUserCode(wanted);
             CollectUsedCodes(used, std::max((int)m_credits.GetSize() + 1, fresh), wanted);
             m_importCodes = &used;

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <fstream>
 #include <vector>
 
 #include "common/Amount.h"
 #include "common/Csv.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
+#include "core/Paths.h"
 #include "masters/ListFile.h"
 
 namespace masters {
@@ -93,6 +96,17 @@ bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>&
     if (!cur.IsEmpty() || !pending.IsEmpty()) endLine();
     if (!pending.IsEmpty()) lines.push_back(pending);
     return true;
+}
+
+LONGLONG CountLineEnds(const char* path, LONGLONG counted) {
+    std::ifstream in(ToNativePath(path), std::ios::binary);
+    LONGLONG lines = counted;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        lines += std::count(buffer, buffer + in.gcount(), '\n');
+        if (!in) break;
+    }
+    return lines;
 }
 
 int CountRows(const std::vector<CString>& lines, std::initializer_list<const char*> headers) {

@@ -50,6 +50,26 @@ TEST(ImportLines, SplitsRecordsByWholeCharacters) {
     }
 }
 
+// The import counts a file's lines in 64 bits: a CSV of more lines than an int holds (more than 2 GB)
+// is counted on, never wrapped below zero. The count starts where such a file's would stand.
+TEST(ImportLines, CountsLineEndsPastWhatAnIntHolds) {
+    TempFolder dir;
+    WriteBytes(dir / "f.csv", "a,1\r\nb,2\r\nc,3");
+    const struct {
+        LONGLONG from, counted;
+    } cases[] = {
+        {0, 2},
+        {INT_MAX - 1, (LONGLONG)INT_MAX + 1},
+        {(LONGLONG)UINT_MAX, (LONGLONG)UINT_MAX + 2},
+        {5LL * 1024 * 1024 * 1024, 5LL * 1024 * 1024 * 1024 + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(masters::CountLineEnds(dir.Path("f.csv"), c.from), c.counted);
+    }
+    EXPECT_EQ(masters::CountLineEnds(dir.Path("none.csv"), (LONGLONG)INT_MAX + 7), (LONGLONG)INT_MAX + 7);
+}
+
 TEST(ImportLines, SplitRowKeepsEmptyAndQuotedFields) {
     CStringArray f = masters::SplitRow("1,\"a,b\",,\"q\"\"x\"", 6);
     ASSERT_EQ(f.GetSize(), 6);
