@@ -216,12 +216,18 @@ BOOL CCreditDatabase::ParseCreditCsvRow(const char* line) {
         m_importRefusedHeads.push_back(line);
         return TRUE;
     }
+    // A flag field too large for a flag leaves the row out, as in USER.LST, named at the end.
+    int flags = 0;
+    if (layoutA && !ReadFlagField(f[1], flags)) {
+        m_importRefusedFlags.push_back(line);
+        return TRUE;
+    }
     CCredit* c = new CCredit;
     // A row without a code is given one with the rest at the save (0 until then).
     if (layoutA) {
         c->code = code;
         if (code < 1) m_importNumbered.insert(c);
-        c->flags = LeadingInt(f[1]);
+        c->flags = flags;
         SetTexts(*c, f, 2, 6);
         c->headOfficeId = headOffice;
     } else {
@@ -256,21 +262,17 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         m_importRefusedHeads.push_back(line);
         return TRUE;
     }
-    // The flag field of a row without a code: digits, full-width or not; too many for a flag leave
-    // the row out, named with the rest at the end.
-    LONGLONG flags = 0;
-    if (first != CodeField::code) {
-        CString flagText = f[8];
-        ToHankakuAlnum(flagText);
-        if (!TryParseDigits(flagText, flags) || flags > INT_MAX) {
-            m_importRefusedFlags.push_back(line);
-            return TRUE;
-        }
+    // The flag field, of a row with a code or without: a number too large for a flag leaves the row
+    // out, named with the rest at the end.
+    int flags = 0;
+    if (!ReadFlagField(f[first == CodeField::code ? 1 : 8], flags)) {
+        m_importRefusedFlags.push_back(line);
+        return TRUE;
     }
     CCredit* c = new CCredit;
     if (first == CodeField::code) {
         c->code = code;
-        c->flags = LeadingInt(f[1]);
+        c->flags = flags;
         SetTexts(*c, f, 2, 6);
         c->headOfficeId = headOffice;
         if (m_importCodes) m_importCodes->insert(code);
@@ -281,7 +283,7 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         }
         SetTexts(*c, f, 0, 3);
         HankakuTexts(*c);
-        c->flags = (int)flags;
+        c->flags = flags;
         c->headOfficeId = headOffice;
         // In an import the row is given a code with the rest at the save (0 until then).
         c->code = m_importCodes ? 0 : NewCreditId();

@@ -263,6 +263,25 @@ bool ReadIdField(const CString& field, int& id) {
     return false;
 }
 
+bool ReadFlagField(const CString& field, int& flags) {
+    CString t = field;
+    ToHankakuAlnum(t);
+    flags = 0;
+    const char* p = t.GetString();
+    while (*p == ' ' || *p == '\t') ++p;
+    bool neg = false;
+    if (*p == '+' || *p == '-') neg = *p++ == '-';
+    LONGLONG v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > (LONGLONG)INT_MAX + 1) return false;
+    }
+    if (neg) v = -v;
+    if (v > INT_MAX || v < INT_MIN) return false;
+    flags = (int)v;
+    return true;
+}
+
 CString RefusedRowsNote(const char* what, const std::vector<CString>& rows) {
     if (rows.empty()) return CString();
     CString note = CString(what) + "として読めない次の行は読み込みませんでした。";

@@ -45,6 +45,9 @@ CodeField ReadCodeField(const CString& field, int& code);
 // An id field that may also name none: empty, 0 or text without a digit read as 0, a code as itself.
 // False where it is a number that is no id, or text with digits in it.
 bool ReadIdField(const CString& field, int& id);
+// A flag word's field, as the export writes one: spaces, a sign and digits (full-width or not); what
+// follows them is not read, and no digit reads as 0. False where the number is too large for a flag word.
+bool ReadFlagField(const CString& field, int& flags);
 // The closing words on the rows an import left out because their first field (called `what`) reads
 // as a number that is no code: twenty of them and the count of the rest; empty where there are none.
 CString RefusedRowsNote(const char* what, const std::vector<CString>& rows);

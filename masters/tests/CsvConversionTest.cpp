@@ -420,6 +420,61 @@ TEST_F(CreditCsv, AnImportNearTheTopOfTheCodeRangeStaysInIt) {
     }
 }
 
+// A flag field holds a flag word: in every row of both creditor lists, with a code or without, a number
+// too large for one leaves the row out, named in the closing words with the others, never capped.
+TEST_F(CreditCsv, AFlagFieldTooLargeForAFlagLeavesTheRowOutInEveryRow) {
+    struct Row {
+        const char* list;
+        bool user;
+        std::function<std::string(const char* flags)> row;  // the row of 乙 with these flags
+    };
+    const Row rows[] = {
+        {"CREDIT.LST with a code", false,
+         [](const char* f) { return std::string("8,") + f + ",乙株式会社,本店,乙,東京都,,東京都,,,,0"; }},
+        {"USER.LST with a code", true,
+         [](const char* f) { return std::string("8,") + f + ",乙株式会社,本店,乙,東京都,,東京都,,,,0,0"; }},
+        {"USER.LST without a code", true,
+         [](const char* f) { return std::string("乙株式会社,本店,乙,,東京都,,,,") + f + ",0"; }},
+    };
+    const char* const tooLarge[] = {"99999999999", "９９９９９９９９９９９", "2147483648", "99999999999999999999999"};
+    const struct {
+        const char* text;
+        int flags;
+    } read[] = {{"１", 1}, {"2147483647", INT_MAX}, {"", 0}};
+    const auto importOf = [](bool user, const char* path) {
+        CCreditDatabase here;
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_TRUE(user ? here.ImportUserCreditCsv(path) : here.ImportCreditCsv(path));
+        CRecList<CCredit>& l = user ? here.UserCredits() : here.Credits();
+        std::vector<std::pair<std::string, int>> out;
+        for (INT_PTR i = 0; i < l.GetSize(); ++i) out.emplace_back(l[i]->shortName.str(), l[i]->flags);
+        return out;
+    };
+    const std::string good = "7,0,甲株式会社,本店,甲,東京都,,東京都,,,,0,0";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.list);
+        CMessageBoxDriver::Instance().Reset();
+        std::string text = good + "\r\n";
+        CString told = "ファイルからの読み込みが終わりました\nフラグとして読めない次の行は読み込みませんでした。";
+        for (const char* f : tooLarge) {
+            text += r.row(f) + "\r\n";
+            told += "\n" + CString(r.row(f).c_str());
+        }
+        WriteBytes(csv(), CString(text.c_str()).str());
+        EXPECT_EQ(importOf(r.user, CsvPath()), (std::vector<std::pair<std::string, int>>{{CString("甲").str(), 0}}));
+        const std::vector<CString> shown = Boxes();
+        EXPECT_EQ(shown.back(), told);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), CString("数値が大きすぎます")), 0);
+        for (const auto& f : read) {
+            SCOPED_TRACE(f.text);
+            CMessageBoxDriver::Instance().Reset();
+            WriteBytes(csv(), CString((r.row(f.text) + "\r\n").c_str()).str());
+            EXPECT_EQ(importOf(r.user, CsvPath()), (std::vector<std::pair<std::string, int>>{{CString("乙").str(), f.flags}}));
+            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
+        }
+    }
+}
+
 // A code field is a code only when it is all digits within the range; a row whose first field reads
 // as another number is neither a code nor a name: it is left out, and the clerk is told which. So in
 // every list the office imports, the head offices' as the creditors'.
