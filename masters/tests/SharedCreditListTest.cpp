@@ -1174,6 +1174,61 @@ TEST_F(SharedCreditList, ARepairStoppedBetweenItsWritesLeavesTheListsNamingEachO
 
 }  // namespace
 
+// The ids HONTEN.LST gave as this PC read or wrote the list stay given when this PC installs the
+// maker's update over a file the other PC's update left unreadable meanwhile.
+TEST_F(SharedCreditList, TheHeadOfficeIdsThisPcKnewStayGivenOverAnUnreadableListBetween) {
+    const auto withGiven = [](std::vector<uint8_t> list, int given) {
+        const char mark[] = "IDSGIVEN";
+        list.insert(list.end(), mark, mark + 8);
+        const std::vector<uint8_t> n = Bytes().i32(given).b;
+        list.insert(list.end(), n.begin(), n.end());
+        return list;
+    };
+    const std::vector<uint8_t> notAList = {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 's', 't'};
+    const std::vector<uint8_t> maker =
+        MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "B社"), MakerCreditHonten(3, "C社")});
+    const struct {
+        const char* name;
+        std::vector<uint8_t> read;
+        bool giveOne;  // this PC adds a head office to the maker's list and saves it
+        int highest;
+    } cases[] = {
+        {"the ids the list said it gave", withGiven(MakerCreditHontenFile({MakerCreditHonten(1, "A社")}), 9), false, 9},
+        {"the highest id the list held",
+         MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(7, "G社")}), false, 7},
+        {"an id this PC gave", MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(6, "F社")}), true, 7},
+    };
+    const masters::CListKeys<CHonten> keys = {&CHonten::id, &CHonten::name, {}, {}, 1, nullptr, kMakerHontenIdLimit};
+    CHontenDatabase& thisPc = Masters().honten;
+    int folder = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string other = dir / ("OTHER-read" + std::to_string(++folder));
+        std::filesystem::create_directories(other);
+        AppServices().otherFolder = CString(other.c_str());
+        const std::string list = other + "/HONTEN.LST";
+        WriteBytes(list, AsString(c.read));
+        thisPc.ForgetMain();
+        thisPc.LoadHonten();
+        if (c.giveOne) {
+            auto* h = new CHonten;
+            h->id = thisPc.MakerIdsGiven() + 1;
+            h->name = "新社";
+            thisPc.Main().Add(h);
+            AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;
+            ASSERT_TRUE(thisPc.SaveHonten());
+        }
+        // The other PC's update could not be read as the list; it stands there as it came.
+        WriteBytes(list, AsString(notAList));
+        ASSERT_TRUE(InstallMakerHeadOffices(list.c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
+        thisPc.ForgetMain();
+        masters::CListFile<CHonten> read;
+        read.keys = &keys;
+        ASSERT_TRUE(read.Load(list.c_str(), CHontenDatabase::kMaxHonten));
+        EXPECT_EQ(read.NewId(), c.highest + 1);
+    }
+}
+
 namespace {
 
 // CREDIT.LST or USER.LST gave code 50 and dropped it (its records 1 and 2, 50 after them). This PC
