@@ -120,6 +120,13 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
             m_creditCodesPending = true;
             m_creditPendingRows = std::move(m_importNumbered);
             m_importNumbered.clear();
+            // Until that write none of them may be chosen for a case.
+            m_creditAwaiting.clear();
+            std::set<int> named;
+            for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) {
+                const CCredit* c = m_credits[i];
+                if (m_creditPendingRows.count(c) || !named.insert(c->code).second) m_creditAwaiting.insert(c);
+            }
             m_creditRenumbered = 0;
             m_creditDamaged = false;  // replaced on purpose
             m_replaceCredits = true;
