@@ -17,8 +17,8 @@ namespace masters {
 // ending in a "\" character joins the next line. False after the system's message when the file
 // cannot be read.
 bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>& lines);
-// The line ends ("\n") of the file at path added to counted (0 where it cannot be read): a file
-// of more lines than an int counts still counts them all.
+// The line ends ("\n") of the file at path added to counted (nothing added where it cannot be read):
+// a file of more lines than an int holds is counted whole.
 LONGLONG CountLineEnds(const char* path, LONGLONG counted = 0);
 // The lines that hold a comma (rows), without header lines (first field one of headers).
 int CountRows(const std::vector<CString>& lines, std::initializer_list<const char*> headers);
