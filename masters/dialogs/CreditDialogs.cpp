@@ -261,7 +261,7 @@ void CChangeAddress::FillBranches() {
     for (CRecList<CCredit>* list : {&db.UserCredits(), &db.Credits()})
         for (INT_PTR i = 0; i < list->GetSize(); ++i) {
             const CCredit& c = *(*list)[i];
-            if (!Usable(c) || c.shortName != m_shortName) continue;
+            if (!Usable(c) || db.AwaitsCode(c) || c.shortName != m_shortName) continue;
             if (m_list.FindStringExact(-1, c.branchName) < 0) m_list.AddString(c.branchName);
         }
 }
@@ -283,7 +283,7 @@ void CChangeAddress::OnSelectBranch() {
     for (CRecList<CCredit>* list : {&db.UserCredits(), &db.Credits()})
         for (INT_PTR i = 0; i < list->GetSize() && !found; ++i) {
             CCredit* c = (*list)[i];
-            if (Usable(*c) && c->shortName == m_shortName && c->branchName == text) found = c;
+            if (Usable(*c) && !db.AwaitsCode(*c) && c->shortName == m_shortName && c->branchName == text) found = c;
         }
     if (!found) return;
     if (m_pCredit && (m_pCredit->flags & kCaseOnlyFlag)) delete m_pCredit;

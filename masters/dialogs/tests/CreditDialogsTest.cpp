@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/File.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/CreditDialogs.h"
 #include "masters/dialogs/tests/DialogTestSupport.h"
@@ -197,6 +198,31 @@ TEST_F(CreditDialogs, ChangeAddressListsEachBranchOnceAndPrefersTheUserRecord) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     ASSERT_NE(dlg.m_pCredit, nullptr);
     EXPECT_EQ(dlg.m_pCredit->code, 4097);
+}
+
+// A CREDIT.LST import the other PC's hold kept from the file: its rows still waiting for their codes
+// (one without a code, a later one of a code) are not among the branches offered; the row naming its
+// own code is.
+TEST_F(CreditDialogs, ChangeAddressOffersNoImportedRowWaitingForItsCode) {
+    LoadLists({{10, 0, "アコム", "新宿支店", "アコム株式会社", "", "東京都新宿区1", "", "03-1", "", 0}}, {});
+    WriteBytes(dir / "in.csv", CString("10,0,アコム株式会社,新宿支店,アコム,東京都,,東京都新宿区1,,03-1,,0\r\n"
+                                       ",0,アコム株式会社,渋谷支店,アコム,東京都,,東京都渋谷区2,,03-2,,0\r\n"
+                                       "10,0,アコム株式会社,池袋支店,アコム,東京都,,東京都豊島区3,,03-3,,0\r\n")
+                                   .str());
+    {
+        CFile hold;
+        ASSERT_TRUE(hold.Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_FALSE(Masters().credits.ImportCreditCsv(dir.Path("in.csv")));
+    }
+    CChangeAddress dlg;
+    dlg.m_shortName = "アコム";
+    CUiDriver::Instance().OnDialog(CChangeAddress::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(dlg.m_list.GetCount(), 1);
+        EXPECT_GE(dlg.m_list.FindStringExact(-1, "新宿支店"), 0);
+        d.Click(IDCANCEL);
+    });
+    dlg.DoModal();
 }
 
 TEST_F(CreditDialogs, NewBranchProposesTheNameBeforeAHalfWidthSpace) {
