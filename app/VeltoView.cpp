@@ -371,7 +371,9 @@ void CVeltoView::OnOpenQueued() {
     if (m_queuedOpens.empty()) return;
     const CString path = m_queuedOpens.front();
     m_queuedOpens.pop_front();
-    if (CDataFolder* node = RevealCaseNode(path)) {
+    // Rows only redrawn meanwhile still hold a case another PC deleted: the file on disk tells.
+    CDataFolder* node = RevealCaseNode(path);
+    if (node && PathExists(path)) {
         OpenCase(node);
         return;
     }

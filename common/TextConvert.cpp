@@ -363,6 +363,27 @@ CString RemoveSpaces(const char* text) {
     return s;
 }
 
+bool IsBlankText(const char* text) {
+    CString s = RemoveSpaces(text);
+    s.Trim();
+    return s.IsEmpty();
+}
+
+std::vector<CString> ListItemsOfText(const CString& text, const char* sep) {
+    std::vector<CString> items;
+    const int step = (int)std::strlen(sep);
+    if (step == 0) return items;
+    int start = 0;
+    for (;;) {
+        const int at = text.Find(sep, start);
+        const CString piece = at < 0 ? text.Mid(start) : text.Mid(start, at - start);
+        if (!IsBlankText(piece)) items.push_back(piece);
+        if (at < 0) break;
+        start = at + step;
+    }
+    return items;
+}
+
 int CompareIgnoringSpaces(const char* a, const char* b) { return RemoveSpaces(a).Compare(RemoveSpaces(b)); }
 
 void RemoveLineBreaks(CString& text) { text.Replace("\r\n", ""); }

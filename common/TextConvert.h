@@ -5,6 +5,8 @@
 #include "core/AfxTypes.h"
 #include "core/String.h"
 
+#include <vector>
+
 // Byte length (1 or 2) of the character starting at p; 0 at the end of the text. The rule of
 // CString::CharLengthAt for walkers over plain character pointers.
 inline int MbCharLen(const char* p) { return SjisCharLength(p); }
@@ -35,6 +37,12 @@ void NormalizeCompanyName(CString& text);
 bool CompanyNamesEqual(const char* a, const char* b);
 // The text without half-width or full-width spaces.
 CString RemoveSpaces(const char* text);
+// True when the text holds nothing but half-width or full-width spaces, tabs and line breaks.
+bool IsBlankText(const char* text);
+// The items of a pick list the office keeps as text, cut at sep (",", "\r\n", ...): pieces left
+// blank (two separators in a row, a separator at an end, a line of spaces) name nothing and are left
+// out; the others are kept as written.
+std::vector<CString> ListItemsOfText(const CString& text, const char* sep);
 // 0 when equal after removing spaces; otherwise the sign of the code page 932 order.
 int CompareIgnoringSpaces(const char* a, const char* b);
 // Removes every CR LF pair (a lone CR or LF stays).

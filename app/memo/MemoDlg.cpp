@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "app/options/OptionTexts.h"
-#include "controls/ChoiceText.h"
+#include "common/TextConvert.h"
 #include "core/Time.h"
 #include "gui/MessageBox.h"
 #include "model/AppServices.h"
@@ -56,13 +56,16 @@ CString ReadMemoText() {
 
 bool WriteMemoText(const CString& text) { return COptionTexts::WriteTextFile("MEMO.TXT", text) != FALSE; }
 
-std::vector<CString> SplitPhrases(const CString& text) {
-    return SplitChoices(text, '\n');
-}
+std::vector<CString> SplitPhrases(const CString& text) { return ListItemsOfText(text, "\n"); }
 
 CString MemoHeader(const CString& company) {
     const CString now = DateWriter().FormatDateTime(CTime::GetCurrentTime().GetTime(), false);
     return company.IsEmpty() ? CString("☆(") + now + ")" : CString("☆[") + company + "](" + now + ")";
+}
+
+bool MemoSaysSomething(const CString& memo, const CString& offered) {
+    const bool kept = !offered.IsEmpty() && StartsWith(memo, offered);
+    return !IsBlankText(kept ? memo.Mid(offered.GetLength()) : memo);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -109,7 +112,7 @@ BOOL CAddMemoDlg::OnInitDialog() {
     for (int i = 0; cust && i < cust->CreditList.GetSize(); ++i)
         party.AddString(cust->CreditList[i] ? cust->CreditList[i]->credit.shortName : CString());
     party.SetCurSel(0);
-    memo = MemoHeader();
+    memo = offered = MemoHeader();
     creditorInfo.Empty();
     UpdateData(FALSE);
     return TRUE;
@@ -119,16 +122,25 @@ void CAddMemoDlg::OnPartyChange() {
     const int sel = party.GetCurSel();
     const CSaikens* s = (cust && sel >= 1 && sel - 1 < cust->CreditList.GetSize()) ? cust->CreditList[sel - 1] : nullptr;
     if (!s) {
-        memo = MemoHeader();
+        memo = offered = MemoHeader();
         creditorInfo.Empty();
     } else {
         const CCredit& c = s->credit;
         creditorInfo = c.shortName + "\r\n" + c.address1 + c.address2 + "\r\nTEL:" + c.phone;
         if (!c.fax.IsEmpty()) creditorInfo += "(FAX:" + c.fax + ")";
         if (!s->contactPerson.IsEmpty()) creditorInfo += "\r\n担当：" + s->contactPerson + "\r\n";
-        memo = MemoHeader(c.shortName);
+        memo = offered = MemoHeader(c.shortName);
     }
     UpdateData(FALSE);
+}
+
+void CAddMemoDlg::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    if (!MemoSaysSomething(memo, offered)) {
+        RefuseTypedNumber(GetDlgItem(IDC_MEMO), "メモは必ず記載してください。");
+        return;
+    }
+    EndDialog(IDOK);
 }
 
 void CAddMemoDlg::OnStockPhrase() {
@@ -139,6 +151,8 @@ void CAddMemoDlg::OnStockPhrase() {
     if (picker.DoModal() != IDOK) return;
     memo += picker.chosen;
     UpdateData(FALSE);
+    // A phrase that says nothing is no phrase to keep.
+    if (IsBlankText(picker.chosen)) return;
     for (const CString& p : picker.phrases)
         if (p == picker.chosen) return;
     const CString grown = text.IsEmpty() ? picker.chosen : text + "\n" + picker.chosen;
@@ -159,6 +173,20 @@ void CAddMemoSmall::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_MEMO, memoEdit);
     DDX_Text(pDX, IDC_MEMO, memo);
+}
+
+BOOL CAddMemoSmall::OnInitDialog() {
+    m_offered = memo;
+    return CDialog::OnInitDialog();
+}
+
+void CAddMemoSmall::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    if (!MemoSaysSomething(memo, m_offered)) {
+        RefuseTypedNumber(GetDlgItem(IDC_MEMO), "交渉内容は必ず記載してください。");
+        return;
+    }
+    EndDialog(IDOK);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -16,10 +16,13 @@ CString ReadMemoText();
 // Writes the text and one NUL byte; false when the file cannot be written.
 bool WriteMemoText(const CString& text);
 const int kMaxMemoText = 4095;
-// The phrases of a stock-phrase text: each piece before a "\n", and the rest when not empty.
+// The phrases of a stock-phrase text: each piece between "\n"s that says something.
 std::vector<CString> SplitPhrases(const CString& text);
 // "☆(%s)" with the current date and time, or "☆[%s](%s)" for a creditor company.
 CString MemoHeader(const CString& company = CString());
+// True when the memo says something beyond the header it was offered with: a memo that is its
+// header alone would show in the lists by its date only.
+bool MemoSaysSomething(const CString& memo, const CString& offered);
 
 class CSelectTeikei2 : public CDialog {
 public:
@@ -41,12 +44,14 @@ public:
     CCust* cust = nullptr;
     CComboBox party;
     CString creditorInfo;
+    CString offered;  // the header the box was last given
     CString memo;
     CZenEdit memoEdit;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    void OnOK() override;
     afx_msg void OnPartyChange();
     afx_msg void OnStockPhrase();
     DECLARE_MESSAGE_MAP()
@@ -61,6 +66,11 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    CString m_offered;  // the header the caller put in the box
 };
 
 class CSelectTeikei : public CDialog {

@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "app/memo/MemoDlg.h"
+#include "core/CodePage.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "schedule/dialogs/ScheduleDialogs.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 
@@ -67,16 +70,19 @@ TEST_F(MemoDialogs, PartyChoiceSetsHeaderAndCreditorInformation) {
         EXPECT_EQ(CString("プロミス\r\n\r\nTEL:06-2222(FAX:06-3333)\r\n担当：佐藤\r\n"), d.Text(CAddMemoDlg::IDC_CREDITOR));
         d.Select(CAddMemoDlg::IDC_PARTY, 0);
         EXPECT_EQ(CString(), d.Text(CAddMemoDlg::IDC_CREDITOR));
+        d.SetText(CAddMemoDlg::IDC_MEMO, d.Text(CAddMemoDlg::IDC_MEMO) + "連絡済み");
         d.Click(IDOK);
     });
     ASSERT_EQ(IDOK, dlg.DoModal());
-    EXPECT_EQ(CString("☆(令和6年5月1日 10:00)"), dlg.memo);
+    EXPECT_EQ(CString("☆(令和6年5月1日 10:00)連絡済み"), dlg.memo);
 }
 
 TEST_F(MemoDialogs, StockPhrasesArePickedAndNewOnesStored) {
     WriteBytes(other / "MEMO.TXT", std::string("B\n\nA") + '\0');
-    EXPECT_EQ((std::vector<CString>{"B", "", "A"}), SplitPhrases(ReadMemoText()));
+    // A blank line is no phrase to pick.
+    EXPECT_EQ((std::vector<CString>{"B", "A"}), SplitPhrases(ReadMemoText()));
     EXPECT_EQ((std::vector<CString>{"A"}), SplitPhrases("A\n"));
+    EXPECT_EQ((std::vector<CString>{"A", "B"}), SplitPhrases("\nA\n　\nB"));
     CCust cust;
     auto pick = [&](const char* typed) {
         CAddMemoDlg dlg;
@@ -84,21 +90,24 @@ TEST_F(MemoDialogs, StockPhrasesArePickedAndNewOnesStored) {
         Ui().OnDialog(CAddMemoDlg::IDD, [](CDialogDriver& d) {
             d.Click(CAddMemoDlg::IDC_PHRASE);
             d.Click(IDOK);
+            if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);  // a memo that says nothing is refused
         });
         Ui().OnDialog(CSelectTeikei2::IDD, [&](CDialogDriver& d) {
             auto& p = static_cast<CSelectTeikei2&>(d.Dialog());
-            if (p.phrases.size() == 3) {
-                EXPECT_EQ(CString("A"), p.combo.GetLBText(1));  // shown sorted
+            if (p.phrases.size() == 2) {
+                EXPECT_EQ(CString("A"), p.combo.GetLBText(0));  // shown sorted
             }
             d.SetText(CSelectTeikei2::IDC_PHRASE, typed);
             d.Click(IDOK);
         });
-        EXPECT_EQ(IDOK, dlg.DoModal());
+        dlg.DoModal();
         return dlg.memo;
     };
     EXPECT_EQ(CString("☆(令和6年5月1日 10:00)A"), pick("A"));
     EXPECT_EQ(std::string("B\n\nA") + '\0', FileBytes());  // a known phrase changes nothing
     pick("C");
+    EXPECT_EQ(std::string("B\n\nA\nC") + '\0', FileBytes());
+    pick("　");  // a blank phrase is not kept
     EXPECT_EQ(std::string("B\n\nA\nC") + '\0', FileBytes());
 
     // A phrase that would pass 4095 bytes is refused with a message; the file stays.
@@ -150,6 +159,78 @@ TEST_F(MemoDialogs, SmallMemoAndBuiltInSentences) {
     Ui().OnDialog(CSelectTeikei::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
     ASSERT_EQ(IDOK, none.DoModal());
     EXPECT_EQ(CString(), none.chosen);
+}
+
+// A memo or a schedule item that names nothing would show only by its date: OK is refused in the box
+// where it is typed, the text kept, and nothing is stored; a blank title or memo after the offered
+// header names nothing either.
+TEST_F(MemoDialogs, MemoAndScheduleItemThatNameNothingAreRefusedInTheirBox) {
+    const CString header = "☆(令和6年5月1日 10:00)", creditorHeader = "☆[アコム](令和6年5月1日 10:00)";
+    CCust cust;
+    const struct {
+        const char* dialog;
+        UINT idd;
+        int box;
+        CString typed;
+        const char* refusal;  // nullptr: taken
+    } cases[] = {
+        {"memo", CAddMemoDlg::IDD, CAddMemoDlg::IDC_MEMO, header, "メモは必ず記載してください。"},
+        {"memo", CAddMemoDlg::IDD, CAddMemoDlg::IDC_MEMO, header + "　 \r\n", "メモは必ず記載してください。"},
+        {"memo", CAddMemoDlg::IDD, CAddMemoDlg::IDC_MEMO, "", "メモは必ず記載してください。"},
+        {"memo", CAddMemoDlg::IDD, CAddMemoDlg::IDC_MEMO, header + "電話あり", nullptr},
+        {"memo", CAddMemoDlg::IDD, CAddMemoDlg::IDC_MEMO, "電話あり", nullptr},
+        {"small", CAddMemoSmall::IDD, CAddMemoSmall::IDC_MEMO, creditorHeader, "交渉内容は必ず記載してください。"},
+        {"small", CAddMemoSmall::IDD, CAddMemoSmall::IDC_MEMO, creditorHeader + "\r\n", "交渉内容は必ず記載してください。"},
+        {"small", CAddMemoSmall::IDD, CAddMemoSmall::IDC_MEMO, " ", "交渉内容は必ず記載してください。"},
+        {"small", CAddMemoSmall::IDD, CAddMemoSmall::IDC_MEMO, creditorHeader + "減額に応じる", nullptr},
+        {"schedule", CScheduleItemDlg::IDD, CScheduleItemDlg::IDC_TITLE, "", "件名は必ず記載してください。"},
+        {"schedule", CScheduleItemDlg::IDD, CScheduleItemDlg::IDC_TITLE, "　\t ", "件名は必ず記載してください。"},
+        {"schedule", CScheduleItemDlg::IDD, CScheduleItemDlg::IDC_TITLE, "打合せ", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " [" + CodePage::ToUtf8(c.typed) + "]");
+        Ui().Reset();
+        bool ended = true;
+        CString kept;
+        Ui().OnDialog(c.idd, [&](CDialogDriver& d) {
+            d.SetText(c.box, c.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            kept = d.Text(c.box);
+            if (!ended) d.Click(IDCANCEL);
+        });
+        INT_PTR result = 0;
+        CString stored;
+        if (c.idd == CAddMemoDlg::IDD) {
+            CAddMemoDlg dlg;
+            dlg.cust = &cust;
+            result = dlg.DoModal();
+            stored = dlg.memo;
+        } else if (c.idd == CAddMemoSmall::IDD) {
+            CAddMemoSmall dlg;
+            dlg.memo = creditorHeader;
+            result = dlg.DoModal();
+            stored = dlg.memo;
+        } else {
+            CScheduleItemDlg dlg;
+            dlg.m_values.dateText = "2024年3月20日";
+            dlg.m_values.startText = "9:00";
+            dlg.m_values.endText = "10:00";
+            result = dlg.DoModal();
+            stored = dlg.m_values.title;
+        }
+        if (!c.refusal) {
+            EXPECT_EQ(result, IDOK);
+            EXPECT_EQ(stored, c.typed);
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+            continue;
+        }
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(kept, c.typed);
+        EXPECT_EQ(result, IDCANCEL);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, CString(c.refusal));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

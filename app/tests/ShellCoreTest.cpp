@@ -2215,23 +2215,26 @@ TEST_F(Shell, TheMenuKeyAndShiftF10OpenTheMenuOfTheCurrentRow) {
     }
 }
 
-// 詳細... chosen on a case that another PC deleted, while a reload of the list was queued, opens
-// nothing and says so, naming the case's file as an open of a file that is gone does; the list is
-// read again and no longer shows the case.
+// 詳細... chosen on a case that another PC deleted, while a reload of the list or a redraw of its
+// rows was queued, opens nothing and says so, naming the case's file as an open of a file that is
+// gone does; the list is read again and no longer shows the case.
 TEST_F(Shell, AnOpenOfACaseAnotherPcDeletedTellsTheClerk) {
     WriteSample();
     Start();
     const struct {
+        UINT queued;
         const char* deleted;
         const char* name;
         const char* kept;
     } cases[] = {
-        {"B2.CUS", "坂本二郎", "安藤一郎"},
-        {"A1.CUS", "安藤一郎", "千葉三郎"},
+        {ID_RELOAD_LIST, "B2.CUS", "坂本二郎", "安藤一郎"},
+        {ID_RELOAD_LIST, "A1.CUS", "安藤一郎", "千葉三郎"},
         // In a folder the clerk had opened, which the rows made again do not show.
-        {"事務所A/D4.CUS", "土屋四郎", "千葉三郎"},
+        {ID_RELOAD_LIST, "事務所A/D4.CUS", "土屋四郎", "千葉三郎"},
+        // Rows redrawn (after a drop) still hold the case: the file on disk tells.
+        {ID_REDRAW_LIST, "C3.CUS", "千葉三郎", "事務所A"},
     };
-    for (const auto& [deleted, name, kept] : cases) {
+    for (const auto& [queued, deleted, name, kept] : cases) {
         SCOPED_TRACE(deleted);
         // No case opens: a dialog without a script would fail the test.
         CUiDriver::Instance().Reset();
@@ -2239,7 +2242,7 @@ TEST_F(Shell, AnOpenOfACaseAnotherPcDeletedTellsTheClerk) {
         m_view->currentRow = RowOf(name);
         ASSERT_GE(m_view->currentRow, 0);
         const CString path = Read(deleted)->filePath;
-        m_view->PostMessage(WM_COMMAND, ID_RELOAD_LIST);
+        m_view->PostMessage(WM_COMMAND, queued);
         ASSERT_TRUE(std::filesystem::remove(Native(deleted)));
         CUiDriver::Instance().AnswerPopupMenu(ID_OPEN_DEBTOR);
         m_view->OnItemRClick(5, 5);

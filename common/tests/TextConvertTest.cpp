@@ -2,6 +2,8 @@
 
 #include "common/TextConvert.h"
 
+#include <vector>
+
 namespace {
 
 struct ConvCase {
@@ -147,4 +149,24 @@ TEST(TextConvert, WidthTablesLineUpWithCodePageBytes) {
         if (b == '`' || b == '}' || b == 0xA1 || b == 0xA4) continue;  // ￣, ｝, 。 and 、 stay
         EXPECT_EQ(one, s) << "byte " << b;
     }
+}
+
+// Pick lists kept as text: a piece that names nothing seeds no row and no choice.
+TEST(TextConvert, ListItemsOfTextLeaveOutPiecesThatNameNothing) {
+    const struct {
+        const char* text;
+        const char* sep;
+        std::vector<CString> items;
+    } cases[] = {
+        {"食費,,電気代", ",", {"食費", "電気代"}},
+        {",食費,", ",", {"食費"}},
+        {"食費, ,　,\t,電気代", ",", {"食費", "電気代"}},
+        {" 食費 ,電気代", ",", {" 食費 ", "電気代"}},  // a name keeps its spelling
+        {"", ",", {}},
+        {",,,", ",", {}},
+        {"生活費\r\n\r\n　\r\n遊興費\r\n", "\r\n", {"生活費", "遊興費"}},
+        {"生活費\r\n遊興費", "\r\n", {"生活費", "遊興費"}},
+        {"ソ,表", ",", {"ソ", "表"}},  // trail bytes are no separators
+    };
+    for (const auto& c : cases) EXPECT_EQ(ListItemsOfText(c.text, c.sep), c.items) << c.text;
 }

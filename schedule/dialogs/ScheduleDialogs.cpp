@@ -181,6 +181,8 @@ void CScheduleItemDlg::OnRepeatSetting() {
 
 void CScheduleItemDlg::OnOK() {
     UpdateData(TRUE);
+    // An item without its title would show by its times alone.
+    if (!CheckNamed(GetDlgItem(IDC_TITLE), "件名")) return;
     // An item needs its day, read as every typed date is: an empty box, or a day no month has (which
     // would be carried into the next month, 2024/2/30 as 3月1日), is refused here with one message.
     __time64_t date = 0;

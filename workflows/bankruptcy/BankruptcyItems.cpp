@@ -4,6 +4,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/TextConvert.h"
 #include "core/MessageBox.h"
 #include "model/Cust.h"
 
@@ -116,16 +117,7 @@ int NextEditableItem(const CCust& cust, int index, int step) {
 
 std::vector<CString> SpendCandidates(const CString& text) {
     std::vector<CString> out{CString()};
-    int start = 0;
-    const int n = text.GetLength();
-    while (start < n) {
-        int cr = text.Find('\r', start);
-        const int end = cr < 0 ? n : cr;
-        const CString piece = text.Mid(start, end - start);
-        if (!piece.IsEmpty()) out.push_back(piece);
-        if (cr < 0) break;
-        start = cr + 2;
-    }
+    for (const CString& piece : ListItemsOfText(text, "\r\n")) out.push_back(piece);
     return out;
 }
 

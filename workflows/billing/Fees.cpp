@@ -164,16 +164,11 @@ void RebuildFees(CCust& cust, const CFeeSettings& s) {
     LONGLONG lawsuit = LedgerSum(cust, [](const CDaifuku& l) { return l.Comment == "訴訟費用"; });
     AddItem(fee, "訴訟費用一式", lawsuit, 1);
     total += lawsuit;
-    int start = 0;
-    for (;;) {
-        int comma = s.feeItems.Find(',', start);
-        CString piece = comma < 0 ? s.feeItems.Mid(start) : s.feeItems.Mid(start, comma - start);
-        if (!piece.IsEmpty()) {
-            bool plain = piece[piece.GetLength() - 1] == '-';
-            AddItem(fee, plain ? piece.Left(piece.GetLength() - 1) : piece, 0, plain ? 0 : 2);
-        }
-        if (comma < 0) break;
-        start = comma + 1;
+    for (const CString& piece : ListItemsOfText(s.feeItems, ",")) {
+        // A closing "-" marks an untaxed item; it is no name of its own.
+        const bool plain = piece[piece.GetLength() - 1] == '-';
+        const CString name = plain ? piece.Left(piece.GetLength() - 1) : piece;
+        if (!IsBlankText(name)) AddItem(fee, name, 0, plain ? 0 : 2);
     }
     AddItem(fee, "値引き", 0, 1);
     LONGLONG postage = LedgerSum(cust, [](const CDaifuku& l) { return l.TatekaeFlag != 0; });

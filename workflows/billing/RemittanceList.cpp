@@ -141,15 +141,26 @@ std::vector<CCust*> BookRemittanceRow(CSoukinList& row, const CDate& date) {
     return changed;
 }
 
-std::vector<CTransferPayee> TransferPayeesOf(const CRecList<CSoukinList>& rows) {
+std::vector<CTransferPayee> TransferPayeesOf(const CRecList<CSoukinList>& rows,
+                                             const std::vector<const CCust*>& leftOut) {
     std::vector<CTransferPayee> payees;
+    const auto isLeftOut = [&leftOut](const CCust* c) {
+        return std::find(leftOut.begin(), leftOut.end(), c) != leftOut.end();
+    };
     for (INT_PTR r = 0; r < rows.GetSize(); ++r) {
         const CSoukinList* row = rows[r];
         if (row->revenue || row->items.GetSize() == 0) continue;
         CTransferPayee p;
         p.account = &row->account;
         p.amount = row->amount;
-        payees.push_back(p);
+        INT_PTR paid = row->items.GetSize();
+        for (INT_PTR i = 0; i < row->items.GetSize(); ++i) {
+            const CSoukinList* item = row->items[i];
+            if (!isLeftOut(item->cust)) continue;
+            p.amount -= item->amount;
+            --paid;
+        }
+        if (paid > 0) payees.push_back(p);
     }
     return payees;
 }

@@ -44,4 +44,7 @@ std::vector<CString> CollectRemittancePayDays(const CRecList<CSoukinList>& rows)
 // changed, each once, for the caller to write under their locks.
 std::vector<CCust*> BookRemittanceRow(CSoukinList& row, const CDate& date);
 // The transfer file's payees: each creditor row's account and whole amount (row 0 makes none).
-std::vector<CTransferPayee> TransferPayeesOf(const CRecList<CSoukinList>& rows);
+// The entries of the cases in leftOut (files that could not be read again) are not paid: a row
+// pays what its other cases owe, and one that holds no other case makes no payee.
+std::vector<CTransferPayee> TransferPayeesOf(const CRecList<CSoukinList>& rows,
+                                             const std::vector<const CCust*>& leftOut = {});

@@ -1,6 +1,7 @@
 #include "workflows/common/AddressAid.h"
 
 #include "common/Prefecture.h"
+#include "common/TextConvert.h"
 #include "controls/AddressChoice.h"
 #include "controls/DateChoice.h"
 #include "core/CodePage.h"
@@ -199,13 +200,5 @@ void FillPolicyList(CWnd* dlg, int id) {
     auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(id));
     if (text.IsEmpty() || !combo) return;
     combo->ResetContent();
-    int start = 0;
-    for (;;) {
-        const int nl = text.Find('\n', start);
-        CString piece = nl < 0 ? text.Mid(start) : text.Mid(start, nl - start);
-        piece.Trim();
-        if (nl >= 0 || !piece.IsEmpty()) combo->AddString(piece);
-        if (nl < 0) break;
-        start = nl + 1;
-    }
+    for (CString piece : ListItemsOfText(text, "\n")) combo->AddString(piece.Trim());
 }

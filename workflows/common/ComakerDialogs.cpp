@@ -303,20 +303,27 @@ void CSelectComaker::OnModify() {
         dlg.m_texts = CGuarantorTexts::From(candidate);
         if (dlg.DoModal() != IDOK) return;
         const CString oldName = candidate.name;
+        // The line stands for every spelling the picker took as this person (GatherCandidates): each
+        // is corrected, and keeps its own spelling unless the clerk changed the name.
+        const bool renamed = dlg.m_texts.name != oldName;
+        auto samePerson = [&oldName](const CString& name) { return CompareIgnoringSpaces(name, oldName) == 0; };
         if (m_pCust) {
             for (INT_PTR i = 0; i < m_pCust->Bankruptcy.debtItems.GetSize(); ++i) {
                 CItem& item = *m_pCust->Bankruptcy.debtItems[i];
-                if (item.guarantorName == oldName) {
-                    const CString remark = item.guarantorRemarks;
+                if (!item.guarantorName.IsEmpty() && samePerson(item.guarantorName)) {
+                    const CString remark = item.guarantorRemarks, own = item.guarantorName;
                     dlg.m_texts.ToItem(item);
                     item.guarantorRemarks = remark;
+                    if (!renamed) item.guarantorName = own;
                 }
-                for (INT_PTR k = 0; k < item.guarantors.GetSize(); ++k)
-                    if (item.guarantors[k]->name == oldName) {
-                        const CString remark = item.guarantors[k]->remarks;
-                        dlg.m_texts.To(*item.guarantors[k]);
-                        item.guarantors[k]->remarks = remark;
-                    }
+                for (INT_PTR k = 0; k < item.guarantors.GetSize(); ++k) {
+                    CComaker& g = *item.guarantors[k];
+                    if (!samePerson(g.name)) continue;
+                    const CString remark = g.remarks, own = g.name;
+                    dlg.m_texts.To(g);
+                    g.remarks = remark;
+                    if (!renamed) g.name = own;
+                }
             }
             m_pCust->SetModified();
         }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/Amount.h"
+#include "common/TextConvert.h"
 #include "controls/InputEdits.h"
 #include "core/MessageBox.h"
 #include "model/Cust.h"
@@ -74,18 +75,11 @@ void RegisterMenuComLifeTemplates() {
 }  // namespace
 
 void AppendItems(CCust& cust, const CString& text, int income) {
-    int start = 0;
-    for (;;) {
-        const int comma = text.Find(',', start);
-        const CString piece = comma < 0 ? text.Mid(start) : text.Mid(start, comma - start);
-        if (comma >= 0 || !piece.IsEmpty()) {
-            auto* item = new CRecPay;
-            item->isIncome = income;
-            item->name = piece;
-            cust.Housekeeping1.Add(item);
-        }
-        if (comma < 0) break;
-        start = comma + 1;
+    for (const CString& piece : ListItemsOfText(text, ",")) {
+        auto* item = new CRecPay;
+        item->isIncome = income;
+        item->name = piece;
+        cust.Housekeeping1.Add(item);
     }
 }
 

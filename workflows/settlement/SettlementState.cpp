@@ -1,6 +1,7 @@
 #include "workflows/settlement/SettlementState.h"
 
 #include "common/EraDate.h"
+#include "common/TextConvert.h"
 
 CString PlanStateText(const CHensaiPlan& plan) {
     switch (plan.state) {
@@ -54,13 +55,9 @@ void ApplyPlanState(CCust& cust, CHensaiPlan& plan, CSaikens& claim, int s, cons
 std::vector<CString> WakaiChoices(const CString& stateText, const CString& fileText) {
     std::vector<CString> items;
     if (!stateText.IsEmpty()) items.push_back(stateText);
-    CString rest = fileText;
-    while (!rest.IsEmpty()) {
-        int cut = rest.Find("\r\n");
-        CString line = cut < 0 ? rest : rest.Left(cut);
-        rest = cut < 0 ? CString() : rest.Mid(cut + 2);
+    for (CString line : ListItemsOfText(fileText, "\r\n")) {
         line.Trim();
-        if (!line.IsEmpty() && line != stateText) items.push_back(line);
+        if (line != stateText) items.push_back(line);
     }
     return items;
 }

@@ -264,17 +264,20 @@ void CMenuPage2::OnWriteTransferFile() {
     // lock, so that a row another window booked, or a remittance another PC took back or made, is paid
     // as it stands. A case another PC holds may be changing: no file, and the case is named.
     CString refused;
-    bool unreadable = false;
+    std::vector<const CCust*> unreadable;
     if (m_pOwner) {
-        // A case that cannot be read is named once, with the others, when the reading ends, and not
-        // again among the cases held elsewhere; either way no file is made without it.
+        // A case whose file cannot be read is named once, with the others, when the reading ends, and
+        // not again among the cases held elsewhere. The file pays the others without it: its entries
+        // stay unsent in its file, and booking leaves them so, to be paid once it reads again.
         CCaseReadErrors unread;
         for (CCust* cust : m_pOwner->Debtors()) {
             if (!cust || !cust->Demand.extendedBilling || ChangeCaseUnderLock(*cust, [](CCust&) {})) continue;
-            if (CCaseReadErrors::Met(cust->filePath))
-                unreadable = true;
-            else
+            if (CCaseReadErrors::Met(cust->filePath)) {
+                CCaseReadErrors::Take(cust->filePath, "", true, cust->Name);
+                unreadable.push_back(cust);
+            } else {
                 refused += cust->Name + "\r\n";
+            }
         }
     }
     ClearRemittanceList();
@@ -284,13 +287,8 @@ void CMenuPage2::OnWriteTransferFile() {
         AfxMessageBox("次の債務者のデータを開けなかったため、振込データを作成していません。\r\n" + refused);
         return;
     }
-    if (unreadable) {
-        // The file chosen (last month's, say) stays as it was: it must not pass for the one asked for.
-        AfxMessageBox("読み込めない債務者ファイルがあるため、振込データを作成していません。");
-        return;
-    }
     CString bytes, problems;
-    if (!BuildTransferFile(UserEnv().env.account, when.m_nMonth, when.m_nDay, TransferPayeesOf(m_rows),
+    if (!BuildTransferFile(UserEnv().env.account, when.m_nMonth, when.m_nDay, TransferPayeesOf(m_rows, unreadable),
                            TransferMasterName, bytes, problems)) {
         AfxMessageBox("次の口座の内容は振込データに書けません。\r\n" + problems, MB_OK | MB_ICONEXCLAMATION);
         return;

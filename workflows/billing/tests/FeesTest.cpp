@@ -56,6 +56,29 @@ TEST_F(FeesTest, Withholding) {
     for (const Case& c : cases) EXPECT_EQ(WithholdingTax(c.base, c.profession), c.tax) << c.base << c.profession;
 }
 
+// An additional item of the office's list that names nothing ("-" alone, blank, two commas) is no row.
+TEST_F(FeesTest, RebuildAddsNoItemThatNoOneNamed) {
+    const struct {
+        const char* text;
+        const char* names;
+    } cases[] = {
+        {"実費,-,日当-", "実費|日当|"},
+        {"-", ""},
+        {" -,実費,,　-", "実費|"},
+        {",　,日当-,", "日当|"},
+    };
+    for (const auto& c : cases) {
+        settings.feeItems = c.text;
+        RebuildFees(cust, settings);
+        CString added;
+        for (INT_PTR i = 0; i < cust.FeeCalc.costItems.GetSize(); ++i) {
+            const CString& name = cust.FeeCalc.costItems[i]->name;
+            if (i > 3 && name != "値引き" && name != "郵送料・振込" && name != "消費税") added += name + "|";
+        }
+        EXPECT_EQ(added, c.names) << c.text;
+    }
+}
+
 TEST_F(FeesTest, RebuildThenRecalculate) {
     cust.FlagCorp = 1;
     Creditor(1, "東西", "東西ファイナンス株式会社", 500000, 450000, 0);

@@ -42,6 +42,36 @@ protected:
     }
 };
 
+// Cases left out of a transfer file (their files could not be read again) pay nothing in it: a row
+// shared with a readable case pays that case's part, a row of left-out cases alone makes no payee.
+TEST_F(RemittanceListTest, CasesLeftOutPayNothingInTheTransferFile) {
+    CCust a, b;
+    a.Demand.extendedBilling = b.Demand.extendedBilling = 1;
+    AddClaim(a, 1, "東西ファイナンス", "25日", "1234567", 440);
+    AddClaim(b, 7, "東西ファイナンス", "25日", "1234567", 0);
+    AddClaim(b, 8, "南北信販", "25日", "7654321", 440);
+    Entry(a, 1, 2024, 2, 30000, 440);
+    Entry(b, 7, 2024, 2, 10000, 0);
+    Entry(b, 8, 2024, 2, 5000, 440);
+    CAccount office;
+    CRecList<CSoukinList> rows;
+    BuildRemittanceList({&a, &b}, office, "すべて", rows);
+    const struct {
+        std::vector<const CCust*> leftOut;
+        std::vector<LONGLONG> paid;
+    } cases[] = {
+        {{}, {40000, 5000}},
+        {{&b}, {30000}},
+        {{&a}, {10000, 5000}},
+        {{&a, &b}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<LONGLONG> paid;
+        for (const CTransferPayee& p : TransferPayeesOf(rows, c.leftOut)) paid.push_back(p.amount);
+        EXPECT_EQ(paid, c.paid) << c.leftOut.size();
+    }
+}
+
 TEST_F(RemittanceListTest, GroupedByAccountAndBooked) {
     CCust a, b, plain;
     a.Name = "山田太郎";

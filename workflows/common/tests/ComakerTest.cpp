@@ -189,6 +189,69 @@ TEST_F(Guarantors, TheKnownGuarantorsPickerRenamesNoOneToNothing) {
         }
 }
 
+// A person only the case knows, under names that differ by spaces alone, is one line of the picker;
+// 修正 of that line reaches every one of them. Each keeps its own spelling unless the clerk changed
+// the name, which then names them all; a namesake apart from the spaces' person stays as it was.
+TEST_F(Guarantors, ThePickersCorrectionReachesEverySpellingOfThePersonAndRenamesOnlyAsTyped) {
+    const struct {
+        const char* typedName;  // nullptr: the name box left as shown
+        const char* names[3];   // the item's own guarantor, its listed one, the second item's own
+    } cases[] = {
+        {nullptr, {"山田　太郎", "山田 太郎", "山田太郎"}},
+        {"山田　一郎", {"山田　一郎", "山田　一郎", "山田　一郎"}},
+        {"山田太郎", {"山田太郎", "山田太郎", "山田太郎"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typedName ? c.typedName : "(as shown)");
+        CUiDriver::Instance().Reset();
+        CCust cust;
+        auto* first = new CItem;
+        first->guarantorName = "山田　太郎";
+        first->guarantorAddress = "東京";
+        auto* listed = new CComaker;
+        listed->name = "山田 太郎";
+        listed->address = "東京";
+        listed->remarks = "その一";
+        first->guarantors.Add(listed);
+        auto* other = new CComaker;
+        other->name = "佐藤 花子";
+        other->address = "東京";
+        first->guarantors.Add(other);
+        cust.Bankruptcy.debtItems.Add(first);
+        auto* second = new CItem;
+        second->guarantorName = "山田太郎";
+        second->guarantorAddress = "東京";
+        cust.Bankruptcy.debtItems.Add(second);
+        auto candidates = CComakerDlg::GatherCandidates(&cust);
+        ASSERT_EQ(candidates.size(), 2u);
+        CSelectComaker picker;
+        picker.m_candidates = &candidates;
+        picker.m_pCust = &cust;
+        CUiDriver::Instance().OnDialog(CSelectComaker::IDD, [&](CDialogDriver& d) {
+            CUiDriver::Instance().OnDialog(CComakerEdit::IDD, [&](CDialogDriver& f) {
+                EXPECT_EQ(f.Text(CComakerForm::IDC_NAME), "山田　太郎");
+                if (c.typedName) f.SetText(CComakerForm::IDC_NAME, c.typedName);
+                f.SetText(CComakerForm::IDC_ADDRESS, "大阪");
+                f.Click(IDOK);
+            });
+            d.Select(CSelectComaker::IDC_LIST, 0);
+            d.Click(CSelectComaker::IDC_MODIFY);
+            d.Click(IDCANCEL);
+        });
+        picker.DoModal();
+        EXPECT_EQ(first->guarantorName, c.names[0]);
+        EXPECT_EQ(listed->name, c.names[1]);
+        EXPECT_EQ(second->guarantorName, c.names[2]);
+        EXPECT_EQ(first->guarantorAddress, "大阪");
+        EXPECT_EQ(listed->address, "大阪");
+        EXPECT_EQ(second->guarantorAddress, "大阪");
+        EXPECT_EQ(listed->remarks, "その一");
+        EXPECT_EQ(other->name, "佐藤 花子");
+        EXPECT_EQ(other->address, "東京");
+        EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+    }
+}
+
 TEST_F(Guarantors, ClaimModeEditsTheRowsGuarantorInPlace) {
     CCust cust;
     auto* claim = new CSaikens;

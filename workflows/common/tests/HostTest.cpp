@@ -585,7 +585,7 @@ TEST(HostRegistration, IsWorkflowZerosHost) {
 
 namespace {
 TEST(PolicyList, TheOfficeListReplacesTheItems) {
-    CommonWorkflowServices().readHoushinText = [] { return CString(" 任意整理 \n\n破産\n 再生 "); };
+    CommonWorkflowServices().readHoushinText = [] { return CString(" 任意整理 \n\n破産\r\n　\n 再生 "); };
     CCust cust;
     FakeMenu menu;
     menu.cust = &cust;
@@ -593,7 +593,8 @@ TEST(PolicyList, TheOfficeListReplacesTheItems) {
     auto* combo = static_cast<CComboBox*>(host->CurrentPage()->GetDlgItem(CMenuComCust::IDC_POLICY));
     std::vector<CString> items;
     for (int i = 0; i < combo->GetCount(); ++i) items.push_back(combo->GetLBText(i));
-    EXPECT_EQ(items, (std::vector<CString>{"任意整理", "", "破産", "再生"}));
+    // A blank line is no policy: the box takes any text typed, an empty one too.
+    EXPECT_EQ(items, (std::vector<CString>{"任意整理", "破産", "再生"}));
     CommonWorkflowServices().readHoushinText = nullptr;
     host->DestroyWindow();
 }

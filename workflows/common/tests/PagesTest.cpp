@@ -140,6 +140,27 @@ TEST_F(Pages, HouseholdAddsNoItemWithoutItsName) {
     }
 }
 
+// The office's lists seed only named items: an empty or blank piece between commas is no row.
+TEST_F(Pages, HouseholdSeedsNoRowThatNoOneNamed) {
+    const struct {
+        const char* income;
+        const char* expense;
+        const char* names;
+    } cases[] = {
+        {"給料,,年金", "食費,電気代", "1給料|1年金|0食費|0電気代|"},
+        {",給料,", ", ,食費,　,", "1給料|0食費|"},
+        {"給料", "食費,\t,電気代,", "1給料|0食費|0電気代|"},
+    };
+    for (const auto& c : cases) {
+        CCust fresh;
+        SeedHousehold(fresh, c.income, c.expense);
+        CString names;
+        for (INT_PTR i = 0; i < fresh.Housekeeping1.GetSize(); ++i)
+            names += CString::Printf("%d%s|", fresh.Housekeeping1[i]->isIncome, (const char*)fresh.Housekeeping1[i]->name);
+        EXPECT_EQ(names, c.names) << c.income << " / " << c.expense;
+    }
+}
+
 TEST_F(Pages, HouseholdEditsAndDeletesTheItemTheRowShows) {
     for (const char* name : {"給料", "給料"}) {
         auto* p = new CRecPay;

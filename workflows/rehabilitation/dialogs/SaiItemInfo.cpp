@@ -6,6 +6,7 @@
 #include "common/TypedNumber.h"
 #include "controls/InputEdits.h"
 #include "common/EraDate.h"
+#include "common/TextConvert.h"
 #include "core/Time.h"
 #include "gui/MessageBox.h"
 #include "model/Cust.h"
@@ -179,14 +180,10 @@ BOOL CSaiItemInfo1::OnInitDialog() {
     if (kinds.IsEmpty()) kinds = kSaiBuiltInKinds;
     auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_KIND));
     int selected = -1;
-    int start = 0;
-    while (combo && start < kinds.GetLength()) {
-        int end = kinds.Find("\r\n", start);
-        const CString line = end < 0 ? kinds.Mid(start) : kinds.Mid(start, end - start);
+    for (const CString& line : ListItemsOfText(kinds, "\r\n")) {
+        if (!combo) break;
         const int at = combo->AddString(line);
         if (line == m_strKind) selected = at;
-        if (end < 0) break;
-        start = end + 2;
     }
     if (combo && selected < 0) selected = combo->AddString(m_strKind);
     CPropertyPage::OnInitDialog();

@@ -254,10 +254,10 @@ TEST_F(RemitPage, BookingARowReloadsEachCaseAndBooksItsEntriesByWhatTheyAre) {
 }
 
 // A case that cannot be locked because its file cannot be read is named once, by the box that names
-// unreadable files, not again among the cases another PC holds; booking and the transfer file alike,
-// and the transfer file is still not made without it, and says so: the file chosen (last month's,
-// say) is left as it was, and must not pass for the one asked for. The booking goes on without the
-// case, and says so as every command that leaves an unreadable case out does, naming the debtor.
+// unreadable files, not again among the cases another PC holds; booking and the transfer file alike
+// go on without the case, and say so as every command that leaves an unreadable case out does,
+// naming the debtor. The transfer file pays the readable cases only: the one left out is neither
+// paid nor booked, so that it is paid once, when its file reads again.
 TEST_F(RemitPage, ACaseThatCannotBeReadIsNamedOnceAmongTheRefused) {
     CCust& a = Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
     CCust& b = Debtor("送金二郎", "B-2", "甲社", "7654321", "27日", 15000, 0);
@@ -279,6 +279,14 @@ TEST_F(RemitPage, ACaseThatCannotBeReadIsNamedOnceAmongTheRefused) {
         const char* last;   // how the last message begins
         bool debtorNamed;   // the box names the debtor beside the file
     } commands[] = {
+        {"振込データ",
+         [&transferPath](CMenuPage2& page) {
+             Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             Ui().AnswerFileDialog(transferPath);
+             CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+         },
+         "次の債務者ファイルが読み込めないため、処理の対象から外しました。",
+         "次の債務者ファイルが読み込めないため、処理の対象から外しました。", true},
         {"送金済み",
          [](CMenuPage2& page) {
              Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
@@ -289,13 +297,6 @@ TEST_F(RemitPage, ACaseThatCannotBeReadIsNamedOnceAmongTheRefused) {
          },
          "次の債務者ファイルが読み込めないため、処理の対象から外しました。",
          "次の債務者ファイルが読み込めないため、処理の対象から外しました。", true},
-        {"振込データ",
-         [&transferPath](CMenuPage2& page) {
-             Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
-             Ui().AnswerFileDialog(transferPath);
-             CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
-         },
-         "次の債務者ファイルが読み込めません。", "読み込めない債務者ファイルがあるため、振込データを作成していません。", false},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.command);
@@ -312,12 +313,19 @@ TEST_F(RemitPage, ACaseThatCannotBeReadIsNamedOnceAmongTheRefused) {
             EXPECT_EQ(first.Find(command.first), 0) << CodePage::ToUtf8(first);
             EXPECT_GE(first.Find("1002.CUS"), 0) << CodePage::ToUtf8(first);
             EXPECT_EQ(first.Find("送金二郎") >= 0, command.debtorNamed) << CodePage::ToUtf8(first);
-            EXPECT_EQ(Ui().MessageBoxes().back().text.Find(command.last), 0)
-                << CodePage::ToUtf8(Ui().MessageBoxes().back().text);
+            // The bank master's own notes (its files are not in the test folder) are left aside.
+            CString last;
+            for (const auto& box : Ui().MessageBoxes())
+                if (box.text.Right(10) != "読めません") last = box.text;
+            EXPECT_EQ(last.Find(command.last), 0) << CodePage::ToUtf8(last);
         });
         EXPECT_FALSE(b.Demand.remittances[0]->IsSent());
     }
-    EXPECT_FALSE(PathExists(transferPath)) << "a transfer file without the case that could not be read";
+    // 送金一郎's 20,000 alone, though both pay 甲社 at one account.
+    const std::string bytes = ReadBytes(std::string(transferPath.GetString()));
+    ASSERT_EQ(bytes.size(), 4u * 122u);
+    EXPECT_EQ(bytes.substr(122 + 80, 10), "0000020000");
+    EXPECT_EQ(bytes.substr(2 * 122, 19), "8000001000000020000");
 }
 
 TEST_F(RemitPage, TransferFileProposesTheDateAndAsksBeforeReplacing) {
