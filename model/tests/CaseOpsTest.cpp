@@ -137,6 +137,8 @@ TEST_F(CaseOpsTest, ALogEditKeepsCutTakeBackRecordsAndNoClerksLine) {
         {"a cut record", "(T1)に165000円の入金（入金消込 20240301 " + rest, true},
         {"a cut record under the operator's head", "(T1)に[鈴木(10.0.0.1)]が165000円の入金（入金消込 " + rest, true},
         {"a cut record whose amount the clerk corrected", "(T1)に1円の入金（入金消込 20240301 " + rest, true},
+        {"a cut record after a clerk's note naming money taken in",
+         "(T1)にメモ 5000円の入金（山田様 165000円の入金（入金消込 20240301 " + rest, true},
         {"a clerk's note naming money taken in", "(T1)にメモ 5000円の入金（" + rest, false},
         {"a clerk's note starting so", "(T1)に5000円の入金（山田様より " + rest, false},
         {"a line the clerk typed in the box", "円の入金（" + rest, false},
