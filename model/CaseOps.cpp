@@ -185,12 +185,17 @@ void CCust::SetEditedLog(const CString& edited) {
         // A record an earlier version wrote whole for a mark too long for a log line, the line cut short
         // of its end: the row is found taken back by the mark's start it keeps. It stays as it stood;
         // completed, it would name a shorter mark, another row's. A clerk's line as long is told from it
-        // by the mark's head, which every row's mark begins with.
-        const int markAt = head + (int)strlen(kTakenBackHead);
-        const bool cut = line.GetLength() - markAt >= kTakenBackCutMarkKept &&
-                         line.Mid(markAt, (int)strlen(kStatementRowNoteHead)) == kStatementRowNoteHead;
+        // by the mark's head, which every row's mark begins with. The record starts where the mark's
+        // head follows: a note the clerk typed before it may name money taken in too, and is the
+        // clerk's to change.
+        int from = -1;
+        for (int at = head; at >= 0 && from < 0; at = line.Find(kTakenBackHead, at + 1))
+            if (line.Mid(at + (int)strlen(kTakenBackHead), (int)strlen(kStatementRowNoteHead)) == kStatementRowNoteHead)
+                from = at;
+        const bool cut = from >= 0 && line.GetLength() - from - (int)strlen(kTakenBackHead) >= kTakenBackCutMarkKept;
         if (recordEnd < 0 && !cut) continue;
-        if (log.Find(line.Mid(head, (recordEnd < 0 ? line.GetLength() : recordEnd) - head)) >= 0) continue;
+        if (from < 0 || (recordEnd >= 0 && from > recordEnd)) from = head;
+        if (log.Find(line.Mid(from, (recordEnd < 0 ? line.GetLength() : recordEnd) - from)) >= 0) continue;
         if (!log.IsEmpty() && log.Right(2) != "\r\n") log += "\r\n";
         log += line + "\r\n";
     }

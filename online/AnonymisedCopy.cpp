@@ -114,10 +114,13 @@ CString KeptLedgerText(const CDaifuku& line, const std::set<std::string>& credit
     const int tail = line.Kind == CDaifuku::kWithdrawal ? MonthTailStart(t) : -1;
     if (tail >= 0 && creditors.count(t.substr(0, (size_t)tail))) return line.Comment;
     // The words the accounting export sorts a withdrawal by stay, in front of the month where one
-    // stays; never as a creditor's name, which would make the line a remittance's.
+    // stays; never as a creditor's name, which would make the line a remittance's. The export reads
+    // a line of a kind no version writes (a damaged file) as a withdrawal, and so does the copy.
+    const bool sorted =
+        line.Kind != CDaifuku::kDeposit && line.Kind != CDaifuku::kFromBank && line.Kind != CDaifuku::kToBank;
     CString words;
     for (const char* word : kLedgerSortWords)
-        if (line.Kind == CDaifuku::kWithdrawal && line.Comment.Find(word) >= 0) words += word;
+        if (sorted && line.Comment.Find(word) >= 0) words += word;
     if (creditors.count(words.str())) words.Empty();
     return words + (tail < 0 ? CString() : CString(t.substr((size_t)tail).c_str()));
 }

@@ -137,6 +137,8 @@ TEST_F(CaseOpsTest, ALogEditKeepsCutTakeBackRecordsAndNoClerksLine) {
         {"a cut record", "(T1)に165000円の入金（入金消込 20240301 " + rest, true},
         {"a cut record under the operator's head", "(T1)に[鈴木(10.0.0.1)]が165000円の入金（入金消込 " + rest, true},
         {"a cut record whose amount the clerk corrected", "(T1)に1円の入金（入金消込 20240301 " + rest, true},
+        {"a cut record after a clerk's note naming money taken in",
+         "(T1)にメモ 5000円の入金（山田様 165000円の入金（入金消込 20240301 " + rest, true},
         {"a clerk's note naming money taken in", "(T1)にメモ 5000円の入金（" + rest, false},
         {"a clerk's note starting so", "(T1)に5000円の入金（山田様より " + rest, false},
         {"a line the clerk typed in the box", "円の入金（" + rest, false},
@@ -148,6 +150,28 @@ TEST_F(CaseOpsTest, ALogEditKeepsCutTakeBackRecordsAndNoClerksLine) {
         c.caseLog = "(T2)に受任\r\n" + l.line + "\r\n(T0)に登録\r\n";
         c.SetEditedLog("(T2)に受任\r\n(T0)に登録\r\n");
         EXPECT_EQ(c.caseLog, "(T2)に受任\r\n(T0)に登録\r\n" + (l.kept ? l.line + "\r\n" : CString()));
+    }
+}
+
+// A note the clerk typed in front of a take-back record on its line is the clerk's to change or
+// delete, as one typed after it is, even where it names money taken in: the record alone stays.
+TEST_F(CaseOpsTest, ALogEditChangesAClerksNoteBeforeATakeBackRecord) {
+    const CString record = "165000円の入金（入金消込 20240301 照会0001 ﾔﾏﾀﾞ 165000円）を取り消ししました。";
+    const struct {
+        const char* what;
+        CString before, after;
+    } notes[] = {
+        {"a note deleted", "(T1)にメモ 5000円の入金（山田様 " + record, "(T1)に" + record},
+        {"a note changed", "(T1)にメモ 5000円の入金（山田様 " + record, "(T1)にメモ 確認済 " + record},
+        {"a note after it deleted", "(T1)に" + record + " 5000円の入金（山田様", "(T1)に" + record},
+    };
+    for (const auto& n : notes) {
+        SCOPED_TRACE(n.what);
+        CCust c;
+        c.caseLog = "(T2)に受任\r\n" + n.before + "\r\n(T0)に登録\r\n";
+        const CString edited = "(T2)に受任\r\n" + n.after + "\r\n(T0)に登録\r\n";
+        c.SetEditedLog(edited);
+        EXPECT_EQ(c.caseLog, edited);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "core/File.h"
 #include "core/Time.h"
 #include "model/Cust.h"
+#include "model/Daifuku.h"
 #include "model/tests/CustTestUtil.h"
 #include "online/AnonymisedCopy.h"
 #include "testing/TempFolder.h"
@@ -367,12 +368,16 @@ TEST_F(AnonymisedLedger, TheCopysAccountingExportSortsAsTheCases) {
     const struct {
         const char* text;
         bool advance;
+        BYTE kind = CDaifuku::kWithdrawal;
     } lines[] = {
         {"切手代", true},         {"印紙代", true},          {"報酬", false},
         {"予納金", false},        {"振込手数料", false},     {"返済", false},
         {"山田様切手代(2023-10)", true}, {"山田様印紙代", true}, {"山田様振込手数料", true},
         {"山田様の手数料と切手", true}, {"山田様報酬", false},   {"山田様手数料(2023-10)", false},
         {"山田様交通費", true},   {"山田様へ返金", false},
+        // A kind byte no version writes (a damaged file): the export reads the line as a withdrawal.
+        {"山田様切手代", true, 4}, {"山田様報酬", false, 0xFF}, {"山田様印紙代", false, 4},
+        {"山田様切手代", true, CDaifuku::kFromBank}, {"山田様報酬", false, CDaifuku::kDeposit},
     };
     TempFolder dir;
     CCust original;
@@ -382,7 +387,7 @@ TEST_F(AnonymisedLedger, TheCopysAccountingExportSortsAsTheCases) {
     original.CreditList.Add(claim);
     for (const auto& l : lines) {
         auto* line = new CDaifuku;
-        line->Kind = CDaifuku::kWithdrawal;
+        line->Kind = l.kind;
         line->Date = CDate(2023, 11, 5);
         line->Val = 1000;
         line->Comment = l.text;

@@ -440,6 +440,11 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
              out.Replace("を取り消ししました。", "を取り消ししました。　確認済");
              return out;
          }, deleteLine},
+        {"a note naming money taken in typed before it, the line deleted next time", [](const CString& log) {
+             CString out = log;
+             out.Replace("165000円の入金（", "5000円の入金（山田様 165000円の入金（");
+             return out;
+         }, deleteLine},
     };
     for (const auto& payer : payers) {
         for (const auto& e : edits) {
