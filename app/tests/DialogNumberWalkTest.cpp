@@ -57,13 +57,18 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Env.h"
+#include "model/Person.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "schedule/dialogs/ToDoDialogs.h"
 #include "schedule/dialogs/ToDoListView.h"
 #include "workflows/billing/dialogs/AlartList.h"
+#include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/dialogs/MenuDemandReal.h"
 #include "workflows/common/MenuComLife.h"
 #include "workflows/common/MenuCommon.h"
 #include "workflows/menu/WorkflowMenu.h"
+#include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
+#include "workflows/settlement/dialogs/MenuUnfPlan.h"
 
 namespace dialog_number_walk {
 namespace fs = std::filesystem;
@@ -120,6 +125,11 @@ const std::vector<CToldAfter> kToldAfterClosing = {
     {166, 0, "都道府県名が未入力です", "the office's own address lacks its prefecture: told of the office, not of the box"},
     {303, 0, "住所から生活費の地域区分が見つからない", "the living-cost region is read from the debtor's address, not from the box"},
     {260, 1290, "月々の返済可能額が少なすぎます", "the plan tells a sum too small to pay once the cell's editor closed, as the page walk's cells judge"},
+    // The plans' own rules, told once a cell's editor has closed on a number its box takes: the
+    // page walk's cells judge what each plan keeps.
+    {281, 1292, "月々の返済額の符号を確認してください", "the plan's monthly payment went below zero with a claim of 0 typed before"},
+    {261, 1501, "返済回数が多すぎます", "the plan tells a count its amount left cannot be spread over"},
+    {305, 1290, "先に債権者情報で，各債権の債権認否を行ってください", "the case's claims are not acknowledged yet: told of the case, as its plan page tells it"},
     {493, 1094, "変更しました", "tells that the folder was renamed"},
     {499, 1881, "変更しません", "tells that no picture moved"},
     {149, 1051, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
@@ -203,6 +213,9 @@ const std::vector<CSeeAgain> kSeeAgain = {
     {260, 0, {}, "a plan cell's editor, seen again by the page walk's cells"},
     {262, 0, {}, "a plan cell's editor, seen again by the page walk's cells"},
     {463, 0, {}, "a plan cell's editor, seen again by the page walk's cells"},
+    {261, 0, {}, "a plan cell's editor, seen again by the page walk's cells"},
+    {305, 0, {}, "a plan cell's editor, seen again by the page walk's cells"},
+    {309, 0, {}, "a plan cell's editor, seen again by the page walk's cells"},
     // The total follows the ratio: with a ratio of 0 kept, opening works both out again.
     {304, 1600, {}, "worked out again from the ratio as the dialog opens"},
 };
@@ -282,17 +295,6 @@ const CNotReached kNotReached[] = {
     {217, "", "CChangeRate: the history's change of several chosen rows"},
     {223, "", "CChangeTori: the history's change of several chosen rows"},
     {228, "", "CComakerEdit: CSelectComaker's 修正, under CSelectComaker (227), which the walk meets three dialogs down"},
-    // The plans' cell editors: a double-click on a plan grid's cell other than a row's first, which
-    // the walk does not give (it double-clicks a row at its first column).
-    {261, "", "CRepayTimes: a plan cell"},
-    {264, "", "CPlanMoney: a plan cell"},
-    {281, "", "CPlanCredit: a plan cell"},
-    {305, "", "CRepayBonus: a rehabilitation plan cell"},
-    {306, "", "CPayInterval: a rehabilitation plan cell"},
-    {309, "", "CRepayTotal: a rehabilitation plan cell"},
-    {372, "", "CChangeCredit: a billing plan column's total"},
-    {407, "", "CFutureRate: a plan column's rate"},
-    {487, "", "CRescheFrom: a billing plan cell"},
     {405, "", "CSuccessFeeDlg2: the success fee in the procedure mode (option 0x80000), which the walk's settings leave off"},
     {317, "", "CSeisanDoc: a page inside the liquidation estate's dialog, no dialog of its own"},
     {320, "", "CTeitoukenInfo: 追加 or 修正 in CSeisanEstate (312) opened on a real-estate detail row; the walk walks 312 once, "
@@ -497,6 +499,10 @@ CDialogKind KindOf(CDialog& dlg) {
 
 // The most rows of one list of a case's page the walk double-clicks (each opening may add a row).
 constexpr int kMostRows = 200;
+
+// The rows (the header row with them) and columns of a plan grid whose cells the walk double-clicks:
+// the plan's head rows and its first months, the total column and the first claims.
+constexpr int kPlanRows = 17, kPlanColumns = 4;
 
 // How deep the walk goes into dialogs opened from dialogs.
 constexpr size_t kDepth = 3;
@@ -940,6 +946,10 @@ protected:
         CString shown;
         bool again = false;
         size_t beforeOk = 0;  // the messages of the run before OK
+        // The case behind the dialog, where the walk watches its mark of a change: cleared as the
+        // text is typed, so that a refused text that marks it is seen.
+        CCust* watched = m_watchModified && m_menu ? m_menu->m_pCust : nullptr;
+        const bool wasModified = watched && watched->IsModified();
         auto seeWhatIsShown = [&](CDialogDriver& d) {
             if (!(KindOf(d.Dialog()) == kind)) return;
             Show(d.Dialog(), b.view);
@@ -961,6 +971,7 @@ protected:
             const size_t before = Ui().MessageBoxes().size();
             beforeOk = before;
             FillFirst(d, b.id);
+            if (watched) watched->flags &= ~(DWORD)CCust::flagModified;
             Type(e, typed);
             d.Click(IDOK);
             CUiDriver::Pump();
@@ -978,6 +989,8 @@ protected:
                 focused |= inDialog && f != e && f->GetParent() != e && f->GetWindowText().IsEmpty();
             }
         }, path, path.empty() ? nullptr : std::function<void(CDialogDriver&)>(seeWhatIsShown));
+        const bool markedModified = watched && watched->IsModified();
+        if (wasModified && watched) watched->SetModified();
         if (!found) return;
         // The dialog opened once the one above it closed (詳細 of the small account dialog): seen again
         // the whole way, as after OK.
@@ -1021,6 +1034,7 @@ protected:
             if (ended) fault = "closed, then told \"" + lastText + "\"";
             else if (kept != typed) fault = "refused (\"" + lastText + "\") without keeping the text: \"" + U8(kept) + "\"";
             else if (!focused) fault = "refused (\"" + lastText + "\") away from the box";
+            else if (markedModified) fault = "refused (\"" + lastText + "\") yet marked the case changed";
             else if (keeps && !seeAgain && (!again || shown != b.original))
                 fault = "refused (\"" + lastText + "\") yet stored \"" + U8(shown) + "\"";
         } else if (!ended) {
@@ -1138,6 +1152,88 @@ protected:
         }
     }
 
+    // A billing plan's header asks which plan its months are taken from again only where the case
+    // has a rehabilitation plan too: a case without one, whose billing plans hold one of a claim it
+    // has and not invoiced yet, is given one for that claim, as a case that went through
+    // rehabilitation has.
+    static void GiveRehabPlan(CCust& cust) {
+        if (cust.Reschedule.plans.GetSize() > 0) return;
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i) {
+            const CHensaiPlan* plan = cust.Demand.plans[i];
+            if (!plan || !plan->claimId || !cust.FindSaikensById(plan->claimId) || HasPlanBillingStarted(*plan)) continue;
+            auto* rehab = new CHensaiPlan2;
+            rehab->claimId = plan->claimId;
+            rehab->Credit = plan->amount;
+            cust.Reschedule.plans.Add(rehab);
+            return;
+        }
+    }
+
+    // The plan grids of the page shown (a settlement, rehabilitation or billing plan): each of their
+    // cells double-clicked as a clerk opens its editor, in the plan's head rows and its first months
+    // and in its first columns; the billing plan's column headers clicked, and its extended mode
+    // (which its cells need) ticked first. A cell that opened a dialog in one case is not tried in
+    // the next.
+    void WalkPlanCells(CDlgMenu& menu, const std::function<void()>& back, const std::string& where) {
+        auto gridOf = [&menu](int id) -> CFlxGrid* {
+            auto* g = dynamic_cast<CFlxGrid*>(DialogWalk::FindShownControl(&menu, id));
+            CWnd* page = g ? g->GetParent() : nullptr;
+            return dynamic_cast<CMenuUnfPlan*>(page) || dynamic_cast<CMenuReschePlan*>(page) ||
+                           dynamic_cast<CMenuDemandReal*>(page)
+                       ? g
+                       : nullptr;
+        };
+        auto extended = [&menu, gridOf](int id) {
+            CFlxGrid* g = gridOf(id);
+            if (!g || !dynamic_cast<CMenuDemandReal*>(g->GetParent())) return;
+            if (CWnd* box = g->GetParent()->GetDlgItem(CMenuDemandReal::IDC_EXTENDED);
+                box && box->IsWindowVisible() && box->IsWindowEnabled() && !DialogWalk::IsTicked(box)) {
+                DialogWalk::ClickSwitch(box);
+                CUiDriver::Pump();
+            }
+        };
+        back();
+        if (menu.IsEnded()) return;
+        std::vector<int> ids;
+        for (CWnd* w : DialogWalk::ShownControls(&menu))
+            if (dynamic_cast<CFlxGrid*>(w) && gridOf(w->GetDlgCtrlID())) ids.push_back(w->GetDlgCtrlID());
+        for (int id : ids) {
+            extended(id);
+            CFlxGrid* grid = gridOf(id);
+            if (!grid) continue;
+            if (dynamic_cast<CMenuDemandReal*>(grid->GetParent()) && menu.m_pCust) GiveRehabPlan(*menu.m_pCust);
+            const std::string page = typeid(*grid->GetParent()).name();
+            const bool headers = dynamic_cast<CMenuDemandReal*>(grid->GetParent()) != nullptr;
+            const int rows = std::min(grid->rows, kPlanRows), cols = std::min(grid->cols, kPlanColumns);
+            for (int r = headers ? 0 : 1; r < rows; ++r)
+                for (int c = 1; c < cols; ++c) {
+                    const std::string cell = page + " " + std::to_string(r) + " " + std::to_string(c);
+                    if (m_planCells.count(cell)) continue;
+                    auto opener = [&menu, &back, gridOf, extended, id, r, c] {
+                        back();
+                        if (menu.IsEnded()) return;
+                        extended(id);
+                        CFlxGrid* g = gridOf(id);
+                        if (!g || r >= g->rows || c >= g->cols) return;
+                        if (r == 0) {
+                            UiInput::ClickHeader(g, c);
+                            CUiDriver::Pump();
+                            return;
+                        }
+                        g->EnsureVisible(r - 1, FALSE);
+                        g->EnsureColVisible(c);
+                        CRect rect;
+                        if (!g->GetSubItemRect(r - 1, c, LVIR_BOUNDS, rect)) return;
+                        UiInput::Mouse(g, MouseAction::DoubleClick, rect.CenterPoint());
+                        CUiDriver::Pump();
+                    };
+                    if (WalkDialog(opener, where + " cell " + std::to_string(r) + "," + std::to_string(c) + " of " + std::to_string(id)))
+                        m_planCells.insert(cell);
+                    if (menu.IsEnded()) return;
+                }
+        }
+    }
+
     // A dialog the walk reaches is not on the list of those it does not.
     void ExpectNoneWalkedOfNotReached() {
         for (const auto& [kind, where] : m_dialogs)
@@ -1186,6 +1282,8 @@ protected:
     bool Walked(UINT id) const {
         return std::any_of(m_dialogs.begin(), m_dialogs.end(), [id](const auto& d) { return d.first.id == id; });
     }
+    std::set<std::string> m_planCells;  // the plan cells that opened a dialog (the page's class, row, column)
+    bool m_watchModified = false;  // a refused text must leave the case unmarked (see Check)
     std::set<std::string> m_buttons;
     std::vector<std::string> m_faults, m_known, m_notes, m_quiet;
     int m_boxes = 0;
@@ -1253,6 +1351,63 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesDialogsRefusesOrStoresWhatIsTyped) {
     Report();
     EXPECT_GE(cases, 5) << "the sample cases did not open: the walk would see none of their dialogs";
     EXPECT_GE(m_dialogs.size(), 10u) << "the walk met fewer dialogs than the sample cases' pages open";
+    ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// Every editor a cell of a plan grid opens (a settlement, rehabilitation or billing plan) in the
+// sample cases, a refused text leaving the case unmarked.
+TEST_F(DialogNumberWalk, EveryBoxOfThePagesPlanCellEditorsRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    m_watchModified = true;
+    CListCtrl& list = m_view->GetListCtrl();
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        CTreeItem* item = m_view->ItemOfRow(row);
+        if (!item || item->level > 1) continue;
+        Ui().Reset();
+        Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+            auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+            m_menu = &menu;
+            for (int w = 0; w < CDlgMenu::kWorkflows && !menu.IsEnded(); ++w) {
+                CWnd* b = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + w);
+                if (!b || !b->IsWindowEnabled()) continue;
+                if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+                if (!menu.m_pHost || menu.m_nWorkflow != w) continue;
+                int tabId = 0, count = 1;
+                for (int id : {1151, 1148, 1618})
+                    if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(id))) {
+                        tabId = id;
+                        count = tabs->GetItemCount();
+                        break;
+                    }
+                for (int t = 0; t < count && !menu.IsEnded(); ++t) {
+                    std::function<void()> back = [&menu, w, t, tabId] {
+                        if (menu.IsEnded()) return;
+                        CUiDriver::Boxes().DeclineUnqueued(true);
+                        if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+                        if (!menu.m_pHost || !tabId) return;
+                        if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(tabId)); tabs && tabs->GetCurSel() != t)
+                            CDialogDriver(*menu.m_pHost).SelectTab(tabId, t);
+                        CUiDriver::Pump();
+                    };
+                    WalkPlanCells(menu, back, "case " + std::to_string(row) + " w" + std::to_string(w) + "-t" + std::to_string(t));
+                }
+            }
+            if (!menu.IsEnded()) menu.OnCancel();
+            if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
+            m_menu = nullptr;
+        });
+        CUiDriver::Boxes().DeclineUnqueued(true);
+        m_view->OpenItem(item);
+        CUiDriver::Pump();
+        Ui().Reset();
+    }
+    Stop();
+    Report();
+    for (const UINT id : {261u, 264u, 281u, 305u, 306u, 309u, 372u, 407u, 487u})
+        EXPECT_TRUE(Walked(id)) << id << " was not walked";
     ExpectFilledFirstWalked();
     ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
