@@ -63,6 +63,7 @@
 #include "schedule/dialogs/ToDoListView.h"
 #include "workflows/billing/dialogs/AlartList.h"
 #include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/dialogs/MenuComFee.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
 #include "workflows/common/MenuComLife.h"
 #include "workflows/common/MenuCommon.h"
@@ -295,7 +296,6 @@ const CNotReached kNotReached[] = {
     {217, "", "CChangeRate: the history's change of several chosen rows"},
     {223, "", "CChangeTori: the history's change of several chosen rows"},
     {228, "", "CComakerEdit: CSelectComaker's 修正, under CSelectComaker (227), which the walk meets three dialogs down"},
-    {405, "", "CSuccessFeeDlg2: the success fee in the procedure mode (option 0x80000), which the walk's settings leave off"},
     {317, "", "CSeisanDoc: a page inside the liquidation estate's dialog, no dialog of its own"},
     {320, "", "CTeitoukenInfo: 追加 or 修正 in CSeisanEstate (312) opened on a real-estate detail row; the walk walks 312 once, "
               "as the category row opens it, where those buttons are off"},
@@ -503,6 +503,9 @@ constexpr int kMostRows = 200;
 // The rows (the header row with them) and columns of a plan grid whose cells the walk double-clicks:
 // the plan's head rows and its first months, the total column and the first claims.
 constexpr int kPlanRows = 17, kPlanColumns = 4;
+
+// The option that counts a success fee by procedure, which gives the success fee a dialog of its own.
+constexpr DWORD kProcedureMode = 0x80000;
 
 // How deep the walk goes into dialogs opened from dialogs.
 constexpr size_t kDepth = 3;
@@ -1152,6 +1155,58 @@ protected:
         }
     }
 
+    // Each tab of each workflow page of each sample case, as the pages' walk opens them: fn is given
+    // the case window, the way back to the page and where it is; *workflow and *tab, when given,
+    // tell which page it is.
+    void EachPageOfEachCase(const std::function<void(CDlgMenu&, const std::function<void()>&, const std::string&)>& fn,
+                            int* workflow = nullptr, int* tab = nullptr) {
+        CListCtrl& list = m_view->GetListCtrl();
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            CTreeItem* item = m_view->ItemOfRow(row);
+            if (!item || item->level > 1) continue;
+            Ui().Reset();
+            Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+                auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+                m_menu = &menu;
+                for (int w = 0; w < CDlgMenu::kWorkflows && !menu.IsEnded(); ++w) {
+                    CWnd* b = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + w);
+                    if (!b || !b->IsWindowEnabled()) continue;
+                    if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+                    if (!menu.m_pHost || menu.m_nWorkflow != w) continue;
+                    int tabId = 0, count = 1;
+                    for (int id : {1151, 1148, 1618})
+                        if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(id))) {
+                            tabId = id;
+                            count = tabs->GetItemCount();
+                            break;
+                        }
+                    for (int t = 0; t < count && !menu.IsEnded(); ++t) {
+                        std::function<void()> back = [&menu, w, t, tabId] {
+                            if (menu.IsEnded()) return;
+                            CUiDriver::Boxes().DeclineUnqueued(true);
+                            if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+                            if (!menu.m_pHost || !tabId) return;
+                            if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(tabId)); tabs && tabs->GetCurSel() != t)
+                                CDialogDriver(*menu.m_pHost).SelectTab(tabId, t);
+                            CUiDriver::Pump();
+                        };
+                        back();
+                        if (workflow) *workflow = w;
+                        if (tab) *tab = t;
+                        fn(menu, back, "case " + std::to_string(row) + " w" + std::to_string(w) + "-t" + std::to_string(t));
+                    }
+                }
+                if (!menu.IsEnded()) menu.OnCancel();
+                if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
+                m_menu = nullptr;
+            });
+            CUiDriver::Boxes().DeclineUnqueued(true);
+            m_view->OpenItem(item);
+            CUiDriver::Pump();
+            Ui().Reset();
+        }
+    }
+
     // A billing plan's header asks which plan its months are taken from again only where the case
     // has a rehabilitation plan too: a case without one, whose billing plans hold one of a claim it
     // has and not invoiced yet, is given one for that claim, as a case that went through
@@ -1362,52 +1417,35 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesPlanCellEditorsRefusesOrStoresWhatIsT
     Start();
     if (HasFatalFailure()) return;
     m_watchModified = true;
-    CListCtrl& list = m_view->GetListCtrl();
-    for (int row = 0; row < list.GetItemCount(); ++row) {
-        CTreeItem* item = m_view->ItemOfRow(row);
-        if (!item || item->level > 1) continue;
-        Ui().Reset();
-        Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
-            auto& menu = static_cast<CDlgMenu&>(d.Dialog());
-            m_menu = &menu;
-            for (int w = 0; w < CDlgMenu::kWorkflows && !menu.IsEnded(); ++w) {
-                CWnd* b = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + w);
-                if (!b || !b->IsWindowEnabled()) continue;
-                if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
-                if (!menu.m_pHost || menu.m_nWorkflow != w) continue;
-                int tabId = 0, count = 1;
-                for (int id : {1151, 1148, 1618})
-                    if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(id))) {
-                        tabId = id;
-                        count = tabs->GetItemCount();
-                        break;
-                    }
-                for (int t = 0; t < count && !menu.IsEnded(); ++t) {
-                    std::function<void()> back = [&menu, w, t, tabId] {
-                        if (menu.IsEnded()) return;
-                        CUiDriver::Boxes().DeclineUnqueued(true);
-                        if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
-                        if (!menu.m_pHost || !tabId) return;
-                        if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(tabId)); tabs && tabs->GetCurSel() != t)
-                            CDialogDriver(*menu.m_pHost).SelectTab(tabId, t);
-                        CUiDriver::Pump();
-                    };
-                    WalkPlanCells(menu, back, "case " + std::to_string(row) + " w" + std::to_string(w) + "-t" + std::to_string(t));
-                }
-            }
-            if (!menu.IsEnded()) menu.OnCancel();
-            if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
-            m_menu = nullptr;
-        });
-        CUiDriver::Boxes().DeclineUnqueued(true);
-        m_view->OpenItem(item);
-        CUiDriver::Pump();
-        Ui().Reset();
-    }
+    EachPageOfEachCase([this](CDlgMenu& menu, const std::function<void()>& back, const std::string& where) {
+        WalkPlanCells(menu, back, where);
+    });
     Stop();
     Report();
     for (const UINT id : {261u, 264u, 281u, 305u, 306u, 309u, 372u, 407u, 487u})
         EXPECT_TRUE(Walked(id)) << id << " was not walked";
+    ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// The fee tab of the sample cases in the procedure mode (the option that counts a success fee by
+// procedure), whose success fee opens a dialog of its own: its buttons and rows walked as the pages'
+// walk walks them.
+TEST_F(DialogNumberWalk, EveryBoxOfThePagesFeeTabInTheProcedureModeRefusesOrStoresWhatIsTyped) {
+    CSettingsStore::Instance().WriteProfileInt("env", "FLAGS", (int)(CMenuCommon::kFlagFeeTab | kProcedureMode));
+    Start();
+    if (HasFatalFailure()) return;
+    m_watchModified = true;
+    int w = 0, t = 0;
+    EachPageOfEachCase([this, &w, &t](CDlgMenu& menu, const std::function<void()>& back, const std::string& where) {
+        CWnd* fees = DialogWalk::FindShownControl(&menu, CMenuComFee::IDC_FEES);
+        if (!fees || !dynamic_cast<CMenuComFee*>(fees->GetParent())) return;
+        WalkButtons(menu, w, t, back, where);
+    }, &w, &t);
+    Stop();
+    Report();
+    EXPECT_TRUE(Walked(CSuccessFeeDlg2::IDD)) << "the success fee of the procedure mode was not walked";
     ExpectFilledFirstWalked();
     ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
