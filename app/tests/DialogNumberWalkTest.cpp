@@ -58,6 +58,11 @@
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "model/Person.h"
+#include "model/Saikens.h"
+#include "model/Trade.h"
+#include "recalc/dialogs/CalcSettingDlg.h"
+#include "recalc/dialogs/History.h"
+#include "recalc/dialogs/HistorySum.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "schedule/dialogs/ToDoDialogs.h"
 #include "schedule/dialogs/ToDoListView.h"
@@ -65,6 +70,7 @@
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/dialogs/MenuComFee.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
+#include "workflows/common/MenuComCredit.h"
 #include "workflows/common/MenuComLife.h"
 #include "workflows/common/MenuCommon.h"
 #include "workflows/menu/WorkflowMenu.h"
@@ -205,6 +211,8 @@ const std::vector<CSeeAgain> kSeeAgain = {
     {502, 0, {}, "names the folders of one merge: each opening starts empty"},
     {439, 0, {}, "names where the backup of one restore lies: each opening offers the stored place"},
     {136, 0, {}, "adds an item to the month: each opening starts a new one"},
+    {217, 0, {}, "changes the rows chosen together: each opening starts empty"},
+    {223, 0, {}, "changes the rows chosen together: each opening starts empty"},
     // The fee tab's first cost row is the row for a new item until an OK adds one: then the walk's
     // row opens the item its first OK added.
     {268, 0, {}, "adds a cost item, then opens the item added"},
@@ -240,7 +248,7 @@ const char kMergeFrom[] = "merge-from";
 // Boxes a dialog refuses OK without, left empty as it opens (a new court's name, the folder pictures
 // move from, the administrator's password, the folder to merge from, the name of a row it adds: a
 // billing item, an income, an expense, a guarantor, a member of the household, a to-do rule or one
-// of its tasks): the walk types them first where they are empty, so that every other box of it is
+// of its tasks; the new rate of history rows chosen together): the walk types them first where they are empty, so that every other box of it is
 // judged on its own and the dialog the OK opens is reached. A dialog under one of these is reached
 // through its OK.
 struct CFilledFirst {
@@ -251,7 +259,8 @@ struct CFilledFirst {
 const CFilledFirst kFilledFirst[] = {
     {167, 1093, "東京地方裁判所"}, {499, 1881, "C:\\画像"}, {422, 1685, kAdminPassword}, {502, 1785, kMergeFrom},
     {268, 1093, "交通費"},          {233, 1390, "年金"},       {234, 1390, "食費"},          {225, 1093, "保証一郎"},
-    {301, 1093, "試験花子"},       {183, 1117, "見直し"},     {184, 1117, "記録の整理"}};
+    {301, 1093, "試験花子"},       {183, 1117, "見直し"},     {184, 1117, "記録の整理"},
+    {217, 1431, "15"}};
 
 void FillFirst(CDialog& dlg, int except) {
     for (const CFilledFirst& f : kFilledFirst) {
@@ -293,8 +302,6 @@ const CNotReached kNotReached[] = {
     {214, "", "CEnterComment: the keypad's remark, from a modeless keypad"},
     {222, "", "CCalcOption: the keypad's options, from a modeless keypad"},
     // The history's change of chosen rows: a rate or a separate loan, by the rows chosen together.
-    {217, "", "CChangeRate: the history's change of several chosen rows"},
-    {223, "", "CChangeTori: the history's change of several chosen rows"},
     {228, "", "CComakerEdit: CSelectComaker's 修正, under CSelectComaker (227), which the walk meets three dialogs down"},
     {317, "", "CSeisanDoc: a page inside the liquidation estate's dialog, no dialog of its own"},
     {320, "", "CTeitoukenInfo: 追加 or 修正 in CSeisanEstate (312) opened on a real-estate detail row; the walk walks 312 once, "
@@ -739,7 +746,7 @@ protected:
         m_scripts.push_back(next);
         m_lastStepClosed = false;
         bool passwordShown = false;
-        for (size_t i = 0; i < 4 + 2 * path.size(); ++i) {
+        for (size_t i = 0; i < 4 + 2 * path.size() + m_through; ++i) {
             Ui().OnDialog(0, [this, &passwordShown](CDialogDriver& d) {
                 passwordShown |= d.Id() == CPermissionDlg::IDD;
                 if (!m_scripts.empty()) {
@@ -1155,6 +1162,64 @@ protected:
         }
     }
 
+    // An opener that reaches a dialog through dialogs the walk's own steps do not give (rows chosen
+    // together, a dialog deeper than kDepth): start opens the first of them, and each of through, in
+    // turn, acts in the dialog that opened last, the last so opening the dialog walked.
+    std::function<void()> Through(std::function<void()> start, std::vector<std::function<void(CDialog&)>> through) {
+        m_through = std::max(m_through, through.size());
+        return [this, start = std::move(start), through = std::move(through)] {
+            for (auto it = through.rbegin(); it != through.rend(); ++it)
+                m_scripts.push_front([step = *it](CDialogDriver& d) { step(d.Dialog()); });
+            start();
+        };
+    }
+
+    // The history's change of rows chosen together, in a loan of each case that has such rows: two
+    // rows of one kind give a change of kind, rate and amount; two of different kinds a change of
+    // rate. The rows are chosen as a clerk chooses them, the second with Ctrl held.
+    void WalkHistoryChanges(CDlgMenu& menu, const std::function<void()>& back, const std::string& where) {
+        CWnd* claims = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID);
+        if (!claims || !dynamic_cast<CMenuComCredit*>(claims->GetParent()) || !menu.m_pCust) return;
+        const CCust& cust = *menu.m_pCust;
+        for (const bool sameKind : {true, false}) {
+            if (Walked(sameKind ? (UINT)CChangeTori::IDD : (UINT)CChangeRate::IDD)) continue;
+            int claim = -1, loan = -1, first = -1, second = -1;
+            for (INT_PTR c = 0; c < cust.CreditList.GetSize() && claim < 0; ++c)
+                for (INT_PTR l = 0; l < cust.CreditList[c]->loans.GetSize() && claim < 0; ++l) {
+                    const CTrade& trade = *cust.CreditList[c]->loans[l];
+                    for (INT_PTR a = 0; a < trade.lines.GetSize() && claim < 0; ++a)
+                        for (INT_PTR b = a + 1; b < trade.lines.GetSize() && claim < 0; ++b)
+                            if ((trade.lines[a]->kind == trade.lines[b]->kind) == sameKind)
+                                std::tie(claim, loan, first, second) = std::make_tuple((int)c, (int)l, (int)a, (int)b);
+                }
+            if (claim < 0) continue;
+            auto opener = Through(
+                [&menu, &back, claim] {
+                    back();
+                    if (menu.IsEnded()) return;
+                    if (CWnd* grid = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID)) ClickRow(grid, claim, true);
+                },
+                {[loan](CDialog& sum) {
+                     if (CWnd* list = DialogWalk::FindShownControl(&sum, CHistorySum::IDC_LIST)) ClickRow(list, loan, true);
+                 },
+                 [first, second](CDialog& history) {
+                     auto* grid = dynamic_cast<CFlxGrid*>(DialogWalk::FindShownControl(&history, CHistory::IDC_GRID));
+                     if (!grid) return;
+                     for (const int row : {first, second}) {
+                         CRect r;
+                         grid->EnsureVisible(row, FALSE);
+                         if (!grid->GetSubItemRect(row, 1, LVIR_BOUNDS, r)) return;
+                         UiInput::Mouse(grid, MouseAction::Click, r.CenterPoint(), row == second ? MK_CONTROL : 0);
+                         CUiDriver::Pump();
+                     }
+                     ClickButton(&history, CHistory::IDC_CHANGE);
+                 }});
+            WalkDialog(opener, where + " claim " + std::to_string(claim) + " loan " + std::to_string(loan) + " rows " +
+                                   std::to_string(first) + "+" + std::to_string(second) + ", button " +
+                                   std::to_string(CHistory::IDC_CHANGE));
+        }
+    }
+
     // Each tab of each workflow page of each sample case, as the pages' walk opens them: fn is given
     // the case window, the way back to the page and where it is; *workflow and *tab, when given,
     // tell which page it is.
@@ -1338,7 +1403,8 @@ protected:
         return std::any_of(m_dialogs.begin(), m_dialogs.end(), [id](const auto& d) { return d.first.id == id; });
     }
     std::set<std::string> m_planCells;  // the plan cells that opened a dialog (the page's class, row, column)
-    bool m_watchModified = false;  // a refused text must leave the case unmarked (see Check)
+    bool m_watchModified = false;
+    size_t m_through = 0;  // the most dialogs an opener of Through passes  // a refused text must leave the case unmarked (see Check)
     std::set<std::string> m_buttons;
     std::vector<std::string> m_faults, m_known, m_notes, m_quiet;
     int m_boxes = 0;
@@ -1424,6 +1490,22 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesPlanCellEditorsRefusesOrStoresWhatIsT
     Report();
     for (const UINT id : {261u, 264u, 281u, 305u, 306u, 309u, 372u, 407u, 487u})
         EXPECT_TRUE(Walked(id)) << id << " was not walked";
+    ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// The history's change of rows chosen together, in the sample cases' loans.
+TEST_F(DialogNumberWalk, EveryBoxOfThePagesHistoryChangeOfChosenRowsRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    m_watchModified = true;
+    EachPageOfEachCase([this](CDlgMenu& menu, const std::function<void()>& back, const std::string& where) {
+        WalkHistoryChanges(menu, back, where);
+    });
+    Stop();
+    Report();
+    for (const UINT id : {(UINT)CChangeTori::IDD, (UINT)CChangeRate::IDD}) EXPECT_TRUE(Walked(id)) << id << " was not walked";
     ExpectFilledFirstWalked();
     ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
