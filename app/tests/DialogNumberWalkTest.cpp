@@ -70,6 +70,7 @@
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/dialogs/MenuComFee.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
+#include "workflows/common/ComakerDialogs.h"
 #include "workflows/common/MenuComCredit.h"
 #include "workflows/common/MenuComLife.h"
 #include "workflows/common/MenuCommon.h"
@@ -302,7 +303,6 @@ const CNotReached kNotReached[] = {
     {214, "", "CEnterComment: the keypad's remark, from a modeless keypad"},
     {222, "", "CCalcOption: the keypad's options, from a modeless keypad"},
     // The history's change of chosen rows: a rate or a separate loan, by the rows chosen together.
-    {228, "", "CComakerEdit: CSelectComaker's 修正, under CSelectComaker (227), which the walk meets three dialogs down"},
     {317, "", "CSeisanDoc: a page inside the liquidation estate's dialog, no dialog of its own"},
     {320, "", "CTeitoukenInfo: 追加 or 修正 in CSeisanEstate (312) opened on a real-estate detail row; the walk walks 312 once, "
               "as the category row opens it, where those buttons are off"},
@@ -1220,6 +1220,32 @@ protected:
         }
     }
 
+    // A guarantor chosen from the list and changed (修正), four dialogs under a claim's row: the
+    // claim's guarantors, a new guarantor, the list of those known. Once, in the first case whose
+    // list has one.
+    void WalkComakerEdit(CDlgMenu& menu, const std::function<void()>& back, const std::string& where) {
+        CWnd* claims = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID);
+        if (Walked(CComakerEdit::IDD) || !claims || !dynamic_cast<CMenuComCredit*>(claims->GetParent()) || RowCount(claims) == 0)
+            return;
+        auto opener = Through(
+            [&menu, &back] {
+                back();
+                if (menu.IsEnded()) return;
+                if (CWnd* grid = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID)) ClickRow(grid, 0, true);
+            },
+            {[](CDialog& sum) { ClickButton(&sum, CHistorySum::IDC_GUARANTOR_SET); },
+             [](CDialog& list) { ClickButton(&list, CComakerList::IDC_ADD); },
+             [](CDialog& guarantor) { ClickButton(&guarantor, CComakerDlg::IDC_PICK); },
+             [](CDialog& known) {
+                 CWnd* list = DialogWalk::FindShownControl(&known, CSelectComaker::IDC_LIST);
+                 if (list && ClickRow(list, 0, false)) ClickButton(&known, CSelectComaker::IDC_MODIFY);
+             }});
+        WalkDialog(opener, where + " row 0 of " + std::to_string(CMenuComCredit::IDC_GRID) + " > button " +
+                               std::to_string(CHistorySum::IDC_GUARANTOR_SET) + " > button " + std::to_string(CComakerList::IDC_ADD) +
+                               " > button " + std::to_string(CComakerDlg::IDC_PICK) + " > row 0, button " +
+                               std::to_string(CSelectComaker::IDC_MODIFY));
+    }
+
     // Each tab of each workflow page of each sample case, as the pages' walk opens them: fn is given
     // the case window, the way back to the page and where it is; *workflow and *tab, when given,
     // tell which page it is.
@@ -1495,17 +1521,20 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesPlanCellEditorsRefusesOrStoresWhatIsT
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
 
-// The history's change of rows chosen together, in the sample cases' loans.
+// The history's change of rows chosen together, in the sample cases' loans; and a known guarantor
+// changed, a dialog deeper than the pages' walk goes.
 TEST_F(DialogNumberWalk, EveryBoxOfThePagesHistoryChangeOfChosenRowsRefusesOrStoresWhatIsTyped) {
     Start();
     if (HasFatalFailure()) return;
     m_watchModified = true;
     EachPageOfEachCase([this](CDlgMenu& menu, const std::function<void()>& back, const std::string& where) {
         WalkHistoryChanges(menu, back, where);
+        WalkComakerEdit(menu, back, where);
     });
     Stop();
     Report();
-    for (const UINT id : {(UINT)CChangeTori::IDD, (UINT)CChangeRate::IDD}) EXPECT_TRUE(Walked(id)) << id << " was not walked";
+    for (const UINT id : {(UINT)CChangeTori::IDD, (UINT)CChangeRate::IDD, (UINT)CComakerEdit::IDD})
+        EXPECT_TRUE(Walked(id)) << id << " was not walked";
     ExpectFilledFirstWalked();
     ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
