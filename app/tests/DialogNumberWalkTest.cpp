@@ -70,6 +70,8 @@
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/dialogs/MenuComFee.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
+#include "workflows/billing/dialogs/MenuMain.h"
+#include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/common/ComakerDialogs.h"
 #include "workflows/common/MenuComCredit.h"
 #include "workflows/common/MenuComLife.h"
@@ -313,10 +315,6 @@ const CNotReached kNotReached[] = {
               "the walk opens is of another kind"},
     {376, "", "CMenuEtc: the host of the case window's seventh workflow (その他, F8), a page rather than a dialog"},
     {379, "", "CRefreshDlg: opened from CMenuEtc only"},
-    {385, "", "CDateMethod: the bulk window's first page, a debtor row double-clicked with Ctrl held (a quick receipt); "
-              "the walk double-clicks without Ctrl"},
-    {387, "", "CSoukinDetail: the bulk window's remittance page, a row double-clicked; the walk's list "
-              "there has no row to book"},
     // 404 serves two new-debtor dialogs: 新規債務者 is left out of the walk, each OK making a case.
     {404, "CCustInfo", "the common workflow's new-debtor dialog, which 新規債務者 opens"},
     {404, "CPlainNewDebtorForm", "the new-debtor form without the common workflow, which the program always has"},
@@ -513,6 +511,9 @@ constexpr int kPlanRows = 17, kPlanColumns = 4;
 
 // The option that counts a success fee by procedure, which gives the success fee a dialog of its own.
 constexpr DWORD kProcedureMode = 0x80000;
+
+// The list of each page of the bulk billing window.
+constexpr int kBulkGrid = 1075;
 
 // How deep the walk goes into dialogs opened from dialogs.
 constexpr size_t kDepth = 3;
@@ -1246,6 +1247,30 @@ protected:
                                std::to_string(CSelectComaker::IDC_MODIFY));
     }
 
+    // A step in the bulk billing window: its page shown, and the first row of its list double-clicked,
+    // with Ctrl held where ctrl is (held only for the click: the dialog it opens is typed into
+    // without it).
+    std::function<void(CDialog&)> BulkRow(int page, bool ctrl) {
+        return [this, page, ctrl](CDialog& bulk) {
+            if (page) CDialogDriver(bulk).SelectTab(CMenuMain::IDC_TAB, page);
+            CUiDriver::Pump();
+            auto* grid = dynamic_cast<CFlxGrid*>(DialogWalk::FindShownControl(&bulk, kBulkGrid));
+            CRect r;
+            if (!grid || grid->GetItemCount() == 0) return;
+            grid->EnsureVisible(0, FALSE);
+            if (!grid->GetSubItemRect(0, 1, LVIR_BOUNDS, r)) return;
+            if (ctrl && !m_scripts.empty())
+                m_scripts.front() = [next = std::move(m_scripts.front())](CDialogDriver& d) {
+                    AfxSetKeyHeldForTest(VK_CONTROL, false);
+                    next(d);
+                };
+            AfxSetKeyHeldForTest(VK_CONTROL, ctrl);
+            UiInput::Mouse(grid, MouseAction::DoubleClick, r.CenterPoint(), ctrl ? MK_CONTROL : 0);
+            AfxSetKeyHeldForTest(VK_CONTROL, false);
+            CUiDriver::Pump();
+        };
+    }
+
     // Each tab of each workflow page of each sample case, as the pages' walk opens them: fn is given
     // the case window, the way back to the page and where it is; *workflow and *tab, when given,
     // tell which page it is.
@@ -1557,6 +1582,22 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesFeeTabInTheProcedureModeRefusesOrStor
     Stop();
     Report();
     EXPECT_TRUE(Walked(CSuccessFeeDlg2::IDD)) << "the success fee of the procedure mode was not walked";
+    ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// The bulk billing window's rows: a debtor row double-clicked with Ctrl held (a quick receipt, which
+// asks its day and method), then a remittance row its receipts leave to book.
+TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsBulkBillingRowsRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    const auto bulk = [this] { m_frame->SendMessage(WM_COMMAND, ID_BATCH); };
+    EXPECT_TRUE(WalkDialog(Through(bulk, {BulkRow(0, true)}), "batch row 0 with Ctrl"));
+    EXPECT_TRUE(WalkDialog(Through(bulk, {BulkRow(1, false)}), "batch tab 1 row 0"));
+    Stop();
+    Report();
+    for (const UINT id : {(UINT)CDateMethod::IDD, (UINT)CSoukinDetail::IDD}) EXPECT_TRUE(Walked(id)) << id << " was not walked";
     ExpectFilledFirstWalked();
     ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
