@@ -63,6 +63,7 @@
 #include "recalc/dialogs/CalcSettingDlg.h"
 #include "recalc/dialogs/History.h"
 #include "recalc/dialogs/HistorySum.h"
+#include "schedule/ToDo.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "schedule/dialogs/ToDoDialogs.h"
 #include "schedule/dialogs/ToDoListView.h"
@@ -214,6 +215,7 @@ const std::vector<CSeeAgain> kSeeAgain = {
     {502, 0, {}, "names the folders of one merge: each opening starts empty"},
     {439, 0, {}, "names where the backup of one restore lies: each opening offers the stored place"},
     {136, 0, {}, "adds an item to the month: each opening starts a new one"},
+    {185, 0, {}, "adds a condition to the task: each opening starts a new one"},
     {217, 0, {}, "changes the rows chosen together: each opening starts empty"},
     {223, 0, {}, "changes the rows chosen together: each opening starts empty"},
     // The fee tab's first cost row is the row for a new item until an OK adds one: then the walk's
@@ -251,7 +253,7 @@ const char kMergeFrom[] = "merge-from";
 // Boxes a dialog refuses OK without, left empty as it opens (a new court's name, the folder pictures
 // move from, the administrator's password, the folder to merge from, the name of a row it adds: a
 // billing item, an income, an expense, a guarantor, a member of the household, a to-do rule or one
-// of its tasks; the new rate of history rows chosen together): the walk types them first where they are empty, so that every other box of it is
+// of its tasks; the new rate of history rows chosen together; a task's condition's text): the walk types them first where they are empty, so that every other box of it is
 // judged on its own and the dialog the OK opens is reached. A dialog under one of these is reached
 // through its OK.
 struct CFilledFirst {
@@ -263,7 +265,7 @@ const CFilledFirst kFilledFirst[] = {
     {167, 1093, "東京地方裁判所"}, {499, 1881, "C:\\画像"}, {422, 1685, kAdminPassword}, {502, 1785, kMergeFrom},
     {268, 1093, "交通費"},          {233, 1390, "年金"},       {234, 1390, "食費"},          {225, 1093, "保証一郎"},
     {301, 1093, "試験花子"},       {183, 1117, "見直し"},     {184, 1117, "記録の整理"},
-    {217, 1431, "15"}};
+    {217, 1431, "15"},             {185, 1145, "着手金"}};
 
 void FillFirst(CDialog& dlg, int except) {
     for (const CFilledFirst& f : kFilledFirst) {
@@ -290,8 +292,6 @@ const CNotReached kNotReached[] = {
     {170, "", "CSelCredit2: the claim picker, for an item whose creditor is missing or a list item's 修正"},
     {171, "", "CSearchCust: opened from CSelCredit2 only"},
     {175, "", "CSelectCity: the living-cost region's city, asked for an address in a merged city; not met"},
-    // Four dialogs down, past the depth the walk stops at (kDepth).
-    {185, "", "CRuleClear: a task's condition, under CRuleSub (184), which the walk meets three dialogs down"},
     // An address box's aids: windows beside the box (not modal), chosen from by a click.
     {192, "", "CAddressChoice1Dlg: the address candidates beside an address box"},
     {193, "", "CAddressChoice2Dlg: the address keypad beside an address box"},
@@ -1598,6 +1598,45 @@ TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsBulkBillingRowsRefusesOrStoresW
     Stop();
     Report();
     for (const UINT id : {(UINT)CDateMethod::IDD, (UINT)CSoukinDetail::IDD}) EXPECT_TRUE(Walked(id)) << id << " was not walked";
+    ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// A task's condition, added in a new task of a new rule, as a case's tasks in the progress chart
+// open them: a dialog deeper than the main window's walk goes.
+TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsTaskConditionRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    const auto chartRow = [this] {
+        if (!dynamic_cast<CChartView*>(m_frame->GetActiveView())) m_frame->SendMessage(WM_COMMAND, kChartView);
+        CUiDriver::Pump();
+        auto* chart = dynamic_cast<CChartView*>(m_frame->GetActiveView());
+        if (!chart) return;
+        CListCtrl& rows = chart->GetListCtrl();
+        for (int r = 0; r < rows.GetItemCount(); ++r)
+            if (const CTreeItem* item = chart->ItemOfRow(r); item && !item->IsFolder()) {
+                ClickRow(&rows, r, true);
+                return;
+            }
+    };
+    const auto click = [](int id) { return [id](CDialog& d) { ClickButton(&d, id); }; };
+    // The condition's kind is chosen first, as a clerk chooses it: only a kind that names a text
+    // (a deposit's description) shows a box to type into.
+    const auto addCondition = [this](CDialog& task) {
+        if (!m_scripts.empty())
+            m_scripts.front() = [next = std::move(m_scripts.front())](CDialogDriver& d) {
+                if (d.Id() == CRuleClear::IDD) d.Select(CRuleClear::IDC_KIND, CClearRule::kindDeposit);
+                next(d);
+            };
+        ClickButton(&task, CRuleSub::IDC_ADD);
+    };
+    EXPECT_TRUE(WalkDialog(Through(chartRow, {click(CToDoMain::IDC_ADD), click(CInitToDo::IDC_NEW), click(CRuleMain::IDC_ADD),
+                                              addCondition}),
+                           "view 1004 row 0 > button 1076 > button 1076 > button 1076 > button 1076"));
+    Stop();
+    Report();
+    EXPECT_TRUE(Walked(CRuleClear::IDD)) << "a task's condition was not walked";
     ExpectFilledFirstWalked();
     ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
