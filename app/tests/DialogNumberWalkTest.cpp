@@ -50,6 +50,7 @@
 #include "core/Settings.h"
 #include "gui/Controls.h"
 #include "gui/FolderChooser.h"
+#include "gui/WinApp.h"
 #include "testing/DialogWalk.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
