@@ -87,11 +87,13 @@ BOOL CCourtDatabase::LoadCourts() {
     NoteCourtNames();
     BOOL ok = m_courts.Load(CourtPath(), kMaxCourts);
     NoteCourtNames();
-    // A court without a name is dropped, and the file written again without it.
+    // A court without a name is dropped, and the file written again without it. A damaged file takes
+    // no change: the drop is not left waiting (the departments would wait on it for good).
     CRecList<CCourt>& list = m_courts.list;
     for (INT_PTR i = list.GetSize() - 1; i >= 0; --i) {
         if (!list[i]->name.IsEmpty()) continue;
         list.DeleteAt(i);
+        if (m_courts.damaged) continue;
         courtsPending = 1;
         AppServices().dirtyMask |= kDirtyCourt;
     }

@@ -120,6 +120,13 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
             m_creditCodesPending = true;
             m_creditPendingRows = std::move(m_importNumbered);
             m_importNumbered.clear();
+            // Until that write none of them may be chosen for a case.
+            m_creditAwaiting.clear();
+            std::set<int> named;
+            for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) {
+                const CCredit* c = m_credits[i];
+                if (m_creditPendingRows.count(c) || !named.insert(c->code).second) m_creditAwaiting.insert(c);
+            }
             m_creditRenumbered = 0;
             m_creditDamaged = false;  // replaced on purpose
             m_replaceCredits = true;
@@ -134,19 +141,6 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
     m_creditImport = false;
     return ok;
 }
-
-namespace {
-int CountCsvLines(const char* path) {
-    std::ifstream in(ToNativePath(path), std::ios::binary);
-    int lines = 1;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        lines += (int)std::count(buffer, buffer + in.gcount(), '\n');
-        if (!in) break;
-    }
-    return lines;
-}
-}  // namespace
 
 BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
     std::set<int> used;
@@ -167,7 +161,7 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             m_importRefusedFlags.clear();
             // Rows without a code take the next free ones: as many free codes as there may be rows
             // (each may pass over one given before) are looked for in the cases.
-            const int wanted = 2 * std::min(CountCsvLines(path), kMaxCredits) + 1;
+            const int wanted = 2 * (int)std::min<LONGLONG>(CountLineEnds(path, 1), kMaxCredits) + 1;
             fresh = FirstFreshUserCode(wanted);
             CollectUsedCodes(used, std::max((int)m_credits.GetSize() + 1, fresh), wanted);
             m_importCodes = &used;
@@ -229,12 +223,18 @@ BOOL CCreditDatabase::ParseCreditCsvRow(const char* line) {
         m_importRefusedHeads.push_back(line);
         return TRUE;
     }
+    // A flag field too large for a flag leaves the row out, as in USER.LST, named at the end.
+    int flags = 0;
+    if (layoutA && !ReadFlagField(f[1], flags)) {
+        m_importRefusedFlags.push_back(line);
+        return TRUE;
+    }
     CCredit* c = new CCredit;
     // A row without a code is given one with the rest at the save (0 until then).
     if (layoutA) {
         c->code = code;
         if (code < 1) m_importNumbered.insert(c);
-        c->flags = LeadingInt(f[1]);
+        c->flags = flags;
         SetTexts(*c, f, 2, 6);
         c->headOfficeId = headOffice;
     } else {
@@ -269,21 +269,17 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         m_importRefusedHeads.push_back(line);
         return TRUE;
     }
-    // The flag field of a row without a code: digits, full-width or not; too many for a flag leave
-    // the row out, named with the rest at the end.
-    LONGLONG flags = 0;
-    if (first != CodeField::code) {
-        CString flagText = f[8];
-        ToHankakuAlnum(flagText);
-        if (!TryParseDigits(flagText, flags) || flags > INT_MAX) {
-            m_importRefusedFlags.push_back(line);
-            return TRUE;
-        }
+    // The flag field, of a row with a code or without: a number too large for a flag leaves the row
+    // out, named with the rest at the end.
+    int flags = 0;
+    if (!ReadFlagField(f[first == CodeField::code ? 1 : 8], flags)) {
+        m_importRefusedFlags.push_back(line);
+        return TRUE;
     }
     CCredit* c = new CCredit;
     if (first == CodeField::code) {
         c->code = code;
-        c->flags = LeadingInt(f[1]);
+        c->flags = flags;
         SetTexts(*c, f, 2, 6);
         c->headOfficeId = headOffice;
         if (m_importCodes) m_importCodes->insert(code);
@@ -294,7 +290,7 @@ BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
         }
         SetTexts(*c, f, 0, 3);
         HankakuTexts(*c);
-        c->flags = (int)flags;
+        c->flags = flags;
         c->headOfficeId = headOffice;
         // In an import the row is given a code with the rest at the save (0 until then).
         c->code = m_importCodes ? 0 : NewCreditId();

@@ -215,6 +215,7 @@ void CCreditDatabase::ClearCredits() {
     m_replaceCredits = false;
     m_creditCodesPending = false;
     m_creditPendingRows.clear();
+    m_creditAwaiting.clear();
 }
 
 void CCreditDatabase::ReleaseCreditList() { m_creditNotes.Release(CreditPath()); }
@@ -464,6 +465,7 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
             m_creditRenumbered = RenumberSharedCodes(m_credits, [&](int count) { return NewMakerCodes(count); });
             m_importNumbered = std::move(other);
             m_creditPendingRows.clear();
+            m_creditAwaiting.clear();
             m_creditCodesPending = false;
         }
         out = StoreCredits();
@@ -925,6 +927,7 @@ void CCreditDatabase::BuildCompanyNameMaps() {
     for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) {
         const CCredit& c = *m_credits[i];
         if (CMyIndex* e = FindIndexEntry(c.code); e && (e->mark == 1 || (c.flags & 0x1))) continue;
+        if (AwaitsCode(c)) continue;
         add(c);
     }
 }

@@ -151,6 +151,9 @@ public:
     BOOL ParseCreditCsvRow(const char* line);
     BOOL ParseUserCreditCsvRow(const char* line);
 
+    // True while c is a row of a CREDIT.LST import still to take its code at the list's write (another
+    // PC held the file): it names code 0 or another row's code until then, so no case may choose it.
+    bool AwaitsCode(const CCredit& c) const { return m_creditAwaiting.count(&c) > 0; }
     CRecList<CCredit>& Credits() { return m_credits; }
     CRecList<CCredit>& UserCredits() { return m_users; }
     CCreditIndex& Index() { return m_index; }
@@ -320,6 +323,8 @@ private:
     // another there.
     bool m_creditCodesPending = false;
     std::set<const CCredit*> m_creditPendingRows;
+    // Those rows and the later rows of a code: each takes a code of its own at that write.
+    std::set<const CCredit*> m_creditAwaiting;
     int m_creditRenumbered = 0;
     // count codes that taken() refuses none of: from `from` up to the last code an int holds, then from
     // the lowest. Fewer only where the whole range is taken.

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <fstream>
 #include <vector>
 
 #include "common/Amount.h"
 #include "common/Csv.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
+#include "core/Paths.h"
 #include "masters/ListFile.h"
 
 namespace masters {
@@ -93,6 +96,17 @@ bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>&
     if (!cur.IsEmpty() || !pending.IsEmpty()) endLine();
     if (!pending.IsEmpty()) lines.push_back(pending);
     return true;
+}
+
+LONGLONG CountLineEnds(const char* path, LONGLONG counted) {
+    std::ifstream in(ToNativePath(path), std::ios::binary);
+    LONGLONG lines = counted;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        lines += std::count(buffer, buffer + in.gcount(), '\n');
+        if (!in) break;
+    }
+    return lines;
 }
 
 int CountRows(const std::vector<CString>& lines, std::initializer_list<const char*> headers) {
@@ -247,6 +261,25 @@ bool ReadIdField(const CString& field, int& id) {
     }
     }
     return false;
+}
+
+bool ReadFlagField(const CString& field, int& flags) {
+    CString t = field;
+    ToHankakuAlnum(t);
+    flags = 0;
+    const char* p = t.GetString();
+    while (*p == ' ' || *p == '\t') ++p;
+    bool neg = false;
+    if (*p == '+' || *p == '-') neg = *p++ == '-';
+    LONGLONG v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > (LONGLONG)INT_MAX + 1) return false;
+    }
+    if (neg) v = -v;
+    if (v > INT_MAX || v < INT_MIN) return false;
+    flags = (int)v;
+    return true;
 }
 
 CString RefusedRowsNote(const char* what, const std::vector<CString>& rows) {

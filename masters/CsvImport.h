@@ -17,6 +17,9 @@ namespace masters {
 // ending in a "\" character joins the next line. False after the system's message when the file
 // cannot be read.
 bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>& lines);
+// The line ends ("\n") of the file at path added to counted (nothing added where it cannot be read):
+// a file of more lines than an int holds is counted whole.
+LONGLONG CountLineEnds(const char* path, LONGLONG counted = 0);
 // The lines that hold a comma (rows), without header lines (first field one of headers).
 int CountRows(const std::vector<CString>& lines, std::initializer_list<const char*> headers);
 // Asks before fileName's list is replaced by rows records; true to go on.
@@ -42,6 +45,9 @@ CodeField ReadCodeField(const CString& field, int& code);
 // An id field that may also name none: empty, 0 or text without a digit read as 0, a code as itself.
 // False where it is a number that is no id, or text with digits in it.
 bool ReadIdField(const CString& field, int& id);
+// A flag word's field, as the export writes one: spaces, a sign and digits (full-width or not); what
+// follows them is not read, and no digit reads as 0. False where the number is too large for a flag word.
+bool ReadFlagField(const CString& field, int& flags);
 // The closing words on the rows an import left out because their first field (called `what`) reads
 // as a number that is no code: twenty of them and the count of the rest; empty where there are none.
 CString RefusedRowsNote(const char* what, const std::vector<CString>& rows);

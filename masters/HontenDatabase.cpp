@@ -62,7 +62,14 @@ CString CHontenDatabase::HontenPath() const { return JoinFolder(AppServices().ot
 CString CHontenDatabase::UserHontenPath() const { return AppServices().dataFolder + "\\UHONTEN.LST"; }
 
 BOOL CHontenDatabase::LoadHonten() {
-    return m_main.Load(HontenPath(), kMaxHonten, "本店データベースhonten.lst読込中...");
+    const BOOL ok = m_main.Load(HontenPath(), kMaxHonten, "本店データベースhonten.lst読込中...");
+    // What was read before any damage was given too.
+    NoteMakerIdsGiven();
+    return ok;
+}
+
+void CHontenDatabase::NoteMakerIdsGiven() {
+    if (idsRecord && m_main.IdsGiven() > 0) idsRecord->NoteCodesGiven(HontenPath(), m_main.IdsGiven());
 }
 
 BOOL CHontenDatabase::LoadUserHonten() {
@@ -87,6 +94,7 @@ void ReportMerge(const CListFile<CHonten>& file) {
 
 BOOL CHontenDatabase::SaveHonten() {
     if (!m_main.Save(HontenPath(), "本店データベースhonten.lst保存中...")) return FALSE;
+    NoteMakerIdsGiven();
     AppServices().dirtyMask &= ~kDirtyHonten;
     ReportMerge(m_main);
     return TRUE;

@@ -65,6 +65,10 @@ public:
     BOOL ParseHontenCsvRow(const char* line);
     BOOL ParseUserHontenCsvRow(const char* line);
 
+    // Where this PC keeps the highest code or id each list file gave as far as it knows (the program's
+    // creditor database, which CMasters names): what HONTEN.LST gave as this PC read or wrote it stays
+    // known there, also after another PC's update left the file unreadable. Null: nothing is kept.
+    CCreditDatabase* idsRecord = nullptr;
     // The highest id of the maker's numbering ever given, dropped head offices' among them (HONTEN.LST
     // keeps it): a pass that numbers head offices gives ids above it.
     int MakerIdsGiven() const { return m_main.IdsGiven(); }
@@ -90,6 +94,8 @@ private:
     void NumberUnnumberedRows();
     // An import of more head offices than a list holds replaces nothing: false, the clerk told.
     bool WithinMaximum(masters::CListFile<CHonten>& file, const char* fileName);
+    // Notes in idsRecord the highest id HONTEN.LST gave as this PC knows it now.
+    void NoteMakerIdsGiven();
 
 public:
     CHontenDatabase();

@@ -368,7 +368,7 @@ private:
     int m_given = 0;
     // Ids NewId gave since the last read or write.
     std::set<int> m_fresh;
-    // While an import's fresh ids move: the ids the records of the file there hold.
+    // While a save moves fresh ids: the ids the records of the file there hold.
     std::set<int> m_heldThere;
     // The file last read or written.
     CString m_path;
@@ -449,9 +449,12 @@ private:
     int LowestFreeId() {
         std::set<int> held;
         for (INT_PTR i = 0; i < list.GetSize(); ++i) held.insert(IdOf(*list[i]));
+        // Nor one the file held at the last read (a record removed here since, a list an import replaces).
+        for (const auto& [key, bytes] : m_base) held.insert(key.first);
         int id = keys ? std::max(keys->firstId, 1) : 1;
-        while (id < 0x7FFFFFFF &&
-               (held.count(id) || m_fresh.count(id) || m_heldThere.count(id) || (takenElsewhere && takenElsewhere(id))))
+        // Nor one whose record went into another: what names it follows there.
+        while (id < 0x7FFFFFFF && (held.count(id) || m_fresh.count(id) || m_heldThere.count(id) || movedIds.count(id) ||
+                                   (takenElsewhere && takenElsewhere(id))))
             ++id;
         m_fresh.insert(id);
         return id;
@@ -596,7 +599,8 @@ private:
         for (INT_PTR i = 0; i < list.GetSize(); ++i) {
             T& o = *list[i];
             const int id = IdOf(o);
-            if (!m_fresh.count(id) || id > theirGiven) continue;
+            // Given there since this PC's read, or (an id given below the top) held there.
+            if (!m_fresh.count(id) || !((id > m_baseGiven && id <= theirGiven) || m_heldThere.count(id))) continue;
             const int to = NewId();
             moves.push_back({id, to, o.*(keys->name)});
             o.*(keys->id) = to;
@@ -754,6 +758,8 @@ private:
                 return false;
             });
         }
+        // Past the top, a fresh id is a low one: never one the other PC's records hold.
+        m_heldThere = theirIds;
         for (T* o : added) {
             const int id = IdOf(*o);
             if (theirIds.count(id) || (id > m_baseGiven && id <= theirGiven)) {
@@ -762,6 +768,7 @@ private:
                 o->*(keys->id) = to;
             }
         }
+        m_heldThere.clear();
         list.RemoveAll();
         for (size_t j = 0; j < theirKeys.size(); ++j) {
             if (inPlace[j]) {

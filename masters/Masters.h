@@ -11,6 +11,9 @@
 
 class CMasters {
 public:
+    // The head offices keep what HONTEN.LST gave in the creditors' record of codes given. Set here, not
+    // through Masters(): that would call it again while its object is still being made.
+    CMasters() { honten.idsRecord = &credits; }
     CCreditDatabase credits;
     CHontenDatabase honten;
     CCourtDatabase courts;

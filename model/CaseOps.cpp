@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -123,17 +124,33 @@ void CCust::AddLogLine(const char* text) {
     CString when = MomentText(CTime(now), false);
     const COptionWords& options = OptionWords();
     CString head, body(text ? text : "");
+    // A line is at most 4095 bytes with its line end.
+    const int lineRoom = 4095 - 2;
     if (options.extFlags & 0x400) {
         GetLocalIPv4();
-        head.Format("(%s)に[%s(%s)]が", (const char*)when, (const char*)options.tantou,
-                    (const char*)Workstation().pcAddress);
+        CString name = options.tantou, address = Workstation().pcAddress;
+        // The operator's name and the address give way (the address first) where the text would not
+        // fit whole beside them: a take-back record must stay whole to be found again. A text too
+        // long for any head keeps the head whole.
+        CString least;
+        least.Format("(%s)に[()]が", (const char*)when);
+        const int spare = lineRoom - least.GetLength() - body.GetLength();
+        if (spare >= 0 && name.GetLength() + address.GetLength() > spare) {
+            name = name.LeftWhole(spare);
+            address = address.LeftWhole(spare - name.GetLength());
+        }
+        head.Format("(%s)に[%s(%s)]が", (const char*)when, (const char*)name, (const char*)address);
+        // Nor does a head alone run past the line.
+        if (head.GetLength() > lineRoom) {
+            name = name.LeftWhole(std::max(0, lineRoom - least.GetLength()));
+            address = address.LeftWhole(std::max(0, lineRoom - least.GetLength() - name.GetLength()));
+            head.Format("(%s)に[%s(%s)]が", (const char*)when, (const char*)name, (const char*)address);
+        }
     } else {
         head.Format("(%s)に", (const char*)when);
     }
-    // A line is at most 4095 bytes; a longer text is cut at a character boundary.
-    int room = 4095 - head.GetLength() - 2;
-    if (room < 0) room = 0;
-    body = body.LeftWhole(room);
+    // A longer text is cut at a character boundary.
+    body = body.LeftWhole(std::max(0, lineRoom - head.GetLength()));
     caseLog = head + body + "\r\n" + caseLog;
     SetModified();
     Modified = CTime(now);
@@ -167,8 +184,11 @@ void CCust::SetEditedLog(const CString& edited) {
             recordEnd = at + tail;
         // A record an earlier version wrote whole for a mark too long for a log line, the line cut short
         // of its end: the row is found taken back by the mark's start it keeps. It stays as it stood;
-        // completed, it would name a shorter mark, another row's.
-        const bool cut = line.GetLength() - head - (int)strlen(kTakenBackHead) >= kTakenBackCutMarkKept;
+        // completed, it would name a shorter mark, another row's. A clerk's line as long is told from it
+        // by the mark's head, which every row's mark begins with.
+        const int markAt = head + (int)strlen(kTakenBackHead);
+        const bool cut = line.GetLength() - markAt >= kTakenBackCutMarkKept &&
+                         line.Mid(markAt, (int)strlen(kStatementRowNoteHead)) == kStatementRowNoteHead;
         if (recordEnd < 0 && !cut) continue;
         if (log.Find(line.Mid(head, (recordEnd < 0 ? line.GetLength() : recordEnd) - head)) >= 0) continue;
         if (!log.IsEmpty() && log.Right(2) != "\r\n") log += "\r\n";

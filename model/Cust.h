@@ -64,6 +64,9 @@ class CBillMonth;
 // log line is cut with the line: what the line keeps of the mark, at least this many bytes (the line's
 // head and the amount take far less of its 4095), still names the row by its start.
 constexpr int kTakenBackCutMarkKept = 3000;
+// The remark a bank statement row's receipt is given begins so, and so does the mark of its row that a
+// take-back record names.
+inline constexpr char kStatementRowNoteHead[] = "入金消込 ";
 
 class CCust : public CObject {
     DECLARE_SERIAL(CCust)
@@ -164,7 +167,8 @@ public:
     // that record a statement row's money taken back (one the edit dropped or changed comes back at the
     // log's oldest end): without them the row would be posted again.
     // So does a record an earlier version wrote whole, its line cut short of its end (one keeping at
-    // least kTakenBackCutMarkKept bytes of its mark), and a record the clerk typed a note after.
+    // least kTakenBackCutMarkKept bytes of a mark that begins as a row's does), and a record the clerk
+    // typed a note after.
     void SetEditedLog(const CString& edited);
     CString GetLatestLogLine() const;
     CString GetWorkflowName() const;

@@ -109,3 +109,14 @@ public:
     // before it was used (the field was spare).
     CString rowMark;
 };
+
+// The texts the cash ledger offers a payment where KAMOKU.LST is missing.
+inline constexpr const char* kLedgerBuiltInItems[] = {"返済", "振込手数料", "報酬", "切手代", "印紙代", "予納金"};
+// The words the accounting export sorts a ledger line by wherever they stand in its text: a fee, postage
+// and revenue stamps, the office's fee.
+inline constexpr char kLedgerFeeWord[] = "手数料";
+inline constexpr char kLedgerPostageWord[] = "切手";
+inline constexpr char kLedgerStampWord[] = "印紙";
+inline constexpr char kLedgerOfficeFeeWord[] = "報酬";
+inline constexpr const char* kLedgerSortWords[] = {kLedgerFeeWord, kLedgerPostageWord, kLedgerStampWord,
+                                                   kLedgerOfficeFeeWord};

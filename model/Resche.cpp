@@ -1,7 +1,11 @@
 #include "model/Resche.h"
 
 #include <algorithm>
+#include <climits>
 #include <unordered_map>
+#include <unordered_set>
+
+#include "model/AppServices.h"
 
 IMPLEMENT_SERIAL(CResche, CObject, 1)
 
@@ -139,6 +143,18 @@ void CResche::Serialize(CArchive& ar) {
            commissionerOffice, commissionerTel, commissionerFax, commissionerMobilePhone, commissionerEMail,
            commissionerComment, spareText1, spareText2, spareText3, spareInt1, spareInt2, spareInt3);
     }
+    if (!ar.IsStoring()) CountClaimsFiledTwiceOnce();
+}
+
+void CResche::CountClaimsFiledTwiceOnce() {
+    // Older versions summed every filing of a claim filed twice into the base amount, and worked the
+    // minimum from it. Read again, both follow the claims as they are counted now, as the claims list
+    // would store them; the plan's total stays the clerk's.
+    if ((INT_PTR)LiveClaimsOnce(*this).size() == CountActiveSaiItems()) return;
+    const LONGLONG base = FiledClaimBase(*this);
+    if (base == CreditSum || base > INT_MAX || base < INT_MIN) return;  // a base the file cannot hold stays
+    CreditSum = (int)base;
+    PayLimit = (int)std::min<LONGLONG>(MinimumRepaymentOver(*this, base, OptionWords().extFlags), INT_MAX);
 }
 
 CString CResche::PeriodText(int months) {
@@ -159,9 +175,7 @@ bool CResche::SummarizeHomeLoanPlans(CString& period, CString& total, CString& p
     if (homeLoans.IsEmpty()) return false;
     LONGLONG sum = 0;
     int longest = 0;
-    for (INT_PTR i = 0; i < homeLoans.GetSize(); ++i) {
-        const CSaiHome* loan = homeLoans.GetAt(i);
-        if (!loan) continue;
+    for (const CSaiHome* loan : HomeLoansOnce(*this)) {  // a claim's entry made twice counts once
         int n = loan->Times;
         int month = loan->SaiseiKettei.month;
         for (int k = 0; k < n; ++k) {
@@ -277,4 +291,55 @@ const CSaiItem* ScheduledClaim(const CResche& r, int claimId) {
     for (const CSaiItem* c : PlannedClaims(r))
         if (c->claimId == claimId) return c;
     return nullptr;
+}
+
+std::vector<CSaiHome*> HomeLoansOnce(const CResche& r) {
+    std::vector<CSaiHome*> once;
+    std::unordered_set<int> seen;
+    for (INT_PTR i = 0; i < r.homeLoans.GetSize(); ++i) {
+        CSaiHome* h = r.homeLoans[i];
+        if (h && (h->claimId == 0 || seen.insert(h->claimId).second)) once.push_back(h);
+    }
+    return once;
+}
+
+LONGLONG FiledClaimBase(const CResche& r) {
+    LONGLONG s = 0;
+    // A claim filed twice is one claim: its later filing counts, as in the plan.
+    for (const CSaiItem* c : LiveClaimsOnce(r)) {
+        // A negative amount is an overpayment owed to the debtor, whatever its mark: older files
+        // filed it without the deletion mark.
+        if (c->Val < 0) continue;
+        if (c->Kubun == 0)
+            s += c->Val;
+        else if (c->Kubun == 2)
+            s += (LONGLONG)c->Val - c->Mikomarerugaku;
+    }
+    return s;
+}
+
+LONGLONG LiquidationValue(const CResche& r, DWORD extFlags) {
+    LONGLONG sum = 0;
+    for (INT_PTR i = 0; i < r.liquidationItems.GetSize(); ++i)
+        if (r.liquidationItems[i]->IsCategoryLine()) sum += r.liquidationItems[i]->CleanupPrice;
+    if (extFlags & kExtDeduct990k) sum -= 990000;
+    return std::max<LONGLONG>(sum, 0);
+}
+
+LONGLONG MinimumRepaymentOver(const CResche& r, LONGLONG b, DWORD extFlags) {
+    LONGLONG m;
+    if (b <= 1000000)
+        m = b;
+    else if (b <= 5000000)
+        m = 1000000;
+    else if (b <= 15000000)
+        m = (b + 4) / 5;
+    else if (b <= 30000000)
+        m = 3000000;
+    else
+        m = (b + 9) / 10;
+    if (r.RescheType == 0 && m < r.TotalPay) m = r.TotalPay;
+    const LONGLONG liquidation = LiquidationValue(r, extFlags);
+    if (m < liquidation) m = liquidation;
+    return m;
 }

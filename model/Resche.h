@@ -146,6 +146,11 @@ public:
     CString regionKey;
     CString regionFormerName;
     int regionClass = -1;
+
+private:
+    // After a read: a base amount and minimum an older version worked with a claim filed twice counted
+    // twice are worked again over the claims as counted now. Does not mark the case modified.
+    void CountClaimsFiledTwiceOnce();
 };
 
 // What a filed claim's acknowledgement counts for wherever acknowledged amounts are summed or shown
@@ -169,3 +174,21 @@ const CSaiItem* CountedFiling(const CResche& r, int claimId);
 std::vector<const CSaiItem*> PlannedClaims(const CResche& r);
 // The filed claim a schedule of claimId repays (of PlannedClaims); null when the plan repays none.
 const CSaiItem* ScheduledClaim(const CResche& r, int claimId);
+
+// The housing-loan entries, one a claim: an older 初期化 made one for each filing of a claim filed
+// twice, and the first of them stands for the claim until the next 初期化. An entry that names no
+// claim (0) stands by itself. In stored order.
+std::vector<CSaiHome*> HomeLoansOnce(const CResche& r);
+
+// EXTFLAGS bit: 990,000 yen is deducted from the liquidation total.
+enum : DWORD { kExtDeduct990k = 0x4000 };
+
+// The claim base amount of the filed claims, each claim once (LiveClaimsOnce): filed amounts of the
+// ordinary claims plus the filed amounts less the expected recovery of the secured ones; housing-loan
+// claims, and claims filed with a negative amount (marked or not), add nothing.
+LONGLONG FiledClaimBase(const CResche& r);
+// Sum of the categories' liquidation amounts, less 990,000 with kExtDeduct990k; never below 0.
+LONGLONG LiquidationValue(const CResche& r, DWORD extFlags);
+// The minimum repayment over a claim base amount: the statutory bands, the disposable income (wage
+// earners) and the liquidation total.
+LONGLONG MinimumRepaymentOver(const CResche& r, LONGLONG base, DWORD extFlags);

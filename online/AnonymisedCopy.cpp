@@ -16,6 +16,7 @@
 #include "core/Paths.h"
 #include "core/PrivateFile.h"
 #include "model/Cust.h"
+#include "model/Daifuku.h"
 #include "model/HensaiPlan.h"
 
 namespace {
@@ -71,9 +72,18 @@ void KeepPlanFeeRecords(CCust& c, std::set<std::string>& allowed) {
 }
 
 // Ledger texts this program writes and reads back: the fee line's, the items it names (a receipt's line,
-// a sent remittance's and its fee's, a transfer) and the texts the fee account sums. None is personal.
+// a sent remittance's and its fee's, a transfer) and the texts the fee account sums; and the items the
+// ledger offers a payment. None is personal.
 const char* const kFixedLedgerTexts[] = {"振込手数料", "返済", "返済原資", "売上高", "支払手数料", "預け入れ",
                                          "引き出し", "前受金", "着手金", "訴訟費用"};
+
+bool IsFixedLedgerText(const CString& text) {
+    for (const char* fixed : kFixedLedgerTexts)
+        if (text == fixed) return true;
+    for (const char* item : kLedgerBuiltInItems)
+        if (text == item) return true;
+    return false;
+}
 // What an item a clerk typed on a line becomes: a text of none of the items read back, as the typed one.
 const char kTypedItem[] = "科目";
 
@@ -98,21 +108,23 @@ int MonthTailStart(const std::string& t) {
 // other text goes but the fixed ones and a creditor's name.
 CString KeptLedgerText(const CDaifuku& line, const std::set<std::string>& creditors) {
     const std::string& t = line.Comment.str();
-    for (const char* fixed : kFixedLedgerTexts)
-        if (t == CString(fixed).str()) return line.Comment;
+    if (IsFixedLedgerText(line.Comment)) return line.Comment;
     // A creditor's name alone stays, as it does wherever the case holds it.
     if (creditors.count(t)) return line.Comment;
     const int tail = line.Kind == CDaifuku::kWithdrawal ? MonthTailStart(t) : -1;
-    if (tail < 0) return CString();
-    if (creditors.count(t.substr(0, (size_t)tail))) return line.Comment;
-    return CString(t.substr((size_t)tail).c_str());
+    if (tail >= 0 && creditors.count(t.substr(0, (size_t)tail))) return line.Comment;
+    // The words the accounting export sorts a withdrawal by stay, in front of the month where one
+    // stays; never as a creditor's name, which would make the line a remittance's.
+    CString words;
+    for (const char* word : kLedgerSortWords)
+        if (line.Kind == CDaifuku::kWithdrawal && line.Comment.Find(word) >= 0) words += word;
+    if (creditors.count(words.str())) words.Empty();
+    return words + (tail < 0 ? CString() : CString(t.substr((size_t)tail).c_str()));
 }
 
 // The item of a line: one this program reads back stays, one a clerk typed becomes kTypedItem.
 CString KeptLedgerItem(const CString& item) {
-    if (item.IsEmpty()) return item;
-    for (const char* fixed : kFixedLedgerTexts)
-        if (item == fixed) return item;
+    if (item.IsEmpty() || IsFixedLedgerText(item)) return item;
     return kTypedItem;
 }
 
@@ -239,15 +251,14 @@ void KeepInvoiceTies(CCust& c, std::set<std::string>& allowed) {
     }
 }
 
-// The head of the remark a bank statement row's receipt is given; the reconciliation reads it.
-const char kRowNoteHead[] = "入金消込 ";
 
 // The statement rows receipts came from: a receipt's remark that names one (the payer's name in it)
 // and a ledger line's mark of one (that remark and the row's amount) become a remark of their own of
 // that head, the same wherever one remark stands, so that a row of another statement posted on the
 // copy is told from them as on the case.
 void KeepStatementRows(CCust& c, std::set<std::string>& allowed) {
-    const CString head = kRowNoteHead;
+    // The head of the remark a bank statement row's receipt is given; the reconciliation reads it.
+    const CString head = kStatementRowNoteHead;
     std::map<std::string, CString> notes;
     auto note = [&](const CString& was) {
         auto it = notes.find(was.str());

@@ -1,9 +1,10 @@
 // Copies of debtor files for a fault report with the debtor's personal data taken out. Only what is
 // known to be harmless stays: amounts, dates and flags (no text), the creditor records of the claims
 // and the neutral labels, and the texts the case's money is read by (the plans' fee records, the cash
-// ledger's texts this program wrote, the voucher numbers and month names that tie receipts to invoices,
-// the payees' names and advance remarks of invoice lines; a typed remark stays a remark, a typed
-// advance text a stand-in shared by its ledger line and the invoice lines that billed it).
+// ledger's texts this program wrote or offers and the words the accounting export sorts a typed one
+// by, the voucher numbers and month names that tie receipts to invoices, the payees' names and advance
+// remarks of invoice lines; a typed remark stays a remark, a typed advance text a stand-in shared by
+// its ledger line and the invoice lines that billed it).
 // Every other text of the case is emptied, whatever record holds it.
 #pragma once
 

@@ -10,6 +10,31 @@ const int kLineBytes = 54;    // 72 Base64 characters
 const int kAppendStep = 300000;
 }  // namespace
 
+std::vector<CString> AttachmentNames(const std::vector<CString>& paths) {
+    std::vector<CString> own, names;
+    for (const CString& path : paths) own.push_back(path.Mid(PathNameStart(path)));
+    auto taken = [&](const CString& name, size_t upTo, const std::vector<CString>& list) {
+        for (size_t i = 0; i < upTo && i < list.size(); ++i)
+            if (list[i].CompareNoCase(name) == 0) return true;
+        return false;
+    };
+    for (size_t i = 0; i < own.size(); ++i) {
+        CString name = own[i];
+        if (taken(name, names.size(), names)) {
+            // "." is never a double-byte character's trail byte.
+            const int dot = name.ReverseFind('.');
+            const CString title = dot < 0 ? name : name.Left(dot), ext = dot < 0 ? CString() : name.Mid(dot);
+            // Nor a number another file of the mail goes under by its own name.
+            for (int n = 2;; ++n) {
+                name = title + CString::Printf("_%d", n) + ext;
+                if (!taken(name, names.size(), names) && !taken(name, own.size(), own)) break;
+            }
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
 CString CAppOctetStream::GetContentTypeString() { return "application/octet-stream"; }
 
 CString CAppOctetStream::BuildSubHeader(CMIMEMessage::CMIMEPart* part) {

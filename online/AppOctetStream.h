@@ -2,9 +2,16 @@
 // characters, with a progress notice to the message every 10000 bytes.
 #pragma once
 
+#include <vector>
+
 #include "core/File.h"
 #include "online/MIMECode.h"
 #include "online/MIMEMessage.h"
+
+// The names the files at paths go under as the attachments of one mail: each file's own name; a later
+// one of a name taken before (letter case aside) has "_2", "_3", ... before its extension, the first
+// number no other of them takes (a bracket would start a comment in the part's header line).
+std::vector<CString> AttachmentNames(const std::vector<CString>& paths);
 
 class CAppOctetStream : public CMIMEContentAgent {
 public:

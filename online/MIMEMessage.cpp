@@ -59,9 +59,11 @@ CMIMEMessage::CMIMEMessage() {
 
 CMIMEMessage::~CMIMEMessage() { delete m_pRootPart; }
 
-void CMIMEMessage::AddPart(const char* content, int contentKind, int encoding) {
+void CMIMEMessage::AddPart(const char* content, int contentKind, int encoding, const char* parameters) {
     if (!m_pRootPart) m_pRootPart = new CMIMEPart("", MULTIPART_MIXED, 0);
-    m_pRootPart->m_listChildren.push_back(new CMIMEPart(content, contentKind, encoding));
+    auto* part = new CMIMEPart(content, contentKind, encoding);
+    part->m_strParameters = parameters ? parameters : "";
+    m_pRootPart->m_listChildren.push_back(part);
 }
 
 void CMIMEMessage::PrepareHeader() {

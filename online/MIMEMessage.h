@@ -57,7 +57,9 @@ public:
     ~CMIMEMessage() override;
 
     // Adds a part below the root, which becomes a multipart/mixed container when there is none yet.
-    void AddPart(const char* content, int contentKind, int encoding);
+    // parameters: the part's (an attachment named apart from its file: that name, the encoding
+    // saying so).
+    void AddPart(const char* content, int contentKind, int encoding, const char* parameters = "");
 
     void PrepareHeader() override;
     void PrepareBody() override;

@@ -30,6 +30,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "app/DataFolder.h"
 #include "app/DlgMenu.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
@@ -48,17 +49,24 @@
 #include "core/DesktopOpen.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "core/Time.h"
 #include "gui/Controls.h"
 #include "gui/FolderChooser.h"
+#include "gui/PropertySheet.h"
 #include "gui/WinApp.h"
+#include "masters/HontenDatabase.h"
+#include "masters/Masters.h"
 #include "testing/DialogWalk.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 #include "model/AdminPassword.h"
 #include "model/AppServices.h"
+#include "model/Comaker.h"
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "model/Person.h"
+#include "model/Resche.h"
+#include "model/SaiHome.h"
 #include "model/Saikens.h"
 #include "model/Trade.h"
 #include "recalc/dialogs/CalcSettingDlg.h"
@@ -241,6 +249,15 @@ const CSeeAgain* SeeAgainOf(UINT dialog, int control) {
     return nullptr;
 }
 
+// Dialogs whose OK takes the row chosen in their list: with none chosen it waits without a word, and
+// their boxes only find the rows (a name searched for).
+const std::vector<std::pair<UINT, const char*>> kOkTakesAChosenRow = {
+    {171, "CSearchCust: the debtor chosen among those the name fragment found"},
+};
+bool OkTakesAChosenRow(UINT dialog) {
+    return std::any_of(kOkTakesAChosenRow.begin(), kOkTakesAChosenRow.end(), [dialog](const auto& d) { return d.first == dialog; });
+}
+
 // Boxes that an empty text gives their default (the case's own folder name, the clerk's own name).
 const std::vector<std::pair<UINT, int>> kEmptyTakesDefault = {{493, 1094}, {178, 1127}};
 
@@ -254,8 +271,9 @@ const char kMergeFrom[] = "merge-from";
 // Boxes a dialog refuses OK without, left empty as it opens (a new court's name, the folder pictures
 // move from, the administrator's password, the folder to merge from, the name of a row it adds: a
 // billing item, an income, an expense, a guarantor, a member of the household, a to-do rule or one
-// of its tasks; the new rate of history rows chosen together; a task's condition's text): the walk types them first where they are empty, so that every other box of it is
-// judged on its own and the dialog the OK opens is reached. A dialog under one of these is reached
+// of its tasks; the new rate of history rows chosen together; a task's condition's text): the walk
+// types them first where they are empty, so that every other box of it is judged on its own and the
+// dialog the OK opens is reached. A dialog under one of these is reached
 // through its OK.
 struct CFilledFirst {
     UINT dialog;
@@ -266,7 +284,11 @@ const CFilledFirst kFilledFirst[] = {
     {167, 1093, "東京地方裁判所"}, {499, 1881, "C:\\画像"}, {422, 1685, kAdminPassword}, {502, 1785, kMergeFrom},
     {268, 1093, "交通費"},          {233, 1390, "年金"},       {234, 1390, "食費"},          {225, 1093, "保証一郎"},
     {301, 1093, "試験花子"},       {183, 1117, "見直し"},     {184, 1117, "記録の整理"},
-    {217, 1431, "15"},             {185, 1145, "着手金"}};
+    // A lawsuit record's contract, a new creditor's names, a mortgage's holder, an unpaid wage's start and sum.
+    {451, 1731, "K-002"}, {204, 1243, "庚銀行株式会社"}, {204, 1220, "本店"}, {204, 1244, "庚銀行"},
+    {320, 1685, "株式会社丁銀行"}, {359, 1023, "2026/6/16"}, {359, 1085, "250,000"},
+    // The new rate of history rows chosen together, a task's condition's text.
+    {217, 1431, "15"}, {185, 1145, "着手金"}};
 
 void FillFirst(CDialog& dlg, int except) {
     for (const CFilledFirst& f : kFilledFirst) {
@@ -289,47 +311,25 @@ const CNotReached kNotReached[] = {
     {163, "", "CInputSelect: a document script's choice"},
     {164, "", "CSelectBox: a document script's choice"},
     {165, "", "CMultiBox: the claims a document script asks for"},
-    // Not met in the sample cases (the opener named): where a claim's creditor is missing or changed.
-    {170, "", "CSelCredit2: the claim picker, for an item whose creditor is missing or a list item's 修正"},
-    {171, "", "CSearchCust: opened from CSelCredit2 only"},
-    {175, "", "CSelectCity: the living-cost region's city, asked for an address in a merged city; not met"},
     // An address box's aids: windows beside the box (not modal), chosen from by a click.
     {192, "", "CAddressChoice1Dlg: the address candidates beside an address box"},
     {193, "", "CAddressChoice2Dlg: the address keypad beside an address box"},
     // The creditor registration is a window of its own beside the case (not modal): the walk closes it.
     {203, "", "CSelCredit: a modeless window"},
-    {204, "", "CNewCredit: from the modeless registration window or CChangeAddress"},
-    {208, "", "CPrefSet: from the modeless registration window or CChangeAddress"},
-    {215, "", "CChangeAddress: the claims grid's right-click menu (担当窓口変更)"},
     // The keypads are windows beside the history, typed by their own keys, not modal dialogs.
     {207, "CCalc1", "the keypad with agreed dates: a modeless window"},
     {214, "", "CEnterComment: the keypad's remark, from a modeless keypad"},
     {222, "", "CCalcOption: the keypad's options, from a modeless keypad"},
     // The history's change of chosen rows: a rate or a separate loan, by the rows chosen together.
     {317, "", "CSeisanDoc: a page inside the liquidation estate's dialog, no dialog of its own"},
-    {320, "", "CTeitoukenInfo: 追加 or 修正 in CSeisanEstate (312) opened on a real-estate detail row; the walk walks 312 once, "
-              "as the category row opens it, where those buttons are off"},
-    {323, "", "CPlan2Detail: 試算 on the second page of the housing loan sheet (2318); the walk clicks the buttons of the "
-              "page the sheet opens on"},
     {356, "", "no asset kind opens it"},
-    {359, "", "CMibaraiDlg: 追加 on CItemInfo2's (336) page for unpaid wages, shown for a claim of that kind; the claim "
-              "the walk opens is of another kind"},
     {376, "", "CMenuEtc: the host of the case window's seventh workflow (その他, F8), a page rather than a dialog"},
     {379, "", "CRefreshDlg: opened from CMenuEtc only"},
     // 404 serves two new-debtor dialogs: 新規債務者 is left out of the walk, each OK making a case.
     {404, "CCustInfo", "the common workflow's new-debtor dialog, which 新規債務者 opens"},
     {404, "CPlainNewDebtorForm", "the new-debtor form without the common workflow, which the program always has"},
-    {420, "", "CModifyHonten: CSelHonten's 修正, for a head office the master list holds and the walk does not choose"},
     {443, "", "CConnectShorui: the template catalogue's progress, a modeless window over a download"},
     {444, "", "CDownloadable: the templates on the server: a download the walk does not make"},
-    {451, "", "CKabaraiDetail: 追加 or a record of CArbDetail (272), on only for the kind 不当利得返還請求事件, which the "
-              "walk does not choose"},
-    {453, "", "CAbtHisDetail: a row of CAbtTimeLog (452) double-clicked; the log the walk opens has no row"},
-    {454, "", "CSelectTrade: from CKabaraiDetail only"},
-    {455, "", "CSelectKouho: CArbDetail's FAX検索 where other cases give the court more than one number; the walk's "
-              "sample cases do not"},
-    {456, "", "CSogakuDetail: CArbDetail's 印紙代計算, on only for the kind 不当利得返還請求事件"},
-    {491, "", "CDateFromTo: asked by the search result for its column 期間報酬請求額, which the walk's search does not show"},
     // The merge's progress: a modeless window with no box, closed when the merge ends.
     {503, "", "CShowMerge: a modeless progress window"},
 };
@@ -389,13 +389,14 @@ struct CBox {
 // double-clicked, a row clicked first and then a button (a button that acts on the chosen row), or
 // OK, after which the work it starts opens the next dialog (a search's results, what to write).
 struct CStep {
-    enum Kind { Button, Row, RowThenButton, Ok } kind = Button;
+    enum Kind { Button, Row, RowThenButton, Ok, RowMenu } kind = Button;
     int id = 0;    // the button, or the list or grid
     int list = 0;  // RowThenButton: the list or grid whose row is chosen
     int item = 0;  // the row (of the list's items)
     CPageOf view;  // the page of the dialog that shows the button or list
-    UINT menu = 0;  // Button: the item chosen of the pop-up menu it shows
+    UINT menu = 0;  // Button, RowMenu: the item chosen of the pop-up menu it (the row's right click) shows
     std::string Name() const {
+        if (kind == RowMenu) return view.Name() + " row " + std::to_string(item) + " of " + std::to_string(id) + " menu " + std::to_string(menu);
         if (kind == Button && menu) return view.Name() + " button " + std::to_string(id) + " menu " + std::to_string(menu);
         if (kind == Button) return view.Name() + " button " + std::to_string(id);
         if (kind == Row) return view.Name() + " row " + std::to_string(item) + " of " + std::to_string(id);
@@ -485,6 +486,17 @@ void ClickButton(CWnd* window, int id, UINT menu = 0) {
     MenuPicks().clear();
 }
 
+// A row of a grid clicked with the right button, and the item command chosen of the menu it shows.
+void RightClickRow(CWnd* list, int item, UINT command) {
+    if (!ClickRow(list, item, false)) return;
+    CRect r;
+    auto* l = dynamic_cast<CListCtrl*>(list);
+    if (!l || !l->GetSubItemRect(item, 0, LVIR_BOUNDS, r)) return;
+    MenuPicks().push_back(command);
+    UiInput::Mouse(list, MouseAction::RightClick, r.CenterPoint());
+    CUiDriver::Pump();
+    MenuPicks().clear();
+}
 
 // A dialog as the walk tells one from another: its template id and its class, for an id that two
 // dialogs carry (the head-office search and a keypad, the debtor dialog with and without the common
@@ -559,6 +571,8 @@ void TakeStep(CDialog& dlg, const CStep& step) {
         ClickButton(window, step.kind == CStep::Ok ? IDOK : step.id, step.menu);
     } else if (step.kind == CStep::Row) {
         if (CWnd* list = DialogWalk::FindShownControl(window, step.id)) ClickRow(list, step.item, true);
+    } else if (step.kind == CStep::RowMenu) {
+        if (CWnd* list = DialogWalk::FindShownControl(window, step.id)) RightClickRow(list, step.item, step.menu);
     } else {
         CWnd* list = DialogWalk::FindShownControl(window, step.list);
         if (list && ClickRow(list, step.item, false)) ClickButton(window, step.id);
@@ -758,7 +772,7 @@ protected:
                 }
                 if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
             });
-            Ui().AnswerFileDialog(CString());
+            Ui().AnswerFileDialog(m_fileAnswer);
             Ui().AnswerFolderDialog(CString());
             Ui().AnswerPrintDialog(CString());
         }
@@ -807,9 +821,9 @@ protected:
             id = KindOf(d.Dialog());
             caption = d.Caption();
             const auto stepped = m_stepped.find(id);
-            if (path.size() < kDepth && (stepped == m_stepped.end() || path.size() < stepped->second))
+            if (!PassedBy(id) && path.size() < kDepth && (stepped == m_stepped.end() || path.size() < stepped->second))
                 inner = StepsIn(&d.Dialog());
-            if (m_dialogs.count(id)) return;
+            if (PassedBy(id) || m_dialogs.count(id)) return;
             hasOk = DialogWalk::FindShownControl(&d.Dialog(), IDOK) != nullptr;
             std::set<int> seen;
             for (const CPageOf& v : ViewsOf(d.Dialog())) {
@@ -821,7 +835,7 @@ protected:
         }, path);
         m_lastMenu = CancelledMenu();
         if (!opened) return false;
-        if (!m_dialogs.count(id)) {
+        if (!m_dialogs.count(id) && !PassedBy(id)) {
             m_dialogs[id] = where + " \"" + U8(caption) + "\"";
             WalkBoxes(opener, path, id, boxes, hasOk);
         }
@@ -1050,7 +1064,7 @@ protected:
             else if (keeps && !seeAgain && (!again || shown != b.original))
                 fault = "refused (\"" + lastText + "\") yet stored \"" + U8(shown) + "\"";
         } else if (!ended) {
-            fault = "OK neither closed nor told";
+            if (!OkTakesAChosenRow(dialog)) fault = "OK neither closed nor told";
         } else if (keeps && std::find(std::begin(kNoDays), std::end(kNoDays), typed) != std::end(kNoDays)) {
             fault = "closed taking a date that names no day";
         } else if (hasKind && !kindRefusal.IsEmpty()) {
@@ -1451,6 +1465,11 @@ protected:
     std::vector<UINT> m_lastMenu;  // the items of the pop-up menu the last walked click cancelled
     std::map<CDialogKind, std::string> m_dialogs;  // walked, with where each was first met
     std::map<CDialogKind, size_t> m_stepped;       // the depth each dialog's own steps were taken from
+    // What a file dialog on the way is answered: empty, cancelled.
+    CString m_fileAnswer;
+    // When not empty, the dialogs walked: the others a path opens on its way are passed by.
+    std::set<UINT> m_walkOnly;
+    bool PassedBy(const CDialogKind& kind) const { return !m_walkOnly.empty() && !m_walkOnly.count(kind.id); }
     bool Walked(UINT id) const {
         return std::any_of(m_dialogs.begin(), m_dialogs.end(), [id](const auto& d) { return d.first.id == id; });
     }
@@ -1702,6 +1721,259 @@ TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsDialogsRefusesOrStoresWhatIsTyp
     for (const UINT id : {(UINT)CAlartList::IDD, (UINT)CToDoMain::IDD, (UINT)CScheduleItemDlg::IDD, (UINT)CPermissionDlg::IDD})
         EXPECT_TRUE(Walked(id)) << id << " was not walked";
     ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// ---- Dialogs the page walk passes by, each reached on purpose ----
+// A dialog that opens only on a row of one kind (a lawsuit for overpayment, a labour claim, a house
+// among the assets), on a record a list holds (a court-date log's row, a head office) or through the
+// menu of a row's right click is met by the page walk first on another row, or not at all: these
+// paths go to it straight, in the sample cases given what each needs by the test itself.
+
+// The page of the case window whose template is pageId, brought up by trying each workflow and tab
+// in turn: how to bring it back before each click, empty when no workflow shows it.
+std::function<void()> CasePage(CDlgMenu& menu, UINT pageId) {
+    auto shows = [&menu, pageId] {
+        for (CWnd* c : DialogWalk::ShownControls(&menu))
+            if (auto* page = dynamic_cast<CDialog*>(c->GetParent()); page && page->GetTemplateId() == pageId) return true;
+        return false;
+    };
+    for (int w = 0; w < CDlgMenu::kWorkflows && !menu.IsEnded(); ++w) {
+        CWnd* button = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + w);
+        if (!button || !button->IsWindowEnabled()) continue;
+        CUiDriver::Boxes().DeclineUnqueued(true);
+        if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+        if (!menu.m_pHost || menu.m_nWorkflow != w) continue;
+        int tabId = 0, count = 1;
+        for (int id : {1151, 1148, 1618})
+            if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(id))) {
+                tabId = id;
+                count = tabs->GetItemCount();
+                break;
+            }
+        for (int t = 0; t < count; ++t) {
+            std::function<void()> back = [&menu, w, t, tabId] {
+                if (menu.IsEnded()) return;
+                CUiDriver::Boxes().DeclineUnqueued(true);
+                if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+                if (!menu.m_pHost || !tabId) return;
+                if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(tabId)); tabs && tabs->GetCurSel() != t)
+                    CDialogDriver(*menu.m_pHost).SelectTab(tabId, t);
+                CUiDriver::Pump();
+            };
+            back();
+            if (shows()) return back;
+        }
+    }
+    return {};
+}
+
+// The item of a grid whose row shows text in one of its cells (the grid's row 0 is its heading);
+// -1 when none.
+int ItemShowing(CWnd* list, const char* text) {
+    auto* grid = dynamic_cast<CFlxGrid*>(list);
+    if (!grid) return -1;
+    for (int r = 1; r < grid->rows; ++r)
+        for (int c = 0; c < grid->cols; ++c)
+            if (const CFlxCellItem* cell = grid->cells[(size_t)r * (size_t)grid->cols + (size_t)c];
+                cell && cell->text.Find(text) >= 0)
+                return r - 1;
+    return -1;
+}
+
+// What the walk's paths need that the sample cases lack, given to the open case: a court-date log
+// entry on the overpayment lawsuit, two more FAX numbers of its court under other departments, a
+// head office the master list holds for the first claim's creditor and a loan in its history, and a
+// housing loan under the extension method.
+void GiveRarerRecords(CCust& cust) {
+    CSaikens* lawsuit = nullptr;
+    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i)
+        if (((cust.CreditList[i]->flags & CSaikens::procedureMask) >> CSaikens::procedureShift) == 6) lawsuit = cust.CreditList[i];
+    if (lawsuit) {
+        lawsuit->courtId = 1;
+        lawsuit->courtSection = "民事第3部";
+        auto* entry = new CAbtHis;
+        entry->hearingAt = CTime(JapanMakeTime(2026, 11, 10, 13, 30, 0));
+        entry->briefDeadline = "2026/11/1";
+        entry->content = "第1回口頭弁論";
+        lawsuit->courtLog.Add(entry);
+        int fax = 0;
+        for (INT_PTR i = 0; i < cust.CreditList.GetSize() && fax < 2; ++i) {
+            CSaikens& other = *cust.CreditList[i];
+            if (&other == lawsuit) continue;
+            other.courtId = 1;
+            other.courtSection.Format("民事第%d部", fax + 1);
+            other.courtClerkFax.Format("03-3581-000%d", fax + 1);
+            ++fax;
+        }
+    }
+    CHontenDatabase& honten = Masters().honten;
+    honten.EnsureLoaded();
+    if (cust.CreditList.GetSize() > 0 && honten.Main().GetSize() > 0)
+        cust.CreditList[0]->credit.headOfficeId = honten.Main()[0]->id;
+    // A loan in the first claim's history, to be moved to another debtor's claim.
+    if (cust.CreditList.GetSize() > 0 && cust.CreditList[0]->loans.GetSize() == 0) cust.CreditList[0]->loans.Add(new CTrade);
+    // A housing loan whose term is extended: its trial asks how the payments are lowered.
+    if (cust.Reschedule.homeLoans.GetSize() > 0) {
+        cust.Reschedule.homeLoans[0]->Method = 1;
+        cust.Reschedule.homeLoans[0]->ExtendedMonth = 24;
+    }
+    cust.SetModified();
+}
+
+// One path: on the page of a case, a row (found by its text) double-clicked, or right-clicked and an
+// item of its menu chosen, then the steps inside to the dialog walked.
+struct CRarePath {
+    UINT dialog;       // the dialog reached
+    DWORD caseId;      // the sample case
+    UINT page;         // the page's template
+    int list;          // the page's list or grid; 0: a button of the page clicked (menu)
+    const char* row;   // a text the row shows; empty: the first row
+    UINT menu;         // 0: the row double-clicked; else the item of its right-click menu, or the button
+    CPath steps;
+};
+
+CStep Press(int button) {
+    CStep step;
+    step.id = button;
+    return step;
+}
+CStep RightClickOf(int list, int item, UINT menu) {
+    CStep step;
+    step.kind = CStep::RowMenu;
+    step.id = list;
+    step.item = item;
+    step.menu = menu;
+    return step;
+}
+CStep PressOnTab(int tabs, int tab, int button) {
+    CStep step = Press(button);
+    step.view = CPageOf{1, tabs, tab};
+    return step;
+}
+CStep RowOf(int list, int item) {
+    CStep step;
+    step.kind = CStep::Row;
+    step.id = list;
+    step.item = item;
+    return step;
+}
+
+const CRarePath kRarePaths[] = {
+    // The lawsuit for overpayment: its records, the sum for the court's stamp, the log of its hearings
+    // and the FAX numbers other claims give its court.
+    {451, 0x1001, 271, 1075, "丙ファイナンス", 0, {Press(1076)}},
+    {454, 0x1001, 271, 1075, "丙ファイナンス", 0, {RowOf(1075, 0), Press(1566)}},
+    {456, 0x1001, 271, 1075, "丙ファイナンス", 0, {Press(1726)}},
+    {453, 0x1001, 271, 1075, "丙ファイナンス", 0, {Press(1732), RowOf(1075, 0)}},
+    {455, 0x1001, 271, 1075, "丙ファイナンス", 0, {Press(1740)}},
+    // A head office the list holds, corrected from the creditor's own dialog.
+    {420, 0x1001, 200, 1075, "", 0, {Press(1304), Press(1258), Press(1092)}},
+    // The claims grid's right-click: another branch of the creditor.
+    {215, 0x1001, 200, 1075, "", 1248, {}},
+    // A loan moved to another debtor's claim: the debtor searched for.
+    {171, 0x1001, 200, 1075, "", 0, {RightClickOf(1075, 0, 1330), Press(1107)}},
+    // The trustee case's labour claim: its own page (wages and retirement pay owed), an unpaid wage added.
+    {336, 0x1006, 326, 1075, "従業員乙", 0, {}},
+    {359, 0x1006, 326, 1075, "従業員乙", 0, {Press(1076)}},
+    // The bankruptcy list's right-click: the creditor of an item corrected.
+    {170, 0x1006, 326, 1075, "", 1396, {}},
+    // A house among the rehabilitation assets: a mortgage on it added.
+    {320, 0x1003, 295, 1075, "一戸建て", 0, {Press(1076)}},
+    // The living costs worked out for an address in a city that took in others of other regions.
+    {175, 0x1003, 293, 0, "", 1566, {}},
+    // The housing loan sheet's second page: the trial of an extended term.
+    {323, 0x1003, 296, 1075, "", 0, {PressOnTab(CPropertySheet::IDC_SHEET_TAB, 1, 1355)}},
+};
+
+CStep OkStep() {
+    CStep step;
+    step.kind = CStep::Ok;
+    step.id = IDOK;
+    return step;
+}
+
+// The dialogs reached by the paths and the dialogs they open in turn.
+const UINT kRareDialogs[] = {451, 454, 456, 453, 455, 420, 215, 204, 208, 336, 359, 170, 171, 320, 323, 175};
+
+TEST_F(DialogNumberWalk, EveryBoxOfThePagesRarerDialogsRefusesOrStoresWhatIsTyped) {
+    // The rehabilitation debtor's ward, in the walk's own merger list, as a city that took in a place
+    // of another living-cost region.
+    if (FILE* mergers = std::fopen((m_root / "prog" / "gappei.csv").c_str(), "ab")) {
+        std::fputs("東京都,千代田区,千代田区|該当無し\r\n", mergers);
+        std::fclose(mergers);
+    }
+    Start();
+    if (HasFatalFailure()) return;
+    m_walkOnly = std::set<UINT>(std::begin(kRareDialogs), std::end(kRareDialogs));
+    CListCtrl& rows = m_view->GetListCtrl();
+    std::set<DWORD> opened;
+    for (int row = 0; row < rows.GetItemCount(); ++row) {
+        CTreeItem* item = m_view->ItemOfRow(row);
+        auto* node = item && !item->IsFolder() ? static_cast<CDataFolder*>(item->data) : nullptr;
+        if (!node || node->debtorIndex < 0 || node->debtorIndex >= m_frame->m_debtors.custList.GetSize()) continue;
+        const DWORD caseId = (DWORD)m_frame->m_debtors.custList[node->debtorIndex]->ID;
+        if (std::none_of(std::begin(kRarePaths), std::end(kRarePaths), [caseId](const CRarePath& p) { return p.caseId == caseId; }))
+            continue;
+        Ui().Reset();
+        Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+            auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+            m_menu = &menu;
+            opened.insert(caseId);
+            if (menu.m_pCust) GiveRarerRecords(*menu.m_pCust);
+            for (const CRarePath& p : kRarePaths) {
+                if (p.caseId != caseId || menu.IsEnded()) continue;
+                const std::function<void()> back = CasePage(menu, p.page);
+                if (!back) {
+                    ADD_FAILURE() << "case " << std::hex << caseId << std::dec << " shows no page " << p.page;
+                    continue;
+                }
+                auto opener = [&menu, back, &p] {
+                    back();
+                    if (menu.IsEnded()) return;
+                    if (!p.list) {
+                        ClickButton(&menu, (int)p.menu);
+                        return;
+                    }
+                    CWnd* list = DialogWalk::FindShownControl(&menu, p.list);
+                    const int item = list && *p.row ? ItemShowing(list, p.row) : 0;
+                    if (!list || item < 0) return;
+                    if (p.menu) RightClickRow(list, item, p.menu);
+                    else ClickRow(list, item, true);
+                };
+                WalkDialog(opener, "case " + std::to_string(row) + " page " + std::to_string(p.page) + " " + std::to_string(p.dialog),
+                           p.steps);
+            }
+            if (!menu.IsEnded()) menu.OnCancel();
+            if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
+            m_menu = nullptr;
+        });
+        CUiDriver::Boxes().DeclineUnqueued(true);
+        m_view->OpenItem(item);
+        CUiDriver::Pump();
+        Ui().Reset();
+    }
+    Stop();
+    Report();
+    for (const CRarePath& p : kRarePaths) EXPECT_TRUE(opened.count(p.caseId)) << std::hex << p.caseId << " did not open";
+    for (UINT id : kRareDialogs) EXPECT_TRUE(Walked(id)) << id << " was not reached";
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// The search result written to a file with the column of the fees asked for over a span: the span is
+// asked for as the column is written.
+TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsRarerDialogsRefusesOrStoresWhatIsTyped) {
+    CSettingsStore::Instance().WriteProfileString("env", "Result Items", "期間報酬請求額");
+    Start();
+    if (HasFatalFailure()) return;
+    m_walkOnly = {491};
+    m_fileAnswer = (m_root / "result.csv").c_str();
+    WalkDialog([this] { m_frame->SendMessage(WM_COMMAND, ID_SEARCH); }, "search", {OkStep(), Press(1241), OkStep()});
+    Stop();
+    Report();
+    EXPECT_TRUE(Walked(491)) << "491 was not reached";
     ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }

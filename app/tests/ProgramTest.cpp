@@ -135,12 +135,16 @@ TEST(Program, EveryServiceHookIsInstalledByTheProgramsRegistrars) {
 #ifdef VELTO_EXE
 // velto started with an argument vector and its own settings folder; its output and exit status.
 // A program that does not end within a bound no loaded machine reaches is stopped and reported.
+// stopAt: the program reports its steps (VELTO_STARTUP_PROBE) and is stopped once its output holds
+// this text (reached).
 struct CProgramRun {
     bool ended = false;
     int status = -1;
     std::string out;
+    bool reached = false;
 };
-CProgramRun RunVelto(const std::vector<std::string>& args, const std::string& configHome) {
+CProgramRun RunVelto(const std::vector<std::string>& args, const std::string& configHome,
+                     const char* stopAt = nullptr) {
     CProgramRun run;
     int fds[2];
     if (pipe(fds) != 0) return run;
@@ -151,6 +155,7 @@ CProgramRun RunVelto(const std::vector<std::string>& args, const std::string& co
         close(fds[1]);
         setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (stopAt) setenv("VELTO_STARTUP_PROBE", "1", 1);
         std::vector<char*> argv{const_cast<char*>(VELTO_EXE)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -165,6 +170,11 @@ CProgramRun RunVelto(const std::vector<std::string>& args, const std::string& co
             const ssize_t n = read(fds[0], buffer, sizeof buffer);
             if (n <= 0) break;
             run.out.append(buffer, (size_t)n);
+            if (stopAt && run.out.find(stopAt) != std::string::npos) {
+                run.reached = true;
+                kill(pid, SIGKILL);
+                break;
+            }
         } else if (++quietSeconds > 120) {
             kill(pid, SIGKILL);
             break;
@@ -189,6 +199,23 @@ TEST(Program, HelpNamesTheSwitchesAndStartsNothing) {
         for (const char* sw : {"/m", "/s", "/x", "--help"}) EXPECT_NE(run.out.find(sw), std::string::npos) << sw << "\n" << run.out;
         EXPECT_FALSE(fs::exists(dir / "config")) << "settings were written";
     }
+}
+
+// The program starts over an OTHER folder whose HONTEN.LST another PC's update left unreadable after
+// this PC read it (this PC's record of codes given names what the list gave): the window with the
+// debtor list comes up. The master lists' object is made once; a part that reached it again while it
+// is being made would wait for itself for ever in a program with threads.
+TEST(Program, StartsOverAHeadOfficeListAnotherPcLeftUnreadable) {
+    TempFolder dir;
+    for (const char* folder : {"DATA", "OTHER", "xdg/ZEF"}) fs::create_directories(dir / folder);
+    WriteBytes(dir / "OTHER/HONTEN.LST", "not a list");
+    WriteBytes(dir / "xdg/ZEF/CODES.GIVEN", "9\t" + dir / "OTHER/HONTEN.LST" + "\n");
+    std::string settings = "[env]\n";
+    for (const char* key : {"DATA", "OTHER", "DOC", "SCH", "SCH_SHARE"})
+        settings += std::string(key) + "=str:" + dir / key + "\n";
+    WriteBytes(dir / "xdg/ZEF/velto.ini", settings);
+    const CProgramRun run = RunVelto({"/m"}, dir / "xdg", "painted");
+    EXPECT_TRUE(run.reached) << "the program did not come up\n" << run.out;
 }
 #endif
 

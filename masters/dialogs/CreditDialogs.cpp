@@ -161,14 +161,16 @@ void CNewCredit::OnPostalKillFocus() {
 void CNewCredit::OnOK() {
     if (!UpdateData(TRUE)) return;
     const char* missing = nullptr;
+    int box = 0;
     if (m_officialName.IsEmpty())
-        missing = "会社正式名称は必ず登録してください";
+        missing = "会社正式名称は必ず登録してください", box = IDC_OFFICIAL;
     else if (m_branchName.IsEmpty())
-        missing = "支店名は必ず登録してください";
+        missing = "支店名は必ず登録してください", box = IDC_BRANCH;
     else if (m_shortName.IsEmpty())
-        missing = "会社名（略称）は必ず登録してください";
+        missing = "会社名（略称）は必ず登録してください", box = IDC_SHORT;
     if (missing) {
         AfxMessageBox(missing);
+        GotoDlgCtrl(GetDlgItem(box));  // typed where it is missing
         return;
     }
     NormaliseFields();
@@ -259,7 +261,7 @@ void CChangeAddress::FillBranches() {
     for (CRecList<CCredit>* list : {&db.UserCredits(), &db.Credits()})
         for (INT_PTR i = 0; i < list->GetSize(); ++i) {
             const CCredit& c = *(*list)[i];
-            if (!Usable(c) || c.shortName != m_shortName) continue;
+            if (!Usable(c) || db.AwaitsCode(c) || c.shortName != m_shortName) continue;
             if (m_list.FindStringExact(-1, c.branchName) < 0) m_list.AddString(c.branchName);
         }
 }
@@ -281,7 +283,7 @@ void CChangeAddress::OnSelectBranch() {
     for (CRecList<CCredit>* list : {&db.UserCredits(), &db.Credits()})
         for (INT_PTR i = 0; i < list->GetSize() && !found; ++i) {
             CCredit* c = (*list)[i];
-            if (Usable(*c) && c->shortName == m_shortName && c->branchName == text) found = c;
+            if (Usable(*c) && !db.AwaitsCode(*c) && c->shortName == m_shortName && c->branchName == text) found = c;
         }
     if (!found) return;
     if (m_pCredit && (m_pCredit->flags & kCaseOnlyFlag)) delete m_pCredit;

@@ -660,4 +660,33 @@ TEST_F(Courts, ADepartmentAddedBeforeTheDepartmentsWereReadKeepsTheFilesOwn) {
     EXPECT_EQ(names(reader), all);
 }
 
+// The other PC's write of COURT.LST broke off after a court without a name: the damaged file takes no
+// change, the drop of that court among them, so nothing of the courts waits. The departments are read
+// as ever, and one the clerk adds is saved with them; COURT.LST is left as it is.
+TEST_F(Courts, ADamagedCourtListWithANamelessCourtHoldsNoDepartmentBack) {
+    std::vector<uint8_t> courts = List({CourtBytes(1, "東京地方裁判所"), CourtBytes(2, ""), CourtBytes(3, "大阪地方裁判所")});
+    courts.resize(courts.size() - 3);
+    WriteBytes(Other("COURT.LST"), AsString(courts));
+    WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(1, "民事第1部", "03-1"), SubBytes(1, "破産係", "")})));
+    SetFileTime(Other("COURT.LST"), 1700000000);
+    SetFileTime(Other("COURTSUB.LST"), 1700000000);
+    EXPECT_FALSE(db.LoadCourts());
+    EXPECT_EQ(db.courtsPending, 0);
+    ASSERT_TRUE(db.LoadCourtSubs());
+    ASSERT_EQ(db.Subs().GetSize(), 2);
+    auto* sub = new CCourtSub;
+    sub->courtId = 1;
+    sub->name = "民事第2部";
+    db.Subs().Add(sub);
+    db.subsPending = 1;
+    ASSERT_NE(db.FindCourt(1), nullptr);
+    EXPECT_EQ(db.subsPending, 0);
+    CCourtDatabase reader;
+    ASSERT_TRUE(reader.LoadCourtSubs());
+    std::set<std::string> names;
+    for (INT_PTR i = 0; i < reader.Subs().GetSize(); ++i) names.insert(reader.Subs()[i]->name.str());
+    EXPECT_EQ(names, (std::set<std::string>{"民事第1部", "民事第2部", "破産係"}));
+    EXPECT_EQ(ReadBytes(Other("COURT.LST")), AsString(courts));
+}
+
 }  // namespace

@@ -50,6 +50,26 @@ TEST(ImportLines, SplitsRecordsByWholeCharacters) {
     }
 }
 
+// The import counts a file's lines in 64 bits: a CSV of more lines than an int holds (more than 2 GB)
+// is counted on, never wrapped below zero. The count starts where such a file's would stand.
+TEST(ImportLines, CountsLineEndsPastWhatAnIntHolds) {
+    TempFolder dir;
+    WriteBytes(dir / "f.csv", "a,1\r\nb,2\r\nc,3");
+    const struct {
+        LONGLONG from, counted;
+    } cases[] = {
+        {0, 2},
+        {INT_MAX - 1, (LONGLONG)INT_MAX + 1},
+        {(LONGLONG)UINT_MAX, (LONGLONG)UINT_MAX + 2},
+        {5LL * 1024 * 1024 * 1024, 5LL * 1024 * 1024 * 1024 + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(masters::CountLineEnds(dir.Path("f.csv"), c.from), c.counted);
+    }
+    EXPECT_EQ(masters::CountLineEnds(dir.Path("none.csv"), (LONGLONG)INT_MAX + 7), (LONGLONG)INT_MAX + 7);
+}
+
 TEST(ImportLines, SplitRowKeepsEmptyAndQuotedFields) {
     CStringArray f = masters::SplitRow("1,\"a,b\",,\"q\"\"x\"", 6);
     ASSERT_EQ(f.GetSize(), 6);
@@ -396,6 +416,61 @@ TEST_F(CreditCsv, AnImportNearTheTopOfTheCodeRangeStaysInIt) {
             const int code = c.list(later)[i]->code;
             EXPECT_GE(code, 1) << c.list(later)[i]->shortName;
             EXPECT_TRUE(held.insert(code).second) << code;
+        }
+    }
+}
+
+// A flag field holds a flag word: in every row of both creditor lists, with a code or without, a number
+// too large for one leaves the row out, named in the closing words with the others, never capped.
+TEST_F(CreditCsv, AFlagFieldTooLargeForAFlagLeavesTheRowOutInEveryRow) {
+    struct Row {
+        const char* list;
+        bool user;
+        std::function<std::string(const char* flags)> row;  // the row of 乙 with these flags
+    };
+    const Row rows[] = {
+        {"CREDIT.LST with a code", false,
+         [](const char* f) { return std::string("8,") + f + ",乙株式会社,本店,乙,東京都,,東京都,,,,0"; }},
+        {"USER.LST with a code", true,
+         [](const char* f) { return std::string("8,") + f + ",乙株式会社,本店,乙,東京都,,東京都,,,,0,0"; }},
+        {"USER.LST without a code", true,
+         [](const char* f) { return std::string("乙株式会社,本店,乙,,東京都,,,,") + f + ",0"; }},
+    };
+    const char* const tooLarge[] = {"99999999999", "９９９９９９９９９９９", "2147483648", "99999999999999999999999"};
+    const struct {
+        const char* text;
+        int flags;
+    } read[] = {{"１", 1}, {"2147483647", INT_MAX}, {"", 0}};
+    const auto importOf = [](bool user, const char* path) {
+        CCreditDatabase here;
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_TRUE(user ? here.ImportUserCreditCsv(path) : here.ImportCreditCsv(path));
+        CRecList<CCredit>& l = user ? here.UserCredits() : here.Credits();
+        std::vector<std::pair<std::string, int>> out;
+        for (INT_PTR i = 0; i < l.GetSize(); ++i) out.emplace_back(l[i]->shortName.str(), l[i]->flags);
+        return out;
+    };
+    const std::string good = "7,0,甲株式会社,本店,甲,東京都,,東京都,,,,0,0";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.list);
+        CMessageBoxDriver::Instance().Reset();
+        std::string text = good + "\r\n";
+        CString told = "ファイルからの読み込みが終わりました\nフラグとして読めない次の行は読み込みませんでした。";
+        for (const char* f : tooLarge) {
+            text += r.row(f) + "\r\n";
+            told += "\n" + CString(r.row(f).c_str());
+        }
+        WriteBytes(csv(), CString(text.c_str()).str());
+        EXPECT_EQ(importOf(r.user, CsvPath()), (std::vector<std::pair<std::string, int>>{{CString("甲").str(), 0}}));
+        const std::vector<CString> shown = Boxes();
+        EXPECT_EQ(shown.back(), told);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), CString("数値が大きすぎます")), 0);
+        for (const auto& f : read) {
+            SCOPED_TRACE(f.text);
+            CMessageBoxDriver::Instance().Reset();
+            WriteBytes(csv(), CString((r.row(f.text) + "\r\n").c_str()).str());
+            EXPECT_EQ(importOf(r.user, CsvPath()), (std::vector<std::pair<std::string, int>>{{CString("乙").str(), f.flags}}));
+            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
         }
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
+#include "testing/MessageBoxDriver.h"
 
 namespace {
 
@@ -197,6 +199,7 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneTheListThereHolds) {
     WriteBytes(csv, CString("2147483647,上端,,,,\r\n,新,,,,\r\n").str());
     CHontenDatabase here;
     here.EnsureLoaded();
+    CMessageBoxDriver::Instance().Reset();
     CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
     ASSERT_TRUE(here.ImportUserHontenCsv(CString(dir.Path("wrap.csv"))));
     ASSERT_EQ(here.User().GetSize(), 2);
@@ -205,6 +208,82 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneTheListThereHolds) {
     EXPECT_NE(id, 4098);
     EXPECT_NE(id, 0x7FFFFFFF);
     EXPECT_GE(id, CHontenDatabase::kFirstUserId);
+    // No other PC gave an id meanwhile: the import numbers past the list there, nothing to tell.
+    for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes())
+        EXPECT_LT(box.text.Find("他のPCで別の本店に使われていた"), 0) << box.text.str();
+}
+
+// Past the top, a head office registered or imported on this PC takes a low id: never one the other
+// PC gave (its save merged here, or read before the import), nor one the file says went into another
+// head office (cases naming it follow there).
+TEST_F(Honten, AnIdGivenPastTheTopIsNoneAnotherPcGaveOrAMoveNames) {
+    constexpr int kTop = 0x7FFFFFFF;
+    const struct {
+        const char* what;
+        std::vector<std::string> otherPcAdds;  // registered and saved on the other PC meanwhile
+        std::vector<std::pair<int, int>> moved;  // recorded in the file: id -> where it went
+    } cases[] = {
+        {"the other PC registered two", {"他一", "他二"}, {}},
+        {"the other PC registered one", {"他一"}, {}},
+        {"4098 went into 4097", {}, {{4098, 4097}}},
+        {"4098 and 4099 went into 4097", {}, {{4098, 4097}, {4099, 4097}}},
+    };
+    const std::string csv = dir / "top.csv";
+    for (const bool imported : {false, true})
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(imported ? "imported: " : "registered: ") + c.what);
+        CMessageBoxDriver::Instance().Reset();
+        std::vector<uint8_t> file = HontenList({HontenBytes(4097, "甲"), HontenBytes(kTop, "上端")});
+        if (!c.moved.empty()) {
+            Bytes after;
+            for (char ch : std::string("IDSGIVEN")) after.u8((uint8_t)ch);
+            after.i32(kTop);
+            for (char ch : std::string("IDSMOVED")) after.u8((uint8_t)ch);
+            after.i32((int32_t)c.moved.size());
+            for (const auto& [from, to] : c.moved) after.i32(from).i32(to);
+            file.insert(file.end(), after.b.begin(), after.b.end());
+        }
+        WriteBytes(Data("UHONTEN.LST"), AsString(file));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        auto add = [](CHontenDatabase& pc, const std::string& name) {
+            auto* h = new CHonten;
+            h->id = pc.NewUserId();
+            h->name = name.c_str();
+            pc.User().Add(h);
+            return h;
+        };
+        CHontenDatabase here, other;
+        here.EnsureLoaded();
+        other.EnsureLoaded();
+        std::set<int> taken = {4097, kTop};
+        for (const auto& [from, to] : c.moved) taken.insert(from);
+        if (!c.otherPcAdds.empty()) {
+            for (const std::string& n : c.otherPcAdds) taken.insert(add(other, n)->id);
+            ASSERT_TRUE(other.SaveUserHonten());
+            SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        }
+        CHonten* mine = nullptr;
+        if (imported) {
+            WriteBytes(csv, CString("2147483647,上端,,,,\r\n4097,甲,,,,\r\n,新,,,,\r\n").str());
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            ASSERT_TRUE(here.ImportUserHontenCsv(CString(dir.Path("top.csv"))));
+            for (INT_PTR i = 0; i < here.User().GetSize(); ++i)
+                if (here.User()[i]->name == "新") mine = here.User()[i];
+            ASSERT_NE(mine, nullptr);
+        } else {
+            mine = add(here, "新");
+            ASSERT_TRUE(here.SaveUserHonten());
+        }
+        EXPECT_EQ(taken.count(mine->id), 0u) << mine->id;
+        EXPECT_GE(mine->id, CHontenDatabase::kFirstUserId);
+        CHontenDatabase reader;
+        ASSERT_TRUE(reader.LoadUserHonten());
+        std::set<int> ids;
+        for (INT_PTR i = 0; i < reader.User().GetSize(); ++i)
+            EXPECT_TRUE(ids.insert(reader.User()[i]->id).second) << reader.User()[i]->id;
+        // An import replaces the list: the other PC's head offices go, their ids stay theirs.
+        EXPECT_EQ(reader.User().GetSize(), (INT_PTR)(imported ? 3 : 2 + c.otherPcAdds.size() + 1));
+    }
 }
 
 TEST_F(Honten, RemapMovesEachCreditorOnce) {

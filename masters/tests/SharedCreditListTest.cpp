@@ -416,6 +416,58 @@ TEST_F(SharedCreditList, AnImportGivesItsNewCodesUnderTheListsLock) {
     EXPECT_NE(others[0], importedCodes[0]);
 }
 
+// An import that found CREDIT.LST held by the other PC keeps its rows until a later save gives the rows
+// without a code, and the later rows of a code, their codes under the list's lock. Until then they name
+// code 0 or another row's code: no picker offers them (neither the company nor the branch), while a row
+// naming its own code is offered; once the save went out, every row is, each under a code of its own.
+TEST_F(SharedCreditList, AnImportsRowsWaitingForTheirCodesAreNotOfferedUntilTheyHaveThem) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    const struct {
+        const char* name;
+        const char* row;
+        bool offeredAtOnce;
+    } rows[] = {
+        {"自番社", "5,0,自番社,本店,自番社,東京都,,,,,,0", true},
+        {"空番社", ",0,空番社,本店,空番社,東京都,,,,,,0", false},
+        {"無番社", "無番社,本店,無番社,,東京都,,,,0", false},
+        {"重番社", "5,0,重番社,本店,重番社,東京都,,,,,,0", false},
+    };
+    std::string text;
+    for (const auto& r : rows) text += CString(r.row).str() + "\r\n";
+    WriteBytes(dir / "in.csv", text);
+    {
+        CFile hold;
+        ASSERT_TRUE(hold.Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_FALSE(thisPc.ImportCreditCsv(dir.Path("in.csv")));
+    }
+    const auto offered = [&](const char* name) {
+        const CCredit* c = MakerCreditNamed(thisPc, name);
+        CString value;
+        return c && !thisPc.AwaitsCode(*c) && thisPc.CompanyNames().Lookup(c->shortName, value);
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(MakerCreditNamed(thisPc, r.name));
+        EXPECT_EQ(offered(r.name), r.offeredAtOnce);
+    }
+    // The other PC let go: the import's save goes out, and every row has a code of its own.
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+    ASSERT_TRUE(thisPc.SaveCreditList());
+    thisPc.BuildCompanyNameMaps();
+    std::set<int> codes;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(offered(r.name));
+        EXPECT_GE(MakerCreditNamed(thisPc, r.name)->code, 1);
+        codes.insert(MakerCreditNamed(thisPc, r.name)->code);
+    }
+    EXPECT_EQ(codes.size(), std::size(rows));
+    EXPECT_EQ(MakerCreditNamed(thisPc, "自番社")->code, 5);
+}
+
 // One save that meets the other PC's changes on many creditors tells the clerk in one box, not one box
 // per creditor: the maker's list and the office's, each PC giving 40 creditors its own phone or
 // registering 40 creditors under the codes the other PC gives meanwhile. Where the other PC's value
@@ -1092,6 +1144,61 @@ TEST_F(SharedCreditList, TheMakersHeadOfficeUpdateKeepsTheHighestIdGiven) {
 }
 
 }  // namespace
+
+// The ids HONTEN.LST gave as this PC read or wrote the list stay given when this PC installs the
+// maker's update over a file the other PC's update left unreadable meanwhile.
+TEST_F(SharedCreditList, TheHeadOfficeIdsThisPcKnewStayGivenOverAnUnreadableListBetween) {
+    const auto withGiven = [](std::vector<uint8_t> list, int given) {
+        const char mark[] = "IDSGIVEN";
+        list.insert(list.end(), mark, mark + 8);
+        const std::vector<uint8_t> n = Bytes().i32(given).b;
+        list.insert(list.end(), n.begin(), n.end());
+        return list;
+    };
+    const std::vector<uint8_t> notAList = {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 's', 't'};
+    const std::vector<uint8_t> maker =
+        MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "B社"), MakerCreditHonten(3, "C社")});
+    const struct {
+        const char* name;
+        std::vector<uint8_t> read;
+        bool giveOne;  // this PC adds a head office to the maker's list and saves it
+        int highest;
+    } cases[] = {
+        {"the ids the list said it gave", withGiven(MakerCreditHontenFile({MakerCreditHonten(1, "A社")}), 9), false, 9},
+        {"the highest id the list held",
+         MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(7, "G社")}), false, 7},
+        {"an id this PC gave", MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(6, "F社")}), true, 7},
+    };
+    const masters::CListKeys<CHonten> keys = {&CHonten::id, &CHonten::name, {}, {}, 1, nullptr, kMakerHontenIdLimit};
+    CHontenDatabase& thisPc = Masters().honten;
+    int folder = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string other = dir / ("OTHER-read" + std::to_string(++folder));
+        std::filesystem::create_directories(other);
+        AppServices().otherFolder = CString(other.c_str());
+        const std::string list = other + "/HONTEN.LST";
+        WriteBytes(list, AsString(c.read));
+        thisPc.ForgetMain();
+        thisPc.LoadHonten();
+        if (c.giveOne) {
+            auto* h = new CHonten;
+            h->id = thisPc.MakerIdsGiven() + 1;
+            h->name = "新社";
+            thisPc.Main().Add(h);
+            AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;
+            ASSERT_TRUE(thisPc.SaveHonten());
+        }
+        // The other PC's update could not be read as the list; it stands there as it came.
+        WriteBytes(list, AsString(notAList));
+        ASSERT_TRUE(InstallMakerHeadOffices(list.c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
+        thisPc.ForgetMain();
+        masters::CListFile<CHonten> read;
+        read.keys = &keys;
+        ASSERT_TRUE(read.Load(list.c_str(), CHontenDatabase::kMaxHonten));
+        EXPECT_EQ(read.NewId(), c.highest + 1);
+    }
+}
 
 namespace {
 

@@ -124,6 +124,33 @@ TEST_F(CaseOpsTest, LogLinesAreAddedNewestFirst) {
     EXPECT_EQ(empty.GetLatestLogLine(), "改行なし");
 }
 
+// A log edit brings back a take-back record an earlier version wrote whole, its line cut short of its
+// end, where the edit dropped it; a clerk's line of that length that only names money taken in is
+// edited as any other line.
+TEST_F(CaseOpsTest, ALogEditKeepsCutTakeBackRecordsAndNoClerksLine) {
+    const CString rest('X', kTakenBackCutMarkKept);
+    const struct {
+        const char* what;
+        CString line;
+        bool kept;
+    } lines[] = {
+        {"a cut record", "(T1)に165000円の入金（入金消込 20240301 " + rest, true},
+        {"a cut record under the operator's head", "(T1)に[鈴木(10.0.0.1)]が165000円の入金（入金消込 " + rest, true},
+        {"a cut record whose amount the clerk corrected", "(T1)に1円の入金（入金消込 20240301 " + rest, true},
+        {"a clerk's note naming money taken in", "(T1)にメモ 5000円の入金（" + rest, false},
+        {"a clerk's note starting so", "(T1)に5000円の入金（山田様より " + rest, false},
+        {"a line the clerk typed in the box", "円の入金（" + rest, false},
+        {"a clerk's note with the remark's words further on", "(T1)に5000円の入金（山田 入金消込 " + rest, false},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.what);
+        CCust c;
+        c.caseLog = "(T2)に受任\r\n" + l.line + "\r\n(T0)に登録\r\n";
+        c.SetEditedLog("(T2)に受任\r\n(T0)に登録\r\n");
+        EXPECT_EQ(c.caseLog, "(T2)に受任\r\n(T0)に登録\r\n" + (l.kept ? l.line + "\r\n" : CString()));
+    }
+}
+
 TEST_F(CaseOpsTest, StageNames) {
     struct {
         int stage;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "common/Amount.h"
 #include "model/Resche.h"
@@ -599,4 +600,65 @@ TEST(RehabRecords, TruncatedReschesFail) {
         eof += cause == CArchiveException::endOfFile;
     }
     EXPECT_GT(eof, (int)full.size() / 2);
+}
+
+// A file written while a claim filed twice counted twice in the claim base amount keeps that base and
+// the minimum worked from it. Read again, the case counts the claim once, by its later filing, and
+// its minimum follows; a base counted once already, or one the file cannot hold, stays as stored.
+TEST(RehabRecords, AClaimFiledTwiceCountsOnceInTheBaseAndMinimumReadFromAnOlderFile) {
+    struct Filing {
+        int id, val, kind;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Filing> filings;
+        int creditSum, payLimit;  // as stored
+        BYTE type;
+        int totalPay, liquidation;
+        int wantSum, wantLimit;
+    };
+    const std::vector<Filing> twice = {{1, 3000000, 0}, {2, 2000000, 0}, {2, 2500000, 0}};
+    const Case cases[] = {
+        {"counted twice", twice, 7500000, 1500000, 1, 0, 0, 5500000, 1100000},
+        {"counted twice, a wage earner's income above the band", twice, 7500000, 1800000, 0, 1800000, 0, 5500000, 1800000},
+        {"counted twice, the liquidation value above the band", twice, 7500000, 1500000, 1, 0, 1300000, 5500000, 1300000},
+        {"counted twice, a secured claim's shortfall", {{1, 3000000, 0}, {2, 2000000, 0}, {2, 2500000, 2}}, 7500000,
+         1500000, 1, 0, 0, 5000000, 1000000},
+        {"counted twice, filed again as a housing loan", {{1, 3000000, 0}, {2, 6000000, 0}, {2, 2500000, 1}}, 9000000,
+         1800000, 1, 0, 0, 3000000, 1000000},
+        {"counted once already", twice, 5500000, 1234567, 1, 0, 0, 5500000, 1234567},
+        {"no claim filed twice", {{1, 3000000, 0}, {2, 2500000, 0}}, 7500000, 1500000, 1, 0, 0, 7500000, 1500000},
+        {"a base the file cannot hold", {{1, 2000000000, 0}, {2, 100000000, 0}, {2, 200000000, 0}}, 2100000000,
+         210000000, 1, 0, 0, 2100000000, 210000000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CResche r;
+        for (const Filing& f : k.filings) {
+            auto* c = new CSaiItem;
+            c->claimId = f.id;
+            c->Val = f.val;
+            c->Iginashi = f.val;
+            c->Kubun = (BYTE)f.kind;
+            if (f.kind == 2) c->Mikomarerugaku = 500000;
+            r.claims.Add(c);
+        }
+        if (k.liquidation) {
+            auto* cat = new CSeisanItem;
+            cat->kindCode = CSeisanItem::kCategoryLine;
+            cat->Price = cat->CleanupPrice = k.liquidation;
+            r.liquidationItems.Add(cat);
+        }
+        r.CreditSum = k.creditSum;
+        r.PayLimit = k.payLimit;
+        r.RealPay = 1900000;
+        r.RescheType = k.type;
+        r.TotalPay = k.totalPay;
+        CResche read;
+        ASSERT_EQ(rb::Load(read, rb::Store(r)), 0u);
+        EXPECT_EQ(read.CreditSum, k.wantSum);
+        EXPECT_EQ(read.PayLimit, k.wantLimit);
+        EXPECT_EQ(read.RealPay, 1900000);  // the plan's total is the clerk's
+        EXPECT_EQ(read.claims.GetSize(), (INT_PTR)k.filings.size());
+    }
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/PathUtil.h"
 #include "common/TextConvert.h"
@@ -281,8 +282,11 @@ bool CSendMail::Send() {
     ConvertSjisToJis(m_strBody, text);
     message.m_body.Append(text);
     message.AddRecipients(m_strRecipient);
-    for (const CString& path : paths)
-        message.AddPart(path, CMIMEMessage::APPLICATION_OCTETSTREAM, CAppOctetStream::FILE_NAME);
+    // Two files of one name (from two folders) go each under a name of its own: the receiver saves both.
+    const std::vector<CString> names = AttachmentNames(paths);
+    for (size_t i = 0; i < paths.size(); ++i)
+        message.AddPart(paths[i], CMIMEMessage::APPLICATION_OCTETSTREAM,
+                        CAppOctetStream::FILE_NAME | CAppOctetStream::NAME_IN_PARAMETERS, names[i]);
     bool sent = smtp.FormatMailMessage(&message);
     if (sent) {
         // The talk with the mail server is long work beside the windows: the program takes no other

@@ -19,6 +19,7 @@
 #include "model/tests/CustTestUtil.h"
 #include "online/AnonymisedCopy.h"
 #include "testing/TempFolder.h"
+#include "workflows/billing/AccountingExport.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/InvoiceOps.h"
@@ -301,8 +302,8 @@ TEST_F(AnonymisedLedger, TheCopysMoneyReadsAsTheCases) {
     }
 }
 
-// What the copy keeps of each ledger line's text and item: what this program wrote and reads back,
-// the month at the end of a withdrawal's text, and nothing a clerk typed.
+// What the copy keeps of each ledger line's text and item: what this program wrote and reads back or
+// offers, the month at the end of a withdrawal's text, and nothing a clerk typed.
 TEST_F(AnonymisedLedger, KeepsTheTextsTheMoneyReadsAndNoOther) {
     const struct {
         BYTE kind;
@@ -314,13 +315,14 @@ TEST_F(AnonymisedLedger, KeepsTheTextsTheMoneyReadsAndNoOther) {
         {CDaifuku::kWithdrawal, "債務整理の報酬(2023-11)", "売上高", "債務整理の報酬(2023-11)", "売上高"},
         {CDaifuku::kWithdrawal, "不明(2023-9)", "", "不明(2023-9)", ""},
         {CDaifuku::kWithdrawal, "甲ファイナンス(2023-10)", "", "(2023-10)", ""},
-        {CDaifuku::kWithdrawal, "山田様分(2023-10)", "切手代", "(2023-10)", "科目"},
+        {CDaifuku::kWithdrawal, "山田様分(2023-10)", "切手代", "(2023-10)", "切手代"},
         {CDaifuku::kWithdrawal, "山田　太郎様へ返金", "山田様", "", "科目"},
         {CDaifuku::kWithdrawal, "山田(2023-10)様", "", "", ""},
         {CDaifuku::kWithdrawal, "山田(10)", "", "", ""},
         {CDaifuku::kWithdrawal, "甲社", "", "甲社", ""},
         {CDaifuku::kDeposit, "前受金", "前受金", "前受金", "前受金"},
         {CDaifuku::kDeposit, "山田(2023-10)", "返済原資", "", "返済原資"},
+        {CDaifuku::kDeposit, "山田様の報酬", "", "", ""},
     };
     TempFolder dir;
     CCust original;
@@ -359,6 +361,61 @@ TEST_F(AnonymisedLedger, KeepsTheTextsTheMoneyReadsAndNoOther) {
     }
 }
 
+// The accounting export sorts each of the copy's ledger lines to the accounts it sorts the case's to:
+// the items the ledger offers stay, and a typed text keeps the words the export sorts by.
+TEST_F(AnonymisedLedger, TheCopysAccountingExportSortsAsTheCases) {
+    const struct {
+        const char* text;
+        bool advance;
+    } lines[] = {
+        {"切手代", true},         {"印紙代", true},          {"報酬", false},
+        {"予納金", false},        {"振込手数料", false},     {"返済", false},
+        {"山田様切手代(2023-10)", true}, {"山田様印紙代", true}, {"山田様振込手数料", true},
+        {"山田様の手数料と切手", true}, {"山田様報酬", false},   {"山田様手数料(2023-10)", false},
+        {"山田様交通費", true},   {"山田様へ返金", false},
+    };
+    TempFolder dir;
+    CCust original;
+    auto* claim = new CSaikens;
+    claim->claimId = 1;
+    claim->credit.shortName = "甲社";
+    original.CreditList.Add(claim);
+    for (const auto& l : lines) {
+        auto* line = new CDaifuku;
+        line->Kind = CDaifuku::kWithdrawal;
+        line->Date = CDate(2023, 11, 5);
+        line->Val = 1000;
+        line->Comment = l.text;
+        line->TatekaeFlag = l.advance ? 1 : 0;
+        original.Demand.ledger.Add(line);
+    }
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        original.Serialize(ar);
+        ar.Close();
+    }
+    WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+    CString copyPath;
+    ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
+    EXPECT_EQ(ReadBytes(copyPath.str()).find(CString("山田").str()), std::string::npos);
+    std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->Demand.ledger.GetSize(), (INT_PTR)std::size(lines));
+    // Every column but the entry's text, which the copy does not keep.
+    auto accounts = [](const CDaifuku& line) {
+        std::istringstream row(BuildAccountingLine(line, 1, "債務者", "普通預金").str());
+        std::string kept;
+        int column = 0;
+        for (std::string field; std::getline(row, field, ','); ++column) kept += (column == 16 ? "" : field) + "|";
+        return CodePage::ToUtf8(CString(kept.c_str()));
+    };
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        SCOPED_TRACE(CodePage::ToUtf8(lines[i].text));
+        EXPECT_EQ(accounts(*copy->Demand.ledger[(INT_PTR)i]), accounts(*original.Demand.ledger[(INT_PTR)i]));
+    }
+}
+
 // What the copy keeps of each invoice line's name and remark: the payees' names, the advance remark
 // and, for an advance, the stand-in its ledger line has; a typed remark stays a remark of no words.
 TEST_F(AnonymisedLedger, KeepsWhatInvoiceLinesAreReadBy) {
@@ -372,8 +429,8 @@ TEST_F(AnonymisedLedger, KeepsWhatInvoiceLinesAreReadBy) {
         {"甲社", "山田様書類代", "甲社", "摘要"},
         {"山田様郵送費", "実費", "", "摘要"},
         {"訴訟費用", "立替分", "訴訟費用", "立替分"},
-        {"山田様切手代(2023-10)", "立替分", "立替0001(2023-10)", "立替分"},
-        {"山田様印紙代", "立替分", "立替0002", "立替分"},
+        {"山田様切手代(2023-10)", "立替分", "立替0001切手(2023-10)", "立替分"},
+        {"山田様印紙代", "立替分", "立替0002印紙", "立替分"},
     };
     TempFolder dir;
     CCust original;
@@ -423,8 +480,8 @@ TEST_F(AnonymisedLedger, KeepsWhatInvoiceLinesAreReadBy) {
     }
     // Each advance's ledger line has the name of the invoice line that billed it.
     ASSERT_EQ(copy->Demand.ledger.GetSize(), 3);
-    EXPECT_EQ(copy->Demand.ledger[0]->Comment, CString("立替0001(2023-10)"));
-    EXPECT_EQ(copy->Demand.ledger[1]->Comment, CString("立替0002"));
+    EXPECT_EQ(copy->Demand.ledger[0]->Comment, CString("立替0001切手(2023-10)"));
+    EXPECT_EQ(copy->Demand.ledger[1]->Comment, CString("立替0002印紙"));
     EXPECT_EQ(copy->Demand.ledger[2]->Comment, CString("訴訟費用"));
 }
 

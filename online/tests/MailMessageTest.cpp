@@ -184,6 +184,40 @@ TEST(MIMEAttachment, EmptyLargeAndMissingFiles) {
     }
 }
 
+// The files of one mail each go under a name of their own: a later file of a name taken before (letter
+// case aside, from any folder) has a number before its extension, one no other file of the mail takes.
+TEST(MIMEAttachment, EachAttachmentHasANameOfItsOwn) {
+    const struct {
+        const char* what;
+        std::vector<CString> paths, names;
+    } cases[] = {
+        {"names apart", {"/a/1A.CSS", "/a/1A.TOD", "C:\\b\\2B.CSS"}, {"1A.CSS", "1A.TOD", "2B.CSS"}},
+        {"one name from two folders", {"/a/1A.CUS", "/b/1A.CUS"}, {"1A.CUS", "1A_2.CUS"}},
+        {"three, the last a Windows path", {"/a/1A.CSS", "/b/1A.CSS", "C:\\c\\1A.CSS"}, {"1A.CSS", "1A_2.CSS", "1A_3.CSS"}},
+        {"letter case apart", {"/a/1a.tod", "/b/1A.TOD"}, {"1a.tod", "1A_2.TOD"}},
+        {"a number taken by a file of its own", {"/a/1A_2.CSS", "/a/1A.CSS", "/b/1A.CSS"}, {"1A_2.CSS", "1A.CSS", "1A_3.CSS"}},
+        {"a name without an extension", {"/a/memo", "/b/memo"}, {"memo", "memo_2"}},
+        {"a double-byte name", {"/a/山田.CSS", "/b/山田.CSS"}, {"山田.CSS", "山田_2.CSS"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AttachmentNames(c.paths), c.names);
+    }
+    // A part named apart from its file goes under that name.
+    TempFolder dir;
+    WriteBytes(dir / "1A.CSS", "abc");
+    CMIMEMessage message;
+    message.AddPart(dir.Path("1A.CSS"), 1, CAppOctetStream::FILE_NAME | CAppOctetStream::NAME_IN_PARAMETERS, "1A_2.CSS");
+    ASSERT_TRUE(message.m_pRootPart);
+    CMIMEMessage::CMIMEPart* part = message.m_pRootPart->m_listChildren.back();
+    RecordingMessage m;
+    CAppOctetStream agent(1);
+    EXPECT_EQ(agent.AppendPart(part, &m), 1);
+    EXPECT_EQ(m.m_body.GetText(), "Content-Type: application/octet-stream; file=1A_2.CSS\r\n"
+                                  "Content-Transfer-Encoding: base64\r\n"
+                                  "Content-Disposition: attachment; filename=1A_2.CSS\r\n\r\nYWJj\r\n\r\n");
+}
+
 TEST(MIMEMessage, AgentsAreRegisteredOnce) {
     CMIMEMessage first;
     CMIMEContentAgent* text = CMIMEMessage::CMIMETypeManager::Instance().FindAgent(0);

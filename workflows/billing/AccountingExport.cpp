@@ -1,4 +1,6 @@
 #include "workflows/billing/AccountingExport.h"
+
+#include "model/Daifuku.h"
 #include "workflows/billing/BillingUtil.h"
 
 namespace {
@@ -35,14 +37,14 @@ CString BuildAccountingLine(const CDaifuku& line, LONGLONG voucher, const CStrin
     } else if (line.TatekaeFlag) {
         debit = "立替金";
         debitSub = debtor;
-        if (line.Comment.Find("手数料") >= 0)
+        if (line.Comment.Find(kLedgerFeeWord) >= 0)
             credit = "現金";
-        else if (line.Comment.Find("切手") >= 0 || line.Comment.Find("印紙") >= 0)
+        else if (line.Comment.Find(kLedgerPostageWord) >= 0 || line.Comment.Find(kLedgerStampWord) >= 0)
             credit = "立替通信費";
         else
             credit = "現金";
         text = line.Comment;
-    } else if (line.Comment.Find("報酬") >= 0) {
+    } else if (line.Comment.Find(kLedgerOfficeFeeWord) >= 0) {
         debit = "預り経費";
         debitSub = debtor;
         credit = "売上高";

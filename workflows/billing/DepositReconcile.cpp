@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -156,9 +157,9 @@ bool NotBefore(const CDate& a, const CDate& b) {
 }
 
 // The remarks DepositReceiptNote writes begin so.
-const char kRowNoteHead[] = "入金消込 ";
+const char* const kRowNoteHead = kStatementRowNoteHead;
 
-bool IsRowNote(const CString& comment) { return comment.Left((int)sizeof kRowNoteHead - 1) == kRowNoteHead; }
+bool IsRowNote(const CString& comment) { return comment.Left((int)strlen(kRowNoteHead)) == kRowNoteHead; }
 
 CString RowLines(const CRecList<CFbVirtDataRecord>& list, const std::vector<INT_PTR>& indexes) {
     CString text;
@@ -270,7 +271,7 @@ CString BuildKeshikomiFile(const CRecList<CFbVirtDataRecord>& list) {
 }
 
 CString DepositReceiptNote(const CFbVirtDataRecord& r) {
-    CString note = "入金消込 " + TrimBlanks(r.field[2]);
+    CString note = kStatementRowNoteHead + TrimBlanks(r.field[2]);
     if (const CString reference = TrimBlanks(r.field[1]); !reference.IsEmpty()) note += " 照会" + reference;
     if (const CString payer = TrimBlanks(r.field[14]); !payer.IsEmpty()) note += " " + payer;
     return note;

@@ -9,6 +9,7 @@
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
+#include "model/Daifuku.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void CKamokuList::Refresh(const CString& otherFolder) {
         return;
     }
     items.RemoveAll();
-    for (const char* item : {"返済", "振込手数料", "報酬", "切手代", "印紙代", "予納金"}) items.Add(item);
+    for (const char* item : kLedgerBuiltInItems) items.Add(item);
     fileTime = CTime(0);
 }
 

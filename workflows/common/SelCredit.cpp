@@ -136,7 +136,7 @@ void CSelCredit::FillBranches() {
     for (CRecList<CCredit>* list : {&db.UserCredits(), &db.Credits()})
         for (INT_PTR i = 0; i < list->GetSize(); ++i) {
             const CCredit& c = *list->GetAt(i);
-            if (IsLive(c) && c.shortName == m_company && seen.insert(c.branchName).second)
+            if (IsLive(c) && !db.AwaitsCode(c) && c.shortName == m_company && seen.insert(c.branchName).second)
                 m_branchList.AddString(c.branchName);
         }
 }
@@ -157,7 +157,7 @@ CCredit* CSelCredit::FindRecord() {
         CRecList<CCredit>& list = pass == 0 ? db.UserCredits() : db.Credits();
         for (INT_PTR i = 0; i < list.GetSize(); ++i) {
             CCredit* c = list[i];
-            if (IsLive(*c) && c->shortName == m_company && c->branchName == m_branch) {
+            if (IsLive(*c) && !db.AwaitsCode(*c) && c->shortName == m_company && c->branchName == m_branch) {
                 m_pChosen = c;
                 m_bFromUser = pass == 0;
                 return c;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "common/Amount.h"
 #include "model/Cust.h"
@@ -334,8 +335,9 @@ const int kHomeListColumnWidths[kHomeListCols] = {21 * 1440 / 92,  110 * 1440 / 
                                                   110 * 1440 / 92, 110 * 1440 / 92, 110 * 1440 / 92};
 
 CRehabPlanGrid BuildHomeLoanGrid(const CCust& cust) {
-    const CRecList<CSaiHome>& homes = cust.Reschedule.homeLoans;
-    const int n = (int)homes.GetSize();
+    // An entry an older 初期化 made twice for a claim shows once.
+    const std::vector<CSaiHome*> homes = HomeLoansOnce(cust.Reschedule);
+    const int n = (int)homes.size();
     CRehabPlanGrid g;
     g.rows = n + 2;
     g.cols = kHomeListCols;
@@ -346,7 +348,7 @@ CRehabPlanGrid BuildHomeLoanGrid(const CCust& cust) {
     auto listNumber = [](int number) { return number == 0 ? CString("未指定") : IntToText(number); };
     LONGLONG monthly = 0, bonus = 0;
     for (int i = 0; i < n; ++i) {
-        const CSaiHome& h = *homes[i];
+        const CSaiHome& h = *homes[(size_t)i];
         const CCredit* credit = cust.FindCreditBySaikensId(h.claimId);
         const CString texts[kHomeListCols] = {IntToText(i + 1),
                                               credit ? credit->officialName : CString(),

@@ -190,13 +190,7 @@ bool DeleteItem(CResche& r, int row) {
     return true;
 }
 
-LONGLONG LiquidationTotal(const CResche& r, DWORD extFlags) {
-    LONGLONG sum = 0;
-    for (INT_PTR i = 0; i < r.liquidationItems.GetSize(); ++i)
-        if (r.liquidationItems[i]->IsCategoryLine()) sum += r.liquidationItems[i]->CleanupPrice;
-    if (extFlags & kExtDeduct990k) sum -= 990000;
-    return std::max<LONGLONG>(sum, 0);
-}
+LONGLONG LiquidationTotal(const CResche& r, DWORD extFlags) { return LiquidationValue(r, extFlags); }
 
 LONGLONG AppraisedTotal(const CResche& r) {
     LONGLONG sum = 0;

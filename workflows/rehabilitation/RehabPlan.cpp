@@ -36,39 +36,9 @@ LONGLONG AcknowledgedSum(const CResche& r) {
     return s;
 }
 
-LONGLONG ClaimBaseAmount(const CResche& r) {
-    LONGLONG s = 0;
-    // A claim filed twice is one claim: its later filing counts, as in the plan.
-    for (const CSaiItem* c : LiveClaimsOnce(r)) {
-        // A negative amount is an overpayment owed to the debtor, whatever its mark: older files
-        // filed it without the deletion mark.
-        if (c->Val < 0) continue;
-        if (c->Kubun == 0)
-            s += c->Val;
-        else if (c->Kubun == 2)
-            s += (LONGLONG)c->Val - c->Mikomarerugaku;
-    }
-    return s;
-}
+LONGLONG ClaimBaseAmount(const CResche& r) { return FiledClaimBase(r); }
 
-LONGLONG MinimumRepayment(const CResche& r, DWORD extFlags) {
-    const LONGLONG b = r.CreditSum;
-    LONGLONG m;
-    if (b <= 1000000)
-        m = b;
-    else if (b <= 5000000)
-        m = 1000000;
-    else if (b <= 15000000)
-        m = (b + 4) / 5;
-    else if (b <= 30000000)
-        m = 3000000;
-    else
-        m = (b + 9) / 10;
-    if (r.RescheType == 0 && m < r.TotalPay) m = r.TotalPay;
-    const LONGLONG liquidation = LiquidationTotal(r, extFlags);
-    if (m < liquidation) m = liquidation;
-    return m;
-}
+LONGLONG MinimumRepayment(const CResche& r, DWORD extFlags) { return MinimumRepaymentOver(r, r.CreditSum, extFlags); }
 
 void UpdateMinimumRepayment(CResche& r, DWORD extFlags) {
     const LONGLONG b = r.CreditSum;
@@ -113,19 +83,35 @@ bool InitialPlanTotals(const CResche& r, double ratio, CPlanTotals& out) {
     return FitsInt(out.sum);
 }
 
+namespace {
+// The least total a plan may repay: the minimum, but no plan repays more than the acknowledged claims,
+// so where the minimum passes them all of them will do.
+LONGLONG PlanFloor(const CResche& r, LONGLONG minimum) { return std::min(minimum, AcknowledgedSum(r)); }
+
+// The refusal of a plan total short of floor, naming what the clerk raises (the ratio or the amount).
+CString ShortOfTheFloor(const char* what, LONGLONG total, LONGLONG floor, LONGLONG minimum) {
+    return CString::Printf("この%sでは弁済計画案の返済対象額が合計%s円となり、%sの%s円に届きません。%sを上げてください。",
+                           what, FormatAmount(total).GetString(), floor == minimum ? "最低弁済額" : "債権の全額",
+                           FormatAmount(floor).GetString(), what);
+}
+}  // namespace
+
 CString RatioRefusal(const CResche& r, double ratio, LONGLONG minimum) {
     const LONGLONG acknowledged = AcknowledgedSum(r);
     if (r.claims.IsEmpty() || acknowledged == 0) return kNoAcknowledgement;
     CPlanTotals plan;
     if (!InitialPlanTotals(r, ratio, plan)) return kTooLarge;
-    // No plan repays more than the acknowledged claims: where the minimum passes them, all of them will do.
-    const LONGLONG floor = std::min(minimum, acknowledged);
+    const LONGLONG floor = PlanFloor(r, minimum);
     if (plan.sum >= floor) return CString();
-    return CString::Printf(floor == minimum ? "この弁済割合では弁済計画案の返済対象額が合計%s円となり、最低弁済額の%s円に届きません。"
-                                              "弁済割合を上げてください。"
-                                            : "この弁済割合では弁済計画案の返済対象額が合計%s円となり、債権の全額の%s円に届きません。"
-                                              "弁済割合を上げてください。",
-                           FormatAmount(plan.sum).GetString(), FormatAmount(floor).GetString());
+    return ShortOfTheFloor("弁済割合", plan.sum, floor, minimum);
+}
+
+CString TotalRefusal(const CResche& r, LONGLONG total, LONGLONG changed, LONGLONG minimum) {
+    if (changed >= total) return CString();
+    // With no minimum (nothing acknowledged, or a base of nothing) there is nothing to hold.
+    const LONGLONG floor = PlanFloor(r, minimum);
+    if (floor <= 0 || changed >= floor) return CString();
+    return ShortOfTheFloor("金額", changed, floor, minimum);
 }
 
 double ComputeRepaymentRatio(const CResche& r, const CAsker& ask) {
@@ -595,9 +581,30 @@ bool CRehabPlanCalc::MoveScheduleTotal(CHensaiPlan2& p, LONGLONG d) {
     return true;
 }
 
+CString CRehabPlanCalc::MoveRefusal(LONGLONG diff) const {
+    const LONGLONG total = R().RealPay;
+    return TotalRefusal(R(), total, total + diff, MinimumRepayment(R(), m_env.extFlags));
+}
+
+CString CRehabPlanCalc::ClaimTotalRefusal(int index, int total) const {
+    if (index < 0) return CString();
+    return MoveRefusal((LONGLONG)total - Plan(index)->Credit);
+}
+
+CString CRehabPlanCalc::MonthAmountRefusal(int index, int entry, int amount) const {
+    if (index < 0) return CString();
+    const CHensaiPlan2& p = *Plan(index);
+    if (entry < 0 || entry != (int)p.amounts.GetSize() - 1) return CString();
+    return MoveRefusal((LONGLONG)amount - p.amounts[entry]);
+}
+
 void CRehabPlanCalc::SetClaimTotal(int index, int total) {
     if (index < 0) {
         Tell("全体の返済総額はここでは変更できません。個別の債権者の返済総額は変更できます。");
+        return;
+    }
+    if (const CString refusal = ClaimTotalRefusal(index, total); !refusal.IsEmpty()) {
+        Tell(refusal);
         return;
     }
     CHensaiPlan2& p = *Plan(index);
@@ -748,6 +755,11 @@ bool CRehabPlanCalc::ChangeMonthAmount(int index, int c, int v, bool laterMonths
         return false;
     }
     if (c == count - 1) {
+        // The last entry moves the schedule's total, and the plan's with it.
+        if (const CString refusal = MonthAmountRefusal(index, c, v); !refusal.IsEmpty()) {
+            Tell(refusal);
+            return false;
+        }
         if (RehabAsk(m_env.ask, "最終回を変更すると，返済対象額（総額）が変更されます。変更しますか？",
                      MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;

@@ -29,7 +29,6 @@ struct CRehabEnv {
     CGappeiList* mergers = nullptr;
 };
 
-enum : DWORD { kExtDeduct990k = 0x4000 };
 
 // Shows text through ask (AfxMessageBox without one) and returns the answer.
 int RehabAsk(const CAsker& ask, const CString& text, UINT type = MB_OK | MB_ICONEXCLAMATION);
@@ -66,6 +65,11 @@ bool InitialPlanTotals(const CResche& r, double ratio, CPlanTotals& out);
 // passes the acknowledged claims, all of them): empty where it does. The settings dialog keeps a
 // typed ratio by it, so that the plan built from the ratio kept always carries the minimum.
 CString RatioRefusal(const CResche& r, double ratio, LONGLONG minimum);
+// Why a hand edit that moves the plan's total repayment from total to changed is refused by the same
+// rule: empty where the total does not fall, or falls no lower than the minimum (or, where the minimum
+// passes the acknowledged claims, all of them); with no minimum nothing is refused. A total already
+// short may still be raised.
+CString TotalRefusal(const CResche& r, LONGLONG total, LONGLONG changed, LONGLONG minimum);
 
 // The plan page's operations. index is a position in CResche::plans; -1 means the whole plan (the
 // grid's total column).
@@ -102,6 +106,9 @@ public:
     // A claim's total, then its rebuild (the number of payments changes). -1 is refused with a
     // message: the plan's total is the sum of the claims'.
     void SetClaimTotal(int index, int total);
+    // Why SetClaimTotal(index, total) is refused for the minimum (TotalRefusal); empty where it passes.
+    // The total's box asks it before it closes, so that the figure is corrected where it was typed.
+    CString ClaimTotalRefusal(int index, int total) const;
     // -1: the plan's frequency, every schedule rebuilt from its total. A claim: rebuilt under the
     // frequency without the small-claim rule, the plan's settings kept.
     void ChangeFrequency(int index, int months);
@@ -110,6 +117,9 @@ public:
     // Sets entry (a position in the schedule's month amounts: plan month - start offset) to amount;
     // laterMonths changes the following entries alike. False when nothing changed.
     bool ChangeMonthAmount(int index, int entry, int amount, bool laterMonths);
+    // Why ChangeMonthAmount(index, entry, amount) is refused for the minimum: only the last entry moves
+    // the schedule's total. Empty where it passes.
+    CString MonthAmountRefusal(int index, int entry, int amount) const;
     // Adds diff to one entry and takes or gives the difference at the end, so the total stays.
     // False after a message, the schedule unchanged.
     bool AdjustScheduleEntry(int index, int entry, int diff);
@@ -138,6 +148,8 @@ private:
     bool AdjustEntry(CHensaiPlan2& plan, int entry, LONGLONG diff);
     // Moves a schedule's total and the plan's total repayment together; false after a message.
     bool MoveScheduleTotal(CHensaiPlan2& plan, LONGLONG diff);
+    // TotalRefusal of moving the plan's total by diff, against the minimum as it now stands.
+    CString MoveRefusal(LONGLONG diff) const;
     // The initial total of an active claim by the ratio; false after a message.
     bool InitialTotal(const CSaiItem& claim, int& total, bool& capped) const;
     // Equal instalments over the plan months, the remainder placed by the plan's setting.

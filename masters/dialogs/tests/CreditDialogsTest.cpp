@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/File.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/CreditDialogs.h"
 #include "masters/dialogs/tests/DialogTestSupport.h"
@@ -31,15 +32,17 @@ protected:
     }
 };
 
+// Each name asked for on the box that lacks it, the clerk's cursor put there.
 TEST_F(CreditDialogs, NewCreditAsksForTheRequiredFieldsInOrder) {
     struct Case {
         const char *official, *branch, *shortName;
         const char* message;  // nullptr: closes with OK
+        int box;              // where the cursor goes
     } cases[] = {
-        {"", "", "", "会社正式名称は必ず登録してください"},
-        {"株式会社テスト", "", "テスト", "支店名は必ず登録してください"},
-        {"株式会社テスト", "本店", "", "会社名（略称）は必ず登録してください"},
-        {"株式会社テスト", "本店", "テスト", nullptr},
+        {"", "", "", "会社正式名称は必ず登録してください", CCreditForm::IDC_OFFICIAL},
+        {"株式会社テスト", "", "テスト", "支店名は必ず登録してください", CCreditForm::IDC_BRANCH},
+        {"株式会社テスト", "本店", "", "会社名（略称）は必ず登録してください", CCreditForm::IDC_SHORT},
+        {"株式会社テスト", "本店", "テスト", nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.official + std::string("/") + c.branch + "/" + c.shortName);
@@ -56,8 +59,10 @@ TEST_F(CreditDialogs, NewCreditAsksForTheRequiredFieldsInOrder) {
             d.SetText(CCreditForm::IDC_SHORT, c.shortName);
             d.SetText(CCreditForm::IDC_PHONE, "０３－１２３４－５６７８");
             d.Click(IDOK);
+            CUiDriver::Pump();
             if (c.message) {
                 EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), c.message);
+                EXPECT_EQ(CWnd::GetFocus(), d.Item(c.box));
                 d.Click(IDCANCEL);
             }
         });
@@ -193,6 +198,31 @@ TEST_F(CreditDialogs, ChangeAddressListsEachBranchOnceAndPrefersTheUserRecord) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     ASSERT_NE(dlg.m_pCredit, nullptr);
     EXPECT_EQ(dlg.m_pCredit->code, 4097);
+}
+
+// A CREDIT.LST import the other PC's hold kept from the file: its rows still waiting for their codes
+// (one without a code, a later one of a code) are not among the branches offered; the row naming its
+// own code is.
+TEST_F(CreditDialogs, ChangeAddressOffersNoImportedRowWaitingForItsCode) {
+    LoadLists({{10, 0, "アコム", "新宿支店", "アコム株式会社", "", "東京都新宿区1", "", "03-1", "", 0}}, {});
+    WriteBytes(dir / "in.csv", CString("10,0,アコム株式会社,新宿支店,アコム,東京都,,東京都新宿区1,,03-1,,0\r\n"
+                                       ",0,アコム株式会社,渋谷支店,アコム,東京都,,東京都渋谷区2,,03-2,,0\r\n"
+                                       "10,0,アコム株式会社,池袋支店,アコム,東京都,,東京都豊島区3,,03-3,,0\r\n")
+                                   .str());
+    {
+        CFile hold;
+        ASSERT_TRUE(hold.Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_FALSE(Masters().credits.ImportCreditCsv(dir.Path("in.csv")));
+    }
+    CChangeAddress dlg;
+    dlg.m_shortName = "アコム";
+    CUiDriver::Instance().OnDialog(CChangeAddress::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(dlg.m_list.GetCount(), 1);
+        EXPECT_GE(dlg.m_list.FindStringExact(-1, "新宿支店"), 0);
+        d.Click(IDCANCEL);
+    });
+    dlg.DoModal();
 }
 
 TEST_F(CreditDialogs, NewBranchProposesTheNameBeforeAHalfWidthSpace) {

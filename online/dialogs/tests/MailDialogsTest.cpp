@@ -260,7 +260,7 @@ TEST_F(MailSend, SendsAnonymisedCopiesAndDeletesThem) {
     EXPECT_NE(copy.find(CString("匿名").str()), std::string::npos);
 }
 
-// Debtor files of one name from two folders: each goes as its own copy under the name it is given.
+// Debtor files of one name from two folders: each goes as its own copy under a name of its own.
 TEST_F(MailSend, DebtorFilesOfOneNameFromTwoFoldersGoEachAsItsOwnCopy) {
     Peer peer(PeerScript("smtp_peer.py"), {"--transcript", m_dir / "transcript", "--message", m_dir / "message",
                                            "--tls-cert", m_certs / "server.pem", "--tls-key", m_certs / "server.key",
@@ -297,7 +297,7 @@ TEST_F(MailSend, DebtorFilesOfOneNameFromTwoFoldersGoEachAsItsOwnCopy) {
     std::vector<std::string> names;
     for (auto it = report.lower_bound("attachment"); it != report.upper_bound("attachment"); ++it)
         names.push_back(it->second.substr(0, it->second.find(' ')));
-    EXPECT_EQ(names, (std::vector<std::string>{"1A.CSS", "1A.CSS"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"1A.CSS", "1A_2.CSS"}));
     EXPECT_TRUE(ReadBytes(m_dir / "report.att0") != ReadBytes(m_dir / "report.att1")) << "one case's copy sent twice";
 }
 

@@ -572,6 +572,48 @@ TEST_F(DepositReconcileTest, LongMarksAlikeInTheirStartHaveEachTheirTakeBack) {
     }
 }
 
+// A take-back record stays whole in its log line however long the line's head (the operator's name
+// and the address) runs: the head gives way, the line keeps to its 4095 bytes, and the row loaded
+// again is left to the clerk.
+TEST_F(DepositReconcileTest, ATakeBackRecordStaysWholeUnderALongLogHead) {
+    const CString operators[] = {"鈴木", CString('S', 1900), CString('S', 2100), CString('S', 5000)};
+    const CString payers[] = {"ﾔﾏﾀﾞ ﾀﾛｳ", CString('P', 2100)};
+    for (const CString& name : operators) {
+        for (const CString& payer : payers) {
+            for (const bool plainDeposit : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "operator of " << name.GetLength() << " bytes, payer of "
+                                                  << payer.GetLength() << " bytes"
+                                                  << (plainDeposit ? ", plain deposit deleted" : ", taken back"));
+                COptionWords options;
+                options.extFlags = 0x400;
+                options.tantou = name;
+                CServiceOverride<COptionWords> useOptions(options);
+                const CDepositRow row{CDate(2024, 3, 1), 165000, "入金消込 20240301 照会0001 " + payer};
+                cust.Demand.ClearLists();
+                cust.Demand.Azukarikin = 0;
+                cust.caseLog = "受任\r\n";
+                ASSERT_EQ(PostDeposit(cust, CDate(2024, 3, 15), row), CDepositPosting::kPosted);
+                if (plainDeposit) {
+                    CDaifuku line;
+                    line.CopyFrom(*cust.Demand.ledger[0]);
+                    line.kindText = "預り金";
+                    ASSERT_TRUE(CorrectLedgerLine(cust, 0, line, false));
+                    ASSERT_TRUE(DeleteLedgerLine(cust, 0, false));
+                } else {
+                    ASSERT_TRUE(CancelReceipt(cust, 0, false));
+                }
+                const int cr = cust.caseLog.Find("\r\n");
+                EXPECT_LE(cr + 2, 4095);
+                EXPECT_GE(cust.caseLog.Left(cr).Find(DepositTakenBackLogLine(165000, DepositRowMark(row))), 0);
+                const LONGLONG invariant = Invariant();
+                EXPECT_EQ(PostDeposit(cust, CDate(2024, 3, 15), row), CDepositPosting::kTakenBack);
+                EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
+                EXPECT_EQ(Invariant(), invariant);
+            }
+        }
+    }
+}
+
 // An earlier program's receipt (no note, dated on the day of its run) stands for one row only, and
 // only for a row of its day or before: of two rows of one amount around it, the first is found posted
 // and the later one is posted. Loaded again, both are found by their marks. So too in a case whose

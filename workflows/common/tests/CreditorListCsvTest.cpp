@@ -3,8 +3,10 @@
 #include <map>
 
 #include "common/Csv.h"
+#include "core/File.h"
 #include "masters/Masters.h"
 #include "model/CustLock.h"
+#include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
 #include "workflows/common/ClaimOps.h"
 #include "workflows/common/CreditorListCsv.h"
@@ -324,6 +326,37 @@ TEST_F(CreditorsPage, RegistersFromTheSampleListsWithDistinctIds) {
     EXPECT_EQ(d.Text(CMenuComCredit::IDC_NET_TOTAL), "300,000");
     EXPECT_EQ(d.Text(CMenuComCredit::IDC_OVERPAID_TOTAL), "-50,000");
     ShotPage(*page, "comcredit.png");
+}
+
+// A CREDIT.LST import the other PC's hold kept from the file: its rows still waiting for their codes
+// (without a code, or a later row of a code) are offered neither as a company nor as a branch; the
+// row naming its own code is.
+TEST_F(CreditorsPage, RegistrationOffersNoImportedRowWaitingForItsCode) {
+    const std::string in = dir / "in.csv";
+    WriteBytes(in, CString("900,0,輸入社株式会社,本店,輸入社,東京都,,東京都港区1,,03-1,,0\r\n"
+                           ",0,輸入社株式会社,大阪支店,輸入社,大阪府,,大阪府大阪市2,,06-2,,0\r\n"
+                           "900,0,輸入社株式会社,横浜支店,輸入社,神奈川県,,神奈川県横浜市3,,045-3,,0\r\n"
+                           "待機社株式会社,本店,待機社,,東京都,,東京都品川区4,,0\r\n")
+                       .str());
+    {
+        CFile hold;
+        ASSERT_TRUE(hold.Open(dir.Path("OTHER/CREDIT.LST"), CFile::modeRead | CFile::shareDenyWrite));
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_FALSE(Masters().credits.ImportCreditCsv(CString(in.c_str())));
+    }
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CSelCredit* sel = page->Registration();
+    ASSERT_NE(sel, nullptr);
+    CDialogDriver d(*sel);
+    auto* companies = dynamic_cast<CComboBox*>(d.Item(CSelCredit::IDC_COMPANY));
+    auto* branches = dynamic_cast<CListBox*>(d.Item(CSelCredit::IDC_BRANCH));
+    ASSERT_NE(companies, nullptr);
+    ASSERT_NE(branches, nullptr);
+    EXPECT_GE(companies->FindStringExact(-1, "輸入社"), 0);
+    EXPECT_LT(companies->FindStringExact(-1, "待機社"), 0);
+    d.SelectString(CSelCredit::IDC_COMPANY, "輸入社");
+    ASSERT_EQ(branches->GetCount(), 1);
+    EXPECT_EQ(branches->GetText(0), "本店");
 }
 
 TEST_F(CreditorsPage, DeletesTheConfirmedClaimsAndReordersThem) {

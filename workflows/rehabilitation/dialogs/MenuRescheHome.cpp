@@ -1,5 +1,7 @@
 #include "workflows/rehabilitation/dialogs/MenuRescheHome.h"
 
+#include <vector>
+
 #include "gui/MessageBox.h"
 #include "model/Cust.h"
 #include "workflows/common/CommonPage.h"
@@ -76,13 +78,14 @@ void CMenuRescheHome::OnGridDblClk(NMHDR*, LRESULT* result) {
 
 void CMenuRescheHome::OnEdit() {
     if (!m_pCust) return;
-    CRecList<CSaiHome>& homes = m_pCust->Reschedule.homeLoans;
+    // The rows as the list shows them: one entry a claim.
+    const std::vector<CSaiHome*> homes = HomeLoansOnce(m_pCust->Reschedule);
     const int row = m_grid.GetSelRow();
-    if (row < 1 || row > homes.GetSize()) {
+    if (row < 1 || row > (int)homes.size()) {
         AfxMessageBox("データを変更したい債権者を選択してください");
         return;
     }
-    CSaiHome& entry = *homes[row - 1];
+    CSaiHome& entry = *homes[(size_t)row - 1];
     const CCredit* credit = m_pCust->FindCreditBySaikensId(entry.claimId);
     if (!credit) {
         AfxMessageBox("債権者は削除されたか別の債権者に譲渡されています。最新状態ボタンを押してください");

@@ -167,6 +167,7 @@ void CMenuReschePlan::EditTotal(int index, const CString& cell) {
     CRepayTotal dlg(this);
     dlg.m_strCurrent = cell;
     dlg.m_strNew = cell;
+    dlg.check = [this, index](int total) { return Calc().ClaimTotalRefusal(index, total); };
     if (dlg.DoModal() != IDOK) {
         AfterEdit();  // a re-chosen creditor shows its name
         return;
@@ -239,9 +240,10 @@ void CMenuReschePlan::EditMonthAmount(int index, int monthRow) {
         AfxMessageBox("変更できません");
         return;
     }
-    CPlanMoney dlg(this);
+    CRescheMonthMoney dlg(this);
     dlg.m_strAmount = FormatAmountInt(plan.amounts[entry]);
     dlg.m_bLater = 0;
+    dlg.check = [this, index, entry](int amount) { return Calc().MonthAmountRefusal(index, entry, amount); };
     if (dlg.DoModal() != IDOK) return;
     if (Calc().ChangeMonthAmount(index, entry, dlg.m_nAmount, dlg.m_bLater != 0)) AfterEdit();
 }
@@ -299,11 +301,15 @@ void CMenuReschePlan::OnTimer(UINT_PTR id) {
     } else if (id == kRatioTimer) {
         KillTimer(kRatioTimer);
         if (!m_pCust || !(m_pCust->Reschedule.flags & CResche::kRateChanged)) return;
-        if (AfxMessageBox("返済割合が変更されています。返済対象額もそれに併せて変更しますか？", MB_YESNO | MB_ICONQUESTION) ==
-            IDYES) {
+        const bool rebuild = AfxMessageBox("返済割合が変更されています。返済対象額もそれに併せて変更しますか？",
+                                           MB_YESNO | MB_ICONQUESTION) == IDYES;
+        // Asked once a change: a plan the ratio cannot give (refused with its reason) is not asked for
+        // again at every opening; 再初期化 stays at hand.
+        if (rebuild) {
             Calc().BuildInitialPlan();
             FillGrid();
-        } else {
+        }
+        if (m_pCust->Reschedule.flags & CResche::kRateChanged) {
             m_pCust->Reschedule.flags &= ~(DWORD)CResche::kRateChanged;
             m_pCust->SetModified();
         }

@@ -249,4 +249,25 @@ void CRepayTotal::DoDataExchange(CDataExchange* pDX) {
     DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew, kTypedYenPositive);
 }
 
+namespace {
+// OK of a figure's box: the figure read (one the field cannot hold refused there), then the plan's check.
+bool FigurePasses(CDialog& dlg, int edit, const CPlanFigureCheck& check, int figure) {
+    if (!check) return true;
+    const CString refusal = check(figure);
+    if (refusal.IsEmpty()) return true;
+    RefuseTypedNumber(dlg.GetDlgItem(edit), refusal);
+    return false;
+}
+}  // namespace
+
+void CRepayTotal::OnOK() {
+    if (!UpdateData(TRUE) || !FigurePasses(*this, IDC_NEW, check, m_nNew)) return;
+    EndDialog(IDOK);
+}
+
+void CRescheMonthMoney::OnOK() {
+    if (!UpdateData(TRUE) || !FigurePasses(*this, IDC_AMOUNT, check, m_nAmount)) return;
+    EndDialog(IDOK);
+}
+
 void RegisterPlanDialogsResources() { RegisterPlanDialogTemplates(); }

@@ -3,10 +3,12 @@
 // They carry values only; the page stores them through the plan engine after OK.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
+#include "workflows/settlement/dialogs/PlanCellEditors.h"
 
 class CResche;
 
@@ -86,13 +88,29 @@ protected:
     CComboBox m_comboSummer, m_comboWinter;
 };
 
+// A figure's refusal by the plan (the minimum it must repay), asked on OK with the figure read: a
+// refusal is shown and the box keeps the text typed; empty lets the dialog close.
+using CPlanFigureCheck = std::function<CString(int figure)>;
+
 class CRepayTotal : public CDialog {
 public:
     enum { IDD = 309, IDC_CURRENT = 1289, IDC_NEW = 1290 };
     explicit CRepayTotal(CWnd* parent = nullptr);
     CString m_strCurrent, m_strNew;
     int m_nNew = 0;  // as read on OK; one the plan cannot hold is refused there
+    CPlanFigureCheck check;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+};
+
+// The plan page's month amount: the month-amount dialog with the plan's check on OK.
+class CRescheMonthMoney : public CPlanMoney {
+public:
+    explicit CRescheMonthMoney(CWnd* parent = nullptr) : CPlanMoney(parent) {}
+    CPlanFigureCheck check;
+
+protected:
+    void OnOK() override;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/Amount.h"
 #include "model/Cust.h"
 #include "workflows/rehabilitation/HousingLoan.h"
 
@@ -152,6 +153,44 @@ TEST_F(HomeEntries, TheListHasAHeaderTheEntriesAndTotals) {
     EXPECT_EQ(g.At(3, 1).align, CRehabGridCell::alignCentre);
     EXPECT_EQ(g.At(1, 0).back, RGB(255, 255, 255));
     EXPECT_EQ(g.At(3, 6).back, RGB(255, 255, 0));
+}
+
+
+// An older 初期化 made an entry for each filing of a claim filed twice. Until the next 初期化 the
+// entries are read once a claim, by the first: the list's rows and totals and the payments of the
+// plan period count the claim once. An entry that names no claim stands by itself.
+TEST_F(HomeEntries, EntriesMadeTwiceForAClaimByAnOlderInitialisationCountOnce) {
+    Claim(1, 1);
+    Claim(2, 1);
+    Claim(2, 1);  // claim 2 filed again
+    auto entry = [this](int id, int monthly, int bonus) {
+        auto* h = new CSaiHome;
+        h->claimId = id;
+        h->NewMonthInSaisei = monthly;
+        h->NewBonusInSaisei = bonus;
+        h->Times = 12;
+        h->MonthOfSummerBonus = 7;
+        h->MonthOfWinterBonus = 12;
+        h->SaiseiKettei = CDate(2025, 1, 10);
+        cust.Reschedule.homeLoans.Add(h);
+    };
+    entry(1, 80000, 100000);
+    entry(2, 50000, 20000);
+    entry(2, 45000, 10000);  // the older 初期化's entry for the later filing
+    entry(0, 1000, 0);
+    const CRehabPlanGrid g = BuildHomeLoanGrid(cust);
+    ASSERT_EQ(g.rows, 5);
+    EXPECT_EQ(Row(g, 1)[1], CString("第1銀行株式会社"));
+    EXPECT_EQ(Row(g, 2), (std::vector<CString>{"2", "第2銀行株式会社", "未指定", "未指定", "50,000", "20,000", ""}));
+    EXPECT_EQ(Row(g, 3)[4], CString("1,000"));
+    EXPECT_EQ(Row(g, 4), (std::vector<CString>{"", "合計", "", "", "131,000", "120,000", ""}));
+
+    CString period, total, perYear;
+    ASSERT_TRUE(cust.Reschedule.SummarizeHomeLoanPlans(period, total, perYear, [](LONGLONG v) { return FormatAmount(v); }));
+    // Twelve months of 131,000 and the bonuses of July and December: 100,000 and 20,000 twice.
+    EXPECT_EQ(total, CString("1,812,000"));
+    EXPECT_EQ(period, CString("1"));
+    EXPECT_EQ(cust.Reschedule.homeLoans.GetSize(), 4);  // kept as stored until 初期化
 }
 
 }  // namespace

@@ -303,4 +303,77 @@ TEST_F(PlanEditsTest, TotalRepaymentFollowsEveryScheduleTotal) {
     }
 }
 
+// A hand edit that changes a schedule's total never takes the plan's total below the minimum (or,
+// where the minimum passes the acknowledged claims, below all of them): it is refused with the
+// settings dialog's words and the plan kept. A total already short may still be raised.
+TEST_F(PlanEditsTest, HandEditsThatLowerThePlanBelowTheMinimumAreRefused) {
+    const char* const kLastMonthQuestion = "最終回を変更すると，返済対象額（総額）が変更されます。変更しますか？";
+    struct Case {
+        const char* path;
+        int creditSum;  // the claim base: a minimum of a fifth of it here
+        int totalPay;   // a wage earner's disposable income, a minimum of its own
+        std::function<void(CRehabPlanCalc&)> edit;
+        const char* refusal;  // null: the edit is kept
+        LONGLONG realPay;     // the plan's total after it
+    };
+    const std::vector<Case> cases = {
+        {"a claim's total lowered short", 7000000, 0, [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 1250000); },
+         "この金額では弁済計画案の返済対象額が合計1,350,000円となり、最低弁済額の1,400,000円に届きません。金額を上げてください。",
+         1450000},
+        {"a claim's total lowered to the minimum", 7000000, 0, [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 1300000); },
+         nullptr, 1400000},
+        {"the other claim's total lowered short", 7000000, 0, [](CRehabPlanCalc& c) { c.SetClaimTotal(1, 40000); },
+         "この金額では弁済計画案の返済対象額が合計1,390,000円となり、最低弁済額の1,400,000円に届きません。金額を上げてください。",
+         1450000},
+        {"the last month lowered short", 7000000, 0,
+         [](CRehabPlanCalc& c) { EXPECT_FALSE(c.ChangeMonthAmount(0, 12, 50000, false)); },
+         "この金額では弁済計画案の返済対象額が合計1,350,000円となり、最低弁済額の1,400,000円に届きません。金額を上げてください。",
+         1450000},
+        {"the last month and the later ones lowered short", 7000000, 0,
+         [](CRehabPlanCalc& c) { EXPECT_FALSE(c.ChangeMonthAmount(0, 12, 50000, true)); },
+         "この金額では弁済計画案の返済対象額が合計1,350,000円となり、最低弁済額の1,400,000円に届きません。金額を上げてください。",
+         1450000},
+        {"the last month lowered to the minimum", 7000000, 0,
+         [](CRehabPlanCalc& c) { EXPECT_TRUE(c.ChangeMonthAmount(0, 12, 100000, false)); }, nullptr, 1400000},
+        {"a total short of the minimum lowered further", 10000000, 0, [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 1340000); },
+         "この金額では弁済計画案の返済対象額が合計1,440,000円となり、最低弁済額の2,000,000円に届きません。金額を上げてください。",
+         1450000},
+        {"a total short of the minimum raised", 10000000, 0, [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 1400000); },
+         nullptr, 1500000},
+        {"a minimum beyond the claims", 7000000, 8000000,
+         [](CRehabPlanCalc& c) { EXPECT_FALSE(c.ChangeMonthAmount(0, 12, 149999, false)); },
+         "この金額では弁済計画案の返済対象額が合計1,449,999円となり、債権の全額の7,000,000円に届きません。金額を上げてください。",
+         1450000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        AddClaim(1, 6000000);
+        AddClaim(2, 1000000);
+        SetAmounts(AddPlan(1, 1350000, 100000), Repeat(12, 100000, {150000}));
+        SetAmounts(AddPlan(2, 100000, 10000), Repeat(10, 10000));
+        R().RealPay = 1450000;
+        R().CreditSum = k.creditSum;
+        R().TotalPay = k.totalPay;
+        R().RescheType = k.totalPay ? 0 : 1;
+        cust.flags &= ~(DWORD)CCust::flagModified;
+        answers = {IDYES};
+        CRehabPlanCalc calc = Calc();
+        k.edit(calc);
+        EXPECT_EQ(R().RealPay, k.realPay);
+        const std::vector<CString> told = Messages();
+        if (k.refusal) {
+            // Refused before the last month's question: nothing to ask about.
+            EXPECT_EQ(told, std::vector<CString>{k.refusal});
+            EXPECT_EQ(R().plans[0]->Credit, 1350000);
+            EXPECT_EQ(Values(R().plans[0]->amounts), Repeat(12, 100000, {150000}));
+            EXPECT_EQ(R().plans[1]->Credit, 100000);
+            EXPECT_FALSE(cust.IsModified());
+        } else {
+            for (const CString& m : told) EXPECT_EQ(m, CString(kLastMonthQuestion));
+        }
+    }
+}
+
 }  // namespace

@@ -57,7 +57,10 @@ BOOL CAbtHisDetail::OnInitDialog() {
 void CAbtHisDetail::OnOK() {
     if (!UpdateData(TRUE) || !CheckTypedDateNote(GetDlgItem(IDC_BRIEF))) return;
     CTime hearing;
-    if (!ReadClaimMoment(m_strHearing, hearing, nullptr)) return;
+    if (!ReadClaimMoment(m_strHearing, hearing, nullptr)) {
+        GotoDlgCtrl(GetDlgItem(IDC_HEARING));  // corrected where it was typed
+        return;
+    }
     m_entry.briefDeadline = m_strBrief;
     m_entry.hearingAt = hearing;
     m_entry.content = m_strContent;

@@ -295,4 +295,34 @@ TEST_F(HomePage, TheTabShowsTheSampleEntryAndTotals) {
     EXPECT_TRUE(CUiDriver::SaveWindowImage(host.get(), CUiDriver::ScreenshotPath("reschhome.png")));
 }
 
+
+// Entries an older 初期化 made twice for a claim filed twice show as one row: the row below it is the
+// next claim's, and 詳細 opens that claim's entry.
+TEST_F(HomePage, EntriesMadeTwiceForAClaimShowOnceAndTheRowsOpenTheirOwnEntries) {
+    for (int id : {2, 2, 1}) {
+        auto* h = new CSaiHome;
+        h->claimId = id;
+        h->NewMonthInSaisei = 1000 * id;
+        cust.Reschedule.homeLoans.Add(h);
+    }
+    CMenuRescheHome& page = Open();
+    ASSERT_EQ(page.m_grid.rows, 4);
+    EXPECT_EQ(Cell(page, 1, 1), CString("住宅ローン株式会社"));
+    EXPECT_EQ(Cell(page, 2, 1), CString("甲株式会社"));
+    EXPECT_EQ(Cell(page, 3, 4), CString("3,000"));
+    CString shown;
+    Ui().OnDialog(CLoanSheet::kSheetId, [&](CDialogDriver& d) {
+        shown = Page(d).Text(CLoanPage1::IDC_CREDITOR);
+        d.End(IDCANCEL);
+    });
+    page.m_grid.SetSelRow(2);
+    CDialogDriver(page).Click(CMenuRescheHome::IDC_EDIT);
+    EXPECT_EQ(shown, CString("甲 本店"));
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    // A row past the claims' entries is no entry.
+    page.m_grid.SetSelRow(3);
+    CDialogDriver(page).Click(CMenuRescheHome::IDC_EDIT);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("データを変更したい債権者を選択してください"));
+}
+
 }  // namespace

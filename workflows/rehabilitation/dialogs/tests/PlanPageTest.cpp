@@ -386,6 +386,57 @@ TEST_F(PlanPage, ReinitialisationShortOfTheMinimumIsRefusedAndThePlanKept) {
     EXPECT_EQ(Cell(page, 1, 2), CString("120,000"));
 }
 
+// A claim's total or its last month typed so that the plan falls short of the minimum is refused in
+// its box with the words of the settings dialog, the text kept for the clerk to correct; a figure
+// that keeps the minimum then closes the box and is kept.
+TEST_F(PlanPage, AFigureTakingThePlanBelowTheMinimumIsRefusedInItsBox) {
+    struct Case {
+        const char* what;
+        int dialog, edit, row, col;
+        bool asks;  // the last month's question follows
+        int (*figure)(const CCust&);
+    };
+    const Case cases[] = {
+        {"返済総額", CRepayTotal::IDD, CRepayTotal::IDC_NEW, 1, 2, false,
+         [](const CCust& c) { return c.Reschedule.plans[0]->Credit; }},
+        {"最終回", CPlanMoney::IDD, CPlanMoney::IDC_AMOUNT, 6 + 35, 2, true,
+         [](const CCust& c) { return c.Reschedule.plans[0]->amounts[35]; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CMenuReschePlan& page = Open();
+        ASSERT_EQ(cust.Reschedule.RealPay, 180000);
+        ASSERT_EQ(Plan(0).amounts.GetSize(), 36);
+        ASSERT_EQ(Plan(0).amounts[35], 1000);
+        cust.Reschedule.CreditSum = 179500;  // a minimum of 179,500
+        const CString typed = k.asks ? "0" : "119,000", kept = k.asks ? "500" : "119,500";
+        bool refusedInTheBox = false;
+        Ui().OnDialog(k.dialog, [&](CDialogDriver& d) {
+            d.SetText(k.edit, typed);
+            d.Click(IDOK);
+            CUiDriver::Pump();
+            if (d.Dialog().IsEnded()) return;
+            refusedInTheBox = true;
+            EXPECT_EQ(d.Text(k.edit), typed);
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().LastMessageBoxText(), CString("この金額では弁済計画案の返済対象額が合計179,000円となり、最低弁済額の"
+                                                          "179,500円に届きません。金額を上げてください。"));
+            d.SetText(k.edit, kept);
+            if (k.asks) Ui().AnswerMessageBox(IDYES);
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(k.row, k.col);
+        EXPECT_TRUE(refusedInTheBox);
+        EXPECT_EQ(cust.Reschedule.RealPay, 179500);
+        EXPECT_EQ(k.figure(cust), k.asks ? 500 : 119500);
+        host->DestroyWindow();
+        host.reset();
+        cust.Reschedule.plans.DeleteAll();
+        cust.Reschedule.CreditSum = 0;
+        Ui().Reset();
+    }
+}
+
 TEST_F(PlanPage, TheRatioQuestionAfterOpening) {
     CMenuReschePlan& page = Open();
     // Nothing to ask without the bit.
@@ -404,6 +455,41 @@ TEST_F(PlanPage, TheRatioQuestionAfterOpening) {
     page.SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
     EXPECT_EQ(Plan(0).Credit, 60000);
     EXPECT_EQ(Cell(page, 1, 2), CString("60,000"));
+}
+
+// The question is asked once for a change of ratio: answered Yes and the plan then refused (the
+// ratio no longer repays the minimum), the page asks no more on its next openings; a later change
+// of ratio is asked about again.
+TEST_F(PlanPage, TheRatioQuestionAnsweredYesAndRefusedIsNotAskedAgain) {
+    Open();
+    cust.Reschedule.claims[0]->Iginashi = 100000;
+    cust.Reschedule.CreditSum = 200000;  // a minimum of 200,000
+    cust.Reschedule.RescheType = 1;
+    cust.Reschedule.flags |= CResche::kRateChanged;
+    cust.Reschedule.HensaiRate = 10;
+    cust.flags &= ~(DWORD)CCust::flagModified;
+    Ui().AnswerMessageBox(IDYES);
+    host->CurrentPage()->SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
+    EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("返済割合が変更されています。返済対象額もそれに併せて変更しますか？"));
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("この弁済割合では弁済計画案の返済対象額が合計40,000円となり、最低弁済額の"
+                                                  "200,000円に届きません。弁済割合を上げてください。"));
+    EXPECT_EQ(Plan(0).Credit, 120000);
+    EXPECT_TRUE(cust.IsModified());  // the answer is kept with the case
+
+    for (int opening = 0; opening < 2; ++opening) {
+        host->DestroyWindow();
+        Ui().Reset();
+        Open();
+        host->CurrentPage()->SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << opening << " " << CString(Ui().LastMessageBoxText());
+    }
+
+    cust.Reschedule.flags |= CResche::kRateChanged;  // the settings dialog keeps another ratio
+    Ui().AnswerMessageBox(IDNO);
+    host->CurrentPage()->SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("返済割合が変更されています。返済対象額もそれに併せて変更しますか？"));
 }
 
 }  // namespace

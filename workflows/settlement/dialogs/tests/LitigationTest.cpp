@@ -1,13 +1,16 @@
 // The litigation host, the lawsuit list and the lawsuit-state dialog on a small case.
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "controls/Prompts.h"
 #include "core/CodePage.h"
+#include "core/Time.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/CourtDialogs.h"
+#include "model/Comaker.h"
 #include "testing/DialogWalk.h"
 #include "testing/TempFolder.h"
 #include "testing/UiInput.h"
@@ -562,6 +565,52 @@ TEST_F(Litigation, DeadlineNotesWrittenAsDatesMustNameADay) {
             ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
             EXPECT_EQ(Ui().MessageBoxes()[0].text, "日付の指定が不正です");
             EXPECT_EQ(b.stored(), before);
+        }
+}
+
+// A hearing or filing moment that names none is refused in the box it was typed into, wherever the
+// box is (the lawsuit's own, or an entry of its log): one message, the text kept, the clerk's cursor
+// on it, nothing stored.
+TEST_F(Litigation, MomentsThatNameNoneAreRefusedInTheirBoxes) {
+    CSaikens& claim = *cust.CreditList[0];
+    auto* entry = new CAbtHis;
+    entry->hearingAt = CTime(JapanMakeTime(2026, 11, 10, 13, 30, 0));
+    claim.courtLog.Add(entry);
+    const struct {
+        UINT dialog;
+        int edit;
+        std::function<void()> open;
+    } boxes[] = {
+        {CArbDetail::IDD, CArbDetail::IDC_FILED, [&] { CArbDetail(cust, claim).DoModal(); }},
+        {CArbDetail::IDD, CArbDetail::IDC_HEARING, [&] { CArbDetail(cust, claim).DoModal(); }},
+        {CAbtHisDetail::IDD, CAbtHisDetail::IDC_HEARING, [&] { CAbtHisDetail(*entry).DoModal(); }},
+    };
+    for (const auto& b : boxes)
+        for (const char* typed : {"abc", "0", "2027/13/5", "2026/12/0"}) {
+            SCOPED_TRACE(std::to_string(b.edit) + " [" + typed + "]");
+            Ui().Reset();
+            const __time64_t filed = claim.filedAt.GetTime(), hearing = claim.hearingAt.GetTime(),
+                             logged = entry->hearingAt.GetTime();
+            bool ended = true, focused = false;
+            CString kept;
+            Ui().OnDialog(b.dialog, [&](CDialogDriver& d) {
+                d.SetText(b.edit, typed);
+                d.Click(IDOK);
+                CUiDriver::Pump();
+                ended = d.Dialog().IsEnded();
+                if (ended) return;
+                kept = d.Text(b.edit);
+                focused = CWnd::GetFocus() == d.Dialog().GetDlgItem(b.edit);
+                d.Click(IDCANCEL);
+            });
+            b.open();
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(kept, CString(typed));
+            EXPECT_TRUE(focused);
+            EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(claim.filedAt.GetTime(), filed);
+            EXPECT_EQ(claim.hearingAt.GetTime(), hearing);
+            EXPECT_EQ(entry->hearingAt.GetTime(), logged);
         }
 }
 
