@@ -53,6 +53,7 @@
 #include "gui/Controls.h"
 #include "gui/FolderChooser.h"
 #include "gui/PropertySheet.h"
+#include "gui/WinApp.h"
 #include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
 #include "testing/DialogWalk.h"
@@ -63,17 +64,31 @@
 #include "model/Comaker.h"
 #include "model/Cust.h"
 #include "model/Env.h"
+#include "model/Person.h"
 #include "model/Resche.h"
 #include "model/SaiHome.h"
 #include "model/Saikens.h"
 #include "model/Trade.h"
+#include "recalc/dialogs/CalcSettingDlg.h"
+#include "recalc/dialogs/History.h"
+#include "recalc/dialogs/HistorySum.h"
+#include "schedule/ToDo.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "schedule/dialogs/ToDoDialogs.h"
 #include "schedule/dialogs/ToDoListView.h"
 #include "workflows/billing/dialogs/AlartList.h"
+#include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/dialogs/MenuComFee.h"
+#include "workflows/billing/dialogs/MenuDemandReal.h"
+#include "workflows/billing/dialogs/MenuMain.h"
+#include "workflows/billing/dialogs/MenuPage2.h"
+#include "workflows/common/ComakerDialogs.h"
+#include "workflows/common/MenuComCredit.h"
 #include "workflows/common/MenuComLife.h"
 #include "workflows/common/MenuCommon.h"
 #include "workflows/menu/WorkflowMenu.h"
+#include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
+#include "workflows/settlement/dialogs/MenuUnfPlan.h"
 
 namespace dialog_number_walk {
 namespace fs = std::filesystem;
@@ -130,6 +145,11 @@ const std::vector<CToldAfter> kToldAfterClosing = {
     {166, 0, "都道府県名が未入力です", "the office's own address lacks its prefecture: told of the office, not of the box"},
     {303, 0, "住所から生活費の地域区分が見つからない", "the living-cost region is read from the debtor's address, not from the box"},
     {260, 1290, "月々の返済可能額が少なすぎます", "the plan tells a sum too small to pay once the cell's editor closed, as the page walk's cells judge"},
+    // The plans' own rules, told once a cell's editor has closed on a number its box takes: the
+    // page walk's cells judge what each plan keeps.
+    {281, 1292, "月々の返済額の符号を確認してください", "the plan's monthly payment went below zero with a claim of 0 typed before"},
+    {261, 1501, "返済回数が多すぎます", "the plan tells a count its amount left cannot be spread over"},
+    {305, 1290, "先に債権者情報で，各債権の債権認否を行ってください", "the case's claims are not acknowledged yet: told of the case, as its plan page tells it"},
     {493, 1094, "変更しました", "tells that the folder was renamed"},
     {499, 1881, "変更しません", "tells that no picture moved"},
     {149, 1051, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
@@ -204,6 +224,9 @@ const std::vector<CSeeAgain> kSeeAgain = {
     {502, 0, {}, "names the folders of one merge: each opening starts empty"},
     {439, 0, {}, "names where the backup of one restore lies: each opening offers the stored place"},
     {136, 0, {}, "adds an item to the month: each opening starts a new one"},
+    {185, 0, {}, "adds a condition to the task: each opening starts a new one"},
+    {217, 0, {}, "changes the rows chosen together: each opening starts empty"},
+    {223, 0, {}, "changes the rows chosen together: each opening starts empty"},
     // The fee tab's first cost row is the row for a new item until an OK adds one: then the walk's
     // row opens the item its first OK added.
     {268, 0, {}, "adds a cost item, then opens the item added"},
@@ -213,6 +236,9 @@ const std::vector<CSeeAgain> kSeeAgain = {
     {260, 0, {}, "a plan cell's editor, seen again by the page walk's cells"},
     {262, 0, {}, "a plan cell's editor, seen again by the page walk's cells"},
     {463, 0, {}, "a plan cell's editor, seen again by the page walk's cells"},
+    {261, 0, {}, "a plan cell's editor, seen again by the page walk's cells"},
+    {305, 0, {}, "a plan cell's editor, seen again by the page walk's cells"},
+    {309, 0, {}, "a plan cell's editor, seen again by the page walk's cells"},
     // The total follows the ratio: with a ratio of 0 kept, opening works both out again.
     {304, 1600, {}, "worked out again from the ratio as the dialog opens"},
 };
@@ -245,8 +271,9 @@ const char kMergeFrom[] = "merge-from";
 // Boxes a dialog refuses OK without, left empty as it opens (a new court's name, the folder pictures
 // move from, the administrator's password, the folder to merge from, the name of a row it adds: a
 // billing item, an income, an expense, a guarantor, a member of the household, a to-do rule or one
-// of its tasks): the walk types them first where they are empty, so that every other box of it is
-// judged on its own and the dialog the OK opens is reached. A dialog under one of these is reached
+// of its tasks; the new rate of history rows chosen together; a task's condition's text): the walk
+// types them first where they are empty, so that every other box of it is judged on its own and the
+// dialog the OK opens is reached. A dialog under one of these is reached
 // through its OK.
 struct CFilledFirst {
     UINT dialog;
@@ -259,7 +286,9 @@ const CFilledFirst kFilledFirst[] = {
     {301, 1093, "試験花子"},       {183, 1117, "見直し"},     {184, 1117, "記録の整理"},
     // A lawsuit record's contract, a new creditor's names, a mortgage's holder, an unpaid wage's start and sum.
     {451, 1731, "K-002"}, {204, 1243, "庚銀行株式会社"}, {204, 1220, "本店"}, {204, 1244, "庚銀行"},
-    {320, 1685, "株式会社丁銀行"}, {359, 1023, "2026/6/16"}, {359, 1085, "250,000"}};
+    {320, 1685, "株式会社丁銀行"}, {359, 1023, "2026/6/16"}, {359, 1085, "250,000"},
+    // The new rate of history rows chosen together, a task's condition's text.
+    {217, 1431, "15"}, {185, 1145, "着手金"}};
 
 void FillFirst(CDialog& dlg, int except) {
     for (const CFilledFirst& f : kFilledFirst) {
@@ -282,8 +311,6 @@ const CNotReached kNotReached[] = {
     {163, "", "CInputSelect: a document script's choice"},
     {164, "", "CSelectBox: a document script's choice"},
     {165, "", "CMultiBox: the claims a document script asks for"},
-    // Four dialogs down, past the depth the walk stops at (kDepth).
-    {185, "", "CRuleClear: a task's condition, under CRuleSub (184), which the walk meets three dialogs down"},
     // An address box's aids: windows beside the box (not modal), chosen from by a click.
     {192, "", "CAddressChoice1Dlg: the address candidates beside an address box"},
     {193, "", "CAddressChoice2Dlg: the address keypad beside an address box"},
@@ -294,29 +321,10 @@ const CNotReached kNotReached[] = {
     {214, "", "CEnterComment: the keypad's remark, from a modeless keypad"},
     {222, "", "CCalcOption: the keypad's options, from a modeless keypad"},
     // The history's change of chosen rows: a rate or a separate loan, by the rows chosen together.
-    {217, "", "CChangeRate: the history's change of several chosen rows"},
-    {223, "", "CChangeTori: the history's change of several chosen rows"},
-    {228, "", "CComakerEdit: CSelectComaker's 修正, under CSelectComaker (227), which the walk meets three dialogs down"},
-    // The plans' cell editors: a double-click on a plan grid's cell other than a row's first, which
-    // the walk does not give (it double-clicks a row at its first column).
-    {261, "", "CRepayTimes: a plan cell"},
-    {264, "", "CPlanMoney: a plan cell"},
-    {281, "", "CPlanCredit: a plan cell"},
-    {305, "", "CRepayBonus: a rehabilitation plan cell"},
-    {306, "", "CPayInterval: a rehabilitation plan cell"},
-    {309, "", "CRepayTotal: a rehabilitation plan cell"},
-    {372, "", "CChangeCredit: a billing plan column's total"},
-    {407, "", "CFutureRate: a plan column's rate"},
-    {487, "", "CRescheFrom: a billing plan cell"},
-    {405, "", "CSuccessFeeDlg2: the success fee in the procedure mode (option 0x80000), which the walk's settings leave off"},
     {317, "", "CSeisanDoc: a page inside the liquidation estate's dialog, no dialog of its own"},
     {356, "", "no asset kind opens it"},
     {376, "", "CMenuEtc: the host of the case window's seventh workflow (その他, F8), a page rather than a dialog"},
     {379, "", "CRefreshDlg: opened from CMenuEtc only"},
-    {385, "", "CDateMethod: the bulk window's first page, a debtor row double-clicked with Ctrl held (a quick receipt); "
-              "the walk double-clicks without Ctrl"},
-    {387, "", "CSoukinDetail: the bulk window's remittance page, a row double-clicked; the walk's list "
-              "there has no row to book"},
     // 404 serves two new-debtor dialogs: 新規債務者 is left out of the walk, each OK making a case.
     {404, "CCustInfo", "the common workflow's new-debtor dialog, which 新規債務者 opens"},
     {404, "CPlainNewDebtorForm", "the new-debtor form without the common workflow, which the program always has"},
@@ -509,6 +517,16 @@ CDialogKind KindOf(CDialog& dlg) {
 
 // The most rows of one list of a case's page the walk double-clicks (each opening may add a row).
 constexpr int kMostRows = 200;
+
+// The rows (the header row with them) and columns of a plan grid whose cells the walk double-clicks:
+// the plan's head rows and its first months, the total column and the first claims.
+constexpr int kPlanRows = 17, kPlanColumns = 4;
+
+// The option that counts a success fee by procedure, which gives the success fee a dialog of its own.
+constexpr DWORD kProcedureMode = 0x80000;
+
+// The list of each page of the bulk billing window.
+constexpr int kBulkGrid = 1075;
 
 // How deep the walk goes into dialogs opened from dialogs.
 constexpr size_t kDepth = 3;
@@ -744,7 +762,7 @@ protected:
         m_scripts.push_back(next);
         m_lastStepClosed = false;
         bool passwordShown = false;
-        for (size_t i = 0; i < 4 + 2 * path.size(); ++i) {
+        for (size_t i = 0; i < 4 + 2 * path.size() + m_through; ++i) {
             Ui().OnDialog(0, [this, &passwordShown](CDialogDriver& d) {
                 passwordShown |= d.Id() == CPermissionDlg::IDD;
                 if (!m_scripts.empty()) {
@@ -954,6 +972,10 @@ protected:
         CString shown;
         bool again = false;
         size_t beforeOk = 0;  // the messages of the run before OK
+        // The case behind the dialog, where the walk watches its mark of a change: cleared as the
+        // text is typed, so that a refused text that marks it is seen.
+        CCust* watched = m_watchModified && m_menu ? m_menu->m_pCust : nullptr;
+        const bool wasModified = watched && watched->IsModified();
         auto seeWhatIsShown = [&](CDialogDriver& d) {
             if (!(KindOf(d.Dialog()) == kind)) return;
             Show(d.Dialog(), b.view);
@@ -975,6 +997,7 @@ protected:
             const size_t before = Ui().MessageBoxes().size();
             beforeOk = before;
             FillFirst(d, b.id);
+            if (watched) watched->flags &= ~(DWORD)CCust::flagModified;
             Type(e, typed);
             d.Click(IDOK);
             CUiDriver::Pump();
@@ -992,6 +1015,8 @@ protected:
                 focused |= inDialog && f != e && f->GetParent() != e && f->GetWindowText().IsEmpty();
             }
         }, path, path.empty() ? nullptr : std::function<void(CDialogDriver&)>(seeWhatIsShown));
+        const bool markedModified = watched && watched->IsModified();
+        if (wasModified && watched) watched->SetModified();
         if (!found) return;
         // The dialog opened once the one above it closed (詳細 of the small account dialog): seen again
         // the whole way, as after OK.
@@ -1035,6 +1060,7 @@ protected:
             if (ended) fault = "closed, then told \"" + lastText + "\"";
             else if (kept != typed) fault = "refused (\"" + lastText + "\") without keeping the text: \"" + U8(kept) + "\"";
             else if (!focused) fault = "refused (\"" + lastText + "\") away from the box";
+            else if (markedModified) fault = "refused (\"" + lastText + "\") yet marked the case changed";
             else if (keeps && !seeAgain && (!again || shown != b.original))
                 fault = "refused (\"" + lastText + "\") yet stored \"" + U8(shown) + "\"";
         } else if (!ended) {
@@ -1152,6 +1178,248 @@ protected:
         }
     }
 
+    // An opener that reaches a dialog through dialogs the walk's own steps do not give (rows chosen
+    // together, a dialog deeper than kDepth): start opens the first of them, and each of through, in
+    // turn, acts in the dialog that opened last, the last so opening the dialog walked.
+    std::function<void()> Through(std::function<void()> start, std::vector<std::function<void(CDialog&)>> through) {
+        m_through = std::max(m_through, through.size());
+        return [this, start = std::move(start), through = std::move(through)] {
+            for (auto it = through.rbegin(); it != through.rend(); ++it)
+                m_scripts.push_front([step = *it](CDialogDriver& d) { step(d.Dialog()); });
+            start();
+        };
+    }
+
+    // The history's change of rows chosen together, in a loan of each case that has such rows: two
+    // rows of one kind give a change of kind, rate and amount; two of different kinds a change of
+    // rate. The rows are chosen as a clerk chooses them, the second with Ctrl held.
+    void WalkHistoryChanges(CDlgMenu& menu, const std::function<void()>& back, const std::string& where) {
+        CWnd* claims = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID);
+        if (!claims || !dynamic_cast<CMenuComCredit*>(claims->GetParent()) || !menu.m_pCust) return;
+        const CCust& cust = *menu.m_pCust;
+        for (const bool sameKind : {true, false}) {
+            if (Walked(sameKind ? (UINT)CChangeTori::IDD : (UINT)CChangeRate::IDD)) continue;
+            int claim = -1, loan = -1, first = -1, second = -1;
+            for (INT_PTR c = 0; c < cust.CreditList.GetSize() && claim < 0; ++c)
+                for (INT_PTR l = 0; l < cust.CreditList[c]->loans.GetSize() && claim < 0; ++l) {
+                    const CTrade& trade = *cust.CreditList[c]->loans[l];
+                    for (INT_PTR a = 0; a < trade.lines.GetSize() && claim < 0; ++a)
+                        for (INT_PTR b = a + 1; b < trade.lines.GetSize() && claim < 0; ++b)
+                            if ((trade.lines[a]->kind == trade.lines[b]->kind) == sameKind)
+                                std::tie(claim, loan, first, second) = std::make_tuple((int)c, (int)l, (int)a, (int)b);
+                }
+            if (claim < 0) continue;
+            auto opener = Through(
+                [&menu, &back, claim] {
+                    back();
+                    if (menu.IsEnded()) return;
+                    if (CWnd* grid = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID)) ClickRow(grid, claim, true);
+                },
+                {[loan](CDialog& sum) {
+                     if (CWnd* list = DialogWalk::FindShownControl(&sum, CHistorySum::IDC_LIST)) ClickRow(list, loan, true);
+                 },
+                 [first, second](CDialog& history) {
+                     auto* grid = dynamic_cast<CFlxGrid*>(DialogWalk::FindShownControl(&history, CHistory::IDC_GRID));
+                     if (!grid) return;
+                     for (const int row : {first, second}) {
+                         CRect r;
+                         grid->EnsureVisible(row, FALSE);
+                         if (!grid->GetSubItemRect(row, 1, LVIR_BOUNDS, r)) return;
+                         UiInput::Mouse(grid, MouseAction::Click, r.CenterPoint(), row == second ? MK_CONTROL : 0);
+                         CUiDriver::Pump();
+                     }
+                     ClickButton(&history, CHistory::IDC_CHANGE);
+                 }});
+            WalkDialog(opener, where + " claim " + std::to_string(claim) + " loan " + std::to_string(loan) + " rows " +
+                                   std::to_string(first) + "+" + std::to_string(second) + ", button " +
+                                   std::to_string(CHistory::IDC_CHANGE));
+        }
+    }
+
+    // A guarantor chosen from the list and changed (修正), four dialogs under a claim's row: the
+    // claim's guarantors, a new guarantor, the list of those known. Once, in the first case whose
+    // list has one.
+    void WalkComakerEdit(CDlgMenu& menu, const std::function<void()>& back, const std::string& where) {
+        CWnd* claims = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID);
+        if (Walked(CComakerEdit::IDD) || !claims || !dynamic_cast<CMenuComCredit*>(claims->GetParent()) || RowCount(claims) == 0)
+            return;
+        auto opener = Through(
+            [&menu, &back] {
+                back();
+                if (menu.IsEnded()) return;
+                if (CWnd* grid = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID)) ClickRow(grid, 0, true);
+            },
+            {[](CDialog& sum) { ClickButton(&sum, CHistorySum::IDC_GUARANTOR_SET); },
+             [](CDialog& list) { ClickButton(&list, CComakerList::IDC_ADD); },
+             [](CDialog& guarantor) { ClickButton(&guarantor, CComakerDlg::IDC_PICK); },
+             [](CDialog& known) {
+                 CWnd* list = DialogWalk::FindShownControl(&known, CSelectComaker::IDC_LIST);
+                 if (list && ClickRow(list, 0, false)) ClickButton(&known, CSelectComaker::IDC_MODIFY);
+             }});
+        WalkDialog(opener, where + " row 0 of " + std::to_string(CMenuComCredit::IDC_GRID) + " > button " +
+                               std::to_string(CHistorySum::IDC_GUARANTOR_SET) + " > button " + std::to_string(CComakerList::IDC_ADD) +
+                               " > button " + std::to_string(CComakerDlg::IDC_PICK) + " > row 0, button " +
+                               std::to_string(CSelectComaker::IDC_MODIFY));
+    }
+
+    // A step in the bulk billing window: its page shown, and the first row of its list double-clicked,
+    // with Ctrl held where ctrl is (held only for the click: the dialog it opens is typed into
+    // without it).
+    std::function<void(CDialog&)> BulkRow(int page, bool ctrl) {
+        return [this, page, ctrl](CDialog& bulk) {
+            if (page) CDialogDriver(bulk).SelectTab(CMenuMain::IDC_TAB, page);
+            CUiDriver::Pump();
+            auto* grid = dynamic_cast<CFlxGrid*>(DialogWalk::FindShownControl(&bulk, kBulkGrid));
+            CRect r;
+            if (!grid || grid->GetItemCount() == 0) return;
+            grid->EnsureVisible(0, FALSE);
+            if (!grid->GetSubItemRect(0, 1, LVIR_BOUNDS, r)) return;
+            if (ctrl && !m_scripts.empty())
+                m_scripts.front() = [next = std::move(m_scripts.front())](CDialogDriver& d) {
+                    AfxSetKeyHeldForTest(VK_CONTROL, false);
+                    next(d);
+                };
+            AfxSetKeyHeldForTest(VK_CONTROL, ctrl);
+            UiInput::Mouse(grid, MouseAction::DoubleClick, r.CenterPoint(), ctrl ? MK_CONTROL : 0);
+            AfxSetKeyHeldForTest(VK_CONTROL, false);
+            CUiDriver::Pump();
+        };
+    }
+
+    // Each tab of each workflow page of each sample case, as the pages' walk opens them: fn is given
+    // the case window, the way back to the page and where it is; *workflow and *tab, when given,
+    // tell which page it is.
+    void EachPageOfEachCase(const std::function<void(CDlgMenu&, const std::function<void()>&, const std::string&)>& fn,
+                            int* workflow = nullptr, int* tab = nullptr) {
+        CListCtrl& list = m_view->GetListCtrl();
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            CTreeItem* item = m_view->ItemOfRow(row);
+            if (!item || item->level > 1) continue;
+            Ui().Reset();
+            Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+                auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+                m_menu = &menu;
+                for (int w = 0; w < CDlgMenu::kWorkflows && !menu.IsEnded(); ++w) {
+                    CWnd* b = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + w);
+                    if (!b || !b->IsWindowEnabled()) continue;
+                    if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+                    if (!menu.m_pHost || menu.m_nWorkflow != w) continue;
+                    int tabId = 0, count = 1;
+                    for (int id : {1151, 1148, 1618})
+                        if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(id))) {
+                            tabId = id;
+                            count = tabs->GetItemCount();
+                            break;
+                        }
+                    for (int t = 0; t < count && !menu.IsEnded(); ++t) {
+                        std::function<void()> back = [&menu, w, t, tabId] {
+                            if (menu.IsEnded()) return;
+                            CUiDriver::Boxes().DeclineUnqueued(true);
+                            if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+                            if (!menu.m_pHost || !tabId) return;
+                            if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(tabId)); tabs && tabs->GetCurSel() != t)
+                                CDialogDriver(*menu.m_pHost).SelectTab(tabId, t);
+                            CUiDriver::Pump();
+                        };
+                        back();
+                        if (workflow) *workflow = w;
+                        if (tab) *tab = t;
+                        fn(menu, back, "case " + std::to_string(row) + " w" + std::to_string(w) + "-t" + std::to_string(t));
+                    }
+                }
+                if (!menu.IsEnded()) menu.OnCancel();
+                if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
+                m_menu = nullptr;
+            });
+            CUiDriver::Boxes().DeclineUnqueued(true);
+            m_view->OpenItem(item);
+            CUiDriver::Pump();
+            Ui().Reset();
+        }
+    }
+
+    // A billing plan's header asks which plan its months are taken from again only where the case
+    // has a rehabilitation plan too: a case without one, whose billing plans hold one of a claim it
+    // has and not invoiced yet, is given one for that claim, as a case that went through
+    // rehabilitation has.
+    static void GiveRehabPlan(CCust& cust) {
+        if (cust.Reschedule.plans.GetSize() > 0) return;
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i) {
+            const CHensaiPlan* plan = cust.Demand.plans[i];
+            if (!plan || !plan->claimId || !cust.FindSaikensById(plan->claimId) || HasPlanBillingStarted(*plan)) continue;
+            auto* rehab = new CHensaiPlan2;
+            rehab->claimId = plan->claimId;
+            rehab->Credit = plan->amount;
+            cust.Reschedule.plans.Add(rehab);
+            return;
+        }
+    }
+
+    // The plan grids of the page shown (a settlement, rehabilitation or billing plan): each of their
+    // cells double-clicked as a clerk opens its editor, in the plan's head rows and its first months
+    // and in its first columns; the billing plan's column headers clicked, and its extended mode
+    // (which its cells need) ticked first. A cell that opened a dialog in one case is not tried in
+    // the next.
+    void WalkPlanCells(CDlgMenu& menu, const std::function<void()>& back, const std::string& where) {
+        auto gridOf = [&menu](int id) -> CFlxGrid* {
+            auto* g = dynamic_cast<CFlxGrid*>(DialogWalk::FindShownControl(&menu, id));
+            CWnd* page = g ? g->GetParent() : nullptr;
+            return dynamic_cast<CMenuUnfPlan*>(page) || dynamic_cast<CMenuReschePlan*>(page) ||
+                           dynamic_cast<CMenuDemandReal*>(page)
+                       ? g
+                       : nullptr;
+        };
+        auto extended = [&menu, gridOf](int id) {
+            CFlxGrid* g = gridOf(id);
+            if (!g || !dynamic_cast<CMenuDemandReal*>(g->GetParent())) return;
+            if (CWnd* box = g->GetParent()->GetDlgItem(CMenuDemandReal::IDC_EXTENDED);
+                box && box->IsWindowVisible() && box->IsWindowEnabled() && !DialogWalk::IsTicked(box)) {
+                DialogWalk::ClickSwitch(box);
+                CUiDriver::Pump();
+            }
+        };
+        back();
+        if (menu.IsEnded()) return;
+        std::vector<int> ids;
+        for (CWnd* w : DialogWalk::ShownControls(&menu))
+            if (dynamic_cast<CFlxGrid*>(w) && gridOf(w->GetDlgCtrlID())) ids.push_back(w->GetDlgCtrlID());
+        for (int id : ids) {
+            extended(id);
+            CFlxGrid* grid = gridOf(id);
+            if (!grid) continue;
+            if (dynamic_cast<CMenuDemandReal*>(grid->GetParent()) && menu.m_pCust) GiveRehabPlan(*menu.m_pCust);
+            const std::string page = typeid(*grid->GetParent()).name();
+            const bool headers = dynamic_cast<CMenuDemandReal*>(grid->GetParent()) != nullptr;
+            const int rows = std::min(grid->rows, kPlanRows), cols = std::min(grid->cols, kPlanColumns);
+            for (int r = headers ? 0 : 1; r < rows; ++r)
+                for (int c = 1; c < cols; ++c) {
+                    const std::string cell = page + " " + std::to_string(r) + " " + std::to_string(c);
+                    if (m_planCells.count(cell)) continue;
+                    auto opener = [&menu, &back, gridOf, extended, id, r, c] {
+                        back();
+                        if (menu.IsEnded()) return;
+                        extended(id);
+                        CFlxGrid* g = gridOf(id);
+                        if (!g || r >= g->rows || c >= g->cols) return;
+                        if (r == 0) {
+                            UiInput::ClickHeader(g, c);
+                            CUiDriver::Pump();
+                            return;
+                        }
+                        g->EnsureVisible(r - 1, FALSE);
+                        g->EnsureColVisible(c);
+                        CRect rect;
+                        if (!g->GetSubItemRect(r - 1, c, LVIR_BOUNDS, rect)) return;
+                        UiInput::Mouse(g, MouseAction::DoubleClick, rect.CenterPoint());
+                        CUiDriver::Pump();
+                    };
+                    if (WalkDialog(opener, where + " cell " + std::to_string(r) + "," + std::to_string(c) + " of " + std::to_string(id)))
+                        m_planCells.insert(cell);
+                    if (menu.IsEnded()) return;
+                }
+        }
+    }
+
     // A dialog the walk reaches is not on the list of those it does not.
     void ExpectNoneWalkedOfNotReached() {
         for (const auto& [kind, where] : m_dialogs)
@@ -1205,6 +1473,9 @@ protected:
     bool Walked(UINT id) const {
         return std::any_of(m_dialogs.begin(), m_dialogs.end(), [id](const auto& d) { return d.first.id == id; });
     }
+    std::set<std::string> m_planCells;  // the plan cells that opened a dialog (the page's class, row, column)
+    bool m_watchModified = false;
+    size_t m_through = 0;  // the most dialogs an opener of Through passes  // a refused text must leave the case unmarked (see Check)
     std::set<std::string> m_buttons;
     std::vector<std::string> m_faults, m_known, m_notes, m_quiet;
     int m_boxes = 0;
@@ -1272,6 +1543,120 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesDialogsRefusesOrStoresWhatIsTyped) {
     Report();
     EXPECT_GE(cases, 5) << "the sample cases did not open: the walk would see none of their dialogs";
     EXPECT_GE(m_dialogs.size(), 10u) << "the walk met fewer dialogs than the sample cases' pages open";
+    ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// Every editor a cell of a plan grid opens (a settlement, rehabilitation or billing plan) in the
+// sample cases, a refused text leaving the case unmarked.
+TEST_F(DialogNumberWalk, EveryBoxOfThePagesPlanCellEditorsRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    m_watchModified = true;
+    EachPageOfEachCase([this](CDlgMenu& menu, const std::function<void()>& back, const std::string& where) {
+        WalkPlanCells(menu, back, where);
+    });
+    Stop();
+    Report();
+    for (const UINT id : {261u, 264u, 281u, 305u, 306u, 309u, 372u, 407u, 487u})
+        EXPECT_TRUE(Walked(id)) << id << " was not walked";
+    ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// The history's change of rows chosen together, in the sample cases' loans; and a known guarantor
+// changed, a dialog deeper than the pages' walk goes.
+TEST_F(DialogNumberWalk, EveryBoxOfThePagesHistoryChangeOfChosenRowsRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    m_watchModified = true;
+    EachPageOfEachCase([this](CDlgMenu& menu, const std::function<void()>& back, const std::string& where) {
+        WalkHistoryChanges(menu, back, where);
+        WalkComakerEdit(menu, back, where);
+    });
+    Stop();
+    Report();
+    for (const UINT id : {(UINT)CChangeTori::IDD, (UINT)CChangeRate::IDD, (UINT)CComakerEdit::IDD})
+        EXPECT_TRUE(Walked(id)) << id << " was not walked";
+    ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// The fee tab of the sample cases in the procedure mode (the option that counts a success fee by
+// procedure), whose success fee opens a dialog of its own: its buttons and rows walked as the pages'
+// walk walks them.
+TEST_F(DialogNumberWalk, EveryBoxOfThePagesFeeTabInTheProcedureModeRefusesOrStoresWhatIsTyped) {
+    CSettingsStore::Instance().WriteProfileInt("env", "FLAGS", (int)(CMenuCommon::kFlagFeeTab | kProcedureMode));
+    Start();
+    if (HasFatalFailure()) return;
+    m_watchModified = true;
+    int w = 0, t = 0;
+    EachPageOfEachCase([this, &w, &t](CDlgMenu& menu, const std::function<void()>& back, const std::string& where) {
+        CWnd* fees = DialogWalk::FindShownControl(&menu, CMenuComFee::IDC_FEES);
+        if (!fees || !dynamic_cast<CMenuComFee*>(fees->GetParent())) return;
+        WalkButtons(menu, w, t, back, where);
+    }, &w, &t);
+    Stop();
+    Report();
+    EXPECT_TRUE(Walked(CSuccessFeeDlg2::IDD)) << "the success fee of the procedure mode was not walked";
+    ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// The bulk billing window's rows: a debtor row double-clicked with Ctrl held (a quick receipt, which
+// asks its day and method), then a remittance row its receipts leave to book.
+TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsBulkBillingRowsRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    const auto bulk = [this] { m_frame->SendMessage(WM_COMMAND, ID_BATCH); };
+    EXPECT_TRUE(WalkDialog(Through(bulk, {BulkRow(0, true)}), "batch row 0 with Ctrl"));
+    EXPECT_TRUE(WalkDialog(Through(bulk, {BulkRow(1, false)}), "batch tab 1 row 0"));
+    Stop();
+    Report();
+    for (const UINT id : {(UINT)CDateMethod::IDD, (UINT)CSoukinDetail::IDD}) EXPECT_TRUE(Walked(id)) << id << " was not walked";
+    ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// A task's condition, added in a new task of a new rule, as a case's tasks in the progress chart
+// open them: a dialog deeper than the main window's walk goes.
+TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsTaskConditionRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    const auto chartRow = [this] {
+        if (!dynamic_cast<CChartView*>(m_frame->GetActiveView())) m_frame->SendMessage(WM_COMMAND, kChartView);
+        CUiDriver::Pump();
+        auto* chart = dynamic_cast<CChartView*>(m_frame->GetActiveView());
+        if (!chart) return;
+        CListCtrl& rows = chart->GetListCtrl();
+        for (int r = 0; r < rows.GetItemCount(); ++r)
+            if (const CTreeItem* item = chart->ItemOfRow(r); item && !item->IsFolder()) {
+                ClickRow(&rows, r, true);
+                return;
+            }
+    };
+    const auto click = [](int id) { return [id](CDialog& d) { ClickButton(&d, id); }; };
+    // The condition's kind is chosen first, as a clerk chooses it: only a kind that names a text
+    // (a deposit's description) shows a box to type into.
+    const auto addCondition = [this](CDialog& task) {
+        if (!m_scripts.empty())
+            m_scripts.front() = [next = std::move(m_scripts.front())](CDialogDriver& d) {
+                if (d.Id() == CRuleClear::IDD) d.Select(CRuleClear::IDC_KIND, CClearRule::kindDeposit);
+                next(d);
+            };
+        ClickButton(&task, CRuleSub::IDC_ADD);
+    };
+    EXPECT_TRUE(WalkDialog(Through(chartRow, {click(CToDoMain::IDC_ADD), click(CInitToDo::IDC_NEW), click(CRuleMain::IDC_ADD),
+                                              addCondition}),
+                           "view 1004 row 0 > button 1076 > button 1076 > button 1076 > button 1076"));
+    Stop();
+    Report();
+    EXPECT_TRUE(Walked(CRuleClear::IDD)) << "a task's condition was not walked";
     ExpectFilledFirstWalked();
     ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
