@@ -113,6 +113,12 @@ TEST_F(HousingLoanKeywordsTest, TheEntryTheListShowsForAClaimFiledTwiceIsTheOneR
     const std::vector<Case> cases = {
         {"the housing-loan clause", [this] { return Field("条項"); }, "２項"},
         {"the list's property number", [&] { return GetRehabClaimColumn(st, "[物件目録番号]", filed, 1, 1); }, "2"},
+        {"the clause with no entry chosen, the list's first",
+         [this] {
+             engine.m_homeLoanClaimId = 0;
+             return Field("条項");
+         },
+         "２項"},
     };
     for (const Case& k : cases) EXPECT_EQ(k.read(), CString(k.want)) << k.what;
 }
