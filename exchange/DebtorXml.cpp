@@ -13,6 +13,7 @@
 #include "model/Cust.h"
 #include "model/Item.h"
 #include "model/Person.h"
+#include "model/Resche.h"
 #include "model/SaiHome.h"
 #include "model/SeisanItem.h"
 
@@ -789,7 +790,8 @@ void CDebtorXml::WriteRescheduleXml(const CResche& r, const CCust& c) {
     if (r.homeLoans.GetSize() > 0) {
         w.WriteComment("住宅資金貸付債権");
         w.OpenElement("LoanList");
-        XmlEachRecord(r.homeLoans, [&](const CSaiHome& loan) { WriteHousingLoanXml(loan, c); });
+        // One entry a claim, as the housing-loan list shows them.
+        for (const CSaiHome* loan : HomeLoansOnce(r)) WriteHousingLoanXml(*loan, c);
         w.CloseElement("LoanList");
     }
     if (r.plans.GetSize() > 0) {

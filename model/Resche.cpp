@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "core/Archive.h"
+#include "core/File.h"
 #include "model/AppServices.h"
 
 IMPLEMENT_SERIAL(CResche, CObject, 1)
@@ -293,14 +294,60 @@ const CSaiItem* ScheduledClaim(const CResche& r, int claimId) {
     return nullptr;
 }
 
+namespace {
+std::vector<BYTE> HomeEntryBytes(const CSaiHome& h) {
+    CSaiHome copy;
+    copy.CopyFrom(h);
+    CMemFile f;
+    CArchive ar(&f, CArchive::store);
+    copy.Serialize(ar);
+    ar.Close();
+    return f.Data();
+}
+
+// Whether an entry is as 初期化 makes it from one of its claim's filings: nothing of it worked on.
+bool AsInitialised(const CResche& r, const CSaiHome& h) {
+    const std::vector<BYTE> bytes = HomeEntryBytes(h);
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
+        const CSaiItem* c = r.claims[i];
+        if (!c || c->claimId != h.claimId) continue;
+        CSaiHome made;
+        made.claimId = c->claimId;
+        made.Zandaka = c->Ganpon;
+        made.HensaiInSaisei = (int)std::clamp<LONGLONG>((LONGLONG)c->Val - c->Ganpon, INT_MIN, INT_MAX);
+        made.SongaiInSaisei = c->Songai;
+        if (HomeEntryBytes(made) == bytes) return true;
+    }
+    return false;
+}
+}  // namespace
+
 std::vector<CSaiHome*> HomeLoansOnce(const CResche& r) {
     std::vector<CSaiHome*> once;
-    std::unordered_set<int> seen;
+    std::unordered_map<int, size_t> at;  // claim id -> its place in once
     for (INT_PTR i = 0; i < r.homeLoans.GetSize(); ++i) {
         CSaiHome* h = r.homeLoans[i];
-        if (h && (h->claimId == 0 || seen.insert(h->claimId).second)) once.push_back(h);
+        if (!h) continue;
+        if (h->claimId == 0) {
+            once.push_back(h);
+            continue;
+        }
+        const auto [place, first] = at.emplace(h->claimId, once.size());
+        if (first) {
+            once.push_back(h);
+            continue;
+        }
+        // A later entry takes the place of one still as 初期化 made it when the clerk worked on it.
+        CSaiHome*& standing = once[place->second];
+        if (AsInitialised(r, *standing) && !AsInitialised(r, *h)) standing = h;
     }
     return once;
+}
+
+CSaiHome* HomeLoanOf(const CResche& r, int claimId) {
+    for (CSaiHome* h : HomeLoansOnce(r))
+        if (h->claimId == claimId) return h;
+    return nullptr;
 }
 
 LONGLONG FiledClaimBase(const CResche& r) {

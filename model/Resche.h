@@ -176,9 +176,12 @@ std::vector<const CSaiItem*> PlannedClaims(const CResche& r);
 const CSaiItem* ScheduledClaim(const CResche& r, int claimId);
 
 // The housing-loan entries, one a claim: an older 初期化 made one for each filing of a claim filed
-// twice, and the first of them stands for the claim until the next 初期化. An entry that names no
-// claim (0) stands by itself. In stored order.
+// twice, and the first of them stands for the claim until the next 初期化, unless it is still as
+// 初期化 made it and a later one was worked on: that one then stands. An entry that names no claim (0)
+// stands by itself. In stored order.
 std::vector<CSaiHome*> HomeLoansOnce(const CResche& r);
+// The entry that stands for claimId among HomeLoansOnce; null where the claim has none.
+CSaiHome* HomeLoanOf(const CResche& r, int claimId);
 
 // EXTFLAGS bit: 990,000 yen is deducted from the liquidation total.
 enum : DWORD { kExtDeduct990k = 0x4000 };

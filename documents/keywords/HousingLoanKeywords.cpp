@@ -1,6 +1,7 @@
 #include "documents/keywords/HousingLoanKeywords.h"
 
 #include <string>
+#include <vector>
 
 #include "common/Amount.h"
 #include "documents/engine/ReplaceDoc.h"
@@ -239,12 +240,14 @@ int ReplaceHousingLoanCreditorKeyword(CReplaceDoc& engine, const CString& field,
     const auto& homes = cust->Reschedule.homeLoans;
     const CSaiHome* entry = engine.m_homeLoanEntry;
     if (!entry && homes.GetSize() == 0) return 1;
-    for (INT_PTR i = 0; i < homes.GetSize() && !entry && engine.m_homeLoanClaimId != 0; ++i)
-        if (homes[i]->claimId == engine.m_homeLoanClaimId) entry = homes[i];
+    // The claim's entry as the housing-loan list shows it.
+    if (!entry && engine.m_homeLoanClaimId != 0) entry = HomeLoanOf(cust->Reschedule, engine.m_homeLoanClaimId);
     if (!entry) {
-        // None chosen (or the chosen one is gone): the first, whose claim the creditor keywords
-        // of this document then describe.
-        entry = homes[0];
+        // None chosen (or the chosen one is gone): the list's first, whose claim the creditor
+        // keywords of this document then describe.
+        const std::vector<CSaiHome*> shown = HomeLoansOnce(cust->Reschedule);
+        if (shown.empty()) return 1;
+        entry = shown.front();
         int row = cust->FindSaikensIndexById(entry->claimId);
         if (row >= 0) cust->rememberedClaimRow = row;
     }

@@ -742,10 +742,8 @@ CString GetRehabClaimColumn(const CUserListState& st, const CString& columnText,
     const CCust* c = st.listCase;
     const CCredit* found = claim && c ? c->FindCreditBySaikensId(claim->claimId) : nullptr;
     const CCredit& cr = found ? *found : noCredit;
-    const CSaiHome* home = nullptr;
-    if (claim && c)
-        for (INT_PTR i = 0; i < c->Reschedule.homeLoans.GetSize() && !home; ++i)
-            if (c->Reschedule.homeLoans[i]->claimId == claim->claimId) home = c->Reschedule.homeLoans[i];
+    // The claim's entry as the housing-loan list shows it.
+    const CSaiHome* home = claim && c ? HomeLoanOf(c->Reschedule, claim->claimId) : nullptr;
     auto marks = [&](std::string& rest) {
         const std::pair<const char*, bool> markers[] = {{"□引直し計算済", (claim->checkFlags & 1) != 0},
                                                         {"□利息制限法内取引", (claim->checkFlags & 2) != 0},

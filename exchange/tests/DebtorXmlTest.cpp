@@ -253,6 +253,32 @@ TEST(DebtorXml, WritesTheElementsTheCaseCalls) {
     EXPECT_NE(plain.find("<RepayOnMoney>"), std::string::npos);
 }
 
+// An entry an older 初期化 made twice for a claim is written once, as the housing-loan list shows it:
+// the one worked on where the other is still as made.
+TEST(DebtorXml, AHousingLoanEntryMadeTwiceIsWrittenOnce) {
+    CCust c;
+    FillDebtorXmlCase(c);
+    CResche& r = c.Reschedule;
+    const CSaiItem& filed = *r.claims[r.claims.GetSize() - 3];  // claim 1001
+    ASSERT_EQ(filed.claimId, 1001);
+    // The first as 初期化 made it from the claim's filing, the second worked on.
+    CSaiHome* made = r.homeLoans[0];
+    made->CopyFrom(CSaiHome());
+    made->claimId = filed.claimId;
+    made->Zandaka = filed.Ganpon;
+    made->HensaiInSaisei = filed.Val - filed.Ganpon;
+    made->SongaiInSaisei = filed.Songai;
+    auto* worked = new CSaiHome;
+    worked->CopyFrom(*made);
+    worked->BukkenNumber = 77;
+    r.homeLoans.Add(worked);
+    const std::string xml = DebtorXmlOf(c, false);
+    size_t loans = 0;
+    for (size_t at = xml.find("<Loan>"); at != std::string::npos; at = xml.find("<Loan>", at + 1)) ++loans;
+    EXPECT_EQ(loans, (size_t)r.homeLoans.GetSize() - 1);
+    EXPECT_NE(xml.find("<BukkenNumber>77</BukkenNumber>"), std::string::npos);
+}
+
 TEST(DebtorXml, ACaseWithoutClaimsHasAnEmptyCreditListAndNoLimitOnValues) {
     CCust c;
     c.ID = 0xAB;

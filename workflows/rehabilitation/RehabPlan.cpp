@@ -570,19 +570,32 @@ void CRehabPlanCalc::SetClaimValue(int index, bool bonus, int value) {
     Rebuild(p, false, R().Interval, R().Shougaku != 0);
 }
 
+namespace {
+// What the schedules repay together: the plan's total as the page's total column shows it. A total
+// stored apart from them (typed in the settings, or left by an older version) may differ.
+LONGLONG SchedulesTotal(const CResche& r) {
+    LONGLONG s = 0;
+    for (INT_PTR k = 0; k < r.plans.GetSize(); ++k)
+        if (r.plans[k]) s += r.plans[k]->Credit;
+    return s;
+}
+}  // namespace
+
 bool CRehabPlanCalc::MoveScheduleTotal(CHensaiPlan2& p, LONGLONG d) {
     CResche& r = R();
-    if (!FitsInt((LONGLONG)p.Credit + d) || !FitsInt((LONGLONG)r.RealPay + d)) {
+    // The total repayment comes in step with the schedules as moved: it is the sum of the claims'.
+    const LONGLONG after = SchedulesTotal(r) + d;
+    if (!FitsInt((LONGLONG)p.Credit + d) || !FitsInt(after)) {
         Tell(kTooLarge);
         return false;
     }
     p.Credit += (int)d;
-    r.RealPay += (int)d;
+    r.RealPay = (int)after;
     return true;
 }
 
 CString CRehabPlanCalc::MoveRefusal(LONGLONG diff) const {
-    const LONGLONG total = R().RealPay;
+    const LONGLONG total = SchedulesTotal(R());
     return TotalRefusal(R(), total, total + diff, MinimumRepayment(R(), m_env.extFlags));
 }
 

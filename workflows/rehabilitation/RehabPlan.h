@@ -146,9 +146,9 @@ private:
     bool Rebuild(CHensaiPlan2& plan, bool fromTotal, int frequency, bool smallClaim);
     void RebuildAll(bool fromTotal);
     bool AdjustEntry(CHensaiPlan2& plan, int entry, LONGLONG diff);
-    // Moves a schedule's total and the plan's total repayment together; false after a message.
+    // Moves a schedule's total, the plan's total repayment brought to the schedules' sum; false after a message.
     bool MoveScheduleTotal(CHensaiPlan2& plan, LONGLONG diff);
-    // TotalRefusal of moving the plan's total by diff, against the minimum as it now stands.
+    // TotalRefusal of moving the schedules' sum by diff, against the minimum as it now stands.
     CString MoveRefusal(LONGLONG diff) const;
     // The initial total of an active claim by the ratio; false after a message.
     bool InitialTotal(const CSaiItem& claim, int& total, bool& capped) const;

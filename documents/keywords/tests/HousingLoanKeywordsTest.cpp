@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/keywords/HousingLoanKeywords.h"
+#include "documents/keywords/UserList.h"
 #include "model/Cust.h"
 #include "model/Resche.h"
 #include "model/SaiHome.h"
@@ -75,6 +78,49 @@ TEST_F(HousingLoanKeywordsTest, ShortValuesAndTheChosenEntry) {
     EXPECT_EQ(cust.rememberedClaimRow, 1);
     cust.Reschedule.homeLoans.DeleteAll();
     EXPECT_EQ(Field("返済内容"), "");
+}
+
+// A claim filed twice whose entries an older 初期化 made twice: the documents read the entry the
+// housing-loan list shows for the claim, the one the clerk worked on when the first is still as made.
+TEST_F(HousingLoanKeywordsTest, TheEntryTheListShowsForAClaimFiledTwiceIsTheOneRead) {
+    auto* filed = new CSaiItem;
+    filed->claimId = 20;
+    filed->Kubun = 1;
+    filed->Val = 25000000;
+    filed->Ganpon = 24000000;
+    cust.Reschedule.claims.Add(filed);
+    cust.Reschedule.homeLoans.DeleteAll();
+    auto entry = [this] {
+        auto* h = new CSaiHome;
+        h->claimId = 20;
+        h->Zandaka = 24000000;
+        h->HensaiInSaisei = 1000000;
+        cust.Reschedule.homeLoans.Add(h);
+        return h;
+    };
+    entry();  // as 初期化 made it
+    CSaiHome* worked = entry();  // worked on in the older list's second row
+    worked->Method = 1;
+    worked->BukkenNumber = 2;
+    entry()->BukkenNumber = 3;  // a third, worked on after it
+    CUserListState st;
+    st.listCase = &cust;
+    struct Case {
+        const char* what;
+        std::function<CString()> read;
+        const char* want;
+    };
+    const std::vector<Case> cases = {
+        {"the housing-loan clause", [this] { return Field("条項"); }, "２項"},
+        {"the list's property number", [&] { return GetRehabClaimColumn(st, "[物件目録番号]", filed, 1, 1); }, "2"},
+        {"the clause with no entry chosen, the list's first",
+         [this] {
+             engine.m_homeLoanClaimId = 0;
+             return Field("条項");
+         },
+         "２項"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(k.read(), CString(k.want)) << k.what;
 }
 
 // A sheet's working copy, handed with its request, is read before the stored entries: an edit not yet

@@ -253,6 +253,14 @@ void CMenuReschePlan::OnReinitAll() {
     if (AfxMessageBox("弁済案を初期化してもよろしいですか", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     Calc().BuildInitialPlan();
     FillGrid();
+    RatioChangeAnswered();
+}
+
+void CMenuReschePlan::RatioChangeAnswered() {
+    // A plan built for the ratio, or refused with its reason, answers its change: not asked again.
+    if (!(m_pCust->Reschedule.flags & CResche::kRateChanged)) return;
+    m_pCust->Reschedule.flags &= ~(DWORD)CResche::kRateChanged;
+    m_pCust->SetModified();
 }
 
 void CMenuReschePlan::OnPrint() {
@@ -309,10 +317,7 @@ void CMenuReschePlan::OnTimer(UINT_PTR id) {
             Calc().BuildInitialPlan();
             FillGrid();
         }
-        if (m_pCust->Reschedule.flags & CResche::kRateChanged) {
-            m_pCust->Reschedule.flags &= ~(DWORD)CResche::kRateChanged;
-            m_pCust->SetModified();
-        }
+        RatioChangeAnswered();
     }
 }
 

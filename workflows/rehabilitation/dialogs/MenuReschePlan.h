@@ -44,6 +44,8 @@ private:
     void EditStart(int index);
     void AfterEdit();
     CString CellText(int row, int col);
+    // Clears a changed ratio's mark once the plan was built for it or refused: asked once a change.
+    void RatioChangeAnswered();
 
     CRect m_rcInitial, m_rcList;
     int m_nButtonGap = 0;

@@ -1,6 +1,7 @@
 // The housing-loan page's entries made from the filed claims (初期化, 最新状態) and its list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -191,6 +192,53 @@ TEST_F(HomeEntries, EntriesMadeTwiceForAClaimByAnOlderInitialisationCountOnce) {
     EXPECT_EQ(total, CString("1,812,000"));
     EXPECT_EQ(period, CString("1"));
     EXPECT_EQ(cust.Reschedule.homeLoans.GetSize(), 4);  // kept as stored until 初期化
+}
+
+
+// Of a claim's entries made twice, the one the clerk has worked on stands for the claim, whichever of
+// the two it is: the older list showed both, and work done on the later one stays in sight. With both
+// or neither worked on, the first stands.
+TEST_F(HomeEntries, AnEntryWorkedOnStandsForItsClaimFiledTwice) {
+    struct Case {
+        const char* what;
+        std::function<void(CSaiHome& first, CSaiHome& second)> work;
+        int stands;  // 0 the first, 1 the second
+    };
+    const std::vector<Case> cases = {
+        {"neither worked on", [](CSaiHome&, CSaiHome&) {}, 0},
+        {"the second's payments entered", [](CSaiHome&, CSaiHome& b) { b.NewMonthInSaisei = 45000; }, 1},
+        {"the second's balance corrected", [](CSaiHome&, CSaiHome& b) { b.Zandaka = 23000000; }, 1},
+        {"the second's remarks written", [](CSaiHome&, CSaiHome& b) { b.remarks = "変更"; }, 1},
+        {"the first worked on", [](CSaiHome& a, CSaiHome&) { a.Times = 12; }, 0},
+        {"both worked on",
+         [](CSaiHome& a, CSaiHome& b) {
+             a.Times = 12;
+             b.Times = 24;
+         },
+         0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        cust.Reschedule.claims.DeleteAll();
+        cust.Reschedule.homeLoans.DeleteAll();
+        cust.CreditList.DeleteAll();
+        CSaiItem& other = Claim(1, 1);
+        CSaiItem& first = Claim(2, 1);
+        CSaiItem& again = Claim(2, 1);  // filed again with other figures
+        again.Val = 26000000;
+        again.Ganpon = 25000000;
+        again.Songai = 40000;
+        CSaiHome* one = NewHomeEntry(other);
+        CSaiHome* a = NewHomeEntry(first);
+        CSaiHome* b = NewHomeEntry(again);
+        for (CSaiHome* h : {one, a, b}) cust.Reschedule.homeLoans.Add(h);
+        k.work(*a, *b);
+        const std::vector<CSaiHome*> once = HomeLoansOnce(cust.Reschedule);
+        ASSERT_EQ(once.size(), 2u);
+        EXPECT_EQ(once[0], one);
+        EXPECT_EQ(once[1], k.stands ? b : a);
+        EXPECT_EQ(cust.Reschedule.homeLoans.GetSize(), 3);
+    }
 }
 
 }  // namespace

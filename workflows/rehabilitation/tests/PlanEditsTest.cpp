@@ -315,6 +315,7 @@ TEST_F(PlanEditsTest, HandEditsThatLowerThePlanBelowTheMinimumAreRefused) {
         std::function<void(CRehabPlanCalc&)> edit;
         const char* refusal;  // null: the edit is kept
         LONGLONG realPay;     // the plan's total after it
+        int stored = 1450000;  // the plan's total as stored: one typed in the settings differs from the schedules'
     };
     const std::vector<Case> cases = {
         {"a claim's total lowered short", 7000000, 0, [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 1250000); },
@@ -344,6 +345,19 @@ TEST_F(PlanEditsTest, HandEditsThatLowerThePlanBelowTheMinimumAreRefused) {
          [](CRehabPlanCalc& c) { EXPECT_FALSE(c.ChangeMonthAmount(0, 12, 149999, false)); },
          "この金額では弁済計画案の返済対象額が合計1,449,999円となり、債権の全額の7,000,000円に届きません。金額を上げてください。",
          1450000},
+        // The plan repays what its schedules repay (the page's total column), whatever total is stored.
+        {"a stored total above the schedules', a claim's total lowered short", 7000000, 0,
+         [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 1250000); },
+         "この金額では弁済計画案の返済対象額が合計1,350,000円となり、最低弁済額の1,400,000円に届きません。金額を上げてください。",
+         1600000, 1600000},
+        {"a stored total above the schedules', the last month lowered short", 7000000, 0,
+         [](CRehabPlanCalc& c) { EXPECT_FALSE(c.ChangeMonthAmount(0, 12, 50000, false)); },
+         "この金額では弁済計画案の返済対象額が合計1,350,000円となり、最低弁済額の1,400,000円に届きません。金額を上げてください。",
+         1600000, 1600000},
+        {"a stored total below the schedules', a claim's total lowered to the minimum", 7000000, 0,
+         [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 1300000); }, nullptr, 1400000, 1300000},
+        {"a stored total below the schedules', the last month lowered to the minimum", 7000000, 0,
+         [](CRehabPlanCalc& c) { EXPECT_TRUE(c.ChangeMonthAmount(0, 12, 100000, false)); }, nullptr, 1400000, 1300000},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.path);
@@ -353,7 +367,7 @@ TEST_F(PlanEditsTest, HandEditsThatLowerThePlanBelowTheMinimumAreRefused) {
         AddClaim(2, 1000000);
         SetAmounts(AddPlan(1, 1350000, 100000), Repeat(12, 100000, {150000}));
         SetAmounts(AddPlan(2, 100000, 10000), Repeat(10, 10000));
-        R().RealPay = 1450000;
+        R().RealPay = k.stored;
         R().CreditSum = k.creditSum;
         R().TotalPay = k.totalPay;
         R().RescheType = k.totalPay ? 0 : 1;

@@ -492,6 +492,30 @@ TEST_F(PlanPage, TheRatioQuestionAnsweredYesAndRefusedIsNotAskedAgain) {
     EXPECT_EQ(Ui().LastMessageBoxText(), CString("返済割合が変更されています。返済対象額もそれに併せて変更しますか？"));
 }
 
+// 再初期化 refused for a changed ratio answers the change as the question's Yes does: the question
+// that follows at the opening is not asked over it.
+TEST_F(PlanPage, ReinitialisationRefusedForAChangedRatioAnswersTheChange) {
+    Open();
+    cust.Reschedule.claims[0]->Iginashi = 100000;
+    cust.Reschedule.CreditSum = 200000;  // a minimum of 200,000
+    cust.Reschedule.RescheType = 1;
+    cust.Reschedule.flags |= CResche::kRateChanged;
+    cust.Reschedule.HensaiRate = 10;
+    cust.flags &= ~(DWORD)CCust::flagModified;
+    Ui().AnswerMessageBox(IDYES);
+    CDialogDriver(*host->CurrentPage()).Click(CMenuReschePlan::IDC_REINIT_ALL);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
+    EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("弁済案を初期化してもよろしいですか"));
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("この弁済割合では弁済計画案の返済対象額が合計40,000円となり、最低弁済額の"
+                                                  "200,000円に届きません。弁済割合を上げてください。"));
+    EXPECT_EQ(Plan(0).Credit, 120000);
+    EXPECT_FALSE(cust.Reschedule.flags & CResche::kRateChanged);
+    EXPECT_TRUE(cust.IsModified());
+    Ui().Reset();
+    host->CurrentPage()->SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+}
+
 }  // namespace
 
 // Every figure typed into the plan's cells and the period of 個別初期化, over the edges of what the
