@@ -6,6 +6,7 @@
 #include "model/HensaiPlan.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -799,6 +800,134 @@ void KeepMovedStarts(CCust& cust) {
 
 namespace {
 
+// One billed amount kept ("B" YYYYMM "=" one to ten digits, without its ";"), read into its month
+// (year * 12 + month - 1) and amount; false for any other text.
+bool ReadBilledAmount(const std::string& entry, int& ym, int& amount) {
+    if (entry.size() < 9 || entry.size() > 8 + 10 || entry[0] != 'B' || entry[7] != '=') return false;
+    for (size_t i = 1; i < entry.size(); ++i)
+        if (i != 7 && (entry[i] < '0' || entry[i] > '9')) return false;
+    const char* end = entry.data() + entry.size();
+    const auto [at, ec] = std::from_chars(entry.data() + 8, end, amount);
+    if (ec != std::errc() || at != end) return false;
+    ym = std::stoi(entry.substr(1, 4)) * 12 + std::stoi(entry.substr(5, 2)) - 1;
+    return true;
+}
+
+// Whether the settlement plans are what the billing plans are built from (not a rehabilitation plan).
+bool BuiltFromSettlementPlans(const CCust& cust) {
+    const CResche& resche = cust.Reschedule;
+    return !(resche.plans.GetSize() > 0 && (resche.planOptions & 1)) && cust.StartHensaiFlag;
+}
+
+const CHensaiPlan* SettlementPlanOf(const CCust& cust, int claimId) {
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        if (cust.PlanList[i] && cust.PlanList[i]->claimId == claimId) return cust.PlanList[i];
+    return nullptr;
+}
+
+}  // namespace
+
+CString WithoutBilledAmounts(const CString& text) {
+    std::string t = text.str();
+    for (size_t at = 0; at < t.size();) {
+        const size_t end = std::min(t.find(';', at), t.size());
+        int ym = 0, amount = 0;
+        if (ReadBilledAmount(t.substr(at, end - at), ym, amount)) {
+            t.erase(at, std::min(end + 1, t.size()) - at);
+            continue;
+        }
+        at = end + 1;
+    }
+    return t.c_str();
+}
+
+void KeepBilledAmounts(CCust& cust) {
+    const CDemand& d = cust.Demand;
+    if (!BuiltFromSettlementPlans(cust)) return;
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+        CHensaiPlan* s = cust.PlanList[i];
+        if (!s || s->claimId == 0) continue;
+        const CHensaiPlan* p = nullptr;
+        for (INT_PTR k = 0; k < d.plans.GetSize() && !p; ++k)
+            if (d.plans[k] && d.plans[k]->claimId == s->claimId) p = d.plans[k];
+        if (!p) continue;
+        const CString name = GetPlanPayeeName(cust, p->claimId);
+        const int fee = GetPlanFee(cust, p->claimId);
+        std::string kept;
+        for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
+            const LONGLONG ym = (LONGLONG)p->startYear * 12 + p->startMonth - 1 + k;
+            if (!(p->monthFlags[k] & kMonthBilled) || p->monthAmounts[k] < 0 || ym < 0 || ym >= 10000 * 12 ||
+                !cust.FindBillMonth(CDate((int)(ym / 12), (int)(ym % 12) + 1, 1)))
+                continue;
+            // Only a month another contract of the payee's name and fee holds too: else the name or
+            // the fee tells its line.
+            bool shared = false;
+            for (INT_PTR j = 0; j < d.plans.GetSize() && !shared; ++j) {
+                const CHensaiPlan* o = d.plans[j];
+                shared = o && o != p && o->claimId != 0 && o->claimId != p->claimId &&
+                         PlanMonthIndex(*o, (int)(ym / 12), (int)(ym % 12) + 1) >= 0 &&
+                         GetPlanPayeeName(cust, o->claimId) == name && GetPlanFee(cust, o->claimId) == fee;
+            }
+            if (!shared) continue;
+            char entry[40];
+            std::snprintf(entry, sizeof entry, "B%04d%02d=%d;", (int)(ym / 12), (int)(ym % 12) + 1, p->monthAmounts[k]);
+            kept += entry;
+        }
+        // In front, as a moved start goes: what follows is the text as it was.
+        const CString now = CString(kept.c_str()) + WithoutBilledAmounts(s->planText);
+        if (now != s->planText) {
+            s->planText = now;
+            cust.SetModified();
+        }
+    }
+}
+
+void TakeKeptBilledAmounts(CCust& cust, INT_PTR from, const std::vector<int>& kept) {
+    CDemand& d = cust.Demand;
+    if (!BuiltFromSettlementPlans(cust)) return;
+    struct CTaken {
+        CHensaiPlan* plan;
+        INT_PTR k;
+        int amount;
+    };
+    std::vector<CTaken> taken;
+    for (INT_PTR i = from; i < d.plans.GetSize(); ++i) {
+        CHensaiPlan* p = d.plans[i];
+        if (!p || p->claimId == 0 || std::find(kept.begin(), kept.end(), p->claimId) != kept.end()) continue;
+        const CHensaiPlan* s = SettlementPlanOf(cust, p->claimId);
+        if (!s) continue;
+        const CString name = GetPlanPayeeName(cust, p->claimId);
+        const std::string& text = s->planText.str();
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = std::min(text.find(';', at), text.size());
+            int ym = 0, amount = 0;
+            const bool read = ReadBilledAmount(text.substr(at, end - at), ym, amount);
+            at = end + 1;
+            const int year = ym / 12, month = ym % 12 + 1;
+            const int k = read && amount > 0 ? PlanMonthIndex(*p, year, month) : -1;
+            if (k < 0 || k >= p->monthFlags.GetSize() || (p->monthFlags[k] & kMonthBilled) || p->monthAmounts[k] == amount)
+                continue;
+            const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+            bool line = false, alike = false;
+            for (INT_PTR j = 0; bill && j < bill->lines.GetSize() && !line; ++j)
+                if (const CBill* l = bill->lines[j]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val == amount)
+                    line = true;
+            for (INT_PTR j = 0; line && j < d.plans.GetSize() && !alike; ++j) {
+                const CHensaiPlan* o = d.plans[j];
+                const int idx = o && o != p ? PlanMonthIndex(*o, year, month) : -1;
+                alike = idx >= 0 && idx < o->monthFlags.GetSize() && !(o->monthFlags[idx] & kMonthBilled) &&
+                        o->monthAmounts[idx] == p->monthAmounts[k] && GetPlanPayeeName(cust, o->claimId) == name;
+            }
+            if (alike) taken.push_back({p, k, amount});
+        }
+    }
+    // Read over the plans as built first, then taken: one plan's month taken does not change what
+    // another's tells.
+    for (const CTaken& t : taken) KeepMonthAmount(cust, *t.plan, t.k, t.amount);
+}
+
+namespace {
+
 CDate ThisMonth() {
     CDate today;
     today.SetToday();
@@ -861,7 +990,7 @@ int AddMissingBillingPlans(CCust& cust, std::vector<LONGLONG>& totals, std::set<
             if (!through) pastOnly->insert(src->claimId);
             auto* p = new CHensaiPlan;
             p->CopyFrom(*src);
-            p->planText = WithoutMovedStart(p->planText);
+            p->planText = WithoutBilledAmounts(WithoutMovedStart(p->planText));
             if (!through) {
                 // Its invoiced months are the office's to remit, as when they were billed.
                 p->state = CHensaiPlan::stateSettled;
@@ -1085,6 +1214,7 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid, CString* refusal) {
         for (auto it = aside.rbegin(); it != aside.rend(); ++it) d.plans.Add(*it);
     }
     const std::vector<CHensaiPlan> built = CopyPlansFrom(cust, before);
+    TakeKeptBilledAmounts(cust, before);
     MarkInvoicedMonths(cust, before, totals);
     if (takeUpPaid) MoveStartsToInvoicedMonths(cust, before, built, totals);
     added -= KeepOnlyInvoicedMonths(cust, before, pastOnly);
