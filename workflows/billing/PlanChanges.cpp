@@ -324,6 +324,7 @@ void BuildPlansAgain(CCust& cust, const CPlanCopies& before) {
     MarkInvoicedMonths(cust, from, totals);
     MoveStartsToInvoicedMonths(cust, from, built, totals, kept);
     KeepOnlyInvoicedMonths(cust, from, pastOnly);
+    TakeKeptFeesAtNothing(cust, from, kept);
 }
 
 // Puts the plans as they were back in place of those built.

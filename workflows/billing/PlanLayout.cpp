@@ -800,10 +800,11 @@ void KeepMovedStarts(CCust& cust) {
 
 namespace {
 
-// One billed amount kept ("B" YYYYMM "=" one to ten digits, without its ";"), read into its month
-// (year * 12 + month - 1) and amount; false for any other text.
-bool ReadBilledAmount(const std::string& entry, int& ym, int& amount) {
-    if (entry.size() < 9 || entry.size() > 8 + 10 || entry[0] != 'B' || entry[7] != '=') return false;
+// One month kept (tag YYYYMM "=" one to ten digits, without its ";"): "B" a billed amount, "F" the
+// fee a month billed at nothing kept. Read into its month (year * 12 + month - 1) and figure; false
+// for any other text.
+bool ReadKeptMonth(const std::string& entry, char tag, int& ym, int& amount) {
+    if (entry.size() < 9 || entry.size() > 8 + 10 || entry[0] != tag || entry[7] != '=') return false;
     for (size_t i = 1; i < entry.size(); ++i)
         if (i != 7 && (entry[i] < '0' || entry[i] > '9')) return false;
     const char* end = entry.data() + entry.size();
@@ -832,7 +833,7 @@ CString WithoutBilledAmounts(const CString& text) {
     for (size_t at = 0; at < t.size();) {
         const size_t end = std::min(t.find(';', at), t.size());
         int ym = 0, amount = 0;
-        if (ReadBilledAmount(t.substr(at, end - at), ym, amount)) {
+        if (ReadKeptMonth(t.substr(at, end - at), 'B', ym, amount) || ReadKeptMonth(t.substr(at, end - at), 'F', ym, amount)) {
             t.erase(at, std::min(end + 1, t.size()) - at);
             continue;
         }
@@ -859,6 +860,14 @@ void KeepBilledAmounts(CCust& cust) {
             if (!(p->monthFlags[k] & kMonthBilled) || p->monthAmounts[k] < 0 || ym < 0 || ym >= 10000 * 12 ||
                 !cust.FindBillMonth(CDate((int)(ym / 12), (int)(ym % 12) + 1, 1)))
                 continue;
+            char entry[40];
+            // A month billed at nothing keeps the fee its line held before: raised again at that fee,
+            // the line bills this contract's month, not another's of its name at nothing.
+            const int keptFee = KeptLineFee(*p, (int)(ym / 12), (int)(ym % 12) + 1);
+            if (p->monthAmounts[k] == 0 && !(p->monthFlags[k] & kMonthCollected) && keptFee >= 0) {
+                std::snprintf(entry, sizeof entry, "F%04d%02d=%d;", (int)(ym / 12), (int)(ym % 12) + 1, keptFee);
+                kept += entry;
+            }
             // Only a month another contract of the payee's name and fee holds too: else the name or
             // the fee tells its line.
             bool shared = false;
@@ -869,7 +878,6 @@ void KeepBilledAmounts(CCust& cust) {
                          GetPlanPayeeName(cust, o->claimId) == name && GetPlanFee(cust, o->claimId) == fee;
             }
             if (!shared) continue;
-            char entry[40];
             std::snprintf(entry, sizeof entry, "B%04d%02d=%d;", (int)(ym / 12), (int)(ym % 12) + 1, p->monthAmounts[k]);
             kept += entry;
         }
@@ -901,7 +909,7 @@ void TakeKeptBilledAmounts(CCust& cust, INT_PTR from, const std::vector<int>& ke
         for (size_t at = 0; at < text.size();) {
             const size_t end = std::min(text.find(';', at), text.size());
             int ym = 0, amount = 0;
-            const bool read = ReadBilledAmount(text.substr(at, end - at), ym, amount);
+            const bool read = ReadKeptMonth(text.substr(at, end - at), 'B', ym, amount);
             at = end + 1;
             const int year = ym / 12, month = ym % 12 + 1;
             const int k = read && amount > 0 ? PlanMonthIndex(*p, year, month) : -1;
@@ -924,6 +932,29 @@ void TakeKeptBilledAmounts(CCust& cust, INT_PTR from, const std::vector<int>& ke
     // Read over the plans as built first, then taken: one plan's month taken does not change what
     // another's tells.
     for (const CTaken& t : taken) KeepMonthAmount(cust, *t.plan, t.k, t.amount);
+}
+
+void TakeKeptFeesAtNothing(CCust& cust, INT_PTR from, const std::vector<int>& kept) {
+    CDemand& d = cust.Demand;
+    if (!BuiltFromSettlementPlans(cust)) return;
+    for (INT_PTR i = from; i < d.plans.GetSize(); ++i) {
+        CHensaiPlan* p = d.plans[i];
+        if (!p || p->claimId == 0 || std::find(kept.begin(), kept.end(), p->claimId) != kept.end()) continue;
+        const CHensaiPlan* s = SettlementPlanOf(cust, p->claimId);
+        const std::string text = s ? s->planText.str() : std::string();
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = std::min(text.find(';', at), text.size());
+            int ym = 0, fee = 0;
+            const bool read = ReadKeptMonth(text.substr(at, end - at), 'F', ym, fee);
+            at = end + 1;
+            const int year = ym / 12, month = ym % 12 + 1;
+            const int k = read ? PlanMonthIndex(*p, year, month) : -1;
+            if (k < 0 || k >= p->monthFlags.GetSize() || (p->monthFlags[k] & (kMonthBilled | kMonthCollected)) != kMonthBilled ||
+                p->monthAmounts[k] != 0 || KeptLineFee(*p, year, month) >= 0)
+                continue;
+            if (KeepLineFee(*p, year, month, fee)) cust.SetModified();
+        }
+    }
 }
 
 namespace {
@@ -1218,6 +1249,7 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid, CString* refusal) {
     MarkInvoicedMonths(cust, before, totals);
     if (takeUpPaid) MoveStartsToInvoicedMonths(cust, before, built, totals);
     added -= KeepOnlyInvoicedMonths(cust, before, pastOnly);
+    TakeKeptFeesAtNothing(cust, before);
     if (refusal && added > 0) {
         // The plans added are taken away again: nothing else changed yet.
         *refusal = LineTiesRefusal(cust, ties);

@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(Payees, RaisedFromNothing, ::testing::Range<size_t>(0, 
 namespace {
 
 // What happens while the lines sit at nothing.
-enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain, kPaidTwice, kFeesChanged, kRenamed, kNewId, kAddedLater };
+enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain, kPaidTwice, kFeesChanged, kRenamed, kNewId, kAddedLater, kCleared };
 
 class TwoContractsAtNothing : public MoneyChecked,
                               public ::testing::WithParamInterface<std::tuple<bool, bool, CWhileAtNothing>> {};
@@ -486,7 +486,8 @@ class TwoContractsAtNothing : public MoneyChecked,
 // fee typed tells whose month each line bills again, also with the plans built again or replaced
 // meanwhile, each line of nothing given nothing again, with the invoice paid before the lines
 // went down to nothing and its receipt taken back after (and posted and taken back once more), with
-// the contracts' fees changed, with 乙社 renamed, with claim 3 given a new id under its name, or
+// the contracts' fees changed, with 乙社 renamed, with claim 3 given a new id under its name, with
+// the plans cleared and built again, or
 // with claim 3's line taken off before claim 2's went down to nothing (its month kept no fee) and
 // added again and edited down to nothing after.
 TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
@@ -561,6 +562,12 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
         BuildBillingPattern(cust);
         Check("plans built again");
     }
+    if (meanwhile == kCleared) {
+        ClearCreditorPlans(cust);
+        Check("plans cleared");
+        BuildBillingPattern(cust);
+        Check("plans built again after the clear");
+    }
     if (meanwhile == kFeesChanged) {
         cust.FindSaikensById(2)->transferFee = 880;
         cust.FindSaikensById(3)->transferFee = 0;
@@ -616,7 +623,7 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
 INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool(),
                                             ::testing::Values(kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain,
-                                                              kPaidTwice, kFeesChanged, kRenamed, kNewId, kAddedLater)));
+                                                              kPaidTwice, kFeesChanged, kRenamed, kNewId, kAddedLater, kCleared)));
 
 namespace {
 
