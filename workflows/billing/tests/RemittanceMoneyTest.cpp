@@ -1889,16 +1889,18 @@ INSTANTIATE_TEST_SUITE_P(Steps, ClearedWithAMonthHeldUnsent, ::testing::Range(0,
 
 namespace {
 
-class LinesOfOneNameAndFeeCleared : public ThreeContractsOfOneName, public ::testing::WithParamInterface<int> {};
+class LinesOfOneNameAndFeeCleared : public ThreeContractsOfOneName,
+                                    public ::testing::WithParamInterface<std::tuple<int, const char*>> {};
 
 }  // namespace
 
-// As LineTypedAgainAndLineEditedKeepTheirClaims, whatever follows the clear, beside a note the
-// settlement plans hold: each claim keeps the month it was invoiced for, the notes stay as they were
-// and the plans built carry nothing the clear kept.
+// As LineTypedAgainAndLineEditedKeepTheirClaims, whatever follows the clear, beside whatever text
+// the settlement plans hold (another build's file may hold any): each claim keeps the month it was
+// invoiced for, the texts stay as they were and the plans built carry nothing the clear kept.
 TEST_P(LinesOfOneNameAndFeeCleared, EachClaimIsSentItsOwnLine) {
-    const auto& s = kAfterTheClear[GetParam()];
-    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) cust.PlanList[i]->planText = "メモ;x";
+    const auto& s = kAfterTheClear[std::get<0>(GetParam())];
+    const CString text = std::get<1>(GetParam());
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) cust.PlanList[i]->planText = text;
     CBillMonth* october = Bill(2023, 10);
     ASSERT_NE(october, nullptr);
     ASSERT_TRUE(EditInvoiceLine(cust, *october, At(LineOf(3)), "乙社", 12000, 440, ""));
@@ -1913,7 +1915,7 @@ TEST_P(LinesOfOneNameAndFeeCleared, EachClaimIsSentItsOwnLine) {
         EXPECT_EQ(WithoutBilledAmounts(PlanOf(claim)->planText), PlanOf(claim)->planText) << s.name << " " << claim;
     }
     for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
-        EXPECT_EQ(WithoutBilledAmounts(cust.PlanList[i]->planText), "メモ;x") << s.name << " " << i;
+        EXPECT_EQ(WithoutBilledAmounts(cust.PlanList[i]->planText), text) << s.name << " " << i;
     PayMonth(2023, 10);
     Check("October paid");
     EXPECT_EQ(Remitted(2), 11000) << s.name;
@@ -1922,7 +1924,9 @@ TEST_P(LinesOfOneNameAndFeeCleared, EachClaimIsSentItsOwnLine) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0) << s.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, LinesOfOneNameAndFeeCleared, ::testing::Range(0, (int)std::size(kAfterTheClear)));
+INSTANTIATE_TEST_SUITE_P(StepsAndTexts, LinesOfOneNameAndFeeCleared,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(kAfterTheClear)),
+                                            ::testing::Values("", "メモ;x", "B2023", "B202310=x;F2023", "S202310>2023")));
 
 // As ClearGivesAMonthWithoutItsRemittanceBackWithItsFee with December invoiced before the clear and
 // October paid again before the plans are built again: November's money left with October's
