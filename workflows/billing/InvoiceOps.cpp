@@ -389,16 +389,15 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
 
 namespace {
 
-// Whether another contract of the plan's payee name bills the invoice's month: only then does a
-// month at nothing need to tell whose it is.
-bool AnotherContractOfNameBills(const CCust& cust, const CBillMonth& bill, const CHensaiPlan& plan) {
+// Whether another contract of the plan's payee name holds the invoice's month, billed or not (its
+// line taken off may be typed again): only then does a month at nothing need to tell whose it is.
+bool AnotherContractOfNameHolds(const CCust& cust, const CBillMonth& bill, const CHensaiPlan& plan) {
     const CString name = GetPlanPayeeName(cust, plan.claimId);
     const CDemand& d = cust.Demand;
     for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
         const CHensaiPlan* p = d.plans[k];
         const int idx = p && p != &plan ? PlanMonthIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
-        if (idx >= 0 && idx < p->monthFlags.GetSize() && (p->monthFlags[idx] & kMonthBilled) &&
-            GetPlanPayeeName(cust, p->claimId) == name)
+        if (idx >= 0 && idx < p->monthFlags.GetSize() && p->claimId != plan.claimId && GetPlanPayeeName(cust, p->claimId) == name)
             return true;
     }
     return false;
@@ -519,7 +518,7 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
     // A line edited down to nothing looks like any other contract's of its name at nothing: its
     // month keeps the fee the line held, read back when the line is raised again at that fee.
     if (billsMonth && amount == 0 && amountWas > 0 && month.plan->claimId != 0 &&
-        AnotherContractOfNameBills(cust, bill, *month.plan))
+        AnotherContractOfNameHolds(cust, bill, *month.plan))
         KeepLineFee(*month.plan, bill.billMonth.year, bill.billMonth.month, feeWas);
     // Months take the lines of their payee and amount in the invoice's order: a line given another
     // payee's name bills the month it took, where it stands or at the latest place where it does, and

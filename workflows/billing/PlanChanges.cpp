@@ -316,13 +316,15 @@ void BuildPlansAgain(CCust& cust, const CPlanCopies& before) {
             if (IsMonthInvoiced(cust, *old, k)) now->monthAmounts[idx] = old->monthAmounts[k];
         }
     }
-    MarkInvoicedMonths(cust, from, totals);
-    // A claim without a plan as they were (請求予定をクリア took it) has only its invoices to tell
-    // where its billing plan had been moved to.
+    // A claim without a plan as they were (請求予定をクリア took it) has only its invoices and what the
+    // clear kept to tell which months were billed at what, and where its billing plan had been moved to.
     std::vector<int> kept;
     for (const auto& old : before) kept.push_back(old->claimId);
+    TakeKeptBilledAmounts(cust, from, kept);
+    MarkInvoicedMonths(cust, from, totals);
     MoveStartsToInvoicedMonths(cust, from, built, totals, kept);
     KeepOnlyInvoicedMonths(cust, from, pastOnly);
+    TakeKeptFeesAtNothing(cust, from, kept);
 }
 
 // Puts the plans as they were back in place of those built.
@@ -403,6 +405,7 @@ void ClearCreditorPlans(CCust& cust) {
     const CPlanCopies before = CopyPlans(d);
     const CCollectedFees fees = FeesOfCollectedMonths(cust);
     KeepMovedStarts(cust);
+    KeepBilledAmounts(cust);
     for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
         if (d.plans[i] && d.plans[i]->claimId != 0) d.plans.DeleteAt(i);
     // The invoices, receipts and remittances are history, also with no plan left: the remittances

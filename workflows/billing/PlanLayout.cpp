@@ -6,6 +6,7 @@
 #include "model/HensaiPlan.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -752,12 +753,33 @@ int KeptMovedStart(const CHensaiPlan& settlement, int builtStart) {
     return -1;
 }
 
-CString WithoutMovedStart(const CString& text) {
+namespace {
+
+// Whether the settlement plans are what the billing plans are built from (not a rehabilitation plan).
+bool BuiltFromSettlementPlans(const CCust& cust) {
+    const CResche& resche = cust.Reschedule;
+    return !(resche.plans.GetSize() > 0 && (resche.planOptions & 1)) && cust.StartHensaiFlag;
+}
+
+const CHensaiPlan* SettlementPlanOf(const CCust& cust, int claimId) {
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        if (cust.PlanList[i] && cust.PlanList[i]->claimId == claimId) return cust.PlanList[i];
+    return nullptr;
+}
+
+const CHensaiPlan* BillingPlanOf(const CDemand& d, int claimId) {
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k)
+        if (d.plans[k] && d.plans[k]->claimId == claimId) return d.plans[k];
+    return nullptr;
+}
+
+// The text without its entries (each ended by ";" or the text's end) that kept says are ours.
+template <class Kept>
+CString WithoutEntries(const CString& text, Kept kept) {
     std::string t = text.str();
     for (size_t at = 0; at < t.size();) {
         const size_t end = std::min(t.find(';', at), t.size());
-        int built = 0, moved = 0;
-        if (ReadPlanMovedStart(t.substr(at, end - at), built, moved)) {
+        if (kept(t.substr(at, end - at))) {
             t.erase(at, std::min(end + 1, t.size()) - at);
             continue;
         }
@@ -766,17 +788,21 @@ CString WithoutMovedStart(const CString& text) {
     return t.c_str();
 }
 
+}  // namespace
+
+CString WithoutMovedStart(const CString& text) {
+    return WithoutEntries(text, [](const std::string& entry) {
+        int built = 0, moved = 0;
+        return ReadPlanMovedStart(entry, built, moved);
+    });
+}
+
 void KeepMovedStarts(CCust& cust) {
-    const CDemand& d = cust.Demand;
     // Only plans built from the settlement plans are built at their starts.
-    const CResche& resche = cust.Reschedule;
-    if ((resche.plans.GetSize() > 0 && (resche.planOptions & 1)) || !cust.StartHensaiFlag) return;
+    if (!BuiltFromSettlementPlans(cust)) return;
     for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
         CHensaiPlan* s = cust.PlanList[i];
-        if (!s || s->claimId == 0) continue;
-        const CHensaiPlan* p = nullptr;
-        for (INT_PTR k = 0; k < d.plans.GetSize() && !p; ++k)
-            if (d.plans[k] && d.plans[k]->claimId == s->claimId) p = d.plans[k];
+        const CHensaiPlan* p = s && s->claimId != 0 ? BillingPlanOf(cust.Demand, s->claimId) : nullptr;
         // A settlement plan whose billing plan is gone keeps what it holds.
         if (!p) continue;
         const int built = BuiltStartOf(*s), moved = p->startYear * 12 + p->startMonth - 1;
@@ -795,6 +821,141 @@ void KeepMovedStarts(CCust& cust) {
             cust.SetModified();
         }
     }
+}
+
+namespace {
+
+// One month kept (tag YYYYMM "=" one to ten digits, without its ";"): "B" a billed amount, "F" the
+// fee a month billed at nothing kept. Read into its month (year * 12 + month - 1) and figure; false
+// for any other text.
+bool ReadKeptMonth(const std::string& entry, char tag, int& ym, int& amount) {
+    if (entry.size() < 9 || entry.size() > 8 + 10 || entry[0] != tag || entry[7] != '=') return false;
+    for (size_t i = 1; i < entry.size(); ++i)
+        if (i != 7 && (entry[i] < '0' || entry[i] > '9')) return false;
+    const char* end = entry.data() + entry.size();
+    const auto [at, ec] = std::from_chars(entry.data() + 8, end, amount);
+    const int month = std::stoi(entry.substr(5, 2));
+    if (ec != std::errc() || at != end || month < 1 || month > 12) return false;
+    ym = std::stoi(entry.substr(1, 4)) * 12 + month - 1;
+    return true;
+}
+
+}  // namespace
+
+CString WithoutBilledAmounts(const CString& text) {
+    return WithoutEntries(text, [](const std::string& entry) {
+        int ym = 0, figure = 0;
+        return ReadKeptMonth(entry, 'B', ym, figure) || ReadKeptMonth(entry, 'F', ym, figure);
+    });
+}
+
+void KeepBilledAmounts(CCust& cust) {
+    const CDemand& d = cust.Demand;
+    if (!BuiltFromSettlementPlans(cust)) return;
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+        CHensaiPlan* s = cust.PlanList[i];
+        const CHensaiPlan* p = s && s->claimId != 0 ? BillingPlanOf(d, s->claimId) : nullptr;
+        if (!p) continue;
+        const CString name = GetPlanPayeeName(cust, p->claimId);
+        const int fee = GetPlanFee(cust, p->claimId);
+        std::string kept;
+        for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
+            const LONGLONG ym = (LONGLONG)p->startYear * 12 + p->startMonth - 1 + k;
+            if (!(p->monthFlags[k] & kMonthBilled) || p->monthAmounts[k] < 0 || ym < 0 || ym >= 10000 * 12 ||
+                !cust.FindBillMonth(CDate((int)(ym / 12), (int)(ym % 12) + 1, 1)))
+                continue;
+            char entry[40];
+            // A month billed at nothing keeps the fee its line held before: raised again at that fee,
+            // the line bills this contract's month, not another's of its name at nothing.
+            const int keptFee = KeptLineFee(*p, (int)(ym / 12), (int)(ym % 12) + 1);
+            if (p->monthAmounts[k] == 0 && !(p->monthFlags[k] & kMonthCollected) && keptFee >= 0) {
+                std::snprintf(entry, sizeof entry, "F%04d%02d=%d;", (int)(ym / 12), (int)(ym % 12) + 1, keptFee);
+                kept += entry;
+            }
+            // Only a month another contract of the payee's name and fee holds too: else the name or
+            // the fee tells its line.
+            bool shared = false;
+            for (INT_PTR j = 0; j < d.plans.GetSize() && !shared; ++j) {
+                const CHensaiPlan* o = d.plans[j];
+                shared = o && o != p && o->claimId != 0 && o->claimId != p->claimId &&
+                         PlanMonthIndex(*o, (int)(ym / 12), (int)(ym % 12) + 1) >= 0 &&
+                         GetPlanPayeeName(cust, o->claimId) == name && GetPlanFee(cust, o->claimId) == fee;
+            }
+            if (!shared) continue;
+            std::snprintf(entry, sizeof entry, "B%04d%02d=%d;", (int)(ym / 12), (int)(ym % 12) + 1, p->monthAmounts[k]);
+            kept += entry;
+        }
+        // In front, as a moved start goes: what follows is the text as it was.
+        const CString now = CString(kept.c_str()) + WithoutBilledAmounts(s->planText);
+        if (now != s->planText) {
+            s->planText = now;
+            cust.SetModified();
+        }
+    }
+}
+
+namespace {
+
+// Each month a creditor plan from index from on (not one of the claims in kept), built again from its
+// settlement plan, holds of those the settlement plan keeps under tag: fn(plan, index, year, month,
+// figure kept).
+template <class Fn>
+void ForKeptMonths(CCust& cust, INT_PTR from, const std::vector<int>& kept, char tag, Fn fn) {
+    CDemand& d = cust.Demand;
+    if (!BuiltFromSettlementPlans(cust)) return;
+    for (INT_PTR i = from; i < d.plans.GetSize(); ++i) {
+        CHensaiPlan* p = d.plans[i];
+        if (!p || p->claimId == 0 || std::find(kept.begin(), kept.end(), p->claimId) != kept.end()) continue;
+        const CHensaiPlan* s = SettlementPlanOf(cust, p->claimId);
+        const std::string text = s ? s->planText.str() : std::string();
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = std::min(text.find(';', at), text.size());
+            int ym = 0, figure = 0;
+            const bool read = ReadKeptMonth(text.substr(at, end - at), tag, ym, figure);
+            at = end + 1;
+            const int k = read ? PlanMonthIndex(*p, ym / 12, ym % 12 + 1) : -1;
+            if (k >= 0 && k < p->monthFlags.GetSize()) fn(*p, (INT_PTR)k, ym / 12, ym % 12 + 1, figure);
+        }
+    }
+}
+
+}  // namespace
+
+void TakeKeptBilledAmounts(CCust& cust, INT_PTR from, const std::vector<int>& kept) {
+    const CDemand& d = cust.Demand;
+    struct CTaken {
+        CHensaiPlan* plan;
+        INT_PTR k;
+        int amount;
+    };
+    std::vector<CTaken> taken;
+    ForKeptMonths(cust, from, kept, 'B', [&](CHensaiPlan& p, INT_PTR k, int year, int month, int amount) {
+        if (amount <= 0 || (p.monthFlags[k] & kMonthBilled) || p.monthAmounts[k] == amount) return;
+        const CString name = GetPlanPayeeName(cust, p.claimId);
+        const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+        bool line = false, alike = false;
+        for (INT_PTR j = 0; bill && j < bill->lines.GetSize() && !line; ++j)
+            if (const CBill* l = bill->lines[j]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val == amount)
+                line = true;
+        for (INT_PTR j = 0; line && j < d.plans.GetSize() && !alike; ++j) {
+            const CHensaiPlan* o = d.plans[j];
+            const int idx = o && o != &p ? PlanMonthIndex(*o, year, month) : -1;
+            alike = idx >= 0 && idx < o->monthFlags.GetSize() && !(o->monthFlags[idx] & kMonthBilled) &&
+                    o->monthAmounts[idx] == p.monthAmounts[k] && GetPlanPayeeName(cust, o->claimId) == name;
+        }
+        if (alike) taken.push_back({&p, k, amount});
+    });
+    // Read over the plans as built first, then taken: one plan's month taken does not change what
+    // another's tells.
+    for (const CTaken& t : taken) KeepMonthAmount(cust, *t.plan, t.k, t.amount);
+}
+
+void TakeKeptFeesAtNothing(CCust& cust, INT_PTR from, const std::vector<int>& kept) {
+    ForKeptMonths(cust, from, kept, 'F', [&](CHensaiPlan& p, INT_PTR k, int year, int month, int fee) {
+        if ((p.monthFlags[k] & (kMonthBilled | kMonthCollected)) == kMonthBilled && p.monthAmounts[k] == 0 &&
+            KeptLineFee(p, year, month) < 0 && KeepLineFee(p, year, month, fee))
+            cust.SetModified();
+    });
 }
 
 namespace {
@@ -861,7 +1022,7 @@ int AddMissingBillingPlans(CCust& cust, std::vector<LONGLONG>& totals, std::set<
             if (!through) pastOnly->insert(src->claimId);
             auto* p = new CHensaiPlan;
             p->CopyFrom(*src);
-            p->planText = WithoutMovedStart(p->planText);
+            p->planText = WithoutBilledAmounts(WithoutMovedStart(p->planText));
             if (!through) {
                 // Its invoiced months are the office's to remit, as when they were billed.
                 p->state = CHensaiPlan::stateSettled;
@@ -1085,9 +1246,11 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid, CString* refusal) {
         for (auto it = aside.rbegin(); it != aside.rend(); ++it) d.plans.Add(*it);
     }
     const std::vector<CHensaiPlan> built = CopyPlansFrom(cust, before);
+    TakeKeptBilledAmounts(cust, before);
     MarkInvoicedMonths(cust, before, totals);
     if (takeUpPaid) MoveStartsToInvoicedMonths(cust, before, built, totals);
     added -= KeepOnlyInvoicedMonths(cust, before, pastOnly);
+    TakeKeptFeesAtNothing(cust, before);
     if (refusal && added > 0) {
         // The plans added are taken away again: nothing else changed yet.
         *refusal = LineTiesRefusal(cust, ties);

@@ -80,6 +80,24 @@ void KeepMovedStarts(CCust& cust);
 int KeptMovedStart(const CHensaiPlan& settlement, int builtStart);
 // The text with no moved start kept in it.
 CString WithoutMovedStart(const CString& text);
+// 請求予定をクリア keeps on each settlement plan the amount each month its claim's billing plan billed
+// on an invoice went out at ("B" YYYYMM "=" amount ";"), where another contract of the payee's name
+// and fee holds the month too: such lines are otherwise told apart only by their order when the plans
+// are built again; and the fee a month billed at nothing kept ("F" YYYYMM "=" fee ";"). A settlement
+// plan whose billing plan is gone keeps what it holds. The entries read as no line fee, and the plans
+// built from the settlement plan do not carry them.
+void KeepBilledAmounts(CCust& cust);
+// The text with no billed amount or fee at nothing kept in it.
+CString WithoutBilledAmounts(const CString& text);
+// The creditor plans from index from on, built again from their settlement plans, take the amount
+// kept for a month not billed yet where the plans alone do not tell the lines apart (another plan of
+// the payee's name holds the month at the same amount) and the month's invoice bills a line of the
+// name at the amount kept; not those of the claims in kept, whose months the plans as they were tell.
+void TakeKeptBilledAmounts(CCust& cust, INT_PTR from, const std::vector<int>& kept = {});
+// The creditor plans from index from on, built again from their settlement plans, keep for a month
+// billed at nothing the fee its line held before it went down to nothing, as 請求予定をクリア kept it on
+// the settlement plan ("F" YYYYMM "=" fee ";"); not those of the claims in kept.
+void TakeKeptFeesAtNothing(CCust& cust, INT_PTR from, const std::vector<int>& kept = {});
 // A month billed on an invoice paid while no plan held it (paid after 請求予定をクリア, before the
 // plans were built again): its instalment line's money, left in the deposit, is collected for it.
 void TakeUpPaidMonths(CCust& cust);

@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(Payees, RaisedFromNothing, ::testing::Range<size_t>(0, 
 namespace {
 
 // What happens while the lines sit at nothing.
-enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain, kPaidTwice, kFeesChanged, kRenamed, kNewId, kAddedLater };
+enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain, kPaidTwice, kFeesChanged, kRenamed, kNewId, kAddedLater, kCleared, kOtherAddedLater };
 
 class TwoContractsAtNothing : public MoneyChecked,
                               public ::testing::WithParamInterface<std::tuple<bool, bool, CWhileAtNothing>> {};
@@ -486,9 +486,10 @@ class TwoContractsAtNothing : public MoneyChecked,
 // fee typed tells whose month each line bills again, also with the plans built again or replaced
 // meanwhile, each line of nothing given nothing again, with the invoice paid before the lines
 // went down to nothing and its receipt taken back after (and posted and taken back once more), with
-// the contracts' fees changed, with 乙社 renamed, with claim 3 given a new id under its name, or
+// the contracts' fees changed, with 乙社 renamed, with claim 3 given a new id under its name, with
+// the plans cleared and built again, or
 // with claim 3's line taken off before claim 2's went down to nothing (its month kept no fee) and
-// added again and edited down to nothing after.
+// added again and edited down to nothing after, or the other way round.
 TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     const auto [paid, swapped, meanwhile] = GetParam();
     Account(Claim(3, "乙社", 440), "5555555");
@@ -501,9 +502,11 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
         ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 30), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
         Check("paid before");
     }
-    if (meanwhile == kAddedLater) {
+    // The line taken off and added again later: claim 3's, or claim 2's without a fee.
+    const int laterFee = meanwhile == kOtherAddedLater ? 0 : 440;
+    if (meanwhile == kAddedLater || meanwhile == kOtherAddedLater) {
         for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
-            if (october->lines[i]->Name == "乙社" && october->lines[i]->Fee == 440) {
+            if (october->lines[i]->Name == "乙社" && october->lines[i]->Fee == laterFee) {
                 DeleteInvoiceLine(cust, *october, i);
                 break;
             }
@@ -518,12 +521,12 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
         }
     }
     Check("edited to nothing");
-    if (meanwhile == kAddedLater) {
-        ASSERT_TRUE(AddInvoiceLine(cust, *october, "乙社", 15000, 440, ""));
+    if (meanwhile == kAddedLater || meanwhile == kOtherAddedLater) {
+        ASSERT_TRUE(AddInvoiceLine(cust, *october, "乙社", 15000, laterFee, ""));
         INT_PTR added = 0;
         while (added < october->lines.GetSize() && october->lines[added]->Val != 15000) ++added;
         ASSERT_LT(added, october->lines.GetSize());
-        was.insert(was.begin() + added, {15000, 440});
+        was.insert(was.begin() + added, {15000, laterFee});
         ASSERT_TRUE(EditInvoiceLine(cust, *october, added, "乙社", 0, 0, ""));
         Check("added and edited to nothing");
     }
@@ -560,6 +563,12 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
     if (meanwhile == kBuiltAgain) {
         BuildBillingPattern(cust);
         Check("plans built again");
+    }
+    if (meanwhile == kCleared) {
+        ClearCreditorPlans(cust);
+        Check("plans cleared");
+        BuildBillingPattern(cust);
+        Check("plans built again after the clear");
     }
     if (meanwhile == kFeesChanged) {
         cust.FindSaikensById(2)->transferFee = 880;
@@ -616,7 +625,8 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
 INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool(),
                                             ::testing::Values(kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain,
-                                                              kPaidTwice, kFeesChanged, kRenamed, kNewId, kAddedLater)));
+                                                              kPaidTwice, kFeesChanged, kRenamed, kNewId, kAddedLater, kCleared,
+                                                              kOtherAddedLater)));
 
 namespace {
 

@@ -1752,8 +1752,7 @@ protected:
 
 // Claim 3's October line edited to 12,000 where it stands, claim 2's taken off and typed again at
 // 11,000: the plans built again keep each claim the month it was invoiced for, and each is sent it.
-// Shows claim 4 given the 11,000 line typed again and claim 2 the 15,000 one: lines of one name and fee are told apart only by order.
-TEST_F(ThreeContractsOfOneName, DISABLED_LineTypedAgainAndLineEditedKeepTheirClaims) {
+TEST_F(ThreeContractsOfOneName, LineTypedAgainAndLineEditedKeepTheirClaims) {
     CBillMonth* october = Bill(2023, 10);
     ASSERT_NE(october, nullptr);
     ASSERT_TRUE(EditInvoiceLine(cust, *october, At(LineOf(3)), "乙社", 12000, 440, ""));
@@ -1887,6 +1886,47 @@ TEST_P(ClearedWithAMonthHeldUnsent, EachMonthIsSentOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ClearedWithAMonthHeldUnsent, ::testing::Range(0, (int)std::size(kAfterTheClear)));
+
+namespace {
+
+class LinesOfOneNameAndFeeCleared : public ThreeContractsOfOneName,
+                                    public ::testing::WithParamInterface<std::tuple<int, const char*>> {};
+
+}  // namespace
+
+// As LineTypedAgainAndLineEditedKeepTheirClaims, whatever follows the clear, beside whatever text
+// the settlement plans hold (another build's file may hold any): each claim keeps the month it was
+// invoiced for, the texts stay as they were and the plans built carry nothing the clear kept.
+TEST_P(LinesOfOneNameAndFeeCleared, EachClaimIsSentItsOwnLine) {
+    const auto& s = kAfterTheClear[std::get<0>(GetParam())];
+    const CString text = std::get<1>(GetParam());
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) cust.PlanList[i]->planText = text;
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, At(LineOf(3)), "乙社", 12000, 440, ""));
+    DeleteInvoiceLine(cust, *october, At(LineOf(2)));
+    ASSERT_TRUE(AddInvoiceLine(cust, *october, "乙社", 11000, 0, ""));
+    ClearCreditorPlans(cust);
+    Check("cleared");
+    s.after(cust);
+    Check(s.name);
+    for (int claim : {2, 3, 4}) {
+        ASSERT_NE(PlanOf(claim), nullptr) << s.name;
+        EXPECT_EQ(WithoutBilledAmounts(PlanOf(claim)->planText), PlanOf(claim)->planText) << s.name << " " << claim;
+    }
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        EXPECT_EQ(WithoutBilledAmounts(cust.PlanList[i]->planText), text) << s.name << " " << i;
+    PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(2), 11000) << s.name;
+    EXPECT_EQ(Remitted(3), 12000) << s.name;
+    EXPECT_EQ(Remitted(4), 15000) << s.name;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << s.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(StepsAndTexts, LinesOfOneNameAndFeeCleared,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(kAfterTheClear)),
+                                            ::testing::Values("", "メモ;x", "B2023", "B202310=x;F2023", "S202310>2023")));
 
 // As ClearGivesAMonthWithoutItsRemittanceBackWithItsFee with December invoiced before the clear and
 // October paid again before the plans are built again: November's money left with October's
