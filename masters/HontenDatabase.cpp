@@ -63,6 +63,9 @@ CString CHontenDatabase::UserHontenPath() const { return AppServices().dataFolde
 
 BOOL CHontenDatabase::LoadHonten() {
     const BOOL ok = m_main.Load(HontenPath(), kMaxHonten, "本店データベースhonten.lst読込中...");
+    // What this PC knew the file gave stays given: a build that writes the records alone drops it,
+    // yet creditors may name those ids.
+    if (idsRecord) m_main.KeepIdsGiven(idsRecord->KnownCodesGiven(HontenPath()));
     // What was read before any damage was given too.
     NoteMakerIdsGiven();
     return ok;

@@ -1238,6 +1238,39 @@ TEST_F(SharedCreditList, TheMakersHeadOfficeUpdateKeepsTheHighestIdGiven) {
 
 }  // namespace
 
+// The ids HONTEN.LST gave as this PC read it stay given when this PC reads the list again after a
+// build that writes the records alone rewrote it: the next id lies above them, and the list's next
+// save says so.
+TEST_F(SharedCreditList, TheHeadOfficeIdsThisPcKnewStayGivenOverAListRewrittenWithoutThem) {
+    const std::string other = dir / "OTHER-rewritten";
+    std::filesystem::create_directories(other);
+    AppServices().otherFolder = CString(other.c_str());
+    const std::string list = other + "/HONTEN.LST";
+    std::vector<uint8_t> read = MakerCreditHontenFile({MakerCreditHonten(1, "A社")});
+    const char mark[] = "IDSGIVEN";
+    read.insert(read.end(), mark, mark + 8);
+    const std::vector<uint8_t> given = Bytes().i32(9).b;
+    read.insert(read.end(), given.begin(), given.end());
+    WriteBytes(list, AsString(read));
+    CHontenDatabase& thisPc = Masters().honten;
+    thisPc.ForgetMain();
+    thisPc.LoadHonten();
+    ASSERT_EQ(thisPc.MakerIdsGiven(), 9);
+    WriteBytes(list, AsString(MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "B社")})));
+    thisPc.ForgetMain();
+    thisPc.LoadHonten();
+    EXPECT_EQ(thisPc.MakerIdsGiven(), 9);
+    thisPc.Main()[1]->address = "東京都";
+    AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;
+    ASSERT_TRUE(thisPc.SaveHonten());
+    thisPc.ForgetMain();
+    const masters::CListKeys<CHonten> keys = {&CHonten::id, &CHonten::name, {}, {}, 1, nullptr, kMakerHontenIdLimit};
+    masters::CListFile<CHonten> after;
+    after.keys = &keys;
+    ASSERT_TRUE(after.Load(list.c_str(), CHontenDatabase::kMaxHonten));
+    EXPECT_EQ(after.NewId(), 10);
+}
+
 // The ids HONTEN.LST gave as this PC read or wrote the list stay given when this PC installs the
 // maker's update over a file the other PC's update left unreadable meanwhile.
 TEST_F(SharedCreditList, TheHeadOfficeIdsThisPcKnewStayGivenOverAnUnreadableListBetween) {
