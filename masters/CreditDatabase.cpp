@@ -514,6 +514,8 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
     NoteCodesGiven(path, m_codesGiven);
     m_creditNotes.AfterSave(path, std::move(typed), clashes);
     AppServices().dirtyMask &= ~kDirtyCredit;
+    // An import's rows that took their codes here may be chosen from now on (any list save sends it).
+    if (!codesBefore.empty()) BuildCompanyNameMaps();
     return TRUE;
 }
 

@@ -457,6 +457,11 @@ TEST_F(SharedCreditList, AnImportsRowsWaitingForTheirCodesAreNotOfferedUntilThey
     // The other PC let go: the import's save goes out, and every row has a code of its own.
     AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
     ASSERT_TRUE(thisPc.SaveCreditList());
+    // The save that gave the codes offers them at once (it may go out with any list save).
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(offered(r.name));
+    }
     thisPc.BuildCompanyNameMaps();
     std::set<int> codes;
     for (const auto& r : rows) {
