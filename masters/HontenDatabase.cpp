@@ -65,9 +65,10 @@ BOOL CHontenDatabase::LoadHonten() {
     const BOOL ok = m_main.Load(HontenPath(), kMaxHonten, "本店データベースhonten.lst読込中...");
     // What this PC knew the file gave stays given: a build that writes the records alone drops it,
     // yet creditors may name those ids.
-    if (idsRecord) m_main.KeepIdsGiven(idsRecord->KnownCodesGiven(HontenPath()));
+    const int known = idsRecord ? idsRecord->KnownCodesGiven(HontenPath()) : 0;
+    m_main.KeepIdsGiven(known);
     // What was read before any damage was given too.
-    NoteMakerIdsGiven();
+    if (m_main.IdsGiven() > known) NoteMakerIdsGiven();
     return ok;
 }
 
