@@ -85,6 +85,9 @@ bool CCreditDatabase::MatchesSearchTargets(const CString& address1, const CStrin
 // ---- maker list ----
 
 BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
+    // An import not written yet (another PC held the file) is the list until its write: a reading
+    // would drop it without a word.
+    if (mode != ReadMode::completeRest && m_replaceCredits) return TRUE;
     CString path = CreditPath();
     // The rest of a list read in part comes from the bytes that part came from: the list is whole as
     // of one reading of the file, the base its next write merges against.
@@ -431,6 +434,10 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
     std::vector<CRecordClash> clashes;
     std::vector<CString> movedCodes;
     std::vector<BYTE> written;
+    // An import's rows as they waited before this write gave them codes: a write that then fails
+    // leaves them waiting, for the other PC may give those codes before the next write.
+    std::vector<std::pair<CCredit*, int>> codesBefore;
+    std::set<const CCredit*> pendingBefore, awaitingBefore;
     // Under the file's lock: what another PC saved since this PC read the list joins this PC's.
     auto produce = [&](std::vector<BYTE>& out) {
         if (!m_replaceCredits && FileTime(path) != 0) {
@@ -460,6 +467,9 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
         if (m_replaceCredits) m_codesGiven = std::max(m_codesGiven, KnownCodesGiven(path));
         // An import's rows without a code take theirs here, above every code the file there gave.
         if (m_replaceCredits && m_creditCodesPending) {
+            for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) codesBefore.emplace_back(m_credits[i], m_credits[i]->code);
+            pendingBefore = m_creditPendingRows;
+            awaitingBefore = m_creditAwaiting;
             std::set<const CCredit*> other = std::move(m_importNumbered);
             m_importNumbered = std::move(m_creditPendingRows);
             m_creditRenumbered = RenumberSharedCodes(m_credits, [&](int count) { return NewMakerCodes(count); });
@@ -488,13 +498,24 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
     Status("");
     TellRecordClashes(clashes);
     ShowClashTexts(movedCodes);
-    if (r != SaveResult::ok) return FALSE;
+    if (r != SaveResult::ok) {
+        if (!codesBefore.empty()) {
+            for (auto& [c, code] : codesBefore) c->code = code;
+            m_creditPendingRows = std::move(pendingBefore);
+            m_creditAwaiting = std::move(awaitingBefore);
+            m_creditCodesPending = true;
+            m_creditRenumbered = 0;
+        }
+        return FALSE;
+    }
     m_replaceCredits = false;
     m_creditFile.Keep(path, std::move(written));
     m_creditBaseRead = true;
     NoteCodesGiven(path, m_codesGiven);
     m_creditNotes.AfterSave(path, std::move(typed), clashes);
     AppServices().dirtyMask &= ~kDirtyCredit;
+    // An import's rows that took their codes here may be chosen from now on (any list save sends it).
+    if (!codesBefore.empty()) BuildCompanyNameMaps();
     return TRUE;
 }
 

@@ -63,8 +63,12 @@ CString CHontenDatabase::UserHontenPath() const { return AppServices().dataFolde
 
 BOOL CHontenDatabase::LoadHonten() {
     const BOOL ok = m_main.Load(HontenPath(), kMaxHonten, "本店データベースhonten.lst読込中...");
+    // What this PC knew the file gave stays given: a build that writes the records alone drops it,
+    // yet creditors may name those ids.
+    const int known = idsRecord ? idsRecord->KnownCodesGiven(HontenPath()) : 0;
+    m_main.KeepIdsGiven(known);
     // What was read before any damage was given too.
-    NoteMakerIdsGiven();
+    if (m_main.IdsGiven() > known) NoteMakerIdsGiven();
     return ok;
 }
 

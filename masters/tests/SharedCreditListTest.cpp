@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -456,6 +457,11 @@ TEST_F(SharedCreditList, AnImportsRowsWaitingForTheirCodesAreNotOfferedUntilThey
     // The other PC let go: the import's save goes out, and every row has a code of its own.
     AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
     ASSERT_TRUE(thisPc.SaveCreditList());
+    // The save that gave the codes offers them at once (it may go out with any list save).
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(offered(r.name));
+    }
     thisPc.BuildCompanyNameMaps();
     std::set<int> codes;
     for (const auto& r : rows) {
@@ -466,6 +472,98 @@ TEST_F(SharedCreditList, AnImportsRowsWaitingForTheirCodesAreNotOfferedUntilThey
     }
     EXPECT_EQ(codes.size(), std::size(rows));
     EXPECT_EQ(MakerCreditNamed(thisPc, "自番社")->code, 5);
+}
+
+// An import still waiting for the file (the other PC held it) is the list this PC writes next: a reading
+// of the list meanwhile (the pickers' choice of prefectures, a whole reading before a company is renamed)
+// keeps it, and the next save writes every imported row, each under a code of its own, not the list the
+// file held before.
+TEST_F(SharedCreditList, AReadingWhileAnImportWaitsKeepsTheImport) {
+    const struct {
+        const char* name;
+        std::function<void(CCreditDatabase&)> read;
+    } reads[] = {
+        {"the prefectures' reading", [](CCreditDatabase& pc) { pc.LoadCreditList(); }},
+        {"the whole list's reading", [](CCreditDatabase& pc) { pc.LoadAllCredits(); }},
+        {"a company renamed", [](CCreditDatabase& pc) { pc.RenameCompany("無い社", "無い社", "無い社"); }},
+    };
+    const char* const imported[] = {"自番社", "空番社", "重番社"};
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.name);
+        CHontenDatabase honten;
+        CCreditDatabase thisPc, otherPc;
+        ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+        WriteBytes(dir / "in.csv", CString("5,0,自番社,本店,自番社,東京都,,,,,,0\r\n"
+                                           ",0,空番社,本店,空番社,東京都,,,,,,0\r\n"
+                                           "5,0,重番社,本店,重番社,東京都,,,,,,0\r\n")
+                                       .str());
+        {
+            CFile hold;
+            ASSERT_TRUE(hold.Open(CString(Other("CREDIT.LST").c_str()), CFile::modeRead | CFile::shareDenyWrite));
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            EXPECT_FALSE(thisPc.ImportCreditCsv(dir.Path("in.csv")));
+        }
+        r.read(thisPc);
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+        ASSERT_TRUE(thisPc.SaveCreditList());
+        CCreditDatabase reader;
+        ASSERT_TRUE(reader.LoadAllCredits());
+        std::set<int> codes;
+        for (const char* name : imported) {
+            SCOPED_TRACE(name);
+            const CCredit* c = MakerCreditNamed(reader, name);
+            ASSERT_TRUE(c);
+            EXPECT_GE(c->code, 1);
+            codes.insert(c->code);
+        }
+        EXPECT_EQ(codes.size(), std::size(imported));
+        EXPECT_EQ(reader.Credits().GetSize(), (INT_PTR)std::size(imported));
+    }
+}
+
+// An import's write that gave the waiting rows their codes and then failed (a full disk) wrote nothing:
+// the rows wait still, offered by no picker, and take their codes at the write that goes out, above
+// what the other PC gave its new creditor meanwhile, never that creditor's code.
+TEST_F(SharedCreditList, AnImportsWriteThatFailedLeavesItsRowsWaiting) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    WriteBytes(dir / "in.csv", CString("1,0,自番社,本店,自番社,東京都,,,,,,0\r\n"
+                                       ",0,空番社,本店,空番社,東京都,,,,,,0\r\n"
+                                       "1,0,重番社,本店,重番社,東京都,,,,,,0\r\n")
+                                   .str());
+    SetFileFaultForTest([](size_t) { return ENOSPC; });
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    const BOOL imported = thisPc.ImportCreditCsv(dir.Path("in.csv"));
+    SetFileFaultForTest(nullptr);
+    EXPECT_FALSE(imported);
+    const char* const waiting[] = {"空番社", "重番社"};
+    for (const char* name : waiting) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(MakerCreditNamed(thisPc, name));
+        EXPECT_TRUE(thisPc.AwaitsCode(*MakerCreditNamed(thisPc, name)));
+    }
+    // The other PC gives a new creditor the next code and saves; then this PC's import goes out.
+    const int otherCode = otherPc.NewMakerCodes(1).at(0);
+    auto* r = new CCredit;
+    r->code = otherCode;
+    r->officialName = "他社";
+    r->shortName = "他社";
+    r->branchName = "本店";
+    otherPc.Credits().Add(r);
+    ASSERT_TRUE(otherPc.WriteCreditList());
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+    ASSERT_TRUE(thisPc.SaveCreditList());
+    std::set<int> codes;
+    for (const char* name : waiting) {
+        SCOPED_TRACE(name);
+        const CCredit* c = MakerCreditNamed(thisPc, name);
+        EXPECT_FALSE(thisPc.AwaitsCode(*c));
+        EXPECT_GT(c->code, otherCode);
+        codes.insert(c->code);
+    }
+    EXPECT_EQ(codes.size(), std::size(waiting));
+    EXPECT_EQ(MakerCreditNamed(thisPc, "自番社")->code, 1);
 }
 
 // One save that meets the other PC's changes on many creditors tells the clerk in one box, not one box
@@ -1144,6 +1242,39 @@ TEST_F(SharedCreditList, TheMakersHeadOfficeUpdateKeepsTheHighestIdGiven) {
 }
 
 }  // namespace
+
+// The ids HONTEN.LST gave as this PC read it stay given when this PC reads the list again after a
+// build that writes the records alone rewrote it: the next id lies above them, and the list's next
+// save says so.
+TEST_F(SharedCreditList, TheHeadOfficeIdsThisPcKnewStayGivenOverAListRewrittenWithoutThem) {
+    const std::string other = dir / "OTHER-rewritten";
+    std::filesystem::create_directories(other);
+    AppServices().otherFolder = CString(other.c_str());
+    const std::string list = other + "/HONTEN.LST";
+    std::vector<uint8_t> read = MakerCreditHontenFile({MakerCreditHonten(1, "A社")});
+    const char mark[] = "IDSGIVEN";
+    read.insert(read.end(), mark, mark + 8);
+    const std::vector<uint8_t> given = Bytes().i32(9).b;
+    read.insert(read.end(), given.begin(), given.end());
+    WriteBytes(list, AsString(read));
+    CHontenDatabase& thisPc = Masters().honten;
+    thisPc.ForgetMain();
+    thisPc.LoadHonten();
+    ASSERT_EQ(thisPc.MakerIdsGiven(), 9);
+    WriteBytes(list, AsString(MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "B社")})));
+    thisPc.ForgetMain();
+    thisPc.LoadHonten();
+    EXPECT_EQ(thisPc.MakerIdsGiven(), 9);
+    thisPc.Main()[1]->address = "東京都";
+    AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;
+    ASSERT_TRUE(thisPc.SaveHonten());
+    thisPc.ForgetMain();
+    const masters::CListKeys<CHonten> keys = {&CHonten::id, &CHonten::name, {}, {}, 1, nullptr, kMakerHontenIdLimit};
+    masters::CListFile<CHonten> after;
+    after.keys = &keys;
+    ASSERT_TRUE(after.Load(list.c_str(), CHontenDatabase::kMaxHonten));
+    EXPECT_EQ(after.NewId(), 10);
+}
 
 // The ids HONTEN.LST gave as this PC read or wrote the list stay given when this PC installs the
 // maker's update over a file the other PC's update left unreadable meanwhile.
