@@ -595,8 +595,12 @@ bool CRehabPlanCalc::MoveScheduleTotal(CHensaiPlan2& p, LONGLONG d) {
 }
 
 CString CRehabPlanCalc::MoveRefusal(LONGLONG diff) const {
-    const LONGLONG total = SchedulesTotal(R());
-    return TotalRefusal(R(), total, total + diff, MinimumRepayment(R(), m_env.extFlags));
+    // The stored total becomes the schedules' sum: measured from the higher of the two, an edit that
+    // would bring either below the minimum is refused, a raise of short schedules under a stored
+    // total already lifted to a risen minimum too.
+    const LONGLONG sum = SchedulesTotal(R());
+    const LONGLONG total = std::max<LONGLONG>(sum, R().RealPay);
+    return TotalRefusal(R(), total, sum + diff, MinimumRepayment(R(), m_env.extFlags));
 }
 
 CString CRehabPlanCalc::ClaimTotalRefusal(int index, int total) const {

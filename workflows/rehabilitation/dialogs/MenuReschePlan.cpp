@@ -36,6 +36,18 @@ void RegisterPlanPageTemplate() {
             .PushButton(IDOK, "OK", 0, 0, 1, 1)
             .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
 }
+// Counts a dialog of the page open for as long as it stands.
+class CDialogsOpen {
+public:
+    explicit CDialogsOpen(int& count) : m_count(count) { ++m_count; }
+    ~CDialogsOpen() { --m_count; }
+    CDialogsOpen(const CDialogsOpen&) = delete;
+    CDialogsOpen& operator=(const CDialogsOpen&) = delete;
+
+private:
+    int& m_count;
+};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMenuReschePlan, CWorkflowTabPage)
@@ -125,6 +137,7 @@ void CMenuReschePlan::OnGridDblClk(NMHDR*, LRESULT* result) {
 
 void CMenuReschePlan::OnGridDoubleClick(int row, int col) {
     if (!m_pCust || row < 1 || col < 0) return;
+    const CDialogsOpen open(m_dialogsOpen);
     const int plans = (int)m_pCust->Reschedule.plans.GetSize();
     const int index = col - CRehabPlanGrid::colFirstClaim;  // -1: the total column
     if (index >= plans) return;
@@ -250,6 +263,7 @@ void CMenuReschePlan::EditMonthAmount(int index, int monthRow) {
 
 void CMenuReschePlan::OnReinitAll() {
     if (!m_pCust) return;
+    const CDialogsOpen open(m_dialogsOpen);
     if (AfxMessageBox("弁済案を初期化してもよろしいですか", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     Calc().BuildInitialPlan();
     FillGrid();
@@ -265,6 +279,7 @@ void CMenuReschePlan::RatioChangeAnswered() {
 
 void CMenuReschePlan::OnPrint() {
     if (!m_pCust) return;
+    const CDialogsOpen open(m_dialogsOpen);
     CHistoryPrintRequest r;
     r.category = "個人再生/弁済案";
     r.buttonTitle = "印刷|弁済計画案印刷";
@@ -277,6 +292,7 @@ void CMenuReschePlan::OnPrint() {
 
 void CMenuReschePlan::OnReinitClaims() {
     if (!m_pCust) return;
+    const CDialogsOpen open(m_dialogsOpen);
     const CResche& r = m_pCust->Reschedule;
     CReschePlanInit dlg(this);
     for (INT_PTR i = 0; i < r.plans.GetSize(); ++i) {
@@ -291,6 +307,7 @@ void CMenuReschePlan::OnReinitClaims() {
 
 void CMenuReschePlan::OnOptions() {
     if (!m_pCust) return;
+    const CDialogsOpen open(m_dialogsOpen);
     CRescheOption dlg(this);
     dlg.Load(m_pCust->Reschedule);
     if (dlg.DoModal() != IDOK) return;
@@ -309,6 +326,11 @@ void CMenuReschePlan::OnTimer(UINT_PTR id) {
     } else if (id == kRatioTimer) {
         KillTimer(kRatioTimer);
         if (!m_pCust || !(m_pCust->Reschedule.flags & CResche::kRateChanged)) return;
+        if (m_dialogsOpen > 0) {
+            // Yes over an open dialog would build the plan anew under the figures being typed.
+            SetTimer(kRatioTimer, 1000);
+            return;
+        }
         const bool rebuild = AfxMessageBox("返済割合が変更されています。返済対象額もそれに併せて変更しますか？",
                                            MB_YESNO | MB_ICONQUESTION) == IDYES;
         // Asked once a change: a plan the ratio cannot give (refused with its reason) is not asked for

@@ -46,6 +46,9 @@ private:
     CString CellText(int row, int col);
     // Clears a changed ratio's mark once the plan was built for it or refused: asked once a change.
     void RatioChangeAnswered();
+    // Dialogs of the page open now (edits, re-initialisations, options, printing): the ratio
+    // question waits for them to close.
+    int m_dialogsOpen = 0;
 
     CRect m_rcInitial, m_rcList;
     int m_nButtonGap = 0;

@@ -358,6 +358,18 @@ TEST_F(PlanEditsTest, HandEditsThatLowerThePlanBelowTheMinimumAreRefused) {
          [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 1300000); }, nullptr, 1400000, 1300000},
         {"a stored total below the schedules', the last month lowered to the minimum", 7000000, 0,
          [](CRehabPlanCalc& c) { EXPECT_TRUE(c.ChangeMonthAmount(0, 12, 100000, false)); }, nullptr, 1400000, 1300000},
+        // A minimum risen since the plan was built (the stored total lifted to it on another page): a
+        // raise that leaves the schedules short would bring the stored total down below it.
+        {"a stored total at a risen minimum, a claim's total raised still short", 7500000, 0,
+         [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 1360000); },
+         "この金額では弁済計画案の返済対象額が合計1,460,000円となり、最低弁済額の1,500,000円に届きません。金額を上げてください。",
+         1500000, 1500000},
+        {"a stored total at a risen minimum, the last month raised still short", 7500000, 0,
+         [](CRehabPlanCalc& c) { EXPECT_FALSE(c.ChangeMonthAmount(0, 12, 160000, false)); },
+         "この金額では弁済計画案の返済対象額が合計1,460,000円となり、最低弁済額の1,500,000円に届きません。金額を上げてください。",
+         1500000, 1500000},
+        {"a stored total at a risen minimum, a claim's total raised to it", 7500000, 0,
+         [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 1400000); }, nullptr, 1500000, 1500000},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.path);

@@ -2,10 +2,14 @@
 // both re-initialisations, the options, printing and the two timers.
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <functional>
+#include <vector>
+
 #include "common/Amount.h"
 #include "controls/AccountDlg.h"
 #include "core/Time.h"
 #include "recalc/dialogs/HistoryDocuments.h"
+#include "workflows/rehabilitation/PlanGrid.h"
 #include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
 #include "workflows/rehabilitation/dialogs/MenuReschedule.h"
 #include "workflows/rehabilitation/dialogs/PlanDialogs.h"
@@ -490,6 +494,57 @@ TEST_F(PlanPage, TheRatioQuestionAnsweredYesAndRefusedIsNotAskedAgain) {
     host->CurrentPage()->SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
     ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
     EXPECT_EQ(Ui().LastMessageBoxText(), CString("返済割合が変更されています。返済対象額もそれに併せて変更しますか？"));
+}
+
+// The ratio question's tick while a cell's edit dialog is open waits for it to close: asked over
+// the dialog, Yes would build the plan anew under the figures the clerk is typing (and the schedule
+// the dialog works on would be gone). The edit lands on the plan it was made on; the question comes
+// at the next tick.
+TEST_F(PlanPage, TheRatioQuestionWaitsForAnOpenEditDialog) {
+    struct Case {
+        const char* what;
+        UINT dialog;
+        int row, col;
+        int edit;
+        const char* typed;
+        std::function<int(CCust&)> figure;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"返済総額", CRepayTotal::IDD, CRehabPlanGrid::rowTotal, 2, CRepayTotal::IDC_NEW, "150,000",
+         [](CCust& c) { return c.Reschedule.plans[0]->Credit; }, 150000},
+        {"毎回の返済額", CRepayMonth::IDD, CRehabPlanGrid::rowInstalment, 2, CRepayMonth::IDC_NEW, "5000",
+         [](CCust& c) { return c.Reschedule.plans[0]->RepayOnMonth; }, 5000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CMenuReschePlan& page = Open();
+        ASSERT_EQ(Plan(0).Credit, 120000);
+        cust.Reschedule.flags |= CResche::kRateChanged;  // the settings dialog kept another ratio
+        cust.Reschedule.HensaiRate = 10;
+        const CHensaiPlan2* edited = &Plan(0);
+        bool waited = false;
+        Ui().OnDialog(k.dialog, [&](CDialogDriver& d) {
+            page.SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
+            waited = Ui().MessageBoxes().empty() && cust.Reschedule.plans[0] == edited;
+            d.SetText(k.edit, k.typed);
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(k.row, k.col);
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(k.figure(cust), k.expected);
+        EXPECT_TRUE(cust.Reschedule.flags & CResche::kRateChanged);
+        Ui().AnswerMessageBox(IDNO);
+        page.SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("返済割合が変更されています。返済対象額もそれに併せて変更しますか？"));
+        EXPECT_FALSE(cust.Reschedule.flags & CResche::kRateChanged);
+        host->DestroyWindow();
+        host.reset();
+        cust.Reschedule.plans.DeleteAll();
+        cust.Reschedule.HensaiRate = 20;
+        Ui().Reset();
+    }
 }
 
 // 再初期化 refused for a changed ratio answers the change as the question's Yes does: the question
