@@ -169,7 +169,9 @@ void CKabaraiDetail::OnAutoFill() {
 
 void CKabaraiDetail::OnOK() {
     // Enter in an amount box closes without leaving it: the sum kept is the one of the amounts typed.
-    if (AmountsFit(this, {IDC_PRINCIPAL, IDC_INTEREST})) {
+    CWnd* focus = GetFocus();
+    const bool inAmount = focus && (focus == GetDlgItem(IDC_PRINCIPAL) || focus == GetDlgItem(IDC_INTEREST));
+    if (inAmount && AmountsFit(this, {IDC_PRINCIPAL, IDC_INTEREST})) {
         CString principal, interest;
         GetDlgItemText(IDC_PRINCIPAL, principal);
         GetDlgItemText(IDC_INTEREST, interest);
