@@ -2,6 +2,7 @@
 
 #include "common/Prefecture.h"
 #include "common/TextConvert.h"
+#include "controls/InputEdits.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/PostalLookup.h"
 #include "masters/dialogs/PrefSet.h"
@@ -162,11 +163,12 @@ void CNewCredit::OnOK() {
     if (!UpdateData(TRUE)) return;
     const char* missing = nullptr;
     int box = 0;
-    if (m_officialName.IsEmpty())
+    // A name of blanks alone names no creditor: asked for as an empty one.
+    if (NamesNothing(m_officialName))
         missing = "会社正式名称は必ず登録してください", box = IDC_OFFICIAL;
-    else if (m_branchName.IsEmpty())
+    else if (NamesNothing(m_branchName))
         missing = "支店名は必ず登録してください", box = IDC_BRANCH;
-    else if (m_shortName.IsEmpty())
+    else if (NamesNothing(m_shortName))
         missing = "会社名（略称）は必ず登録してください", box = IDC_SHORT;
     if (missing) {
         AfxMessageBox(missing);

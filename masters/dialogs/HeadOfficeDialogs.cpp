@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "controls/InputEdits.h"
 #include "common/TextConvert.h"
 #include "controls/ProgressWnd.h"
 #include "controls/AddressChoice.h"
@@ -263,6 +264,17 @@ void CModifyHonten::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_LICENCE, m_licence);
 }
 
+void CModifyHonten::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    // A head office is listed and written into documents by its name: one cannot be corrected away.
+    if (NamesNothing(m_name)) {
+        AfxMessageBox("商号（本店名）が不明です");
+        GotoDlgCtrl(GetDlgItem(IDC_NAME));
+        return;
+    }
+    EndDialog(IDOK);
+}
+
 BOOL CModifyHonten::OnCommand(WPARAM wParam, LPARAM lParam) {
     return m_entry.OnCommand(wParam) || CDialog::OnCommand(wParam, lParam);
 }
@@ -443,8 +455,9 @@ void CSelHonten::OnOK() {
         AfxMessageBox("本店所在地が未入力です");
         return;
     }
-    if (m_name.IsEmpty()) {
+    if (NamesNothing(m_name)) {  // blanks alone name no company either
         AfxMessageBox("商号（本店名）が不明です");
+        GotoDlgCtrl(GetDlgItem(IDC_NAME));
         return;
     }
     if (m_representative.IsEmpty()) {

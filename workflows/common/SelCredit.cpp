@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 
+#include "controls/InputEdits.h"
 #include "core/MessageBox.h"
 #include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
@@ -303,7 +304,10 @@ void CSelCredit::OnNewBranch() {
     honten.EnsureLoaded();
     CString official;
     CHonten* head = nullptr;
-    for (int pass = 0; pass < 2 && !head; ++pass) {
+    // No company chosen (or blanks typed) has no head office to look for or to make: the creditor is
+    // entered without one, as a new one is.
+    const bool named = !NamesNothing(m_company);
+    for (int pass = 0; named && pass < 2 && !head; ++pass) {
         CRecList<CCredit>& list = pass == 0 ? db.UserCredits() : db.Credits();
         for (INT_PTR i = 0; i < list.GetSize() && !head; ++i) {
             const CCredit& c = *list[i];
@@ -317,7 +321,7 @@ void CSelCredit::OnNewBranch() {
     // A provisional head office joins the list only at its save, under the list's lock: an id the
     // other PC gave while the dialog was open moves it to a fresh one, and the creditor follows.
     std::unique_ptr<CHonten> made;
-    if (!head) {
+    if (!head && named) {
         AfxMessageBox("仮の本店データを登録しました。\n調停や訴訟を行う場合は、本店データを正しいものに修正してください。");
         made = std::make_unique<CHonten>();
         made->id = honten.NewUserId();
@@ -325,13 +329,16 @@ void CSelCredit::OnNewBranch() {
         head = made.get();
     }
     CNewCredit dlg(this);
-    dlg.m_shortName = m_company;
+    dlg.m_shortName = named ? m_company : CString();
     dlg.m_officialName = official;
-    dlg.m_hontenId = head->id;
-    dlg.m_hontenName = head->name;
-    dlg.m_hontenPostal = head->postalCode;
-    dlg.m_hontenAddress = head->address;
-    dlg.m_hontenRep = head->representative;
+    dlg.m_hontenId = 0xFFFF;
+    if (head) {
+        dlg.m_hontenId = head->id;
+        dlg.m_hontenName = head->name;
+        dlg.m_hontenPostal = head->postalCode;
+        dlg.m_hontenAddress = head->address;
+        dlg.m_hontenRep = head->representative;
+    }
     dlg.m_register = 1;
     head = nullptr;  // a reload while the dialog is open frees the list's records
     const bool chosen = dlg.DoModal() == IDOK;

@@ -42,6 +42,10 @@ TEST_F(CreditDialogs, NewCreditAsksForTheRequiredFieldsInOrder) {
         {"", "", "", "会社正式名称は必ず登録してください", CCreditForm::IDC_OFFICIAL},
         {"株式会社テスト", "", "テスト", "支店名は必ず登録してください", CCreditForm::IDC_BRANCH},
         {"株式会社テスト", "本店", "", "会社名（略称）は必ず登録してください", CCreditForm::IDC_SHORT},
+        // Blanks alone (full-width ones and tabs too) name nothing.
+        {"　", "本店", "テスト", "会社正式名称は必ず登録してください", CCreditForm::IDC_OFFICIAL},
+        {"株式会社テスト", " \t　", "テスト", "支店名は必ず登録してください", CCreditForm::IDC_BRANCH},
+        {"株式会社テスト", "本店", "　 ", "会社名（略称）は必ず登録してください", CCreditForm::IDC_SHORT},
         {"株式会社テスト", "本店", "テスト", nullptr, 0},
     };
     for (const Case& c : cases) {

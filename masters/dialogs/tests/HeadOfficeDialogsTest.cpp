@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,68 @@ TEST_F(HeadOfficeDialogs, EditorChangesTheRecordAndMarksItsList) {
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(none.DoModal(), IDCANCEL);
+}
+
+// A head office is known by its name: correcting one (or entering a new one) with the name emptied
+// or blanks alone is refused with the message for a missing name, the dialog open on the name box
+// and the record as it was.
+TEST_F(HeadOfficeDialogs, AHeadOfficeKeepsAName) {
+    const CHonten* h = Masters().honten.FindHonten(4097);
+    ASSERT_NE(h, nullptr);
+    const CString name = h->name;
+    using Script = std::function<void(CDialogDriver&)>;
+    const struct {
+        UINT dialog;
+        int box;
+        std::function<void(Script)> open;  // runs the script on the dialog
+    } ways[] = {
+        {CModifyHonten::IDD, CModifyHonten::IDC_NAME,
+         [](Script script) {
+             CSelHonten dlg;
+             dlg.m_hontenId = 4097;
+             CUiDriver::Instance().OnDialog(CSelHonten::IDD, [](CDialogDriver& d) {
+                 d.Click(CSelHonten::IDC_EDIT);
+                 d.Click(IDCANCEL);
+             });
+             CUiDriver::Instance().OnDialog(CModifyHonten::IDD, script);
+             dlg.DoModal();
+         }},
+        {CSelHonten::IDD, CSelHonten::IDC_NAME,
+         [](Script script) {
+             CSelHonten dlg;
+             CUiDriver::Instance().OnDialog(CSelHonten::IDD, script);
+             dlg.DoModal();
+         }},
+    };
+    for (const auto& w : ways)
+        for (const char* typed : {"", "　", " \t　"}) {
+            SCOPED_TRACE("dialog " + std::to_string(w.dialog) + " [" + typed + "]");
+            CUiDriver::Instance().Reset();
+            const INT_PTR heads = Masters().honten.User().GetSize();
+            bool ended = true, focused = false;
+            CString kept;
+            w.open([&](CDialogDriver& d) {
+                if (w.dialog == CSelHonten::IDD) {
+                    d.Check(CSelHonten::IDC_MODE_NEW);
+                    d.SetText(CSelHonten::IDC_ADDRESS, "東京都千代田区");
+                    d.SetText(CSelHonten::IDC_REP, "代表者");
+                }
+                d.SetText(w.box, typed);
+                d.Click(IDOK);
+                CUiDriver::Pump();
+                ended = d.Dialog().IsEnded();
+                if (ended) return;
+                kept = d.Text(w.box);
+                focused = CWnd::GetFocus() == d.Item(w.box);
+                d.Click(IDCANCEL);
+            });
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(kept, CString(typed));
+            EXPECT_TRUE(focused);
+            EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "商号（本店名）が不明です");
+            EXPECT_EQ(Masters().honten.FindHonten(4097)->name, name);
+            EXPECT_EQ(Masters().honten.User().GetSize(), heads);
+        }
 }
 
 TEST_F(HeadOfficeDialogs, AddressPopupsOpenAndCloseWithTheirButtons) {

@@ -13,6 +13,7 @@
 #include "workflows/common/MenuComCredit.h"
 #include "workflows/common/SelCredit.h"
 #include "masters/dialogs/CreditDialogs.h"
+#include "controls/InputEdits.h"
 #include "controls/Prompts.h"
 #include "masters/dialogs/PrefSet.h"
 
@@ -453,6 +454,47 @@ TEST_F(CreditorsPage, NewBranchOfACompanyWithoutHeadOfficeMakesAProvisionalOne) 
     EXPECT_EQ(cust.CreditList[0]->credit.headOfficeId, headId);
     EXPECT_EQ(cust.CreditList[0]->credit.branchName, "新支店");
     ExpectHeadOfficeOnDisk(headId, "架空市役所");
+}
+
+// 新規支店 with no company chosen (nothing, or blanks typed) has no company whose head office to look
+// for or make: the new creditor opens without one, as 新規登録 does, and no nameless head office
+// reaches UHONTEN.LST, whether the clerk registers or cancels.
+TEST_F(CreditorsPage, ANewBranchOfNoCompanyMakesNoNamelessHeadOffice) {
+    for (const char* company : {"", "　 "})
+        for (bool registers : {true, false}) {
+            SCOPED_TRACE(CString("[") + company + "]" + (registers ? " registered" : " cancelled"));
+            cust.CreditList.RemoveAll();
+            CUiDriver::Instance().Reset();
+            CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+            ASSERT_NE(page->Registration(), nullptr);
+            CDialogDriver sel(*page->Registration());
+            sel.SetText(CSelCredit::IDC_COMPANY, company);
+            CHontenDatabase before;
+            before.LoadUserHonten();
+            const INT_PTR heads = before.User().GetSize();
+            int shownId = 0;
+            CUiDriver::Instance().OnDialog(204, [&](CDialogDriver& d) {
+                shownId = static_cast<CNewCredit&>(d.Dialog()).m_hontenId;
+                d.SetText(CCreditForm::IDC_OFFICIAL, "株式会社無名前");
+                d.SetText(CCreditForm::IDC_SHORT, "無名前");
+                d.SetText(CCreditForm::IDC_BRANCH, *company ? "空白支店" : "本店");  // each registered once
+                d.Click(registers ? IDOK : IDCANCEL);
+            });
+            sel.Click(CSelCredit::IDC_NEW_BRANCH);
+            EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+            EXPECT_EQ(shownId, 65535);
+            CHontenDatabase after;
+            after.LoadUserHonten();
+            EXPECT_EQ(after.User().GetSize(), heads);
+            for (INT_PTR i = 0; i < after.User().GetSize(); ++i) EXPECT_FALSE(NamesNothing(after.User()[i]->name));
+            if (registers) {
+                ASSERT_EQ(cust.CreditList.GetSize(), 1);
+                EXPECT_EQ(cust.CreditList[0]->credit.headOfficeId, 65535);
+            } else {
+                EXPECT_EQ(cust.CreditList.GetSize(), 0);
+            }
+            page->StoreBeforeLeaving();
+        }
 }
 
 // A branch that replaces a claim's creditor closes the registration dialog while it registers; its

@@ -472,6 +472,9 @@ void CArbDetail::OnKindCloseUp() {
 }
 
 void CArbDetail::OnOK() {
+    // Enter in a total's box closes without leaving it: the grand total follows it here as well.
+    if (CWnd* focus = GetFocus(); focus && (focus == GetDlgItem(IDC_PRINCIPAL) || focus == GetDlgItem(IDC_INTEREST)))
+        OnTotalsKillFocus();
     if (!UpdateData(TRUE)) return;
     // An amount the claim cannot hold is refused where it was typed, before anything is kept.
     for (auto [id, text] : {std::pair<int, CString*>{IDC_STAMP, &m_strStamp}, {IDC_PRINCIPAL, &m_strPrincipal},

@@ -168,6 +168,15 @@ void CKabaraiDetail::OnAutoFill() {
 }
 
 void CKabaraiDetail::OnOK() {
+    // Enter in an amount box closes without leaving it: the sum kept is the one of the amounts typed.
+    CWnd* focus = GetFocus();
+    const bool inAmount = focus && (focus == GetDlgItem(IDC_PRINCIPAL) || focus == GetDlgItem(IDC_INTEREST));
+    if (inAmount && AmountsFit(this, {IDC_PRINCIPAL, IDC_INTEREST})) {
+        CString principal, interest;
+        GetDlgItemText(IDC_PRINCIPAL, principal);
+        GetDlgItemText(IDC_INTEREST, interest);
+        SetDlgItemText(IDC_TOTAL, FormatAmount((LONGLONG)kTypedYen.Value(principal) + kTypedYen.Value(interest)));
+    }
     if (!UpdateData(TRUE)) return;
     // A record is listed by its contract number alone: one without it is no record. A kept record
     // built from a loan without a remark may keep the blank it holds and still take a change.

@@ -461,6 +461,80 @@ TEST(SuitAmount, QuoteAlternatesBetweenTheTwoTotals) {
 
 }  // namespace
 
+// A sum shown beside its parts (a record's 元金＋利息, the suit's 訴額 the stamp fee is worked out
+// from, the lawsuit's 元金＋利息合計) follows the part the clerk typed however the dialog is closed: by Enter in the part's box,
+// which leaves no box, as by clicking OK.
+TEST_F(Litigation, SumsFollowTheirPartsWhenEnterCloses) {
+    CSaikens& claim = *cust.CreditList[0];
+    auto* rec = new CKabaraiSosho;
+    rec->principal = 100000;
+    rec->interest = 20000;
+    rec->total = 120000;
+    rec->contractNumber = "A-1";
+    claim.lawsuits.Add(rec);
+    CString suit;
+    const struct {
+        const char* what;
+        UINT dialog;
+        int box;
+        const char* typed;
+        std::function<void()> open;
+        std::function<long long()> sum;
+        long long expected;
+    } sums[] = {
+        {"元金", CKabaraiDetail::IDD, CKabaraiDetail::IDC_PRINCIPAL, "300,000",
+         [&] { CKabaraiDetail(claim, (int)claim.lawsuits.GetSize() - 1).DoModal(); }, [&] { return (long long)rec->total; },
+         320000},
+        {"利息", CKabaraiDetail::IDD, CKabaraiDetail::IDC_INTEREST, "５万",
+         [&] { CKabaraiDetail(claim, (int)claim.lawsuits.GetSize() - 1).DoModal(); }, [&] { return (long long)rec->total; },
+         150000},
+        {"損害金", CSogakuDetail::IDD, CSogakuDetail::IDC_DAMAGES, "500,000",
+         [&] {
+             CSogakuDetail dlg;
+             dlg.m_strOverpaid = "1,000,000";
+             dlg.m_strDamages = dlg.m_strConsolation = "0";
+             dlg.Recompute();
+             if (dlg.DoModal() == IDOK) suit = dlg.m_strSuit;
+         },
+         [&] { return (long long)kTypedYen.Value(suit); }, 1500000},
+        {"元金合計", CArbDetail::IDD, CArbDetail::IDC_PRINCIPAL, "300,000", [&] { CArbDetail(cust, claim).DoModal(); },
+         [&] { return (long long)claim.suitTotal; }, 320000},
+    };
+    for (bool enter : {true, false})
+        for (const auto& c : sums) {
+            SCOPED_TRACE(CString(c.what) + (enter ? " Enter" : " OK"));
+            Ui().Reset();
+            rec->principal = 100000, rec->interest = 20000, rec->total = 120000;
+            claim.suitPrincipal = 100000, claim.suitInterest = 20000, claim.suitTotal = 120000;
+            suit.Empty();
+            Ui().OnDialog(c.dialog, [&](CDialogDriver& d) {
+                d.Item(c.box)->SetFocus();
+                CUiDriver::Pump();
+                d.SetText(c.box, c.typed);
+                if (enter)
+                    UiInput::Key(d.Item(c.box), VK_RETURN);
+                else
+                    d.Click(IDOK);
+                CUiDriver::Pump();
+                if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);
+            });
+            c.open();
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+            EXPECT_EQ(c.sum(), c.expected);
+        }
+    // A sum kept apart from its parts (a file of an older version) stays while no part is typed.
+    Ui().Reset();
+    rec->total = 999;
+    claim.suitTotal = 999;
+    Ui().OnDialog(CKabaraiDetail::IDD, [](CDialogDriver& d) { UiInput::Key(d.Item(CKabaraiDetail::IDC_CONTRACT), VK_RETURN); });
+    EXPECT_EQ(CKabaraiDetail(claim, (int)claim.lawsuits.GetSize() - 1).DoModal(), IDOK);
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    EXPECT_EQ(CArbDetail(cust, claim).DoModal(), IDOK);
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    EXPECT_EQ(rec->total, 999);
+    EXPECT_EQ(claim.suitTotal, 999);
+}
+
 // The lawsuit's amounts over the edges of what the claim holds: refused where they are typed, the
 // claim left as it was; full-width digits and spaces around the number read as the number.
 TEST_F(Litigation, AmountsTheClaimCannotHoldAreRefusedWhereTheyAreTyped) {
