@@ -599,8 +599,10 @@ private:
         for (INT_PTR i = 0; i < list.GetSize(); ++i) {
             T& o = *list[i];
             const int id = IdOf(o);
-            // Given there since this PC's read, or (an id given below the top) held there.
-            if (!m_fresh.count(id) || !((id > m_baseGiven && id <= theirGiven) || m_heldThere.count(id))) continue;
+            // Given there since this PC's read, or (an id given below the top) held or moved there.
+            if (!m_fresh.count(id) ||
+                !((id > m_baseGiven && id <= theirGiven) || m_heldThere.count(id) || movedIds.count(id)))
+                continue;
             const int to = NewId();
             moves.push_back({id, to, o.*(keys->name)});
             o.*(keys->id) = to;
@@ -762,7 +764,8 @@ private:
         m_heldThere = theirIds;
         for (T* o : added) {
             const int id = IdOf(*o);
-            if (theirIds.count(id) || (id > m_baseGiven && id <= theirGiven)) {
+            // An id the other PC recorded as gone into another record is given too: what names it follows.
+            if (theirIds.count(id) || (id > m_baseGiven && id <= theirGiven) || (m_fresh.count(id) && movedIds.count(id))) {
                 const int to = NewId();
                 moves.push_back({id, to, o->*(keys->name)});
                 o->*(keys->id) = to;

@@ -222,11 +222,14 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneAnotherPcGaveOrAMoveNames) {
         const char* what;
         std::vector<std::string> otherPcAdds;  // registered and saved on the other PC meanwhile
         std::vector<std::pair<int, int>> moved;  // recorded in the file: id -> where it went
+        bool otherPcMergesThem = false;          // then puts what it registered into 甲, and saves
     } cases[] = {
         {"the other PC registered two", {"他一", "他二"}, {}},
         {"the other PC registered one", {"他一"}, {}},
         {"4098 went into 4097", {}, {{4098, 4097}}},
         {"4098 and 4099 went into 4097", {}, {{4098, 4097}, {4099, 4097}}},
+        {"the other PC registered one and put it into 甲", {"他一"}, {}, true},
+        {"the other PC registered two and put them into 甲", {"他一", "他二"}, {}, true},
     };
     const std::string csv = dir / "top.csv";
     for (const bool imported : {false, true})
@@ -262,6 +265,17 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneAnotherPcGaveOrAMoveNames) {
             ASSERT_TRUE(other.SaveUserHonten());
             SetFileTime(Data("UHONTEN.LST"), 1700000010);
         }
+        if (c.otherPcMergesThem) {
+            std::vector<std::pair<int, int>> into;
+            for (INT_PTR i = other.User().GetSize() - 1; i >= 0; --i) {
+                if (other.User()[i]->id == 4097 || other.User()[i]->id == kTop) continue;
+                into.push_back({other.User()[i]->id, 4097});
+                other.User().DeleteAt(i);
+            }
+            other.RecordMoves(into);
+            ASSERT_TRUE(other.SaveUserHonten());
+            SetFileTime(Data("UHONTEN.LST"), 1700000020);
+        }
         CHonten* mine = nullptr;
         if (imported) {
             WriteBytes(csv, CString("2147483647,上端,,,,\r\n4097,甲,,,,\r\n,新,,,,\r\n").str());
@@ -282,7 +296,8 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneAnotherPcGaveOrAMoveNames) {
         for (INT_PTR i = 0; i < reader.User().GetSize(); ++i)
             EXPECT_TRUE(ids.insert(reader.User()[i]->id).second) << reader.User()[i]->id;
         // An import replaces the list: the other PC's head offices go, their ids stay theirs.
-        EXPECT_EQ(reader.User().GetSize(), (INT_PTR)(imported ? 3 : 2 + c.otherPcAdds.size() + 1));
+        const size_t theirsLeft = c.otherPcMergesThem ? 0 : c.otherPcAdds.size();
+        EXPECT_EQ(reader.User().GetSize(), (INT_PTR)(imported ? 3 : 2 + theirsLeft + 1));
     }
 }
 
