@@ -68,6 +68,8 @@ CCourtDatabase::CCourtDatabase() {
     // nothing reaches a department but through its court, and the court's deletion was the clerk's.
     m_subs.belongs = [this](const CCourtSub& s) {
         if (m_courts.list.IsEmpty()) return true;  // no court known here: nothing to tell
+        // Nor where the courts could not be read whole: the court may lie past the damage.
+        if (m_courts.damaged) return true;
         for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i)
             if (m_courts.list[i]->id == s.courtId) return true;
         return false;
