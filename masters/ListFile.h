@@ -326,8 +326,10 @@ public:
         if (keys) id = std::max(id, keys->firstId - 1);
         while ((int)out.size() < count) {
             if (id == 0x7FFFFFFF) {
-                out.push_back(LowestFreeId());
-                continue;
+                // The ids held gathered once for all the rows still to number, not once a row.
+                const std::vector<int> low = LowestFreeIds(count - (int)out.size());
+                out.insert(out.end(), low.begin(), low.end());
+                break;
             }
             ++id;
             if (takenElsewhere && takenElsewhere(id)) continue;
@@ -446,18 +448,25 @@ private:
         }
     }
 
-    int LowestFreeId() {
+    int LowestFreeId() { return LowestFreeIds(1).front(); }
+
+    // count ids, each the lowest that nothing holds nor was given before it.
+    std::vector<int> LowestFreeIds(int count) {
         std::set<int> held;
         for (INT_PTR i = 0; i < list.GetSize(); ++i) held.insert(IdOf(*list[i]));
         // Nor one the file held at the last read (a record removed here since, a list an import replaces).
         for (const auto& [key, bytes] : m_base) held.insert(key.first);
+        std::vector<int> out;
         int id = keys ? std::max(keys->firstId, 1) : 1;
-        // Nor one whose record went into another: what names it follows there.
-        while (id < 0x7FFFFFFF && (held.count(id) || m_fresh.count(id) || m_heldThere.count(id) || movedIds.count(id) ||
-                                   (takenElsewhere && takenElsewhere(id))))
-            ++id;
-        m_fresh.insert(id);
-        return id;
+        while ((int)out.size() < count) {
+            // Nor one whose record went into another: what names it follows there.
+            while (id < 0x7FFFFFFF && (held.count(id) || m_fresh.count(id) || m_heldThere.count(id) ||
+                                       movedIds.count(id) || (takenElsewhere && takenElsewhere(id))))
+                ++id;
+            m_fresh.insert(id);
+            out.push_back(id);
+        }
+        return out;
     }
 
     int IdOf(const T& r) const { return keys ? r.*(keys->id) : 0; }
