@@ -9,6 +9,7 @@
 
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
+#include "masters/ListFile.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "testing/MessageBoxDriver.h"
 
@@ -298,6 +299,60 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneAnotherPcGaveOrAMoveNames) {
         // An import replaces the list: the other PC's head offices go, their ids stay theirs.
         const size_t theirsLeft = c.otherPcMergesThem ? 0 : c.otherPcAdds.size();
         EXPECT_EQ(reader.User().GetSize(), (INT_PTR)(imported ? 3 : 2 + theirsLeft + 1));
+    }
+}
+
+const masters::CListKeys<CHonten> kPastTopReplacingKeys = {
+    &CHonten::id, &CHonten::name, {{"名称", &CHonten::name}}, {}, CHontenDatabase::kFirstUserId};
+
+// A list replacing the file past the top (an import) numbers a row with the lowest free id; another PC
+// registers the same id meanwhile, and may put that head office into 甲 before the import's save. The
+// row goes to an id neither held nor recorded as moved there.
+TEST_F(Honten, AListReplacingTheFilePastTheTopTakesNoIdTheOtherPcGaveMeanwhile) {
+    constexpr int kTop = 0x7FFFFFFF;
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "then put into 甲" : "still there");
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Data("UHONTEN.LST"), AsString(HontenList({HontenBytes(4097, "甲"), HontenBytes(kTop, "上端")})));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        masters::CListFile<CHonten> importing;
+        importing.keys = &kPastTopReplacingKeys;
+        ASSERT_TRUE(importing.Load(Data("UHONTEN.LST").c_str(), 1000));
+        importing.list.DeleteAll();
+        for (const auto& [id, name] : {std::pair<int, const char*>{kTop, "上端"}, {4097, "甲"}, {0, "新"}}) {
+            auto* h = new CHonten;
+            h->id = id != 0 ? id : importing.NewId();
+            h->name = name;
+            importing.list.Add(h);
+        }
+        CHonten* mine = importing.list[2];
+        CHontenDatabase other;
+        other.EnsureLoaded();
+        auto* theirs = new CHonten;
+        theirs->id = other.NewUserId();
+        theirs->name = "乙";
+        other.User().Add(theirs);
+        const int otherGave = theirs->id;
+        ASSERT_EQ(otherGave, mine->id);
+        ASSERT_TRUE(other.SaveUserHonten());
+        if (merged) {
+            for (INT_PTR i = 0; i < other.User().GetSize(); ++i)
+                if (other.User()[i]->id == otherGave) {
+                    other.User().DeleteAt(i);
+                    break;
+                }
+            other.RecordMoves({{otherGave, 4097}});
+            ASSERT_TRUE(other.SaveUserHonten());
+        }
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        importing.replaceWhole = true;
+        ASSERT_TRUE(importing.Save(Data("UHONTEN.LST").c_str()));
+        EXPECT_NE(mine->id, otherGave);
+        EXPECT_NE(mine->id, 4097);
+        EXPECT_NE(mine->id, kTop);
+        EXPECT_GE(mine->id, CHontenDatabase::kFirstUserId);
+        ASSERT_EQ(importing.moves.size(), 1u);
+        EXPECT_EQ(importing.moves[0].to, mine->id);
     }
 }
 
