@@ -595,6 +595,7 @@ private:
         if (FileTime(path) == 0 || !ReadWholeFile(path, now)) return true;
         CRecList<T> theirs;
         int theirGiven = 0;
+        const std::map<int, int> movedHere = movedIds;
         try {
             theirGiven = ReadTheirs(now, theirs);
         } catch (const CException&) {
@@ -609,8 +610,8 @@ private:
             T& o = *list[i];
             const int id = IdOf(o);
             // Given there since this PC's read, or (an id given below the top) held or moved there.
-            if (!m_fresh.count(id) ||
-                !((id > m_baseGiven && id <= theirGiven) || m_heldThere.count(id) || movedIds.count(id)))
+            const bool movedThere = movedIds.count(id) && !movedHere.count(id);
+            if (!m_fresh.count(id) || !((id > m_baseGiven && id <= theirGiven) || m_heldThere.count(id) || movedThere))
                 continue;
             const int to = NewId();
             moves.push_back({id, to, o.*(keys->name)});
@@ -676,6 +677,7 @@ private:
         if (now == kept.Bytes()) return true;
         CRecList<T> theirs;
         int theirGiven = 0;
+        const std::map<int, int> movedHere = movedIds;
         try {
             theirGiven = ReadTheirs(now, theirs);
         } catch (const CException& e) {
@@ -774,7 +776,9 @@ private:
         for (T* o : added) {
             const int id = IdOf(*o);
             // An id the other PC recorded as gone into another record is given too: what names it follows.
-            if (theirIds.count(id) || (id > m_baseGiven && id <= theirGiven) || (m_fresh.count(id) && movedIds.count(id))) {
+            // (One this PC recorded is its own record's, written once more before it goes.)
+            const bool movedThere = m_fresh.count(id) && movedIds.count(id) && !movedHere.count(id);
+            if (theirIds.count(id) || (id > m_baseGiven && id <= theirGiven) || movedThere) {
                 const int to = NewId();
                 moves.push_back({id, to, o->*(keys->name)});
                 o->*(keys->id) = to;

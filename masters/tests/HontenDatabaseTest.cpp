@@ -302,6 +302,31 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneAnotherPcGaveOrAMoveNames) {
     }
 }
 
+// A head office registered here and not yet saved goes into 甲 (the repair writes it once more with
+// the move recorded). Another PC's save meanwhile does not make the move this PC recorded read as an id
+// the other PC gave: the head office keeps its id, and nothing is told.
+TEST_F(Honten, AHeadOfficeThisPcPutIntoAnotherKeepsItsIdAtTheSave) {
+    WriteBytes(Data("UHONTEN.LST"), AsString(HontenList({HontenBytes(4097, "甲")})));
+    SetFileTime(Data("UHONTEN.LST"), 1700000000);
+    CHontenDatabase here, other;
+    here.EnsureLoaded();
+    other.EnsureLoaded();
+    auto* mine = new CHonten;
+    mine->id = here.NewUserId();
+    mine->name = "乙";
+    here.User().Add(mine);
+    const int given = mine->id;
+    here.RecordMoves({{given, 4097}});
+    other.FindHonten(4097)->address = "東京都";
+    ASSERT_TRUE(other.SaveUserHonten());
+    SetFileTime(Data("UHONTEN.LST"), 1700000010);
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(here.SaveUserHonten());
+    EXPECT_EQ(mine->id, given);
+    EXPECT_TRUE(here.UserMoves().empty());
+    EXPECT_EQ(here.FollowUserMove(given), given);
+}
+
 const masters::CListKeys<CHonten> kPastTopReplacingKeys = {
     &CHonten::id, &CHonten::name, {{"名称", &CHonten::name}}, {}, CHontenDatabase::kFirstUserId};
 
