@@ -164,7 +164,8 @@ BOOL CCourtDatabase::SaveCourtSubs(int report) {
             const int court = m_subs.list[i]->courtId;
             if (m_courtsOfFile.count(court)) continue;
             bool addedHere = false;
-            for (INT_PTR k = 0; k < m_courts.list.GetSize() && !addedHere; ++k) addedHere = m_courts.list[k]->id == court;
+            for (INT_PTR k = 0; k < m_courts.list.GetSize() && !addedHere; ++k)
+                addedHere = m_courts.list[k]->id == court;
             if (!addedHere) continue;
             heldBack.Add(m_subs.list[i]);
             m_subs.list.RemoveAt(i);
