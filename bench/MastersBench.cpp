@@ -186,7 +186,8 @@ BENCHMARK(BM_CreditCsvImportWithoutCodes)
     ->Iterations(1);
 
 // A CSV of rows head offices imported into HONTEN.LST (list 0, each row naming its id) or UHONTEN.LST
-// (list 1, no row naming one: every row takes an id at the save).
+// (list 1, no row naming one: every row takes an id at the save; list 2, as 1 after a first row at the
+// highest id, so that every other row takes the lowest id free).
 void BM_HontenCsvImport(benchmark::State& st) {
     Root();
     const int rows = (int)st.range(0);
@@ -194,6 +195,7 @@ void BM_HontenCsvImport(benchmark::State& st) {
     const std::string csv = Root() + "/honten.csv";
     {
         std::ofstream out(csv, std::ios::binary);
+        if (st.range(1) == 2) out << "2147483647,上端,,,,\r\n";
         for (int i = 0; i < rows; ++i) {
             CString line;
             if (user)
@@ -218,6 +220,8 @@ BENCHMARK(BM_HontenCsvImport)
     ->Args({80000, 0})
     ->Args({20000, 1})
     ->Args({80000, 1})
+    ->Args({20000, 2})
+    ->Args({80000, 2})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

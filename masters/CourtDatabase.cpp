@@ -68,6 +68,8 @@ CCourtDatabase::CCourtDatabase() {
     // nothing reaches a department but through its court, and the court's deletion was the clerk's.
     m_subs.belongs = [this](const CCourtSub& s) {
         if (m_courts.list.IsEmpty()) return true;  // no court known here: nothing to tell
+        // Nor where the courts could not be read whole: the court may lie past the damage.
+        if (m_courts.damaged) return true;
         for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i)
             if (m_courts.list[i]->id == s.courtId) return true;
         return false;
@@ -82,11 +84,17 @@ void CCourtDatabase::NoteCourtNames() {
     for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i) m_courtNames[m_courts.list[i]->id] = m_courts.list[i]->name;
 }
 
+void CCourtDatabase::NoteCourtsOfFile() {
+    m_courtsOfFile.clear();
+    for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i) m_courtsOfFile.insert(m_courts.list[i]->id);
+}
+
 BOOL CCourtDatabase::LoadCourts() {
     // A court another PC deleted still names its departments in what the clerk is told.
     NoteCourtNames();
     BOOL ok = m_courts.Load(CourtPath(), kMaxCourts);
     NoteCourtNames();
+    NoteCourtsOfFile();
     // A court without a name is dropped, and the file written again without it. A damaged file takes
     // no change: the drop is not left waiting (the departments would wait on it for good).
     CRecList<CCourt>& list = m_courts.list;
@@ -121,6 +129,7 @@ BOOL CCourtDatabase::SaveCourts(int report) {
         return FALSE;
     }
     NoteCourtNames();
+    NoteCourtsOfFile();
     courtsPending = 0;
     // A court this PC added that went to a fresh id (another PC gave its id meanwhile) takes its
     // departments along: their save waited for the court's (below), so no department of the
@@ -147,7 +156,25 @@ BOOL CCourtDatabase::SaveCourtSubs(int report) {
     }
     // The departments meet the courts as the file holds them now (another PC may have deleted one).
     if (!courtsPending && m_courts.ChangedOnDisk(CourtPath())) LoadCourts();
-    if (!m_subs.Save(CourtSubPath(), nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); }, report)) {
+    // A court added here that the damaged list could not take has no id of its own: its departments
+    // are not written (they would name the court that holds that id once the list is whole again).
+    CRecList<CCourtSub> heldBack;
+    if (m_courts.damaged)
+        for (INT_PTR i = m_subs.list.GetSize() - 1; i >= 0; --i) {
+            const int court = m_subs.list[i]->courtId;
+            if (m_courtsOfFile.count(court)) continue;
+            bool addedHere = false;
+            for (INT_PTR k = 0; k < m_courts.list.GetSize() && !addedHere; ++k)
+                addedHere = m_courts.list[k]->id == court;
+            if (!addedHere) continue;
+            heldBack.Add(m_subs.list[i]);
+            m_subs.list.RemoveAt(i);
+        }
+    const BOOL saved =
+        m_subs.Save(CourtSubPath(), nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); }, report);
+    for (INT_PTR i = heldBack.GetSize() - 1; i >= 0; --i) m_subs.list.Add(heldBack[i]);
+    heldBack.RemoveAll();
+    if (!saved) {
         // As the courts': the change waits for the next lookup or the close (a court's deletion saves
         // its departments at once).
         if (!m_subs.damaged) {

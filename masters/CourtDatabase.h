@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "masters/ListFile.h"
@@ -36,6 +37,7 @@ public:
     void Forget() {
         m_courts.Forget();
         m_subs.Forget();
+        m_courtsOfFile.clear();
         courtsPending = 0;
         subsPending = 0;
         m_courtNames.clear();
@@ -60,7 +62,10 @@ private:
     // The names of the courts this PC has known, by id: a department of one deleted since is told of
     // with its court's name.
     std::map<int, CString> m_courtNames;
+    // The ids of the courts the file held at the last read or write.
+    std::set<int> m_courtsOfFile;
     void NoteCourtNames();
+    void NoteCourtsOfFile();
 };
 
 // Put the maker's new COURT.LST / COURTSUB.LST (their bytes, verified) at path: the maker's courts (and

@@ -326,8 +326,10 @@ public:
         if (keys) id = std::max(id, keys->firstId - 1);
         while ((int)out.size() < count) {
             if (id == 0x7FFFFFFF) {
-                out.push_back(LowestFreeId());
-                continue;
+                // The ids held gathered once for all the rows still to number, not once a row.
+                const std::vector<int> low = LowestFreeIds(count - (int)out.size());
+                out.insert(out.end(), low.begin(), low.end());
+                break;
             }
             ++id;
             if (takenElsewhere && takenElsewhere(id)) continue;
@@ -446,18 +448,25 @@ private:
         }
     }
 
-    int LowestFreeId() {
+    int LowestFreeId() { return LowestFreeIds(1).front(); }
+
+    // count ids, each the lowest that nothing holds nor was given before it.
+    std::vector<int> LowestFreeIds(int count) {
         std::set<int> held;
         for (INT_PTR i = 0; i < list.GetSize(); ++i) held.insert(IdOf(*list[i]));
         // Nor one the file held at the last read (a record removed here since, a list an import replaces).
         for (const auto& [key, bytes] : m_base) held.insert(key.first);
+        std::vector<int> out;
         int id = keys ? std::max(keys->firstId, 1) : 1;
-        // Nor one whose record went into another: what names it follows there.
-        while (id < 0x7FFFFFFF && (held.count(id) || m_fresh.count(id) || m_heldThere.count(id) || movedIds.count(id) ||
-                                   (takenElsewhere && takenElsewhere(id))))
-            ++id;
-        m_fresh.insert(id);
-        return id;
+        while ((int)out.size() < count) {
+            // Nor one whose record went into another: what names it follows there.
+            while (id < 0x7FFFFFFF && (held.count(id) || m_fresh.count(id) || m_heldThere.count(id) ||
+                                       movedIds.count(id) || (takenElsewhere && takenElsewhere(id))))
+                ++id;
+            m_fresh.insert(id);
+            out.push_back(id);
+        }
+        return out;
     }
 
     int IdOf(const T& r) const { return keys ? r.*(keys->id) : 0; }
@@ -586,6 +595,7 @@ private:
         if (FileTime(path) == 0 || !ReadWholeFile(path, now)) return true;
         CRecList<T> theirs;
         int theirGiven = 0;
+        const std::map<int, int> movedHere = movedIds;
         try {
             theirGiven = ReadTheirs(now, theirs);
         } catch (const CException&) {
@@ -599,8 +609,10 @@ private:
         for (INT_PTR i = 0; i < list.GetSize(); ++i) {
             T& o = *list[i];
             const int id = IdOf(o);
-            // Given there since this PC's read, or (an id given below the top) held there.
-            if (!m_fresh.count(id) || !((id > m_baseGiven && id <= theirGiven) || m_heldThere.count(id))) continue;
+            // Given there since this PC's read, or (an id given below the top) held or moved there.
+            const bool movedThere = movedIds.count(id) && !movedHere.count(id);
+            if (!m_fresh.count(id) || !((id > m_baseGiven && id <= theirGiven) || m_heldThere.count(id) || movedThere))
+                continue;
             const int to = NewId();
             moves.push_back({id, to, o.*(keys->name)});
             o.*(keys->id) = to;
@@ -665,6 +677,7 @@ private:
         if (now == kept.Bytes()) return true;
         CRecList<T> theirs;
         int theirGiven = 0;
+        const std::map<int, int> movedHere = movedIds;
         try {
             theirGiven = ReadTheirs(now, theirs);
         } catch (const CException& e) {
@@ -762,7 +775,10 @@ private:
         m_heldThere = theirIds;
         for (T* o : added) {
             const int id = IdOf(*o);
-            if (theirIds.count(id) || (id > m_baseGiven && id <= theirGiven)) {
+            // An id the other PC recorded as gone into another record is given too: what names it follows.
+            // (One this PC recorded is its own record's, written once more before it goes.)
+            const bool movedThere = m_fresh.count(id) && movedIds.count(id) && !movedHere.count(id);
+            if (theirIds.count(id) || (id > m_baseGiven && id <= theirGiven) || movedThere) {
                 const int to = NewId();
                 moves.push_back({id, to, o->*(keys->name)});
                 o->*(keys->id) = to;

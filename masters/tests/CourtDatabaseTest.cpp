@@ -689,4 +689,101 @@ TEST_F(Courts, ADamagedCourtListWithANamelessCourtHoldsNoDepartmentBack) {
     EXPECT_EQ(ReadBytes(Other("COURT.LST")), AsString(courts));
 }
 
+// A third PC's write of COURT.LST broke off before a court whose department was added (here, or on
+// the other PC that read the courts whole). What cannot be read tells nothing of a court's deletion:
+// the department is saved, not dropped as without its court.
+TEST_F(Courts, ADepartmentOfACourtPastTheDamageOfTheCourtListIsKept) {
+    for (const bool addedHere : {true, false}) {
+        SCOPED_TRACE(addedHere ? "added here" : "added on the other PC");
+        const std::vector<uint8_t> whole =
+            List({CourtBytes(1, "東京地方裁判所"), CourtBytes(2, ""), CourtBytes(3, "大阪地方裁判所")});
+        WriteBytes(Other("COURT.LST"), AsString(List({CourtBytes(1, "東京地方裁判所"), CourtBytes(3, "大阪地方裁判所")})));
+        WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(1, "民事第1部", "03-1")})));
+        SetFileTime(Other("COURT.LST"), 1700000000);
+        SetFileTime(Other("COURTSUB.LST"), 1700000000);
+        CCourtDatabase here, other;
+        for (CCourtDatabase* pc : {&here, &other}) {
+            ASSERT_TRUE(pc->LoadCourts());
+            ASSERT_TRUE(pc->LoadCourtSubs());
+        }
+        CCourtDatabase& adder = addedHere ? here : other;
+        auto* sub = new CCourtSub;
+        sub->courtId = 3;
+        sub->name = "破産係";
+        adder.Subs().Add(sub);
+        if (!addedHere) {
+            ASSERT_TRUE(other.SaveCourtSubs());
+            SetFileTime(Other("COURTSUB.LST"), 1700000010);
+            auto* mine = new CCourtSub;
+            mine->courtId = 1;
+            mine->name = "民事第2部";
+            here.Subs().Add(mine);
+        }
+        std::vector<uint8_t> damaged = whole;
+        damaged.resize(damaged.size() - 3);
+        WriteBytes(Other("COURT.LST"), AsString(damaged));
+        SetFileTime(Other("COURT.LST"), 1700000020);
+        here.SaveCourtSubs();
+        CCourtDatabase reader;
+        ASSERT_TRUE(reader.LoadCourtSubs());
+        std::set<std::string> names;
+        for (INT_PTR i = 0; i < reader.Subs().GetSize(); ++i)
+            names.insert(std::to_string(reader.Subs()[i]->courtId) + " " + reader.Subs()[i]->name.str());
+        std::set<std::string> expected{"1 民事第1部", "3 破産係"};
+        if (!addedHere) expected.insert("1 民事第2部");
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(ReadBytes(Other("COURT.LST")), AsString(damaged));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The court list is damaged: a court the clerk adds cannot be written to it, and its id may be one a
+// court past the damage holds. The new court's departments are not written either: once the list is
+// whole again they would name that other court.
+TEST_F(Courts, ADepartmentOfACourtTheDamagedListCouldNotTakeIsNotWritten) {
+    const std::vector<uint8_t> whole =
+        List({CourtBytes(4096, "甲簡易裁判所"), CourtBytes(2, ""), CourtBytes(4097, "乙簡易裁判所")});
+    std::vector<uint8_t> damaged = whole;
+    damaged.resize(damaged.size() - 3);
+    WriteBytes(Other("COURT.LST"), AsString(damaged));
+    WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(4096, "民事係", "")})));
+    SetFileTime(Other("COURT.LST"), 1700000000);
+    SetFileTime(Other("COURTSUB.LST"), 1700000000);
+    EXPECT_FALSE(db.LoadCourts());
+    ASSERT_TRUE(db.LoadCourtSubs());
+    // As the new-court dialog leaves it: the departments typed with the court, then the court's save.
+    auto* court = new CCourt;
+    court->id = db.NewCourtId();
+    court->name = "丙簡易裁判所";
+    db.Courts().Add(court);
+    auto* sub = new CCourtSub;
+    sub->courtId = court->id;
+    sub->name = "丙の破産係";
+    db.Subs().Add(sub);
+    db.subsPending = 1;
+    AppServices().dirtyMask |= CCourtDatabase::kDirtyCourt;
+    EXPECT_FALSE(db.SaveCourts());
+    // A department of a court of the file is still written.
+    auto* known = new CCourtSub;
+    known->courtId = 4096;
+    known->name = "甲の破産係";
+    db.Subs().Add(known);
+    db.FindCourt(4096);
+    EXPECT_EQ(db.subsPending, 0);
+    WriteBytes(Other("COURT.LST"), AsString(List({CourtBytes(4096, "甲簡易裁判所"), CourtBytes(4097, "乙簡易裁判所")})));
+    SetFileTime(Other("COURT.LST"), 1700000010);  // repaired from a copy
+    CCourtDatabase reader;
+    ASSERT_TRUE(reader.LoadCourts());
+    ASSERT_TRUE(reader.LoadCourtSubs());
+    std::set<std::string> names;
+    for (INT_PTR i = 0; i < reader.Subs().GetSize(); ++i) {
+        const CCourt* c = reader.FindCourt(reader.Subs()[i]->courtId);
+        names.insert((c ? c->name.str() : std::string("?")) + " " + reader.Subs()[i]->name.str());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"甲簡易裁判所 民事係", "甲簡易裁判所 甲の破産係"}));
+}
+
 }  // namespace

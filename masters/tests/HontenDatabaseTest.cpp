@@ -9,6 +9,7 @@
 
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
+#include "masters/ListFile.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "testing/MessageBoxDriver.h"
 
@@ -222,11 +223,14 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneAnotherPcGaveOrAMoveNames) {
         const char* what;
         std::vector<std::string> otherPcAdds;  // registered and saved on the other PC meanwhile
         std::vector<std::pair<int, int>> moved;  // recorded in the file: id -> where it went
+        bool otherPcMergesThem = false;          // then puts what it registered into 甲, and saves
     } cases[] = {
         {"the other PC registered two", {"他一", "他二"}, {}},
         {"the other PC registered one", {"他一"}, {}},
         {"4098 went into 4097", {}, {{4098, 4097}}},
         {"4098 and 4099 went into 4097", {}, {{4098, 4097}, {4099, 4097}}},
+        {"the other PC registered one and put it into 甲", {"他一"}, {}, true},
+        {"the other PC registered two and put them into 甲", {"他一", "他二"}, {}, true},
     };
     const std::string csv = dir / "top.csv";
     for (const bool imported : {false, true})
@@ -262,6 +266,17 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneAnotherPcGaveOrAMoveNames) {
             ASSERT_TRUE(other.SaveUserHonten());
             SetFileTime(Data("UHONTEN.LST"), 1700000010);
         }
+        if (c.otherPcMergesThem) {
+            std::vector<std::pair<int, int>> into;
+            for (INT_PTR i = other.User().GetSize() - 1; i >= 0; --i) {
+                if (other.User()[i]->id == 4097 || other.User()[i]->id == kTop) continue;
+                into.push_back({other.User()[i]->id, 4097});
+                other.User().DeleteAt(i);
+            }
+            other.RecordMoves(into);
+            ASSERT_TRUE(other.SaveUserHonten());
+            SetFileTime(Data("UHONTEN.LST"), 1700000020);
+        }
         CHonten* mine = nullptr;
         if (imported) {
             WriteBytes(csv, CString("2147483647,上端,,,,\r\n4097,甲,,,,\r\n,新,,,,\r\n").str());
@@ -282,7 +297,87 @@ TEST_F(Honten, AnIdGivenPastTheTopIsNoneAnotherPcGaveOrAMoveNames) {
         for (INT_PTR i = 0; i < reader.User().GetSize(); ++i)
             EXPECT_TRUE(ids.insert(reader.User()[i]->id).second) << reader.User()[i]->id;
         // An import replaces the list: the other PC's head offices go, their ids stay theirs.
-        EXPECT_EQ(reader.User().GetSize(), (INT_PTR)(imported ? 3 : 2 + c.otherPcAdds.size() + 1));
+        const size_t theirsLeft = c.otherPcMergesThem ? 0 : c.otherPcAdds.size();
+        EXPECT_EQ(reader.User().GetSize(), (INT_PTR)(imported ? 3 : 2 + theirsLeft + 1));
+    }
+}
+
+// A head office registered here and not yet saved goes into 甲 (the repair writes it once more with
+// the move recorded). Another PC's save meanwhile does not make the move this PC recorded read as an id
+// the other PC gave: the head office keeps its id, and nothing is told.
+TEST_F(Honten, AHeadOfficeThisPcPutIntoAnotherKeepsItsIdAtTheSave) {
+    WriteBytes(Data("UHONTEN.LST"), AsString(HontenList({HontenBytes(4097, "甲")})));
+    SetFileTime(Data("UHONTEN.LST"), 1700000000);
+    CHontenDatabase here, other;
+    here.EnsureLoaded();
+    other.EnsureLoaded();
+    auto* mine = new CHonten;
+    mine->id = here.NewUserId();
+    mine->name = "乙";
+    here.User().Add(mine);
+    const int given = mine->id;
+    here.RecordMoves({{given, 4097}});
+    other.FindHonten(4097)->address = "東京都";
+    ASSERT_TRUE(other.SaveUserHonten());
+    SetFileTime(Data("UHONTEN.LST"), 1700000010);
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(here.SaveUserHonten());
+    EXPECT_EQ(mine->id, given);
+    EXPECT_TRUE(here.UserMoves().empty());
+    EXPECT_EQ(here.FollowUserMove(given), given);
+}
+
+const masters::CListKeys<CHonten> kPastTopReplacingKeys = {
+    &CHonten::id, &CHonten::name, {{"名称", &CHonten::name}}, {}, CHontenDatabase::kFirstUserId};
+
+// A list replacing the file past the top (an import) numbers a row with the lowest free id; another PC
+// registers the same id meanwhile, and may put that head office into 甲 before the import's save. The
+// row goes to an id neither held nor recorded as moved there.
+TEST_F(Honten, AListReplacingTheFilePastTheTopTakesNoIdTheOtherPcGaveMeanwhile) {
+    constexpr int kTop = 0x7FFFFFFF;
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "then put into 甲" : "still there");
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Data("UHONTEN.LST"), AsString(HontenList({HontenBytes(4097, "甲"), HontenBytes(kTop, "上端")})));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        masters::CListFile<CHonten> importing;
+        importing.keys = &kPastTopReplacingKeys;
+        ASSERT_TRUE(importing.Load(Data("UHONTEN.LST").c_str(), 1000));
+        importing.list.DeleteAll();
+        for (const auto& [id, name] : {std::pair<int, const char*>{kTop, "上端"}, {4097, "甲"}, {0, "新"}}) {
+            auto* h = new CHonten;
+            h->id = id != 0 ? id : importing.NewId();
+            h->name = name;
+            importing.list.Add(h);
+        }
+        CHonten* mine = importing.list[2];
+        CHontenDatabase other;
+        other.EnsureLoaded();
+        auto* theirs = new CHonten;
+        theirs->id = other.NewUserId();
+        theirs->name = "乙";
+        other.User().Add(theirs);
+        const int otherGave = theirs->id;
+        ASSERT_EQ(otherGave, mine->id);
+        ASSERT_TRUE(other.SaveUserHonten());
+        if (merged) {
+            for (INT_PTR i = 0; i < other.User().GetSize(); ++i)
+                if (other.User()[i]->id == otherGave) {
+                    other.User().DeleteAt(i);
+                    break;
+                }
+            other.RecordMoves({{otherGave, 4097}});
+            ASSERT_TRUE(other.SaveUserHonten());
+        }
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        importing.replaceWhole = true;
+        ASSERT_TRUE(importing.Save(Data("UHONTEN.LST").c_str()));
+        EXPECT_NE(mine->id, otherGave);
+        EXPECT_NE(mine->id, 4097);
+        EXPECT_NE(mine->id, kTop);
+        EXPECT_GE(mine->id, CHontenDatabase::kFirstUserId);
+        ASSERT_EQ(importing.moves.size(), 1u);
+        EXPECT_EQ(importing.moves[0].to, mine->id);
     }
 }
 
