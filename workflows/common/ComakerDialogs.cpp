@@ -253,11 +253,14 @@ void CSelectComaker::OnOK() {
     EndDialog(IDOK);
 }
 
-CComaker2* CSelectComaker::FindEntry(const CComaker& candidate) const {
+CComaker2* CSelectComaker::FindEntry(const CComaker& candidate, bool anySpelling) const {
     CComakerDatabase& db = Masters().comakers;
     db.EnsureLoaded();
     for (INT_PTR i = 0; i < db.List().GetSize(); ++i)
         if (db.List()[i]->name == candidate.name && db.List()[i]->address == candidate.address) return db.List()[i];
+    for (INT_PTR i = 0; anySpelling && i < db.List().GetSize(); ++i)
+        if (CompareIgnoringSpaces(db.List()[i]->name, candidate.name) == 0 && db.List()[i]->address == candidate.address)
+            return db.List()[i];
     return nullptr;
 }
 
@@ -267,7 +270,7 @@ void CSelectComaker::OnDelete() {
         AfxMessageBox("削除したい保証人を一覧から選択してください");
         return;
     }
-    CComaker2* entry = FindEntry(*(*m_candidates)[(size_t)sel]);
+    CComaker2* entry = FindEntry(*(*m_candidates)[(size_t)sel], true);
     if (!entry) {
         AfxMessageBox("保証人データベースには登録されていないので，削除しません");
         return;
