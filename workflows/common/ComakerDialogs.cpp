@@ -171,17 +171,20 @@ std::vector<std::unique_ptr<CComaker>> CComakerDlg::GatherCandidates(const CCust
         t.To(*c);
         out.push_back(std::move(c));
     };
+    // A guarantor kept without a name (an older version's) is no one to pick: its line, corrected,
+    // would reach every other unnamed guarantor of the case.
+    auto newName = [&](const CString& name) { return !IsBlankText(name) && !hasName(name); };
     if (cust) {
         for (INT_PTR i = 0; i < cust->Bankruptcy.debtItems.GetSize(); ++i) {
             const CItem& item = *cust->Bankruptcy.debtItems[i];
-            if (!item.guarantorName.IsEmpty() && !hasName(item.guarantorName)) add(CGuarantorTexts::FromItem(item));
+            if (newName(item.guarantorName)) add(CGuarantorTexts::FromItem(item));
             for (INT_PTR k = 0; k < item.guarantors.GetSize(); ++k)
-                if (!hasName(item.guarantors[k]->name)) add(CGuarantorTexts::From(*item.guarantors[k]));
+                if (newName(item.guarantors[k]->name)) add(CGuarantorTexts::From(*item.guarantors[k]));
         }
         for (INT_PTR i = 0; i < cust->CreditList.GetSize(); ++i) {
             const CSaikens& claim = *cust->CreditList[i];
             for (INT_PTR k = 0; k < claim.guarantors.GetSize(); ++k)
-                if (!hasName(claim.guarantors[k]->name)) add(CGuarantorTexts::From(*claim.guarantors[k]));
+                if (newName(claim.guarantors[k]->name)) add(CGuarantorTexts::From(*claim.guarantors[k]));
         }
     }
     CComakerDatabase& db = Masters().comakers;

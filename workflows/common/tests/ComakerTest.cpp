@@ -293,6 +293,17 @@ TEST_F(Guarantors, PickerListsANameOnceWhateverItsSpaces) {
     g->address = "東京";
     claim->guarantors.Add(g);
     cust.CreditList.Add(claim);
+    // Guarantors an older version kept without a name are no one to pick: a line naming nobody,
+    // corrected, would give every unnamed guarantor of the case one name and address.
+    for (const char* blank : {"", "　", " "}) {
+        auto* unnamed = new CComaker;
+        unnamed->name = blank;
+        unnamed->address = "大阪";
+        item->guarantors.Add(unnamed);
+        auto* unnamedToo = new CComaker;
+        unnamedToo->name = blank;
+        claim->guarantors.Add(unnamedToo);
+    }
     CComaker2 entry;
     entry.name = "山田太郎";
     entry.address = "東京";
