@@ -141,14 +141,17 @@ BOOL CMenuPage2::OnInitDialog() {
 
 void CMenuPage2::BuildRemittanceList() {
     std::vector<CCust*> debtors;
+    const std::vector<const CCust*>& leftOut = LeftOut();
     if (m_pOwner) {
         for (CCust* cust : m_pOwner->Debtors())
-            if (std::find(m_leftOut.begin(), m_leftOut.end(), cust) == m_leftOut.end()) debtors.push_back(cust);
+            if (std::find(leftOut.begin(), leftOut.end(), cust) == leftOut.end()) debtors.push_back(cust);
     }
     ::BuildRemittanceList(debtors, UserEnv().env.account, m_strFilter, m_rows);
 }
 
 void CMenuPage2::ClearRemittanceList() { m_rows.DeleteAll(); }
+
+std::vector<const CCust*>& CMenuPage2::LeftOut() { return m_pOwner ? m_pOwner->TransferLeftOut() : m_leftOut; }
 
 void CMenuPage2::FillGrid() {
     if (!m_grid.m_hWnd) return;
@@ -286,9 +289,9 @@ void CMenuPage2::OnWriteTransferFile() {
     }
     // The rows are what this file pays, the cases left out now aside; until a file is made, booking
     // goes on by the last one's.
-    const std::vector<const CCust*> lastLeftOut = m_leftOut;
+    const std::vector<const CCust*> lastLeftOut = LeftOut();
     auto rebuild = [this](const std::vector<const CCust*>& leftOut) {
-        m_leftOut = leftOut;
+        LeftOut() = leftOut;
         ClearRemittanceList();
         BuildRemittanceList();
         FillGrid();

@@ -50,9 +50,9 @@ private:
     CDate m_transferDate;
     CMenuMain* m_pOwner;
     CRecList<CSoukinList> m_rows;
-    // The cases the last transfer file left out (their files could not be read): the rows leave them
-    // out too while the window is open, so that a row books what the file paid and no more.
-    std::vector<const CCust*> m_leftOut;
+    // The cases the last transfer file left out, kept by the window (CMenuMain::TransferLeftOut).
+    std::vector<const CCust*>& LeftOut();
+    std::vector<const CCust*> m_leftOut;  // without a window
     std::vector<CString> m_payDays;
     CFlxGrid m_grid;
     CComboBox m_combo;

@@ -350,10 +350,19 @@ TEST_F(RemitPage, RowsAfterAFileWithoutADamagedCaseBookWhatTheFilePaid) {
         return true;
     };
     const CString transferPath = folder.Path() + "/transfer.txt";
-    OnRemittancePage([&](CMenuPage2& page) {
+    OnRemittancePage([&](CMenuPage2& filing) {
         Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
         Ui().AnswerFileDialog(transferPath);
-        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        CDialogDriver(filing).Click(CMenuPage2::IDC_FILE);
+        EXPECT_EQ(GridRows(filing.Grid()), (std::vector<CString>{"売上|440", "甲社|20,000", "乙社|8,000"}));
+        // The other tab and back: the page is made again, and still shows what the file paid.
+        auto* window = dynamic_cast<CMenuMain*>(filing.GetParent());
+        ASSERT_NE(window, nullptr);
+        CDialogDriver(*window).SelectTab(CMenuMain::IDC_TAB, 0);
+        CDialogDriver(*window).SelectTab(CMenuMain::IDC_TAB, 1);
+        auto* again = dynamic_cast<CMenuPage2*>(window->CurrentPage());
+        ASSERT_NE(again, nullptr);
+        CMenuPage2& page = *again;
         EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|440", "甲社|20,000", "乙社|8,000"}));
         damaged = false;
         Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
