@@ -394,6 +394,47 @@ TEST_F(RemitPage, RowsAfterAFileWithoutADamagedCaseBookWhatTheFilePaid) {
     EXPECT_TRUE(b.Demand.remittances[0]->IsSent());
 }
 
+// A second file not made (another PC holds a case) leaves the rows as the last file paid them: the
+// case that file left out, its file read again meanwhile, is still not booked by its row.
+TEST_F(RemitPage, AFileNotMadeLeavesTheRowsAsTheLastFilePaidThem) {
+    CCust& a = Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+    CCust& b = Debtor("送金二郎", "B-2", "甲社", "7654321", "27日", 15000, 0);
+    CCust& c = Debtor("送金三郎", "B-3", "乙社", "1111111", "27日", 8000, 0);
+    b.filePath = folder.Path() + "/1002.CUS";
+    bool damaged = true, held = false;
+    BillingServices().changeCase = [&](CCust& cust, const std::function<void(CCust&)>& change) {
+        if (&cust == &b && damaged) {
+            CCaseReadErrors::Take(cust.filePath, "ファイルが壊れています", false);
+            return false;
+        }
+        if (&cust == &c && held) return false;
+        change(cust);
+        return true;
+    };
+    const CString transferPath = folder.Path() + "/transfer.txt";
+    OnRemittancePage([&](CMenuPage2& page) {
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().AnswerFileDialog(transferPath);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        damaged = false;
+        held = true;
+        Ui().Reset();
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().AnswerFileDialog(transferPath);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "次の債務者のデータを開けなかったため、振込データを作成していません。\r\n送金三郎\r\n");
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|440", "甲社|20,000", "乙社|8,000"}));
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(2);
+    });
+    EXPECT_TRUE(a.Demand.remittances[0]->IsSent());
+    EXPECT_FALSE(b.Demand.remittances[0]->IsSent());
+    EXPECT_FALSE(c.Demand.remittances[0]->IsSent());
+    const std::string bytes = ReadBytes(std::string(transferPath.GetString()));
+    ASSERT_EQ(bytes.size(), 5u * 122u);
+    EXPECT_EQ(bytes.substr(3 * 122, 19), "8000002000000028000");
+}
+
 // A file that every case to pay was left out of would pay nothing: the file the clerk chose (last
 // month's, say) is left as it was, and the clerk is told why no file was made.
 TEST_F(RemitPage, NoTransferFileWhenEveryCaseToPayIsLeftOut) {
