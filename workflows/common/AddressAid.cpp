@@ -11,6 +11,8 @@
 #include "masters/Masters.h"
 #include "workflows/common/WorkflowServices.h"
 
+#include <vector>
+
 const char kPostalMark[] = "〒";
 const char kListMark[] = "▼";
 const char kDateMark[] = ">>";
@@ -198,7 +200,9 @@ void FillPolicyList(CWnd* dlg, int id) {
     const CString text =
         CommonWorkflowServices().readHoushinText ? CommonWorkflowServices().readHoushinText() : CString();
     auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(id));
-    if (text.IsEmpty() || !combo) return;
+    // A list that names nothing (blank lines alone) is no list: the box keeps its own items.
+    const std::vector<CString> items = ListItemsOfText(text, "\n");
+    if (items.empty() || !combo) return;
     combo->ResetContent();
-    for (CString piece : ListItemsOfText(text, "\n")) combo->AddString(piece.Trim());
+    for (CString piece : items) combo->AddString(piece.Trim());
 }

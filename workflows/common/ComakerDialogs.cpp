@@ -171,17 +171,20 @@ std::vector<std::unique_ptr<CComaker>> CComakerDlg::GatherCandidates(const CCust
         t.To(*c);
         out.push_back(std::move(c));
     };
+    // A guarantor kept without a name (an older version's) is no one to pick: its line, corrected,
+    // would reach every other unnamed guarantor of the case.
+    auto newName = [&](const CString& name) { return !IsBlankText(name) && !hasName(name); };
     if (cust) {
         for (INT_PTR i = 0; i < cust->Bankruptcy.debtItems.GetSize(); ++i) {
             const CItem& item = *cust->Bankruptcy.debtItems[i];
-            if (!item.guarantorName.IsEmpty() && !hasName(item.guarantorName)) add(CGuarantorTexts::FromItem(item));
+            if (newName(item.guarantorName)) add(CGuarantorTexts::FromItem(item));
             for (INT_PTR k = 0; k < item.guarantors.GetSize(); ++k)
-                if (!hasName(item.guarantors[k]->name)) add(CGuarantorTexts::From(*item.guarantors[k]));
+                if (newName(item.guarantors[k]->name)) add(CGuarantorTexts::From(*item.guarantors[k]));
         }
         for (INT_PTR i = 0; i < cust->CreditList.GetSize(); ++i) {
             const CSaikens& claim = *cust->CreditList[i];
             for (INT_PTR k = 0; k < claim.guarantors.GetSize(); ++k)
-                if (!hasName(claim.guarantors[k]->name)) add(CGuarantorTexts::From(*claim.guarantors[k]));
+                if (newName(claim.guarantors[k]->name)) add(CGuarantorTexts::From(*claim.guarantors[k]));
         }
     }
     CComakerDatabase& db = Masters().comakers;
@@ -253,11 +256,14 @@ void CSelectComaker::OnOK() {
     EndDialog(IDOK);
 }
 
-CComaker2* CSelectComaker::FindEntry(const CComaker& candidate) const {
+CComaker2* CSelectComaker::FindEntry(const CComaker& candidate, bool anySpelling) const {
     CComakerDatabase& db = Masters().comakers;
     db.EnsureLoaded();
     for (INT_PTR i = 0; i < db.List().GetSize(); ++i)
         if (db.List()[i]->name == candidate.name && db.List()[i]->address == candidate.address) return db.List()[i];
+    for (INT_PTR i = 0; anySpelling && i < db.List().GetSize(); ++i)
+        if (CompareIgnoringSpaces(db.List()[i]->name, candidate.name) == 0 && db.List()[i]->address == candidate.address)
+            return db.List()[i];
     return nullptr;
 }
 
@@ -267,7 +273,7 @@ void CSelectComaker::OnDelete() {
         AfxMessageBox("削除したい保証人を一覧から選択してください");
         return;
     }
-    CComaker2* entry = FindEntry(*(*m_candidates)[(size_t)sel]);
+    CComaker2* entry = FindEntry(*(*m_candidates)[(size_t)sel], true);
     if (!entry) {
         AfxMessageBox("保証人データベースには登録されていないので，削除しません");
         return;

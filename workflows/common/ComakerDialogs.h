@@ -100,8 +100,9 @@ protected:
 
 private:
     void FillList();
-    // The database entry of the candidate: the same name and address (a namesake is someone else).
-    CComaker2* FindEntry(const CComaker& candidate) const;
+    // The database entry of the candidate: the same name and address (a namesake is someone else);
+    // with anySpelling, failing that, a name differing by spaces alone, as the picker lists them once.
+    CComaker2* FindEntry(const CComaker& candidate, bool anySpelling = false) const;
     CListBox m_list;
 };
 

@@ -89,8 +89,10 @@ bool FitsInt(LONGLONG v) { return v >= INT_MIN && v <= INT_MAX; }
 
 void SeedHousehold(CCust& cust, const CString& incomeText, const CString& expenseText) {
     if (cust.Housekeeping1.GetSize() > 0) return;
-    AppendItems(cust, incomeText.IsEmpty() ? CString(kDefaultIncome) : incomeText, 1);
-    AppendItems(cust, expenseText.IsEmpty() ? CString(kDefaultExpense) : expenseText, 0);
+    // A list that names nothing (spaces, lone commas) is one left empty: the built-in items.
+    const auto named = [](const CString& text) { return !ListItemsOfText(text, ",").empty(); };
+    AppendItems(cust, named(incomeText) ? incomeText : CString(kDefaultIncome), 1);
+    AppendItems(cust, named(expenseText) ? expenseText : CString(kDefaultExpense), 0);
 }
 
 CHouseholdTotals SumHousehold(const CCust& cust) {

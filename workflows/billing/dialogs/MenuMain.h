@@ -101,6 +101,10 @@ public:
     const std::vector<CCust*>& Debtors() const { return m_debtors; }
     CDialog* CurrentPage() const { return m_pPage; }
     void SetStatusText(const CString& text);
+    // The cases the last transfer file left out (their files could not be read): the remittance rows
+    // leave them out too while the window is open, whatever tab was shown meanwhile, so that a row
+    // books what the file paid and no more.
+    std::vector<const CCust*>& TransferLeftOut() { return m_transferLeftOut; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -117,6 +121,7 @@ private:
     // The page area as the window has grown or shrunk since it opened.
     CRect PageRect();
     std::vector<CCust*> m_debtors;
+    std::vector<const CCust*> m_transferLeftOut;
     CDialog* m_pPage = nullptr;
     CTabCtrl m_tab;
     CStatusBox m_status;

@@ -140,11 +140,18 @@ BOOL CMenuPage2::OnInitDialog() {
 }
 
 void CMenuPage2::BuildRemittanceList() {
-    static const std::vector<CCust*> none;
-    ::BuildRemittanceList(m_pOwner ? m_pOwner->Debtors() : none, UserEnv().env.account, m_strFilter, m_rows);
+    std::vector<CCust*> debtors;
+    const std::vector<const CCust*>& leftOut = LeftOut();
+    if (m_pOwner) {
+        for (CCust* cust : m_pOwner->Debtors())
+            if (std::find(leftOut.begin(), leftOut.end(), cust) == leftOut.end()) debtors.push_back(cust);
+    }
+    ::BuildRemittanceList(debtors, UserEnv().env.account, m_strFilter, m_rows);
 }
 
 void CMenuPage2::ClearRemittanceList() { m_rows.DeleteAll(); }
+
+std::vector<const CCust*>& CMenuPage2::LeftOut() { return m_pOwner ? m_pOwner->TransferLeftOut() : m_leftOut; }
 
 void CMenuPage2::FillGrid() {
     if (!m_grid.m_hWnd) return;
@@ -280,22 +287,40 @@ void CMenuPage2::OnWriteTransferFile() {
             }
         }
     }
-    ClearRemittanceList();
-    BuildRemittanceList();
-    FillGrid();
+    // The rows are what this file pays, the cases left out now aside; until a file is made, booking
+    // goes on by the last one's.
+    const std::vector<const CCust*> lastLeftOut = LeftOut();
+    auto rebuild = [this](const std::vector<const CCust*>& leftOut) {
+        LeftOut() = leftOut;
+        ClearRemittanceList();
+        BuildRemittanceList();
+        FillGrid();
+    };
+    rebuild(unreadable);
     if (!refused.IsEmpty()) {
+        rebuild(lastLeftOut);
         AfxMessageBox("次の債務者のデータを開けなかったため、振込データを作成していません。\r\n" + refused);
         return;
     }
+    const std::vector<CTransferPayee> payees = TransferPayeesOf(m_rows, unreadable);
+    if (payees.empty() && !unreadable.empty()) {
+        // A file paying nothing because every case to pay was left out must not replace the one chosen
+        // (last month's, say) nor pass for the one asked for.
+        rebuild(lastLeftOut);
+        AfxMessageBox("読み込めない債務者ファイルがあるため、振込データを作成していません。");
+        return;
+    }
     CString bytes, problems;
-    if (!BuildTransferFile(UserEnv().env.account, when.m_nMonth, when.m_nDay, TransferPayeesOf(m_rows, unreadable),
-                           TransferMasterName, bytes, problems)) {
+    if (!BuildTransferFile(UserEnv().env.account, when.m_nMonth, when.m_nDay, payees, TransferMasterName, bytes,
+                           problems)) {
+        rebuild(lastLeftOut);
         AfxMessageBox("次の口座の内容は振込データに書けません。\r\n" + problems, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     try {
         ReplaceFileContents(save.GetPathName(), bytes.GetString(), (size_t)bytes.GetLength());
     } catch (CFileException&) {
+        rebuild(lastLeftOut);
         AfxMessageBox("ファイルが作成できません");
     }
 }

@@ -50,6 +50,9 @@ private:
     CDate m_transferDate;
     CMenuMain* m_pOwner;
     CRecList<CSoukinList> m_rows;
+    // The cases the last transfer file left out, kept by the window (CMenuMain::TransferLeftOut).
+    std::vector<const CCust*>& LeftOut();
+    std::vector<const CCust*> m_leftOut;  // without a window
     std::vector<CString> m_payDays;
     CFlxGrid m_grid;
     CComboBox m_combo;

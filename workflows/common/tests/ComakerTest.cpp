@@ -293,6 +293,17 @@ TEST_F(Guarantors, PickerListsANameOnceWhateverItsSpaces) {
     g->address = "東京";
     claim->guarantors.Add(g);
     cust.CreditList.Add(claim);
+    // Guarantors an older version kept without a name are no one to pick: a line naming nobody,
+    // corrected, would give every unnamed guarantor of the case one name and address.
+    for (const char* blank : {"", "　", " "}) {
+        auto* unnamed = new CComaker;
+        unnamed->name = blank;
+        unnamed->address = "大阪";
+        item->guarantors.Add(unnamed);
+        auto* unnamedToo = new CComaker;
+        unnamedToo->name = blank;
+        claim->guarantors.Add(unnamedToo);
+    }
     CComaker2 entry;
     entry.name = "山田太郎";
     entry.address = "東京";
@@ -300,6 +311,37 @@ TEST_F(Guarantors, PickerListsANameOnceWhateverItsSpaces) {
     auto candidates = CComakerDlg::GatherCandidates(&cust);
     ASSERT_EQ(candidates.size(), 1u);
     EXPECT_EQ(candidates[0]->name, "山田　太郎");
+}
+
+// The person the picker lists once whatever the spaces of the name is the one 削除 takes out of the
+// known guarantors, though the case spells the name otherwise.
+TEST_F(Guarantors, PickerDeletesTheEntryItListedUnderTheCasesSpelling) {
+    CCust cust;
+    auto* claim = new CSaikens;
+    auto* g = new CComaker;
+    g->name = "山田 太郎";
+    g->address = "東京";
+    claim->guarantors.Add(g);
+    cust.CreditList.Add(claim);
+    CComaker2 entry;
+    entry.name = "山田太郎";
+    entry.address = "東京";
+    Masters().comakers.Add(entry);
+    auto candidates = CComakerDlg::GatherCandidates(&cust);
+    ASSERT_EQ(candidates.size(), 1u);
+    CSelectComaker picker;
+    picker.m_candidates = &candidates;
+    picker.m_pCust = &cust;
+    CUiDriver::Instance().Reset();
+    CUiDriver::Instance().OnDialog(CSelectComaker::IDD, [](CDialogDriver& d) {
+        d.Select(CSelectComaker::IDC_LIST, 0);
+        d.Click(CSelectComaker::IDC_DELETE);
+        d.Click(IDOK);
+    });
+    picker.DoModal();
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty()) << CUiDriver::Instance().LastMessageBoxText();
+    EXPECT_EQ(Masters().comakers.List().GetSize(), 0);
+    EXPECT_EQ(cust.CreditList[0]->guarantors[0]->name, "山田 太郎");  // the case keeps its guarantor
 }
 
 TEST_F(Guarantors, PickerListsAPersonOnceAndActsOnTheEntryWithTheSameAddress) {

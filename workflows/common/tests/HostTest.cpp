@@ -7,6 +7,9 @@
 #include "workflows/common/MenuComDoc.h"
 #include "workflows/common/MenuComLife.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The fee tab's page belongs to the billing subsystem: a bare page of its template stands in.
@@ -585,18 +588,43 @@ TEST(HostRegistration, IsWorkflowZerosHost) {
 
 namespace {
 TEST(PolicyList, TheOfficeListReplacesTheItems) {
-    CommonWorkflowServices().readHoushinText = [] { return CString(" 任意整理 \n\n破産\r\n　\n 再生 "); };
-    CCust cust;
-    FakeMenu menu;
-    menu.cust = &cust;
-    auto host = OpenHost(menu);
-    auto* combo = static_cast<CComboBox*>(host->CurrentPage()->GetDlgItem(CMenuComCust::IDC_POLICY));
-    std::vector<CString> items;
-    for (int i = 0; i < combo->GetCount(); ++i) items.push_back(combo->GetLBText(i));
+    using Items = std::vector<CString>;
+    const auto itemsOf = [](CComboBox* combo) {
+        Items items;
+        for (int i = 0; combo && i < combo->GetCount(); ++i) items.push_back(combo->GetLBText(i));
+        return items;
+    };
+    // The items of the debtor page's box and of the new debtor's dialog's.
+    const auto itemsFor = [&itemsOf](const char* text) {
+        if (text) {
+            CommonWorkflowServices().readHoushinText = [text] { return CString(text); };
+        } else {
+            CommonWorkflowServices().readHoushinText = nullptr;
+        }
+        CCust cust;
+        FakeMenu menu;
+        menu.cust = &cust;
+        auto host = OpenHost(menu);
+        const Items page =
+            itemsOf(static_cast<CComboBox*>(host->CurrentPage()->GetDlgItem(CMenuComCust::IDC_POLICY)));
+        host->DestroyWindow();
+        Items dialog;
+        CCustInfo info;
+        CUiDriver::Instance().OnDialog(CCustInfo::IDD, [&](CDialogDriver& d) {
+            dialog = itemsOf(static_cast<CComboBox*>(d.Dialog().GetDlgItem(CMenuComCust::IDC_POLICY)));
+            d.Click(IDCANCEL);
+        });
+        info.DoModal();
+        CommonWorkflowServices().readHoushinText = nullptr;
+        return std::make_pair(page, dialog);
+    };
     // A blank line is no policy: the box takes any text typed, an empty one too.
-    EXPECT_EQ(items, (std::vector<CString>{"任意整理", "破産", "再生"}));
-    CommonWorkflowServices().readHoushinText = nullptr;
-    host->DestroyWindow();
+    const Items office{"任意整理", "破産", "再生"};
+    EXPECT_EQ(itemsFor(" 任意整理 \n\n破産\r\n　\n 再生 "), std::make_pair(office, office));
+    // A list naming nothing is read as no list: each box keeps its own items.
+    const auto own = itemsFor(nullptr);
+    EXPECT_FALSE(own.second.empty());
+    for (const char* blank : {"", "\n", " \r\n　\n\t"}) EXPECT_EQ(itemsFor(blank), own) << blank;
 }
 }  // namespace
 

@@ -150,6 +150,10 @@ TEST_F(Pages, HouseholdSeedsNoRowThatNoOneNamed) {
         {"給料,,年金", "食費,電気代", "1給料|1年金|0食費|0電気代|"},
         {",給料,", ", ,食費,　,", "1給料|0食費|"},
         {"給料", "食費,\t,電気代,", "1給料|0食費|0電気代|"},
+        // A list naming nothing is read as one left empty: the built-in items.
+        {" ", "食費", "1給料（本　人）|1給料（配偶者）|0食費|"},
+        {"給料", ",　,", "1給料|0住居費|0駐車場代|0食費|0電気代|0ガス代|0水道代|0電話代|0新聞代|0保険掛金|0月賦代金|0医療費|"
+                        "0被服代|0教育費|0交際費|0遊興費|0その他|"},
     };
     for (const auto& c : cases) {
         CCust fresh;

@@ -1,6 +1,7 @@
 #include "workflows/rehabilitation/dialogs/SaiItemInfo.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
@@ -176,11 +177,13 @@ void CSaiItemInfo1::DoDataExchange(CDataExchange* pDX) {
 BOOL CSaiItemInfo1::OnInitDialog() {
     Load();
     // The office's kinds, one a line; a last line without a line end is one more.
-    CString kinds = RehabServices().claimKinds ? RehabServices().claimKinds() : CString();
-    if (kinds.IsEmpty()) kinds = kSaiBuiltInKinds;
+    // A list that names nothing (blank lines alone) is no list: the built-in kinds are offered.
+    std::vector<CString> kinds =
+        ListItemsOfText(RehabServices().claimKinds ? RehabServices().claimKinds() : CString(), "\r\n");
+    if (kinds.empty()) kinds = ListItemsOfText(kSaiBuiltInKinds, "\r\n");
     auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_KIND));
     int selected = -1;
-    for (const CString& line : ListItemsOfText(kinds, "\r\n")) {
+    for (const CString& line : kinds) {
         if (!combo) break;
         const int at = combo->AddString(line);
         if (line == m_strKind) selected = at;

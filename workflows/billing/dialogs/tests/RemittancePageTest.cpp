@@ -3,6 +3,7 @@
 
 #include "core/CodePage.h"
 #include "core/File.h"
+#include "core/SafeFile.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Env.h"
@@ -14,6 +15,8 @@
 #include "workflows/billing/tests/OfficeAccount.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace billingpages;
 
@@ -326,6 +329,133 @@ TEST_F(RemitPage, ACaseThatCannotBeReadIsNamedOnceAmongTheRefused) {
     ASSERT_EQ(bytes.size(), 4u * 122u);
     EXPECT_EQ(bytes.substr(122 + 80, 10), "0000020000");
     EXPECT_EQ(bytes.substr(2 * 122, 19), "8000001000000020000");
+}
+
+// After a transfer file made without a damaged case, the rows show what the file paid and book only
+// that: the case left out, its file read again before the bank's answer (another PC mended it), is
+// not booked as sent by the row it was not paid with, nor after another row's booking reads the
+// list again. It stays unsent, to be paid by a later file.
+TEST_F(RemitPage, RowsAfterAFileWithoutADamagedCaseBookWhatTheFilePaid) {
+    CCust& a = Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+    CCust& b = Debtor("送金二郎", "B-2", "甲社", "7654321", "27日", 15000, 0);
+    CCust& c = Debtor("送金三郎", "B-3", "乙社", "1111111", "27日", 8000, 0);
+    b.filePath = folder.Path() + "/1002.CUS";
+    bool damaged = true;
+    BillingServices().changeCase = [&b, &damaged](CCust& cust, const std::function<void(CCust&)>& change) {
+        if (&cust == &b && damaged) {
+            CCaseReadErrors::Take(cust.filePath, "ファイルが壊れています", false);
+            return false;
+        }
+        change(cust);
+        return true;
+    };
+    const CString transferPath = folder.Path() + "/transfer.txt";
+    OnRemittancePage([&](CMenuPage2& filing) {
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().AnswerFileDialog(transferPath);
+        CDialogDriver(filing).Click(CMenuPage2::IDC_FILE);
+        EXPECT_EQ(GridRows(filing.Grid()), (std::vector<CString>{"売上|440", "甲社|20,000", "乙社|8,000"}));
+        // The other tab and back: the page is made again, and still shows what the file paid.
+        auto* window = dynamic_cast<CMenuMain*>(filing.GetParent());
+        ASSERT_NE(window, nullptr);
+        CDialogDriver(*window).SelectTab(CMenuMain::IDC_TAB, 0);
+        CDialogDriver(*window).SelectTab(CMenuMain::IDC_TAB, 1);
+        auto* again = dynamic_cast<CMenuPage2*>(window->CurrentPage());
+        ASSERT_NE(again, nullptr);
+        CMenuPage2& page = *again;
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|440", "甲社|20,000", "乙社|8,000"}));
+        damaged = false;
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(3);  // 乙社 first: the list is read again
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|440", "甲社|20,000"}));
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(static_cast<CSoukinDetail&>(d.Dialog()).Grid().rows, 2);
+            d.Click(IDOK);
+        });
+        page.BookRow(2);
+        EXPECT_TRUE(a.Demand.remittances[0]->IsSent());
+        EXPECT_TRUE(c.Demand.remittances[0]->IsSent());
+        EXPECT_FALSE(b.Demand.remittances[0]->IsSent());
+        EXPECT_EQ(b.Demand.ledger.GetSize(), 0);
+        const std::string first = ReadBytes(std::string(transferPath.GetString()));
+        ASSERT_EQ(first.size(), 5u * 122u);
+        EXPECT_EQ(first.substr(3 * 122, 19), "8000002000000028000");
+        // The next file, its file read again, pays it, and its row books it.
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().AnswerFileDialog(transferPath);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|15,000"}));
+        const std::string next = ReadBytes(std::string(transferPath.GetString()));
+        ASSERT_EQ(next.size(), 4u * 122u);
+        EXPECT_EQ(next.substr(2 * 122, 19), "8000001000000015000");
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(2);
+    });
+    EXPECT_TRUE(b.Demand.remittances[0]->IsSent());
+}
+
+// A second file not made (another PC holds a case) leaves the rows as the last file paid them: the
+// case that file left out, its file read again meanwhile, is still not booked by its row.
+TEST_F(RemitPage, AFileNotMadeLeavesTheRowsAsTheLastFilePaidThem) {
+    CCust& a = Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+    CCust& b = Debtor("送金二郎", "B-2", "甲社", "7654321", "27日", 15000, 0);
+    CCust& c = Debtor("送金三郎", "B-3", "乙社", "1111111", "27日", 8000, 0);
+    b.filePath = folder.Path() + "/1002.CUS";
+    bool damaged = true, held = false;
+    BillingServices().changeCase = [&](CCust& cust, const std::function<void(CCust&)>& change) {
+        if (&cust == &b && damaged) {
+            CCaseReadErrors::Take(cust.filePath, "ファイルが壊れています", false);
+            return false;
+        }
+        if (&cust == &c && held) return false;
+        change(cust);
+        return true;
+    };
+    const CString transferPath = folder.Path() + "/transfer.txt";
+    OnRemittancePage([&](CMenuPage2& page) {
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().AnswerFileDialog(transferPath);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        damaged = false;
+        held = true;
+        Ui().Reset();
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().AnswerFileDialog(transferPath);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "次の債務者のデータを開けなかったため、振込データを作成していません。\r\n送金三郎\r\n");
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|440", "甲社|20,000", "乙社|8,000"}));
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(2);
+    });
+    EXPECT_TRUE(a.Demand.remittances[0]->IsSent());
+    EXPECT_FALSE(b.Demand.remittances[0]->IsSent());
+    EXPECT_FALSE(c.Demand.remittances[0]->IsSent());
+    const std::string bytes = ReadBytes(std::string(transferPath.GetString()));
+    ASSERT_EQ(bytes.size(), 5u * 122u);
+    EXPECT_EQ(bytes.substr(3 * 122, 19), "8000002000000028000");
+}
+
+// A file that every case to pay was left out of would pay nothing: the file the clerk chose (last
+// month's, say) is left as it was, and the clerk is told why no file was made.
+TEST_F(RemitPage, NoTransferFileWhenEveryCaseToPayIsLeftOut) {
+    Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+    Debtor("送金二郎", "B-2", "乙社", "1111111", "27日", 15000, 0);
+    debtors[0]->filePath = folder.Path() + "/1001.CUS";
+    debtors[1]->filePath = folder.Path() + "/1002.CUS";
+    BillingServices().changeCase = [](CCust& cust, const std::function<void(CCust&)>&) {
+        CCaseReadErrors::Take(cust.filePath, "ファイルが壊れています", false);
+        return false;
+    };
+    const CString transferPath = folder.Path() + "/transfer.txt";
+    ReplaceFileContents(transferPath, "last month", 10);
+    OnRemittancePage([&](CMenuPage2& page) {
+        Ui().Reset();
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().AnswerFileDialog(transferPath);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "読み込めない債務者ファイルがあるため、振込データを作成していません。");
+    });
+    EXPECT_EQ(ReadBytes(std::string(transferPath.GetString())), "last month");
 }
 
 TEST_F(RemitPage, TransferFileProposesTheDateAndAsksBeforeReplacing) {

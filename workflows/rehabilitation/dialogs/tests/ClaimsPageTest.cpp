@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "common/Amount.h"
 #include "core/Time.h"
@@ -176,6 +177,33 @@ TEST_F(ClaimsPage, BaseAmountBeyondTheFilesFieldIsShownAndTold) {
     EXPECT_EQ(cust.Reschedule.CreditSum, 2001000000);
     EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheList::IDC_BASE_AMOUNT), CString("2,001,000,000"));
     EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+}
+
+// The office's claim kinds replace the built-in ones; a list naming nothing (blank lines alone) is
+// read as no list, and the box keeps the built-in kinds.
+TEST_F(ClaimsPage, ClaimKindsNamingNothingLeaveTheBuiltInKinds) {
+    CMenuRescheList& page = Open();
+    const auto kindsFor = [&](const char* text) {
+        if (text) {
+            RehabServices().claimKinds = [text] { return CString(text); };
+        } else {
+            RehabServices().claimKinds = nullptr;
+        }
+        std::vector<CString> kinds;
+        Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+            auto* combo = static_cast<CComboBox*>(Page(d).Dialog().GetDlgItem(CSaiItemInfo1::IDC_KIND));
+            for (int i = 0; combo && i < combo->GetCount(); ++i) kinds.push_back(combo->GetLBText(i));
+            d.Click(IDCANCEL);
+        });
+        page.m_grid.SetSelRow(2);
+        CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+        RehabServices().claimKinds = nullptr;
+        return kinds;
+    };
+    EXPECT_EQ(kindsFor("貸付金\r\n\r\n　\r\n求償権\r\n"), (std::vector<CString>{"貸付金", "求償権"}));
+    const std::vector<CString> builtIn = kindsFor(nullptr);
+    EXPECT_GT(builtIn.size(), 1u);
+    for (const char* blank : {"", "\r\n", " \r\n　\r\n\t"}) EXPECT_EQ(kindsFor(blank), builtIn) << blank;
 }
 
 TEST_F(ClaimsPage, SheetNumbersClassesAndAcknowledges) {
