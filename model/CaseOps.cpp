@@ -171,10 +171,11 @@ void CCust::SetEditedLog(const CString& edited) {
     const CString& held = caseLog;
     const int tail = (int)strlen(kTakenBackTail);
     for (int start = 0; start < held.GetLength();) {
-        const int cr = held.Find("\r\n", start);
-        const int end = cr < 0 ? held.GetLength() : cr;
+        // A line ends at CR LF, or at a CR or LF alone (a log from elsewhere), as the box reads it.
+        int end = start;
+        while (end < held.GetLength() && held[end] != '\r' && held[end] != '\n') ++end;
         const CString line = held.Mid(start, end - start);
-        start = end + 2;
+        start = end + (held.Mid(end, 2) == "\r\n" ? 2 : 1);
         const int head = line.Find(kTakenBackHead);
         if (head < 0) continue;
         // The record ends at the last end of a record in the line: a note the clerk typed after it
@@ -187,15 +188,20 @@ void CCust::SetEditedLog(const CString& edited) {
         // completed, it would name a shorter mark, another row's. A clerk's line as long is told from it
         // by the mark's head, which every row's mark begins with. The record starts where the mark's
         // head follows: a note the clerk typed before it may name money taken in too, and is the
-        // clerk's to change.
-        int from = -1;
-        for (int at = head; at >= 0 && from < 0; at = line.Find(kTakenBackHead, at + 1))
-            if (line.Mid(at + (int)strlen(kTakenBackHead), (int)strlen(kStatementRowNoteHead)) == kStatementRowNoteHead)
-                from = at;
-        const bool cut = from >= 0 && line.GetLength() - from - (int)strlen(kTakenBackHead) >= kTakenBackCutMarkKept;
+        // clerk's to change. A record cut short is the line's last, past every record's end: whole
+        // records (or notes written as them) before it leave it no less to keep, to the line's end.
+        int from = -1, cutFrom = -1;
+        for (int at = head; at >= 0; at = line.Find(kTakenBackHead, at + 1)) {
+            if (line.Mid(at + (int)strlen(kTakenBackHead), (int)strlen(kStatementRowNoteHead)) != kStatementRowNoteHead)
+                continue;
+            if (from < 0) from = at;
+            if (cutFrom < 0 && at >= recordEnd) cutFrom = at;
+        }
+        const bool cut = cutFrom >= 0 && line.GetLength() - cutFrom - (int)strlen(kTakenBackHead) >= kTakenBackCutMarkKept;
         if (recordEnd < 0 && !cut) continue;
         if (from < 0 || (recordEnd >= 0 && from > recordEnd)) from = head;
-        if (log.Find(line.Mid(from, (recordEnd < 0 ? line.GetLength() : recordEnd) - from)) >= 0) continue;
+        const int to = cut ? line.GetLength() : recordEnd;
+        if (log.Find(line.Mid(from, to - from)) >= 0) continue;
         if (!log.IsEmpty() && log.Right(2) != "\r\n") log += "\r\n";
         log += line + "\r\n";
     }

@@ -153,6 +153,47 @@ TEST_F(CaseOpsTest, ALogEditKeepsCutTakeBackRecordsAndNoClerksLine) {
     }
 }
 
+// A take-back record cut short at its line's end comes back where an edit dropped it, though the
+// line holds a whole record (or a note written as one) before it that the edit kept.
+TEST_F(CaseOpsTest, ALogEditKeepsACutRecordAfterAWholeOneOnItsLine) {
+    const CString cut = "165000円の入金（入金消込 20240301 " + CString('X', kTakenBackCutMarkKept);
+    const struct {
+        const char* what;
+        CString kept;
+    } lines[] = {
+        {"a whole record", "(T3)に5000円の入金（入金消込 20240302 照会0002 ｻﾄｳ 5000円）を取り消ししました。"},
+        {"a clerk's note written as a record", "(T1)にメモ 5000円の入金（山田様）を取り消ししました。 "},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.what);
+        CCust c;
+        const CString line = l.kept + "(T1)に" + cut;
+        c.caseLog = "(T2)に受任\r\n" + line + "\r\n(T0)に登録\r\n";
+        const CString edited = "(T2)に受任\r\n" + l.kept + "\r\n(T0)に登録\r\n";
+        c.SetEditedLog(edited);
+        EXPECT_EQ(c.caseLog, edited + line + "\r\n");
+    }
+}
+
+// A log whose lines end in a line feed or a carriage return alone (a file from elsewhere) is read
+// line by line as the box gives it back: an edit neither doubles it nor loses a record.
+TEST_F(CaseOpsTest, ALogEditReadsLinesOfEveryEnd) {
+    const CString a = "(T1)に165000円の入金（入金消込 20240301 照会0001 ﾔﾏﾀﾞ 165000円）を取り消ししました。";
+    const CString b = "(T1)に5000円の入金（入金消込 20240302 照会0002 ｻﾄｳ 5000円）を取り消ししました。";
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(end[1] ? "CR LF" : end[0] == '\n' ? "LF" : "CR");
+        const CString held = "(T2)に受任" + CString(end) + a + end + b + end + "(T0)に登録" + end;
+        CCust c;
+        c.caseLog = held;
+        const CString shown = "(T2)に受任\r\n" + a + "\r\n" + b + "\r\n(T0)に登録\r\n";
+        c.SetEditedLog(shown);
+        EXPECT_EQ(c.caseLog, shown);
+        c.caseLog = held;
+        c.SetEditedLog("(T2)に受任\r\n" + a + "\r\n(T0)に登録\r\n");
+        EXPECT_EQ(c.caseLog, "(T2)に受任\r\n" + a + "\r\n(T0)に登録\r\n" + b + "\r\n");
+    }
+}
+
 // A note the clerk typed in front of a take-back record on its line is the clerk's to change or
 // delete, as one typed after it is, even where it names money taken in: the record alone stays.
 TEST_F(CaseOpsTest, ALogEditChangesAClerksNoteBeforeATakeBackRecord) {

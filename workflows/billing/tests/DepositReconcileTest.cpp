@@ -445,6 +445,14 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
              out.Replace("165000円の入金（", "5000円の入金（山田様 165000円の入金（");
              return out;
          }, deleteLine},
+        {"a note written as a record typed before it, the record deleted next time", [](const CString& log) {
+             CString out = log;
+             out.Replace("165000円の入金（", "5000円の入金（山田様）を取り消ししました。 165000円の入金（");
+             return out;
+         }, [](const CString& log) {
+             const int at = log.Find("165000円の入金（");
+             return log.Left(at) + log.Mid(log.Find("\r\n", at));
+         }},
     };
     for (const auto& payer : payers) {
         for (const auto& e : edits) {
