@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 
+#include "core/CodePage.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Item.h"
@@ -201,7 +202,16 @@ void CCust::SetEditedLog(const CString& edited) {
         if (recordEnd < 0 && !cut) continue;
         if (from < 0 || (recordEnd >= 0 && from > recordEnd)) from = head;
         const int to = cut ? line.GetLength() : recordEnd;
-        if (log.Find(line.Mid(from, to - from)) >= 0) continue;
+        const CString record = line.Mid(from, to - from);
+        if (log.Find(record) >= 0) continue;
+        // The box shows a byte it has no character for, or a character of two codes, otherwise: the
+        // record it gave back so takes its own bytes again in place, which name the row.
+        if (const CString shown = CodePage::FromUtf8(CodePage::ToUtf8(record)); shown != record) {
+            if (const int at = log.Find(shown); at >= 0) {
+                log = log.Left(at) + record + log.Mid(at + shown.GetLength());
+                continue;
+            }
+        }
         if (!log.IsEmpty() && log.Right(2) != "\r\n") log += "\r\n";
         log += line + "\r\n";
     }

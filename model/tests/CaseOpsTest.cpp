@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/CodePage.h"
 #include "model/AppServices.h"
 #include "model/tests/CustTestUtil.h"
 
@@ -191,6 +192,27 @@ TEST_F(CaseOpsTest, ALogEditReadsLinesOfEveryEnd) {
         c.caseLog = held;
         c.SetEditedLog("(T2)に受任\r\n" + a + "\r\n(T0)に登録\r\n");
         EXPECT_EQ(c.caseLog, "(T2)に受任\r\n" + a + "\r\n(T0)に登録\r\n" + b + "\r\n");
+    }
+}
+
+// A record naming a payer by bytes the log box shows as other bytes (a character of two codes, a byte
+// of no character) comes back from the box changed though the clerk left it: it stays once, in place,
+// as it stood, however often the box gives it back; dropped, it comes back at the oldest end.
+TEST_F(CaseOpsTest, ALogEditKeepsARecordTheBoxCannotShowAsItStands) {
+    const char* const payers[] = {"\xED\x40", "\x80", "\xA0", "\xFD", "\x81\x7F"};
+    for (const char* payer : payers) {
+        SCOPED_TRACE(::testing::Message() << "payer byte " << std::hex << (int)(unsigned char)payer[0]);
+        const CString record = "(T1)に165000円の入金（入金消込 20240301 照会0001 " + CString(payer) + " 165000円）を取り消ししました。";
+        const CString held = "(T2)に受任\r\n" + record + "\r\n(T0)に登録\r\n";
+        auto shown = [](const CString& log) { return CodePage::FromUtf8(CodePage::ToUtf8(log)); };
+        ASSERT_NE(shown(held), held);
+        CCust c;
+        c.caseLog = held;
+        c.SetEditedLog(shown(c.caseLog));
+        c.SetEditedLog(shown(c.caseLog));
+        EXPECT_EQ(c.caseLog, held);
+        c.SetEditedLog("(T2)に受任\r\n(T0)に登録\r\n");
+        EXPECT_EQ(c.caseLog, "(T2)に受任\r\n(T0)に登録\r\n" + record + "\r\n");
     }
 }
 
