@@ -216,6 +216,33 @@ TEST_F(CaseOpsTest, ALogEditKeepsARecordTheBoxCannotShowAsItStands) {
     }
 }
 
+// A statement's field may hold a line end (a quoted one CR LF, any one a CR alone): a record naming
+// such a payer runs over two log lines. The box gives it back with CR LF and it stays as it stood;
+// its lines dropped, it comes back whole at the oldest end.
+TEST_F(CaseOpsTest, ALogEditKeepsARecordWhoseMarkHoldsALineEnd) {
+    const struct {
+        const char* what;
+        CString payer, shown;
+    } payers[] = {
+        {"CR LF", "ﾔﾏﾀﾞ\r\nﾀﾛｳ", "ﾔﾏﾀﾞ\r\nﾀﾛｳ"},
+        {"CR alone", "ﾔﾏﾀﾞ\rﾀﾛｳ", "ﾔﾏﾀﾞ\r\nﾀﾛｳ"},
+        {"two CRs alone", "ﾔﾏﾀﾞ\r\rﾀﾛｳ", "ﾔﾏﾀﾞ\r\n\r\nﾀﾛｳ"},
+    };
+    auto record = [](const CString& payer) {
+        return "(T1)に165000円の入金（入金消込 20240301 照会0001 " + payer + " 165000円）を取り消ししました。";
+    };
+    for (const auto& p : payers) {
+        SCOPED_TRACE(p.what);
+        const CString held = "(T2)に受任\r\n" + record(p.payer) + "\r\n(T0)に登録\r\n";
+        CCust c;
+        c.caseLog = held;
+        c.SetEditedLog("(T2)に受任\r\n" + record(p.shown) + "\r\n(T0)に登録\r\n");
+        EXPECT_EQ(c.caseLog, held);
+        c.SetEditedLog("(T2)に受任\r\n(T0)に登録\r\n");
+        EXPECT_EQ(c.caseLog, "(T2)に受任\r\n(T0)に登録\r\n" + record(p.payer) + "\r\n");
+    }
+}
+
 // A note the clerk typed in front of a take-back record on its line is the clerk's to change or
 // delete, as one typed after it is, even where it names money taken in: the record alone stays.
 TEST_F(CaseOpsTest, ALogEditChangesAClerksNoteBeforeATakeBackRecord) {

@@ -366,6 +366,9 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
         int markBytes = 0;  // the row's mark, where the case is about its length
         bool lineCut = false;  // written whole and its log line cut at 4095 bytes, as a log line is
     } payers[] = {{"ﾔﾏﾀﾞ ﾀﾛｳ", false},
+                  // A line end in the field: quoted, and a CR alone.
+                  {"\"ﾔﾏﾀﾞ\r\nﾀﾛｳ\"", false},
+                  {"ﾔﾏﾀﾞ\rﾀﾛｳ", false},
                   {CString('X', 4100), true, 0, true},
                   {"ﾔﾏﾀﾞ " + repeated("ア", 2100), true, 0, true},
                   {CString('X', 4100), false},
