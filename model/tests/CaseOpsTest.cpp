@@ -254,6 +254,8 @@ TEST_F(CaseOpsTest, ALogEditChangesAClerksNoteBeforeATakeBackRecord) {
         {"a note deleted", "(T1)にメモ 5000円の入金（山田様 " + record, "(T1)に" + record},
         {"a note changed", "(T1)にメモ 5000円の入金（山田様 " + record, "(T1)にメモ 確認済 " + record},
         {"a note after it deleted", "(T1)に" + record + " 5000円の入金（山田様", "(T1)に" + record},
+        {"a note after it naming the remark's head deleted", "(T1)に" + record + " 5000円の入金（入金消込 山田様",
+         "(T1)に" + record},
     };
     for (const auto& n : notes) {
         SCOPED_TRACE(n.what);
