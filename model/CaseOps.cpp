@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 
+#include "core/CodePage.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Item.h"
@@ -162,6 +163,15 @@ namespace {
 // the row would be posted a second time.
 const char kTakenBackHead[] = "円の入金（";
 const char kTakenBackTail[] = "）を取り消ししました。";
+
+// A text as a log box gives it back: in the characters it shows, each line ended by CR LF.
+CString BoxText(const CString& text) {
+    CString shown = CodePage::FromUtf8(CodePage::ToUtf8(text));
+    shown.Replace("\r\n", "\n");
+    shown.Replace("\r", "\n");
+    shown.Replace("\n", "\r\n");
+    return shown;
+}
 }  // namespace
 
 void CCust::SetEditedLog(const CString& edited) {
@@ -170,11 +180,17 @@ void CCust::SetEditedLog(const CString& edited) {
     CString log = edited;
     const CString& held = caseLog;
     const int tail = (int)strlen(kTakenBackTail);
+    // A line ends at CR LF, or at a CR or LF alone (a log from elsewhere), as the box reads it.
+    auto lineEnd = [&held](int from) {
+        while (from < held.GetLength() && held[from] != '\r' && held[from] != '\n') ++from;
+        return from;
+    };
+    auto nextLine = [&held](int end) { return end + (held.Mid(end, 2) == "\r\n" ? 2 : 1); };
     for (int start = 0; start < held.GetLength();) {
-        const int cr = held.Find("\r\n", start);
-        const int end = cr < 0 ? held.GetLength() : cr;
-        const CString line = held.Mid(start, end - start);
-        start = end + 2;
+        int end = lineEnd(start);
+        CString line = held.Mid(start, end - start);
+        const int lineStart = start;
+        start = nextLine(end);
         const int head = line.Find(kTakenBackHead);
         if (head < 0) continue;
         // The record ends at the last end of a record in the line: a note the clerk typed after it
@@ -187,15 +203,43 @@ void CCust::SetEditedLog(const CString& edited) {
         // completed, it would name a shorter mark, another row's. A clerk's line as long is told from it
         // by the mark's head, which every row's mark begins with. The record starts where the mark's
         // head follows: a note the clerk typed before it may name money taken in too, and is the
-        // clerk's to change.
-        int from = -1;
-        for (int at = head; at >= 0 && from < 0; at = line.Find(kTakenBackHead, at + 1))
-            if (line.Mid(at + (int)strlen(kTakenBackHead), (int)strlen(kStatementRowNoteHead)) == kStatementRowNoteHead)
-                from = at;
-        const bool cut = from >= 0 && line.GetLength() - from - (int)strlen(kTakenBackHead) >= kTakenBackCutMarkKept;
+        // clerk's to change. A record cut short is the line's last, past every record's end: whole
+        // records (or notes written as them) before it leave it no less to keep, to the line's end.
+        int from = -1, cutFrom = -1;
+        for (int at = head; at >= 0; at = line.Find(kTakenBackHead, at + 1)) {
+            if (line.Mid(at + (int)strlen(kTakenBackHead), (int)strlen(kStatementRowNoteHead)) != kStatementRowNoteHead)
+                continue;
+            if (from < 0) from = at;
+            if (cutFrom < 0 && at >= recordEnd) cutFrom = at;
+        }
+        bool cut = cutFrom >= 0 && line.GetLength() - cutFrom - (int)strlen(kTakenBackHead) >= kTakenBackCutMarkKept;
+        // A statement's field may hold a line end, and a record naming it runs on to the line of its
+        // end, where no other record starts before.
+        if (cutFrom >= 0 && !cut) {
+            const int tailAt = held.Find(kTakenBackTail, lineStart + cutFrom);
+            const int nextHead = held.Find(kTakenBackHead, lineStart + cutFrom + 1);
+            if (tailAt >= 0 && (nextHead < 0 || nextHead > tailAt)) {
+                end = lineEnd(tailAt);
+                line = held.Mid(lineStart, end - lineStart);
+                start = nextLine(end);
+                for (int at = line.Find(kTakenBackTail, cutFrom); at >= 0; at = line.Find(kTakenBackTail, at + 1))
+                    recordEnd = at + tail;
+            }
+        }
         if (recordEnd < 0 && !cut) continue;
         if (from < 0 || (recordEnd >= 0 && from > recordEnd)) from = head;
-        if (log.Find(line.Mid(from, (recordEnd < 0 ? line.GetLength() : recordEnd) - from)) >= 0) continue;
+        const int to = cut ? line.GetLength() : recordEnd;
+        const CString record = line.Mid(from, to - from);
+        if (log.Find(record) >= 0) continue;
+        // The box shows a byte it has no character for, or a character of two codes, otherwise, and
+        // ends its lines with CR LF: the record it gave back so takes its own bytes again in place,
+        // which name the row.
+        if (const CString shown = BoxText(record); shown != record) {
+            if (const int at = log.Find(shown); at >= 0) {
+                log = log.Left(at) + record + log.Mid(at + shown.GetLength());
+                continue;
+            }
+        }
         if (!log.IsEmpty() && log.Right(2) != "\r\n") log += "\r\n";
         log += line + "\r\n";
     }

@@ -168,7 +168,8 @@ public:
     // log's oldest end): without them the row would be posted again.
     // So does a record an earlier version wrote whole, its line cut short of its end (one keeping at
     // least kTakenBackCutMarkKept bytes of a mark that begins as a row's does), and a record the clerk
-    // typed a note after.
+    // typed a note after. A record whose mark holds a line end runs over its lines; one the box gives
+    // back in other bytes (its line ends, characters it shows otherwise) keeps its own.
     void SetEditedLog(const CString& edited);
     CString GetLatestLogLine() const;
     CString GetWorkflowName() const;

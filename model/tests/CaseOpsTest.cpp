@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/CodePage.h"
 #include "model/AppServices.h"
 #include "model/tests/CustTestUtil.h"
 
@@ -153,6 +154,95 @@ TEST_F(CaseOpsTest, ALogEditKeepsCutTakeBackRecordsAndNoClerksLine) {
     }
 }
 
+// A take-back record cut short at its line's end comes back where an edit dropped it, though the
+// line holds a whole record (or a note written as one) before it that the edit kept.
+TEST_F(CaseOpsTest, ALogEditKeepsACutRecordAfterAWholeOneOnItsLine) {
+    const CString cut = "165000円の入金（入金消込 20240301 " + CString('X', kTakenBackCutMarkKept);
+    const struct {
+        const char* what;
+        CString kept;
+    } lines[] = {
+        {"a whole record", "(T3)に5000円の入金（入金消込 20240302 照会0002 ｻﾄｳ 5000円）を取り消ししました。"},
+        {"a clerk's note written as a record", "(T1)にメモ 5000円の入金（山田様）を取り消ししました。 "},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.what);
+        CCust c;
+        const CString line = l.kept + "(T1)に" + cut;
+        c.caseLog = "(T2)に受任\r\n" + line + "\r\n(T0)に登録\r\n";
+        const CString edited = "(T2)に受任\r\n" + l.kept + "\r\n(T0)に登録\r\n";
+        c.SetEditedLog(edited);
+        EXPECT_EQ(c.caseLog, edited + line + "\r\n");
+    }
+}
+
+// A log whose lines end in a line feed or a carriage return alone (a file from elsewhere) is read
+// line by line as the box gives it back: an edit neither doubles it nor loses a record.
+TEST_F(CaseOpsTest, ALogEditReadsLinesOfEveryEnd) {
+    const CString a = "(T1)に165000円の入金（入金消込 20240301 照会0001 ﾔﾏﾀﾞ 165000円）を取り消ししました。";
+    const CString b = "(T1)に5000円の入金（入金消込 20240302 照会0002 ｻﾄｳ 5000円）を取り消ししました。";
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(end[1] ? "CR LF" : end[0] == '\n' ? "LF" : "CR");
+        const CString held = "(T2)に受任" + CString(end) + a + end + b + end + "(T0)に登録" + end;
+        CCust c;
+        c.caseLog = held;
+        const CString shown = "(T2)に受任\r\n" + a + "\r\n" + b + "\r\n(T0)に登録\r\n";
+        c.SetEditedLog(shown);
+        EXPECT_EQ(c.caseLog, shown);
+        c.caseLog = held;
+        c.SetEditedLog("(T2)に受任\r\n" + a + "\r\n(T0)に登録\r\n");
+        EXPECT_EQ(c.caseLog, "(T2)に受任\r\n" + a + "\r\n(T0)に登録\r\n" + b + "\r\n");
+    }
+}
+
+// A record naming a payer by bytes the log box shows as other bytes (a character of two codes, a byte
+// of no character) comes back from the box changed though the clerk left it: it stays once, in place,
+// as it stood, however often the box gives it back; dropped, it comes back at the oldest end.
+TEST_F(CaseOpsTest, ALogEditKeepsARecordTheBoxCannotShowAsItStands) {
+    const char* const payers[] = {"\xED\x40", "\x80", "\xA0", "\xFD", "\x81\x7F"};
+    for (const char* payer : payers) {
+        SCOPED_TRACE(::testing::Message() << "payer byte " << std::hex << (int)(unsigned char)payer[0]);
+        const CString record = "(T1)に165000円の入金（入金消込 20240301 照会0001 " + CString(payer) + " 165000円）を取り消ししました。";
+        const CString held = "(T2)に受任\r\n" + record + "\r\n(T0)に登録\r\n";
+        auto shown = [](const CString& log) { return CodePage::FromUtf8(CodePage::ToUtf8(log)); };
+        ASSERT_NE(shown(held), held);
+        CCust c;
+        c.caseLog = held;
+        c.SetEditedLog(shown(c.caseLog));
+        c.SetEditedLog(shown(c.caseLog));
+        EXPECT_EQ(c.caseLog, held);
+        c.SetEditedLog("(T2)に受任\r\n(T0)に登録\r\n");
+        EXPECT_EQ(c.caseLog, "(T2)に受任\r\n(T0)に登録\r\n" + record + "\r\n");
+    }
+}
+
+// A statement's field may hold a line end (a quoted one CR LF, any one a CR alone): a record naming
+// such a payer runs over two log lines. The box gives it back with CR LF and it stays as it stood;
+// its lines dropped, it comes back whole at the oldest end.
+TEST_F(CaseOpsTest, ALogEditKeepsARecordWhoseMarkHoldsALineEnd) {
+    const struct {
+        const char* what;
+        CString payer, shown;
+    } payers[] = {
+        {"CR LF", "ﾔﾏﾀﾞ\r\nﾀﾛｳ", "ﾔﾏﾀﾞ\r\nﾀﾛｳ"},
+        {"CR alone", "ﾔﾏﾀﾞ\rﾀﾛｳ", "ﾔﾏﾀﾞ\r\nﾀﾛｳ"},
+        {"two CRs alone", "ﾔﾏﾀﾞ\r\rﾀﾛｳ", "ﾔﾏﾀﾞ\r\n\r\nﾀﾛｳ"},
+    };
+    auto record = [](const CString& payer) {
+        return "(T1)に165000円の入金（入金消込 20240301 照会0001 " + payer + " 165000円）を取り消ししました。";
+    };
+    for (const auto& p : payers) {
+        SCOPED_TRACE(p.what);
+        const CString held = "(T2)に受任\r\n" + record(p.payer) + "\r\n(T0)に登録\r\n";
+        CCust c;
+        c.caseLog = held;
+        c.SetEditedLog("(T2)に受任\r\n" + record(p.shown) + "\r\n(T0)に登録\r\n");
+        EXPECT_EQ(c.caseLog, held);
+        c.SetEditedLog("(T2)に受任\r\n(T0)に登録\r\n");
+        EXPECT_EQ(c.caseLog, "(T2)に受任\r\n(T0)に登録\r\n" + record(p.payer) + "\r\n");
+    }
+}
+
 // A note the clerk typed in front of a take-back record on its line is the clerk's to change or
 // delete, as one typed after it is, even where it names money taken in: the record alone stays.
 TEST_F(CaseOpsTest, ALogEditChangesAClerksNoteBeforeATakeBackRecord) {
@@ -164,6 +254,8 @@ TEST_F(CaseOpsTest, ALogEditChangesAClerksNoteBeforeATakeBackRecord) {
         {"a note deleted", "(T1)にメモ 5000円の入金（山田様 " + record, "(T1)に" + record},
         {"a note changed", "(T1)にメモ 5000円の入金（山田様 " + record, "(T1)にメモ 確認済 " + record},
         {"a note after it deleted", "(T1)に" + record + " 5000円の入金（山田様", "(T1)に" + record},
+        {"a note after it naming the remark's head deleted", "(T1)に" + record + " 5000円の入金（入金消込 山田様",
+         "(T1)に" + record},
     };
     for (const auto& n : notes) {
         SCOPED_TRACE(n.what);

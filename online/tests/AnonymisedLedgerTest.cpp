@@ -365,11 +365,12 @@ TEST_F(AnonymisedLedger, KeepsTheTextsTheMoneyReadsAndNoOther) {
 // The accounting export sorts each of the copy's ledger lines to the accounts it sorts the case's to:
 // the items the ledger offers stay, and a typed text keeps the words the export sorts by.
 TEST_F(AnonymisedLedger, TheCopysAccountingExportSortsAsTheCases) {
-    const struct {
+    struct Line {
         const char* text;
         bool advance;
         BYTE kind = CDaifuku::kWithdrawal;
-    } lines[] = {
+    };
+    const Line table[] = {
         {"切手代", true},         {"印紙代", true},          {"報酬", false},
         {"予納金", false},        {"振込手数料", false},     {"返済", false},
         {"山田様切手代(2023-10)", true}, {"山田様印紙代", true}, {"山田様振込手数料", true},
@@ -379,6 +380,11 @@ TEST_F(AnonymisedLedger, TheCopysAccountingExportSortsAsTheCases) {
         {"山田様切手代", true, 4}, {"山田様報酬", false, 0xFF}, {"山田様印紙代", false, 4},
         {"山田様切手代", true, CDaifuku::kFromBank}, {"山田様報酬", false, CDaifuku::kDeposit},
     };
+    std::vector<Line> lines(std::begin(table), std::end(table));
+    // Texts of each sorting under every kind byte a file may hold.
+    for (int kind = 0; kind <= 0xFF; ++kind)
+        for (const char* text : {"山田様切手代", "山田様報酬", "山田様手数料(2023-10)", "甲社(2023-10)", "甲社", "振込手数料"})
+            for (const bool advance : {false, true}) lines.push_back({text, advance, (BYTE)kind});
     TempFolder dir;
     CCust original;
     auto* claim = new CSaikens;
@@ -406,7 +412,7 @@ TEST_F(AnonymisedLedger, TheCopysAccountingExportSortsAsTheCases) {
     EXPECT_EQ(ReadBytes(copyPath.str()).find(CString("山田").str()), std::string::npos);
     std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
     ASSERT_TRUE(copy);
-    ASSERT_EQ(copy->Demand.ledger.GetSize(), (INT_PTR)std::size(lines));
+    ASSERT_EQ(copy->Demand.ledger.GetSize(), (INT_PTR)lines.size());
     // Every column but the entry's text, which the copy does not keep.
     auto accounts = [](const CDaifuku& line) {
         std::istringstream row(BuildAccountingLine(line, 1, "債務者", "普通預金").str());
@@ -415,8 +421,8 @@ TEST_F(AnonymisedLedger, TheCopysAccountingExportSortsAsTheCases) {
         for (std::string field; std::getline(row, field, ','); ++column) kept += (column == 16 ? "" : field) + "|";
         return CodePage::ToUtf8(CString(kept.c_str()));
     };
-    for (size_t i = 0; i < std::size(lines); ++i) {
-        SCOPED_TRACE(CodePage::ToUtf8(lines[i].text));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(CodePage::ToUtf8(lines[i].text) + " of kind " + std::to_string(lines[i].kind));
         EXPECT_EQ(accounts(*copy->Demand.ledger[(INT_PTR)i]), accounts(*original.Demand.ledger[(INT_PTR)i]));
     }
 }

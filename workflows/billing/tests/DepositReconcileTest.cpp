@@ -366,6 +366,9 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
         int markBytes = 0;  // the row's mark, where the case is about its length
         bool lineCut = false;  // written whole and its log line cut at 4095 bytes, as a log line is
     } payers[] = {{"ﾔﾏﾀﾞ ﾀﾛｳ", false},
+                  // A line end in the field: quoted, and a CR alone.
+                  {"\"ﾔﾏﾀﾞ\r\nﾀﾛｳ\"", false},
+                  {"ﾔﾏﾀﾞ\rﾀﾛｳ", false},
                   {CString('X', 4100), true, 0, true},
                   {"ﾔﾏﾀﾞ " + repeated("ア", 2100), true, 0, true},
                   {CString('X', 4100), false},
@@ -445,6 +448,14 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
              out.Replace("165000円の入金（", "5000円の入金（山田様 165000円の入金（");
              return out;
          }, deleteLine},
+        {"a note written as a record typed before it, the record deleted next time", [](const CString& log) {
+             CString out = log;
+             out.Replace("165000円の入金（", "5000円の入金（山田様）を取り消ししました。 165000円の入金（");
+             return out;
+         }, [](const CString& log) {
+             const int at = log.Find("165000円の入金（");
+             return log.Left(at) + log.Mid(log.Find("\r\n", at));
+         }},
     };
     for (const auto& payer : payers) {
         for (const auto& e : edits) {
