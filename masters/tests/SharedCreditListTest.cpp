@@ -566,6 +566,51 @@ TEST_F(SharedCreditList, AnImportsWriteThatFailedLeavesItsRowsWaiting) {
     EXPECT_EQ(MakerCreditNamed(thisPc, "自番社")->code, 1);
 }
 
+// Where the office has no CREDIT.LST yet, an import's write puts the list in only if no other PC made
+// one meanwhile; when one did (the other PC saved its new creditor while this PC wrote), the write goes
+// again over that list, and the rows waiting for codes take theirs above what it gave, never the code
+// of the other PC's creditor.
+TEST_F(SharedCreditList, AnImportsWriteThatMeetsAListMadeMeanwhileGivesCodesAboveIt) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    std::remove(Other("CREDIT.LST").c_str());
+    WriteBytes(dir / "in.csv", CString(",0,空番社,本店,空番社,東京都,,,,,,0\r\n"
+                                       ",0,無番社,本店,無番社,東京都,,,,,,0\r\n")
+                                   .str());
+    int otherCode = 0;
+    bool otherSaved = false;
+    SetFileFaultForTest([&](size_t) {
+        if (otherSaved) return 0;
+        otherSaved = true;
+        otherCode = otherPc.NewMakerCodes(1).at(0);
+        auto* r = new CCredit;
+        r->code = otherCode;
+        r->officialName = "他社";
+        r->shortName = "他社";
+        r->branchName = "本店";
+        otherPc.Credits().Add(r);
+        EXPECT_TRUE(otherPc.WriteCreditList());
+        return 0;
+    });
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    const BOOL imported = thisPc.ImportCreditCsv(dir.Path("in.csv"));
+    SetFileFaultForTest(nullptr);
+    ASSERT_TRUE(otherSaved);
+    EXPECT_TRUE(imported);
+    CCreditDatabase reader;
+    ASSERT_TRUE(reader.LoadAllCredits());
+    std::set<int> codes;
+    for (const char* name : {"空番社", "無番社"}) {
+        SCOPED_TRACE(name);
+        const CCredit* c = MakerCreditNamed(reader, name);
+        ASSERT_TRUE(c);
+        EXPECT_GT(c->code, otherCode);
+        codes.insert(c->code);
+    }
+    EXPECT_EQ(codes.size(), 2u);
+}
+
 // One save that meets the other PC's changes on many creditors tells the clerk in one box, not one box
 // per creditor: the maker's list and the office's, each PC giving 40 creditors its own phone or
 // registering 40 creditors under the codes the other PC gives meanwhile. Where the other PC's value
