@@ -486,6 +486,15 @@ TEST_F(SharedCreditList, AReadingWhileAnImportWaitsKeepsTheImport) {
         {"the prefectures' reading", [](CCreditDatabase& pc) { pc.LoadCreditList(); }},
         {"the whole list's reading", [](CCreditDatabase& pc) { pc.LoadAllCredits(); }},
         {"a company renamed", [](CCreditDatabase& pc) { pc.RenameCompany("無い社", "無い社", "無い社"); }},
+        // A second import of more rows than a list holds replaces nothing: the first still waits.
+        {"an import refused for its size",
+         [this](CCreditDatabase& pc) {
+             std::string many;
+             for (int c = 1; c <= CCreditDatabase::kMaxCredits + 1; ++c) many += std::to_string(c) + ",0,社,本店,社,東京都,,,,,,0\r\n";
+             WriteBytes(dir / "many.csv", CString(many.c_str()).str());
+             CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+             EXPECT_FALSE(pc.ImportCreditCsv(dir.Path("many.csv")));
+         }},
     };
     const char* const imported[] = {"自番社", "空番社", "重番社"};
     for (const auto& r : reads) {
