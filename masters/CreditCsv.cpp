@@ -94,9 +94,23 @@ BOOL CCreditDatabase::ExportUserCreditCsv(const char* path) {
 
 BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
     int renumbered = 0;
+    // An import still waiting for the file (another PC held it) stays the list where this one is refused.
+    CRecList<CCredit> waiting;
+    std::set<const CCredit*> waitingPending, waitingAwaiting;
+    bool waits = false, waitingCodesPending = false;
+    int waitingGiven = 0;
     const BOOL ok = RunImport(
         path, true, {"ID", "正式名称"}, "CREDIT.LST",
         [&] {
+            if (m_replaceCredits) {
+                waits = true;
+                for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) waiting.Add(m_credits[i]);
+                m_credits.RemoveAll();
+                waitingPending = m_creditPendingRows;
+                waitingAwaiting = m_creditAwaiting;
+                waitingCodesPending = m_creditCodesPending;
+                waitingGiven = m_codesGiven;
+            }
             ClearCredits();
             m_importNumbered.clear();
             m_importRefused.clear();
@@ -112,7 +126,20 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
                 TellTooManyRows("CREDIT.LST", kMaxCredits);
                 m_importNumbered.clear();
                 ClearCredits();
-                LoadAllCredits();
+                if (!waits) {
+                    LoadAllCredits();
+                    return FALSE;
+                }
+                for (INT_PTR i = 0; i < waiting.GetSize(); ++i) m_credits.Add(waiting[i]);
+                waiting.RemoveAll();
+                m_creditPendingRows = std::move(waitingPending);
+                m_creditAwaiting = std::move(waitingAwaiting);
+                m_creditCodesPending = waitingCodesPending;
+                m_codesGiven = waitingGiven;
+                m_creditDamaged = false;
+                m_replaceCredits = true;
+                m_allLoaded = 1;
+                BuildCompanyNameMaps();
                 return FALSE;
             }
             // Rows without a code, and later rows of a code, take codes as the roster's new lenders do,

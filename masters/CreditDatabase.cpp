@@ -438,6 +438,15 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
     // leaves them waiting, for the other PC may give those codes before the next write.
     std::vector<std::pair<CCredit*, int>> codesBefore;
     std::set<const CCredit*> pendingBefore, awaitingBefore;
+    const auto putCodesBack = [&] {
+        if (codesBefore.empty()) return;
+        for (auto& [c, code] : codesBefore) c->code = code;
+        m_creditPendingRows = pendingBefore;
+        m_creditAwaiting = awaitingBefore;
+        m_creditCodesPending = true;
+        m_creditRenumbered = 0;
+        codesBefore.clear();
+    };
     // Under the file's lock: what another PC saved since this PC read the list joins this PC's.
     auto produce = [&](std::vector<BYTE>& out) {
         if (!m_replaceCredits && FileTime(path) != 0) {
@@ -465,7 +474,9 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
         }
         // Nor what this PC knew the file gave (an older build may have written the records alone since).
         if (m_replaceCredits) m_codesGiven = std::max(m_codesGiven, KnownCodesGiven(path));
-        // An import's rows without a code take theirs here, above every code the file there gave.
+        // An import's rows without a code take theirs here, above every code the file there gave. A
+        // pass that goes again (another PC made the file meanwhile) gives them again above that file's.
+        if (m_replaceCredits) putCodesBack();
         if (m_replaceCredits && m_creditCodesPending) {
             for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) codesBefore.emplace_back(m_credits[i], m_credits[i]->code);
             pendingBefore = m_creditPendingRows;
@@ -498,14 +509,9 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
     Status("");
     TellRecordClashes(clashes);
     ShowClashTexts(movedCodes);
+    const bool codesGiven = !codesBefore.empty();
     if (r != SaveResult::ok) {
-        if (!codesBefore.empty()) {
-            for (auto& [c, code] : codesBefore) c->code = code;
-            m_creditPendingRows = std::move(pendingBefore);
-            m_creditAwaiting = std::move(awaitingBefore);
-            m_creditCodesPending = true;
-            m_creditRenumbered = 0;
-        }
+        putCodesBack();
         return FALSE;
     }
     m_replaceCredits = false;
@@ -515,7 +521,7 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
     m_creditNotes.AfterSave(path, std::move(typed), clashes);
     AppServices().dirtyMask &= ~kDirtyCredit;
     // An import's rows that took their codes here may be chosen from now on (any list save sends it).
-    if (!codesBefore.empty()) BuildCompanyNameMaps();
+    if (codesGiven) BuildCompanyNameMaps();
     return TRUE;
 }
 

@@ -486,6 +486,15 @@ TEST_F(SharedCreditList, AReadingWhileAnImportWaitsKeepsTheImport) {
         {"the prefectures' reading", [](CCreditDatabase& pc) { pc.LoadCreditList(); }},
         {"the whole list's reading", [](CCreditDatabase& pc) { pc.LoadAllCredits(); }},
         {"a company renamed", [](CCreditDatabase& pc) { pc.RenameCompany("無い社", "無い社", "無い社"); }},
+        // A second import of more rows than a list holds replaces nothing: the first still waits.
+        {"an import refused for its size",
+         [this](CCreditDatabase& pc) {
+             std::string many;
+             for (int c = 1; c <= CCreditDatabase::kMaxCredits + 1; ++c) many += std::to_string(c) + ",0,社,本店,社,東京都,,,,,,0\r\n";
+             WriteBytes(dir / "many.csv", CString(many.c_str()).str());
+             CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+             EXPECT_FALSE(pc.ImportCreditCsv(dir.Path("many.csv")));
+         }},
     };
     const char* const imported[] = {"自番社", "空番社", "重番社"};
     for (const auto& r : reads) {
@@ -564,6 +573,51 @@ TEST_F(SharedCreditList, AnImportsWriteThatFailedLeavesItsRowsWaiting) {
     }
     EXPECT_EQ(codes.size(), std::size(waiting));
     EXPECT_EQ(MakerCreditNamed(thisPc, "自番社")->code, 1);
+}
+
+// Where the office has no CREDIT.LST yet, an import's write puts the list in only if no other PC made
+// one meanwhile; when one did (the other PC saved its new creditor while this PC wrote), the write goes
+// again over that list, and the rows waiting for codes take theirs above what it gave, never the code
+// of the other PC's creditor.
+TEST_F(SharedCreditList, AnImportsWriteThatMeetsAListMadeMeanwhileGivesCodesAboveIt) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    std::remove(Other("CREDIT.LST").c_str());
+    WriteBytes(dir / "in.csv", CString(",0,空番社,本店,空番社,東京都,,,,,,0\r\n"
+                                       ",0,無番社,本店,無番社,東京都,,,,,,0\r\n")
+                                   .str());
+    int otherCode = 0;
+    bool otherSaved = false;
+    SetFileFaultForTest([&](size_t) {
+        if (otherSaved) return 0;
+        otherSaved = true;
+        otherCode = otherPc.NewMakerCodes(1).at(0);
+        auto* r = new CCredit;
+        r->code = otherCode;
+        r->officialName = "他社";
+        r->shortName = "他社";
+        r->branchName = "本店";
+        otherPc.Credits().Add(r);
+        EXPECT_TRUE(otherPc.WriteCreditList());
+        return 0;
+    });
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    const BOOL imported = thisPc.ImportCreditCsv(dir.Path("in.csv"));
+    SetFileFaultForTest(nullptr);
+    ASSERT_TRUE(otherSaved);
+    EXPECT_TRUE(imported);
+    CCreditDatabase reader;
+    ASSERT_TRUE(reader.LoadAllCredits());
+    std::set<int> codes;
+    for (const char* name : {"空番社", "無番社"}) {
+        SCOPED_TRACE(name);
+        const CCredit* c = MakerCreditNamed(reader, name);
+        ASSERT_TRUE(c);
+        EXPECT_GT(c->code, otherCode);
+        codes.insert(c->code);
+    }
+    EXPECT_EQ(codes.size(), 2u);
 }
 
 // One save that meets the other PC's changes on many creditors tells the clerk in one box, not one box
