@@ -403,7 +403,32 @@ BEGIN_MESSAGE_MAP(CMenuMain, CDialog)
     ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
-CMenuMain::CMenuMain(std::vector<CCust*> debtors, CWnd* parent) : CDialog(IDD, parent), m_debtors(std::move(debtors)) {}
+namespace {
+
+// The files of the cases the last transfer file made here left out.
+std::vector<CString>& TransferLeftOutFiles() {
+    static std::vector<CString> files;
+    return files;
+}
+
+}  // namespace
+
+CMenuMain::CMenuMain(std::vector<CCust*> debtors, CWnd* parent) : CDialog(IDD, parent), m_debtors(std::move(debtors)) {
+    const std::vector<CString>& files = TransferLeftOutFiles();
+    for (const CCust* cust : m_debtors)
+        if (cust && !cust->filePath.IsEmpty() && std::find(files.begin(), files.end(), cust->filePath) != files.end())
+            m_transferLeftOut.push_back(cust);
+}
+
+void CMenuMain::KeepTransferLeftOut(const std::vector<const CCust*>& leftOut) {
+    m_transferLeftOut = leftOut;
+    std::vector<CString>& files = TransferLeftOutFiles();
+    files.clear();
+    for (const CCust* cust : leftOut)
+        if (cust && !cust->filePath.IsEmpty()) files.push_back(cust->filePath);
+}
+
+void CMenuMain::ForgetTransferLeftOut() { TransferLeftOutFiles().clear(); }
 
 CMenuMain::~CMenuMain() { DeletePage(); }
 
