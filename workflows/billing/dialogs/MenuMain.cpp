@@ -422,8 +422,12 @@ CMenuMain::CMenuMain(std::vector<CCust*> debtors, CWnd* parent) : CDialog(IDD, p
 
 void CMenuMain::KeepTransferLeftOut(const std::vector<const CCust*>& leftOut) {
     m_transferLeftOut = leftOut;
+    // A case this window's list does not hold was not paid by its file either: it stays left out.
     std::vector<CString>& files = TransferLeftOutFiles();
-    files.clear();
+    std::erase_if(files, [this](const CString& file) {
+        return std::any_of(m_debtors.begin(), m_debtors.end(),
+                           [&file](const CCust* cust) { return cust && cust->filePath == file; });
+    });
     for (const CCust* cust : leftOut)
         if (cust && !cust->filePath.IsEmpty()) files.push_back(cust->filePath);
 }

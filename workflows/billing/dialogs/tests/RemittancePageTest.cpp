@@ -435,8 +435,23 @@ TEST_F(RemitPage, ACaseTheFileLeftOutStaysOutOfTheRowsInTheNextWindow) {
     EXPECT_TRUE(a.Demand.remittances[0]->IsSent());
     EXPECT_FALSE(b.Demand.remittances[0]->IsSent());
     EXPECT_EQ(b.Demand.ledger.GetSize(), 0);
-    // The next file pays it, and its row books it.
+    // A file made in a window over a list without the case did not pay it either.
+    {
+        CMenuMain without({&a}, menu.MenuWindow());
+        Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+            d.SelectTab(CMenuMain::IDC_TAB, 1);
+            auto* page = dynamic_cast<CMenuPage2*>(without.CurrentPage());
+            ASSERT_NE(page, nullptr);
+            Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& f) { f.Click(IDOK); });
+            Ui().AnswerFileDialog(transferPath);
+            CDialogDriver(*page).Click(CMenuPage2::IDC_FILE);
+            d.Click(IDOK);
+        });
+        without.DoModal();
+    }
+    // The next file over the case pays it, and its row books it.
     OnRemittancePage([&](CMenuPage2& page) {
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0"}));
         Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
         Ui().AnswerFileDialog(transferPath);
         CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
