@@ -403,7 +403,36 @@ BEGIN_MESSAGE_MAP(CMenuMain, CDialog)
     ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
-CMenuMain::CMenuMain(std::vector<CCust*> debtors, CWnd* parent) : CDialog(IDD, parent), m_debtors(std::move(debtors)) {}
+namespace {
+
+// The files of the cases the last transfer file made here left out.
+std::vector<CString>& TransferLeftOutFiles() {
+    static std::vector<CString> files;
+    return files;
+}
+
+}  // namespace
+
+CMenuMain::CMenuMain(std::vector<CCust*> debtors, CWnd* parent) : CDialog(IDD, parent), m_debtors(std::move(debtors)) {
+    const std::vector<CString>& files = TransferLeftOutFiles();
+    for (const CCust* cust : m_debtors)
+        if (cust && !cust->filePath.IsEmpty() && std::find(files.begin(), files.end(), cust->filePath) != files.end())
+            m_transferLeftOut.push_back(cust);
+}
+
+void CMenuMain::KeepTransferLeftOut(const std::vector<const CCust*>& leftOut) {
+    m_transferLeftOut = leftOut;
+    // A case this window's list does not hold was not paid by its file either: it stays left out.
+    std::vector<CString>& files = TransferLeftOutFiles();
+    std::erase_if(files, [this](const CString& file) {
+        return std::any_of(m_debtors.begin(), m_debtors.end(),
+                           [&file](const CCust* cust) { return cust && cust->filePath == file; });
+    });
+    for (const CCust* cust : leftOut)
+        if (cust && !cust->filePath.IsEmpty()) files.push_back(cust->filePath);
+}
+
+void CMenuMain::ForgetTransferLeftOut() { TransferLeftOutFiles().clear(); }
 
 CMenuMain::~CMenuMain() { DeletePage(); }
 

@@ -102,9 +102,14 @@ public:
     CDialog* CurrentPage() const { return m_pPage; }
     void SetStatusText(const CString& text);
     // The cases the last transfer file left out (their files could not be read): the remittance rows
-    // leave them out too while the window is open, whatever tab was shown meanwhile, so that a row
-    // books what the file paid and no more.
-    std::vector<const CCust*>& TransferLeftOut() { return m_transferLeftOut; }
+    // leave them out too, whatever tab was shown meanwhile, so that a row books what the file paid and
+    // no more.
+    const std::vector<const CCust*>& TransferLeftOut() const { return m_transferLeftOut; }
+    // Kept by their files past this window too: the window opened again later, over the main list read
+    // again, still leaves them out until the next file is made.
+    void KeepTransferLeftOut(const std::vector<const CCust*>& leftOut);
+    // Forgets the kept files: each test starts from none.
+    static void ForgetTransferLeftOut();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -151,7 +151,16 @@ void CMenuPage2::BuildRemittanceList() {
 
 void CMenuPage2::ClearRemittanceList() { m_rows.DeleteAll(); }
 
-std::vector<const CCust*>& CMenuPage2::LeftOut() { return m_pOwner ? m_pOwner->TransferLeftOut() : m_leftOut; }
+const std::vector<const CCust*>& CMenuPage2::LeftOut() const {
+    return m_pOwner ? m_pOwner->TransferLeftOut() : m_leftOut;
+}
+
+void CMenuPage2::KeepLeftOut(const std::vector<const CCust*>& leftOut) {
+    if (m_pOwner)
+        m_pOwner->KeepTransferLeftOut(leftOut);
+    else
+        m_leftOut = leftOut;
+}
 
 void CMenuPage2::FillGrid() {
     if (!m_grid.m_hWnd) return;
@@ -291,7 +300,7 @@ void CMenuPage2::OnWriteTransferFile() {
     // goes on by the last one's.
     const std::vector<const CCust*> lastLeftOut = LeftOut();
     auto rebuild = [this](const std::vector<const CCust*>& leftOut) {
-        LeftOut() = leftOut;
+        KeepLeftOut(leftOut);
         ClearRemittanceList();
         BuildRemittanceList();
         FillGrid();

@@ -51,7 +51,8 @@ private:
     CMenuMain* m_pOwner;
     CRecList<CSoukinList> m_rows;
     // The cases the last transfer file left out, kept by the window (CMenuMain::TransferLeftOut).
-    std::vector<const CCust*>& LeftOut();
+    const std::vector<const CCust*>& LeftOut() const;
+    void KeepLeftOut(const std::vector<const CCust*>& leftOut);
     std::vector<const CCust*> m_leftOut;  // without a window
     std::vector<CString> m_payDays;
     CFlxGrid m_grid;

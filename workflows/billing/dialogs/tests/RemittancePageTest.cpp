@@ -26,6 +26,7 @@ class RemitPage : public BillingPages {
 protected:
     void SetUp() override {
         BillingPages::SetUp();
+        CMenuMain::ForgetTransferLeftOut();
         CAccount& office = UserEnv().env.account;
         savedOffice.CopyFrom(office);
         office.BankName = "みずほ銀行";
@@ -41,6 +42,7 @@ protected:
     }
     void TearDown() override {
         UserEnv().env.account.CopyFrom(savedOffice);
+        CMenuMain::ForgetTransferLeftOut();
         BillingPages::TearDown();
     }
     // An extended debtor with one unsent remittance to a creditor (and the office fee).
@@ -323,6 +325,8 @@ TEST_F(RemitPage, ACaseThatCannotBeReadIsNamedOnceAmongTheRefused) {
             EXPECT_EQ(last.Find(command.last), 0) << CodePage::ToUtf8(last);
         });
         EXPECT_FALSE(b.Demand.remittances[0]->IsSent());
+        // The program started again since the file: booking reaches the damaged case and names it.
+        CMenuMain::ForgetTransferLeftOut();
     }
     // 送金一郎's 20,000 alone, though both pay 甲社 at one account.
     const std::string bytes = ReadBytes(std::string(transferPath.GetString()));
@@ -388,6 +392,70 @@ TEST_F(RemitPage, RowsAfterAFileWithoutADamagedCaseBookWhatTheFilePaid) {
         const std::string next = ReadBytes(std::string(transferPath.GetString()));
         ASSERT_EQ(next.size(), 4u * 122u);
         EXPECT_EQ(next.substr(2 * 122, 19), "8000001000000015000");
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(2);
+    });
+    EXPECT_TRUE(b.Demand.remittances[0]->IsSent());
+}
+
+// The window closed after the file and opened again (the main list read again meanwhile): the case
+// the file left out, its file read again since, is still not booked by its row.
+TEST_F(RemitPage, ACaseTheFileLeftOutStaysOutOfTheRowsInTheNextWindow) {
+    CCust& a = Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+    Debtor("送金二郎", "B-2", "甲社", "7654321", "27日", 15000, 0);
+    debtors[1]->filePath = folder.Path() + "/1002.CUS";
+    bool damaged = true;
+    BillingServices().changeCase = [&damaged](CCust& cust, const std::function<void(CCust&)>& change) {
+        if (cust.NumberID == "B-2" && damaged) {
+            CCaseReadErrors::Take(cust.filePath, "ファイルが壊れています", false);
+            return false;
+        }
+        change(cust);
+        return true;
+    };
+    const CString transferPath = folder.Path() + "/transfer.txt";
+    OnRemittancePage([&](CMenuPage2& page) {
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().AnswerFileDialog(transferPath);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|440", "甲社|20,000"}));
+    });
+    damaged = false;
+    // The main list read again: the same case, another record.
+    auto reread = std::make_unique<CCust>();
+    reread->CopyFrom(*debtors[1]);
+    reread->filePath = debtors[1]->filePath;
+    debtors[1] = std::move(reread);
+    CCust& b = *debtors[1];
+    OnRemittancePage([&](CMenuPage2& page) {
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|440", "甲社|20,000"}));
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(2);
+    });
+    EXPECT_TRUE(a.Demand.remittances[0]->IsSent());
+    EXPECT_FALSE(b.Demand.remittances[0]->IsSent());
+    EXPECT_EQ(b.Demand.ledger.GetSize(), 0);
+    // A file made in a window over a list without the case did not pay it either.
+    {
+        CMenuMain without({&a}, menu.MenuWindow());
+        Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+            d.SelectTab(CMenuMain::IDC_TAB, 1);
+            auto* page = dynamic_cast<CMenuPage2*>(without.CurrentPage());
+            ASSERT_NE(page, nullptr);
+            Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& f) { f.Click(IDOK); });
+            Ui().AnswerFileDialog(transferPath);
+            CDialogDriver(*page).Click(CMenuPage2::IDC_FILE);
+            d.Click(IDOK);
+        });
+        without.DoModal();
+    }
+    // The next file over the case pays it, and its row books it.
+    OnRemittancePage([&](CMenuPage2& page) {
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0"}));
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().AnswerFileDialog(transferPath);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|15,000"}));
         Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
         page.BookRow(2);
     });

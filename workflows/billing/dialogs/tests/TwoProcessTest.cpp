@@ -31,6 +31,7 @@ class TwoProcesses : public BillingPages {
 protected:
     void SetUp() override {
         BillingPages::SetUp();
+        CMenuMain::ForgetTransferLeftOut();
         BillingServices().changeCase = ChangeCaseInFile;
         office.CopyFrom(UserEnv().env.account);
         FillOfficeAccount(UserEnv().env.account);
@@ -40,6 +41,7 @@ protected:
     }
     void TearDown() override {
         UserEnv().env.account.CopyFrom(office);
+        CMenuMain::ForgetTransferLeftOut();
         BillingPages::TearDown();
     }
     // Two debtors paying 甲社 at one account: March 2024, 10,000 and 20,000, unsent.
@@ -384,6 +386,8 @@ TEST_F(TwoProcesses, ACaseLeftDamagedIsNamedOnceByBookingAndByTheTransferFile) {
                 EXPECT_EQ(boxes[1], command.closing);
             }
         });
+        // The program started again since the file: booking reaches the damaged case and names it.
+        CMenuMain::ForgetTransferLeftOut();
     }
     // 二重二郎's 20,000 alone: one record, and the trailer counts it.
     const std::string bytes = ReadBytes(std::string(transfer.GetString()));
