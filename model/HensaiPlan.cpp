@@ -31,6 +31,18 @@ bool ReadPlanMovedStart(const std::string& entry, int& builtStart, int& movedSta
     return true;
 }
 
+bool ReadPlanKeptMonth(const std::string& entry, char tag, int& ym, int& figure) {
+    if (entry.size() < 9 || entry.size() > 8 + 10 || entry[0] != tag || entry[7] != '=') return false;
+    for (size_t i = 1; i < entry.size(); ++i)
+        if (i != 7 && (entry[i] < '0' || entry[i] > '9')) return false;
+    const char* end = entry.data() + entry.size();
+    const auto [at, ec] = std::from_chars(entry.data() + 8, end, figure);
+    const int month = std::stoi(entry.substr(5, 2));
+    if (ec != std::errc() || at != end || month < 1 || month > 12) return false;
+    ym = std::stoi(entry.substr(1, 4)) * 12 + month - 1;
+    return true;
+}
+
 CString PlanFeeRecordsOf(const CString& planText) {
     const std::string& text = planText.str();
     std::string kept;
@@ -40,7 +52,10 @@ CString PlanFeeRecordsOf(const CString& planText) {
         std::string key;
         int fee = 0;
         int built = 0, moved = 0;
-        if (ReadPlanFeeRecord(entry, key, fee) || ReadPlanMovedStart(entry, built, moved)) kept += entry + ";";
+        int ym = 0, figure = 0;
+        if (ReadPlanFeeRecord(entry, key, fee) || ReadPlanMovedStart(entry, built, moved) ||
+            ReadPlanKeptMonth(entry, 'B', ym, figure) || ReadPlanKeptMonth(entry, 'F', ym, figure))
+            kept += entry + ";";
         at = end + 1;
     }
     return kept.c_str();

@@ -64,8 +64,12 @@ bool ReadPlanFeeRecord(const std::string& entry, std::string& key, int& fee);
 // its billing plan is built at, the start it had been moved to), read as year * 12 + month - 1 each;
 // false for any other text.
 bool ReadPlanMovedStart(const std::string& entry, int& builtStart, int& movedStart);
-// The records alone of a planText (line fees and moved starts), in their order, each ended by ";":
-// the anonymised copy keeps them.
+// A month 請求予定をクリア keeps in a settlement plan's planText: tag ("B" the amount it was billed at,
+// "F" the fee a month billed at nothing kept) YYYYMM "=" one to ten digits (no ";"), read into its
+// month (year * 12 + month - 1) and figure; false for any other text.
+bool ReadPlanKeptMonth(const std::string& entry, char tag, int& ym, int& figure);
+// The records alone of a planText (line fees, moved starts and months kept), in their order, each
+// ended by ";": the anonymised copy keeps them.
 CString PlanFeeRecordsOf(const CString& planText);
 
 class CRecPay : public CObject {

@@ -103,10 +103,10 @@ TEST(AnonymisedCopy, KeepsNoPersonalTextOfAFullCase) {
     EXPECT_FALSE(std::filesystem::exists(folder.str()));
 }
 
-// The tie records of collected months ("YYYYMM=fee;") in a billing plan's text and the moved starts
-// kept in a settlement plan's ("S" YYYYMM ">" YYYYMM ";") hold no personal data and the money depends
-// on them: they stay, in their order, and only they; any other text of the field goes, on every plan
-// of the case.
+// The tie records of collected months ("YYYYMM=fee;") in a billing plan's text, and the moved starts
+// and billed months kept in a settlement plan's ("S" YYYYMM ">" YYYYMM ";", "B" or "F" YYYYMM "="
+// figure ";") hold no personal data and the money depends on them: they stay, in their order, and
+// only they; any other text of the field goes, on every plan of the case.
 TEST(AnonymisedCopy, KeepsTheCollectedMonthsRecordsOfThePlans) {
     TempFolder dir;
     CCust original;
@@ -118,6 +118,9 @@ TEST(AnonymisedCopy, KeepsTheCollectedMonthsRecordsOfThePlans) {
     auto* third = new CHensaiPlan;
     third->claimId = 1003;
     original.PlanList.Add(third);
+    auto* fourth = new CHensaiPlan;
+    fourth->claimId = 1004;
+    original.PlanList.Add(fourth);
     const struct {
         CHensaiPlan* plan;
         const char *text, *kept;
@@ -129,6 +132,9 @@ TEST(AnonymisedCopy, KeepsTheCollectedMonthsRecordsOfThePlans) {
         // Where 請求予定をクリア found a billing plan moved off its settlement start: the plans built
         // again start there.
         {third, "S202309>202311;山田様;S2023;202310=440;", "S202309>202311;202310=440;"},
+        // Where it found a month billed at an amount another contract of the name and fee shares, or
+        // a month billed at nothing that kept its fee: the plans built again give each line its contract.
+        {fourth, "B202401=10000;山田様;F202402=500;B2024013=1;F202402=;", "B202401=10000;F202402=500;"},
     };
     for (const auto& p : plans) p.plan->planText = p.text;
     WriteCaseFile(dir, original);
@@ -142,12 +148,13 @@ TEST(AnonymisedCopy, KeepsTheCollectedMonthsRecordsOfThePlans) {
     CArchive ar(&file, CArchive::load);
     back.Serialize(ar);
     ASSERT_EQ(back.Demand.plans.GetSize(), 1);
-    ASSERT_EQ(back.PlanList.GetSize(), 3);
+    ASSERT_EQ(back.PlanList.GetSize(), 4);
     EXPECT_EQ(back.Demand.plans[0]->planText, plans[0].kept);
     EXPECT_EQ(back.Demand.feePlan.planText, plans[1].kept);
     EXPECT_EQ(back.PlanList[0]->planText, plans[2].kept);
     EXPECT_EQ(back.PlanList[1]->planText, plans[3].kept);
     EXPECT_EQ(back.PlanList[2]->planText, plans[4].kept);
+    EXPECT_EQ(back.PlanList[3]->planText, plans[5].kept);
 }
 
 TEST(AnonymisedCopy, AFolderThatCannotTakeTheCopyIsNamedAsOnePath) {

@@ -6,7 +6,6 @@
 #include "model/HensaiPlan.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -823,29 +822,10 @@ void KeepMovedStarts(CCust& cust) {
     }
 }
 
-namespace {
-
-// One month kept (tag YYYYMM "=" one to ten digits, without its ";"): "B" a billed amount, "F" the
-// fee a month billed at nothing kept. Read into its month (year * 12 + month - 1) and figure; false
-// for any other text.
-bool ReadKeptMonth(const std::string& entry, char tag, int& ym, int& amount) {
-    if (entry.size() < 9 || entry.size() > 8 + 10 || entry[0] != tag || entry[7] != '=') return false;
-    for (size_t i = 1; i < entry.size(); ++i)
-        if (i != 7 && (entry[i] < '0' || entry[i] > '9')) return false;
-    const char* end = entry.data() + entry.size();
-    const auto [at, ec] = std::from_chars(entry.data() + 8, end, amount);
-    const int month = std::stoi(entry.substr(5, 2));
-    if (ec != std::errc() || at != end || month < 1 || month > 12) return false;
-    ym = std::stoi(entry.substr(1, 4)) * 12 + month - 1;
-    return true;
-}
-
-}  // namespace
-
 CString WithoutBilledAmounts(const CString& text) {
     return WithoutEntries(text, [](const std::string& entry) {
         int ym = 0, figure = 0;
-        return ReadKeptMonth(entry, 'B', ym, figure) || ReadKeptMonth(entry, 'F', ym, figure);
+        return ReadPlanKeptMonth(entry, 'B', ym, figure) || ReadPlanKeptMonth(entry, 'F', ym, figure);
     });
 }
 
@@ -911,7 +891,7 @@ void ForKeptMonths(CCust& cust, INT_PTR from, const std::vector<int>& kept, char
         for (size_t at = 0; at < text.size();) {
             const size_t end = std::min(text.find(';', at), text.size());
             int ym = 0, figure = 0;
-            const bool read = ReadKeptMonth(text.substr(at, end - at), tag, ym, figure);
+            const bool read = ReadPlanKeptMonth(text.substr(at, end - at), tag, ym, figure);
             at = end + 1;
             const int k = read ? PlanMonthIndex(*p, ym / 12, ym % 12 + 1) : -1;
             if (k >= 0 && k < p->monthFlags.GetSize()) fn(*p, (INT_PTR)k, ym / 12, ym % 12 + 1, figure);

@@ -472,7 +472,8 @@ INSTANTIATE_TEST_SUITE_P(Payees, RaisedFromNothing, ::testing::Range<size_t>(0, 
 namespace {
 
 // What happens while the lines sit at nothing.
-enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain, kPaidTwice, kFeesChanged, kRenamed, kNewId, kAddedLater, kCleared, kOtherAddedLater };
+enum CWhileAtNothing { kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain, kPaidTwice, kFeesChanged, kRenamed, kNewId, kAddedLater, kCleared, kOtherAddedLater,
+                       kClearedFeesChanged, kClearedRenamed, kClearedNewId };
 
 class TwoContractsAtNothing : public MoneyChecked,
                               public ::testing::WithParamInterface<std::tuple<bool, bool, CWhileAtNothing>> {};
@@ -487,7 +488,8 @@ class TwoContractsAtNothing : public MoneyChecked,
 // meanwhile, each line of nothing given nothing again, with the invoice paid before the lines
 // went down to nothing and its receipt taken back after (and posted and taken back once more), with
 // the contracts' fees changed, with 乙社 renamed, with claim 3 given a new id under its name, with
-// the plans cleared and built again, or
+// the plans cleared and built again (also with the fees changed, 乙社 renamed or claim 3 given a new
+// id while they are cleared), or
 // with claim 3's line taken off before claim 2's went down to nothing (its month kept no fee) and
 // added again and edited down to nothing after, or the other way round.
 TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
@@ -564,20 +566,23 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
         BuildBillingPattern(cust);
         Check("plans built again");
     }
-    if (meanwhile == kCleared) {
+    const bool whileCleared = meanwhile == kClearedFeesChanged || meanwhile == kClearedRenamed || meanwhile == kClearedNewId;
+    if (meanwhile == kCleared || whileCleared) {
         ClearCreditorPlans(cust);
         Check("plans cleared");
+    }
+    if (meanwhile == kCleared) {
         BuildBillingPattern(cust);
         Check("plans built again after the clear");
     }
-    if (meanwhile == kFeesChanged) {
+    if (meanwhile == kFeesChanged || meanwhile == kClearedFeesChanged) {
         cust.FindSaikensById(2)->transferFee = 880;
         cust.FindSaikensById(3)->transferFee = 0;
         cust.SetModified();
         Check("fees changed");
     }
     CString name = "乙社";
-    if (meanwhile == kRenamed) {
+    if (meanwhile == kRenamed || meanwhile == kClearedRenamed) {
         name = "乙社改";
         for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i)
             if (cust.CreditList[i]->credit.shortName == "乙社") cust.CreditList[i]->credit.shortName = name;
@@ -585,7 +590,7 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
         Check("renamed");
     }
     int claim3 = 3;
-    if (meanwhile == kNewId) {
+    if (meanwhile == kNewId || meanwhile == kClearedNewId) {
         claim3 = 7;
         CSaikens* c = cust.FindSaikensById(3);
         NameClaimLinesBeforeReplace(cust, 3, "乙社");
@@ -594,6 +599,10 @@ TEST_P(TwoContractsAtNothing, EachLineOfNothingHoldsItsOwnContractsMonth) {
             if (cust.PlanList[i]->claimId == 3) cust.PlanList[i]->claimId = claim3;
         MoveClaimBilling(cust, 3, claim3);
         Check("new id");
+    }
+    if (whileCleared) {
+        BuildBillingPattern(cust);
+        Check("plans built again after the change");
     }
     std::vector<std::pair<int, int>> raised;  // the 乙社 lines' amounts and fees, in the order they are typed
     for (INT_PTR i = 0; i < october->lines.GetSize(); ++i)
@@ -626,7 +635,8 @@ INSTANTIATE_TEST_SUITE_P(OpenOrPaid, TwoContractsAtNothing,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool(),
                                             ::testing::Values(kNothingElse, kBuiltAgain, kTakenBack, kReplaced, kOkedAgain,
                                                               kPaidTwice, kFeesChanged, kRenamed, kNewId, kAddedLater, kCleared,
-                                                              kOtherAddedLater)));
+                                                              kOtherAddedLater, kClearedFeesChanged, kClearedRenamed,
+                                                              kClearedNewId)));
 
 namespace {
 

@@ -1928,6 +1928,30 @@ INSTANTIATE_TEST_SUITE_P(StepsAndTexts, LinesOfOneNameAndFeeCleared,
                          ::testing::Combine(::testing::Range(0, (int)std::size(kAfterTheClear)),
                                             ::testing::Values("", "メモ;x", "B2023", "B202310=x;F2023", "S202310>2023")));
 
+// Claim 4 at 20,000 a month, claims 2 and 4 (乙社, no fee) each given the other's October amount on
+// the invoice: the plans built again from the settlement plans hold the amounts the other way round,
+// and each claim is still sent what its own line invoiced.
+TEST_F(ThreeContractsOfOneName, LinesOfOneNameAndFeeSwappedKeepTheirClaimsOverTheClear) {
+    for (CHensaiPlan* p : {PlanOf(4), cust.PlanList[cust.PlanList.GetSize() - 1]})
+        for (INT_PTR k = 0; k < p->monthAmounts.GetSize(); ++k) p->monthAmounts[k] = 20000;
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    const CBill* second = LineOf(2);
+    const CBill* fourth = LineOf(4);
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, At(second), "乙社", 20000, 0, ""));
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, At(fourth), "乙社", 15000, 0, ""));
+    ASSERT_EQ(PlanOf(2)->monthAmounts[0], 20000);
+    ASSERT_EQ(PlanOf(4)->monthAmounts[0], 15000);
+    Check("swapped");
+    ClearAndRebuild();
+    PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(2), 20000);
+    EXPECT_EQ(Remitted(3), 15000);
+    EXPECT_EQ(Remitted(4), 15000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
 // As ClearGivesAMonthWithoutItsRemittanceBackWithItsFee with December invoiced before the clear and
 // October paid again before the plans are built again: November's money left with October's
 // remittance, so the clear gives none of it to the deposit to pay December with.
