@@ -3,7 +3,6 @@
 #include <map>
 #include <optional>
 
-#include "controls/InputEdits.h"
 #include "common/TextConvert.h"
 #include "controls/ProgressWnd.h"
 #include "controls/AddressChoice.h"
@@ -267,7 +266,7 @@ void CModifyHonten::DoDataExchange(CDataExchange* pDX) {
 void CModifyHonten::OnOK() {
     if (!UpdateData(TRUE)) return;
     // A head office is listed and written into documents by its name: one cannot be corrected away.
-    if (NamesNothing(m_name)) {
+    if (IsBlankText(m_name)) {
         AfxMessageBox("商号（本店名）が不明です");
         GotoDlgCtrl(GetDlgItem(IDC_NAME));
         return;
@@ -455,7 +454,7 @@ void CSelHonten::OnOK() {
         AfxMessageBox("本店所在地が未入力です");
         return;
     }
-    if (NamesNothing(m_name)) {  // blanks alone name no company either
+    if (IsBlankText(m_name)) {  // blanks alone name no company either
         AfxMessageBox("商号（本店名）が不明です");
         GotoDlgCtrl(GetDlgItem(IDC_NAME));
         return;

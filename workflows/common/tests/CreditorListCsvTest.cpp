@@ -13,7 +13,7 @@
 #include "workflows/common/MenuComCredit.h"
 #include "workflows/common/SelCredit.h"
 #include "masters/dialogs/CreditDialogs.h"
-#include "controls/InputEdits.h"
+#include "common/TextConvert.h"
 #include "controls/Prompts.h"
 #include "masters/dialogs/PrefSet.h"
 
@@ -486,7 +486,7 @@ TEST_F(CreditorsPage, ANewBranchOfNoCompanyMakesNoNamelessHeadOffice) {
             CHontenDatabase after;
             after.LoadUserHonten();
             EXPECT_EQ(after.User().GetSize(), heads);
-            for (INT_PTR i = 0; i < after.User().GetSize(); ++i) EXPECT_FALSE(NamesNothing(after.User()[i]->name));
+            for (INT_PTR i = 0; i < after.User().GetSize(); ++i) EXPECT_FALSE(IsBlankText(after.User()[i]->name));
             if (registers) {
                 ASSERT_EQ(cust.CreditList.GetSize(), 1);
                 EXPECT_EQ(cust.CreditList[0]->credit.headOfficeId, 65535);
