@@ -86,6 +86,10 @@ TEST(CreditorListCsv, ImportReadsMultiLineAddressesAndRefusesWithoutAddingAnythi
         {"会社名,TEL\r\nA社,03\r\n", false, 0, "データ構造が分かりません。１行目に項目名を入れてください"},
         {"会社名,住所\r\nA社,東京\r\nB社,\"閉じない\r\n", false, 0, "3行目の引用符が閉じていません。読み込みを中止しました"},
         {"", true, 0, ""},
+        // Rows of nothing but separators and blanks (a spreadsheet's trailing rows) name no creditor;
+        // a blank name beside an address is still a row the clerk wrote.
+        {"会社名,住所\r\nA社,東京\r\n,\r\n　,\t\r\n\"　\",\"\r\n \"\r\n", true, 1, ""},
+        {"会社名,住所\r\n　\t,東京\r\n", true, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
