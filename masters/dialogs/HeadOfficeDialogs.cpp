@@ -450,8 +450,9 @@ void CSelHonten::OnOK() {
         EndDialog(IDOK);
         return;
     }
-    if (m_address.IsEmpty()) {
+    if (IsBlankText(m_address)) {  // blanks alone are no address either
         AfxMessageBox("本店所在地が未入力です");
+        GotoDlgCtrl(GetDlgItem(IDC_ADDRESS));
         return;
     }
     if (IsBlankText(m_name)) {  // blanks alone name no company either
@@ -459,8 +460,9 @@ void CSelHonten::OnOK() {
         GotoDlgCtrl(GetDlgItem(IDC_NAME));
         return;
     }
-    if (m_representative.IsEmpty()) {
+    if (IsBlankText(m_representative)) {
         AfxMessageBox("代表取締役が不明です");
+        GotoDlgCtrl(GetDlgItem(IDC_REP));
         return;
     }
     CHontenDatabase& db = Masters().honten;
