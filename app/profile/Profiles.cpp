@@ -190,7 +190,7 @@ int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount
 
 bool AskFirstRunUser(CWnd* parent) {
     CUserInfo dlg(parent);
-    if (dlg.DoModal() != IDOK || dlg.m_name.IsEmpty()) return false;
+    if (dlg.DoModal() != IDOK || IsBlankText(dlg.m_name)) return false;  // blanks alone name nobody
     // The dialog offers the fee account too: what the user set there is kept, not dropped.
     dlg.CopyTo(UserEnv().env);
     return true;

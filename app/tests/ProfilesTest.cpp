@@ -12,6 +12,7 @@
 #include "app/options/Permission.h"
 #include "app/profile/Profiles.h"
 #include "app/profile/UserInfo.h"
+#include "common/TextConvert.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "controls/AccountDlg.h"
@@ -477,6 +478,12 @@ TEST_F(ProfilesTest, FirstRunTakesTheUserFromDialog250AndNeedsAName) {
     EXPECT_FALSE(AskFirstRunUser(nullptr));
     Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) { d.Click(IDOK); });  // no name typed
     EXPECT_FALSE(AskFirstRunUser(nullptr));
+    Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
+        d.SetText(CUserInfo::IDC_NAME, "　\t ");  // blanks alone name nobody
+        d.Click(IDOK);
+    });
+    EXPECT_FALSE(AskFirstRunUser(nullptr));
+    EXPECT_TRUE(IsBlankText(UserEnv().env.Name));
     // The fee account the dialog offers is kept with the rest.
     Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
         d.SetText(CUserInfo::IDC_NAME, "山田一郎");
