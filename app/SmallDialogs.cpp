@@ -2,17 +2,12 @@
 
 #include "common/Amount.h"
 #include "common/PathUtil.h"
+#include "common/TextConvert.h"
 #include "controls/InputEdits.h"
 #include "core/File.h"
 #include "core/Paths.h"
 
 namespace {
-
-// A text of spaces only (half or full width) names nothing, as an empty one.
-bool NamesNothing(CString text) {
-    text.Replace("　", " ");
-    return text.Trim().IsEmpty();
-}
 
 namespace {
 void RegisterSmallDialogsTemplates() {
@@ -83,11 +78,11 @@ void CChangeTantou::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_NEW, newName);
     // Both names are needed: an empty one is told in its box, the dialog kept open.
     if (!pDX->m_bSaveAndValidate) return;
-    if (NamesNothing(oldName)) {
+    if (IsBlankText(oldName)) {
         RefuseTypedNumber(GetDlgItem(IDC_OLD), "以前の担当者名が入力されていません");
         pDX->Fail();
     }
-    if (NamesNothing(newName)) {
+    if (IsBlankText(newName)) {
         RefuseTypedNumber(GetDlgItem(IDC_NEW), "新しい担当者名が入力されていません");
         pDX->Fail();
     }
@@ -102,7 +97,7 @@ void CCreateFolder::DoDataExchange(CDataExchange* pDX) {
     // told in the box as the new folder's command would tell it.
     if (pDX->m_bSaveAndValidate &&
         (folderName.Find(':') >= 0 || folderName.Find('\\') >= 0 || !IsSinglePathComponent(folderName) ||
-         NamesNothing(folderName))) {
+         IsBlankText(folderName))) {
         RefuseTypedNumber(GetDlgItem(IDC_NAME), "フォルダ名として使用できない文字が含まれています。");
         pDX->Fail();
     }

@@ -158,16 +158,10 @@ void RefuseTypedNumber(CWnd* edit, const char* message) {
     if (auto* e = dynamic_cast<CEdit*>(edit)) e->SetSel(0, -1);
 }
 
-bool NamesNothing(const char* text) {
-    // Blanks anywhere (a tab between full-width blanks too) name nothing.
-    CString name = RemoveSpaces(text);
-    for (const char* blank : {"\t", "\r", "\n", "\v", "\f"}) name.Replace(blank, "");
-    return name.IsEmpty();
-}
-
 bool CheckNamed(CWnd* edit, const char* label) {
     if (!edit) return true;
-    if (!NamesNothing(edit->GetWindowText())) return true;
+    // Blanks anywhere (a tab between full-width blanks too) name nothing.
+    if (!IsBlankText(edit->GetWindowText())) return true;
     RefuseTypedNumber(edit, CString(label) + "は必ず記載してください。");
     return false;
 }

@@ -94,8 +94,6 @@ bool CheckTypedNumber(CWnd* edit, const CTypedNumber& rule);
 // Refuses a name box left empty or blank (full-width blanks too), where a row is known by its name:
 // "<label>は必ず記載してください。", then the focus back on the box with its text kept. False after the refusal.
 bool CheckNamed(CWnd* edit, const char* label);
-// Whether a name text is empty or blanks alone (full-width blanks and tabs too).
-bool NamesNothing(const char* text);
 
 // Whether a typed date (without a time of day) names a day of the calendar (2024/2/29, 令和6年3月31日):
 // not 2023/2/29, 2024/4/31, 2024/13/1 or letters, which the date readers would move to another day.

@@ -6,6 +6,7 @@
 #include "app/DataFolder.h"
 #include "app/MainFrame.h"
 #include "app/profile/UserInfo.h"
+#include "common/TextConvert.h"
 #include "controls/ProgressWnd.h"
 #include "gui/MessageBox.h"
 #include "core/Exception.h"
@@ -78,6 +79,15 @@ void UpdateUserSlot(CCmdUI* ui, int slot) {
     ui->Enable(FALSE);
 }
 
+namespace {
+// A user is listed by the name: a slot saved without one looks free, and the next user added writes over it.
+bool RefusedBlankName(const CUserInfo& dlg) {
+    if (!IsBlankText(dlg.m_name)) return false;
+    AfxMessageBox("利用者の氏名が入力されていません", MB_OK);
+    return true;
+}
+}  // namespace
+
 void AddUser(CWnd* parent) {
     CUserEnv& users = UserEnv();
     int slot = -1;
@@ -89,7 +99,7 @@ void AddUser(CWnd* parent) {
     }
     CUserInfo dlg(parent);
     dlg.CopyFrom(users.env, false);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK || RefusedBlankName(dlg)) return;
     SaveCurrentIfDirty();
     // Every other setting, the mail password among them, is the adding user's.
     CString mailPassword = users.GetMailPassword();
@@ -108,7 +118,7 @@ void EditUserInformation(CWnd* parent, CDebtorList* debtors) {
     dlg.CopyFrom(users.env);
     CAccount oldAccount;
     oldAccount.CopyFrom(users.env.account);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK || RefusedBlankName(dlg)) return;
     dlg.CopyTo(users.env);
     users.userNames[users.current] = users.env.Name;
     ListFileMarks().dirtyMask |= 0x1;
@@ -180,7 +190,7 @@ int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount
 
 bool AskFirstRunUser(CWnd* parent) {
     CUserInfo dlg(parent);
-    if (dlg.DoModal() != IDOK || dlg.m_name.IsEmpty()) return false;
+    if (dlg.DoModal() != IDOK || IsBlankText(dlg.m_name)) return false;  // blanks alone name nobody
     // The dialog offers the fee account too: what the user set there is kept, not dropped.
     dlg.CopyTo(UserEnv().env);
     return true;

@@ -12,6 +12,7 @@
 #include "app/options/Permission.h"
 #include "app/profile/Profiles.h"
 #include "app/profile/UserInfo.h"
+#include "common/TextConvert.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "controls/AccountDlg.h"
@@ -295,6 +296,36 @@ TEST_F(ProfilesTest, AddingAUserCopiesAllButTheNameAndMakesItCurrent) {
     EXPECT_FALSE(off.m_bEnabled);
 }
 
+// A user is listed in the menu by the name: one added or corrected to nothing (or blanks alone) would
+// leave its slot looking free for the next user added to write over. It is told; nothing is saved.
+TEST_F(ProfilesTest, AUserOfBlankNameIsNeitherAddedNorKept) {
+    for (bool adding : {true, false})
+        for (const char* typed : {"", "　\t"}) {
+            SCOPED_TRACE(CString(adding ? "add [" : "edit [") + typed + "]");
+            WriteSlot(0, "山田一郎", "山田法律事務所");
+            std::filesystem::remove(std::string(UserEnv().FilePath(1).GetString()));
+            ASSERT_TRUE(UserEnv().LoadUserFile());
+            for (int i = 1; i < 5; ++i) UserEnv().userNames[i].Empty();
+            Ui().Reset();
+            Ui().OnDialog(CUserInfo::IDD, [typed](CDialogDriver& d) {
+                d.SetText(CUserInfo::IDC_NAME, typed);
+                d.Click(IDOK);
+            });
+            if (adding)
+                AddUser(nullptr);
+            else
+                EditUserInformation(nullptr, nullptr);
+            EXPECT_FALSE(Ui().MessageBoxes().empty());
+            EXPECT_EQ(UserEnv().current, 0);
+            EXPECT_EQ(UserEnv().userNames[0], CString("山田一郎"));
+            EXPECT_TRUE(UserEnv().userNames[1].IsEmpty());
+            EXPECT_FALSE(std::filesystem::exists(std::string(UserEnv().FilePath(1).GetString())));
+            CEnv kept;
+            ASSERT_TRUE(kept.LoadArchive(UserEnv().FilePath(0)));
+            EXPECT_EQ(kept.Name, CString("山田一郎"));
+        }
+}
+
 TEST_F(ProfilesTest, UserInformationFollowsTheProfessionAndStoresHalfWidthNumbers) {
     WriteSlot(0, "山田一郎", "山田法律事務所");
     ASSERT_TRUE(UserEnv().LoadUserFile());
@@ -447,6 +478,12 @@ TEST_F(ProfilesTest, FirstRunTakesTheUserFromDialog250AndNeedsAName) {
     EXPECT_FALSE(AskFirstRunUser(nullptr));
     Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) { d.Click(IDOK); });  // no name typed
     EXPECT_FALSE(AskFirstRunUser(nullptr));
+    Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
+        d.SetText(CUserInfo::IDC_NAME, "　\t ");  // blanks alone name nobody
+        d.Click(IDOK);
+    });
+    EXPECT_FALSE(AskFirstRunUser(nullptr));
+    EXPECT_TRUE(IsBlankText(UserEnv().env.Name));
     // The fee account the dialog offers is kept with the rest.
     Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
         d.SetText(CUserInfo::IDC_NAME, "山田一郎");

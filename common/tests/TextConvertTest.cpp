@@ -103,6 +103,22 @@ TEST(TextConvert, CompanyNames) {
     EXPECT_FALSE(CompanyNamesEqual("ＡＢＣ", "ABD"));
 }
 
+// A text of blanks alone names nothing, whichever blanks (full-width, tabs, line breaks) and in any order;
+// one character of anything else, wherever it stands, names something.
+TEST(TextConvert, BlankTextIsBlanksOfEveryKindAlone) {
+    const struct {
+        const char* text;
+        bool blank;
+    } cases[] = {{"", true},           {" ", true},        {"　", true},           {"\t", true},
+                 {"\r\n", true},       {"\v\f", true},     {"　\t　", true},        {"\t　 \r\n　", true},
+                 {"A", false},         {"　A　", false},     {"\t山\t", false},       {"　\tＡ", false},
+                 {"表", false},        {"ー", false},       {"_", false},            {"\t.\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsBlankText(c.text), c.blank);
+    }
+}
+
 TEST(TextConvert, SpacesLineBreaksAndSmallHelpers) {
     EXPECT_EQ(CString("山田太郎"), RemoveSpaces(" 山田　太郎 "));
     EXPECT_EQ(0, CompareIgnoringSpaces("山田 太郎", "山田　太郎"));

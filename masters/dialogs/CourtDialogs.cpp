@@ -197,8 +197,8 @@ void CCourtInfo::OnDeleteCourt() { EndDialog(IDC_DELETE_COURT); }
 
 void CCourtInfo::OnOK() {
     if (!UpdateData(TRUE)) return;
-    // A court is known by its name: an empty one (or spaces only) is told in its box, the dialog kept open.
-    if (RemoveSpaces(m_name).IsEmpty()) {
+    // A court is known by its name: an empty one (or blanks only) is told in its box, the dialog kept open.
+    if (IsBlankText(m_name)) {
         RefuseTypedNumber(GetDlgItem(IDC_NAME), kNoName);
         return;
     }

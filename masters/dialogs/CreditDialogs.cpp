@@ -2,7 +2,6 @@
 
 #include "common/Prefecture.h"
 #include "common/TextConvert.h"
-#include "controls/InputEdits.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/PostalLookup.h"
 #include "masters/dialogs/PrefSet.h"
@@ -164,11 +163,11 @@ void CNewCredit::OnOK() {
     const char* missing = nullptr;
     int box = 0;
     // A name of blanks alone names no creditor: asked for as an empty one.
-    if (NamesNothing(m_officialName))
+    if (IsBlankText(m_officialName))
         missing = "会社正式名称は必ず登録してください", box = IDC_OFFICIAL;
-    else if (NamesNothing(m_branchName))
+    else if (IsBlankText(m_branchName))
         missing = "支店名は必ず登録してください", box = IDC_BRANCH;
-    else if (NamesNothing(m_shortName))
+    else if (IsBlankText(m_shortName))
         missing = "会社名（略称）は必ず登録してください", box = IDC_SHORT;
     if (missing) {
         AfxMessageBox(missing);

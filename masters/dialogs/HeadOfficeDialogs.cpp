@@ -3,7 +3,6 @@
 #include <map>
 #include <optional>
 
-#include "controls/InputEdits.h"
 #include "common/TextConvert.h"
 #include "controls/ProgressWnd.h"
 #include "controls/AddressChoice.h"
@@ -267,7 +266,7 @@ void CModifyHonten::DoDataExchange(CDataExchange* pDX) {
 void CModifyHonten::OnOK() {
     if (!UpdateData(TRUE)) return;
     // A head office is listed and written into documents by its name: one cannot be corrected away.
-    if (NamesNothing(m_name)) {
+    if (IsBlankText(m_name)) {
         AfxMessageBox("商号（本店名）が不明です");
         GotoDlgCtrl(GetDlgItem(IDC_NAME));
         return;
@@ -451,17 +450,19 @@ void CSelHonten::OnOK() {
         EndDialog(IDOK);
         return;
     }
-    if (m_address.IsEmpty()) {
+    if (IsBlankText(m_address)) {  // blanks alone are no address either
         AfxMessageBox("本店所在地が未入力です");
+        GotoDlgCtrl(GetDlgItem(IDC_ADDRESS));
         return;
     }
-    if (NamesNothing(m_name)) {  // blanks alone name no company either
+    if (IsBlankText(m_name)) {  // blanks alone name no company either
         AfxMessageBox("商号（本店名）が不明です");
         GotoDlgCtrl(GetDlgItem(IDC_NAME));
         return;
     }
-    if (m_representative.IsEmpty()) {
+    if (IsBlankText(m_representative)) {
         AfxMessageBox("代表取締役が不明です");
+        GotoDlgCtrl(GetDlgItem(IDC_REP));
         return;
     }
     CHontenDatabase& db = Masters().honten;

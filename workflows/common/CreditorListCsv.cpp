@@ -147,6 +147,10 @@ bool ReadCreditorListCsv(const CString& bytes, CCust& cust, CString& message) {
         i += used;
 
         std::vector<CString> f = SplitRecord(record);
+        // A row of separators and blanks alone (a spreadsheet's trailing rows) is an empty line.
+        bool written = false;
+        for (const CString& field : f) written = written || !IsBlankText(field);
+        if (!written) continue;
         auto get = [&](Column c) { return column[c] >= 0 && column[c] < (int)f.size() ? f[(size_t)column[c]] : CString(); };
         auto claim = std::make_unique<CSaikens>();
         CCredit& cr = claim->credit;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <set>
 
-#include "controls/InputEdits.h"
+#include "common/TextConvert.h"
 #include "core/MessageBox.h"
 #include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
@@ -306,7 +306,7 @@ void CSelCredit::OnNewBranch() {
     CHonten* head = nullptr;
     // No company chosen (or blanks typed) has no head office to look for or to make: the creditor is
     // entered without one, as a new one is.
-    const bool named = !NamesNothing(m_company);
+    const bool named = !IsBlankText(m_company);
     for (int pass = 0; named && pass < 2 && !head; ++pass) {
         CRecList<CCredit>& list = pass == 0 ? db.UserCredits() : db.Credits();
         for (INT_PTR i = 0; i < list.GetSize() && !head; ++i) {

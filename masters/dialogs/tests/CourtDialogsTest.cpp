@@ -162,9 +162,9 @@ TEST_F(CourtDialogs, AddingACourtTakesAFreeIdAndItsNewDepartments) {
 }
 
 // A court is known by its name: OK without one (nothing typed, or only half-width or full-width
-// spaces) is told, the dialog kept open with what was typed, and nothing is added.
+// spaces, tabs between them too) is told, the dialog kept open with what was typed, and nothing is added.
 TEST_F(CourtDialogs, ACourtWithoutANameIsToldInItsBox) {
-    for (const char* typed : {"", "   ", "　　", " 　 "}) {
+    for (const char* typed : {"", "   ", "　　", " 　 ", "\t", "　\t　"}) {
         SCOPED_TRACE(CodePage::ToUtf8(typed));
         CSelCourt3 dlg;
         CUiDriver::Instance().OnDialog(CSelCourt3::IDD, [&](CDialogDriver& d) {

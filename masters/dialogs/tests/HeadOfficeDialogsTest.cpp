@@ -295,6 +295,38 @@ TEST_F(HeadOfficeDialogs, AHeadOfficeKeepsAName) {
         }
 }
 
+// A new head office's address and representative are asked for as its name is: blanks alone (a tab
+// among full-width blanks too) are refused like nothing typed, and no head office is added.
+TEST_F(HeadOfficeDialogs, ANewHeadOfficeOfBlankAddressOrRepresentativeIsRefused) {
+    const struct {
+        int box;
+        const char* message;
+    } boxes[] = {{CSelHonten::IDC_ADDRESS, "本店所在地が未入力です"}, {CSelHonten::IDC_REP, "代表取締役が不明です"}};
+    for (const auto& b : boxes)
+        for (const char* typed : {"", "　", " \t　"}) {
+            SCOPED_TRACE(std::to_string(b.box) + " [" + typed + "]");
+            CUiDriver::Instance().Reset();
+            const INT_PTR heads = Masters().honten.User().GetSize();
+            bool ended = true;
+            CSelHonten dlg;
+            CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+                d.Check(CSelHonten::IDC_MODE_NEW);
+                d.SetText(CSelHonten::IDC_NAME, "株式会社空白商事");
+                d.SetText(CSelHonten::IDC_ADDRESS, "東京都千代田区");
+                d.SetText(CSelHonten::IDC_REP, "代表者");
+                d.SetText(b.box, typed);
+                d.Click(IDOK);
+                CUiDriver::Pump();
+                ended = d.Dialog().IsEnded();
+                if (!ended) d.Click(IDCANCEL);
+            });
+            dlg.DoModal();
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), b.message);
+            EXPECT_EQ(Masters().honten.User().GetSize(), heads);
+        }
+}
+
 TEST_F(HeadOfficeDialogs, AddressPopupsOpenAndCloseWithTheirButtons) {
     CSelHonten dlg;
     CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {

@@ -13,7 +13,7 @@
 #include "workflows/common/MenuComCredit.h"
 #include "workflows/common/SelCredit.h"
 #include "masters/dialogs/CreditDialogs.h"
-#include "controls/InputEdits.h"
+#include "common/TextConvert.h"
 #include "controls/Prompts.h"
 #include "masters/dialogs/PrefSet.h"
 
@@ -86,6 +86,10 @@ TEST(CreditorListCsv, ImportReadsMultiLineAddressesAndRefusesWithoutAddingAnythi
         {"会社名,TEL\r\nA社,03\r\n", false, 0, "データ構造が分かりません。１行目に項目名を入れてください"},
         {"会社名,住所\r\nA社,東京\r\nB社,\"閉じない\r\n", false, 0, "3行目の引用符が閉じていません。読み込みを中止しました"},
         {"", true, 0, ""},
+        // Rows of nothing but separators and blanks (a spreadsheet's trailing rows) name no creditor;
+        // a blank name beside an address is still a row the clerk wrote.
+        {"会社名,住所\r\nA社,東京\r\n,\r\n　,\t\r\n\"　\",\"\r\n \"\r\n", true, 1, ""},
+        {"会社名,住所\r\n　\t,東京\r\n", true, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -486,7 +490,7 @@ TEST_F(CreditorsPage, ANewBranchOfNoCompanyMakesNoNamelessHeadOffice) {
             CHontenDatabase after;
             after.LoadUserHonten();
             EXPECT_EQ(after.User().GetSize(), heads);
-            for (INT_PTR i = 0; i < after.User().GetSize(); ++i) EXPECT_FALSE(NamesNothing(after.User()[i]->name));
+            for (INT_PTR i = 0; i < after.User().GetSize(); ++i) EXPECT_FALSE(IsBlankText(after.User()[i]->name));
             if (registers) {
                 ASSERT_EQ(cust.CreditList.GetSize(), 1);
                 EXPECT_EQ(cust.CreditList[0]->credit.headOfficeId, 65535);

@@ -127,6 +127,13 @@ TEST_F(InventoryPage, CancelPresetRefusalsAndDelete) {
         EXPECT_EQ(d.Text(kAssetOtherLabel), "品名：");
         d.Click(IDOK);
         EXPECT_EQ(Ui().LastMessageBoxText(), "内容は必ず記載してください。");
+        // Blanks alone (full-width, a tab among them) say nothing either.
+        const size_t told = Ui().MessageBoxes().size();
+        d.SetText(1093, "　\t　");
+        d.Click(IDOK);
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        EXPECT_EQ(Ui().MessageBoxes().size(), told + 1);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "内容は必ず記載してください。");
         d.SetText(1093, "テレビ");
         d.Click(IDOK);
     });

@@ -535,6 +535,57 @@ TEST_F(Litigation, SumsFollowTheirPartsWhenEnterCloses) {
     EXPECT_EQ(claim.suitTotal, 999);
 }
 
+// Two parts that each fit but whose sum does not: however the dialog is closed (Enter in either part's
+// box, or OK), the sum is refused and nothing of the record or the lawsuit is kept.
+TEST_F(Litigation, APairOfPartsWhoseSumOverflowsIsRefusedHoweverClosed) {
+    CSaikens& claim = *cust.CreditList[0];
+    auto* rec = new CKabaraiSosho;
+    rec->principal = 100000, rec->interest = 20000, rec->total = 120000;
+    rec->contractNumber = "A-1";
+    claim.lawsuits.Add(rec);
+    claim.suitPrincipal = 100000, claim.suitInterest = 20000, claim.suitTotal = 120000;
+    const struct {
+        const char* what;
+        UINT dialog;
+        int principal, interest;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"過払金", CKabaraiDetail::IDD, CKabaraiDetail::IDC_PRINCIPAL, CKabaraiDetail::IDC_INTEREST,
+         [&] { CKabaraiDetail(claim, (int)claim.lawsuits.GetSize() - 1).DoModal(); }},
+        {"訴訟", CArbDetail::IDD, CArbDetail::IDC_PRINCIPAL, CArbDetail::IDC_INTEREST,
+         [&] { CArbDetail(cust, claim).DoModal(); }},
+    };
+    for (const auto& c : dialogs)
+        for (int how : {0, 1, 2}) {  // Enter in 元金, Enter in 利息, OK
+            SCOPED_TRACE(CString(c.what) + (how == 0 ? " Enter in 元金" : how == 1 ? " Enter in 利息" : " OK"));
+            Ui().Reset();
+            bool stayed = false;
+            Ui().OnDialog(c.dialog, [&](CDialogDriver& d) {
+                d.SetText(c.principal, "2,000,000,000");
+                d.SetText(c.interest, "2,000,000,000");
+                const int box = how == 1 ? c.interest : c.principal;
+                d.Item(box)->SetFocus();
+                CUiDriver::Pump();
+                if (how < 2)
+                    UiInput::Key(d.Item(box), VK_RETURN);
+                else
+                    d.Click(IDOK);
+                CUiDriver::Pump();
+                stayed = !d.Dialog().IsEnded();
+                if (stayed) d.Click(IDCANCEL);
+            });
+            c.open();
+            EXPECT_TRUE(stayed);
+            EXPECT_FALSE(Ui().MessageBoxes().empty());
+            EXPECT_EQ(rec->principal, 100000);
+            EXPECT_EQ(rec->interest, 20000);
+            EXPECT_EQ(rec->total, 120000);
+            EXPECT_EQ(claim.suitPrincipal, 100000);
+            EXPECT_EQ(claim.suitInterest, 20000);
+            EXPECT_EQ(claim.suitTotal, 120000);
+        }
+}
+
 // The lawsuit's amounts over the edges of what the claim holds: refused where they are typed, the
 // claim left as it was; full-width digits and spaces around the number read as the number.
 TEST_F(Litigation, AmountsTheClaimCannotHoldAreRefusedWhereTheyAreTyped) {
