@@ -79,15 +79,6 @@ void UpdateUserSlot(CCmdUI* ui, int slot) {
     ui->Enable(FALSE);
 }
 
-namespace {
-// A user is listed by the name: a slot saved without one looks free, and the next user added writes over it.
-bool RefusedBlankName(const CUserInfo& dlg) {
-    if (!IsBlankText(dlg.m_name)) return false;
-    AfxMessageBox("利用者の氏名が入力されていません", MB_OK);
-    return true;
-}
-}  // namespace
-
 void AddUser(CWnd* parent) {
     CUserEnv& users = UserEnv();
     int slot = -1;
@@ -99,7 +90,9 @@ void AddUser(CWnd* parent) {
     }
     CUserInfo dlg(parent);
     dlg.CopyFrom(users.env, false);
-    if (dlg.DoModal() != IDOK || RefusedBlankName(dlg)) return;
+    // A slot saved without a name looks free, and the next user added writes over it.
+    dlg.m_nameRequired = true;
+    if (dlg.DoModal() != IDOK) return;
     SaveCurrentIfDirty();
     // Every other setting, the mail password among them, is the adding user's.
     CString mailPassword = users.GetMailPassword();
@@ -118,7 +111,8 @@ void EditUserInformation(CWnd* parent, CDebtorList* debtors) {
     dlg.CopyFrom(users.env);
     CAccount oldAccount;
     oldAccount.CopyFrom(users.env.account);
-    if (dlg.DoModal() != IDOK || RefusedBlankName(dlg)) return;
+    dlg.m_nameRequired = true;
+    if (dlg.DoModal() != IDOK) return;
     dlg.CopyTo(users.env);
     users.userNames[users.current] = users.env.Name;
     ListFileMarks().dirtyMask |= 0x1;

@@ -251,6 +251,7 @@ void CUserInfo::OnAccount() {
 }
 
 void CUserInfo::OnOK() {
+    if (m_nameRequired && !CheckNamed(GetDlgItem(IDC_NAME), "利用者の氏名")) return;
     if (!UpdateData(TRUE)) return;
     for (CString* s : {&m_address, &m_building, &m_office, &m_tel, &m_fax, &m_postcode}) ToHankakuAlnum(*s);
     EndDialog(IDOK);

@@ -45,6 +45,9 @@ public:
     CString m_profession, m_name, m_yomi, m_postcode, m_address, m_building, m_office, m_shozoku, m_tel, m_fax,
         m_saimuTel, m_touroku, m_nintei;
     CAccount m_account;
+    // A user added or corrected is listed by the name: OK refuses a blank one in its box. The first
+    // run's dialog leaves it off (no name there ends the program).
+    bool m_nameRequired = false;
     CComboBox m_professionList;
     CZenEdit m_zenEdits[8];
     CHankakuEdit m_postcodeEdit;

@@ -297,7 +297,8 @@ TEST_F(ProfilesTest, AddingAUserCopiesAllButTheNameAndMakesItCurrent) {
 }
 
 // A user is listed in the menu by the name: one added or corrected to nothing (or blanks alone) would
-// leave its slot looking free for the next user added to write over. It is told; nothing is saved.
+// leave its slot looking free for the next user added to write over. It is refused in its box, the
+// text kept; nothing is saved.
 TEST_F(ProfilesTest, AUserOfBlankNameIsNeitherAddedNorKept) {
     for (bool adding : {true, false})
         for (const char* typed : {"", "　\t"}) {
@@ -307,14 +308,18 @@ TEST_F(ProfilesTest, AUserOfBlankNameIsNeitherAddedNorKept) {
             ASSERT_TRUE(UserEnv().LoadUserFile());
             for (int i = 1; i < 5; ++i) UserEnv().userNames[i].Empty();
             Ui().Reset();
-            Ui().OnDialog(CUserInfo::IDD, [typed](CDialogDriver& d) {
+            bool refusedInBox = false;
+            Ui().OnDialog(CUserInfo::IDD, [typed, &refusedInBox](CDialogDriver& d) {
                 d.SetText(CUserInfo::IDC_NAME, typed);
                 d.Click(IDOK);
+                refusedInBox = !d.Dialog().IsEnded() && d.Text(CUserInfo::IDC_NAME) == CString(typed);
+                if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);
             });
             if (adding)
                 AddUser(nullptr);
             else
                 EditUserInformation(nullptr, nullptr);
+            EXPECT_TRUE(refusedInBox);
             EXPECT_FALSE(Ui().MessageBoxes().empty());
             EXPECT_EQ(UserEnv().current, 0);
             EXPECT_EQ(UserEnv().userNames[0], CString("山田一郎"));
