@@ -82,9 +82,9 @@ public:
 
     // The initial plan: start month, totals by the ratio, equal instalments over 3 or 5 years. A ratio
     // whose plan falls short of the minimum as it now stands is refused as the settings dialog refuses
-    // it (RatioRefusal). False after a message, the schedules as they were: with nothing acknowledged
-    // or no ratio the start month and the frequency have been reset even then; a total too large or a
-    // refused ratio leaves them as they were too.
+    // it (RatioRefusal). False after a message: whatever refuses it (nothing acknowledged, no ratio, a
+    // total too large, a refused ratio), the schedules, the start month, the frequency and the case's
+    // modified state stay as they were.
     bool BuildInitialPlan();
     // Brings the schedules in line with the active claims as the page opens: with no schedule yet the
     // initial plan is built, or, with nothing acknowledged or no ratio, the initial plan's message given

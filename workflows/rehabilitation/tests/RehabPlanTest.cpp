@@ -2,6 +2,7 @@
 #include "workflows/rehabilitation/tests/RehabFixture.h"
 
 #include <functional>
+#include <vector>
 
 #include "common/Amount.h"
 #include "workflows/rehabilitation/Liquidation.h"
@@ -244,7 +245,7 @@ TEST_F(RehabPlanTest, InitialPlanRefusals) {
     SetAmounts(old, {5000});
     Calc().BuildInitialPlan();
     EXPECT_EQ(Messages(), std::vector<CString>{"先に債権者情報で，各債権の債権認否を行ってください。"});
-    EXPECT_EQ(R().Interval, 1);
+    EXPECT_EQ(R().Interval, 3);
     EXPECT_EQ(R().startMonth, 10);
 
     AddClaim(1, 0);
@@ -263,6 +264,49 @@ TEST_F(RehabPlanTest, InitialPlanRefusals) {
     EXPECT_EQ(R().startMonth, 4);
     ASSERT_EQ(R().plans.GetSize(), 1);
     EXPECT_EQ(Values(R().plans[0]->amounts), std::vector<int>{5000});
+}
+
+// A refused initial plan leaves the plan, its start, its frequency and the case's modified state as
+// they were, whatever refuses it.
+TEST_F(RehabPlanTest, RefusedInitialPlanMovesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(CResche&)> make;
+        CString message;
+    };
+    const CString noAcknowledgement = "先に債権者情報で，各債権の債権認否を行ってください。";
+    const CString noRatio = "先に書類作成の各種設定で，弁済割合を計算してください";
+    const std::vector<Case> cases = {
+        {"no claims", [](CResche&) {}, noAcknowledgement},
+        {"nothing acknowledged", [this](CResche&) { AddClaim(1, 0); }, noAcknowledgement},
+        {"no ratio", [this](CResche&) { AddClaim(1, 100000); }, noRatio},
+        {"a negative ratio",
+         [this](CResche& r) {
+             AddClaim(1, 100000);
+             r.HensaiRate = -5;
+         },
+         noRatio},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        R().HensaiRate = 0;
+        R().startYear = 2027;
+        R().startMonth = 3;
+        R().Interval = 2;
+        SetAmounts(AddPlan(1, 5000, 5000), {5000});
+        k.make(R());
+        cust.flags &= ~(DWORD)CCust::flagModified;
+        EXPECT_FALSE(Calc().BuildInitialPlan());
+        EXPECT_EQ(Messages(), std::vector<CString>{k.message});
+        EXPECT_EQ(R().startYear, 2027);
+        EXPECT_EQ(R().startMonth, 3);
+        EXPECT_EQ(R().Interval, 2);
+        ASSERT_EQ(R().plans.GetSize(), 1);
+        EXPECT_EQ(Values(R().plans[0]->amounts), std::vector<int>{5000});
+        EXPECT_FALSE(cust.flags & CCust::flagModified);
+    }
 }
 
 // Schedules made by hand stay as the claims change around them; a new claim's schedule that cannot be
