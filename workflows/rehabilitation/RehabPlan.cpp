@@ -346,6 +346,11 @@ bool CRehabPlanCalc::FitPlansToClaims() {
     r.plans.DeleteAll();  // the schedules of claims no longer repaid
     for (auto& p : kept) r.plans.Add(p.release());
     m_cust.SetModified();
+    // A claim gone from the plan may leave it short of the minimum: the clerk is told, in the words the
+    // page's edits are refused with, and raises it; the plan is not rebuilt behind the clerk's back.
+    const LONGLONG minimum = MinimumRepayment(r, m_env.extFlags);
+    if (const LONGLONG floor = PlanFloor(r, minimum); floor > 0 && realPay < floor)
+        Tell(ShortOfTheFloor("金額", realPay, floor, minimum));
     return true;
 }
 

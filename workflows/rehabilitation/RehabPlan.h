@@ -91,7 +91,8 @@ public:
     // and the start and frequency left as the clerk set them; otherwise a claim filed since gets a schedule of its own as the initial
     // plan would give it, a claim no longer active loses its schedule, and every other schedule, with
     // the plan's start and frequency, stays as it was. The schedules follow the claims' list order.
-    // False after a message, nothing changed.
+    // A plan so changed that falls short of the minimum is told as the page's edits are refused, and
+    // left for the clerk to raise. False after a message, nothing changed.
     bool FitPlansToClaims();
     // Rebuilds one schedule under the plan options; fromTotal derives the payment from its total.
     // -1 rebuilds the schedule of every active claim.

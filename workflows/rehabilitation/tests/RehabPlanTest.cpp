@@ -309,6 +309,49 @@ TEST_F(RehabPlanTest, RefusedInitialPlanMovesNothing) {
     }
 }
 
+// A claim that leaves a plan made for it (deleted, or filed again as a housing loan) takes its
+// schedule along; a plan it leaves short of the minimum is told once, with the page's words for it,
+// and stays as it is for the clerk to raise.
+TEST_F(RehabPlanTest, AClaimLeavingThePlanShortOfTheMinimumIsTold) {
+    struct Case {
+        const char* name;
+        double ratio;
+        std::function<void(CSaiItem&)> leave;
+        std::vector<CString> told;
+    };
+    const std::vector<CString> shortOfIt = {
+        "この金額では弁済計画案の返済対象額が合計750,000円となり、最低弁済額の1,000,000円に届きません。金額を上げてください。"};
+    const std::vector<Case> cases = {
+        {"deleted", 25, [](CSaiItem& c) { c.deleted = 1; }, shortOfIt},
+        {"filed again as a housing loan", 25, [](CSaiItem& c) { c.Kubun = 1; }, shortOfIt},
+        {"deleted, the rest still repaying the minimum", 40, [](CSaiItem& c) { c.deleted = 1; }, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        R().RescheType = 1;
+        AddClaim(1, 1000000);
+        AddClaim(2, 3000000);
+        R().CreditSum = ClaimBaseAmount(R());  // 4,000,000: minimum 1,000,000
+        R().HensaiRate = k.ratio;
+        ASSERT_TRUE(Calc().BuildInitialPlan());
+        ASSERT_TRUE(Messages().empty());
+        const int schedule = R().plans[1]->Credit;
+
+        k.leave(*R().claims[0]);
+        R().CreditSum = ClaimBaseAmount(R());  // as the claims list stores it: 3,000,000
+        ASSERT_TRUE(Calc().FitPlansToClaims());
+        EXPECT_EQ(Messages(), k.told);
+        ASSERT_EQ(R().plans.GetSize(), 1);
+        EXPECT_EQ(R().plans[0]->Credit, schedule);
+        EXPECT_EQ(R().RealPay, schedule);
+        // Told once a change: the next opening finds the plan as the claims are.
+        ASSERT_TRUE(Calc().FitPlansToClaims());
+        EXPECT_TRUE(Messages().empty());
+    }
+}
+
 // Schedules made by hand stay as the claims change around them; a new claim's schedule that cannot be
 // worked out leaves the plan exactly as it was.
 TEST_F(RehabPlanTest, FittingThePlanToTheClaims) {
