@@ -153,9 +153,8 @@ void CResche::CountClaimsFiledTwiceOnce() {
     // would store them; the plan's total stays the clerk's.
     if ((INT_PTR)LiveClaimsOnce(*this).size() == CountActiveSaiItems()) return;
     const LONGLONG base = FiledClaimBase(*this);
-    if (base == CreditSum || base > INT_MAX || base < INT_MIN) return;  // a base the file cannot hold stays
-    CreditSum = (int)base;
-    PayLimit = (int)std::min<LONGLONG>(MinimumRepaymentOver(*this, base, OptionWords().extFlags), INT_MAX);
+    if (base == CreditSum) return;
+    StoreClaimBase(*this, base, OptionWords().extFlags);  // a base the file cannot hold stays
 }
 
 CString CResche::PeriodText(int months) {
@@ -389,4 +388,13 @@ LONGLONG MinimumRepaymentOver(const CResche& r, LONGLONG b, DWORD extFlags) {
     const LONGLONG liquidation = LiquidationValue(r, extFlags);
     if (m < liquidation) m = liquidation;
     return m;
+}
+
+bool StoreClaimBase(CResche& r, LONGLONG base, DWORD extFlags) {
+    if (base > INT_MAX || base < INT_MIN) return false;
+    const int minimum = (int)std::min<LONGLONG>(MinimumRepaymentOver(r, base, extFlags), INT_MAX);
+    if (r.CreditSum == base && r.PayLimit == minimum) return false;
+    r.CreditSum = (int)base;
+    r.PayLimit = minimum;
+    return true;
 }

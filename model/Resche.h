@@ -195,3 +195,7 @@ LONGLONG LiquidationValue(const CResche& r, DWORD extFlags);
 // The minimum repayment over a claim base amount: the statutory bands, the disposable income (wage
 // earners) and the liquidation total.
 LONGLONG MinimumRepaymentOver(const CResche& r, LONGLONG base, DWORD extFlags);
+// Stores a claim base amount into CreditSum and, by the same rule, the minimum repayment over it into
+// PayLimit (capped at the field): the two never part, so documents read the minimum of the base they
+// print. A base the file's 32 bits cannot hold stores nothing. True where either figure changed.
+bool StoreClaimBase(CResche& r, LONGLONG base, DWORD extFlags);

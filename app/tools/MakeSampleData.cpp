@@ -9,6 +9,7 @@
 #include "common/EraDate.h"
 #include "core/Paths.h"
 #include "model/Cust.h"
+#include "model/Resche.h"
 #include "model/Saikens.h"
 #include "workflows/bankruptcy/AssetKinds.h"
 #include "workflows/bankruptcy/BankruptcyItems.h"
@@ -82,7 +83,7 @@ void AddRehabSample(CCust& c) {
         s.Iginashi = s.Val;
     }
     NumberRemainingFiledClaims(r);
-    r.CreditSum = ClaimBaseAmount(r);
+    StoreClaimBase(r, ClaimBaseAmount(r), 0);
     EnsureDebtorEntry(c);
     auto* spouse = new CPerson;
     spouse->Name = "試験花子";

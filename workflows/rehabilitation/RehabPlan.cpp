@@ -172,19 +172,26 @@ LONGLONG CRehabPlanCalc::RoundToUnit(LONGLONG v, bool down) const {
 bool CRehabPlanCalc::BuildInitialPlan() {
     CResche& r = R();
     const LONGLONG s = AcknowledgedSum(r);
-    // Every claim's total first, so that a refused figure, or a ratio the settings dialog would refuse
-    // (a plan short of the minimum), leaves the schedules, their start and frequency as they were.
+    // Every refusal first, with every claim's total, so that a refused plan (nothing acknowledged, no
+    // ratio, a figure too large, or a ratio the settings dialog would refuse for the minimum) leaves the
+    // schedules, their start and frequency, and the case's modified state as they were.
+    if (r.claims.IsEmpty() || s == 0) {
+        Tell(kNoAcknowledgement);
+        return false;
+    }
+    if (!(r.HensaiRate > 0)) {
+        Tell(kNoRatio);
+        return false;
+    }
     CPlanTotals plan;
-    if (!r.claims.IsEmpty() && s != 0 && r.HensaiRate > 0) {
-        if (!InitialPlanTotals(r, r.HensaiRate, plan)) {
-            Tell(kTooLarge);
-            return false;
-        }
-        if (const CString refusal = RatioRefusal(r, r.HensaiRate, MinimumRepayment(r, m_env.extFlags));
-            !refusal.IsEmpty()) {
-            Tell(refusal);
-            return false;
-        }
+    if (!InitialPlanTotals(r, r.HensaiRate, plan)) {
+        Tell(kTooLarge);
+        return false;
+    }
+    if (const CString refusal = RatioRefusal(r, r.HensaiRate, MinimumRepayment(r, m_env.extFlags));
+        !refusal.IsEmpty()) {
+        Tell(refusal);
+        return false;
     }
     CDate today = m_env.today;
     if (today.IsEmpty()) today.SetToday();
@@ -197,15 +204,6 @@ bool CRehabPlanCalc::BuildInitialPlan() {
     r.startMonth = (short)month;
     r.Interval = 1;
     m_cust.SetModified();
-
-    if (r.claims.IsEmpty() || s == 0) {
-        Tell(kNoAcknowledgement);
-        return false;
-    }
-    if (!(r.HensaiRate > 0)) {
-        Tell(kNoRatio);
-        return false;
-    }
     if (plan.capped) Tell(kRatioOverWhole);
     r.plans.DeleteAll();
     for (const auto& [id, total] : plan.totals) {  // one total a claim
@@ -348,6 +346,11 @@ bool CRehabPlanCalc::FitPlansToClaims() {
     r.plans.DeleteAll();  // the schedules of claims no longer repaid
     for (auto& p : kept) r.plans.Add(p.release());
     m_cust.SetModified();
+    // A claim gone from the plan may leave it short of the minimum: the clerk is told, in the words the
+    // page's edits are refused with, and raises it; the plan is not rebuilt behind the clerk's back.
+    const LONGLONG minimum = MinimumRepayment(r, m_env.extFlags);
+    if (const LONGLONG floor = PlanFloor(r, minimum); floor > 0 && realPay < floor)
+        Tell(ShortOfTheFloor("金額", realPay, floor, minimum));
     return true;
 }
 

@@ -82,16 +82,17 @@ public:
 
     // The initial plan: start month, totals by the ratio, equal instalments over 3 or 5 years. A ratio
     // whose plan falls short of the minimum as it now stands is refused as the settings dialog refuses
-    // it (RatioRefusal). False after a message, the schedules as they were: with nothing acknowledged
-    // or no ratio the start month and the frequency have been reset even then; a total too large or a
-    // refused ratio leaves them as they were too.
+    // it (RatioRefusal). False after a message: whatever refuses it (nothing acknowledged, no ratio, a
+    // total too large, a refused ratio), the schedules, the start month, the frequency and the case's
+    // modified state stay as they were.
     bool BuildInitialPlan();
     // Brings the schedules in line with the active claims as the page opens: with no schedule yet the
     // initial plan is built, or, with nothing acknowledged or no ratio, the initial plan's message given
     // and the start and frequency left as the clerk set them; otherwise a claim filed since gets a schedule of its own as the initial
     // plan would give it, a claim no longer active loses its schedule, and every other schedule, with
     // the plan's start and frequency, stays as it was. The schedules follow the claims' list order.
-    // False after a message, nothing changed.
+    // A plan so changed that falls short of the minimum is told as the page's edits are refused, and
+    // left for the clerk to raise. False after a message, nothing changed.
     bool FitPlansToClaims();
     // Rebuilds one schedule under the plan options; fromTotal derives the payment from its total.
     // -1 rebuilds the schedule of every active claim.

@@ -10,7 +10,9 @@
 #include "gui/FileDialog.h"
 #include "gui/MessageBox.h"
 #include "gui/Menu.h"
+#include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/Resche.h"
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/common/CommonPage.h"
 #include "workflows/rehabilitation/dialogs/RehabGridView.h"
@@ -129,10 +131,8 @@ void CMenuRescheList::FillList() {
         return;
     }
     m_baseTold = -1;
-    if (m_pCust->Reschedule.CreditSum != base) {
-        m_pCust->Reschedule.CreditSum = (int)base;
-        m_pCust->SetModified();
-    }
+    // The minimum comes along with the base: documents printed before the settings dialog opens name it.
+    if (StoreClaimBase(m_pCust->Reschedule, base, OptionWords().extFlags)) m_pCust->SetModified();
 }
 
 int CMenuRescheList::SelectedClaim() const {

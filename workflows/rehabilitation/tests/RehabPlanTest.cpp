@@ -2,6 +2,7 @@
 #include "workflows/rehabilitation/tests/RehabFixture.h"
 
 #include <functional>
+#include <vector>
 
 #include "common/Amount.h"
 #include "workflows/rehabilitation/Liquidation.h"
@@ -244,7 +245,7 @@ TEST_F(RehabPlanTest, InitialPlanRefusals) {
     SetAmounts(old, {5000});
     Calc().BuildInitialPlan();
     EXPECT_EQ(Messages(), std::vector<CString>{"先に債権者情報で，各債権の債権認否を行ってください。"});
-    EXPECT_EQ(R().Interval, 1);
+    EXPECT_EQ(R().Interval, 3);
     EXPECT_EQ(R().startMonth, 10);
 
     AddClaim(1, 0);
@@ -263,6 +264,92 @@ TEST_F(RehabPlanTest, InitialPlanRefusals) {
     EXPECT_EQ(R().startMonth, 4);
     ASSERT_EQ(R().plans.GetSize(), 1);
     EXPECT_EQ(Values(R().plans[0]->amounts), std::vector<int>{5000});
+}
+
+// A refused initial plan leaves the plan, its start, its frequency and the case's modified state as
+// they were, whatever refuses it.
+TEST_F(RehabPlanTest, RefusedInitialPlanMovesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(CResche&)> make;
+        CString message;
+    };
+    const CString noAcknowledgement = "先に債権者情報で，各債権の債権認否を行ってください。";
+    const CString noRatio = "先に書類作成の各種設定で，弁済割合を計算してください";
+    const std::vector<Case> cases = {
+        {"no claims", [](CResche&) {}, noAcknowledgement},
+        {"nothing acknowledged", [this](CResche&) { AddClaim(1, 0); }, noAcknowledgement},
+        {"no ratio", [this](CResche&) { AddClaim(1, 100000); }, noRatio},
+        {"a negative ratio",
+         [this](CResche& r) {
+             AddClaim(1, 100000);
+             r.HensaiRate = -5;
+         },
+         noRatio},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        R().HensaiRate = 0;
+        R().startYear = 2027;
+        R().startMonth = 3;
+        R().Interval = 2;
+        SetAmounts(AddPlan(1, 5000, 5000), {5000});
+        k.make(R());
+        cust.flags &= ~(DWORD)CCust::flagModified;
+        EXPECT_FALSE(Calc().BuildInitialPlan());
+        EXPECT_EQ(Messages(), std::vector<CString>{k.message});
+        EXPECT_EQ(R().startYear, 2027);
+        EXPECT_EQ(R().startMonth, 3);
+        EXPECT_EQ(R().Interval, 2);
+        ASSERT_EQ(R().plans.GetSize(), 1);
+        EXPECT_EQ(Values(R().plans[0]->amounts), std::vector<int>{5000});
+        EXPECT_FALSE(cust.flags & CCust::flagModified);
+    }
+}
+
+// A claim that leaves a plan made for it (deleted, or filed again as a housing loan) takes its
+// schedule along; a plan it leaves short of the minimum is told once, with the page's words for it,
+// and stays as it is for the clerk to raise.
+TEST_F(RehabPlanTest, AClaimLeavingThePlanShortOfTheMinimumIsTold) {
+    struct Case {
+        const char* name;
+        double ratio;
+        std::function<void(CSaiItem&)> leave;
+        std::vector<CString> told;
+    };
+    const std::vector<CString> shortOfIt = {
+        "この金額では弁済計画案の返済対象額が合計750,000円となり、最低弁済額の1,000,000円に届きません。金額を上げてください。"};
+    const std::vector<Case> cases = {
+        {"deleted", 25, [](CSaiItem& c) { c.deleted = 1; }, shortOfIt},
+        {"filed again as a housing loan", 25, [](CSaiItem& c) { c.Kubun = 1; }, shortOfIt},
+        {"deleted, the rest still repaying the minimum", 40, [](CSaiItem& c) { c.deleted = 1; }, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        R().RescheType = 1;
+        AddClaim(1, 1000000);
+        AddClaim(2, 3000000);
+        R().CreditSum = ClaimBaseAmount(R());  // 4,000,000: minimum 1,000,000
+        R().HensaiRate = k.ratio;
+        ASSERT_TRUE(Calc().BuildInitialPlan());
+        ASSERT_TRUE(Messages().empty());
+        const int schedule = R().plans[1]->Credit;
+
+        k.leave(*R().claims[0]);
+        R().CreditSum = ClaimBaseAmount(R());  // as the claims list stores it: 3,000,000
+        ASSERT_TRUE(Calc().FitPlansToClaims());
+        EXPECT_EQ(Messages(), k.told);
+        ASSERT_EQ(R().plans.GetSize(), 1);
+        EXPECT_EQ(R().plans[0]->Credit, schedule);
+        EXPECT_EQ(R().RealPay, schedule);
+        // Told once a change: the next opening finds the plan as the claims are.
+        ASSERT_TRUE(Calc().FitPlansToClaims());
+        EXPECT_TRUE(Messages().empty());
+    }
 }
 
 // Schedules made by hand stay as the claims change around them; a new claim's schedule that cannot be

@@ -4,6 +4,7 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -101,6 +102,38 @@ TEST_F(ClaimsPage, OpeningMakesFiledClaimsAndShowsTheList) {
     EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheList::IDC_BASE_AMOUNT), CString("1,000,000"));
     EXPECT_EQ(cust.Reschedule.CreditSum, 1000000);
     EXPECT_TRUE(CUiDriver::SaveWindowImage(host.get(), CUiDriver::ScreenshotPath("reschlist.png")));
+}
+
+// The base amount the list stores brings the minimum repayment along at once, by the rule the
+// settings dialog shows it: documents printed before that dialog opens name the minimum of these claims.
+TEST_F(ClaimsPage, TheMinimumFollowsTheBaseAsTheListStoresIt) {
+    struct Step {
+        const char* name;
+        std::function<void(CResche&)> change;
+        int base, minimum;
+    };
+    const std::vector<Step> steps = {
+        {"opening", [](CResche&) {}, 1000000, 1000000},
+        {"a claim deleted", [](CResche& r) { r.claims[0]->deleted = 1; }, 500000, 500000},
+        {"a filed amount raised", [](CResche& r) { r.claims[1]->Val = 6300000; }, 6500000, 1300000},
+        {"a minimum left stale by an older version", [](CResche& r) { r.PayLimit = 500000; }, 6500000, 1300000},
+    };
+    cust.Reschedule.RescheType = 1;
+    CMenuRescheList* page = nullptr;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (!page) {
+            page = &Open();
+        } else {
+            s.change(cust.Reschedule);
+            cust.flags &= ~(DWORD)CCust::flagModified;
+            Redraw(*page);
+            EXPECT_TRUE(cust.IsModified());
+        }
+        EXPECT_EQ(cust.Reschedule.CreditSum, s.base);
+        EXPECT_EQ(cust.Reschedule.PayLimit, s.minimum);
+        EXPECT_EQ(cust.Reschedule.RealPay, 0);  // the plan's total is the plan page's to change
+    }
 }
 
 // An overpaid case claim enters excluded with its reason; the base amount is the other claims' sum.

@@ -390,6 +390,37 @@ TEST_F(PlanPage, ReinitialisationShortOfTheMinimumIsRefusedAndThePlanKept) {
     EXPECT_EQ(Cell(page, 1, 2), CString("120,000"));
 }
 
+// A claim deleted since the plan was made takes its schedule along; the plan it leaves short of the
+// minimum is told on the next opening, before any dialog of the page, once, and kept for the clerk.
+TEST_F(PlanPage, OpeningTellsAPlanAClaimLeftShortOfTheMinimum) {
+    CResche& r = cust.Reschedule;
+    r.claims[0]->Iginashi = r.claims[0]->Val = 3000000;
+    r.claims[1]->Iginashi = r.claims[1]->Val = 1000000;
+    r.CreditSum = 4000000;  // a minimum of 1,000,000
+    r.RescheType = 1;
+    r.HensaiRate = 25;
+    Open();
+    ASSERT_EQ(r.plans.GetSize(), 2);
+    ASSERT_EQ(r.RealPay, 1000000);
+    ASSERT_TRUE(Ui().MessageBoxes().empty());
+    host->DestroyWindow();
+
+    r.claims[1]->deleted = 1;
+    r.CreditSum = 3000000;  // as the claims list stores it; the minimum stays 1,000,000
+    CMenuReschePlan& page = Open();
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("この金額では弁済計画案の返済対象額が合計750,000円となり、最低弁済額の"
+                                                  "1,000,000円に届きません。金額を上げてください。"));
+    ASSERT_EQ(r.plans.GetSize(), 1);
+    EXPECT_EQ(Plan(0).Credit, 750000);
+    EXPECT_EQ(r.RealPay, 750000);
+    EXPECT_EQ(Cell(page, 1, 1), CString("750,000"));
+
+    host->DestroyWindow();
+    Open();
+    EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+}
+
 // A claim's total or its last month typed so that the plan falls short of the minimum is refused in
 // its box with the words of the settings dialog, the text kept for the clerk to correct; a figure
 // that keeps the minimum then closes the box and is kept.
