@@ -1061,3 +1061,70 @@ TEST_F(SharedLists, RowsNumberedAtOnceTakeTheIdsNumberingThemOneByOneGives) {
 }
 
 }  // namespace
+
+namespace {
+
+// Past the top both PCs give the same low id: the other PC registers 丙 under it, saves, then puts 丙
+// into another head office and records the move; this PC, before its save, puts its own 乙 of that id
+// into 甲. The id was 丙's in the file: a case of 丙's held elsewhere follows where the other PC put
+// 丙, never to 乙; 乙, which no file held, goes to a fresh id and takes its move along.
+TEST_F(SharedLists, AMoveBothPcsRecordedForOneIdFollowsTheHeadOfficeTheFileHeld) {
+    constexpr int kTop = 0x7FFFFFFF;
+    const struct {
+        const char* what;
+        int otherPutsItInto;
+        const char* casesFollowTo;
+    } cases[] = {
+        {"both into 甲", 4097, "甲"},
+        {"丙 into 丁", 4099, "丁"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({})));
+        WriteBytes(Data("UHONTEN.LST"),
+                   AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"), SharedHontenRecord(4099, "丁", "大阪"),
+                                              SharedHontenRecord(kTop, "上端", "")})));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase here, other;
+        here.EnsureLoaded();
+        other.EnsureLoaded();
+        auto* mine = new CHonten;
+        mine->id = here.NewUserId();
+        mine->name = "乙";
+        here.User().Add(mine);
+        const int low = mine->id;
+        RegisterHeadOffice(other, "丙", "");
+        ASSERT_EQ(HontenNamed(other, "丙")->id, low);
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        for (INT_PTR i = other.User().GetSize() - 1; i >= 0; --i)
+            if (other.User()[i]->id == low) other.User().DeleteAt(i);
+        other.RecordMoves({{low, c.otherPutsItInto}});
+        ASSERT_TRUE(other.SaveUserHonten());
+        SetFileTime(Data("UHONTEN.LST"), 1700000020);
+        here.RecordMoves({{low, 4097}});
+        ASSERT_TRUE(here.SaveUserHonten());
+        EXPECT_NE(mine->id, low);
+        EXPECT_EQ(here.FollowUserMove(low), mine->id);
+        CHontenDatabase reader;
+        reader.EnsureLoaded();
+        std::set<int> ids;
+        for (INT_PTR i = 0; i < reader.User().GetSize(); ++i)
+            EXPECT_TRUE(ids.insert(reader.User()[i]->id).second) << reader.User()[i]->id;
+        for (const auto& [id, company] : {std::pair<int, const char*>{low, "丙"}, {mine->id, "乙"}}) {
+            SCOPED_TRACE(company);
+            CCust opened;
+            auto* claim = new CSaikens;
+            claim->credit.code = 7;
+            claim->credit.officialName = company;
+            claim->credit.headOfficeId = id;
+            opened.CreditList.Add(claim);
+            reader.FollowMovedHeadOffices(opened);
+            const CHonten* h = reader.FindHonten(opened.CreditList[0]->credit.headOfficeId);
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(h->name, std::string(company) == "丙" ? c.casesFollowTo : "乙");
+        }
+    }
+}
+
+}  // namespace
