@@ -594,10 +594,10 @@ private:
     // this PC's (moves either PC recorded stand, this PC's own where both recorded one id). Throws where
     // the file is damaged: the records before the damage stay in theirs.
     int ReadTheirs(const std::vector<BYTE>& now, CRecList<T>& theirs) {
+        m_theirMoved.clear();
         CMemFile mem(now.data(), now.size());
         CArchive ar(&mem, CArchive::load);
         LoadList<T>(ar, theirs, 0x7FFFFFFF);
-        m_theirMoved.clear();
         const int given = ReadIdsGiven(ar, m_theirMoved);
         for (const auto& [from, to] : m_theirMoved) movedIds.emplace(from, to);
         return given;
