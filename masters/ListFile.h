@@ -591,8 +591,9 @@ private:
     }
 
     // The records of the file's bytes and the highest id it says were given; the ids it says moved join
-    // this PC's (moves either PC recorded stand, this PC's own where both recorded one id). Throws where
-    // the file is damaged: the records before the damage stay in theirs.
+    // this PC's (moves either PC recorded stand, this PC's own where both recorded one id but for an id
+    // this PC gave since its read: the save moves that record on, see TakeMoveAlong). Throws where the
+    // file is damaged: the records before the damage stay in theirs.
     int ReadTheirs(const std::vector<BYTE>& now, CRecList<T>& theirs) {
         m_theirMoved.clear();
         CMemFile mem(now.data(), now.size());
