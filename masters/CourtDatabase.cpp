@@ -92,9 +92,20 @@ void CCourtDatabase::NoteCourtsOfFile() {
 BOOL CCourtDatabase::LoadCourts() {
     // A court another PC deleted still names its departments in what the clerk is told.
     NoteCourtNames();
+    // Courts added here that the damaged list could not take go with the read, and so do their
+    // departments (never written): else the next save writes them under whatever court holds that id.
+    std::set<int> unwritten;
+    if (m_courts.damaged)
+        for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i)
+            if (!m_courtsOfFile.count(m_courts.list[i]->id)) unwritten.insert(m_courts.list[i]->id);
     BOOL ok = m_courts.Load(CourtPath(), kMaxCourts);
     NoteCourtNames();
     NoteCourtsOfFile();
+    for (INT_PTR i = m_subs.list.GetSize() - 1; i >= 0 && !unwritten.empty(); --i) {
+        if (!unwritten.count(m_subs.list[i]->courtId)) continue;
+        m_subs.retired.Add(m_subs.list[i]);
+        m_subs.list.RemoveAt(i);
+    }
     // A court without a name is dropped, and the file written again without it. A damaged file takes
     // no change: the drop is not left waiting (the departments would wait on it for good).
     CRecList<CCourt>& list = m_courts.list;

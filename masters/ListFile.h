@@ -372,6 +372,8 @@ private:
     std::set<int> m_fresh;
     // While a save moves fresh ids: the ids the records of the file there hold.
     std::set<int> m_heldThere;
+    // The moves the file there records (read by ReadTheirs).
+    std::map<int, int> m_theirMoved;
     // The file last read or written.
     CString m_path;
     // For a list with an identity: its records as last read or written.
@@ -470,6 +472,19 @@ private:
     }
 
     int IdOf(const T& r) const { return keys ? r.*(keys->id) : 0; }
+
+    // A record this PC put into another moved from id to a fresh id: its move goes with it, and what
+    // the other PC recorded of id stands.
+    void TakeMoveAlong(int id, int to, const std::map<int, int>& movedHere) {
+        auto mine = movedHere.find(id);
+        if (mine == movedHere.end()) return;
+        auto theirs = m_theirMoved.find(id);
+        if (theirs != m_theirMoved.end())
+            movedIds[id] = theirs->second;
+        else
+            movedIds.erase(id);
+        movedIds[to] = mine->second;
+    }
     static std::string KeyText(const Key& k) { return std::to_string(k.first); }
 
     // What this PC changed since its last read or write: the fields it typed, the records it removed.
@@ -576,15 +591,16 @@ private:
     }
 
     // The records of the file's bytes and the highest id it says were given; the ids it says moved join
-    // this PC's (moves either PC recorded stand, this PC's own where both recorded one id). Throws where
-    // the file is damaged: the records before the damage stay in theirs.
+    // this PC's (moves either PC recorded stand, this PC's own where both recorded one id but for an id
+    // this PC gave since its read: the save moves that record on, see TakeMoveAlong). Throws where the
+    // file is damaged: the records before the damage stay in theirs.
     int ReadTheirs(const std::vector<BYTE>& now, CRecList<T>& theirs) {
+        m_theirMoved.clear();
         CMemFile mem(now.data(), now.size());
         CArchive ar(&mem, CArchive::load);
         LoadList<T>(ar, theirs, 0x7FFFFFFF);
-        std::map<int, int> theirMoved;
-        const int given = ReadIdsGiven(ar, theirMoved);
-        for (const auto& [from, to] : theirMoved) movedIds.emplace(from, to);
+        const int given = ReadIdsGiven(ar, m_theirMoved);
+        for (const auto& [from, to] : m_theirMoved) movedIds.emplace(from, to);
         return given;
     }
 
@@ -610,12 +626,13 @@ private:
             T& o = *list[i];
             const int id = IdOf(o);
             // Given there since this PC's read, or (an id given below the top) held or moved there.
-            const bool movedThere = movedIds.count(id) && !movedHere.count(id);
+            const bool movedThere = m_theirMoved.count(id) > 0;
             if (!m_fresh.count(id) || !((id > m_baseGiven && id <= theirGiven) || m_heldThere.count(id) || movedThere))
                 continue;
             const int to = NewId();
             moves.push_back({id, to, o.*(keys->name)});
             o.*(keys->id) = to;
+            TakeMoveAlong(id, to, movedHere);
         }
         m_heldThere.clear();
         return true;
@@ -775,13 +792,15 @@ private:
         m_heldThere = theirIds;
         for (T* o : added) {
             const int id = IdOf(*o);
-            // An id the other PC recorded as gone into another record is given too: what names it follows.
-            // (One this PC recorded is its own record's, written once more before it goes.)
-            const bool movedThere = m_fresh.count(id) && movedIds.count(id) && !movedHere.count(id);
+            // An id the other PC recorded as gone into another record is given too: what names it follows
+            // (a fresh id was moved nowhere at this PC's read). Where this PC recorded a move of it as
+            // well, the file's stands: the id was the other PC's record's there.
+            const bool movedThere = m_fresh.count(id) && m_theirMoved.count(id);
             if (theirIds.count(id) || (id > m_baseGiven && id <= theirGiven) || movedThere) {
                 const int to = NewId();
                 moves.push_back({id, to, o->*(keys->name)});
                 o->*(keys->id) = to;
+                TakeMoveAlong(id, to, movedHere);
             }
         }
         m_heldThere.clear();

@@ -786,4 +786,57 @@ TEST_F(Courts, ADepartmentOfACourtTheDamagedListCouldNotTakeIsNotWritten) {
     EXPECT_EQ(names, (std::set<std::string>{"甲簡易裁判所 民事係", "甲簡易裁判所 甲の破産係"}));
 }
 
+// The court list is damaged when a court and its department are added here; neither is written. The
+// list is then read again, as another PC left it: whole (repaired from a copy) or cut in another place.
+// The new court is gone with the read, and so is its department: the clerk's next save of departments
+// does not write it under the court that holds its id in the file.
+TEST_F(Courts, ADepartmentOfACourtTheDamagedListCouldNotTakeGoesWhenTheListIsReadAgain) {
+    const std::vector<uint8_t> whole = List({CourtBytes(4096, "甲簡易裁判所"), CourtBytes(4097, "乙簡易裁判所")});
+    const struct {
+        const char* what;
+        std::vector<uint8_t> readAgain;
+    } cases[] = {
+        {"repaired", whole},
+        {"cut in the last court", std::vector<uint8_t>(whole.begin(), whole.end() - 8)},
+        {"cut after the first court", std::vector<uint8_t>(whole.begin(), whole.begin() + 4 + CourtBytes(4096, "甲簡易裁判所").b.size())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> damaged = whole;
+        damaged.resize(damaged.size() - 3);
+        WriteBytes(Other("COURT.LST"), AsString(damaged));
+        WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(4096, "民事係", "")})));
+        SetFileTime(Other("COURT.LST"), 1700000000);
+        SetFileTime(Other("COURTSUB.LST"), 1700000000);
+        CCourtDatabase pc;
+        EXPECT_FALSE(pc.LoadCourts());
+        ASSERT_TRUE(pc.LoadCourtSubs());
+        auto* court = new CCourt;
+        court->id = pc.NewCourtId();
+        court->name = "丙簡易裁判所";
+        pc.Courts().Add(court);
+        auto* sub = new CCourtSub;
+        sub->courtId = court->id;
+        sub->name = "丙の破産係";
+        pc.Subs().Add(sub);
+        pc.subsPending = 1;
+        EXPECT_FALSE(pc.SaveCourts());
+        pc.FindCourt(4096);
+        WriteBytes(Other("COURT.LST"), AsString(c.readAgain));
+        SetFileTime(Other("COURT.LST"), 1700000010);
+        ASSERT_NE(pc.FindCourt(4096), nullptr);
+        auto* later = new CCourtSub;
+        later->courtId = 4096;
+        later->name = "甲の執行係";
+        pc.Subs().Add(later);
+        pc.SaveCourtSubs();
+        CCourtDatabase reader;
+        ASSERT_TRUE(reader.LoadCourtSubs());
+        std::set<std::string> written;
+        for (INT_PTR i = 0; i < reader.Subs().GetSize(); ++i)
+            written.insert(std::to_string(reader.Subs()[i]->courtId) + " " + reader.Subs()[i]->name.str());
+        EXPECT_EQ(written, (std::set<std::string>{"4096 民事係", "4096 甲の執行係"}));
+    }
+}
+
 }  // namespace

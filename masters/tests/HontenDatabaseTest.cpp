@@ -332,11 +332,14 @@ const masters::CListKeys<CHonten> kPastTopReplacingKeys = {
 
 // A list replacing the file past the top (an import) numbers a row with the lowest free id; another PC
 // registers the same id meanwhile, and may put that head office into 甲 before the import's save. The
-// row goes to an id neither held nor recorded as moved there.
+// row goes to an id neither held nor recorded as moved there. Where this PC recorded a move of its row
+// as well, that move goes along with the row, and what the other PC recorded of the id stands.
 TEST_F(Honten, AListReplacingTheFilePastTheTopTakesNoIdTheOtherPcGaveMeanwhile) {
     constexpr int kTop = 0x7FFFFFFF;
+    for (const bool movedHereToo : {false, true})
     for (const bool merged : {false, true}) {
         SCOPED_TRACE(merged ? "then put into 甲" : "still there");
+        SCOPED_TRACE(movedHereToo ? "this PC put its row into 丙" : "");
         CMessageBoxDriver::Instance().Reset();
         WriteBytes(Data("UHONTEN.LST"), AsString(HontenList({HontenBytes(4097, "甲"), HontenBytes(kTop, "上端")})));
         SetFileTime(Data("UHONTEN.LST"), 1700000000);
@@ -370,8 +373,13 @@ TEST_F(Honten, AListReplacingTheFilePastTheTopTakesNoIdTheOtherPcGaveMeanwhile) 
             ASSERT_TRUE(other.SaveUserHonten());
         }
         SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        if (movedHereToo) importing.movedIds[otherGave] = 4099;
         importing.replaceWhole = true;
         ASSERT_TRUE(importing.Save(Data("UHONTEN.LST").c_str()));
+        if (movedHereToo) {
+            EXPECT_EQ(importing.movedIds.count(mine->id) ? importing.movedIds.at(mine->id) : 0, 4099);
+            EXPECT_EQ(importing.movedIds.count(otherGave) ? importing.movedIds.at(otherGave) : 0, merged ? 4097 : 0);
+        }
         EXPECT_NE(mine->id, otherGave);
         EXPECT_NE(mine->id, 4097);
         EXPECT_NE(mine->id, kTop);

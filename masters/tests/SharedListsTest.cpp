@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -997,6 +998,133 @@ TEST_F(SharedLists, EveryWriterOfTheMakersHeadOfficesMeetsTheOtherPcsChangeAndAH
                 EXPECT_EQ(std::count(all.begin(), all.end(), CString(kGaveWayThere)),
                           o.changesBsAddress && std::string(w.name).find("roster") != std::string::npos ? 1 : 0);
             }
+}
+
+}  // namespace
+
+namespace {
+
+// Just below 65535 (names no head office), so that the lowest free ids cross it.
+const masters::CListKeys<CHonten> kNearNoneListKeys = {&CHonten::id, &CHonten::name, {{"名称", &CHonten::name}}, {}, 65530};
+
+// Rows numbered at once take the ids that numbering them one by one gives, over random lists at or
+// near the top of the range: never an id a row holds, one recorded as moved, one taken elsewhere
+// (65535 among them), nor one given twice.
+TEST_F(SharedLists, RowsNumberedAtOnceTakeTheIdsNumberingThemOneByOneGives) {
+    constexpr int kTop = 0x7FFFFFFF;
+    std::mt19937 random(20261218);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Bytes> rows;
+        std::set<int> held, moved, taken{65535};
+        for (int id = 65530; id < 65560; ++id) {
+            const int pick = (int)(random() % 6);
+            if (pick < 3) {
+                held.insert(id);
+                rows.push_back(SharedHontenRecord(id, "甲" + std::to_string(id), ""));
+            } else if (pick == 3) {
+                moved.insert(id);
+            } else if (pick == 4 && random() % 2) {
+                taken.insert(id);
+            }
+        }
+        const int highest = kTop - (int)(random() % 3);
+        held.insert(highest);
+        rows.push_back(SharedHontenRecord(highest, "上端", ""));
+        if (random() % 2) taken.insert(kTop);
+        WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile(rows)));
+        masters::CListFile<CHonten> atOnce, oneByOne;
+        for (masters::CListFile<CHonten>* l : {&atOnce, &oneByOne}) {
+            l->keys = &kNearNoneListKeys;
+            ASSERT_TRUE(l->Load(Data("UHONTEN.LST").c_str(), 1000));
+            for (const int id : moved) l->movedIds[id] = *held.begin();
+            l->takenElsewhere = [&taken](int id) { return taken.count(id) > 0; };
+        }
+        const int before = (int)(random() % 3), count = 1 + (int)(random() % 8);
+        std::vector<int> given;
+        for (int i = 0; i < before; ++i) {
+            given.push_back(atOnce.NewId());
+            EXPECT_EQ(oneByOne.NewId(), given.back());
+        }
+        const std::vector<int> ids = atOnce.NewIds(count);
+        std::vector<int> expected;
+        for (int i = 0; i < count; ++i) expected.push_back(oneByOne.NewId());
+        EXPECT_EQ(ids, expected);
+        given.insert(given.end(), ids.begin(), ids.end());
+        std::set<int> seen;
+        for (const int id : given) {
+            EXPECT_TRUE(seen.insert(id).second) << id;
+            EXPECT_FALSE(held.count(id) || moved.count(id) || taken.count(id)) << id;
+            EXPECT_GE(id, 65530);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Past the top both PCs give the same low id: the other PC registers 丙 under it, saves, then puts 丙
+// into another head office and records the move; this PC, before its save, puts its own 乙 of that id
+// into 甲. The id was 丙's in the file: a case of 丙's held elsewhere follows where the other PC put
+// 丙, never to 乙; 乙, which no file held, goes to a fresh id and takes its move along.
+TEST_F(SharedLists, AMoveBothPcsRecordedForOneIdFollowsTheHeadOfficeTheFileHeld) {
+    constexpr int kTop = 0x7FFFFFFF;
+    const struct {
+        const char* what;
+        int otherPutsItInto;
+        const char* casesFollowTo;
+    } cases[] = {
+        {"both into 甲", 4097, "甲"},
+        {"丙 into 丁", 4099, "丁"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({})));
+        WriteBytes(Data("UHONTEN.LST"),
+                   AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"), SharedHontenRecord(4099, "丁", "大阪"),
+                                              SharedHontenRecord(kTop, "上端", "")})));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase here, other;
+        here.EnsureLoaded();
+        other.EnsureLoaded();
+        auto* mine = new CHonten;
+        mine->id = here.NewUserId();
+        mine->name = "乙";
+        here.User().Add(mine);
+        const int low = mine->id;
+        RegisterHeadOffice(other, "丙", "");
+        ASSERT_EQ(HontenNamed(other, "丙")->id, low);
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        for (INT_PTR i = other.User().GetSize() - 1; i >= 0; --i)
+            if (other.User()[i]->id == low) other.User().DeleteAt(i);
+        other.RecordMoves({{low, c.otherPutsItInto}});
+        ASSERT_TRUE(other.SaveUserHonten());
+        SetFileTime(Data("UHONTEN.LST"), 1700000020);
+        here.RecordMoves({{low, 4097}});
+        ASSERT_TRUE(here.SaveUserHonten());
+        EXPECT_NE(mine->id, low);
+        EXPECT_EQ(here.FollowUserMove(low), mine->id);
+        CHontenDatabase reader;
+        reader.EnsureLoaded();
+        std::set<int> ids;
+        for (INT_PTR i = 0; i < reader.User().GetSize(); ++i)
+            EXPECT_TRUE(ids.insert(reader.User()[i]->id).second) << reader.User()[i]->id;
+        for (const auto& [id, company] : {std::pair<int, const char*>{low, "丙"}, {mine->id, "乙"}}) {
+            SCOPED_TRACE(company);
+            CCust opened;
+            auto* claim = new CSaikens;
+            claim->credit.code = 7;
+            claim->credit.officialName = company;
+            claim->credit.headOfficeId = id;
+            opened.CreditList.Add(claim);
+            reader.FollowMovedHeadOffices(opened);
+            const CHonten* h = reader.FindHonten(opened.CreditList[0]->credit.headOfficeId);
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(h->name, std::string(company) == "丙" ? c.casesFollowTo : "乙");
+        }
+    }
 }
 
 }  // namespace
