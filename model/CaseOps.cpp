@@ -214,10 +214,14 @@ void CCust::SetEditedLog(const CString& edited) {
         }
         bool cut = cutFrom >= 0 && line.GetLength() - cutFrom - (int)strlen(kTakenBackHead) >= kTakenBackCutMarkKept;
         // A statement's field may hold a line end, and a record naming it runs on to the line of its
-        // end, where no other record starts before.
+        // end, where no other record starts before (a payer's name may hold a record's head words, not
+        // the mark's head after them).
         if (cutFrom >= 0 && !cut) {
             const int tailAt = held.Find(kTakenBackTail, lineStart + cutFrom);
-            const int nextHead = held.Find(kTakenBackHead, lineStart + cutFrom + 1);
+            int nextHead = held.Find(kTakenBackHead, lineStart + cutFrom + 1);
+            while (nextHead >= 0 && (tailAt < 0 || nextHead < tailAt) &&
+                   held.Mid(nextHead + (int)strlen(kTakenBackHead), (int)strlen(kStatementRowNoteHead)) != kStatementRowNoteHead)
+                nextHead = held.Find(kTakenBackHead, nextHead + 1);
             if (tailAt >= 0 && (nextHead < 0 || nextHead > tailAt)) {
                 end = lineEnd(tailAt);
                 line = held.Mid(lineStart, end - lineStart);
