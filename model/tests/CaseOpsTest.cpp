@@ -310,6 +310,9 @@ TEST_F(CaseOpsTest, ALogEditThroughTheBoxKeepsEveryRecordOfEveryShape) {
          {record("165000", "\xED\x40\r\n\x80\xA0\xFD"), record("5000", "\x81\x7F\r\xED\x40")}},
         {"two payers the box shows alike", record("165000", "\x80") + "\r\n" + record("165000", "\xA0") + "\r\n",
          {record("165000", "\x80"), record("165000", "\xA0")}},
+        {"a payer ending in a lead byte alone", record("165000", "ﾔﾏﾀﾞ\x82") + "\r\n", {record("165000", "ﾔﾏﾀﾞ\x82")}},
+        {"a lead byte alone before a line end", record("165000", "ﾔﾏﾀﾞ\x82\r\nﾀﾛｳ\x9F\rX") + "\r\n",
+         {record("165000", "ﾔﾏﾀﾞ\x82\r\nﾀﾛｳ\x9F\rX")}},
         {"an empty log", "", {}},
     };
     const struct {
@@ -321,6 +324,13 @@ TEST_F(CaseOpsTest, ALogEditThroughTheBoxKeepsEveryRecordOfEveryShape) {
         {"a note added on top", [](const CString& s) { return "(T9)にメモ\r\n" + s; }},
         {"the first line deleted",
          [](const CString& s) { return s.Find("\r\n") < 0 ? CString() : s.Mid(s.Find("\r\n") + 2); }},
+        {"the second line deleted (part of a record over lines)",
+         [](const CString& s) {
+             const int first = s.Find("\r\n");
+             if (first < 0) return s;
+             const int second = s.Find("\r\n", first + 2);
+             return second < 0 ? s.Left(first + 2) : s.Left(first + 2) + s.Mid(second + 2);
+         }},
         {"the last line deleted",
          [](const CString& s) {
              const CString t = s.Right(2) == "\r\n" ? s.Left(s.GetLength() - 2) : s;
