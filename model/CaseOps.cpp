@@ -228,7 +228,7 @@ void CCust::SetEditedLog(const CString& edited) {
         if (cutFrom >= 0 && !cut) {
             const int tailAt = held.Find(kTakenBackTail, lineStart + cutFrom);
             int nextHead = held.Find(kTakenBackHead, lineStart + cutFrom + 1);
-            while (nextHead >= 0 && (tailAt < 0 || nextHead < tailAt) &&
+            while (nextHead >= 0 && nextHead < tailAt &&
                    held.Mid(nextHead + (int)strlen(kTakenBackHead), (int)strlen(kStatementRowNoteHead)) != kStatementRowNoteHead)
                 nextHead = held.Find(kTakenBackHead, nextHead + 1);
             if (tailAt >= 0 && (nextHead < 0 || nextHead > tailAt)) {
