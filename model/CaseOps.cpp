@@ -164,6 +164,15 @@ namespace {
 const char kTakenBackHead[] = "円の入金（";
 const char kTakenBackTail[] = "）を取り消ししました。";
 
+// Where a text stands in a log, at a character's start: a byte search with each hit checked, so
+// that an edit of a log of thousands of records searches it at memory speed once per record.
+int FindInLog(const CString& log, const CString& text) {
+    const std::string& bytes = log.str();
+    for (size_t at = bytes.find(text.str()); at != std::string::npos; at = bytes.find(text.str(), at + 1))
+        if (log.IsCharBoundary((int)at)) return (int)at;
+    return -1;
+}
+
 // A text as a log box gives it back: in the characters it shows, each line ended by CR LF.
 CString BoxText(const CString& text) {
     CString shown = CodePage::FromUtf8(CodePage::ToUtf8(text));
@@ -214,10 +223,14 @@ void CCust::SetEditedLog(const CString& edited) {
         }
         bool cut = cutFrom >= 0 && line.GetLength() - cutFrom - (int)strlen(kTakenBackHead) >= kTakenBackCutMarkKept;
         // A statement's field may hold a line end, and a record naming it runs on to the line of its
-        // end, where no other record starts before.
+        // end, where no other record starts before (a payer's name may hold a record's head words, not
+        // the mark's head after them).
         if (cutFrom >= 0 && !cut) {
             const int tailAt = held.Find(kTakenBackTail, lineStart + cutFrom);
-            const int nextHead = held.Find(kTakenBackHead, lineStart + cutFrom + 1);
+            int nextHead = held.Find(kTakenBackHead, lineStart + cutFrom + 1);
+            while (nextHead >= 0 && nextHead < tailAt &&
+                   held.Mid(nextHead + (int)strlen(kTakenBackHead), (int)strlen(kStatementRowNoteHead)) != kStatementRowNoteHead)
+                nextHead = held.Find(kTakenBackHead, nextHead + 1);
             if (tailAt >= 0 && (nextHead < 0 || nextHead > tailAt)) {
                 end = lineEnd(tailAt);
                 line = held.Mid(lineStart, end - lineStart);
@@ -230,12 +243,12 @@ void CCust::SetEditedLog(const CString& edited) {
         if (from < 0 || (recordEnd >= 0 && from > recordEnd)) from = head;
         const int to = cut ? line.GetLength() : recordEnd;
         const CString record = line.Mid(from, to - from);
-        if (log.Find(record) >= 0) continue;
+        if (FindInLog(log, record) >= 0) continue;
         // The box shows a byte it has no character for, or a character of two codes, otherwise, and
         // ends its lines with CR LF: the record it gave back so takes its own bytes again in place,
         // which name the row.
         if (const CString shown = BoxText(record); shown != record) {
-            if (const int at = log.Find(shown); at >= 0) {
+            if (const int at = FindInLog(log, shown); at >= 0) {
                 log = log.Left(at) + record + log.Mid(at + shown.GetLength());
                 continue;
             }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "core/CodePage.h"
 #include "model/AppServices.h"
 #include "model/tests/CustTestUtil.h"
@@ -264,6 +267,89 @@ TEST_F(CaseOpsTest, ALogEditChangesAClerksNoteBeforeATakeBackRecord) {
         const CString edited = "(T2)に受任\r\n" + n.after + "\r\n(T0)に登録\r\n";
         c.SetEditedLog(edited);
         EXPECT_EQ(c.caseLog, edited);
+    }
+}
+
+// Whatever a log holds, a clerk's edit through the box keeps every take-back record as it stood
+// (the bytes that name the row), leaves the clerk's lines as edited, and a log given back unchanged
+// stays as it is however often.
+TEST_F(CaseOpsTest, ALogEditThroughTheBoxKeepsEveryRecordOfEveryShape) {
+    auto record = [](const char* amount, const CString& payer) {
+        return "(T1)に" + CString(amount) + "円の入金（入金消込 20240301 照会0001 " + payer + " 165000円）を取り消ししました。";
+    };
+    auto named = [](const CString& line) { return line.Mid(line.Find("円の入金（")); };
+    auto shown = [](const CString& log) {
+        CString s = CodePage::FromUtf8(CodePage::ToUtf8(log));
+        s.Replace("\r\n", "\n");
+        s.Replace("\r", "\n");
+        s.Replace("\n", "\r\n");
+        return s;
+    };
+    const struct {
+        const char* what;
+        CString held;
+        std::vector<CString> records;
+    } logs[] = {
+        {"a mark of many line ends", "(T2)に受任\r\n" + record("165000", "ﾔﾏﾀﾞ\r\nﾀﾛｳ\rｻﾏ\nﾏﾃﾞ\r\n\r\nX") + "\r\n(T0)に登録\r\n",
+         {record("165000", "ﾔﾏﾀﾞ\r\nﾀﾛｳ\rｻﾏ\nﾏﾃﾞ\r\n\r\nX")}},
+        {"a payer ending in a line end", record("165000", "ﾔﾏﾀﾞ\r\n") + "\r\n", {record("165000", "ﾔﾏﾀﾞ\r\n")}},
+        {"two records both over lines",
+         record("5000", "ｻﾄｳ\nｲﾁﾛｳ") + "\r\n" + record("165000", "ﾔﾏﾀﾞ\rﾀﾛｳ") + "\r\n(T0)に登録\r\n",
+         {record("5000", "ｻﾄｳ\nｲﾁﾛｳ"), record("165000", "ﾔﾏﾀﾞ\rﾀﾛｳ")}},
+        {"a payer naming money taken in on its next line",
+         "(T2)に受任\r\n" + record("165000", "ﾔﾏﾀﾞ\r\n円の入金（ﾀﾛｳ") + "\r\n(T0)に登録\r\n",
+         {record("165000", "ﾔﾏﾀﾞ\r\n円の入金（ﾀﾛｳ")}},
+        {"a row-head the clerk typed above a record", "メモ 円の入金（入金消込 ﾔﾏﾀﾞ\r\n" + record("165000", "ﾔﾏﾀﾞ") + "\r\n",
+         {record("165000", "ﾔﾏﾀﾞ")}},
+        {"lines of every end", "(T2)に受任\n" + record("165000", "ﾔﾏﾀﾞ") + "\r" + record("5000", "ｻﾄｳ") + "\r\n(T0)に登録\n",
+         {record("165000", "ﾔﾏﾀﾞ"), record("5000", "ｻﾄｳ")}},
+        {"records only, no last line end", record("165000", "ﾔﾏﾀﾞ") + "\r\n" + record("5000", "ｻﾄｳ"),
+         {record("165000", "ﾔﾏﾀﾞ"), record("5000", "ｻﾄｳ")}},
+        {"payers of bytes the box cannot show over lines",
+         record("165000", "\xED\x40\r\n\x80\xA0\xFD") + "\r\n" + record("5000", "\x81\x7F\r\xED\x40") + "\r\n",
+         {record("165000", "\xED\x40\r\n\x80\xA0\xFD"), record("5000", "\x81\x7F\r\xED\x40")}},
+        {"two payers the box shows alike", record("165000", "\x80") + "\r\n" + record("165000", "\xA0") + "\r\n",
+         {record("165000", "\x80"), record("165000", "\xA0")}},
+        {"a payer ending in a lead byte alone", record("165000", "ﾔﾏﾀﾞ\x82") + "\r\n", {record("165000", "ﾔﾏﾀﾞ\x82")}},
+        {"a lead byte alone before a line end", record("165000", "ﾔﾏﾀﾞ\x82\r\nﾀﾛｳ\x9F\rX") + "\r\n",
+         {record("165000", "ﾔﾏﾀﾞ\x82\r\nﾀﾛｳ\x9F\rX")}},
+        {"an empty log", "", {}},
+    };
+    const struct {
+        const char* what;
+        std::function<CString(const CString&)> edit;
+    } edits[] = {
+        {"none", [](const CString& s) { return s; }},
+        {"all deleted", [](const CString&) { return CString(); }},
+        {"a note added on top", [](const CString& s) { return "(T9)にメモ\r\n" + s; }},
+        {"the first line deleted",
+         [](const CString& s) { return s.Find("\r\n") < 0 ? CString() : s.Mid(s.Find("\r\n") + 2); }},
+        {"the second line deleted (part of a record over lines)",
+         [](const CString& s) {
+             const int first = s.Find("\r\n");
+             if (first < 0) return s;
+             const int second = s.Find("\r\n", first + 2);
+             return second < 0 ? s.Left(first + 2) : s.Left(first + 2) + s.Mid(second + 2);
+         }},
+        {"the last line deleted",
+         [](const CString& s) {
+             const CString t = s.Right(2) == "\r\n" ? s.Left(s.GetLength() - 2) : s;
+             const int at = t.ReverseFind('\n');
+             return at < 0 ? CString() : t.Left(at + 1);
+         }},
+    };
+    for (const auto& l : logs) {
+        for (const auto& e : edits) {
+            SCOPED_TRACE(::testing::Message() << l.what << ", edit: " << e.what);
+            CCust c;
+            c.caseLog = l.held;
+            const CString edited = e.edit(shown(l.held));
+            c.SetEditedLog(edited);
+            for (const CString& r : l.records) EXPECT_GE(c.caseLog.Find(named(r)), 0) << named(r).str();
+            const CString once = c.caseLog;
+            c.SetEditedLog(shown(c.caseLog));
+            EXPECT_EQ(c.caseLog, once);
+        }
     }
 }
 

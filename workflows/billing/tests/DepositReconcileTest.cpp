@@ -369,6 +369,8 @@ TEST_F(DepositReconcileTest, ATakeBackStaysRecordedWhateverTheLogEditDoes) {
                   // A line end in the field: quoted, and a CR alone.
                   {"\"ﾔﾏﾀﾞ\r\nﾀﾛｳ\"", false},
                   {"ﾔﾏﾀﾞ\rﾀﾛｳ", false},
+                  // A name whose next line holds a record's head words.
+                  {"\"ﾔﾏﾀﾞ\r\n円の入金（ﾀﾛｳ\"", false},
                   {CString('X', 4100), true, 0, true},
                   {"ﾔﾏﾀﾞ " + repeated("ア", 2100), true, 0, true},
                   {CString('X', 4100), false},

@@ -1232,18 +1232,26 @@ TEST_F(BillingPages, LogBoxKeepsTheRecordOfMoneyTakenBack) {
 
 // A record whose payer the box shows otherwise than the log holds it (a line end in the field, a
 // character of two codes, a byte of no character) stays once and as it stood when the clerk leaves
-// the box as it was: loaded again, the statement finds the row taken back.
+// the box as it was, and comes back whole when the clerk writes the box over: loaded again, the
+// statement finds the row taken back.
 TEST_F(BillingPages, LogBoxLeavesARecordItShowsOtherwiseAsItStood) {
-    const char* const payers[] = {"ﾔﾏﾀﾞ\rﾀﾛｳ", "ﾔﾏﾀﾞ\r\nﾀﾛｳ", "ﾔﾏﾀﾞ\x80", "\xED\x40"};
+    const char* const payers[] = {"ﾔﾏﾀﾞ\rﾀﾛｳ", "ﾔﾏﾀﾞ\r\nﾀﾛｳ", "ﾔﾏﾀﾞ\x80", "\xED\x40", "ﾔﾏﾀﾞ\r\n円の入金（ﾀﾛｳ"};
     for (size_t i = 0; i < std::size(payers); ++i) {
         SCOPED_TRACE(i);
-        const CString log = "新しい行\r\n(2024/03/20 10:00)に" +
-                            DepositTakenBackLogLine(165000, CString("入金消込 20240301 照会0001 ") + payers[i] + " 165000円") +
-                            "\r\n古い行\r\n";
+        const CString record = "(2024/03/20 10:00)に" +
+                               DepositTakenBackLogLine(165000, CString("入金消込 20240301 照会0001 ") + payers[i] + " 165000円");
+        const CString log = "新しい行\r\n" + record + "\r\n古い行\r\n";
         cust.caseLog = log;
         Open<CMenuDemandAlart>(5);
         CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 0);
         EXPECT_EQ(cust.caseLog, log);
+        host->DestroyWindow();
+        host.reset();
+
+        CMenuDemandAlart& page = Open<CMenuDemandAlart>(5);
+        CDialogDriver(page).SetText(CMenuDemandAlart::IDC_LOG, "書き換えた記録");
+        CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 0);
+        EXPECT_EQ(cust.caseLog, "書き換えた記録\r\n" + record + "\r\n");
         host->DestroyWindow();
         host.reset();
     }
