@@ -11,10 +11,13 @@
 #include "controls/DateChoice.h"
 #include "controls/FolderDialog.h"
 #include "controls/InputEdits.h"
+#include "core/Exception.h"
+#include "core/File.h"
 #include "core/Settings.h"
 #include "gui/MessageBox.h"
 #include "model/Date.h"
 #include "schedule/ToDo.h"
+#include "workflows/billing/BillingUtil.h"
 
 namespace {
 using F = COptionField;
@@ -289,6 +292,17 @@ struct CFolderButton {
 };
 const CFolderButton kFolderButtons[] = {{1041, 1042, "*.*"}, {1045, 1046, "*.rtf"}, {1047, 1048, "*.idx"},
                                         {1049, 1050, "*.*"}, {1051, 1052, "*.*"}, {1053, 1054, "*.*"}};
+
+// What the reading of the alert rules tells of a folder of settings files: nothing where ALART.LST
+// opens or is not there yet (the built-in rules serve then).
+CString AlertRulesOpenRefusal(const CString& folder) {
+    CFile file;
+    CFileException error;
+    if (file.Open(OtherFilePath(folder, "ALART.LST").GetString(), CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary,
+                  &error))
+        return CString();
+    return error.m_cause == CFileException::fileNotFound ? CString() : error.GetErrorMessage();
+}
 }  // namespace
 
 COptionDir::COptionDir()
@@ -310,15 +324,23 @@ bool COptionDir::OnPageClick(int id) {
 
 bool COptionDir::CheckValues() {
     if (!CFieldPage::CheckValues()) return false;
-    // A data folder changed to one whose to-do rules cannot be opened is told in its box, as their
-    // reading would tell it once the options closed.
-    if (!m_loaded.empty() && m_fields[0].id == 1041) {
-        const CString folder = ControlValue(m_fields[0]);
-        if (const CString refusal = CToDoRuleStore::OpenRefusal(folder); folder != m_loaded[0] && !refusal.IsEmpty()) {
-            RefuseTypedNumber(GetDlgItem(1041), refusal);
-            return false;
+    // A folder changed to one whose list cannot be opened is told in its box, as the list's reading
+    // would tell it once the options closed: the to-do rules of the data folder, the alert rules of
+    // the folder of settings files (read at the next minute, or by the alert list).
+    const struct {
+        int id;
+        CString (*refusal)(const CString& folder);
+    } lists[] = {{1041, CToDoRuleStore::OpenRefusal}, {1047, AlertRulesOpenRefusal}};
+    for (const auto& list : lists)
+        for (size_t i = 0; i < m_fields.size() && i < m_loaded.size(); ++i) {
+            if (m_fields[i].id != list.id) continue;
+            const CString folder = ControlValue(m_fields[i]);
+            if (folder == m_loaded[i]) continue;
+            if (const CString refusal = list.refusal(folder); !refusal.IsEmpty()) {
+                RefuseTypedNumber(GetDlgItem(list.id), refusal);
+                return false;
+            }
         }
-    }
     struct {
         int id;
         const char* message;

@@ -9,7 +9,7 @@ public:
     enum { IDD = 151 };
     COptionDir();
     // An emptied schedule folder is refused: the schedule would be written into the folder the
-    // program happens to run in.
+    // program happens to run in. So is a data or settings folder whose list cannot be opened.
     bool CheckValues() override;
 
 protected:

@@ -712,7 +712,25 @@ protected:
         ASSERT_NE(m_view, nullptr);
         m_view->RunPendingStartup();
         CUiDriver::Pump();
+        StopTheClock();
         Ui().Reset();
+    }
+    // The minute's tasks (the alert rules read again, the alarms) run where the walk says, once each
+    // click's dialogs have closed and the work behind them is done, never when the clock happens to
+    // turn a minute: what they tell of a stored text is seen on every run, and only then. The list
+    // view that keeps the minute is remade when the frame shows it again.
+    CVeltoView* ListView() const {
+        return m_app && m_frame && m_frame->GetSafeHwnd() ? dynamic_cast<CVeltoView*>(m_frame->GetActiveView()) : nullptr;
+    }
+    void StopTheClock() {
+        if (CVeltoView* view = ListView()) view->KillTimer(CVeltoView::kMinuteTimer);
+    }
+    void RunTheMinute() {
+        CVeltoView* view = ListView();
+        if (!view) return;
+        view->SendMessage(WM_TIMER, CVeltoView::kMinuteTimer);
+        StopTheClock();
+        CUiDriver::Pump();
     }
     void Stop() {
         if (!m_app) return;
@@ -733,6 +751,7 @@ protected:
              const CPath& path = {}, const std::function<void(CDialogDriver&)>& again = {}) {
         Ui().Reset();
         CUiDriver::Boxes().DeclineUnqueued(true);
+        StopTheClock();
         bool opened = false;
         // The dialogs that open take their scripts from the walk's own queue, so that a step can put
         // the script of the dialog it opens first.
@@ -782,6 +801,7 @@ protected:
         std::vector<CWnd*> before = DialogWalk::TopLevelWindows();
         opener();
         CUiDriver::Pump();
+        RunTheMinute();
         // A window of its own that the click opened is closed again by its close box, as a clerk
         // closes it: the walk is of modal dialogs.
         std::set<CWnd*> closed;

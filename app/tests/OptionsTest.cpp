@@ -539,31 +539,55 @@ TEST_F(OptionsDialog, AnEmptyScheduleFolderIsRefusedOnThePage) {
     }
 }
 
-// A data folder whose to-do rules cannot be opened (no such folder) is refused on its page with what
-// the rules' reading would have told once the options closed; the page and the text stay, and the
-// program keeps its data folder.
+// A folder whose list cannot be opened (no such folder) is refused on its page with what the list's
+// reading would have told once the options closed: the to-do rules of the data folder, the alert
+// rules of the folder of settings files (read within the minute, and by the alert list). The page
+// and the text stay, and the program keeps its folder.
 TEST_F(OptionsDialog, ADataFolderThatIsNotThereIsRefusedOnThePage) {
-    Reset();
-    TempFolder none;
-    const CString typed = none.Path("なし");
-    const CString data = app.m_strData;
-    const CString told = CToDoRuleStore::OpenRefusal(typed);
-    ASSERT_FALSE(told.IsEmpty());
-    Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
-        auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
-        CDialogDriver page = Open(dlg, kDir);
-        page.SetText(1041, typed);
-        d.Click(IDOK);
-        EXPECT_FALSE(dlg.IsEnded());
-        if (dlg.IsEnded()) return;
-        EXPECT_EQ(dlg.m_current, kDir);
-        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
-        EXPECT_EQ(Ui().LastMessageBoxText(), told);
-        EXPECT_EQ(page.Text(1041), typed);
-        d.Click(IDCANCEL);
-    });
-    app.OnOptions(nullptr);
-    EXPECT_EQ(app.m_strData, data);
+    struct Case {
+        const char* what;
+        int box;
+        CString CVeltoApp::*held;
+        std::function<CString(const CString&)> told;  // what the reading tells of the folder
+    };
+    const Case cases[] = {
+        {"DATA", 1041, &CVeltoApp::m_strData, [](const CString& folder) { return CToDoRuleStore::OpenRefusal(folder); }},
+        {"OTHER", 1047, &CVeltoApp::m_strOther,
+         [](const CString& folder) {
+             const size_t before = Ui().MessageBoxes().size();
+             CPenaltyRuleList rules;
+             EXPECT_EQ(rules.Load(folder), 0);
+             return Ui().MessageBoxes().size() > before ? Ui().LastMessageBoxText() : CString();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        TempFolder none;
+        for (const CString& typed : {none.Path("なし"), CString("99999999999999")}) {
+            SCOPED_TRACE(typed.GetString());
+            const CString held = app.*c.held;
+            const CString told = c.told(typed);
+            ASSERT_FALSE(told.IsEmpty());
+            EXPECT_NE(told.Find("のパスが正しくありません"), -1) << told.GetString();
+            Ui().Reset();
+            Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
+                auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+                CDialogDriver page = Open(dlg, kDir);
+                page.SetText(c.box, typed);
+                d.Click(IDOK);
+                EXPECT_FALSE(dlg.IsEnded());
+                if (dlg.IsEnded()) return;
+                EXPECT_EQ(dlg.m_current, kDir);
+                ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+                EXPECT_EQ(Ui().LastMessageBoxText(), told);
+                EXPECT_EQ(page.Text(c.box), typed);
+                d.Click(IDCANCEL);
+            });
+            app.OnOptions(nullptr);
+            EXPECT_EQ(app.*c.held, held);
+        }
+    }
 }
 
 // A rate or a size with decimals keeps them once the clerk leaves its box: what is shown then is
