@@ -26,6 +26,8 @@
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
+#include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/PlanLayout.h"
 #include "workflows/billing/tests/MoneyChecked.h"
 
 namespace {
@@ -663,6 +665,92 @@ TEST_F(AnonymisedReceipts, InvoiceLinesReadAsInTheCase) {
     }
 }
 
+
+// Two contracts of 乙社 at no fee (and a third at a fee), each October line of the two given the
+// other's amount, the plans cleared:
+// the months the settlement plans keep read on the copy as on the case, with the clerk's text in
+// those plans gone. Built again (and, where the case was built and cleared once more before the
+// copy, built and cleared again) and October paid, each contract is sent what the case sends it.
+TEST_F(AnonymisedReceipts, MonthsKeptOverAClearReadAsInTheCase) {
+    TakeSettlementPlans();
+    Account(Claim(3, "乙社", 440), "3333333");
+    Account(Claim(4, "乙社", 0), "4444444");
+    for (const auto& [claimId, amount] : {std::pair{3, 15000}, std::pair{4, 20000}}) {
+        auto* settlement = new CHensaiPlan;
+        settlement->CopyFrom(*Plan(claimId, 2023, 10, {amount, amount, amount, amount, amount, amount, amount, amount}));
+        cust.PlanList.Add(settlement);
+    }
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    auto lineAt = [&](int claimId) {
+        const CBill* line = InstalmentLineOfPlan(cust, *PlanOf(claimId), 2023, 10, kMonthBilled);
+        INT_PTR at = 0;
+        while (at < october->lines.GetSize() && october->lines[at] != line) ++at;
+        return at;
+    };
+    const INT_PTR second = lineAt(2), fourth = lineAt(4);
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, second, "乙社", 20000, 0, ""));
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, fourth, "乙社", 15000, 0, ""));
+    ASSERT_EQ(PlanOf(2)->monthAmounts[0], 20000);
+    ASSERT_EQ(PlanOf(4)->monthAmounts[0], 15000);
+    // Text a clerk's older program left in the settlement plans, kept month entries among it.
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        cust.PlanList[i]->planText = "山田様;B2023;山田B202310=1;B202310=1山田;";
+    for (const bool builtOnce : {false, true}) {
+        SCOPED_TRACE(builtOnce ? "built and cleared again before the copy" : "cleared before the copy");
+        CCust k;
+        {
+            CMemFile mem;
+            CArchive out(&mem, CArchive::store);
+            cust.Serialize(out);
+            out.Close();
+            CMemFile in(mem.Data().data(), mem.Data().size());
+            CArchive ar(&in, CArchive::load);
+            k.Serialize(ar);
+        }
+        ClearCreditorPlans(k);
+        if (builtOnce) {
+            BuildBillingPattern(k);
+            ClearCreditorPlans(k);
+        }
+        TempFolder dir;
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            k.Serialize(ar);
+            ar.Close();
+        }
+        WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+        CString copyPath;
+        ASSERT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path(), copyPath), 0);
+        EXPECT_EQ(ReadBytes(copyPath.str()).find(CString("山田").str()), std::string::npos);
+        auto steps = [&](CCust& x) {
+            std::vector<std::string> all;
+            BuildBillingPattern(x);
+            for (const int claimId : {2, 3, 4}) {
+                const CHensaiPlan* p = nullptr;
+                for (INT_PTR i = 0; i < x.Demand.plans.GetSize(); ++i)
+                    if (x.Demand.plans[i]->claimId == claimId) p = x.Demand.plans[i];
+                all.push_back("claim " + std::to_string(claimId) + " October " +
+                              (p && p->monthAmounts.GetSize() > 0 ? std::to_string(p->monthAmounts[0]) : "none"));
+            }
+            const CBillMonth* b = x.FindBillMonth(CDate(2023, 10, 1));
+            if (b && PostReceipt(x, CDate(2023, 10, 28), (int)b->GetTotal(1), CObvention::kTransfer, "", "") == 1) {
+                BuildRemittances(x);
+                all.push_back(billingtest::MoneyState(x) + "; " + LedgerMoneyOf(x));
+            }
+            return all;
+        };
+        std::unique_ptr<CCust> held = ReadCaseAt(dir.Path("1A.CUS"));
+        std::unique_ptr<CCust> copy = ReadCaseAt(copyPath);
+        ASSERT_TRUE(held && copy);
+        const std::vector<std::string> onTheCase = steps(*held);
+        EXPECT_EQ(Shown(steps(*copy)), Shown(onTheCase));
+        EXPECT_EQ(Shown({onTheCase.begin(), onTheCase.begin() + 3}),
+                  Shown({"claim 2 October 20000", "claim 3 October 15000", "claim 4 October 15000"}));
+        EXPECT_EQ(onTheCase.size(), 4u);
+    }
+}
 
 // A receipt a bank statement posted is known as one on the copy: a row of its amount posted on the
 // copy is a receipt of its own where on the case it is, and is taken for an earlier program's

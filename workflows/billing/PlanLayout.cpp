@@ -920,8 +920,11 @@ void TakeKeptBilledAmounts(CCust& cust, INT_PTR from, const std::vector<int>& ke
         for (INT_PTR j = 0; line && j < d.plans.GetSize() && !alike; ++j) {
             const CHensaiPlan* o = d.plans[j];
             const int idx = o && o != &p ? PlanMonthIndex(*o, year, month) : -1;
+            // Another of the name holds this plan's amount, or the one kept (it would take this
+            // month's line: two lines given each other's amounts).
             alike = idx >= 0 && idx < o->monthFlags.GetSize() && !(o->monthFlags[idx] & kMonthBilled) &&
-                    o->monthAmounts[idx] == p.monthAmounts[k] && GetPlanPayeeName(cust, o->claimId) == name;
+                    (o->monthAmounts[idx] == p.monthAmounts[k] || o->monthAmounts[idx] == amount) &&
+                    GetPlanPayeeName(cust, o->claimId) == name;
         }
         if (alike) taken.push_back({&p, k, amount});
     });

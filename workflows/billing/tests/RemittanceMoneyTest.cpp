@@ -1952,6 +1952,36 @@ TEST_F(ThreeContractsOfOneName, LinesOfOneNameAndFeeSwappedKeepTheirClaimsOverTh
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
+// Two contracts of 乙社 alone at no fee, claim 3 at 20,000 a month, their October lines given each
+// other's amount: the plans built again hold the amounts the other way round, and each claim is
+// still sent what its own line invoiced.
+TEST_F(SecondContract, LinesOfOneNameAndFeeSwappedKeepTheirClaimsOverTheClear) {
+    AddSecondContract();
+    cust.FindSaikensById(3)->transferFee = 0;
+    for (CHensaiPlan* p : {PlanOf(3), cust.PlanList[cust.PlanList.GetSize() - 1]})
+        for (INT_PTR k = 0; k < p->monthAmounts.GetSize(); ++k) p->monthAmounts[k] = 20000;
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    auto at = [&](int claimId) {
+        const CBill* line = InstalmentLineOfPlan(cust, *PlanOf(claimId), 2023, 10, kMonthBilled);
+        INT_PTR i = 0;
+        while (i < october->lines.GetSize() && october->lines[i] != line) ++i;
+        return i;
+    };
+    const INT_PTR second = at(2), third = at(3);
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, second, "乙社", 20000, 0, ""));
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, third, "乙社", 15000, 0, ""));
+    ASSERT_EQ(PlanOf(2)->monthAmounts[0], 20000);
+    ASSERT_EQ(PlanOf(3)->monthAmounts[0], 15000);
+    Check("swapped");
+    ClearAndRebuild();
+    PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(2), 20000);
+    EXPECT_EQ(Remitted(3), 15000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
 // As ClearGivesAMonthWithoutItsRemittanceBackWithItsFee with December invoiced before the clear and
 // October paid again before the plans are built again: November's money left with October's
 // remittance, so the clear gives none of it to the deposit to pay December with.
