@@ -13,6 +13,7 @@
 #include "masters/CreditDatabase.h"
 #include "masters/CsvImport.h"
 #include "masters/HontenDatabase.h"
+#include "masters/SmallLists.h"
 #include "masters/tests/MastersTestSupport.h"
 
 namespace {
@@ -724,9 +725,10 @@ TEST_F(CreditCsv, RowsOfSeparatorsAndBlanksAloneAreNoRecords) {
     const struct {
         const char* file;
         const char* good;
+        int code;  // the good row's number once read
         std::function<Read(const char* path)> import;
     } lists[] = {
-        {"CREDIT.LST", "7,0,甲株式会社,本店,甲,東京都,,東京都,,,,0",
+        {"CREDIT.LST", "7,0,甲株式会社,本店,甲,東京都,,東京都,,,,0", 7,
          [](const char* path) {
              CCreditDatabase d;
              EXPECT_TRUE(d.ImportCreditCsv(path));
@@ -735,7 +737,7 @@ TEST_F(CreditCsv, RowsOfSeparatorsAndBlanksAloneAreNoRecords) {
                  out.push_back({d.Credits()[i]->code, d.Credits()[i]->shortName.str()});
              return out;
          }},
-        {"USER.LST", "7,0,甲株式会社,本店,甲,東京都,,東京都,,,,0,0",
+        {"USER.LST", "7,0,甲株式会社,本店,甲,東京都,,東京都,,,,0,0", 7,
          [](const char* path) {
              CCreditDatabase d;
              EXPECT_TRUE(d.ImportUserCreditCsv(path));
@@ -744,7 +746,7 @@ TEST_F(CreditCsv, RowsOfSeparatorsAndBlanksAloneAreNoRecords) {
                  out.push_back({d.UserCredits()[i]->code, d.UserCredits()[i]->shortName.str()});
              return out;
          }},
-        {"HONTEN.LST", "7,甲,,,,",
+        {"HONTEN.LST", "7,甲,,,,", 7,
          [](const char* path) {
              CHontenDatabase d;
              EXPECT_TRUE(d.ImportHontenCsv(path));
@@ -752,12 +754,22 @@ TEST_F(CreditCsv, RowsOfSeparatorsAndBlanksAloneAreNoRecords) {
              for (INT_PTR i = 0; i < d.Main().GetSize(); ++i) out.push_back({d.Main()[i]->id, d.Main()[i]->name.str()});
              return out;
          }},
-        {"UHONTEN.LST", "7,甲,,,,",
+        {"UHONTEN.LST", "7,甲,,,,", 7,
          [](const char* path) {
              CHontenDatabase d;
              EXPECT_TRUE(d.ImportUserHontenCsv(path));
              Read out;
              for (INT_PTR i = 0; i < d.User().GetSize(); ++i) out.push_back({d.User()[i]->id, d.User()[i]->name.str()});
+             return out;
+         }},
+        // Numbered by its place: the one row written is the first.
+        {"TERASU.LST", "甲株式会社,本店,甲,,東京都,,,,", 1,
+         [](const char* path) {
+             CTerasuDatabase d;
+             EXPECT_TRUE(d.ImportCsv(path));
+             Read out;
+             for (INT_PTR i = 0; i < d.List().GetSize(); ++i)
+                 out.push_back({d.List()[i]->code, d.List()[i]->shortName.str()});
              return out;
          }},
     };
@@ -767,7 +779,7 @@ TEST_F(CreditCsv, RowsOfSeparatorsAndBlanksAloneAreNoRecords) {
             CMessageBoxDriver::Instance().Reset();
             WriteBytes(csv(), CString((std::string(l.good) + "\r\n" + empty + "\r\n" + empty + "\r\n").c_str()).str());
             CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
-            EXPECT_EQ(l.import(CsvPath()), (Read{{7, CString("甲").str()}}));
+            EXPECT_EQ(l.import(CsvPath()), (Read{{l.code, CString("甲").str()}}));
             ASSERT_FALSE(Boxes().empty());
             EXPECT_EQ(Boxes().front(), "1件のデータで" + CString(l.file) + "を置き換えます。よろしいですか？");
             EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
