@@ -130,11 +130,12 @@ int LedgerAmountOf(const CString& field) {
 CLedgerHistoryImport::CLedgerHistoryImport(const CCustPtrArray& candidates) : m_candidates(candidates) {}
 
 CCust* CLedgerHistoryImport::FindDebtorForLedgerRow(const CString& number, CString& name) const {
-    // A line naming nobody would match every debtor without a reading.
-    if (number.IsEmpty() && name.IsEmpty()) return nullptr;
-    if (!number.IsEmpty())
+    if (!IsBlankText(number))
         for (INT_PTR i = m_candidates.GetSize() - 1; i >= 0; --i)
             if (CCust* c = m_candidates[i]; c && c->NumberID == number) return c;
+    // A name of nothing (or blanks alone) would match every debtor without a reading: the amount would
+    // be posted to whichever came first.
+    if (IsBlankText(name)) return nullptr;
     ToHankakuAlnum(name);
     for (INT_PTR i = m_candidates.GetSize() - 1; i >= 0; --i) {
         CCust* c = m_candidates[i];

@@ -1,6 +1,8 @@
 #include "exchange/DebtorImport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -101,6 +103,8 @@ bool CDebtorCsvImport::ImportDebtorCsvRow(const char* row) {
     CCsvLineParser parser;
     for (int col = 0; col < kColumns; ++col)
         if (!parser.NextField(col == 0 ? row : nullptr, ",", fields[col])) return false;
+    // Separators and blanks alone (a spreadsheet's trailing rows) name no debtor: no case file for them.
+    if (std::all_of(std::begin(fields), std::end(fields), [](const CString& f) { return IsBlankText(f); })) return true;
     auto c = std::make_unique<CCust>();
     for (int role = 0; role < roleCount; ++role) {
         if (columns[role] < 0) continue;

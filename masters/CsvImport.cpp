@@ -22,6 +22,16 @@ bool EndsWithBackslashChar(const CString& s) {
     int n = s.GetLength();
     return n > 0 && s[n - 1] == '\\' && s.IsCharBoundary(n - 1);
 }
+
+// A row: a line with a separator, unless it holds separators and blanks alone (a spreadsheet's
+// trailing rows), which would make a nameless record with a number of its own.
+bool IsImportRow(const CString& line) {
+    if (line.Find(',') < 0) return false;
+    const CStringArray f = SplitRow(line, 0);
+    for (INT_PTR i = 0; i < f.GetSize(); ++i)
+        if (!IsBlankText(f[i])) return true;
+    return false;
+}
 }  // namespace
 
 bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>& lines) {
@@ -112,7 +122,7 @@ LONGLONG CountLineEnds(const char* path, LONGLONG counted) {
 int CountRows(const std::vector<CString>& lines, std::initializer_list<const char*> headers) {
     int n = 0;
     for (const CString& l : lines) {
-        if (l.Find(',') < 0) continue;
+        if (!IsImportRow(l)) continue;
         CString first = SplitRow(l, 1)[0];
         bool header = false;
         for (const char* h : headers) header = header || first == h;
@@ -135,7 +145,7 @@ bool RunImport(const char* path, bool joinBackslash, std::initializer_list<const
     if (!ConfirmReplace(CountRows(lines, headers), fileName)) return false;
     clear();
     for (const CString& l : lines)
-        if (l.Find(',') >= 0) row(l);
+        if (IsImportRow(l)) row(l);
     BOOL ok = save();
     CString finished = "ファイルからの読み込みが終わりました";
     if (const CString told = note ? note() : CString(); !told.IsEmpty()) finished += "\n" + told;

@@ -1,5 +1,6 @@
 #include "recalc/HistoryCsv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -180,6 +181,8 @@ int ImportHistoryCsv(CTrade& loan, const CString& text, CSaikens* claim, CCust* 
         if (line.Find(',') < 0) continue;  // blank lines and notes
         if (RemoveSpaces(line).Find("合計") >= 0) continue;
         std::vector<CString> f = SplitFields(line);
+        // Separators and blanks alone (a spreadsheet's trailing rows) are no row, and no date to tell about.
+        if (std::all_of(f.begin(), f.end(), [](const CString& x) { return IsBlankText(x); })) continue;
         __time64_t t = ParseDateTimeChecked(f[(size_t)colDate]);
         // A date the reader refused (after its message), or none, gives no row.
         if (t <= 0) continue;

@@ -145,6 +145,10 @@ TEST_F(CaseCsvImportTest, LedgerLinesFindTheirDebtorByNumberOrReading) {
         {"", "ＡＢＣ　ﾀﾛｳ", 1},          // full-width letters and blank match half-width ones
         {"", "イチロウ", -1},            // full-width katakana is not half-width katakana
         {"", "", -1},                   // naming nobody matches nobody, not the debtor without a reading
+        {"　", "", -1},                 // nor does naming blanks alone, in either field
+        {"\t ", "　", -1},
+        {"", "\t", -1},
+        {"Z9", "", -1},                 // a number found nowhere, and no name: nobody
     };
     for (const Case& c : cases) {
         CString name = c.name;

@@ -132,6 +132,10 @@ TEST(DebtorImport, TextsWithoutRowsOrWithAnOpenQuoteAtTheEnd) {
         {"債務者名,備考\n山田,CONTINUE_NEXT_LINE\n川田,b\n", DebtorCsvResult::imported, 2, "川田"},
         {"債務者名,備考\nCONTINUE_NEXT_LINE,a\n川田,b\n", DebtorCsvResult::imported, 2, "川田"},
         {"債務者名,備考\n山田,\"CONTINUE_NEXT_LINE\"\n川田,b\n", DebtorCsvResult::imported, 2, "川田"},
+        // A spreadsheet's rows of separators and blanks alone (a quoted line end too) are no debtors; a row
+        // of a blank name beside a remark is one the clerk wrote.
+        {"債務者名,備考\n,\n山田,a\n,,,,\n　,\t\n\"　\",\"\r\n\"\n", DebtorCsvResult::imported, 1, "山田"},
+        {"債務者名,備考\n山田,a\n　,b\n", DebtorCsvResult::imported, 2, ""},
     };
     for (const Case& c : cases) {
         TempFolder data;

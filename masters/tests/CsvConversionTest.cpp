@@ -13,6 +13,7 @@
 #include "masters/CreditDatabase.h"
 #include "masters/CsvImport.h"
 #include "masters/HontenDatabase.h"
+#include "masters/SmallLists.h"
 #include "masters/tests/MastersTestSupport.h"
 
 namespace {
@@ -714,6 +715,75 @@ TEST_F(CreditCsv, AnImportOfMoreRowsThanTheListHoldsReplacesNothing) {
         ASSERT_EQ(list.GetSize(), 1);
         EXPECT_EQ(list[0]->name, "A社");
     }
+}
+
+// A spreadsheet saves its trailing rows as separators alone (blanks between them too): such a row is no
+// creditor and no head office in any list. It is not counted in the question either, and nothing
+// nameless is added with a number of its own.
+TEST_F(CreditCsv, RowsOfSeparatorsAndBlanksAloneAreNoRecords) {
+    using Read = std::vector<std::pair<int, std::string>>;
+    const struct {
+        const char* file;
+        const char* good;
+        int code;  // the good row's number once read
+        std::function<Read(const char* path)> import;
+    } lists[] = {
+        {"CREDIT.LST", "7,0,甲株式会社,本店,甲,東京都,,東京都,,,,0", 7,
+         [](const char* path) {
+             CCreditDatabase d;
+             EXPECT_TRUE(d.ImportCreditCsv(path));
+             Read out;
+             for (INT_PTR i = 0; i < d.Credits().GetSize(); ++i)
+                 out.push_back({d.Credits()[i]->code, d.Credits()[i]->shortName.str()});
+             return out;
+         }},
+        {"USER.LST", "7,0,甲株式会社,本店,甲,東京都,,東京都,,,,0,0", 7,
+         [](const char* path) {
+             CCreditDatabase d;
+             EXPECT_TRUE(d.ImportUserCreditCsv(path));
+             Read out;
+             for (INT_PTR i = 0; i < d.UserCredits().GetSize(); ++i)
+                 out.push_back({d.UserCredits()[i]->code, d.UserCredits()[i]->shortName.str()});
+             return out;
+         }},
+        {"HONTEN.LST", "7,甲,,,,", 7,
+         [](const char* path) {
+             CHontenDatabase d;
+             EXPECT_TRUE(d.ImportHontenCsv(path));
+             Read out;
+             for (INT_PTR i = 0; i < d.Main().GetSize(); ++i) out.push_back({d.Main()[i]->id, d.Main()[i]->name.str()});
+             return out;
+         }},
+        {"UHONTEN.LST", "7,甲,,,,", 7,
+         [](const char* path) {
+             CHontenDatabase d;
+             EXPECT_TRUE(d.ImportUserHontenCsv(path));
+             Read out;
+             for (INT_PTR i = 0; i < d.User().GetSize(); ++i) out.push_back({d.User()[i]->id, d.User()[i]->name.str()});
+             return out;
+         }},
+        // Numbered by its place: the one row written is the first.
+        {"TERASU.LST", "甲株式会社,本店,甲,,東京都,,,,", 1,
+         [](const char* path) {
+             CTerasuDatabase d;
+             EXPECT_TRUE(d.ImportCsv(path));
+             Read out;
+             for (INT_PTR i = 0; i < d.List().GetSize(); ++i)
+                 out.push_back({d.List()[i]->code, d.List()[i]->shortName.str()});
+             return out;
+         }},
+    };
+    for (const auto& l : lists)
+        for (const char* empty : {",", ",,,,,,,,,,,,", "　,\t, ,", "\"　\",\"\",", "\"\r\n\",,"}) {
+            SCOPED_TRACE(std::string(l.file) + " [" + empty + "]");
+            CMessageBoxDriver::Instance().Reset();
+            WriteBytes(csv(), CString((std::string(l.good) + "\r\n" + empty + "\r\n" + empty + "\r\n").c_str()).str());
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            EXPECT_EQ(l.import(CsvPath()), (Read{{l.code, CString("甲").str()}}));
+            ASSERT_FALSE(Boxes().empty());
+            EXPECT_EQ(Boxes().front(), "1件のデータで" + CString(l.file) + "を置き換えます。よろしいですか？");
+            EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
+        }
 }
 
 }  // namespace

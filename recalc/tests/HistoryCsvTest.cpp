@@ -2,6 +2,7 @@
 
 #include "common/EraDate.h"
 #include "core/Paths.h"
+#include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
 #include "core/MessageBox.h"
 #include "model/AppServices.h"
@@ -141,6 +142,23 @@ TEST(HistoryCsv, ImportReadsOtherLayouts) {
     EXPECT_EQ(1, loan.lines[1]->kind);
     EXPECT_EQ(5000, loan.lines[1]->amount);
     EXPECT_EQ(10000, loan.lines[2]->amount);
+}
+
+// A spreadsheet's trailing rows of separators and blanks alone (a quoted line end too) give no row and
+// no word about a date: only what the clerk wrote is read.
+TEST(HistoryCsv, RowsOfSeparatorsAndBlanksAloneAreSkippedQuietly) {
+    for (const char* empty : {",,,", "　,\t, ,", "\"　\",\"\",,", "\" \t\",,,"}) {
+        SCOPED_TRACE(empty);
+        CMessageBoxDriver::Instance().Reset();
+        const CString text = CString("年月日,借入額,支払額,年利\r\n2005/1/1,300000,,18\r\n") + empty + "\r\n" + empty + "\r\n";
+        CTrade loan;
+        Told told;
+        EXPECT_EQ(1, ImportHistoryCsv(loan, text, nullptr, nullptr, told.Asker()));
+        EXPECT_TRUE(told.texts.empty());
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+        ASSERT_EQ(1, loan.lines.GetSize());
+        EXPECT_EQ(300000, loan.lines[0]->amount);
+    }
 }
 
 TEST(HistoryCsv, ImportRefusals) {
