@@ -148,6 +148,12 @@ void CMenuRescheList::Changed() {
     SetTimer(kRefreshTimer, 500);
 }
 
+void CMenuRescheList::SaveToCase() {
+    // Left within the redraw's delay, the pages opened next and the documents would read the old base.
+    KillTimer(kRefreshTimer);
+    FillList();
+}
+
 void CMenuRescheList::OnTimer(UINT_PTR id) {
     if (id != kRefreshTimer) return;
     KillTimer(kRefreshTimer);

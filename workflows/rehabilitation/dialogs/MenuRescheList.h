@@ -17,6 +17,8 @@ public:
     explicit CMenuRescheList(CWorkflowTabHost* host);
 
     void FillList();
+    // A redraw still pending stores the base of the claims as they now stand before the page is left.
+    void SaveToCase() override;
     void AddClaimFromCase(int claimIndex);
     CFlxGrid m_grid;
 

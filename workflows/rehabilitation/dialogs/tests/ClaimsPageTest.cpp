@@ -136,6 +136,50 @@ TEST_F(ClaimsPage, TheMinimumFollowsTheBaseAsTheListStoresIt) {
     }
 }
 
+// A claim marked deleted and the page left before its redraw came: the base and minimum stored are
+// those of the claims as they now stand, so the plan page does not hold the plan to the old minimum.
+TEST_F(ClaimsPage, LeavingThePageStoresTheBaseOfAClaimJustMarked) {
+    struct Way {
+        const char* name;
+        std::function<void(CMenuReschedule&)> leave;
+    };
+    const std::vector<Way> ways = {
+        {"to the plan page",
+         [](CMenuReschedule& h) { CDialogDriver(h).SelectTab(CWorkflowTabHost::IDC_TAB, CMenuReschedule::kPlan); }},
+        {"the case stored", [](CMenuReschedule& h) { h.SaveActivePage(); }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        cust.CreditList.DeleteAll();
+        cust.Reschedule.claims.DeleteAll();
+        cust.Reschedule.plans.DeleteAll();
+        AddCase(1, "甲", 5000000);
+        AddCase(2, "乙", 800000);
+        AddCase(3, "丙", 200000);
+        cust.Reschedule.RescheType = 1;
+        cust.Reschedule.HensaiRate = 20;
+        Open();
+        for (INT_PTR i = 0; i < cust.Reschedule.claims.GetSize(); ++i) Filed((int)i).Iginashi = Filed((int)i).Val;
+        ASSERT_EQ(cust.Reschedule.PayLimit, 1200000);
+        CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, CMenuReschedule::kPlan);  // the plan made
+        ASSERT_EQ(cust.Reschedule.RealPay, 1200000);
+        CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, CMenuReschedule::kList);
+        auto& page = *static_cast<CMenuRescheList*>(host->CurrentPage());
+        page.m_grid.SetSelRow(2);
+        CDialogDriver(page).Click(CMenuRescheList::IDC_DELETE);
+        ASSERT_EQ(Filed(1).deleted, 1);
+
+        const size_t told = Ui().MessageBoxes().size();
+        w.leave(*host);
+        EXPECT_EQ(cust.Reschedule.CreditSum, 5200000);
+        EXPECT_EQ(cust.Reschedule.PayLimit, 1040000);
+        // The 1,040,000 left in the plan keeps the minimum of the claims left.
+        EXPECT_EQ(Ui().MessageBoxes().size(), told) << CString(Ui().LastMessageBoxText());
+        host->DestroyWindow();
+        host.reset();
+    }
+}
+
 // An overpaid case claim enters excluded with its reason; the base amount is the other claims' sum.
 TEST_F(ClaimsPage, OverpaidClaimEntersExcluded) {
     CSaikens& overpaid = AddCase(4, "丁", 0);
