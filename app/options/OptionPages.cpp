@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/DebtorRows.h"
+#include "app/options/OptionsApply.h"
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "common/TypedNumber.h"
@@ -335,7 +336,8 @@ bool COptionDir::CheckValues() {
         for (size_t i = 0; i < m_fields.size() && i < m_loaded.size(); ++i) {
             if (m_fields[i].id != list.id) continue;
             const CString folder = ControlValue(m_fields[i]);
-            if (folder == m_loaded[i]) continue;
+            // The folder held, however typed, is no change: OK keeps it.
+            if (SameFolderTyped(folder, m_loaded[i])) continue;
             if (const CString refusal = list.refusal(folder); !refusal.IsEmpty()) {
                 RefuseTypedNumber(GetDlgItem(list.id), refusal);
                 return false;

@@ -42,6 +42,8 @@ void WriteChangedText(const char* fileName, const CString& before, const CString
 // writers the exit uses.
 void SaveDirtyListsBeforeFolderChange() { VeltoApp().SaveDirtyLists(); }
 
+}  // namespace
+
 // True when a folder box names the folder the program uses, however typed: "\\" or "/", one at the
 // end or none, doubled, "." or "..", from the current folder or from the root, and the case of names
 // the file layer finds without it. An empty box is compared as typed.
@@ -60,8 +62,6 @@ bool SameFolderTyped(const CString& typed, const CString& held) {
     };
     return native(typed) == native(held);
 }
-
-}  // namespace
 
 void FillOptionRecord(CVeltoApp& app, COptionRecord& r) {
     CMasterAppServices& s = app.m_services;

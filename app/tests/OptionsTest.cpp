@@ -590,6 +590,49 @@ TEST_F(OptionsDialog, ADataFolderThatIsNotThereIsRefusedOnThePage) {
     }
 }
 
+// The folder the program holds, typed another way (a separator at its end, "." after it), is the same
+// folder and is never refused, even where its list cannot be opened: OK keeps the folder as it was.
+TEST_F(OptionsDialog, TheHeldFolderTypedAnotherWayIsNotRefused) {
+    struct Case {
+        const char* what;
+        int box;
+        CString CVeltoApp::*held;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"DATA", 1041, &CVeltoApp::m_strData, "TODO_RULE.LST"},
+        {"OTHER", 1047, &CVeltoApp::m_strOther, "ALART.LST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        TempFolder tmp;
+        const CString folder = tmp.Path("held");
+        // A folder where the list should be: it cannot be opened as a file.
+        std::filesystem::create_directories(tmp / (std::string("held/") + c.list));
+        const CString heldBefore = app.*c.held;
+        app.*c.held = folder;
+        for (const CString& typed : {folder + "/", folder + "\\", folder + "/."}) {
+            SCOPED_TRACE(typed.GetString());
+            Ui().Reset();
+            Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
+                auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+                CDialogDriver page = Open(dlg, kDir);
+                page.SetText(c.box, typed);
+                d.Click(IDOK);
+                EXPECT_TRUE(dlg.IsEnded());
+                if (!dlg.IsEnded()) {
+                    d.Click(IDCANCEL);
+                }
+            });
+            app.OnOptions(nullptr);
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText().GetString();
+            EXPECT_EQ(app.*c.held, folder);
+        }
+        app.*c.held = heldBefore;
+    }
+}
+
 // A rate or a size with decimals keeps them once the clerk leaves its box: what is shown then is
 // what OK stores, and a stored rate clicked into and out of is saved as it was.
 TEST_F(OptionsDialog, DecimalsStayWhenTheirBoxIsLeft) {

@@ -23,6 +23,7 @@
 #include "model/Env.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
 
 namespace {
 
@@ -301,34 +302,39 @@ TEST_F(ProfilesTest, AddingAUserCopiesAllButTheNameAndMakesItCurrent) {
 // text kept; nothing is saved.
 TEST_F(ProfilesTest, AUserOfBlankNameIsNeitherAddedNorKept) {
     for (bool adding : {true, false})
-        for (const char* typed : {"", "　\t"}) {
-            SCOPED_TRACE(CString(adding ? "add [" : "edit [") + typed + "]");
-            WriteSlot(0, "山田一郎", "山田法律事務所");
-            std::filesystem::remove(std::string(UserEnv().FilePath(1).GetString()));
-            ASSERT_TRUE(UserEnv().LoadUserFile());
-            for (int i = 1; i < 5; ++i) UserEnv().userNames[i].Empty();
-            Ui().Reset();
-            bool refusedInBox = false;
-            Ui().OnDialog(CUserInfo::IDD, [typed, &refusedInBox](CDialogDriver& d) {
-                d.SetText(CUserInfo::IDC_NAME, typed);
-                d.Click(IDOK);
-                refusedInBox = !d.Dialog().IsEnded() && d.Text(CUserInfo::IDC_NAME) == CString(typed);
-                if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);
-            });
-            if (adding)
-                AddUser(nullptr);
-            else
-                EditUserInformation(nullptr, nullptr);
-            EXPECT_TRUE(refusedInBox);
-            EXPECT_FALSE(Ui().MessageBoxes().empty());
-            EXPECT_EQ(UserEnv().current, 0);
-            EXPECT_EQ(UserEnv().userNames[0], CString("山田一郎"));
-            EXPECT_TRUE(UserEnv().userNames[1].IsEmpty());
-            EXPECT_FALSE(std::filesystem::exists(std::string(UserEnv().FilePath(1).GetString())));
-            CEnv kept;
-            ASSERT_TRUE(kept.LoadArchive(UserEnv().FilePath(0)));
-            EXPECT_EQ(kept.Name, CString("山田一郎"));
-        }
+        for (bool byEnter : {false, true})
+            for (const char* typed : {"", "　\t"}) {
+                SCOPED_TRACE(CString(adding ? "add [" : "edit [") + typed + "]" + (byEnter ? " Enter" : " OK"));
+                WriteSlot(0, "山田一郎", "山田法律事務所");
+                std::filesystem::remove(std::string(UserEnv().FilePath(1).GetString()));
+                ASSERT_TRUE(UserEnv().LoadUserFile());
+                for (int i = 1; i < 5; ++i) UserEnv().userNames[i].Empty();
+                Ui().Reset();
+                bool refusedInBox = false;
+                Ui().OnDialog(CUserInfo::IDD, [typed, byEnter, &refusedInBox](CDialogDriver& d) {
+                    d.SetText(CUserInfo::IDC_NAME, typed);
+                    if (byEnter) {
+                        UiInput::Key(d.Item(CUserInfo::IDC_NAME), VK_RETURN);
+                    } else {
+                        d.Click(IDOK);
+                    }
+                    refusedInBox = !d.Dialog().IsEnded() && d.Text(CUserInfo::IDC_NAME) == CString(typed);
+                    if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);
+                });
+                if (adding)
+                    AddUser(nullptr);
+                else
+                    EditUserInformation(nullptr, nullptr);
+                EXPECT_TRUE(refusedInBox);
+                EXPECT_FALSE(Ui().MessageBoxes().empty());
+                EXPECT_EQ(UserEnv().current, 0);
+                EXPECT_EQ(UserEnv().userNames[0], CString("山田一郎"));
+                EXPECT_TRUE(UserEnv().userNames[1].IsEmpty());
+                EXPECT_FALSE(std::filesystem::exists(std::string(UserEnv().FilePath(1).GetString())));
+                CEnv kept;
+                ASSERT_TRUE(kept.LoadArchive(UserEnv().FilePath(0)));
+                EXPECT_EQ(kept.Name, CString("山田一郎"));
+            }
 }
 
 TEST_F(ProfilesTest, UserInformationFollowsTheProfessionAndStoresHalfWidthNumbers) {
