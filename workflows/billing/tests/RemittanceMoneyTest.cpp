@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace billingtest;
@@ -1951,6 +1952,47 @@ TEST_F(ThreeContractsOfOneName, LinesOfOneNameAndFeeSwappedKeepTheirClaimsOverTh
     EXPECT_EQ(Remitted(4), 15000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
+
+namespace {
+
+class LinesOfOneNameAndFeeRotated : public ThreeContractsOfOneName, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// Claims 2, 3 and 4 of 乙社 at no fee, at 15,000, 20,000 and 25,000 a month, their October lines
+// given the amounts round in a ring (each the next one's, either way round): the plans built again
+// keep each claim the line it was invoiced, and each is sent it.
+TEST_P(LinesOfOneNameAndFeeRotated, EachClaimKeepsItsLineOverTheClear) {
+    cust.FindSaikensById(3)->transferFee = 0;
+    const std::pair<int, int> monthly[] = {{3, 20000}, {4, 25000}};
+    for (const auto& [claim, amount] : monthly) {
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+            if (cust.PlanList[i]->claimId == claim)
+                for (INT_PTR k = 0; k < cust.PlanList[i]->monthAmounts.GetSize(); ++k) cust.PlanList[i]->monthAmounts[k] = amount;
+        for (INT_PTR k = 0; k < PlanOf(claim)->monthAmounts.GetSize(); ++k) PlanOf(claim)->monthAmounts[k] = amount;
+    }
+    // Claim 2's line, claim 3's and claim 4's, as given.
+    const std::map<int, int> given = GetParam() ? std::map<int, int>{{2, 20000}, {3, 25000}, {4, 15000}}
+                                                : std::map<int, int>{{2, 25000}, {3, 15000}, {4, 20000}};
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    std::map<int, const CBill*> lines;
+    for (const auto& [claim, amount] : given) lines[claim] = LineOf(claim);
+    for (const auto& [claim, amount] : given) {
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, At(lines[claim]), "乙社", amount, 0, ""));
+    }
+    for (const auto& [claim, amount] : given) {
+        ASSERT_EQ(PlanOf(claim)->monthAmounts[0], amount) << claim;
+    }
+    Check("rotated");
+    ClearAndRebuild();
+    PayMonth(2023, 10);
+    Check("October paid");
+    for (const auto& [claim, amount] : given) EXPECT_EQ(Remitted(claim), amount) << claim;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWaysRound, LinesOfOneNameAndFeeRotated, ::testing::Bool());
 
 // Two contracts of 乙社 alone at no fee, claim 3 at 20,000 a month, their October lines given each
 // other's amount: the plans built again hold the amounts the other way round, and each claim is
