@@ -2024,6 +2024,48 @@ TEST_F(SecondContract, LinesOfOneNameAndFeeSwappedKeepTheirClaimsOverTheClear) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
+namespace {
+
+class LinesOfOneNameAndFeeEdited : public SecondContract, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+}  // namespace
+
+// Two contracts of 乙社 alone at no fee, claim 2 at 15,000 a month and claim 3 at 20,000, their
+// October lines edited to each other's amount, to a third, or one to the other's and one to a third:
+// the plans built again give each claim the line it was invoiced, and each is sent it.
+TEST_P(LinesOfOneNameAndFeeEdited, EachClaimKeepsItsLineOverTheClear) {
+    AddSecondContract();
+    cust.FindSaikensById(3)->transferFee = 0;
+    for (CHensaiPlan* p : {PlanOf(3), cust.PlanList[cust.PlanList.GetSize() - 1]})
+        for (INT_PTR k = 0; k < p->monthAmounts.GetSize(); ++k) p->monthAmounts[k] = 20000;
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    auto at = [&](int claimId) {
+        const CBill* line = InstalmentLineOfPlan(cust, *PlanOf(claimId), 2023, 10, kMonthBilled);
+        INT_PTR i = 0;
+        while (i < october->lines.GetSize() && october->lines[i] != line) ++i;
+        return i;
+    };
+    const auto [second, third] = GetParam();
+    const INT_PTR atSecond = at(2), atThird = at(3);
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, atSecond, "乙社", second, 0, ""));
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, atThird, "乙社", third, 0, ""));
+    ASSERT_EQ(PlanOf(2)->monthAmounts[0], second);
+    ASSERT_EQ(PlanOf(3)->monthAmounts[0], third);
+    Check("edited");
+    ClearAndRebuild();
+    PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(2), second);
+    EXPECT_EQ(Remitted(3), third);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, LinesOfOneNameAndFeeEdited,
+                         ::testing::Values(std::pair{20000, 15000}, std::pair{20000, 20000}, std::pair{15000, 15000},
+                                           std::pair{17000, 17000}, std::pair{20000, 17000}, std::pair{17000, 15000},
+                                           std::pair{15000, 17000}, std::pair{17000, 20000}));
+
 // As ClearGivesAMonthWithoutItsRemittanceBackWithItsFee with December invoiced before the clear and
 // October paid again before the plans are built again: November's money left with October's
 // remittance, so the clear gives none of it to the deposit to pay December with.
