@@ -1955,13 +1955,13 @@ TEST_F(ThreeContractsOfOneName, LinesOfOneNameAndFeeSwappedKeepTheirClaimsOverTh
 
 namespace {
 
-class LinesOfOneNameAndFeeRotated : public ThreeContractsOfOneName, public ::testing::WithParamInterface<bool> {};
+class LinesOfOneNameAndFeeRotated : public ThreeContractsOfOneName, public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
 
 }  // namespace
 
 // Claims 2, 3 and 4 of 乙社 at no fee, at 15,000, 20,000 and 25,000 a month, their October lines
-// given the amounts round in a ring (each the next one's, either way round): the plans built again
-// keep each claim the line it was invoiced, and each is sent it.
+// given the amounts round in a ring (each the next one's, either way round), or along a chain ending
+// in a third amount: the plans built again keep each claim the line it was invoiced, and each is sent it.
 TEST_P(LinesOfOneNameAndFeeRotated, EachClaimKeepsItsLineOverTheClear) {
     cust.FindSaikensById(3)->transferFee = 0;
     const std::pair<int, int> monthly[] = {{3, 20000}, {4, 25000}};
@@ -1972,8 +1972,7 @@ TEST_P(LinesOfOneNameAndFeeRotated, EachClaimKeepsItsLineOverTheClear) {
         for (INT_PTR k = 0; k < PlanOf(claim)->monthAmounts.GetSize(); ++k) PlanOf(claim)->monthAmounts[k] = amount;
     }
     // Claim 2's line, claim 3's and claim 4's, as given.
-    const std::map<int, int> given = GetParam() ? std::map<int, int>{{2, 20000}, {3, 25000}, {4, 15000}}
-                                                : std::map<int, int>{{2, 25000}, {3, 15000}, {4, 20000}};
+    const std::map<int, int> given{{2, std::get<0>(GetParam())}, {3, std::get<1>(GetParam())}, {4, std::get<2>(GetParam())}};
     CBillMonth* october = Bill(2023, 10);
     ASSERT_NE(october, nullptr);
     std::map<int, const CBill*> lines;
@@ -1992,7 +1991,9 @@ TEST_P(LinesOfOneNameAndFeeRotated, EachClaimKeepsItsLineOverTheClear) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWaysRound, LinesOfOneNameAndFeeRotated, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Rings, LinesOfOneNameAndFeeRotated,
+                         ::testing::Values(std::tuple{20000, 25000, 15000}, std::tuple{25000, 15000, 20000},
+                                           std::tuple{20000, 25000, 17000}, std::tuple{17000, 15000, 20000}));
 
 // Two contracts of 乙社 alone at no fee, claim 3 at 20,000 a month, their October lines given each
 // other's amount: the plans built again hold the amounts the other way round, and each claim is
