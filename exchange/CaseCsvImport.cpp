@@ -8,6 +8,7 @@
 #include "model/CustLock.h"
 #include "model/Cust.h"
 #include "workflows/billing/BillingEngine.h"
+#include "workflows/billing/BillingUtil.h"
 
 namespace {
 
@@ -174,6 +175,13 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
         CCustLock lock;
         CCust* c = CaseImportLock(lock, record, notLocked);
         if (!c) continue;
+        // A deposit the held money cannot take is refused (as the receipt would be): the withdrawal
+        // beside it is left out too, so that no line is half posted.
+        if (deposit != 0 && !FitsInt((LONGLONG)c->Demand.Azukarikin + deposit)) {
+            AfxMessageBox("預り金が大きすぎるため、入金を記録できません。", MB_OK | MB_ICONEXCLAMATION);
+            lock.Close();
+            continue;
+        }
         // A line with both amounts posts both.
         if (withdrawal != 0) AddLedgerWithdrawal(*c, date, withdrawal, remark, 1, 0, "", "インポート");
         if (deposit != 0) PostReceipt(*c, date, deposit, 1, remark, "");

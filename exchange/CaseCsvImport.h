@@ -50,12 +50,13 @@ public:
 
     // The debtor with that management number; without a number, or when none has it, the one whose
     // reading matches the name once full-width digits, letters and blanks of both are half-width
-    // (name is converted in place). Nothing when number and name are both empty. Null when none.
+    // (name is converted in place). A number or name of blanks alone is none. Null when none.
     CCust* FindDebtorForLedgerRow(const CString& number, CString& name) const;
     // Every line up to the end or the first empty line: the withdrawal (field 1) goes to the cash
     // ledger, the deposit (field 2) is posted as a receipt by transfer, and the case is saved. A line
     // without either amount is passed over; one whose date cannot be read is reported and passed
-    // over; one whose debtor is not found is reported.
+    // over; one whose debtor is not found is reported; one whose deposit the held money cannot take
+    // is reported and posts neither amount.
     void Run(CCsvFile& file);
 
     CStringArray notLocked;

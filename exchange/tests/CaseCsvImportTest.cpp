@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "common/Csv.h"
 #include "core/File.h"
@@ -149,6 +152,7 @@ TEST_F(CaseCsvImportTest, LedgerLinesFindTheirDebtorByNumberOrReading) {
         {"\t ", "　", -1},
         {"", "\t", -1},
         {"Z9", "", -1},                 // a number found nowhere, and no name: nobody
+        {"　", "ｲﾁﾛｳ", 0},             // a number of blanks alone is no number: the reading still finds
     };
     for (const Case& c : cases) {
         CString name = c.name;
@@ -202,4 +206,33 @@ TEST_F(CaseCsvImportTest, LedgerPostsWithdrawalsAndDepositsUnderTheLock) {
     EXPECT_EQ(import.notLocked[0], "三郎");
     EXPECT_EQ(Boxes(), (std::vector<CString>{"日付の指定が不正です", "管理番号[]依頼者名[]を見つけることができませんでした",
                                              "管理番号[X9]依頼者名[AB]を見つけることができませんでした"}));
+}
+
+// A deposit the debtor's held money cannot take is refused, and so is the withdrawal beside it on the
+// line: the line posts nothing, not half of itself. The line after it posts as ever.
+TEST_F(CaseCsvImportTest, LedgerLineWhoseDepositCannotBeHeldPostsNothing) {
+    Make({{"一郎", "A1", ""}});
+    const int held = 2147483647 - 100;
+    {
+        auto c = Saved(0);
+        c->Demand.Azukarikin = held;
+        ASSERT_TRUE(c->SaveToFile());
+    }
+    const std::string path = File("ledger.csv",
+                                  "日付,出金,入金,管理番号,依頼者名,摘要\r\n"
+                                  "2020/7/1,300,5000,A1,,両方\r\n"
+                                  "2020/7/2,400,,A1,,出金だけ\r\n");
+    CCsvFile f;
+    ASSERT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
+    CLedgerHistoryImport import(*app.custList);
+    import.Run(f);
+
+    auto one = Saved(0);
+    ASSERT_EQ(one->Demand.ledger.GetSize(), 1);
+    EXPECT_EQ(one->Demand.ledger[0]->Val, 400);
+    EXPECT_EQ(one->Demand.ledger[0]->Comment, "出金だけ");
+    EXPECT_EQ(one->Demand.receipts.GetSize(), 0);
+    EXPECT_EQ(one->Demand.Azukarikin, held);
+    EXPECT_EQ(import.posted, 1);
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"預り金が大きすぎるため、入金を記録できません。"}));
 }

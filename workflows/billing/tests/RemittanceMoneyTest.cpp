@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace billingtest;
@@ -1952,6 +1953,48 @@ TEST_F(ThreeContractsOfOneName, LinesOfOneNameAndFeeSwappedKeepTheirClaimsOverTh
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
+namespace {
+
+class LinesOfOneNameAndFeeRotated : public ThreeContractsOfOneName, public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
+
+}  // namespace
+
+// Claims 2, 3 and 4 of 乙社 at no fee, at 15,000, 20,000 and 25,000 a month, their October lines
+// given the amounts round in a ring (each the next one's, either way round), or along a chain ending
+// in a third amount: the plans built again keep each claim the line it was invoiced, and each is sent it.
+TEST_P(LinesOfOneNameAndFeeRotated, EachClaimKeepsItsLineOverTheClear) {
+    cust.FindSaikensById(3)->transferFee = 0;
+    const std::pair<int, int> monthly[] = {{3, 20000}, {4, 25000}};
+    for (const auto& [claim, amount] : monthly) {
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+            if (cust.PlanList[i]->claimId == claim)
+                for (INT_PTR k = 0; k < cust.PlanList[i]->monthAmounts.GetSize(); ++k) cust.PlanList[i]->monthAmounts[k] = amount;
+        for (INT_PTR k = 0; k < PlanOf(claim)->monthAmounts.GetSize(); ++k) PlanOf(claim)->monthAmounts[k] = amount;
+    }
+    // Claim 2's line, claim 3's and claim 4's, as given.
+    const std::map<int, int> given{{2, std::get<0>(GetParam())}, {3, std::get<1>(GetParam())}, {4, std::get<2>(GetParam())}};
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    std::map<int, const CBill*> lines;
+    for (const auto& [claim, amount] : given) lines[claim] = LineOf(claim);
+    for (const auto& [claim, amount] : given) {
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, At(lines[claim]), "乙社", amount, 0, ""));
+    }
+    for (const auto& [claim, amount] : given) {
+        ASSERT_EQ(PlanOf(claim)->monthAmounts[0], amount) << claim;
+    }
+    Check("rotated");
+    ClearAndRebuild();
+    PayMonth(2023, 10);
+    Check("October paid");
+    for (const auto& [claim, amount] : given) EXPECT_EQ(Remitted(claim), amount) << claim;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, LinesOfOneNameAndFeeRotated,
+                         ::testing::Values(std::tuple{20000, 25000, 15000}, std::tuple{25000, 15000, 20000},
+                                           std::tuple{20000, 25000, 17000}, std::tuple{17000, 15000, 20000}));
+
 // Two contracts of 乙社 alone at no fee, claim 3 at 20,000 a month, their October lines given each
 // other's amount: the plans built again hold the amounts the other way round, and each claim is
 // still sent what its own line invoiced.
@@ -1981,6 +2024,48 @@ TEST_F(SecondContract, LinesOfOneNameAndFeeSwappedKeepTheirClaimsOverTheClear) {
     EXPECT_EQ(Remitted(3), 15000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
+
+namespace {
+
+class LinesOfOneNameAndFeeEdited : public SecondContract, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+}  // namespace
+
+// Two contracts of 乙社 alone at no fee, claim 2 at 15,000 a month and claim 3 at 20,000, their
+// October lines edited to each other's amount, to a third, or one to the other's and one to a third:
+// the plans built again give each claim the line it was invoiced, and each is sent it.
+TEST_P(LinesOfOneNameAndFeeEdited, EachClaimKeepsItsLineOverTheClear) {
+    AddSecondContract();
+    cust.FindSaikensById(3)->transferFee = 0;
+    for (CHensaiPlan* p : {PlanOf(3), cust.PlanList[cust.PlanList.GetSize() - 1]})
+        for (INT_PTR k = 0; k < p->monthAmounts.GetSize(); ++k) p->monthAmounts[k] = 20000;
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    auto at = [&](int claimId) {
+        const CBill* line = InstalmentLineOfPlan(cust, *PlanOf(claimId), 2023, 10, kMonthBilled);
+        INT_PTR i = 0;
+        while (i < october->lines.GetSize() && october->lines[i] != line) ++i;
+        return i;
+    };
+    const auto [second, third] = GetParam();
+    const INT_PTR atSecond = at(2), atThird = at(3);
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, atSecond, "乙社", second, 0, ""));
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, atThird, "乙社", third, 0, ""));
+    ASSERT_EQ(PlanOf(2)->monthAmounts[0], second);
+    ASSERT_EQ(PlanOf(3)->monthAmounts[0], third);
+    Check("edited");
+    ClearAndRebuild();
+    PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(2), second);
+    EXPECT_EQ(Remitted(3), third);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, LinesOfOneNameAndFeeEdited,
+                         ::testing::Values(std::pair{20000, 15000}, std::pair{20000, 20000}, std::pair{15000, 15000},
+                                           std::pair{17000, 17000}, std::pair{20000, 17000}, std::pair{17000, 15000},
+                                           std::pair{15000, 17000}, std::pair{17000, 20000}));
 
 // As ClearGivesAMonthWithoutItsRemittanceBackWithItsFee with December invoiced before the clear and
 // October paid again before the plans are built again: November's money left with October's
