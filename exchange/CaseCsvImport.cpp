@@ -8,7 +8,6 @@
 #include "model/CustLock.h"
 #include "model/Cust.h"
 #include "workflows/billing/BillingEngine.h"
-#include "workflows/billing/BillingUtil.h"
 
 namespace {
 
@@ -177,8 +176,7 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
         if (!c) continue;
         // A deposit the held money cannot take is refused (as the receipt would be): the withdrawal
         // beside it is left out too, so that no line is half posted.
-        if (deposit != 0 && !FitsInt((LONGLONG)c->Demand.Azukarikin + deposit)) {
-            AfxMessageBox("預り金が大きすぎるため、入金を記録できません。", MB_OK | MB_ICONEXCLAMATION);
+        if (deposit != 0 && !HeldMoneyTakes(*c, deposit)) {
             lock.Close();
             continue;
         }

@@ -949,14 +949,17 @@ bool HasAmountDue(const CCust& cust, int year, int month) {
     return sum != 0;
 }
 
+bool HeldMoneyTakes(const CCust& cust, int amount) {
+    if (FitsInt((LONGLONG)cust.Demand.Azukarikin + amount)) return true;
+    AfxMessageBox("預り金が大きすぎるため、入金を記録できません。", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const CString& note, const CString& content) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
+    if (!HeldMoneyTakes(cust, amount)) return 0;
     LONGLONG available = (LONGLONG)d.Azukarikin + amount;
-    if (!FitsInt(available)) {
-        AfxMessageBox("預り金が大きすぎるため、入金を記録できません。", MB_OK | MB_ICONEXCLAMATION);
-        return 0;
-    }
     const bool supplied = !content.IsEmpty();
     CString text = content, vouchers;
     CDate earliest(2100, 12, 31);
@@ -1593,11 +1596,7 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount, bool wa
 
 bool AddLedgerDeposit(CCust& cust, const CDate& date, int amount, const CString& comment, BYTE account,
                       const CString& title, const CString& counterparty) {
-    LONGLONG held = (LONGLONG)cust.Demand.Azukarikin + amount;
-    if (!FitsInt(held)) {
-        AfxMessageBox("預り金が大きすぎるため、入金を記録できません。", MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
+    if (!HeldMoneyTakes(cust, amount)) return false;
     auto* line = new CDaifuku;
     line->Kind = CDaifuku::kDeposit;
     line->Date = date;
@@ -1606,7 +1605,7 @@ bool AddLedgerDeposit(CCust& cust, const CDate& date, int amount, const CString&
     line->Account = account;
     line->kindText = title;
     line->Aite = counterparty;
-    cust.Demand.Azukarikin = (int)held;
+    cust.Demand.Azukarikin += amount;
     if (title == "着手金" || title == "手付金") cust.flags2 |= kRetainerReceived;
     InsertByDate(cust, line);
     return true;

@@ -104,6 +104,9 @@ bool IsVoucherNumberHeld(const CCust& cust, const CString& number, const CBillMo
 // what the receipt paid, so it stays as written.
 bool IsInvoiceNamedByReceipts(const CCust& cust, const CBillMonth& invoice);
 
+// Whether the held money (預り金) can take amount more; if not, tells the clerk
+// "預り金が大きすぎるため、入金を記録できません。".
+bool HeldMoneyTakes(const CCust& cust, int amount);
 // Posts money received: settles open invoices oldest first, each collected month's instalment and
 // invoiced fee collected for its claim. 1 when an invoice was settled.
 int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const CString& note, const CString& content);
