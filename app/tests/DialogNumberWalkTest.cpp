@@ -1047,9 +1047,13 @@ protected:
             if (const CToldAfter* k = ToldAfter(dialog, b.id, message)) m_known.push_back(what + " (" + k->reason + ")");
             else m_faults.push_back(what);
         }
-        const bool keeps = !seeAgain || seeAgain->open;
+        // A dialog whose OK stores where no dialog of its own shows it again (a new case): what it
+        // stored, read where a clerk sees it.
+        const bool storedElsewhere = ended && told == 0 && m_storedElsewhere && m_storedElsewhere(kind, b, again, shown);
+        const bool keeps = storedElsewhere || !seeAgain || seeAgain->open;
         // A dialog after another's OK is opened again the same way, on what the work stored.
-        if (!path.empty() && (path.back().kind == CStep::Ok || afterClose)) {
+        if (storedElsewhere) {
+        } else if (!path.empty() && (path.back().kind == CStep::Ok || afterClose)) {
             if (keeps) Run(opener, seeWhatIsShown, path);
         } else if (path.empty()) {
             const std::function<void()> reopen =
@@ -1058,7 +1062,7 @@ protected:
         }
         // The box put back as it was (a dialog that adds a row adds the next one itself; one under
         // another may have stored straight away).
-        if (!seeAgain && (!again || shown != b.original))
+        if (!seeAgain && !storedElsewhere && (!again || shown != b.original))
             Run(opener, [&](CDialogDriver& d) {
                 if (!(KindOf(d.Dialog()) == kind)) return;
                 Show(d.Dialog(), b.view);
@@ -1498,6 +1502,9 @@ protected:
     int m_boxes = 0;
     int m_innerClicks = 0, m_innerQuiet = 0;  // steps inside dialogs, and buttons there that opened nothing
     std::deque<std::function<void(CDialogDriver&)>> m_scripts;  // for the dialogs a Run opens, in turn
+    // Where a dialog's OK stored what no dialog of its own shows again: true when it reads the box's
+    // stored text there (again: the box shows there), false for the dialogs it does not know.
+    std::function<bool(const CDialogKind&, const CBox&, bool& again, CString& shown)> m_storedElsewhere;
 };
 
 // Every dialog that a button of a workflow page of a sample case opens.
@@ -2130,6 +2137,43 @@ TEST_F(DialogNumberWalkElsewhere, EveryBoxOfTheNewDebtorRefusesOrStoresWhatIsTyp
     if (HasFatalFailure()) return;
     m_walkOnly = {CCustInfo::IDD};
     const auto newDebtor = [this] { m_frame->SendMessage(WM_COMMAND, ID_VIEW_NEWDEBTOR); };
+    // What an OK stored is seen where a clerk sees a new case: on its own debtor page, opened from
+    // the list; the boxes the page shows read there. An OK that made no case stored nothing.
+    INT_PTR cases = m_frame->m_debtors.custList.GetSize();
+    m_storedElsewhere = [this, &cases](const CDialogKind& kind, const CBox& b, bool& again, CString& shown) {
+        if (kind.id != CCustInfo::IDD) return false;
+        again = false;
+        const INT_PTR now = m_frame->m_debtors.custList.GetSize();
+        if (now <= cases) return true;
+        cases = now;
+        CListCtrl& rows = m_view->GetListCtrl();
+        for (int row = 0; row < rows.GetItemCount(); ++row) {
+            CTreeItem* item = m_view->ItemOfRow(row);
+            auto* node = item && !item->IsFolder() ? static_cast<CDataFolder*>(item->data) : nullptr;
+            if (!node || node->debtorIndex != now - 1) continue;
+            Ui().Reset();
+            Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+                auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+                if (!CasePage(menu, CMenuComCust::IDD)) return;
+                // A box the page greys (a company's president for a person) still shows what it holds.
+                for (CWnd* c : DialogWalk::ShownControls(&menu))
+                    if (auto* page = dynamic_cast<CDialog*>(c->GetParent()); page && page->GetTemplateId() == CMenuComCust::IDD)
+                        if (CWnd* e = page->GetDlgItem(b.id); e && e->IsWindowVisible()) {
+                            again = true;
+                            shown = e->GetWindowText();
+                            break;
+                        }
+                if (!menu.IsEnded()) menu.OnCancel();
+                if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
+            });
+            CUiDriver::Boxes().DeclineUnqueued(true);
+            m_view->OpenItem(item);
+            CUiDriver::Pump();
+            Ui().Reset();
+            break;
+        }
+        return true;
+    };
     EXPECT_TRUE(WalkDialog(newDebtor, "new-debtor"));
     {
         struct Restore {
@@ -2138,6 +2182,7 @@ TEST_F(DialogNumberWalkElsewhere, EveryBoxOfTheNewDebtorRefusesOrStoresWhatIsTyp
         RegisterNewDebtorDialog({});
         EXPECT_TRUE(WalkDialog(newDebtor, "new-debtor without the common workflow's dialog"));
     }
+    m_storedElsewhere = nullptr;
     Stop();
     Report();
     for (const char* cls : {"CCustInfo", "CPlainNewDebtorForm"})
