@@ -245,7 +245,8 @@ const std::vector<CSeeAgain> kSeeAgain = {
     {163, 0, {}, "a document script's question: each document asks it afresh"},
     {164, 0, {}, "a document script's question: each document asks it afresh"},
     {165, 0, {}, "a document script's question: each document asks it afresh"},
-    // Each OK makes a new case: the next opening starts empty.
+    // Each OK makes a new case and the next opening starts empty: what it stored is read on the new
+    // case's debtor page where the walk of it says so.
     {404, 0, {}, "makes a new case: each opening starts empty"},
 };
 
@@ -2066,7 +2067,7 @@ protected:
         m_dialogs.emplace(KindOf(page), where + " (a page)");
     }
 
-    // The first sample case opened, fn given its window; the case closed after.
+    // The sample case caseId (0: the first of the list) opened, fn given its window; the case closed after.
     void InCase(DWORD caseId, const std::function<void(CDlgMenu&)>& fn) {
         CListCtrl& rows = m_view->GetListCtrl();
         for (int row = 0; row < rows.GetItemCount(); ++row) {
