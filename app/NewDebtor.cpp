@@ -1,5 +1,7 @@
 #include "app/NewDebtor.h"
 
+#include "common/EraDate.h"
+#include "controls/InputEdits.h"
 #include "gui/Dialog.h"
 #include "gui/DialogTemplates.h"
 #include "model/Cust.h"
@@ -30,7 +32,7 @@ const int kRadios[] = {1736, 1737};
 
 class CPlainNewDebtorForm : public CDialog {
 public:
-    enum { IDD = 404 };
+    enum { IDD = 404, kAcceptDate = 1153, kRegistered = 1186 };
     // 404 is the common workflow's debtor dialog (CCustInfo) as well, which the program registers in
     // this form's place: the key names this form, used only without the common workflow.
     static constexpr const char* kTemplateKey = "plain";
@@ -68,6 +70,22 @@ public:
         return TRUE;
     }
     void OnOK() override {
+        // A date typed over the one offered must name a day (the registration date a moment): one
+        // that names none is refused in its box, never kept to be read later as another day.
+        for (const int id : {kAcceptDate, kRegistered}) {
+            CString text;
+            GetDlgItemText(id, text);
+            if (text == m_presets.Get(id)) continue;
+            CString trimmed = text;
+            trimmed.Trim();
+            CDate day(0, 0, 0);
+            __time64_t moment = 0;
+            const bool names = id == kAcceptDate ? trimmed.IsEmpty() || ReadTypedDate(text, day) : ReadTypedMoment(trimmed, moment);
+            if (!names) {
+                RefuseTypedNumber(GetDlgItem(id), "日付の指定が不正です");
+                return;
+            }
+        }
         m_values.controls.clear();
         for (const Field& f : kEdits) {
             CString text;
@@ -79,6 +97,9 @@ public:
         m_values.controls[1155] = policy;
         for (int id : kChecks) m_values.controls[id] = IsDlgButtonChecked(id) ? "1" : "0";
         for (int id : kRadios) m_values.controls[id] = IsDlgButtonChecked(id) ? "1" : "0";
+        // The registration date left as offered keeps the moment of registering: only one typed over
+        // it is handed on.
+        if (m_values.controls[kRegistered] == m_presets.Get(kRegistered)) m_values.controls.erase(kRegistered);
         CDialog::OnOK();
     }
 
@@ -134,6 +155,8 @@ void FillNewDebtor(CCust& c, const CNewDebtorValues& v, LONGLONG now) {
     c.Counter = v.Get(1154);
     c.Juninbi = v.Get(1153);
     c.Created = CTime(now);
+    // A registration date typed over the one offered.
+    if (__time64_t typed = 0; !v.Get(1186).IsEmpty() && ReadTypedMoment(CString(v.Get(1186)).Trim(), typed)) c.Created = CTime(typed);
     c.Modified = CTime(now);
     c.photoFile = v.photo;
     c.NumberID = v.Get(1617);

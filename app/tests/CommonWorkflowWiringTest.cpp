@@ -17,6 +17,7 @@
 #include "core/CodePage.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "core/Time.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "documents/engine/dialogs/EngineHistoryDocuments.h"
 #include "model/AppServices.h"
@@ -203,6 +204,36 @@ TEST_F(CommonWiring, HouseholdPrintButtonWritesTheSampleDocument) {
     ASSERT_EQ(opened.size(), 1u);
     ASSERT_EQ(cust.documentsMade.GetSize(), 1);
     EXPECT_EQ(cust.documentsMade[0]->title, "印刷（調停用）");
+}
+
+}  // namespace
+
+namespace {
+
+// Without the workflow's debtor dialog, the plain new-debtor form: a registration date typed over
+// the one it offers reaches the new case, one left as offered keeps the moment of registering.
+TEST_F(CommonWiring, PlainNewDebtorFormHandsOnATypedRegistrationDate) {
+    RegisterAllAppCommands();
+    RegisterNewDebtorDialog({});
+    const LONGLONG now = 1797300000;  // 2026-12-15 10:40 Japan time
+    const struct {
+        const char* typed;
+        LONGLONG created;
+    } cases[] = {{"2026/12/15", now}, {"2026/6/1", JapanMakeTime(2026, 6, 1, 12, 0, 0)}};
+    for (const auto& c : cases) {
+        CNewDebtorValues presets, values;
+        presets.controls[1186] = "2026/12/15";
+        CUiDriver::Instance().OnDialog(404, [&c](CDialogDriver& d) {
+            d.SetText(1093, "新規花子");
+            d.SetText(1186, c.typed);
+            d.Click(IDOK);
+        });
+        ASSERT_TRUE(RunNewDebtorDialog(nullptr, presets, values)) << c.typed;
+        CCust cust;
+        FillNewDebtor(cust, values, now);
+        EXPECT_EQ(cust.Created.GetTime(), c.created) << c.typed;
+    }
+    RegisterAllAppCommands();
 }
 
 }  // namespace

@@ -241,6 +241,13 @@ const std::vector<CSeeAgain> kSeeAgain = {
     {309, 0, {}, "a plan cell's editor, seen again by the page walk's cells"},
     // The total follows the ratio: with a ratio of 0 kept, opening works both out again.
     {304, 1600, {}, "worked out again from the ratio as the dialog opens"},
+    // A document script's questions: each document made asks them afresh.
+    {163, 0, {}, "a document script's question: each document asks it afresh"},
+    {164, 0, {}, "a document script's question: each document asks it afresh"},
+    {165, 0, {}, "a document script's question: each document asks it afresh"},
+    // Each OK makes a new case and the next opening starts empty: what it stored is read on the new
+    // case's debtor page where the walk of it says so.
+    {404, 0, {}, "makes a new case: each opening starts empty"},
 };
 
 const CSeeAgain* SeeAgainOf(UINT dialog, int control) {
@@ -288,7 +295,9 @@ const CFilledFirst kFilledFirst[] = {
     {451, 1731, "K-002"}, {204, 1243, "庚銀行株式会社"}, {204, 1220, "本店"}, {204, 1244, "庚銀行"},
     {320, 1685, "株式会社丁銀行"}, {359, 1023, "2026/6/16"}, {359, 1085, "250,000"},
     // The new rate of history rows chosen together, a task's condition's text.
-    {217, 1431, "15"}, {185, 1145, "着手金"}};
+    {217, 1431, "15"}, {185, 1145, "着手金"},
+    // A new debtor's name.
+    {404, 1093, "新規太郎"}};
 
 void FillFirst(CDialog& dlg, int except) {
     for (const CFilledFirst& f : kFilledFirst) {
@@ -307,10 +316,6 @@ struct CNotReached {
     const char* why;
 };
 const CNotReached kNotReached[] = {
-    // Asked by a document's script while a document is made; the walk makes no document.
-    {163, "", "CInputSelect: a document script's choice"},
-    {164, "", "CSelectBox: a document script's choice"},
-    {165, "", "CMultiBox: the claims a document script asks for"},
     // An address box's aids: windows beside the box (not modal), chosen from by a click.
     {192, "", "CAddressChoice1Dlg: the address candidates beside an address box"},
     {193, "", "CAddressChoice2Dlg: the address keypad beside an address box"},
@@ -320,16 +325,9 @@ const CNotReached kNotReached[] = {
     {207, "CCalc1", "the keypad with agreed dates: a modeless window"},
     {214, "", "CEnterComment: the keypad's remark, from a modeless keypad"},
     {222, "", "CCalcOption: the keypad's options, from a modeless keypad"},
-    // The history's change of chosen rows: a rate or a separate loan, by the rows chosen together.
-    {317, "", "CSeisanDoc: a page inside the liquidation estate's dialog, no dialog of its own"},
-    {356, "", "no asset kind opens it"},
-    {376, "", "CMenuEtc: the host of the case window's seventh workflow (その他, F8), a page rather than a dialog"},
-    {379, "", "CRefreshDlg: opened from CMenuEtc only"},
-    // 404 serves two new-debtor dialogs: 新規債務者 is left out of the walk, each OK making a case.
-    {404, "CCustInfo", "the common workflow's new-debtor dialog, which 新規債務者 opens"},
-    {404, "CPlainNewDebtorForm", "the new-debtor form without the common workflow, which the program always has"},
+    // No asset kind, nor any other window, opens it: no class or template of the program carries it.
+    {356, "", "no class or template of the program carries 356: nothing opens it"},
     {443, "", "CConnectShorui: the template catalogue's progress, a modeless window over a download"},
-    {444, "", "CDownloadable: the templates on the server: a download the walk does not make"},
     // The merge's progress: a modeless window with no box, closed when the merge ends.
     {503, "", "CShowMerge: a modeless progress window"},
 };
@@ -1050,9 +1048,13 @@ protected:
             if (const CToldAfter* k = ToldAfter(dialog, b.id, message)) m_known.push_back(what + " (" + k->reason + ")");
             else m_faults.push_back(what);
         }
-        const bool keeps = !seeAgain || seeAgain->open;
+        // A dialog whose OK stores where no dialog of its own shows it again (a new case): what it
+        // stored, read where a clerk sees it.
+        const bool storedElsewhere = ended && told == 0 && m_storedElsewhere && m_storedElsewhere(kind, b, again, shown);
+        const bool keeps = storedElsewhere || !seeAgain || seeAgain->open;
         // A dialog after another's OK is opened again the same way, on what the work stored.
-        if (!path.empty() && (path.back().kind == CStep::Ok || afterClose)) {
+        if (storedElsewhere) {
+        } else if (!path.empty() && (path.back().kind == CStep::Ok || afterClose)) {
             if (keeps) Run(opener, seeWhatIsShown, path);
         } else if (path.empty()) {
             const std::function<void()> reopen =
@@ -1061,7 +1063,7 @@ protected:
         }
         // The box put back as it was (a dialog that adds a row adds the next one itself; one under
         // another may have stored straight away).
-        if (!seeAgain && (!again || shown != b.original))
+        if (!seeAgain && !storedElsewhere && (!again || shown != b.original))
             Run(opener, [&](CDialogDriver& d) {
                 if (!(KindOf(d.Dialog()) == kind)) return;
                 Show(d.Dialog(), b.view);
@@ -1501,6 +1503,9 @@ protected:
     int m_boxes = 0;
     int m_innerClicks = 0, m_innerQuiet = 0;  // steps inside dialogs, and buttons there that opened nothing
     std::deque<std::function<void(CDialogDriver&)>> m_scripts;  // for the dialogs a Run opens, in turn
+    // Where a dialog's OK stored what no dialog of its own shows again: true when it reads the box's
+    // stored text there (again: the box shows there), false for the dialogs it does not know.
+    std::function<bool(const CDialogKind&, const CBox&, bool& again, CString& shown)> m_storedElsewhere;
 };
 
 // Every dialog that a button of a workflow page of a sample case opens.
@@ -1996,6 +2001,282 @@ TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsRarerDialogsRefusesOrStoresWhat
     EXPECT_TRUE(Walked(491)) << "491 was not reached";
     ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+}  // namespace
+}  // namespace dialog_number_walk
+
+// ---- Dialogs a clerk meets away from the pages' buttons ----
+// A document whose template's script asks its questions as the document is made, a new debtor
+// registered, the templates of the server, and the pages that show inside another window.
+#include "app/NewDebtor.h"
+#include "controls/Prompts.h"
+#include "documents/engine/dialogs/DocumentSession.h"
+#include "documents/engine/dialogs/MenuEtc.h"
+#include "documents/engine/dialogs/SearchDoc.h"
+#include "documents/engine/dialogs/SelectCredit.h"
+#include "workflows/common/CustInfo.h"
+#include "workflows/common/MenuComCust.h"
+#include "workflows/rehabilitation/dialogs/RescheCleanUp.h"
+#include "workflows/rehabilitation/dialogs/SeisanEstate.h"
+
+// The common workflow's registrar, run again to give back its new-debtor dialog.
+void RegisterCommonWorkflow();
+
+namespace dialog_number_walk {
+namespace {
+
+// The walk's own template: one document whose script asks a choice typed or picked, a choice of one
+// and a choice of several, in that order, each answer put into the document.
+const char kWalkCategory[] = "歩行確認";
+const char kWalkDefinition[] = "歩行確認_三つの質問.TXT";
+const char kWalkTemplate[] = "歩行確認_三つの質問.rtf";
+
+void WriteWalkTemplate(const fs::path& templates) {
+    const CString definition = CString("\"") + kWalkCategory + "\",\"三つの質問\",\"" + kWalkTemplate +
+                               "\",\"質問を三つする書類\",0,0,0\r\n"
+                               "#INPUT_STR \"〇色〇\",\"色は？\",\"赤|青\"\r\n"
+                               "#SELECT \"〇形〇\",\"形は？\",\"丸|角\"\r\n"
+                               "#MULTI \"〇数〇\",\"数は？\",\"一|二|三\"\r\n";
+    const CString rtf = "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fnil\\fcharset128 MS;}}\\f0 〇色〇 〇形〇 〇数〇\\par }";
+    for (const auto& [name, bytes] : {std::pair<const char*, CString>{kWalkDefinition, definition}, {kWalkTemplate, rtf}})
+        if (FILE* f = std::fopen((templates / CodePage::ToUtf8(CString(name))).c_str(), "wb")) {
+            std::fwrite(bytes.str().data(), 1, bytes.str().size(), f);
+            std::fclose(f);
+        }
+}
+
+// A row of a list box, by its text; -1 when none shows it.
+int ListRowOf(CWnd* list, const char* text) {
+    auto* box = dynamic_cast<CListBox*>(list);
+    if (!box) return -1;
+    for (int i = 0; i < box->GetCount(); ++i) {
+        CString row;
+        box->GetText(i, row);
+        if (row == text) return i;
+    }
+    return -1;
+}
+
+class DialogNumberWalkElsewhere : public DialogNumberWalk {
+protected:
+    // A page shown inside a window (the host of a workflow, a page of a dialog): reached, with no box
+    // of its own to type into (one it had would be walked as a dialog's).
+    void ReachPage(CDialog& page, const std::string& where) {
+        EXPECT_TRUE(DialogWalk::ShownTypingEdits(&page).empty()) << page.GetTemplateId() << " shows boxes to type into";
+        m_dialogs.emplace(KindOf(page), where + " (a page)");
+    }
+
+    // The sample case caseId (0: the first of the list) opened, fn given its window; the case closed after.
+    void InCase(DWORD caseId, const std::function<void(CDlgMenu&)>& fn) {
+        CListCtrl& rows = m_view->GetListCtrl();
+        for (int row = 0; row < rows.GetItemCount(); ++row) {
+            CTreeItem* item = m_view->ItemOfRow(row);
+            auto* node = item && !item->IsFolder() ? static_cast<CDataFolder*>(item->data) : nullptr;
+            if (!node || node->debtorIndex < 0 || node->debtorIndex >= m_frame->m_debtors.custList.GetSize()) continue;
+            if (caseId && (DWORD)m_frame->m_debtors.custList[node->debtorIndex]->ID != caseId) continue;
+            bool opened = false;
+            Ui().Reset();
+            Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+                auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+                m_menu = &menu;
+                opened = true;
+                fn(menu);
+                if (!menu.IsEnded()) menu.OnCancel();
+                if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
+                m_menu = nullptr;
+            });
+            CUiDriver::Boxes().DeclineUnqueued(true);
+            m_view->OpenItem(item);
+            CUiDriver::Pump();
+            Ui().Reset();
+            EXPECT_TRUE(opened) << std::hex << caseId << " did not open";
+            return;
+        }
+        ADD_FAILURE() << std::hex << caseId << " is not among the sample cases";
+    }
+};
+
+// The walk's own document made from the other documents' page of a case (その他, F8): its script
+// asks a choice typed or picked, a choice of one and a choice of several, each after the one before
+// is answered.
+TEST_F(DialogNumberWalkElsewhere, EveryBoxOfADocumentScriptsQuestionsRefusesOrStoresWhatIsTyped) {
+    WriteWalkTemplate(m_root / "prog" / "TEMPLATE");
+    Start();
+    if (HasFatalFailure()) return;
+    m_walkOnly = {CInputSelect::IDD, CSelectBox::IDD, CMultiBox::IDD};
+    InCase(0, [this](CDlgMenu& menu) {
+        const std::function<void()> back = CasePage(menu, CMenuEtcDoc::IDD);
+        ASSERT_TRUE((bool)back) << "no page shows the template folder's documents";
+        if (auto* host = dynamic_cast<CMenuEtc*>(menu.m_pHost.get())) ReachPage(*host, "case 0 w6");
+        auto opener = [&menu, back] {
+            back();
+            if (menu.IsEnded()) return;
+            CWnd* categories = DialogWalk::FindShownControl(&menu, CMenuEtcDoc::IDC_CATEGORIES);
+            const int category = ListRowOf(categories, kWalkCategory);
+            if (category < 0 || !ClickRow(categories, category, false)) return;
+            CWnd* documents = DialogWalk::FindShownControl(&menu, CMenuEtcDoc::IDC_DOCUMENTS);
+            if (!documents || !ClickRow(documents, 0, false)) return;
+            ClickButton(&menu, CMenuEtcDoc::IDC_CREATE);
+        };
+        // Each question's OK asks the next: the walk goes on into them from the first.
+        EXPECT_TRUE(WalkDialog(opener, "case 0 w6-t1 walk template, button " + std::to_string(CMenuEtcDoc::IDC_CREATE)));
+    });
+    Stop();
+    Report();
+    for (const UINT id : {(UINT)CInputSelect::IDD, (UINT)CSelectBox::IDD, (UINT)CMultiBox::IDD, (UINT)CMenuEtc::IDD})
+        EXPECT_TRUE(Walked(id)) << id << " was not reached";
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// A new debtor registered from the main window (新規債務者): each OK makes a case, in the walk's own
+// copy of the data folder, which the other walks never see. The common workflow's debtor dialog
+// first, then the plain form the program falls back on where no workflow gives one.
+TEST_F(DialogNumberWalkElsewhere, EveryBoxOfTheNewDebtorRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    m_walkOnly = {CCustInfo::IDD};
+    const auto newDebtor = [this] { m_frame->SendMessage(WM_COMMAND, ID_VIEW_NEWDEBTOR); };
+    // What an OK stored is seen where a clerk sees a new case: on its own debtor page, opened from
+    // the list; the boxes the page shows read there. An OK that made no case stored nothing.
+    INT_PTR cases = m_frame->m_debtors.custList.GetSize();
+    m_storedElsewhere = [this, &cases](const CDialogKind& kind, const CBox& b, bool& again, CString& shown) {
+        if (kind.id != CCustInfo::IDD) return false;
+        again = false;
+        const INT_PTR now = m_frame->m_debtors.custList.GetSize();
+        if (now <= cases) return true;
+        cases = now;
+        CListCtrl& rows = m_view->GetListCtrl();
+        for (int row = 0; row < rows.GetItemCount(); ++row) {
+            CTreeItem* item = m_view->ItemOfRow(row);
+            auto* node = item && !item->IsFolder() ? static_cast<CDataFolder*>(item->data) : nullptr;
+            if (!node || node->debtorIndex != now - 1) continue;
+            Ui().Reset();
+            Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+                auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+                if (!CasePage(menu, CMenuComCust::IDD)) return;
+                // A box the page greys (a company's president for a person) still shows what it holds.
+                for (CWnd* c : DialogWalk::ShownControls(&menu))
+                    if (auto* page = dynamic_cast<CDialog*>(c->GetParent()); page && page->GetTemplateId() == CMenuComCust::IDD)
+                        if (CWnd* e = page->GetDlgItem(b.id); e && e->IsWindowVisible()) {
+                            again = true;
+                            shown = e->GetWindowText();
+                            break;
+                        }
+                if (!menu.IsEnded()) menu.OnCancel();
+                if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
+            });
+            CUiDriver::Boxes().DeclineUnqueued(true);
+            m_view->OpenItem(item);
+            CUiDriver::Pump();
+            Ui().Reset();
+            break;
+        }
+        return true;
+    };
+    EXPECT_TRUE(WalkDialog(newDebtor, "new-debtor"));
+    {
+        struct Restore {
+            ~Restore() { RegisterCommonWorkflow(); }
+        } restore;
+        RegisterNewDebtorDialog({});
+        EXPECT_TRUE(WalkDialog(newDebtor, "new-debtor without the common workflow's dialog"));
+    }
+    m_storedElsewhere = nullptr;
+    Stop();
+    Report();
+    for (const char* cls : {"CCustInfo", "CPlainNewDebtorForm"})
+        EXPECT_TRUE(std::any_of(m_dialogs.begin(), m_dialogs.end(),
+                                [cls](const auto& d) { return d.first.id == CCustInfo::IDD && d.first.cls.ends_with(cls); }))
+            << cls << " was not reached";
+    ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// The templates the server offers, from the other documents' page (ダウンロード...): the catalogue
+// served from the walk's own copy instead of the server, one document in it for the page's own
+// screen.
+TEST_F(DialogNumberWalkElsewhere, EveryBoxOfTheServersTemplatesRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    CDocumentSession* session = DocumentSession();
+    ASSERT_NE(session, nullptr);
+    const auto fetch = session->fetchVerified;
+    session->fetchVerified = [](const char* path, std::string& bytes, const std::function<bool()>&) {
+        bytes = CString(path).Find("shorui.csv") >= 0
+                    ? CString("歩行確認の書類,歩行確認_取得.TXT,闘う書式,,全国,2026/01/01,,4.1,,取得の確認\r\n").str()
+                    : CString("\"歩行確認\",\"取得\",\"歩行確認_取得.rtf\",\"取得の確認\",0,0,0\r\n").str();
+        return true;
+    };
+    m_walkOnly = {CDownloadable::IDD};
+    InCase(0, [this](CDlgMenu& menu) {
+        const std::function<void()> back = CasePage(menu, CMenuEtcDoc::IDD);
+        ASSERT_TRUE((bool)back) << "no page shows the template folder's documents";
+        EXPECT_TRUE(WalkDialog([&menu, back] {
+            back();
+            if (!menu.IsEnded()) ClickButton(&menu, CMenuEtcDoc::IDC_DOWNLOAD);
+        }, "case 0 w6-t1 button " + std::to_string(CMenuEtcDoc::IDC_DOWNLOAD)));
+    });
+    session->fetchVerified = fetch;
+    Stop();
+    Report();
+    EXPECT_TRUE(Walked(CDownloadable::IDD)) << "the server's templates were not reached";
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// Windows that show inside another or beside it, with no box of their own: the register documents'
+// page of the liquidation estate's category row (不動産), and the progress of the documents page's
+// 同期 (a window beside the case while the folder is read).
+TEST_F(DialogNumberWalkElsewhere, PagesAndProgressWithoutBoxesAreReached) {
+    Start();
+    if (HasFatalFailure()) return;
+    // The rehabilitation case's liquidation page: the real estate's category row double-clicked.
+    InCase(0x1003, [this](CDlgMenu& menu) {
+        const std::function<void()> back = CasePage(menu, CRescheCleanUp::IDD);
+        ASSERT_TRUE((bool)back) << "no page shows the liquidation list";
+        Run([&menu, back] {
+            back();
+            if (menu.IsEnded()) return;
+            CWnd* list = DialogWalk::FindShownControl(&menu, CRescheCleanUp::IDC_LIST);
+            const int item = list ? ItemShowing(list, "不動産（") : -1;
+            if (item >= 0) ClickRow(list, item, true);
+        }, [this](CDialogDriver& d) {
+            for (CWnd* c : DialogWalk::ShownControls(&d.Dialog()))
+                if (auto* page = dynamic_cast<CSeisanDoc*>(c->GetParent()); page && !m_dialogs.count(KindOf(*page)))
+                    ReachPage(*page, "case 0x1003 page 295 real estate row");
+        });
+    });
+    // The documents made for the first case: the folder read again.
+    // The progress is seen as it shows: it is gone again once the folder is read.
+    bool refresh = false;
+    size_t refreshBoxes = 0;
+    auto watch = std::make_unique<DialogWalk::ShownWindowWatch>([&refresh, &refreshBoxes](CWnd* w) {
+        if (auto* dlg = dynamic_cast<CRefreshDlg*>(w); dlg && !refresh) {
+            refresh = true;
+            refreshBoxes = DialogWalk::ShownTypingEdits(dlg).size();
+        }
+    });
+    InCase(0, [&refresh, &refreshBoxes, this](CDlgMenu& menu) {
+        const std::function<void()> back = CasePage(menu, CMenuEtcFilter::IDD);
+        ASSERT_TRUE((bool)back) << "no page shows the documents made";
+        back();
+        ClickButton(&menu, CMenuEtcFilter::IDC_SYNC);
+        CUiDriver::Pump();
+        if (refresh) {
+            EXPECT_EQ(refreshBoxes, 0u) << "the progress shows boxes to type into";
+            m_dialogs.emplace(CDialogKind{CRefreshDlg::IDD, "CRefreshDlg"}, "case 0 w6-t0 button " +
+                                                                               std::to_string(CMenuEtcFilter::IDC_SYNC) + " (a progress window)");
+        }
+    });
+    watch.reset();
+    Stop();
+    Report();
+    EXPECT_TRUE(Walked(CSeisanDoc::IDD)) << "the register documents' page was not reached";
+    EXPECT_TRUE(refresh) << "the folder's progress did not show";
+    ExpectNoneWalkedOfNotReached();
 }
 
 }  // namespace

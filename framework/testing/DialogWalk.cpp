@@ -835,4 +835,21 @@ bool Screenshot(UINT dialogId, const char* fileName) {
     return ok;
 }
 
+struct ShownWindowWatch::Filter : QObject {
+    std::function<void(CWnd*)> shown;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->isWidgetType())
+            if (auto* w = static_cast<QWidget*>(o); w->isWindow())
+                if (CWnd* wnd = WndOf(w)) shown(wnd);
+        return false;
+    }
+};
+
+ShownWindowWatch::ShownWindowWatch(std::function<void(CWnd*)> shown) : m_filter(std::make_unique<Filter>()) {
+    m_filter->shown = std::move(shown);
+    qApp->installEventFilter(m_filter.get());
+}
+
+ShownWindowWatch::~ShownWindowWatch() { qApp->removeEventFilter(m_filter.get()); }
+
 }  // namespace DialogWalk

@@ -4,6 +4,8 @@
 // one row per control; FaultTable prints them.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,4 +86,17 @@ void ClickSwitch(CWnd* button);
 std::vector<CWnd*> TopLevelWindows();
 // Builds the template's dialog and saves its picture into the build's screenshot folder.
 bool Screenshot(UINT dialogId, const char* fileName);
+// While it lives, each window of the program that shows (a progress window that is gone again before
+// the click that showed it returns) is handed to shown as it shows.
+class ShownWindowWatch {
+public:
+    explicit ShownWindowWatch(std::function<void(CWnd*)> shown);
+    ~ShownWindowWatch();
+    ShownWindowWatch(const ShownWindowWatch&) = delete;
+    ShownWindowWatch& operator=(const ShownWindowWatch&) = delete;
+
+private:
+    struct Filter;
+    std::unique_ptr<Filter> m_filter;
+};
 }  // namespace DialogWalk
