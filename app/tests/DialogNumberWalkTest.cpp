@@ -41,6 +41,7 @@
 #include "app/profile/UserInfo.h"
 #include "common/EraDate.h"
 #include "common/TypedNumber.h"
+#include "controls/AddressChoice.h"
 #include "controls/FlxGrid.h"
 #include "controls/InputEdits.h"
 #include "controls/TreeItem.h"
@@ -72,6 +73,7 @@
 #include "recalc/dialogs/CalcSettingDlg.h"
 #include "recalc/dialogs/History.h"
 #include "recalc/dialogs/HistorySum.h"
+#include "recalc/dialogs/Keypad.h"
 #include "schedule/ToDo.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "schedule/dialogs/ToDoDialogs.h"
@@ -84,6 +86,8 @@
 #include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/common/ComakerDialogs.h"
 #include "workflows/common/MenuComCredit.h"
+#include "workflows/common/MenuComCust.h"
+#include "workflows/common/SelCredit.h"
 #include "workflows/common/MenuComLife.h"
 #include "workflows/common/MenuCommon.h"
 #include "workflows/menu/WorkflowMenu.h"
@@ -311,15 +315,6 @@ const CNotReached kNotReached[] = {
     {163, "", "CInputSelect: a document script's choice"},
     {164, "", "CSelectBox: a document script's choice"},
     {165, "", "CMultiBox: the claims a document script asks for"},
-    // An address box's aids: windows beside the box (not modal), chosen from by a click.
-    {192, "", "CAddressChoice1Dlg: the address candidates beside an address box"},
-    {193, "", "CAddressChoice2Dlg: the address keypad beside an address box"},
-    // The creditor registration is a window of its own beside the case (not modal): the walk closes it.
-    {203, "", "CSelCredit: a modeless window"},
-    // The keypads are windows beside the history, typed by their own keys, not modal dialogs.
-    {207, "CCalc1", "the keypad with agreed dates: a modeless window"},
-    {214, "", "CEnterComment: the keypad's remark, from a modeless keypad"},
-    {222, "", "CCalcOption: the keypad's options, from a modeless keypad"},
     // The history's change of chosen rows: a rate or a separate loan, by the rows chosen together.
     {317, "", "CSeisanDoc: a page inside the liquidation estate's dialog, no dialog of its own"},
     {356, "", "no asset kind opens it"},
@@ -1996,6 +1991,198 @@ TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsRarerDialogsRefusesOrStoresWhat
     EXPECT_TRUE(Walked(491)) << "491 was not reached";
     ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+
+// ---- Windows of their own beside the dialogs (not modal) ----
+// The creditor registration beside the case, the keypad beside a history and an address box's aids
+// open as windows of their own: the window a click opened is found among the shown windows and the
+// walk's next script runs in it, as in a modal dialog.
+
+// Whether a dialog is of the class named (its name's end).
+bool OfClass(CDialog& dlg, const char* cls) {
+    const std::string name = KindOf(dlg).cls;
+    return name == cls || name.ends_with(std::string("::") + cls);
+}
+
+// The shown windows of their own of that class.
+std::vector<CDialog*> ShownBeside(const char* cls) {
+    std::vector<CDialog*> found;
+    for (CWnd* w : DialogWalk::TopLevelWindows())
+        if (auto* dlg = dynamic_cast<CDialog*>(w); dlg && !dlg->IsModal() && OfClass(*dlg, cls)) found.push_back(dlg);
+    return found;
+}
+
+// The walk's next script run in the window of its own of that class that open opened.
+void DriveBeside(std::deque<std::function<void(CDialogDriver&)>>& scripts, const char* cls, const std::function<void()>& open) {
+    const std::vector<CDialog*> before = ShownBeside(cls);
+    open();
+    CUiDriver::Pump();
+    for (CDialog* dlg : ShownBeside(cls)) {
+        if (std::find(before.begin(), before.end(), dlg) != before.end() || scripts.empty()) continue;
+        auto script = std::move(scripts.front());
+        scripts.pop_front();
+        CDialogDriver d(*dlg);
+        script(d);
+        return;
+    }
+}
+
+// The first loan of the case's first claim, given late damages with agreed dates (its keypad the one
+// with agreed dates); false when the case has no claim.
+bool GiveAgreedDateLoan(CCust& cust) {
+    if (cust.CreditList.GetSize() == 0) return false;
+    CSaikens& claim = *cust.CreditList[0];
+    if (claim.loans.GetSize() == 0) claim.loans.Add(new CTrade);
+    claim.loans[0]->loanFlags = (claim.loans[0]->loanFlags & ~(DWORD)CTrade::flagAdvanceInterest) | CTrade::flagLateDamages;
+    return true;
+}
+
+// A window of its own as a clerk opens it from the case window: from the page of the template page,
+// with the address box's text set first where address is given (one the directory knows names
+// candidates; one it does not opens the keypad).
+struct CBesideWindow {
+    UINT dialog;
+    const char* cls;
+    UINT page;
+    int button;           // the page's button that opens it; 0: the history's keypad
+    const char* address;  // the address box's text before the click; null: left as it is
+};
+const CBesideWindow kBesideWindows[] = {
+    {CSelCredit::IDD, "CSelCredit", 200, CMenuComCredit::IDC_ADD, nullptr},
+    {CAddressChoice1Dlg::IDD, "CAddressChoice1Dlg", CMenuComCust::IDD, CMenuComCust::IDC_ADDRESS_POPUP, ""},
+    {CAddressChoice2Dlg::IDD, "CAddressChoice2Dlg", CMenuComCust::IDD, CMenuComCust::IDC_ADDRESS_POPUP, "見本にない住所"},
+    {CCalc1::IDD, "CCalc1", 200, 0, nullptr},
+};
+
+// The sample case with claims and loans in their histories.
+constexpr DWORD kCaseWithLoans = 0x1001;
+
+// The sample case with loans, opened, and fn run in its window.
+void InCaseWithLoans(CVeltoView& view, CMainFrame& frame, const std::function<void(CDlgMenu&)>& fn) {
+    CListCtrl& rows = view.GetListCtrl();
+    for (int row = 0; row < rows.GetItemCount(); ++row) {
+        CTreeItem* item = view.ItemOfRow(row);
+        auto* node = item && !item->IsFolder() ? static_cast<CDataFolder*>(item->data) : nullptr;
+        if (!node || node->debtorIndex < 0 || node->debtorIndex >= frame.m_debtors.custList.GetSize() ||
+            (DWORD)frame.m_debtors.custList[node->debtorIndex]->ID != kCaseWithLoans)
+            continue;
+        Ui().Reset();
+        Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+            auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+            fn(menu);
+            if (!menu.IsEnded()) menu.OnCancel();
+            if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
+        });
+        CUiDriver::Boxes().DeclineUnqueued(true);
+        view.OpenItem(item);
+        CUiDriver::Pump();
+        Ui().Reset();
+        return;
+    }
+    ADD_FAILURE() << "the sample case with loans is not listed";
+}
+
+TEST_F(DialogNumberWalk, EveryBoxOfThePagesWindowsOfTheirOwnRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    m_walkOnly = {CSelCredit::IDD, CCalc1::IDD, CEnterComment::IDD, CCalcOption::IDD, CAddressChoice1Dlg::IDD,
+                  CAddressChoice2Dlg::IDD};
+    // An address aid goes as its choice is made or its close button clicked: its keys and rows are
+    // not steps to a dialog under it.
+    m_stepped[CDialogKind{CAddressChoice1Dlg::IDD, "CAddressChoice1Dlg"}] = 0;
+    m_stepped[CDialogKind{CAddressChoice2Dlg::IDD, "CAddressChoice2Dlg"}] = 0;
+    InCaseWithLoans(*m_view, *m_frame, [this](CDlgMenu& menu) {
+        m_menu = &menu;
+        ASSERT_TRUE(menu.m_pCust && GiveAgreedDateLoan(*menu.m_pCust));
+        for (const CBesideWindow& w : kBesideWindows) {
+            const std::function<void()> back = CasePage(menu, w.page);
+            if (!back) {
+                ADD_FAILURE() << "the case shows no page " << w.page;
+                continue;
+            }
+            std::function<void()> opener;
+            if (w.button) {
+                opener = [this, &menu, back, &w] {
+                    back();
+                    if (menu.IsEnded()) return;
+                    if (w.address)
+                        if (CWnd* box = DialogWalk::FindShownControl(&menu, CMenuComCust::IDC_ADDRESS)) box->SetWindowText(w.address);
+                    DriveBeside(m_scripts, w.cls, [&menu, &w] { ClickButton(&menu, w.button); });
+                };
+            } else {
+                opener = Through(
+                    [&menu, back] {
+                        back();
+                        if (menu.IsEnded()) return;
+                        if (CWnd* grid = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID)) ClickRow(grid, 0, true);
+                    },
+                    {[](CDialog& sum) {
+                         if (CWnd* list = DialogWalk::FindShownControl(&sum, CHistorySum::IDC_LIST)) ClickRow(list, 0, true);
+                     },
+                     [this, &w](CDialog& history) {
+                         DriveBeside(m_scripts, w.cls, [&history] { ClickButton(&history, CHistory::IDC_ADD); });
+                     }});
+            }
+            WalkDialog(opener, "case page " + std::to_string(w.page) + " " + w.cls);
+            if (menu.IsEnded()) break;
+        }
+        m_menu = nullptr;
+    });
+    Stop();
+    Report();
+    for (const CBesideWindow& w : kBesideWindows) EXPECT_TRUE(Walked(w.dialog)) << w.cls << " was not reached";
+    for (const UINT id : {(UINT)CEnterComment::IDD, (UINT)CCalcOption::IDD}) EXPECT_TRUE(Walked(id)) << id << " was not reached";
+    ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// Each window of its own opened a second time while it shows, then its owner closed under it (the
+// case window; the history, for its keypad): one window shows after the second opening, and none
+// once its owner has gone.
+TEST_F(DialogNumberWalk, AWindowOfItsOwnShowsOnceAndGoesWithItsOwner) {
+    Start();
+    if (HasFatalFailure()) return;
+    for (const CBesideWindow& w : kBesideWindows) {
+        size_t first = 0, second = 0;
+        InCaseWithLoans(*m_view, *m_frame, [&](CDlgMenu& menu) {
+            ASSERT_TRUE(menu.m_pCust && GiveAgreedDateLoan(*menu.m_pCust));
+            const std::function<void()> back = CasePage(menu, w.page);
+            ASSERT_TRUE(back) << w.page;
+            back();
+            if (w.address)
+                if (CWnd* box = DialogWalk::FindShownControl(&menu, CMenuComCust::IDC_ADDRESS)) box->SetWindowText(w.address);
+            const auto openTwice = [&](CWnd* owner, int button) {
+                ClickButton(owner, button);
+                CUiDriver::Pump();
+                first = ShownBeside(w.cls).size();
+                ClickButton(owner, button);
+                CUiDriver::Pump();
+                second = ShownBeside(w.cls).size();
+            };
+            if (w.button) {
+                openTwice(&menu, w.button);
+                CUiDriver::Boxes().DeclineUnqueued(true);
+                menu.OnCancel();
+                CUiDriver::Pump();
+                return;
+            }
+            Ui().OnDialog(CHistorySum::IDD, [](CDialogDriver& sum) {
+                if (CWnd* list = DialogWalk::FindShownControl(&sum.Dialog(), CHistorySum::IDC_LIST)) ClickRow(list, 0, true);
+                if (!sum.Dialog().IsEnded()) sum.End(IDCANCEL);
+            });
+            Ui().OnDialog(CHistory::IDD, [&](CDialogDriver& history) {
+                openTwice(&history.Dialog(), CHistory::IDC_ADD);
+                history.End(IDCANCEL);
+            });
+            if (CWnd* grid = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID)) ClickRow(grid, 0, true);
+        });
+        CUiDriver::Pump();
+        EXPECT_EQ(first, 1u) << w.cls << " did not open";
+        EXPECT_EQ(second, 1u) << w.cls << " opened a second time";
+        EXPECT_TRUE(ShownBeside(w.cls).empty()) << w.cls << " stayed after its owner closed";
+    }
 }
 
 }  // namespace
