@@ -51,8 +51,10 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/Time.h"
+#include "exchange/dialogs/MergeDialogs.h"
 #include "gui/Controls.h"
 #include "gui/FolderChooser.h"
+#include "gui/LongWork.h"
 #include "gui/PropertySheet.h"
 #include "gui/WinApp.h"
 #include "masters/HontenDatabase.h"
@@ -325,8 +327,6 @@ const CNotReached kNotReached[] = {
     {404, "CPlainNewDebtorForm", "the new-debtor form without the common workflow, which the program always has"},
     {443, "", "CConnectShorui: the template catalogue's progress, a modeless window over a download"},
     {444, "", "CDownloadable: the templates on the server: a download the walk does not make"},
-    // The merge's progress: a modeless window with no box, closed when the merge ends.
-    {503, "", "CShowMerge: a modeless progress window"},
 };
 
 // The commands of the main window that may open a dialog, each with the first case of the list
@@ -2183,6 +2183,119 @@ TEST_F(DialogNumberWalk, AWindowOfItsOwnShowsOnceAndGoesWithItsOwner) {
         EXPECT_EQ(second, 1u) << w.cls << " opened a second time";
         EXPECT_TRUE(ShownBeside(w.cls).empty()) << w.cls << " stayed after its owner closed";
     }
+}
+
+// ---- The merge's progress, a window with no box over work that runs ----
+// The merge of another place's documents is long work: its window of its own shows while the merge
+// runs, and what the clerk does there is done as the merge lets events through.
+
+// The command that merges another place's documents into the folder of documents.
+constexpr UINT kMergeDocuments = 32932;
+// The other place's files, each under a case's folder (of cases the list does not hold).
+const char* const kMergeFiles[] = {"0000000A/a.rtf", "0000000A/b.rtf", "0000000B/c.rtf"};
+
+// act run in the merge's window once it shows its first file (at each pump till then, nothing).
+void AtTheMergesFirstFile(std::function<void(CDialog&)> act) {
+    CLongWork::OnFirstPumpForTest([act = std::move(act)] {
+        auto* window = dynamic_cast<CShowMerge*>(CLongWork::ShownWindow());
+        CWnd* file = window ? window->GetDlgItem(CShowMerge::IDC_FILE_NAME) : nullptr;
+        if (!file || file->GetWindowText().IsEmpty()) {
+            AtTheMergesFirstFile(act);
+            return;
+        }
+        act(*window);
+    });
+}
+
+TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsMergeProgressStopsWithNothingHalfWritten) {
+    for (const char* f : kMergeFiles) {
+        fs::create_directories((m_root / kMergeFrom / f).parent_path());
+        std::FILE* out = std::fopen((m_root / kMergeFrom / f).c_str(), "wb");
+        ASSERT_NE(out, nullptr) << f;
+        std::fputs(f, out);
+        std::fclose(out);
+    }
+    Start();
+    if (HasFatalFailure()) return;
+    m_walkOnly = {CShowMerge::IDD};
+    const fs::path docs = CodePage::ToUtf8(m_app->m_strDoc);
+    // The merge asked for with the other place named, act done in its window at its first file.
+    const auto merge = [this](std::function<void(CDialog&)> act) {
+        return Through(
+            [this, act] {
+                AtTheMergesFirstFile(act);
+                m_frame->SendMessage(WM_COMMAND, kMergeDocuments);
+                CLongWork::OnFirstPumpForTest(nullptr);
+            },
+            {[](CDialog& folder) {
+                FillFirst(folder, 0);
+                ClickButton(&folder, IDOK);
+            }});
+    };
+    EXPECT_TRUE(WalkDialog(merge([this](CDialog& window) {
+                               if (m_scripts.empty()) return;
+                               auto script = std::move(m_scripts.front());
+                               m_scripts.pop_front();
+                               CDialogDriver d(window);
+                               script(d);
+                           }),
+                           "document-folders > OK"));
+    // 中止, and the close box answered Yes, stop the merge after the file it copies; answered No,
+    // the merge goes on. Each file is in the folder of documents whole, or not at all.
+    struct CStopRow {
+        const char* how;
+        int answer;  // the answer to the close box's question; 0: 中止 clicked
+        const char* told;
+        size_t copied;
+    };
+    const CStopRow rows[] = {
+        {"中止", 0, "中止しました。それまでに1件のファイルをコピーしました。", 1},
+        {"close box, Yes", IDYES, "中止しました。それまでに1件のファイルをコピーしました。", 1},
+        {"close box, No", IDNO, "書類の結合が終わりました。3件のファイルをコピーしました。", 3},
+    };
+    for (const CStopRow& row : rows) {
+        SCOPED_TRACE(row.how);
+        std::error_code ignored;
+        for (const char* f : kMergeFiles) fs::remove_all(docs / fs::path(f).parent_path(), ignored);
+        Ui().Reset();
+        Ui().OnDialog(CSelectFolder::IDD, [](CDialogDriver& d) {
+            d.SetText(CSelectFolder::IDC_FOLDER, kMergeFrom);
+            d.Click(IDOK);
+        });
+        if (row.answer) Ui().AnswerMessageBox(row.answer);
+        bool pressed = false;
+        AtTheMergesFirstFile([&](CDialog& window) {
+            pressed = true;
+            if (row.answer) UiInput::CloseByDesktop(&window);
+            else CDialogDriver(window).Click(IDCANCEL);
+        });
+        m_frame->SendMessage(WM_COMMAND, kMergeDocuments);
+        CLongWork::OnFirstPumpForTest(nullptr);
+        CUiDriver::Pump();
+        m_lastBoxes = Ui().MessageBoxes();
+        Ui().ExpectNoLeftovers();
+        Ui().Reset();
+        EXPECT_TRUE(pressed);
+        ASSERT_FALSE(m_lastBoxes.empty());
+        EXPECT_EQ(U8(m_lastBoxes.back().text), U8(row.told));
+        size_t copied = 0;
+        for (const char* f : kMergeFiles) {
+            std::FILE* in = std::fopen((docs / f).c_str(), "rb");
+            if (!in) continue;
+            ++copied;
+            char bytes[64] = {};
+            const size_t n = std::fread(bytes, 1, sizeof bytes - 1, in);
+            std::fclose(in);
+            EXPECT_EQ(std::string(bytes, n), f) << "copied in part";
+        }
+        EXPECT_EQ(copied, row.copied);
+        EXPECT_TRUE(ShownBeside("CShowMerge").empty()) << "the merge's window stayed";
+    }
+    Stop();
+    Report();
+    EXPECT_TRUE(Walked(CShowMerge::IDD)) << "the merge's progress was not reached";
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
 
 }  // namespace
