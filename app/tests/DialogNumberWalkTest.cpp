@@ -40,6 +40,7 @@
 #include "app/options/Permission.h"
 #include "app/profile/UserInfo.h"
 #include "common/EraDate.h"
+#include "common/TextConvert.h"
 #include "common/TypedNumber.h"
 #include "controls/AddressChoice.h"
 #include "controls/FlxGrid.h"
@@ -59,6 +60,7 @@
 #include "gui/WinApp.h"
 #include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
+#include "masters/dialogs/CreditDialogs.h"
 #include "testing/DialogWalk.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
@@ -2092,7 +2094,36 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesWindowsOfTheirOwnRefusesOrStoresWhatI
     // not steps to a dialog under it.
     m_stepped[CDialogKind{CAddressChoice1Dlg::IDD, "CAddressChoice1Dlg"}] = 0;
     m_stepped[CDialogKind{CAddressChoice2Dlg::IDD, "CAddressChoice2Dlg"}] = 0;
-    InCaseWithLoans(*m_view, *m_frame, [this](CDlgMenu& menu) {
+    // The creditor registration's company box has no OK of its own: what is typed there names the
+    // company of a new branch (新規支店), whose dialog shows it as typed; blanks name none.
+    const auto walkCompanyBox = [this](const std::function<void()>& opener) {
+        ++m_boxes;
+        for (const char* typed : kInputs) {
+            bool opened = false;
+            CString shown;
+            size_t told = 0;
+            Run(opener, [&](CDialogDriver& d) {
+                CWnd* box = DialogWalk::FindShownControl(&d.Dialog(), CSelCredit::IDC_COMPANY);
+                if (!box) return;
+                Type(box, typed);
+                m_scripts.push_front([&](CDialogDriver& branch) {
+                    opened = branch.Id() == CNewCredit::IDD;
+                    if (CWnd* name = opened ? DialogWalk::FindShownControl(&branch.Dialog(), CNewCredit::IDC_SHORT) : nullptr)
+                        shown = name->GetWindowText();
+                });
+                const size_t before = Ui().MessageBoxes().size();
+                ClickButton(&d.Dialog(), CSelCredit::IDC_NEW_BRANCH);
+                CUiDriver::Pump();
+                told = Ui().MessageBoxes().size() - before;
+            });
+            const std::string what = "203 " + std::to_string(CSelCredit::IDC_COMPANY) + " [" + U8(typed) + "] ";
+            const CString expected = IsBlankText(typed) ? CString() : CString(typed);
+            if (!opened) m_faults.push_back(what + "新規支店 opened no new branch");
+            else if (shown != expected) m_faults.push_back(what + "the new branch names the company \"" + U8(shown) + "\"");
+            else if (told > 1) m_faults.push_back(what + std::to_string(told) + " messages");
+        }
+    };
+    InCaseWithLoans(*m_view, *m_frame, [this, walkCompanyBox](CDlgMenu& menu) {
         m_menu = &menu;
         ASSERT_TRUE(menu.m_pCust && GiveAgreedDateLoan(*menu.m_pCust));
         for (const CBesideWindow& w : kBesideWindows) {
@@ -2126,6 +2157,7 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesWindowsOfTheirOwnRefusesOrStoresWhatI
             }
             WalkDialog(opener, "case page " + std::to_string(w.page) + " " + w.cls);
             if (menu.IsEnded()) break;
+            if (w.dialog == CSelCredit::IDD) walkCompanyBox(opener);
         }
         m_menu = nullptr;
     });
