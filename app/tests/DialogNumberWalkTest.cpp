@@ -52,6 +52,8 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/Time.h"
+#include "documents/engine/dialogs/MenuEtc.h"
+#include "documents/engine/dialogs/SearchDoc.h"
 #include "exchange/dialogs/MergeDialogs.h"
 #include "gui/Controls.h"
 #include "gui/FolderChooser.h"
@@ -62,6 +64,7 @@
 #include "masters/Masters.h"
 #include "masters/dialogs/CreditDialogs.h"
 #include "testing/DialogWalk.h"
+#include "testing/HttpFileServer.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 #include "model/AdminPassword.h"
@@ -327,7 +330,6 @@ const CNotReached kNotReached[] = {
     // 404 serves two new-debtor dialogs: 新規債務者 is left out of the walk, each OK making a case.
     {404, "CCustInfo", "the common workflow's new-debtor dialog, which 新規債務者 opens"},
     {404, "CPlainNewDebtorForm", "the new-debtor form without the common workflow, which the program always has"},
-    {443, "", "CConnectShorui: the template catalogue's progress, a modeless window over a download"},
     {444, "", "CDownloadable: the templates on the server: a download the walk does not make"},
 };
 
@@ -2326,6 +2328,111 @@ TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsMergeProgressStopsWithNothingHa
     Stop();
     Report();
     EXPECT_TRUE(Walked(CShowMerge::IDD)) << "the merge's progress was not reached";
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// ---- The template catalogue's progress over its download ----
+// The case window's documents (その他) fetch the catalogue of templates from the office's web server:
+// here a server of the test's own on this machine, serving a catalogue nothing signed for.
+
+// act run in the work's window at the first pump of the next long work.
+void AtTheWorksFirstPump(std::function<void(CDialog&)> act) {
+    CLongWork::OnFirstPumpForTest([act = std::move(act)] {
+        if (auto* window = dynamic_cast<CDialog*>(CLongWork::ShownWindow())) act(*window);
+    });
+}
+
+TEST_F(DialogNumberWalk, EveryBoxOfThePagesTemplateCatalogueProgressStopsWithNothingWritten) {
+    if (!HttpFileServer::Available()) GTEST_SKIP() << "python3 is not installed: no web server to serve the catalogue";
+    const fs::path web = m_root / "web";
+    fs::create_directories(web / "velto4");
+    if (std::FILE* out = std::fopen((web / "velto4/shorui.csv").c_str(), "wb")) {
+        std::fputs("闘う書式,fight.TXT,闘う書式,,全国,2024/01/01,,4,,\r\n", out);
+        std::fclose(out);
+    }
+    HttpFileServer server(web.string());
+    ASSERT_NE(server.Port(), 0u);
+    CSettingsStore::Instance().WriteProfileString("env", "WebServer", server.Url().c_str());
+    CSettingsStore::Instance().WriteProfileString("env", "PublisherKey", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+    Start();
+    if (HasFatalFailure()) return;
+    m_walkOnly = {CConnectShorui::IDD};
+    const fs::path catalogue = fs::path(CodePage::ToUtf8(m_app->m_strOther)) / "shorui.csv";
+    if (std::FILE* out = std::fopen(catalogue.c_str(), "wb")) {
+        std::fputs("old", out);
+        std::fclose(out);
+    }
+    const auto catalogueNow = [&catalogue] {
+        std::string bytes;
+        if (std::FILE* in = std::fopen(catalogue.c_str(), "rb")) {
+            char chunk[256];
+            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+            std::fclose(in);
+        }
+        return bytes;
+    };
+    // 中止, and the close box answered Yes, stop the fetch without a word; answered No, the fetch
+    // goes on and tells that it failed (nothing signed for the catalogue). The catalogue of the last
+    // fetch stays as it was.
+    struct CStopRow {
+        const char* how;
+        int answer;  // the answer to the close box's question; 0: 中止 clicked
+        const char* told;  // empty: nothing
+    };
+    const CStopRow rows[] = {
+        {"中止", 0, ""},
+        {"close box, Yes", IDYES, ""},
+        {"close box, No", IDNO, "情報の取得に失敗しました。"},
+    };
+    InCaseWithLoans(*m_view, *m_frame, [&](CDlgMenu& menu) {
+        m_menu = &menu;
+        const std::function<void()> back = CasePage(menu, CMenuEtcDoc::IDD);
+        ASSERT_TRUE(back) << "the case shows no page of documents";
+        EXPECT_TRUE(WalkDialog(
+            [this, &menu, back] {
+                back();
+                if (menu.IsEnded()) return;
+                AtTheWorksFirstPump([this](CDialog& window) {
+                    if (m_scripts.empty()) return;
+                    auto script = std::move(m_scripts.front());
+                    m_scripts.pop_front();
+                    CDialogDriver d(window);
+                    script(d);
+                });
+                ClickButton(&menu, CMenuEtcDoc::IDC_DOWNLOAD);
+                CLongWork::OnFirstPumpForTest(nullptr);
+            },
+            "case page 377 button 1758"));
+        for (const CStopRow& row : rows) {
+            SCOPED_TRACE(row.how);
+            back();
+            Ui().Reset();
+            if (row.answer) Ui().AnswerMessageBox(row.answer);
+            bool pressed = false;
+            AtTheWorksFirstPump([&](CDialog& window) {
+                pressed = OfClass(window, "CConnectShorui");
+                if (row.answer) UiInput::CloseByDesktop(&window);
+                else CDialogDriver(window).Click(CConnectShorui::IDC_STOP);
+            });
+            ClickButton(&menu, CMenuEtcDoc::IDC_DOWNLOAD);
+            CLongWork::OnFirstPumpForTest(nullptr);
+            CUiDriver::Pump();
+            EXPECT_TRUE(pressed);
+            const std::vector<CMessageBoxRecord> boxes = Ui().MessageBoxes();
+            Ui().ExpectNoLeftovers();
+            Ui().Reset();
+            // The close box's question, then what the fetch told.
+            const size_t asked = row.answer ? 1 : 0;
+            EXPECT_EQ(boxes.size() > asked ? U8(boxes.back().text) : std::string(), U8(row.told));
+            EXPECT_EQ(catalogueNow(), "old");
+            EXPECT_TRUE(ShownBeside("CConnectShorui").empty()) << "the catalogue's window stayed";
+        }
+        m_menu = nullptr;
+    });
+    Stop();
+    Report();
+    EXPECT_TRUE(Walked(CConnectShorui::IDD)) << "the catalogue's progress was not reached";
     ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
