@@ -2373,17 +2373,19 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesTemplateCatalogueProgressStopsWithNot
         return bytes;
     };
     // 中止, and the close box answered Yes, stop the fetch without a word; answered No, the fetch
-    // goes on and tells that it failed (nothing signed for the catalogue). The catalogue of the last
-    // fetch stays as it was.
+    // goes on and tells that it failed (nothing signed for the catalogue), as it does when the case
+    // window is asked to close under it (the case window waits for the work). The catalogue of the
+    // last fetch stays as it was.
     struct CStopRow {
         const char* how;
-        int answer;  // the answer to the close box's question; 0: 中止 clicked
+        int answer;  // the answer to the close box's question; 0: 中止 clicked; -1: the case window's close box
         const char* told;  // empty: nothing
     };
     const CStopRow rows[] = {
         {"中止", 0, ""},
         {"close box, Yes", IDYES, ""},
         {"close box, No", IDNO, "情報の取得に失敗しました。"},
+        {"the case window's close box", -1, "情報の取得に失敗しました。"},
     };
     InCaseWithLoans(*m_view, *m_frame, [&](CDlgMenu& menu) {
         m_menu = &menu;
@@ -2408,11 +2410,12 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesTemplateCatalogueProgressStopsWithNot
             SCOPED_TRACE(row.how);
             back();
             Ui().Reset();
-            if (row.answer) Ui().AnswerMessageBox(row.answer);
+            if (row.answer > 0) Ui().AnswerMessageBox(row.answer);
             bool pressed = false;
             AtTheWorksFirstPump([&](CDialog& window) {
                 pressed = OfClass(window, "CConnectShorui");
-                if (row.answer) UiInput::CloseByDesktop(&window);
+                if (row.answer < 0) UiInput::CloseByDesktop(&menu);
+                else if (row.answer) UiInput::CloseByDesktop(&window);
                 else CDialogDriver(window).Click(CConnectShorui::IDC_STOP);
             });
             ClickButton(&menu, CMenuEtcDoc::IDC_DOWNLOAD);
@@ -2423,10 +2426,12 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesTemplateCatalogueProgressStopsWithNot
             Ui().ExpectNoLeftovers();
             Ui().Reset();
             // The close box's question, then what the fetch told.
-            const size_t asked = row.answer ? 1 : 0;
+            const size_t asked = row.answer > 0 ? 1 : 0;
             EXPECT_EQ(boxes.size() > asked ? U8(boxes.back().text) : std::string(), U8(row.told));
             EXPECT_EQ(catalogueNow(), "old");
             EXPECT_TRUE(ShownBeside("CConnectShorui").empty()) << "the catalogue's window stayed";
+            EXPECT_FALSE(menu.IsEnded()) << "the case window closed under the fetch";
+            if (menu.IsEnded()) break;
         }
         m_menu = nullptr;
     });
