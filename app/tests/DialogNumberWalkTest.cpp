@@ -94,9 +94,9 @@
 #include "workflows/common/ComakerDialogs.h"
 #include "workflows/common/MenuComCredit.h"
 #include "workflows/common/MenuComCust.h"
-#include "workflows/common/SelCredit.h"
 #include "workflows/common/MenuComLife.h"
 #include "workflows/common/MenuCommon.h"
+#include "workflows/common/SelCredit.h"
 #include "workflows/menu/WorkflowMenu.h"
 #include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
 #include "workflows/settlement/dialogs/MenuUnfPlan.h"
@@ -1997,7 +1997,6 @@ TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsRarerDialogsRefusesOrStoresWhat
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
 
-
 // ---- Windows of their own beside the dialogs (not modal) ----
 // The creditor registration beside the case, the keypad beside a history and an address box's aids
 // open as windows of their own: the window a click opened is found among the shown windows and the
@@ -2172,51 +2171,64 @@ TEST_F(DialogNumberWalk, EveryBoxOfThePagesWindowsOfTheirOwnRefusesOrStoresWhatI
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
 
-// Each window of its own opened a second time while it shows, then its owner closed under it (the
-// case window; the history, for its keypad): one window shows after the second opening, and none
-// once its owner has gone.
+// Each window of its own opened a second time while it shows, then its owner gone under it (the
+// case window closed, or its page left for another workflow; the history closed, for its keypad):
+// one window shows after the second opening, and none once its owner has gone.
 TEST_F(DialogNumberWalk, AWindowOfItsOwnShowsOnceAndGoesWithItsOwner) {
     Start();
     if (HasFatalFailure()) return;
-    for (const CBesideWindow& w : kBesideWindows) {
-        size_t first = 0, second = 0;
-        InCaseWithLoans(*m_view, *m_frame, [&](CDlgMenu& menu) {
-            ASSERT_TRUE(menu.m_pCust && GiveAgreedDateLoan(*menu.m_pCust));
-            const std::function<void()> back = CasePage(menu, w.page);
-            ASSERT_TRUE(back) << w.page;
-            back();
-            if (w.address)
-                if (CWnd* box = DialogWalk::FindShownControl(&menu, CMenuComCust::IDC_ADDRESS)) box->SetWindowText(w.address);
-            const auto openTwice = [&](CWnd* owner, int button) {
-                ClickButton(owner, button);
-                CUiDriver::Pump();
-                first = ShownBeside(w.cls).size();
-                ClickButton(owner, button);
-                CUiDriver::Pump();
-                second = ShownBeside(w.cls).size();
-            };
-            if (w.button) {
-                openTwice(&menu, w.button);
-                CUiDriver::Boxes().DeclineUnqueued(true);
-                menu.OnCancel();
-                CUiDriver::Pump();
-                return;
-            }
-            Ui().OnDialog(CHistorySum::IDD, [](CDialogDriver& sum) {
-                if (CWnd* list = DialogWalk::FindShownControl(&sum.Dialog(), CHistorySum::IDC_LIST)) ClickRow(list, 0, true);
-                if (!sum.Dialog().IsEnded()) sum.End(IDCANCEL);
+    for (const CBesideWindow& w : kBesideWindows)
+        for (const bool pageLeft : {false, true}) {
+            if (pageLeft && !w.button) continue;
+            SCOPED_TRACE(std::string(w.cls) + (pageLeft ? ", its page left" : ", the case closed"));
+            size_t first = 0, second = 0, afterPage = 0;
+            InCaseWithLoans(*m_view, *m_frame, [&](CDlgMenu& menu) {
+                ASSERT_TRUE(menu.m_pCust && GiveAgreedDateLoan(*menu.m_pCust));
+                const std::function<void()> back = CasePage(menu, w.page);
+                ASSERT_TRUE(back) << w.page;
+                back();
+                if (w.address)
+                    if (CWnd* box = DialogWalk::FindShownControl(&menu, CMenuComCust::IDC_ADDRESS)) box->SetWindowText(w.address);
+                const auto openTwice = [&](CWnd* owner, int button) {
+                    ClickButton(owner, button);
+                    CUiDriver::Pump();
+                    first = ShownBeside(w.cls).size();
+                    ClickButton(owner, button);
+                    CUiDriver::Pump();
+                    second = ShownBeside(w.cls).size();
+                };
+                if (w.button) {
+                    openTwice(&menu, w.button);
+                    CUiDriver::Boxes().DeclineUnqueued(true);
+                    if (pageLeft) {
+                        const int from = menu.m_nWorkflow;
+                        for (int other = 0; other < CDlgMenu::kWorkflows && menu.m_nWorkflow == from; ++other)
+                            if (CWnd* b = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + other); other != from && b && b->IsWindowEnabled())
+                                menu.SwitchWorkflow(other);
+                        CUiDriver::Pump();
+                        EXPECT_NE(menu.m_nWorkflow, from) << "no other workflow to leave the page for";
+                        afterPage = ShownBeside(w.cls).size();
+                    }
+                    menu.OnCancel();
+                    CUiDriver::Pump();
+                    return;
+                }
+                Ui().OnDialog(CHistorySum::IDD, [](CDialogDriver& sum) {
+                    if (CWnd* list = DialogWalk::FindShownControl(&sum.Dialog(), CHistorySum::IDC_LIST)) ClickRow(list, 0, true);
+                    if (!sum.Dialog().IsEnded()) sum.End(IDCANCEL);
+                });
+                Ui().OnDialog(CHistory::IDD, [&](CDialogDriver& history) {
+                    openTwice(&history.Dialog(), CHistory::IDC_ADD);
+                    history.End(IDCANCEL);
+                });
+                if (CWnd* grid = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID)) ClickRow(grid, 0, true);
             });
-            Ui().OnDialog(CHistory::IDD, [&](CDialogDriver& history) {
-                openTwice(&history.Dialog(), CHistory::IDC_ADD);
-                history.End(IDCANCEL);
-            });
-            if (CWnd* grid = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID)) ClickRow(grid, 0, true);
-        });
-        CUiDriver::Pump();
-        EXPECT_EQ(first, 1u) << w.cls << " did not open";
-        EXPECT_EQ(second, 1u) << w.cls << " opened a second time";
-        EXPECT_TRUE(ShownBeside(w.cls).empty()) << w.cls << " stayed after its owner closed";
-    }
+            CUiDriver::Pump();
+            EXPECT_EQ(first, 1u) << "did not open";
+            EXPECT_EQ(second, 1u) << "opened a second time";
+            EXPECT_EQ(afterPage, 0u) << "stayed after its page was left";
+            EXPECT_TRUE(ShownBeside(w.cls).empty()) << "stayed after its owner closed";
+        }
 }
 
 // ---- The merge's progress, a window with no box over work that runs ----
