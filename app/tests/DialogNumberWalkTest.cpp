@@ -40,7 +40,9 @@
 #include "app/options/Permission.h"
 #include "app/profile/UserInfo.h"
 #include "common/EraDate.h"
+#include "common/TextConvert.h"
 #include "common/TypedNumber.h"
+#include "controls/AddressChoice.h"
 #include "controls/FlxGrid.h"
 #include "controls/InputEdits.h"
 #include "controls/TreeItem.h"
@@ -50,13 +52,19 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/Time.h"
+#include "documents/engine/dialogs/MenuEtc.h"
+#include "documents/engine/dialogs/SearchDoc.h"
+#include "exchange/dialogs/MergeDialogs.h"
 #include "gui/Controls.h"
 #include "gui/FolderChooser.h"
+#include "gui/LongWork.h"
 #include "gui/PropertySheet.h"
 #include "gui/WinApp.h"
 #include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
+#include "masters/dialogs/CreditDialogs.h"
 #include "testing/DialogWalk.h"
+#include "testing/HttpFileServer.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 #include "model/AdminPassword.h"
@@ -72,6 +80,7 @@
 #include "recalc/dialogs/CalcSettingDlg.h"
 #include "recalc/dialogs/History.h"
 #include "recalc/dialogs/HistorySum.h"
+#include "recalc/dialogs/Keypad.h"
 #include "schedule/ToDo.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "schedule/dialogs/ToDoDialogs.h"
@@ -84,8 +93,10 @@
 #include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/common/ComakerDialogs.h"
 #include "workflows/common/MenuComCredit.h"
+#include "workflows/common/MenuComCust.h"
 #include "workflows/common/MenuComLife.h"
 #include "workflows/common/MenuCommon.h"
+#include "workflows/common/SelCredit.h"
 #include "workflows/menu/WorkflowMenu.h"
 #include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
 #include "workflows/settlement/dialogs/MenuUnfPlan.h"
@@ -316,20 +327,8 @@ struct CNotReached {
     const char* why;
 };
 const CNotReached kNotReached[] = {
-    // An address box's aids: windows beside the box (not modal), chosen from by a click.
-    {192, "", "CAddressChoice1Dlg: the address candidates beside an address box"},
-    {193, "", "CAddressChoice2Dlg: the address keypad beside an address box"},
-    // The creditor registration is a window of its own beside the case (not modal): the walk closes it.
-    {203, "", "CSelCredit: a modeless window"},
-    // The keypads are windows beside the history, typed by their own keys, not modal dialogs.
-    {207, "CCalc1", "the keypad with agreed dates: a modeless window"},
-    {214, "", "CEnterComment: the keypad's remark, from a modeless keypad"},
-    {222, "", "CCalcOption: the keypad's options, from a modeless keypad"},
     // No asset kind, nor any other window, opens it: no class or template of the program carries it.
     {356, "", "no class or template of the program carries 356: nothing opens it"},
-    {443, "", "CConnectShorui: the template catalogue's progress, a modeless window over a download"},
-    // The merge's progress: a modeless window with no box, closed when the merge ends.
-    {503, "", "CShowMerge: a modeless progress window"},
 };
 
 // The commands of the main window that may open a dialog, each with the first case of the list
@@ -1999,6 +1998,463 @@ TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsRarerDialogsRefusesOrStoresWhat
     Stop();
     Report();
     EXPECT_TRUE(Walked(491)) << "491 was not reached";
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// ---- Windows of their own beside the dialogs (not modal) ----
+// The creditor registration beside the case, the keypad beside a history and an address box's aids
+// open as windows of their own: the window a click opened is found among the shown windows and the
+// walk's next script runs in it, as in a modal dialog.
+
+// Whether a dialog is of the class named (its name's end).
+bool OfClass(CDialog& dlg, const char* cls) {
+    const std::string name = KindOf(dlg).cls;
+    return name == cls || name.ends_with(std::string("::") + cls);
+}
+
+// The shown windows of their own of that class.
+std::vector<CDialog*> ShownBeside(const char* cls) {
+    std::vector<CDialog*> found;
+    for (CWnd* w : DialogWalk::TopLevelWindows())
+        if (auto* dlg = dynamic_cast<CDialog*>(w); dlg && !dlg->IsModal() && OfClass(*dlg, cls)) found.push_back(dlg);
+    return found;
+}
+
+// The walk's next script run in the window of its own of that class that open opened.
+void DriveBeside(std::deque<std::function<void(CDialogDriver&)>>& scripts, const char* cls, const std::function<void()>& open) {
+    const std::vector<CDialog*> before = ShownBeside(cls);
+    open();
+    CUiDriver::Pump();
+    for (CDialog* dlg : ShownBeside(cls)) {
+        if (std::find(before.begin(), before.end(), dlg) != before.end() || scripts.empty()) continue;
+        auto script = std::move(scripts.front());
+        scripts.pop_front();
+        CDialogDriver d(*dlg);
+        script(d);
+        return;
+    }
+}
+
+// The first loan of the case's first claim, given late damages with agreed dates (its keypad the one
+// with agreed dates); false when the case has no claim.
+bool GiveAgreedDateLoan(CCust& cust) {
+    if (cust.CreditList.GetSize() == 0) return false;
+    CSaikens& claim = *cust.CreditList[0];
+    if (claim.loans.GetSize() == 0) claim.loans.Add(new CTrade);
+    claim.loans[0]->loanFlags = (claim.loans[0]->loanFlags & ~(DWORD)CTrade::flagAdvanceInterest) | CTrade::flagLateDamages;
+    return true;
+}
+
+// A window of its own as a clerk opens it from the case window: from the page of the template page,
+// with the address box's text set first where address is given (one the directory knows names
+// candidates; one it does not opens the keypad).
+struct CBesideWindow {
+    UINT dialog;
+    const char* cls;
+    UINT page;
+    int button;           // the page's button that opens it; 0: the history's keypad
+    const char* address;  // the address box's text before the click; null: left as it is
+};
+const CBesideWindow kBesideWindows[] = {
+    {CSelCredit::IDD, "CSelCredit", 200, CMenuComCredit::IDC_ADD, nullptr},
+    {CAddressChoice1Dlg::IDD, "CAddressChoice1Dlg", CMenuComCust::IDD, CMenuComCust::IDC_ADDRESS_POPUP, ""},
+    {CAddressChoice2Dlg::IDD, "CAddressChoice2Dlg", CMenuComCust::IDD, CMenuComCust::IDC_ADDRESS_POPUP, "見本にない住所"},
+    {CCalc1::IDD, "CCalc1", 200, 0, nullptr},
+};
+
+// The sample case with claims and loans in their histories.
+constexpr DWORD kCaseWithLoans = 0x1001;
+
+// The sample case with loans, opened, and fn run in its window.
+void InCaseWithLoans(CVeltoView& view, CMainFrame& frame, const std::function<void(CDlgMenu&)>& fn) {
+    CListCtrl& rows = view.GetListCtrl();
+    for (int row = 0; row < rows.GetItemCount(); ++row) {
+        CTreeItem* item = view.ItemOfRow(row);
+        auto* node = item && !item->IsFolder() ? static_cast<CDataFolder*>(item->data) : nullptr;
+        if (!node || node->debtorIndex < 0 || node->debtorIndex >= frame.m_debtors.custList.GetSize() ||
+            (DWORD)frame.m_debtors.custList[node->debtorIndex]->ID != kCaseWithLoans)
+            continue;
+        Ui().Reset();
+        Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+            auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+            fn(menu);
+            if (!menu.IsEnded()) menu.OnCancel();
+            if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
+        });
+        CUiDriver::Boxes().DeclineUnqueued(true);
+        view.OpenItem(item);
+        CUiDriver::Pump();
+        Ui().Reset();
+        return;
+    }
+    ADD_FAILURE() << "the sample case with loans is not listed";
+}
+
+TEST_F(DialogNumberWalk, EveryBoxOfThePagesWindowsOfTheirOwnRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    m_walkOnly = {CSelCredit::IDD, CCalc1::IDD, CEnterComment::IDD, CCalcOption::IDD, CAddressChoice1Dlg::IDD,
+                  CAddressChoice2Dlg::IDD};
+    // An address aid goes as its choice is made or its close button clicked: its keys and rows are
+    // not steps to a dialog under it.
+    m_stepped[CDialogKind{CAddressChoice1Dlg::IDD, "CAddressChoice1Dlg"}] = 0;
+    m_stepped[CDialogKind{CAddressChoice2Dlg::IDD, "CAddressChoice2Dlg"}] = 0;
+    // The creditor registration's company box has no OK of its own: what is typed there names the
+    // company of a new branch (新規支店), whose dialog shows it as typed; blanks name none.
+    const auto walkCompanyBox = [this](const std::function<void()>& opener) {
+        ++m_boxes;
+        for (const char* typed : kInputs) {
+            bool opened = false;
+            CString shown;
+            size_t told = 0;
+            Run(opener, [&](CDialogDriver& d) {
+                CWnd* box = DialogWalk::FindShownControl(&d.Dialog(), CSelCredit::IDC_COMPANY);
+                if (!box) return;
+                Type(box, typed);
+                m_scripts.push_front([&](CDialogDriver& branch) {
+                    opened = branch.Id() == CNewCredit::IDD;
+                    if (CWnd* name = opened ? DialogWalk::FindShownControl(&branch.Dialog(), CNewCredit::IDC_SHORT) : nullptr)
+                        shown = name->GetWindowText();
+                });
+                const size_t before = Ui().MessageBoxes().size();
+                ClickButton(&d.Dialog(), CSelCredit::IDC_NEW_BRANCH);
+                CUiDriver::Pump();
+                told = Ui().MessageBoxes().size() - before;
+            });
+            const std::string what = "203 " + std::to_string(CSelCredit::IDC_COMPANY) + " [" + U8(typed) + "] ";
+            const CString expected = IsBlankText(typed) ? CString() : CString(typed);
+            if (!opened) m_faults.push_back(what + "新規支店 opened no new branch");
+            else if (shown != expected) m_faults.push_back(what + "the new branch names the company \"" + U8(shown) + "\"");
+            else if (told > 1) m_faults.push_back(what + std::to_string(told) + " messages");
+        }
+    };
+    InCaseWithLoans(*m_view, *m_frame, [this, walkCompanyBox](CDlgMenu& menu) {
+        m_menu = &menu;
+        ASSERT_TRUE(menu.m_pCust && GiveAgreedDateLoan(*menu.m_pCust));
+        for (const CBesideWindow& w : kBesideWindows) {
+            const std::function<void()> back = CasePage(menu, w.page);
+            if (!back) {
+                ADD_FAILURE() << "the case shows no page " << w.page;
+                continue;
+            }
+            std::function<void()> opener;
+            if (w.button) {
+                opener = [this, &menu, back, &w] {
+                    back();
+                    if (menu.IsEnded()) return;
+                    if (w.address)
+                        if (CWnd* box = DialogWalk::FindShownControl(&menu, CMenuComCust::IDC_ADDRESS)) box->SetWindowText(w.address);
+                    DriveBeside(m_scripts, w.cls, [&menu, &w] { ClickButton(&menu, w.button); });
+                };
+            } else {
+                opener = Through(
+                    [&menu, back] {
+                        back();
+                        if (menu.IsEnded()) return;
+                        if (CWnd* grid = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID)) ClickRow(grid, 0, true);
+                    },
+                    {[](CDialog& sum) {
+                         if (CWnd* list = DialogWalk::FindShownControl(&sum, CHistorySum::IDC_LIST)) ClickRow(list, 0, true);
+                     },
+                     [this, &w](CDialog& history) {
+                         DriveBeside(m_scripts, w.cls, [&history] { ClickButton(&history, CHistory::IDC_ADD); });
+                     }});
+            }
+            WalkDialog(opener, "case page " + std::to_string(w.page) + " " + w.cls);
+            if (menu.IsEnded()) break;
+            if (w.dialog == CSelCredit::IDD) walkCompanyBox(opener);
+        }
+        m_menu = nullptr;
+    });
+    Stop();
+    Report();
+    for (const CBesideWindow& w : kBesideWindows) EXPECT_TRUE(Walked(w.dialog)) << w.cls << " was not reached";
+    for (const UINT id : {(UINT)CEnterComment::IDD, (UINT)CCalcOption::IDD}) EXPECT_TRUE(Walked(id)) << id << " was not reached";
+    ExpectFilledFirstWalked();
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// Each window of its own opened a second time while it shows, then its owner gone under it (the
+// case window closed, or its page left for another workflow; the history closed, for its keypad):
+// one window shows after the second opening, and none once its owner has gone.
+TEST_F(DialogNumberWalk, AWindowOfItsOwnShowsOnceAndGoesWithItsOwner) {
+    Start();
+    if (HasFatalFailure()) return;
+    for (const CBesideWindow& w : kBesideWindows)
+        for (const bool pageLeft : {false, true}) {
+            if (pageLeft && !w.button) continue;
+            SCOPED_TRACE(std::string(w.cls) + (pageLeft ? ", its page left" : ", the case closed"));
+            size_t first = 0, second = 0, afterPage = 0;
+            InCaseWithLoans(*m_view, *m_frame, [&](CDlgMenu& menu) {
+                ASSERT_TRUE(menu.m_pCust && GiveAgreedDateLoan(*menu.m_pCust));
+                const std::function<void()> back = CasePage(menu, w.page);
+                ASSERT_TRUE(back) << w.page;
+                back();
+                if (w.address)
+                    if (CWnd* box = DialogWalk::FindShownControl(&menu, CMenuComCust::IDC_ADDRESS)) box->SetWindowText(w.address);
+                const auto openTwice = [&](CWnd* owner, int button) {
+                    ClickButton(owner, button);
+                    CUiDriver::Pump();
+                    first = ShownBeside(w.cls).size();
+                    ClickButton(owner, button);
+                    CUiDriver::Pump();
+                    second = ShownBeside(w.cls).size();
+                };
+                if (w.button) {
+                    openTwice(&menu, w.button);
+                    CUiDriver::Boxes().DeclineUnqueued(true);
+                    if (pageLeft) {
+                        const int from = menu.m_nWorkflow;
+                        for (int other = 0; other < CDlgMenu::kWorkflows && menu.m_nWorkflow == from; ++other)
+                            if (CWnd* b = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + other); other != from && b && b->IsWindowEnabled())
+                                menu.SwitchWorkflow(other);
+                        CUiDriver::Pump();
+                        EXPECT_NE(menu.m_nWorkflow, from) << "no other workflow to leave the page for";
+                        afterPage = ShownBeside(w.cls).size();
+                    }
+                    menu.OnCancel();
+                    CUiDriver::Pump();
+                    return;
+                }
+                Ui().OnDialog(CHistorySum::IDD, [](CDialogDriver& sum) {
+                    if (CWnd* list = DialogWalk::FindShownControl(&sum.Dialog(), CHistorySum::IDC_LIST)) ClickRow(list, 0, true);
+                    if (!sum.Dialog().IsEnded()) sum.End(IDCANCEL);
+                });
+                Ui().OnDialog(CHistory::IDD, [&](CDialogDriver& history) {
+                    openTwice(&history.Dialog(), CHistory::IDC_ADD);
+                    history.End(IDCANCEL);
+                });
+                if (CWnd* grid = DialogWalk::FindShownControl(&menu, CMenuComCredit::IDC_GRID)) ClickRow(grid, 0, true);
+            });
+            CUiDriver::Pump();
+            EXPECT_EQ(first, 1u) << "did not open";
+            EXPECT_EQ(second, 1u) << "opened a second time";
+            EXPECT_EQ(afterPage, 0u) << "stayed after its page was left";
+            EXPECT_TRUE(ShownBeside(w.cls).empty()) << "stayed after its owner closed";
+        }
+}
+
+// ---- The merge's progress, a window with no box over work that runs ----
+// The merge of another place's documents is long work: its window of its own shows while the merge
+// runs, and what the clerk does there is done as the merge lets events through.
+
+// The command that merges another place's documents into the folder of documents.
+constexpr UINT kMergeDocuments = 32932;
+// The other place's files, each under a case's folder (of cases the list does not hold).
+const char* const kMergeFiles[] = {"0000000A/a.rtf", "0000000A/b.rtf", "0000000B/c.rtf"};
+
+// act run in the merge's window once it shows its first file (at each pump till then, nothing).
+void AtTheMergesFirstFile(std::function<void(CDialog&)> act) {
+    CLongWork::OnFirstPumpForTest([act = std::move(act)] {
+        auto* window = dynamic_cast<CShowMerge*>(CLongWork::ShownWindow());
+        CWnd* file = window ? window->GetDlgItem(CShowMerge::IDC_FILE_NAME) : nullptr;
+        if (!file || file->GetWindowText().IsEmpty()) {
+            AtTheMergesFirstFile(act);
+            return;
+        }
+        act(*window);
+    });
+}
+
+TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsMergeProgressStopsWithNothingHalfWritten) {
+    for (const char* f : kMergeFiles) {
+        fs::create_directories((m_root / kMergeFrom / f).parent_path());
+        std::FILE* out = std::fopen((m_root / kMergeFrom / f).c_str(), "wb");
+        ASSERT_NE(out, nullptr) << f;
+        std::fputs(f, out);
+        std::fclose(out);
+    }
+    Start();
+    if (HasFatalFailure()) return;
+    m_walkOnly = {CShowMerge::IDD};
+    const fs::path docs = CodePage::ToUtf8(m_app->m_strDoc);
+    // The merge asked for with the other place named, act done in its window at its first file.
+    const auto merge = [this](std::function<void(CDialog&)> act) {
+        return Through(
+            [this, act] {
+                AtTheMergesFirstFile(act);
+                m_frame->SendMessage(WM_COMMAND, kMergeDocuments);
+                CLongWork::OnFirstPumpForTest(nullptr);
+            },
+            {[](CDialog& folder) {
+                FillFirst(folder, 0);
+                ClickButton(&folder, IDOK);
+            }});
+    };
+    EXPECT_TRUE(WalkDialog(merge([this](CDialog& window) {
+                               if (m_scripts.empty()) return;
+                               auto script = std::move(m_scripts.front());
+                               m_scripts.pop_front();
+                               CDialogDriver d(window);
+                               script(d);
+                           }),
+                           "document-folders > OK"));
+    // 中止, and the close box answered Yes, stop the merge after the file it copies; answered No,
+    // the merge goes on. Each file is in the folder of documents whole, or not at all.
+    struct CStopRow {
+        const char* how;
+        int answer;  // the answer to the close box's question; 0: 中止 clicked
+        const char* told;
+        size_t copied;
+    };
+    const CStopRow rows[] = {
+        {"中止", 0, "中止しました。それまでに1件のファイルをコピーしました。", 1},
+        {"close box, Yes", IDYES, "中止しました。それまでに1件のファイルをコピーしました。", 1},
+        {"close box, No", IDNO, "書類の結合が終わりました。3件のファイルをコピーしました。", 3},
+    };
+    for (const CStopRow& row : rows) {
+        SCOPED_TRACE(row.how);
+        std::error_code ignored;
+        for (const char* f : kMergeFiles) fs::remove_all(docs / fs::path(f).parent_path(), ignored);
+        Ui().Reset();
+        Ui().OnDialog(CSelectFolder::IDD, [](CDialogDriver& d) {
+            d.SetText(CSelectFolder::IDC_FOLDER, kMergeFrom);
+            d.Click(IDOK);
+        });
+        if (row.answer) Ui().AnswerMessageBox(row.answer);
+        bool pressed = false;
+        AtTheMergesFirstFile([&](CDialog& window) {
+            pressed = true;
+            if (row.answer) UiInput::CloseByDesktop(&window);
+            else CDialogDriver(window).Click(IDCANCEL);
+        });
+        m_frame->SendMessage(WM_COMMAND, kMergeDocuments);
+        CLongWork::OnFirstPumpForTest(nullptr);
+        CUiDriver::Pump();
+        m_lastBoxes = Ui().MessageBoxes();
+        Ui().ExpectNoLeftovers();
+        Ui().Reset();
+        EXPECT_TRUE(pressed);
+        ASSERT_FALSE(m_lastBoxes.empty());
+        EXPECT_EQ(U8(m_lastBoxes.back().text), U8(row.told));
+        size_t copied = 0;
+        for (const char* f : kMergeFiles) {
+            std::FILE* in = std::fopen((docs / f).c_str(), "rb");
+            if (!in) continue;
+            ++copied;
+            char bytes[64] = {};
+            const size_t n = std::fread(bytes, 1, sizeof bytes - 1, in);
+            std::fclose(in);
+            EXPECT_EQ(std::string(bytes, n), f) << "copied in part";
+        }
+        EXPECT_EQ(copied, row.copied);
+        EXPECT_TRUE(ShownBeside("CShowMerge").empty()) << "the merge's window stayed";
+    }
+    Stop();
+    Report();
+    EXPECT_TRUE(Walked(CShowMerge::IDD)) << "the merge's progress was not reached";
+    ExpectNoneWalkedOfNotReached();
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// ---- The template catalogue's progress over its download ----
+// The case window's documents (その他) fetch the catalogue of templates from the office's web server:
+// here a server of the test's own on this machine, serving a catalogue nothing signed for.
+
+// act run in the work's window at the first pump of the next long work.
+void AtTheWorksFirstPump(std::function<void(CDialog&)> act) {
+    CLongWork::OnFirstPumpForTest([act = std::move(act)] {
+        if (auto* window = dynamic_cast<CDialog*>(CLongWork::ShownWindow())) act(*window);
+    });
+}
+
+TEST_F(DialogNumberWalk, EveryBoxOfThePagesTemplateCatalogueProgressStopsWithNothingWritten) {
+    if (!HttpFileServer::Available()) GTEST_SKIP() << "python3 is not installed: no web server to serve the catalogue";
+    const fs::path web = m_root / "web";
+    fs::create_directories(web / "velto4");
+    if (std::FILE* out = std::fopen((web / "velto4/shorui.csv").c_str(), "wb")) {
+        std::fputs("闘う書式,fight.TXT,闘う書式,,全国,2024/01/01,,4,,\r\n", out);
+        std::fclose(out);
+    }
+    HttpFileServer server(web.string());
+    ASSERT_NE(server.Port(), 0u);
+    CSettingsStore::Instance().WriteProfileString("env", "WebServer", server.Url().c_str());
+    CSettingsStore::Instance().WriteProfileString("env", "PublisherKey", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+    Start();
+    if (HasFatalFailure()) return;
+    m_walkOnly = {CConnectShorui::IDD};
+    const fs::path catalogue = fs::path(CodePage::ToUtf8(m_app->m_strOther)) / "shorui.csv";
+    if (std::FILE* out = std::fopen(catalogue.c_str(), "wb")) {
+        std::fputs("old", out);
+        std::fclose(out);
+    }
+    const auto catalogueNow = [&catalogue] {
+        std::string bytes;
+        if (std::FILE* in = std::fopen(catalogue.c_str(), "rb")) {
+            char chunk[256];
+            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+            std::fclose(in);
+        }
+        return bytes;
+    };
+    // 中止, and the close box answered Yes, stop the fetch without a word; answered No, the fetch
+    // goes on and tells that it failed (nothing signed for the catalogue), as it does when the case
+    // window is asked to close under it (the case window waits for the work). The catalogue of the
+    // last fetch stays as it was.
+    struct CStopRow {
+        const char* how;
+        int answer;  // the answer to the close box's question; 0: 中止 clicked; -1: the case window's close box
+        const char* told;  // empty: nothing
+    };
+    const CStopRow rows[] = {
+        {"中止", 0, ""},
+        {"close box, Yes", IDYES, ""},
+        {"close box, No", IDNO, "情報の取得に失敗しました。"},
+        {"the case window's close box", -1, "情報の取得に失敗しました。"},
+    };
+    InCaseWithLoans(*m_view, *m_frame, [&](CDlgMenu& menu) {
+        m_menu = &menu;
+        const std::function<void()> back = CasePage(menu, CMenuEtcDoc::IDD);
+        ASSERT_TRUE(back) << "the case shows no page of documents";
+        EXPECT_TRUE(WalkDialog(
+            [this, &menu, back] {
+                back();
+                if (menu.IsEnded()) return;
+                AtTheWorksFirstPump([this](CDialog& window) {
+                    if (m_scripts.empty()) return;
+                    auto script = std::move(m_scripts.front());
+                    m_scripts.pop_front();
+                    CDialogDriver d(window);
+                    script(d);
+                });
+                ClickButton(&menu, CMenuEtcDoc::IDC_DOWNLOAD);
+                CLongWork::OnFirstPumpForTest(nullptr);
+            },
+            "case page 377 button 1758"));
+        for (const CStopRow& row : rows) {
+            SCOPED_TRACE(row.how);
+            back();
+            Ui().Reset();
+            if (row.answer > 0) Ui().AnswerMessageBox(row.answer);
+            bool pressed = false;
+            AtTheWorksFirstPump([&](CDialog& window) {
+                pressed = OfClass(window, "CConnectShorui");
+                if (row.answer < 0) UiInput::CloseByDesktop(&menu);
+                else if (row.answer) UiInput::CloseByDesktop(&window);
+                else CDialogDriver(window).Click(CConnectShorui::IDC_STOP);
+            });
+            ClickButton(&menu, CMenuEtcDoc::IDC_DOWNLOAD);
+            CLongWork::OnFirstPumpForTest(nullptr);
+            CUiDriver::Pump();
+            EXPECT_TRUE(pressed);
+            const std::vector<CMessageBoxRecord> boxes = Ui().MessageBoxes();
+            Ui().ExpectNoLeftovers();
+            Ui().Reset();
+            // The close box's question, then what the fetch told.
+            const size_t asked = row.answer > 0 ? 1 : 0;
+            EXPECT_EQ(boxes.size() > asked ? U8(boxes.back().text) : std::string(), U8(row.told));
+            EXPECT_EQ(catalogueNow(), "old");
+            EXPECT_TRUE(ShownBeside("CConnectShorui").empty()) << "the catalogue's window stayed";
+            EXPECT_FALSE(menu.IsEnded()) << "the case window closed under the fetch";
+            if (menu.IsEnded()) break;
+        }
+        m_menu = nullptr;
+    });
+    Stop();
+    Report();
+    EXPECT_TRUE(Walked(CConnectShorui::IDD)) << "the catalogue's progress was not reached";
     ExpectNoneWalkedOfNotReached();
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
 }
