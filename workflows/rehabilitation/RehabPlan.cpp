@@ -533,33 +533,52 @@ void CRehabPlanCalc::RebuildAll(bool fromTotal) {
         if (CHensaiPlan2* p = r.FindHensaiPlan2ById(c->claimId)) Rebuild(*p, fromTotal, r.Interval, r.Shougaku != 0);
 }
 
-void CRehabPlanCalc::SpreadTotal(bool bonus, int total) {
-    CResche& r = R();
+bool CRehabPlanCalc::SpreadShares(int total, std::vector<std::pair<CHensaiPlan2*, int>>& shares) const {
+    const CResche& r = R();
     const LONGLONG s = AcknowledgedSum(r);
     if (s == 0) {
         Tell(kNoAcknowledgement);
-        return;
+        return false;
     }
-    // Shares first: a refused one changes nothing.
-    std::vector<std::pair<CHensaiPlan2*, int>> shares;
+    shares.clear();
     for (const CSaiItem* c : PlannedClaims(r)) {
         CHensaiPlan2* p = r.FindHensaiPlan2ById(c->claimId);
         if (!p) continue;
         const double part = std::trunc((double)AcknowledgedAmount(*c) * total / (double)s);
         if (!std::isfinite(part) || !FitsInt((LONGLONG)part)) {
             Tell(kTooLarge);
-            return;
+            return false;
         }
         const LONGLONG v = RoundToUnit((LONGLONG)part, false);
         if (!FitsInt(v)) {
             Tell(kTooLarge);
-            return;
+            return false;
         }
         shares.emplace_back(p, (int)v);
     }
+    return true;
+}
+
+bool CRehabPlanCalc::SpreadTotal(bool bonus, int total) {
+    // Shares first: a refused one changes nothing.
+    std::vector<std::pair<CHensaiPlan2*, int>> shares;
+    if (!SpreadShares(total, shares)) return false;
     for (auto& [p, v] : shares) (bonus ? p->RepayOnBonus : p->RepayOnMonth) = v;
     m_cust.SetModified();
     RebuildAll(false);
+    return true;
+}
+
+bool CRehabPlanCalc::SpreadBonus(int total, int summerMonth, int winterMonth) {
+    // The months go with the spread: a refused spread leaves the ones the schedules were laid out by.
+    std::vector<std::pair<CHensaiPlan2*, int>> shares;
+    if (!SpreadShares(total, shares)) return false;
+    R().BonusOfSummer = (short)summerMonth;
+    R().BonusOfWinter = (short)winterMonth;
+    for (auto& [p, v] : shares) p->RepayOnBonus = v;
+    m_cust.SetModified();
+    RebuildAll(false);
+    return true;
 }
 
 void CRehabPlanCalc::SetClaimValue(int index, bool bonus, int value) {

@@ -99,9 +99,12 @@ public:
     void RecalcClaimSchedule(int index, bool fromTotal);
 
     // Spreads a total instalment (bonus: bonus addition) over the active claims by their
-    // acknowledged amounts, rounded up to the unit, then rebuilds all. The bonus months are set by
-    // the caller beforehand.
-    void SpreadTotal(bool bonus, int total);
+    // acknowledged amounts, rounded up to the unit, then rebuilds all. False after a message (nothing
+    // acknowledged, a share too large), nothing changed.
+    bool SpreadTotal(bool bonus, int total);
+    // The bonus addition spread as SpreadTotal with the plan's bonus months (calendar months, 0 none):
+    // the months are stored with the spread, and a refused spread stores neither.
+    bool SpreadBonus(int total, int summerMonth, int winterMonth);
     // A claim's instalment (bonus: bonus addition), then its rebuild; -1 spreads the value.
     void SetClaimValue(int index, bool bonus, int value);
     // A claim's total, then its rebuild (the number of payments changes). -1 is refused with a
@@ -153,6 +156,8 @@ private:
     CString MoveRefusal(LONGLONG diff) const;
     // The initial total of an active claim by the ratio; false after a message.
     bool InitialTotal(const CSaiItem& claim, int& total, bool& capped) const;
+    // Each schedule's share of a total spread by the acknowledged amounts; false after a message.
+    bool SpreadShares(int total, std::vector<std::pair<CHensaiPlan2*, int>>& shares) const;
     // Equal instalments over the plan months, the remainder placed by the plan's setting.
     void LayOutEqually(CHensaiPlan2& p) const;
 

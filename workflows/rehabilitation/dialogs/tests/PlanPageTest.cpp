@@ -228,6 +228,61 @@ TEST_F(PlanPage, InstalmentAndBonusEdits) {
     EXPECT_EQ(Plan(0).RepayOnMonth, 20000);
 }
 
+// A spread the plan refuses from the total column (nothing acknowledged, a share the unit rounds past
+// what a schedule holds) leaves the case as it was: the bonus months chosen with it, every schedule and
+// the case's modified state.
+TEST_F(PlanPage, ARefusedSpreadOfTheTotalColumnStoresNothing) {
+    struct Case {
+        const char* what;
+        UINT dialog;
+        int edit, row;
+        const char* typed;
+        int acknowledged[2];  // of the two claims, once the plan is made
+        const char* message;
+    };
+    const char* const noAcknowledgement = "先に債権者情報で，各債権の債権認否を行ってください。";
+    const char* const tooLarge = "金額が大きすぎるため計算できません";
+    const Case cases[] = {
+        {"ボーナス時加算額, nothing acknowledged", CRepayBonus::IDD, CRepayBonus::IDC_NEW, CRehabPlanGrid::rowBonus,
+         "9000", {0, 0}, noAcknowledgement},
+        {"ボーナス時加算額, past the field", CRepayBonus::IDD, CRepayBonus::IDC_NEW, CRehabPlanGrid::rowBonus,
+         "2147483647", {600000, 0}, tooLarge},
+        {"毎回の返済額, nothing acknowledged", CRepayMonth::IDD, CRepayMonth::IDC_NEW, CRehabPlanGrid::rowInstalment,
+         "9000", {0, 0}, noAcknowledgement},
+        {"毎回の返済額, past the field", CRepayMonth::IDD, CRepayMonth::IDC_NEW, CRehabPlanGrid::rowInstalment,
+         "2147483647", {600000, 0}, tooLarge},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CMenuReschePlan& page = Open();
+        ASSERT_EQ(cust.Reschedule.plans.GetSize(), 2);
+        for (int i = 0; i < 2; ++i) cust.Reschedule.claims[i]->Iginashi = k.acknowledged[i];
+        cust.flags &= ~(DWORD)CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
+        Ui().Reset();
+        Ui().OnDialog(k.dialog, [&](CDialogDriver& d) {
+            if (k.dialog == CRepayBonus::IDD) {
+                d.Select(CRepayBonus::IDC_SUMMER, 4);  // 7月
+                d.Select(CRepayBonus::IDC_WINTER, 4);  // 1月
+            }
+            d.SetText(k.edit, k.typed);
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(k.row, CRehabPlanGrid::colTotal);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString(k.message));
+        EXPECT_EQ(cust.Reschedule.BonusOfSummer, 6);
+        EXPECT_EQ(cust.Reschedule.BonusOfWinter, 12);
+        EXPECT_TRUE(CaseBytes(cust) == before);
+        EXPECT_FALSE(cust.IsModified());
+        host->DestroyWindow();
+        host.reset();
+        cust.Reschedule.plans.DeleteAll();
+        for (int i = 0; i < 2; ++i) cust.Reschedule.claims[i]->Iginashi = cust.Reschedule.claims[i]->Val;
+        Ui().Reset();
+    }
+}
+
 TEST_F(PlanPage, TotalsFrequencyAndStart) {
     CMenuReschePlan& page = Open();
     page.OnGridDoubleClick(1, 1);
