@@ -9,6 +9,7 @@
 #include "controls/AccountDlg.h"
 #include "core/Time.h"
 #include "recalc/dialogs/HistoryDocuments.h"
+#include "workflows/common/WorkflowTabHost.h"
 #include "workflows/rehabilitation/PlanGrid.h"
 #include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
 #include "workflows/rehabilitation/dialogs/MenuReschedule.h"
@@ -474,6 +475,57 @@ TEST_F(PlanPage, OpeningTellsAPlanAClaimLeftShortOfTheMinimum) {
     host->DestroyWindow();
     Open();
     EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+}
+
+// The clerk leaves the plan page for another tab, takes a claim out of the plan there and comes back:
+// the page, made again on its tab, tells the plan left short of the minimum as the clerk returns,
+// before any dialog of the page can open, and once for that change.
+TEST_F(PlanPage, ComingBackAfterAClaimLeftThePlanTellsItOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(CSaiItem&)> leave;
+    };
+    const std::vector<Case> cases = {
+        {"deleted", [](CSaiItem& c) { c.deleted = 1; }},
+        {"filed again as a housing loan", [](CSaiItem& c) { c.Kubun = 1; }},
+    };
+    const CString told("この金額では弁済計画案の返済対象額が合計750,000円となり、最低弁済額の"
+                       "1,000,000円に届きません。金額を上げてください。");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CResche& r = cust.Reschedule;
+        r.claims[0]->Iginashi = r.claims[0]->Val = 3000000;
+        r.claims[1]->Iginashi = r.claims[1]->Val = 1000000;
+        r.CreditSum = 4000000;  // a minimum of 1,000,000
+        r.RescheType = 1;
+        r.HensaiRate = 25;
+        Open();
+        ASSERT_EQ(r.plans.GetSize(), 2);
+        ASSERT_TRUE(Ui().MessageBoxes().empty());
+        auto tab = [this](int index) { CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, index); };
+        tab(CMenuReschedule::kProcess);
+        k.leave(*r.claims[1]);
+        r.CreditSum = 3000000;  // as the claims list stores it; the minimum stays 1,000,000
+        tab(CMenuReschedule::kPlan);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().LastMessageBoxText(), told);
+        ASSERT_EQ(r.plans.GetSize(), 1);
+        EXPECT_EQ(r.RealPay, 750000);
+        auto* page = static_cast<CMenuReschePlan*>(host->CurrentPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Cell(*page, 1, 1), CString("750,000"));
+
+        tab(CMenuReschedule::kProcess);
+        tab(CMenuReschedule::kPlan);
+        EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+
+        host->DestroyWindow();
+        host.reset();
+        r.plans.DeleteAll();
+        r.claims[1]->deleted = 0;
+        r.claims[1]->Kubun = 0;
+        Ui().Reset();
+    }
 }
 
 // A claim's total or its last month typed so that the plan falls short of the minimum is refused in
