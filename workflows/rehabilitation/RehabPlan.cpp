@@ -587,9 +587,18 @@ void CRehabPlanCalc::SetClaimValue(int index, bool bonus, int value) {
         return;
     }
     CHensaiPlan2& p = *Plan(index);
-    (bonus ? p.RepayOnBonus : p.RepayOnMonth) = value;
+    CHensaiPlan2 work;
+    work.CopyFrom(p);
+    (bonus ? work.RepayOnBonus : work.RepayOnMonth) = value;
+    if (!RebuildKept(work)) return;
+    p.CopyFrom(work);
     m_cust.SetModified();
-    Rebuild(p, false, R().Interval, R().Shougaku != 0);
+}
+
+bool CRehabPlanCalc::RebuildKept(CHensaiPlan2& work) {
+    // A schedule of nothing with nothing to pay is laid out as it stands; any other that cannot be is refused.
+    const bool nothing = work.RepayOnMonth == 0 && work.RepayOnBonus == 0 && work.Credit == 0;
+    return Rebuild(work, false, R().Interval, R().Shougaku != 0) || nothing;
 }
 
 namespace {
@@ -646,10 +655,18 @@ void CRehabPlanCalc::SetClaimTotal(int index, int total) {
         Tell(refusal);
         return;
     }
+    // Worked on a copy: a total its schedule cannot lay out leaves the claim and the plan's total as they were.
     CHensaiPlan2& p = *Plan(index);
-    if (!MoveScheduleTotal(p, (LONGLONG)total - p.Credit)) return;
+    CHensaiPlan2 work;
+    work.CopyFrom(p);
+    const int heldRealPay = R().RealPay;
+    if (!MoveScheduleTotal(work, (LONGLONG)total - p.Credit)) return;
+    if (!RebuildKept(work)) {
+        R().RealPay = heldRealPay;
+        return;
+    }
+    p.CopyFrom(work);
     m_cust.SetModified();
-    Rebuild(p, false, R().Interval, R().Shougaku != 0);
 }
 
 void CRehabPlanCalc::ChangeFrequency(int index, int months) {

@@ -105,10 +105,11 @@ public:
     // The bonus addition spread as SpreadTotal with the plan's bonus months (calendar months, 0 none):
     // the months are stored with the spread, and a refused spread stores neither.
     bool SpreadBonus(int total, int summerMonth, int winterMonth);
-    // A claim's instalment (bonus: bonus addition), then its rebuild; -1 spreads the value.
+    // A claim's instalment (bonus: bonus addition), then its rebuild; -1 spreads the value. A value
+    // whose schedule cannot be laid out is refused with its message, the claim left as it was.
     void SetClaimValue(int index, bool bonus, int value);
-    // A claim's total, then its rebuild (the number of payments changes). -1 is refused with a
-    // message: the plan's total is the sum of the claims'.
+    // A claim's total, then its rebuild (the number of payments changes); refused as SetClaimValue,
+    // the plan's total kept too. -1 is refused with a message: the plan's total is the sum of the claims'.
     void SetClaimTotal(int index, int total);
     // Why SetClaimTotal(index, total) is refused for the minimum (TotalRefusal); empty where it passes.
     // The total's box asks it before it closes, so that the figure is corrected where it was typed.
@@ -149,6 +150,9 @@ private:
     void Commit(CHensaiPlan2& plan, const Schedule& s);
     bool Rebuild(CHensaiPlan2& plan, bool fromTotal, int frequency, bool smallClaim);
     void RebuildAll(bool fromTotal);
+    // Rebuilds a claim's schedule worked on apart from the plan under the plan's settings: false after
+    // a message, where the edit that made it is refused.
+    bool RebuildKept(CHensaiPlan2& work);
     bool AdjustEntry(CHensaiPlan2& plan, int entry, LONGLONG diff);
     // Moves a schedule's total, the plan's total repayment brought to the schedules' sum; false after a message.
     bool MoveScheduleTotal(CHensaiPlan2& plan, LONGLONG diff);
