@@ -142,6 +142,8 @@ Verdict Check(const CTypedNumber& rule, const char* text, LONGLONG& value) {
         // A sign where the field holds none, unless the number is too large either way.
         if (s.negative && rule.min >= 0 && !rule.ranged && -(stored - rule.offset) + rule.offset <= rule.max)
             return Verdict::Negative;
+        // Nothing, where the field holds one at least, is no positive number either.
+        if (rule.min == 1 && !rule.ranged && stored - rule.offset == 0) return Verdict::Negative;
         return Verdict::OutOfRange;
     }
     if (fraction) return Verdict::NotNumber;

@@ -144,16 +144,17 @@ void CResche::Serialize(CArchive& ar) {
            commissionerOffice, commissionerTel, commissionerFax, commissionerMobilePhone, commissionerEMail,
            commissionerComment, spareText1, spareText2, spareText3, spareInt1, spareInt2, spareInt3);
     }
-    if (!ar.IsStoring()) CountClaimsFiledTwiceOnce();
+    if (!ar.IsStoring()) BringBaseAndMinimumInStep();
 }
 
-void CResche::CountClaimsFiledTwiceOnce() {
+void CResche::BringBaseAndMinimumInStep() {
     // Older versions summed every filing of a claim filed twice into the base amount, and worked the
-    // minimum from it. Read again, both follow the claims as they are counted now, as the claims list
-    // would store them; the plan's total stays the clerk's.
-    if ((INT_PTR)LiveClaimsOnce(*this).size() == CountActiveSaiItems()) return;
+    // minimum from it; others stored a base without its minimum. Read again, both follow the claims as
+    // the claims list would store them; the plan's total stays the clerk's.
     const LONGLONG base = FiledClaimBase(*this);
-    if (base == CreditSum) return;
+    const bool filedTwice = (INT_PTR)LiveClaimsOnce(*this).size() != CountActiveSaiItems();
+    // A base that differs for another reason is the claims list's to store when it opens.
+    if (base != CreditSum && !filedTwice) return;
     StoreClaimBase(*this, base, OptionWords().extFlags);  // a base the file cannot hold stays
 }
 

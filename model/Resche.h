@@ -149,8 +149,9 @@ public:
 
 private:
     // After a read: a base amount and minimum an older version worked with a claim filed twice counted
-    // twice are worked again over the claims as counted now. Does not mark the case modified.
-    void CountClaimsFiledTwiceOnce();
+    // twice are worked again over the claims as counted now, and a minimum left stale under a base that
+    // is right is worked again from it. Does not mark the case modified.
+    void BringBaseAndMinimumInStep();
 };
 
 // What a filed claim's acknowledgement counts for wherever acknowledged amounts are summed or shown

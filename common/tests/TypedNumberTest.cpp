@@ -20,6 +20,8 @@ const CTypedNumber kWide{CTypedNumber::Digits, 1.0, false, 0, LLONG_MIN, LLONG_M
 // Fields a clerk must fill: nothing typed is no figure.
 const CTypedNumber kMustCount{CTypedNumber::Digits, 1.0, false, 0, 0, INT_MAX, false, false};
 const CTypedNumber kMustShare{CTypedNumber::Decimal, 100.0, true, 0, 0, 10000, true, false};
+// A field that holds one at least (a number of payments, a claim's amount).
+const CTypedNumber kAtLeastOne{CTypedNumber::Amount, 1.0, false, 0, 1, INT_MAX};
 
 const char* const kWhole_ = kNotWholeNumber;
 const char* const kLarge = kNumberTooLarge;
@@ -125,6 +127,11 @@ TEST(TypedNumber, EachFieldReadsItsGrammarAndRefusesWhatItCannotHold) {
         {"count", kTypedCount, "-1", 0, kSign},
         {"count", kTypedCount, "-600", 0, kSign},
         {"count", kTypedCount, "1o0", 0, kWhole_},
+        {"at least one", kAtLeastOne, "1", 1, nullptr},
+        {"at least one", kAtLeastOne, "０", 0, kSign},
+        {"at least one", kAtLeastOne, "-0", 0, kSign},
+        {"at least one", kAtLeastOne, "-1", 0, kSign},
+        {"at least one", kAtLeastOne, "2147483648", 0, kLarge},
         {"day", kTypedDay, "３１", 31, nullptr},
         {"day", kTypedDay, "1", 1, nullptr},
         {"day", kTypedDay, "0", 0, "1 から 31 までの整数を入力してください。"},

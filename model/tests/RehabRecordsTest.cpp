@@ -604,7 +604,10 @@ TEST(RehabRecords, TruncatedReschesFail) {
 
 // A file written while a claim filed twice counted twice in the claim base amount keeps that base and
 // the minimum worked from it. Read again, the case counts the claim once, by its later filing, and
-// its minimum follows; a base counted once already, or one the file cannot hold, stays as stored.
+// its minimum follows; a base counted once already, or one the file cannot hold, stays as stored. A
+// minimum an older version left stale under a base that is right comes in step with it as it is read,
+// so that documents made before the claims list or the settings open name it; a base the claims list
+// has still to store stays, with its minimum.
 TEST(RehabRecords, AClaimFiledTwiceCountsOnceInTheBaseAndMinimumReadFromAnOlderFile) {
     struct Filing {
         int id, val, kind;
@@ -626,8 +629,15 @@ TEST(RehabRecords, AClaimFiledTwiceCountsOnceInTheBaseAndMinimumReadFromAnOlderF
          1500000, 1, 0, 0, 5000000, 1000000},
         {"counted twice, filed again as a housing loan", {{1, 3000000, 0}, {2, 6000000, 0}, {2, 2500000, 1}}, 9000000,
          1800000, 1, 0, 0, 3000000, 1000000},
-        {"counted once already", twice, 5500000, 1234567, 1, 0, 0, 5500000, 1234567},
+        {"counted once already", twice, 5500000, 1100000, 1, 0, 0, 5500000, 1100000},
+        {"counted once already, a minimum left stale", twice, 5500000, 1234567, 1, 0, 0, 5500000, 1100000},
         {"no claim filed twice", {{1, 3000000, 0}, {2, 2500000, 0}}, 7500000, 1500000, 1, 0, 0, 7500000, 1500000},
+        {"no claim filed twice, a minimum left stale", {{1, 3000000, 0}, {2, 2500000, 0}}, 5500000, 500000, 1, 0, 0,
+         5500000, 1100000},
+        {"no claim filed twice, a wage earner's income left out of the minimum", {{1, 3000000, 0}, {2, 2500000, 0}},
+         5500000, 1100000, 0, 1800000, 0, 5500000, 1800000},
+        {"no claim filed twice, the liquidation value left out of the minimum", {{1, 3000000, 0}, {2, 2500000, 0}},
+         5500000, 1100000, 1, 0, 1300000, 5500000, 1300000},
         {"a base the file cannot hold", {{1, 2000000000, 0}, {2, 100000000, 0}, {2, 200000000, 0}}, 2100000000,
          210000000, 1, 0, 0, 2100000000, 210000000},
     };

@@ -533,33 +533,52 @@ void CRehabPlanCalc::RebuildAll(bool fromTotal) {
         if (CHensaiPlan2* p = r.FindHensaiPlan2ById(c->claimId)) Rebuild(*p, fromTotal, r.Interval, r.Shougaku != 0);
 }
 
-void CRehabPlanCalc::SpreadTotal(bool bonus, int total) {
-    CResche& r = R();
+bool CRehabPlanCalc::SpreadShares(int total, std::vector<std::pair<CHensaiPlan2*, int>>& shares) const {
+    const CResche& r = R();
     const LONGLONG s = AcknowledgedSum(r);
     if (s == 0) {
         Tell(kNoAcknowledgement);
-        return;
+        return false;
     }
-    // Shares first: a refused one changes nothing.
-    std::vector<std::pair<CHensaiPlan2*, int>> shares;
+    shares.clear();
     for (const CSaiItem* c : PlannedClaims(r)) {
         CHensaiPlan2* p = r.FindHensaiPlan2ById(c->claimId);
         if (!p) continue;
         const double part = std::trunc((double)AcknowledgedAmount(*c) * total / (double)s);
         if (!std::isfinite(part) || !FitsInt((LONGLONG)part)) {
             Tell(kTooLarge);
-            return;
+            return false;
         }
         const LONGLONG v = RoundToUnit((LONGLONG)part, false);
         if (!FitsInt(v)) {
             Tell(kTooLarge);
-            return;
+            return false;
         }
         shares.emplace_back(p, (int)v);
     }
+    return true;
+}
+
+bool CRehabPlanCalc::SpreadTotal(bool bonus, int total) {
+    // Shares first: a refused one changes nothing.
+    std::vector<std::pair<CHensaiPlan2*, int>> shares;
+    if (!SpreadShares(total, shares)) return false;
     for (auto& [p, v] : shares) (bonus ? p->RepayOnBonus : p->RepayOnMonth) = v;
     m_cust.SetModified();
     RebuildAll(false);
+    return true;
+}
+
+bool CRehabPlanCalc::SpreadBonus(int total, int summerMonth, int winterMonth) {
+    // The months go with the spread: a refused spread leaves the ones the schedules were laid out by.
+    std::vector<std::pair<CHensaiPlan2*, int>> shares;
+    if (!SpreadShares(total, shares)) return false;
+    R().BonusOfSummer = (short)summerMonth;
+    R().BonusOfWinter = (short)winterMonth;
+    for (auto& [p, v] : shares) p->RepayOnBonus = v;
+    m_cust.SetModified();
+    RebuildAll(false);
+    return true;
 }
 
 void CRehabPlanCalc::SetClaimValue(int index, bool bonus, int value) {
@@ -568,9 +587,18 @@ void CRehabPlanCalc::SetClaimValue(int index, bool bonus, int value) {
         return;
     }
     CHensaiPlan2& p = *Plan(index);
-    (bonus ? p.RepayOnBonus : p.RepayOnMonth) = value;
+    CHensaiPlan2 work;
+    work.CopyFrom(p);
+    (bonus ? work.RepayOnBonus : work.RepayOnMonth) = value;
+    if (!RebuildKept(work)) return;
+    p.CopyFrom(work);
     m_cust.SetModified();
-    Rebuild(p, false, R().Interval, R().Shougaku != 0);
+}
+
+bool CRehabPlanCalc::RebuildKept(CHensaiPlan2& work) {
+    // A schedule of nothing with nothing to pay is laid out as it stands; any other that cannot be is refused.
+    const bool nothing = work.RepayOnMonth == 0 && work.RepayOnBonus == 0 && work.Credit == 0;
+    return Rebuild(work, false, R().Interval, R().Shougaku != 0) || nothing;
 }
 
 namespace {
@@ -627,10 +655,18 @@ void CRehabPlanCalc::SetClaimTotal(int index, int total) {
         Tell(refusal);
         return;
     }
+    // Worked on a copy: a total its schedule cannot lay out leaves the claim and the plan's total as they were.
     CHensaiPlan2& p = *Plan(index);
-    if (!MoveScheduleTotal(p, (LONGLONG)total - p.Credit)) return;
+    CHensaiPlan2 work;
+    work.CopyFrom(p);
+    const int heldRealPay = R().RealPay;
+    if (!MoveScheduleTotal(work, (LONGLONG)total - p.Credit)) return;
+    if (!RebuildKept(work)) {
+        R().RealPay = heldRealPay;
+        return;
+    }
+    p.CopyFrom(work);
     m_cust.SetModified();
-    Rebuild(p, false, R().Interval, R().Shougaku != 0);
 }
 
 void CRehabPlanCalc::ChangeFrequency(int index, int months) {

@@ -99,13 +99,17 @@ public:
     void RecalcClaimSchedule(int index, bool fromTotal);
 
     // Spreads a total instalment (bonus: bonus addition) over the active claims by their
-    // acknowledged amounts, rounded up to the unit, then rebuilds all. The bonus months are set by
-    // the caller beforehand.
-    void SpreadTotal(bool bonus, int total);
-    // A claim's instalment (bonus: bonus addition), then its rebuild; -1 spreads the value.
+    // acknowledged amounts, rounded up to the unit, then rebuilds all. False after a message (nothing
+    // acknowledged, a share too large), nothing changed.
+    bool SpreadTotal(bool bonus, int total);
+    // The bonus addition spread as SpreadTotal with the plan's bonus months (calendar months, 0 none):
+    // the months are stored with the spread, and a refused spread stores neither.
+    bool SpreadBonus(int total, int summerMonth, int winterMonth);
+    // A claim's instalment (bonus: bonus addition), then its rebuild; -1 spreads the value. A value
+    // whose schedule cannot be laid out is refused with its message, the claim left as it was.
     void SetClaimValue(int index, bool bonus, int value);
-    // A claim's total, then its rebuild (the number of payments changes). -1 is refused with a
-    // message: the plan's total is the sum of the claims'.
+    // A claim's total, then its rebuild (the number of payments changes); refused as SetClaimValue,
+    // the plan's total kept too. -1 is refused with a message: the plan's total is the sum of the claims'.
     void SetClaimTotal(int index, int total);
     // Why SetClaimTotal(index, total) is refused for the minimum (TotalRefusal); empty where it passes.
     // The total's box asks it before it closes, so that the figure is corrected where it was typed.
@@ -146,6 +150,9 @@ private:
     void Commit(CHensaiPlan2& plan, const Schedule& s);
     bool Rebuild(CHensaiPlan2& plan, bool fromTotal, int frequency, bool smallClaim);
     void RebuildAll(bool fromTotal);
+    // Rebuilds a claim's schedule worked on apart from the plan under the plan's settings: false after
+    // a message, where the edit that made it is refused.
+    bool RebuildKept(CHensaiPlan2& work);
     bool AdjustEntry(CHensaiPlan2& plan, int entry, LONGLONG diff);
     // Moves a schedule's total, the plan's total repayment brought to the schedules' sum; false after a message.
     bool MoveScheduleTotal(CHensaiPlan2& plan, LONGLONG diff);
@@ -153,6 +160,8 @@ private:
     CString MoveRefusal(LONGLONG diff) const;
     // The initial total of an active claim by the ratio; false after a message.
     bool InitialTotal(const CSaiItem& claim, int& total, bool& capped) const;
+    // Each schedule's share of a total spread by the acknowledged amounts; false after a message.
+    bool SpreadShares(int total, std::vector<std::pair<CHensaiPlan2*, int>>& shares) const;
     // Equal instalments over the plan months, the remainder placed by the plan's setting.
     void LayOutEqually(CHensaiPlan2& p) const;
 

@@ -209,11 +209,8 @@ void CMenuReschePlan::EditBonus(int index, const CString& cell) {
         dlg.m_nSummer = SummerBonusChoice(r.BonusOfSummer);
         dlg.m_nWinter = WinterBonusChoice(r.BonusOfWinter);
         if (dlg.DoModal() != IDOK) return;
-        r.BonusOfSummer = (short)SummerBonusMonth(dlg.m_nSummer);
-        r.BonusOfWinter = (short)WinterBonusMonth(dlg.m_nWinter);
-        m_pCust->SetModified();
-        Calc().SetClaimValue(-1, true, dlg.m_nNew);
-        AfterEdit();
+        if (Calc().SpreadBonus(dlg.m_nNew, SummerBonusMonth(dlg.m_nSummer), WinterBonusMonth(dlg.m_nWinter)))
+            AfterEdit();
         return;
     }
     CRepayMonth dlg(this);

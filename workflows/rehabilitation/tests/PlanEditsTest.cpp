@@ -41,6 +41,44 @@ TEST_F(PlanEditsTest, SpreadingATotalByAcknowledgedAmounts) {
     EXPECT_EQ(R().plans[0]->RepayOnMonth, 23400);
 }
 
+// A claim's figure whose schedule cannot be laid out (no payment at all, more payments than a schedule
+// holds) is refused with its message, and the claim's figures, its schedule, the plan's total and the
+// case's modified state stay as they were.
+TEST_F(PlanEditsTest, AClaimsFigureItsScheduleCannotTakeStoresNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(CRehabPlanCalc&)> edit;
+        const char* message;
+    };
+    const char* const tooMany = "返済回数が多すぎます";
+    const std::vector<Case> cases = {
+        {"an instalment of nothing", [](CRehabPlanCalc& c) { c.SetClaimValue(0, false, 0); },
+         "月々の返済可能額が入力されていないため計算できません"},
+        {"an instalment of one yen", [](CRehabPlanCalc& c) { c.SetClaimValue(0, false, 1); }, tooMany},
+        {"a total past what the instalment lays out", [](CRehabPlanCalc& c) { c.SetClaimTotal(0, 100000000); }, tooMany},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        AddClaim(1, 6000000);
+        CHensaiPlan2& p = AddPlan(1, 600000, 50000);
+        SetAmounts(p, Repeat(12, 50000));
+        R().RealPay = 600000;
+        cust.flags &= ~(DWORD)CCust::flagModified;
+        Messages();
+        CRehabPlanCalc calc = Calc();
+        k.edit(calc);
+        EXPECT_EQ(Messages(), std::vector<CString>{k.message});
+        EXPECT_EQ(p.RepayOnMonth, 50000);
+        EXPECT_EQ(p.RepayOnBonus, 0);
+        EXPECT_EQ(p.Credit, 600000);
+        EXPECT_EQ(Values(p.amounts), Repeat(12, 50000));
+        EXPECT_EQ(R().RealPay, 600000);
+        EXPECT_FALSE(cust.IsModified());
+    }
+}
+
 TEST_F(PlanEditsTest, ClaimValuesTotalsAndFrequency) {
     AddClaim(1, 100000);
     CHensaiPlan2& p = AddPlan(1, 60000, 10000);

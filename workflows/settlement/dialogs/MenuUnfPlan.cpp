@@ -519,6 +519,7 @@ void CMenuUnfPlan::EditRepaymentCount(int col) {
     if (!plan || !Editable(*plan, Guard::count)) return;
     CRepayTimes dlg(this);
     dlg.m_nTimes = plan->times;
+    dlg.m_rule = &kTypedRepaymentCount;
     if (dlg.DoModal() == IDOK) {
         const int index = PlanIndexOfColumn(col), count = dlg.m_nTimes;
         Calc([&](CSettlementCalc& c) {

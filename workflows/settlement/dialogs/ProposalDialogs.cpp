@@ -128,7 +128,7 @@ void CPlanCredit::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_HEARD, m_strHeard);
     DDX_Text(pDX, IDC_CLAIMED, m_strClaimed);
     DDX_Text(pDX, IDC_RECALCULATED, m_strRecalculated);
-    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew, kTypedYenPositive);
+    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew, kTypedPlanClaim);
 }
 
 CFutureRate::CFutureRate(CWnd* parent) : CDialog(IDD, parent) {}

@@ -2,9 +2,11 @@
 // claim amount, its future rate, the pay day of all claims and the settlement state.
 #pragma once
 
+#include <climits>
 #include <functional>
 #include <vector>
 
+#include "common/TypedNumber.h"
 #include "controls/InputEdits.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
@@ -30,6 +32,10 @@ protected:
     DECLARE_MESSAGE_MAP()
     CListBox m_list;
 };
+
+// A plan's claim amount in yen: one at least (a claim of nothing lays out its down payment as months
+// paid back) and within 32 bits.
+inline constexpr CTypedNumber kTypedPlanClaim{CTypedNumber::Amount, 1.0, false, 0, 1, INT_MAX};
 
 class CPlanCredit : public CDialog {
 public:

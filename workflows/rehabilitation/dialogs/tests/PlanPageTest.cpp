@@ -9,6 +9,7 @@
 #include "controls/AccountDlg.h"
 #include "core/Time.h"
 #include "recalc/dialogs/HistoryDocuments.h"
+#include "workflows/common/WorkflowTabHost.h"
 #include "workflows/rehabilitation/PlanGrid.h"
 #include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
 #include "workflows/rehabilitation/dialogs/MenuReschedule.h"
@@ -228,6 +229,61 @@ TEST_F(PlanPage, InstalmentAndBonusEdits) {
     EXPECT_EQ(Plan(0).RepayOnMonth, 20000);
 }
 
+// A spread the plan refuses from the total column (nothing acknowledged, a share the unit rounds past
+// what a schedule holds) leaves the case as it was: the bonus months chosen with it, every schedule and
+// the case's modified state.
+TEST_F(PlanPage, ARefusedSpreadOfTheTotalColumnStoresNothing) {
+    struct Case {
+        const char* what;
+        UINT dialog;
+        int edit, row;
+        const char* typed;
+        int acknowledged[2];  // of the two claims, once the plan is made
+        const char* message;
+    };
+    const char* const noAcknowledgement = "先に債権者情報で，各債権の債権認否を行ってください。";
+    const char* const tooLarge = "金額が大きすぎるため計算できません";
+    const Case cases[] = {
+        {"ボーナス時加算額, nothing acknowledged", CRepayBonus::IDD, CRepayBonus::IDC_NEW, CRehabPlanGrid::rowBonus,
+         "9000", {0, 0}, noAcknowledgement},
+        {"ボーナス時加算額, past the field", CRepayBonus::IDD, CRepayBonus::IDC_NEW, CRehabPlanGrid::rowBonus,
+         "2147483647", {600000, 0}, tooLarge},
+        {"毎回の返済額, nothing acknowledged", CRepayMonth::IDD, CRepayMonth::IDC_NEW, CRehabPlanGrid::rowInstalment,
+         "9000", {0, 0}, noAcknowledgement},
+        {"毎回の返済額, past the field", CRepayMonth::IDD, CRepayMonth::IDC_NEW, CRehabPlanGrid::rowInstalment,
+         "2147483647", {600000, 0}, tooLarge},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CMenuReschePlan& page = Open();
+        ASSERT_EQ(cust.Reschedule.plans.GetSize(), 2);
+        for (int i = 0; i < 2; ++i) cust.Reschedule.claims[i]->Iginashi = k.acknowledged[i];
+        cust.flags &= ~(DWORD)CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
+        Ui().Reset();
+        Ui().OnDialog(k.dialog, [&](CDialogDriver& d) {
+            if (k.dialog == CRepayBonus::IDD) {
+                d.Select(CRepayBonus::IDC_SUMMER, 4);  // 7月
+                d.Select(CRepayBonus::IDC_WINTER, 4);  // 1月
+            }
+            d.SetText(k.edit, k.typed);
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(k.row, CRehabPlanGrid::colTotal);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString(k.message));
+        EXPECT_EQ(cust.Reschedule.BonusOfSummer, 6);
+        EXPECT_EQ(cust.Reschedule.BonusOfWinter, 12);
+        EXPECT_TRUE(CaseBytes(cust) == before);
+        EXPECT_FALSE(cust.IsModified());
+        host->DestroyWindow();
+        host.reset();
+        cust.Reschedule.plans.DeleteAll();
+        for (int i = 0; i < 2; ++i) cust.Reschedule.claims[i]->Iginashi = cust.Reschedule.claims[i]->Val;
+        Ui().Reset();
+    }
+}
+
 TEST_F(PlanPage, TotalsFrequencyAndStart) {
     CMenuReschePlan& page = Open();
     page.OnGridDoubleClick(1, 1);
@@ -419,6 +475,57 @@ TEST_F(PlanPage, OpeningTellsAPlanAClaimLeftShortOfTheMinimum) {
     host->DestroyWindow();
     Open();
     EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+}
+
+// The clerk leaves the plan page for another tab, takes a claim out of the plan there and comes back:
+// the page, made again on its tab, tells the plan left short of the minimum as the clerk returns,
+// before any dialog of the page can open, and once for that change.
+TEST_F(PlanPage, ComingBackAfterAClaimLeftThePlanTellsItOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(CSaiItem&)> leave;
+    };
+    const std::vector<Case> cases = {
+        {"deleted", [](CSaiItem& c) { c.deleted = 1; }},
+        {"filed again as a housing loan", [](CSaiItem& c) { c.Kubun = 1; }},
+    };
+    const CString told("この金額では弁済計画案の返済対象額が合計750,000円となり、最低弁済額の"
+                       "1,000,000円に届きません。金額を上げてください。");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CResche& r = cust.Reschedule;
+        r.claims[0]->Iginashi = r.claims[0]->Val = 3000000;
+        r.claims[1]->Iginashi = r.claims[1]->Val = 1000000;
+        r.CreditSum = 4000000;  // a minimum of 1,000,000
+        r.RescheType = 1;
+        r.HensaiRate = 25;
+        Open();
+        ASSERT_EQ(r.plans.GetSize(), 2);
+        ASSERT_TRUE(Ui().MessageBoxes().empty());
+        auto tab = [this](int index) { CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, index); };
+        tab(CMenuReschedule::kProcess);
+        k.leave(*r.claims[1]);
+        r.CreditSum = 3000000;  // as the claims list stores it; the minimum stays 1,000,000
+        tab(CMenuReschedule::kPlan);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().LastMessageBoxText(), told);
+        ASSERT_EQ(r.plans.GetSize(), 1);
+        EXPECT_EQ(r.RealPay, 750000);
+        auto* page = static_cast<CMenuReschePlan*>(host->CurrentPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Cell(*page, 1, 1), CString("750,000"));
+
+        tab(CMenuReschedule::kProcess);
+        tab(CMenuReschedule::kPlan);
+        EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+
+        host->DestroyWindow();
+        host.reset();
+        r.plans.DeleteAll();
+        r.claims[1]->deleted = 0;
+        r.claims[1]->Kubun = 0;
+        Ui().Reset();
+    }
 }
 
 // A claim's total or its last month typed so that the plan falls short of the minimum is refused in

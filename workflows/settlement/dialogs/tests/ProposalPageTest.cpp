@@ -2,10 +2,13 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "controls/Prompts.h"
 #include "testing/DialogWalk.h"
 
+#include "workflows/settlement/ProposalTable.h"
 #include "workflows/settlement/SettlementServices.h"
 #include "workflows/settlement/dialogs/MenuUnfAcc.h"
 #include "workflows/settlement/dialogs/MenuUnfPlan.h"
@@ -419,6 +422,67 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
         EXPECT_EQ(Ui().MessageBoxes()[0].text, r.told);
         EXPECT_EQ(cust.PlanList[0]->rate, made.PlanList[0]->rate);
         EXPECT_FALSE(cust.IsModified());
+    }
+}
+
+// A plan's claim amount and its number of repayments hold one at least: a claim of nothing would lay
+// out negative months, and a count of nothing would leave a plan no later count can lay out again. The
+// box refuses either where it is typed, the text kept, and the plan stays as it was; one is taken.
+TEST_F(ProposalPage, AClaimAmountOrCountOfNothingIsRefusedInItsBox) {
+    CMenuUnfPlan& page = Open();
+    Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+        d.Check(CInitReschePlan::IDC_INSTALMENTS);
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+    ASSERT_TRUE(page.InstalmentLayout());
+    CCust made;
+    made.CopyFrom(cust);
+    using T = CProposalTable;
+    const struct {
+        const char* what;
+        int row;
+        UINT dialog;
+        int edit;
+        std::function<int(const CCust&)> stored;
+    } fields[] = {
+        {"債権額", T::rowBasis, CPlanCredit::IDD, CPlanCredit::IDC_NEW, [](const CCust& c) { return c.PlanList[0]->amount; }},
+        {"返済回数", T::rowTimes, CRepayTimes::IDD, CRepayTimes::IDC_TIMES,
+         [](const CCust& c) { return c.PlanList[0]->times; }},
+    };
+    const struct {
+        const char* text;
+        bool taken;
+    } typed[] = {{"0", false}, {"０", false}, {"-0", false}, {"1", true}};
+    for (const auto& f : fields) {
+        for (const auto& t : typed) {
+            SCOPED_TRACE(CString(f.what) + " " + t.text);
+            cust.CopyFrom(made);
+            cust.flags &= ~CCust::flagModified;
+            page.LayoutAndFill();
+            const std::vector<BYTE> before = CaseBytes(cust);
+            Ui().Reset();
+            bool ended = true;
+            Ui().OnDialog(f.dialog, [&](CDialogDriver& d) {
+                d.SetText(f.edit, t.text);
+                const CString shown = d.Text(f.edit);  // a digits-only box makes full-width digits its own
+                d.Click(IDOK);
+                ended = d.Dialog().IsEnded();
+                if (ended) return;
+                EXPECT_EQ(d.Text(f.edit), shown);
+                d.Click(IDCANCEL);
+            });
+            page.OnGridDoubleClick(f.row, T::colFirstPlan);
+            EXPECT_EQ(ended, t.taken);
+            if (t.taken) {
+                EXPECT_EQ(f.stored(cust), 1);
+                continue;
+            }
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("正の整数を入力してください。"));
+            EXPECT_TRUE(CaseBytes(cust) == before);
+            EXPECT_FALSE(cust.IsModified());
+        }
     }
 }
 
