@@ -435,6 +435,15 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
     dlg.m_strClaimed = FormatAmountInt(claim->claimedPrincipal);
     dlg.m_strRecalculated = FormatAmountInt(claim->recalculatedPrincipal);
     dlg.m_strNew = FormatAmountInt(plan->amount);
+    // A schedule is laid out from the amount less the down payment: an amount below it would pay the
+    // difference back as months. Lump sums split their dividends again instead.
+    if (m_bInstalment)
+        dlg.m_planRefusal = [plan](int amount) {
+            return amount < plan->downPayment
+                       ? CString::Printf("債権額は頭金の%s円以上を入力してください。",
+                                         FormatAmountInt(plan->downPayment).GetString())
+                       : CString();
+        };
     if (dlg.DoModal() == IDOK) {
         const int amount = dlg.m_nNew;
         if (amount != plan->amount) {
@@ -519,7 +528,6 @@ void CMenuUnfPlan::EditRepaymentCount(int col) {
     if (!plan || !Editable(*plan, Guard::count)) return;
     CRepayTimes dlg(this);
     dlg.m_nTimes = plan->times;
-    dlg.m_rule = &kTypedRepaymentCount;
     if (dlg.DoModal() == IDOK) {
         const int index = PlanIndexOfColumn(col), count = dlg.m_nTimes;
         Calc([&](CSettlementCalc& c) {

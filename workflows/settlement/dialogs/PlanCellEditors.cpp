@@ -68,7 +68,7 @@ CRepayTimes::CRepayTimes(CWnd* parent) : CDialog(IDD, parent) {}
 void CRepayTimes::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     CString times = CString::Printf("%d", m_nTimes);
-    DDX_TypedNumber(pDX, IDC_TIMES, times, m_nTimes, *m_rule);
+    DDX_TypedNumber(pDX, IDC_TIMES, times, m_nTimes, kTypedCount);
 }
 
 CPlanYYMM::CPlanYYMM(CWnd* parent) : CDialog(IDD, parent) {}
