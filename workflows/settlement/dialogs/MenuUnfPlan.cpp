@@ -415,8 +415,10 @@ void CMenuUnfPlan::EditState(int col) {
 
 // ---- plan editors ----
 
-bool CMenuUnfPlan::AskAmount(const char* title, const char* prompt, const CString& current, int& amount) {
+bool CMenuUnfPlan::AskAmount(const char* title, const char* prompt, const CString& current, int& amount,
+                             std::function<CString(int)> refusal) {
     CRepayMonth dlg(this);
+    dlg.m_planRefusal = std::move(refusal);
     dlg.m_strTitle = title;
     dlg.m_strPrompt = prompt;
     dlg.m_strCurrent = dlg.m_strNew = current;
@@ -515,8 +517,15 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
 void CMenuUnfPlan::EditDownPayment(int col) {
     CHensaiPlan* plan = PlanOfColumn(col);
     if (!plan || !Editable(*plan, Guard::addOn)) return;
+    // A down payment above the amount would lay the difference out as months paid back (a plan repaying
+    // an overpayment has an amount below nothing, and months of its own).
+    auto refusal = [plan](int down) {
+        return plan->amount >= 0 && down > plan->amount
+                   ? CString::Printf("頭金は債権額の%s円以下を入力してください。", FormatAmountInt(plan->amount).GetString())
+                   : CString();
+    };
     if (AskAmount("頭金の変更", "頭金として返済する金額を指定してください。", FormatAmountInt(plan->downPayment),
-                  plan->downPayment)) {
+                  plan->downPayment, refusal)) {
         const int index = PlanIndexOfColumn(col);
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }

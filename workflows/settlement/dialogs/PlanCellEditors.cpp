@@ -63,6 +63,16 @@ BOOL CRepayMonth::OnInitDialog() {
     return CDialog::OnInitDialog();
 }
 
+void CRepayMonth::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    if (m_planRefusal)
+        if (const CString told = m_planRefusal(m_nNew); !told.IsEmpty()) {
+            RefuseTypedNumber(GetDlgItem(IDC_NEW), told);
+            return;
+        }
+    EndDialog(IDOK);
+}
+
 CRepayTimes::CRepayTimes(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CRepayTimes::DoDataExchange(CDataExchange* pDX) {

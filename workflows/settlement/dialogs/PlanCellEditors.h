@@ -4,6 +4,8 @@
 // amount the plan cannot hold (beyond 32 bits) is refused in the dialog, which stays open.
 #pragma once
 
+#include <functional>
+
 #include "controls/InputEdits.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
@@ -20,10 +22,14 @@ public:
     CString m_strNew;
     int m_nNew = 0;         // the new amount as read on OK
     CString m_strNewLabel;  // shown before the new amount; empty unless the caller gives one
+    // What the plan says to the amount read (empty: the plan takes it); an amount it refuses is refused
+    // in the box with that message.
+    std::function<CString(int amount)> m_planRefusal;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    void OnOK() override;
     CNumEdit m_editNew;
 };
 

@@ -331,6 +331,7 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
         UINT dialog;
         int edit;
         std::function<int(const CCust&)> stored;  // the cell's own value; null for a total spread over the plans
+        const char* refusesLargest = nullptr;     // the plan's own refusal of the largest amount, where it has one
     };
     const Field fields[] = {
         {"債権額", T::rowBasis, 2, CPlanCredit::IDD, CPlanCredit::IDC_NEW,
@@ -342,7 +343,7 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
          [](const CCust& c) { return c.PlanList[1]->summerBonusPayment; }},
         {"冬期ボーナス時の返済額合計", T::rowWinter, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, nullptr},
         {"頭金", T::rowDown, 3, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
-         [](const CCust& c) { return c.PlanList[1]->downPayment; }},
+         [](const CCust& c) { return c.PlanList[1]->downPayment; }, "頭金は債権額の700,000円以下を入力してください。"},
         {"最初の月の返済額", T::rowFirstMonth, 3, CPlanMoney::IDD, CPlanMoney::IDC_AMOUNT,
          [](const CCust& c) { return c.PlanList[1]->monthAmounts[0]; }},
     };
@@ -363,6 +364,10 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
     for (const Field& f : fields) {
         for (const Typed& t : typed) {
             SCOPED_TRACE(CString(f.what) + " " + t.text);
+            // The largest amount is the one taken with no value of its own (2147483647).
+            const bool largest = t.taken && !t.stored;
+            const bool taken = t.taken && !(largest && f.refusesLargest);
+            const char* const refusal = taken == t.taken ? t.refusal : f.refusesLargest;
             cust.CopyFrom(made);
             page.LayoutAndFill();
             const CString before = plans();
@@ -377,10 +382,10 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
                 d.Click(IDCANCEL);
             });
             page.OnGridDoubleClick(f.row, f.col);
-            EXPECT_EQ(ended, t.taken);
-            const bool refusedHere = !Ui().MessageBoxes().empty() && Ui().MessageBoxes()[0].text == CString(t.refusal);
-            EXPECT_EQ(refusedHere, !t.taken);
-            if (!t.taken) {
+            EXPECT_EQ(ended, taken);
+            const bool refusedHere = !Ui().MessageBoxes().empty() && Ui().MessageBoxes()[0].text == CString(refusal);
+            EXPECT_EQ(refusedHere, !taken);
+            if (!taken) {
                 EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
                 EXPECT_EQ(plans(), before);
             } else if (t.stored && f.stored) {
@@ -440,32 +445,37 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
     }
 }
 
-// A plan's claim amount holds one at least, and where its schedule is laid out from the amount less
-// the down payment, the down payment at least: a lower one would lay out the difference as months paid
-// back. The box refuses it where it is typed, the text kept, and the plan stays as it was. A lump sum
-// splits its dividends again over the amounts, whatever the one it had.
-TEST_F(ProposalPage, AClaimAmountBelowItsDownPaymentIsRefusedInItsBox) {
+// A plan's claim amount holds one at least, and its down payment no more than its amount: a schedule
+// laid out from the amount less a larger down payment pays the difference back as months. Either box
+// refuses the figure that breaks it where it is typed, the text kept, and the plan stays as it was. A
+// lump sum splits its dividends again over the amounts, whatever the one it had.
+TEST_F(ProposalPage, AClaimAmountBelowItsDownPaymentIsRefusedInEitherBox) {
     const char* const positive = "正の整数を入力してください。";
     const char* const belowDown = "債権額は頭金の50,000円以上を入力してください。";
+    const char* const aboveAmount = "頭金は債権額の300,000円以下を入力してください。";
     const struct {
         const char* what;
         bool instalments;
-        int down;  // 甲社's down payment, for instalments
+        int down;     // 甲社's down payment, for instalments
+        bool downBox;  // typed as the down payment rather than the claim amount
         const char* typed;
         int taken;  // 0: refused with the message
         const char* message;
     } cases[] = {
-        {"instalments, nothing", true, 0, "0", 0, positive},
-        {"instalments, nothing in full width", true, 0, "０", 0, positive},
-        {"instalments, nothing signed", true, 0, "-0", 0, positive},
-        {"instalments, one yen", true, 0, "1", 1, nullptr},
-        {"instalments, nothing under a down payment", true, 50000, "0", 0, positive},
-        {"instalments, one yen under a down payment", true, 50000, "1", 0, belowDown},
-        {"instalments, a yen short of the down payment", true, 50000, "49999", 0, belowDown},
-        {"instalments, the down payment", true, 50000, "50000", 50000, nullptr},
-        {"instalments, above the down payment", true, 50000, "120,000", 120000, nullptr},
-        {"lump sum, nothing", false, 0, "0", 0, positive},
-        {"lump sum, below its dividend", false, 0, "100000", 100000, nullptr},
+        {"instalments, nothing", true, 0, false, "0", 0, positive},
+        {"instalments, nothing in full width", true, 0, false, "０", 0, positive},
+        {"instalments, nothing signed", true, 0, false, "-0", 0, positive},
+        {"instalments, one yen", true, 0, false, "1", 1, nullptr},
+        {"instalments, nothing under a down payment", true, 50000, false, "0", 0, positive},
+        {"instalments, one yen under a down payment", true, 50000, false, "1", 0, belowDown},
+        {"instalments, a yen short of the down payment", true, 50000, false, "49999", 0, belowDown},
+        {"instalments, the down payment", true, 50000, false, "50000", 50000, nullptr},
+        {"instalments, above the down payment", true, 50000, false, "120,000", 120000, nullptr},
+        {"instalments, a down payment a yen above the amount", true, 0, true, "300001", 0, aboveAmount},
+        {"instalments, a down payment of the amount", true, 0, true, "300000", 300000, nullptr},
+        {"lump sum, nothing", false, 0, false, "0", 0, positive},
+        {"lump sum, below its dividend", false, 0, false, "100000", 100000, nullptr},
+        {"lump sum, a dividend a yen above the amount", false, 0, true, "300001", 0, aboveAmount},
     };
     CCust made[2];
     for (const bool instalments : {false, true}) {
@@ -499,16 +509,19 @@ TEST_F(ProposalPage, AClaimAmountBelowItsDownPaymentIsRefusedInItsBox) {
         const std::vector<BYTE> before = CaseBytes(cust);
         Ui().Reset();
         bool ended = true;
-        Ui().OnDialog(CPlanCredit::IDD, [&](CDialogDriver& d) {
-            d.SetText(CPlanCredit::IDC_NEW, k.typed);
-            const CString shown = d.Text(CPlanCredit::IDC_NEW);
+        const UINT dialog = k.downBox ? (UINT)CRepayMonth::IDD : (UINT)CPlanCredit::IDD;
+        const int edit = k.downBox ? (int)CRepayMonth::IDC_NEW : (int)CPlanCredit::IDC_NEW;
+        Ui().OnDialog(dialog, [&](CDialogDriver& d) {
+            d.SetText(edit, k.typed);
+            const CString shown = d.Text(edit);
             d.Click(IDOK);
             ended = d.Dialog().IsEnded();
             if (ended) return;
-            EXPECT_EQ(d.Text(CPlanCredit::IDC_NEW), shown);
+            EXPECT_EQ(d.Text(edit), shown);
             d.Click(IDCANCEL);
         });
-        page.OnGridDoubleClick(T::rowBasis, T::colFirstPlan);
+        const int row = !k.downBox ? (int)T::rowBasis : k.instalments ? (int)T::rowDown : (int)T::rowDividend;
+        page.OnGridDoubleClick(row, T::colFirstPlan);
         EXPECT_EQ(ended, k.taken != 0);
         if (!k.taken) {
             ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
@@ -518,7 +531,7 @@ TEST_F(ProposalPage, AClaimAmountBelowItsDownPaymentIsRefusedInItsBox) {
             continue;
         }
         EXPECT_TRUE(Ui().MessageBoxes().empty());
-        EXPECT_EQ(plan.amount, k.taken);
+        EXPECT_EQ(k.downBox ? plan.downPayment : plan.amount, k.taken);
         // What the plan pays adds up to its amount, no month paying back.
         LONGLONG paid = plan.downPayment;
         for (INT_PTR m = 0; m < plan.monthAmounts.GetSize(); ++m) {
@@ -526,7 +539,7 @@ TEST_F(ProposalPage, AClaimAmountBelowItsDownPaymentIsRefusedInItsBox) {
             paid += plan.monthAmounts[m];
         }
         if (k.instalments) {
-            EXPECT_EQ(paid, k.taken);
+            EXPECT_EQ(paid, plan.amount);
         } else {
             EXPECT_EQ(plan.times, 0);
             EXPECT_EQ(plan.downPayment + cust.PlanList[1]->downPayment, 500000);
