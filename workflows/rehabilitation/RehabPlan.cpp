@@ -437,7 +437,8 @@ bool CRehabPlanCalc::BuildSchedule(const CHensaiPlan2& plan, bool fromTotal, int
         Tell(kTooLarge);
         return false;
     }
-    if (p < 0 || (p == 0 && bo <= 0)) {
+    // A total of nothing lays out no payment, whatever the instalment worked from it.
+    if (total > 0 && (p < 0 || (p == 0 && bo <= 0))) {
         Tell(kNoPaymentEntered);
         return false;
     }

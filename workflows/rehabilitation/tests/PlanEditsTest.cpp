@@ -166,6 +166,34 @@ TEST_F(PlanEditsTest, ClaimValuesTotalsAndFrequency) {
     EXPECT_EQ(p.StartOffset, 0);
 }
 
+// A claim whose total was brought down to nothing repays nothing under any frequency: the whole plan's
+// frequency is taken without a word for it, its schedule stays empty and the others are laid out anew.
+TEST_F(PlanEditsTest, AClaimRepayingNothingTakesTheWholePlansFrequencyQuietly) {
+    for (const DWORD options : {DWORD{0}, (DWORD)CResche::kOptRecalcEachTime}) {
+        SCOPED_TRACE(options);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        R().Interval = 1;
+        R().planOptions = options;
+        AddClaim(1, 6000000);
+        AddClaim(2, 1000000);
+        CHensaiPlan2& a = AddPlan(1, 600000, 50000);
+        CHensaiPlan2& b = AddPlan(2, 100000, 10000);
+        Calc().RecalcClaimSchedule(-1, false);
+        Calc().SetClaimTotal(1, 0);
+        ASSERT_TRUE(Messages().empty());
+        ASSERT_EQ(b.Credit, 0);
+        ASSERT_EQ(b.amounts.GetSize(), 0);
+        Calc().ChangeFrequency(-1, 2);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(R().Interval, 2);
+        EXPECT_EQ(b.amounts.GetSize(), 0);
+        EXPECT_EQ(Sum(Values(a.amounts)), 600000);
+        ASSERT_GE(a.amounts.GetSize(), 2);
+        EXPECT_EQ(a.amounts[1], 0);
+    }
+}
+
 TEST_F(PlanEditsTest, StartMonths) {
     AddClaim(1, 100000);
     CHensaiPlan2& p = AddPlan(1, 30000, 10000);
