@@ -20,7 +20,7 @@ const CTypedNumber kWide{CTypedNumber::Digits, 1.0, false, 0, LLONG_MIN, LLONG_M
 // Fields a clerk must fill: nothing typed is no figure.
 const CTypedNumber kMustCount{CTypedNumber::Digits, 1.0, false, 0, 0, INT_MAX, false, false};
 const CTypedNumber kMustShare{CTypedNumber::Decimal, 100.0, true, 0, 0, 10000, true, false};
-// A field that holds one at least (a number of payments, a claim's amount).
+// A field that holds one at least (a plan's claim amount).
 const CTypedNumber kAtLeastOne{CTypedNumber::Amount, 1.0, false, 0, 1, INT_MAX};
 
 const char* const kWhole_ = kNotWholeNumber;

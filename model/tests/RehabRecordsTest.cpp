@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "common/Amount.h"
+#include "model/AppServices.h"
 #include "model/Resche.h"
 #include "model/tests/RehabBillingBytes.h"
 
@@ -670,5 +672,45 @@ TEST(RehabRecords, AClaimFiledTwiceCountsOnceInTheBaseAndMinimumReadFromAnOlderF
         EXPECT_EQ(read.PayLimit, k.wantLimit);
         EXPECT_EQ(read.RealPay, 1900000);  // the plan's total is the clerk's
         EXPECT_EQ(read.claims.GetSize(), (INT_PTR)k.filings.size());
+    }
+}
+
+// Whether 990,000 yen comes off the liquidation value is each PC's own setting. A case read on a PC
+// takes the minimum of that PC's setting, whichever PC wrote it last, so that one PC reads one minimum
+// of a case however often the others save it; the file keeps what was written until the case is saved.
+TEST(RehabRecords, AMinimumReadFollowsTheSettingOfThePcReadingIt) {
+    CResche r;
+    for (const int val : {3000000, 2500000}) {
+        auto* c = new CSaiItem;
+        c->claimId = (int)r.claims.GetSize() + 1;
+        c->Val = c->Iginashi = val;
+        r.claims.Add(c);
+    }
+    auto* cat = new CSeisanItem;
+    cat->kindCode = CSeisanItem::kCategoryLine;
+    cat->Price = cat->CleanupPrice = 2300000;
+    r.liquidationItems.Add(cat);
+    r.RescheType = 1;
+    r.CreditSum = 5500000;
+    const struct {
+        const char* what;
+        DWORD reader;
+        int want;
+    } pcs[] = {{"a PC deducting nothing", 0, 2300000}, {"a PC deducting 990,000", kExtDeduct990k, 1310000}};
+    for (const auto& writer : pcs) {
+        r.PayLimit = writer.want;
+        const auto written = rb::Store(r);
+        for (const auto& reader : pcs) {
+            SCOPED_TRACE(std::string("written on ") + writer.what + ", read on " + reader.what);
+            COptionWords options;
+            options.extFlags = reader.reader;
+            CServiceOverride<COptionWords> pc(options);
+            for (int again = 0; again < 2; ++again) {
+                CResche read;
+                ASSERT_EQ(rb::Load(read, written), 0u);
+                EXPECT_EQ(read.PayLimit, reader.want);
+                EXPECT_EQ(read.CreditSum, 5500000);
+            }
+        }
     }
 }

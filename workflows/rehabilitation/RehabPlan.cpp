@@ -437,7 +437,8 @@ bool CRehabPlanCalc::BuildSchedule(const CHensaiPlan2& plan, bool fromTotal, int
         Tell(kTooLarge);
         return false;
     }
-    if (p < 0 || (p == 0 && bo <= 0)) {
+    // A total of nothing lays out no payment, whatever the instalment worked from it.
+    if (total > 0 && (p < 0 || (p == 0 && bo <= 0))) {
         Tell(kNoPaymentEntered);
         return false;
     }
@@ -563,21 +564,39 @@ bool CRehabPlanCalc::SpreadTotal(bool bonus, int total) {
     // Shares first: a refused one changes nothing.
     std::vector<std::pair<CHensaiPlan2*, int>> shares;
     if (!SpreadShares(total, shares)) return false;
-    for (auto& [p, v] : shares) (bonus ? p->RepayOnBonus : p->RepayOnMonth) = v;
-    m_cust.SetModified();
-    RebuildAll(false);
-    return true;
+    return RebuildShares(bonus, shares);
 }
 
 bool CRehabPlanCalc::SpreadBonus(int total, int summerMonth, int winterMonth) {
     // The months go with the spread: a refused spread leaves the ones the schedules were laid out by.
     std::vector<std::pair<CHensaiPlan2*, int>> shares;
     if (!SpreadShares(total, shares)) return false;
-    R().BonusOfSummer = (short)summerMonth;
-    R().BonusOfWinter = (short)winterMonth;
-    for (auto& [p, v] : shares) p->RepayOnBonus = v;
+    CResche& r = R();
+    const short heldSummer = r.BonusOfSummer, heldWinter = r.BonusOfWinter;
+    r.BonusOfSummer = (short)summerMonth;
+    r.BonusOfWinter = (short)winterMonth;
+    if (RebuildShares(true, shares)) return true;
+    r.BonusOfSummer = heldSummer;
+    r.BonusOfWinter = heldWinter;
+    return false;
+}
+
+bool CRehabPlanCalc::RebuildShares(bool bonus, const std::vector<std::pair<CHensaiPlan2*, int>>& shares) {
+    // Every schedule is laid out apart first: one that cannot be refuses the spread, none stored.
+    const bool wasModified = m_cust.IsModified();
+    std::vector<std::unique_ptr<CHensaiPlan2>> works;
+    for (const auto& [p, v] : shares) {
+        auto work = std::make_unique<CHensaiPlan2>();
+        work->CopyFrom(*p);
+        (bonus ? work->RepayOnBonus : work->RepayOnMonth) = v;
+        if (!RebuildKept(*work)) {
+            if (!wasModified) m_cust.flags &= ~(DWORD)CCust::flagModified;
+            return false;
+        }
+        works.push_back(std::move(work));
+    }
+    for (size_t i = 0; i < works.size(); ++i) shares[i].first->CopyFrom(*works[i]);
     m_cust.SetModified();
-    RebuildAll(false);
     return true;
 }
 

@@ -100,7 +100,7 @@ public:
 
     // Spreads a total instalment (bonus: bonus addition) over the active claims by their
     // acknowledged amounts, rounded up to the unit, then rebuilds all. False after a message (nothing
-    // acknowledged, a share too large), nothing changed.
+    // acknowledged, a share too large, a schedule that cannot be laid out with its share), nothing changed.
     bool SpreadTotal(bool bonus, int total);
     // The bonus addition spread as SpreadTotal with the plan's bonus months (calendar months, 0 none):
     // the months are stored with the spread, and a refused spread stores neither.
@@ -153,6 +153,10 @@ private:
     // Rebuilds a claim's schedule worked on apart from the plan under the plan's settings: false after
     // a message, where the edit that made it is refused.
     bool RebuildKept(CHensaiPlan2& work);
+    // Stores each share (bonus: as the bonus addition) with its schedule rebuilt, all of them or,
+    // where one schedule cannot be laid out, none (false after its message; the case's modified state
+    // as it was).
+    bool RebuildShares(bool bonus, const std::vector<std::pair<CHensaiPlan2*, int>>& shares);
     bool AdjustEntry(CHensaiPlan2& plan, int entry, LONGLONG diff);
     // Moves a schedule's total, the plan's total repayment brought to the schedules' sum; false after a message.
     bool MoveScheduleTotal(CHensaiPlan2& plan, LONGLONG diff);

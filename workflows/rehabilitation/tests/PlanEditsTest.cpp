@@ -41,6 +41,60 @@ TEST_F(PlanEditsTest, SpreadingATotalByAcknowledgedAmounts) {
     EXPECT_EQ(R().plans[0]->RepayOnMonth, 23400);
 }
 
+// A spread from the plan's total column that a schedule cannot take (no payment left to one claim,
+// a bonus addition with no bonus month to pay it in, more payments than a schedule holds) is refused
+// with one message, and stores nothing: no claim's figures or schedule, not the bonus months chosen
+// with it, and the case stays unmarked. Claim 1 pays monthly, claim 2 on bonuses alone.
+TEST_F(PlanEditsTest, ASpreadOneScheduleCannotTakeStoresNothing) {
+    struct Case {
+        const char* what;
+        std::function<bool(CRehabPlanCalc&)> edit;
+        const char* message;
+    };
+    const char* const tooMany = "返済回数が多すぎます";
+    const std::vector<Case> cases = {
+        {"instalments of nothing", [](CRehabPlanCalc& c) { return c.SpreadTotal(false, 0); },
+         "月々の返済可能額が入力されていないため計算できません"},
+        {"instalments of one yen", [](CRehabPlanCalc& c) { return c.SpreadTotal(false, 100); }, tooMany},
+        {"bonus additions with the months なし", [](CRehabPlanCalc& c) { return c.SpreadBonus(150000, 0, 0); },
+         tooMany},
+        {"bonus additions of nothing", [](CRehabPlanCalc& c) { return c.SpreadBonus(0, 7, 1); },
+         "月々の返済可能額が入力されていないため計算できません"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        R().BonusOfSummer = 6;
+        R().BonusOfWinter = 12;
+        AddClaim(1, 6000000);
+        AddClaim(2, 3000000);
+        AddPlan(1, 600000, 50000);
+        AddPlan(2, 300000, 0, 100000);
+        Calc().RecalcClaimSchedule(-1, false);
+        ASSERT_TRUE(Messages().empty());
+        std::vector<std::vector<int>> held;
+        for (INT_PTR i = 0; i < R().plans.GetSize(); ++i)
+            held.push_back({R().plans[i]->RepayOnMonth, R().plans[i]->RepayOnBonus, R().plans[i]->RepayTimes,
+                            (int)Sum(Values(R().plans[i]->amounts)), (int)Sum(Values(R().plans[i]->bonusAmounts))});
+        ASSERT_EQ(held[1][4], 300000);
+        cust.flags &= ~(DWORD)CCust::flagModified;
+        CRehabPlanCalc calc = Calc();
+        EXPECT_FALSE(k.edit(calc));
+        EXPECT_EQ(Messages(), std::vector<CString>{k.message});
+        for (INT_PTR i = 0; i < R().plans.GetSize(); ++i) {
+            const CHensaiPlan2* p = R().plans[i];
+            EXPECT_EQ((std::vector<int>{p->RepayOnMonth, p->RepayOnBonus, p->RepayTimes, (int)Sum(Values(p->amounts)),
+                                        (int)Sum(Values(p->bonusAmounts))}),
+                      held[(size_t)i])
+                << "claim " << i + 1;
+        }
+        EXPECT_EQ(R().BonusOfSummer, 6);
+        EXPECT_EQ(R().BonusOfWinter, 12);
+        EXPECT_FALSE(cust.IsModified());
+    }
+}
+
 // A claim's figure whose schedule cannot be laid out (no payment at all, more payments than a schedule
 // holds) is refused with its message, and the claim's figures, its schedule, the plan's total and the
 // case's modified state stay as they were.
@@ -110,6 +164,34 @@ TEST_F(PlanEditsTest, ClaimValuesTotalsAndFrequency) {
     R().planOptions = CResche::kOptKeepStartMonth;
     Calc().ChangeFrequency(0, 3);
     EXPECT_EQ(p.StartOffset, 0);
+}
+
+// A claim whose total was brought down to nothing repays nothing under any frequency: the whole plan's
+// frequency is taken without a word for it, its schedule stays empty and the others are laid out anew.
+TEST_F(PlanEditsTest, AClaimRepayingNothingTakesTheWholePlansFrequencyQuietly) {
+    for (const DWORD options : {DWORD{0}, (DWORD)CResche::kOptRecalcEachTime}) {
+        SCOPED_TRACE(options);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        R().Interval = 1;
+        R().planOptions = options;
+        AddClaim(1, 6000000);
+        AddClaim(2, 1000000);
+        CHensaiPlan2& a = AddPlan(1, 600000, 50000);
+        CHensaiPlan2& b = AddPlan(2, 100000, 10000);
+        Calc().RecalcClaimSchedule(-1, false);
+        Calc().SetClaimTotal(1, 0);
+        ASSERT_TRUE(Messages().empty());
+        ASSERT_EQ(b.Credit, 0);
+        ASSERT_EQ(b.amounts.GetSize(), 0);
+        Calc().ChangeFrequency(-1, 2);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(R().Interval, 2);
+        EXPECT_EQ(b.amounts.GetSize(), 0);
+        EXPECT_EQ(Sum(Values(a.amounts)), 600000);
+        ASSERT_GE(a.amounts.GetSize(), 2);
+        EXPECT_EQ(a.amounts[1], 0);
+    }
 }
 
 TEST_F(PlanEditsTest, StartMonths) {

@@ -415,8 +415,10 @@ void CMenuUnfPlan::EditState(int col) {
 
 // ---- plan editors ----
 
-bool CMenuUnfPlan::AskAmount(const char* title, const char* prompt, const CString& current, int& amount) {
+bool CMenuUnfPlan::AskAmount(const char* title, const char* prompt, const CString& current, int& amount,
+                             std::function<CString(int)> refusal) {
     CRepayMonth dlg(this);
+    dlg.m_planRefusal = std::move(refusal);
     dlg.m_strTitle = title;
     dlg.m_strPrompt = prompt;
     dlg.m_strCurrent = dlg.m_strNew = current;
@@ -435,6 +437,15 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
     dlg.m_strClaimed = FormatAmountInt(claim->claimedPrincipal);
     dlg.m_strRecalculated = FormatAmountInt(claim->recalculatedPrincipal);
     dlg.m_strNew = FormatAmountInt(plan->amount);
+    // A schedule is laid out from the amount less the down payment: an amount below it would pay the
+    // difference back as months. Lump sums split their dividends again instead.
+    if (m_bInstalment)
+        dlg.m_planRefusal = [plan](int amount) {
+            return amount < plan->downPayment
+                       ? CString::Printf("債権額は頭金の%s円以上を入力してください。",
+                                         FormatAmountInt(plan->downPayment).GetString())
+                       : CString();
+        };
     if (dlg.DoModal() == IDOK) {
         const int amount = dlg.m_nNew;
         if (amount != plan->amount) {
@@ -506,8 +517,15 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
 void CMenuUnfPlan::EditDownPayment(int col) {
     CHensaiPlan* plan = PlanOfColumn(col);
     if (!plan || !Editable(*plan, Guard::addOn)) return;
+    // A down payment above the amount would lay the difference out as months paid back (a plan repaying
+    // an overpayment has an amount below nothing, and months of its own).
+    auto refusal = [plan](int down) {
+        return plan->amount >= 0 && down > plan->amount
+                   ? CString::Printf("頭金は債権額の%s円以下を入力してください。", FormatAmountInt(plan->amount).GetString())
+                   : CString();
+    };
     if (AskAmount("頭金の変更", "頭金として返済する金額を指定してください。", FormatAmountInt(plan->downPayment),
-                  plan->downPayment)) {
+                  plan->downPayment, refusal)) {
         const int index = PlanIndexOfColumn(col);
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
@@ -519,7 +537,6 @@ void CMenuUnfPlan::EditRepaymentCount(int col) {
     if (!plan || !Editable(*plan, Guard::count)) return;
     CRepayTimes dlg(this);
     dlg.m_nTimes = plan->times;
-    dlg.m_rule = &kTypedRepaymentCount;
     if (dlg.DoModal() == IDOK) {
         const int index = PlanIndexOfColumn(col), count = dlg.m_nTimes;
         Calc([&](CSettlementCalc& c) {

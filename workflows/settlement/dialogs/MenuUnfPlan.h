@@ -2,6 +2,8 @@
 // proposal and edited cell by cell; the arithmetic is the settlement engine's.
 #pragma once
 
+#include <functional>
+
 #include "controls/FlxGrid.h"
 #include "workflows/settlement/ProposalTable.h"
 #include "workflows/settlement/SettlementCalc.h"
@@ -71,7 +73,9 @@ private:
     CSaikens* ClaimOrReselect(CHensaiPlan& plan);
     CSettlementEnv Env() const;
     // Asks for an amount in the amount editor, showing the current one; false on Cancel.
-    bool AskAmount(const char* title, const char* prompt, const CString& current, int& amount);
+    // refusal: what the plan says to an amount typed (empty: taken); one it refuses stays in the box.
+    bool AskAmount(const char* title, const char* prompt, const CString& current, int& amount,
+                   std::function<CString(int)> refusal = {});
     // Runs an engine operation and takes over the layout it leaves.
     template <class Op>
     void Calc(Op op);

@@ -63,12 +63,22 @@ BOOL CRepayMonth::OnInitDialog() {
     return CDialog::OnInitDialog();
 }
 
+void CRepayMonth::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    if (m_planRefusal)
+        if (const CString told = m_planRefusal(m_nNew); !told.IsEmpty()) {
+            RefuseTypedNumber(GetDlgItem(IDC_NEW), told);
+            return;
+        }
+    EndDialog(IDOK);
+}
+
 CRepayTimes::CRepayTimes(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CRepayTimes::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     CString times = CString::Printf("%d", m_nTimes);
-    DDX_TypedNumber(pDX, IDC_TIMES, times, m_nTimes, *m_rule);
+    DDX_TypedNumber(pDX, IDC_TIMES, times, m_nTimes, kTypedCount);
 }
 
 CPlanYYMM::CPlanYYMM(CWnd* parent) : CDialog(IDD, parent) {}

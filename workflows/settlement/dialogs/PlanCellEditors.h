@@ -4,9 +4,8 @@
 // amount the plan cannot hold (beyond 32 bits) is refused in the dialog, which stays open.
 #pragma once
 
-#include <climits>
+#include <functional>
 
-#include "common/TypedNumber.h"
 #include "controls/InputEdits.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
@@ -23,16 +22,16 @@ public:
     CString m_strNew;
     int m_nNew = 0;         // the new amount as read on OK
     CString m_strNewLabel;  // shown before the new amount; empty unless the caller gives one
+    // What the plan says to the amount read (empty: the plan takes it); an amount it refuses is refused
+    // in the box with that message.
+    std::function<CString(int amount)> m_planRefusal;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    void OnOK() override;
     CNumEdit m_editNew;
 };
-
-// A settlement plan's number of repayments: one at least (a lump sum is the proposal's to make; a plan
-// counted down to nothing has no balance left that a later count could lay out again).
-inline constexpr CTypedNumber kTypedRepaymentCount{CTypedNumber::Digits, 1.0, false, 0, 1, INT_MAX};
 
 // The number of repayments.
 class CRepayTimes : public CDialog {
@@ -40,8 +39,6 @@ public:
     enum { IDD = 261, IDC_TIMES = 1501 };
     explicit CRepayTimes(CWnd* parent = nullptr);
     int m_nTimes = 0;
-    // What the box holds: any count by default (the fee plan's 0 pays everything at once).
-    const CTypedNumber* m_rule = &kTypedCount;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -131,6 +131,16 @@ void CPlanCredit::DoDataExchange(CDataExchange* pDX) {
     DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew, kTypedPlanClaim);
 }
 
+void CPlanCredit::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    if (m_planRefusal)
+        if (const CString told = m_planRefusal(m_nNew); !told.IsEmpty()) {
+            RefuseTypedNumber(GetDlgItem(IDC_NEW), told);
+            return;
+        }
+    EndDialog(IDOK);
+}
+
 CFutureRate::CFutureRate(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CFutureRate::DoDataExchange(CDataExchange* pDX) {

@@ -43,9 +43,13 @@ public:
     explicit CPlanCredit(CWnd* parent = nullptr);
     CString m_strHeard, m_strClaimed, m_strRecalculated, m_strNew;
     int m_nNew = 0;  // the new amount as read on OK; one the plan cannot hold is refused there
+    // What the plan says to the amount read (empty: the plan takes it); an amount it refuses is refused
+    // in the box with that message.
+    std::function<CString(int amount)> m_planRefusal;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
     CNumEdit m_editNew;
 };
 

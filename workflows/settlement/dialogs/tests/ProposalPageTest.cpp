@@ -65,7 +65,22 @@ protected:
         EXPECT_NE(page, nullptr);
         return *page;
     }
+    // The page opened again over the case as it stands (the layout is chosen as it opens).
+    CMenuUnfPlan& Reopen() {
+        if (host) host->DestroyWindow();
+        host.reset();
+        Ui().Reset();
+        return Open();
+    }
     CString Cell(CMenuUnfPlan& page, int row, int col) { return page.Table().At(row, col).text; }
+    // Types an amount into the first plan's cell of a row edited in the amount box.
+    void TypeAmount(CMenuUnfPlan& page, int row, int amount) {
+        Ui().OnDialog(CRepayMonth::IDD, [amount](CDialogDriver& d) {
+            d.SetText(CRepayMonth::IDC_NEW, CString::Printf("%d", amount));
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(row, CProposalTable::colFirstPlan);
+    }
 
     CCust cust;
     FakeMenu menu;
@@ -316,6 +331,7 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
         UINT dialog;
         int edit;
         std::function<int(const CCust&)> stored;  // the cell's own value; null for a total spread over the plans
+        const char* refusesLargest = nullptr;     // the plan's own refusal of the largest amount, where it has one
     };
     const Field fields[] = {
         {"債権額", T::rowBasis, 2, CPlanCredit::IDD, CPlanCredit::IDC_NEW,
@@ -327,7 +343,7 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
          [](const CCust& c) { return c.PlanList[1]->summerBonusPayment; }},
         {"冬期ボーナス時の返済額合計", T::rowWinter, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, nullptr},
         {"頭金", T::rowDown, 3, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
-         [](const CCust& c) { return c.PlanList[1]->downPayment; }},
+         [](const CCust& c) { return c.PlanList[1]->downPayment; }, "頭金は債権額の700,000円以下を入力してください。"},
         {"最初の月の返済額", T::rowFirstMonth, 3, CPlanMoney::IDD, CPlanMoney::IDC_AMOUNT,
          [](const CCust& c) { return c.PlanList[1]->monthAmounts[0]; }},
     };
@@ -348,6 +364,10 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
     for (const Field& f : fields) {
         for (const Typed& t : typed) {
             SCOPED_TRACE(CString(f.what) + " " + t.text);
+            // The largest amount is the one taken with no value of its own (2147483647).
+            const bool largest = t.taken && !t.stored;
+            const bool taken = t.taken && !(largest && f.refusesLargest);
+            const char* const refusal = taken == t.taken ? t.refusal : f.refusesLargest;
             cust.CopyFrom(made);
             page.LayoutAndFill();
             const CString before = plans();
@@ -362,10 +382,10 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
                 d.Click(IDCANCEL);
             });
             page.OnGridDoubleClick(f.row, f.col);
-            EXPECT_EQ(ended, t.taken);
-            const bool refusedHere = !Ui().MessageBoxes().empty() && Ui().MessageBoxes()[0].text == CString(t.refusal);
-            EXPECT_EQ(refusedHere, !t.taken);
-            if (!t.taken) {
+            EXPECT_EQ(ended, taken);
+            const bool refusedHere = !Ui().MessageBoxes().empty() && Ui().MessageBoxes()[0].text == CString(refusal);
+            EXPECT_EQ(refusedHere, !taken);
+            if (!taken) {
                 EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
                 EXPECT_EQ(plans(), before);
             } else if (t.stored && f.stored) {
@@ -425,10 +445,112 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
     }
 }
 
-// A plan's claim amount and its number of repayments hold one at least: a claim of nothing would lay
-// out negative months, and a count of nothing would leave a plan no later count can lay out again. The
-// box refuses either where it is typed, the text kept, and the plan stays as it was; one is taken.
-TEST_F(ProposalPage, AClaimAmountOrCountOfNothingIsRefusedInItsBox) {
+// A plan's claim amount holds one at least, and its down payment no more than its amount: a schedule
+// laid out from the amount less a larger down payment pays the difference back as months. Either box
+// refuses the figure that breaks it where it is typed, the text kept, and the plan stays as it was. A
+// lump sum splits its dividends again over the amounts, whatever the one it had.
+TEST_F(ProposalPage, AClaimAmountBelowItsDownPaymentIsRefusedInEitherBox) {
+    const char* const positive = "正の整数を入力してください。";
+    const char* const belowDown = "債権額は頭金の50,000円以上を入力してください。";
+    const char* const aboveAmount = "頭金は債権額の300,000円以下を入力してください。";
+    const struct {
+        const char* what;
+        bool instalments;
+        int down;     // 甲社's down payment, for instalments
+        bool downBox;  // typed as the down payment rather than the claim amount
+        const char* typed;
+        int taken;  // 0: refused with the message
+        const char* message;
+    } cases[] = {
+        {"instalments, nothing", true, 0, false, "0", 0, positive},
+        {"instalments, nothing in full width", true, 0, false, "０", 0, positive},
+        {"instalments, nothing signed", true, 0, false, "-0", 0, positive},
+        {"instalments, one yen", true, 0, false, "1", 1, nullptr},
+        {"instalments, nothing under a down payment", true, 50000, false, "0", 0, positive},
+        {"instalments, one yen under a down payment", true, 50000, false, "1", 0, belowDown},
+        {"instalments, a yen short of the down payment", true, 50000, false, "49999", 0, belowDown},
+        {"instalments, the down payment", true, 50000, false, "50000", 50000, nullptr},
+        {"instalments, above the down payment", true, 50000, false, "120,000", 120000, nullptr},
+        {"instalments, a down payment a yen above the amount", true, 0, true, "300001", 0, aboveAmount},
+        {"instalments, a down payment of the amount", true, 0, true, "300000", 300000, nullptr},
+        {"lump sum, nothing", false, 0, false, "0", 0, positive},
+        {"lump sum, below its dividend", false, 0, false, "100000", 100000, nullptr},
+        {"lump sum, a dividend a yen above the amount", false, 0, true, "300001", 0, aboveAmount},
+    };
+    CCust made[2];
+    for (const bool instalments : {false, true}) {
+        cust.CopyFrom(CCust());
+        AddClaim(1, "甲社", 300000);
+        AddClaim(2, "乙社", 700000);
+        CMenuUnfPlan& page = Reopen();
+        Ui().OnDialog(CInitReschePlan::IDD, [instalments](CDialogDriver& d) {
+            if (instalments) d.Check(CInitReschePlan::IDC_INSTALMENTS);
+            d.Click(IDOK);
+        });
+        Ui().OnDialog(CInputNum::IDD, [](CDialogDriver& d) {
+            d.SetText(CInputNum::IDC_VALUE, "500000");
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        ASSERT_EQ(page.InstalmentLayout(), instalments);
+        ASSERT_EQ(cust.PlanList.GetSize(), 2);
+        made[instalments].CopyFrom(cust);
+    }
+    using T = CProposalTable;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        cust.CopyFrom(made[k.instalments]);
+        CMenuUnfPlan& page = Reopen();
+        CHensaiPlan& plan = *cust.PlanList[0];
+        if (k.down) TypeAmount(page, T::rowDown, k.down);
+        ASSERT_EQ(plan.downPayment, k.down ? k.down : made[k.instalments].PlanList[0]->downPayment);
+        cust.flags &= ~CCust::flagModified;
+        ASSERT_EQ(page.InstalmentLayout(), k.instalments);
+        const std::vector<BYTE> before = CaseBytes(cust);
+        Ui().Reset();
+        bool ended = true;
+        const UINT dialog = k.downBox ? (UINT)CRepayMonth::IDD : (UINT)CPlanCredit::IDD;
+        const int edit = k.downBox ? (int)CRepayMonth::IDC_NEW : (int)CPlanCredit::IDC_NEW;
+        Ui().OnDialog(dialog, [&](CDialogDriver& d) {
+            d.SetText(edit, k.typed);
+            const CString shown = d.Text(edit);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            EXPECT_EQ(d.Text(edit), shown);
+            d.Click(IDCANCEL);
+        });
+        const int row = !k.downBox ? (int)T::rowBasis : k.instalments ? (int)T::rowDown : (int)T::rowDividend;
+        page.OnGridDoubleClick(row, T::colFirstPlan);
+        EXPECT_EQ(ended, k.taken != 0);
+        if (!k.taken) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString(k.message));
+            EXPECT_TRUE(CaseBytes(cust) == before);
+            EXPECT_FALSE(cust.IsModified());
+            continue;
+        }
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(k.downBox ? plan.downPayment : plan.amount, k.taken);
+        // What the plan pays adds up to its amount, no month paying back.
+        LONGLONG paid = plan.downPayment;
+        for (INT_PTR m = 0; m < plan.monthAmounts.GetSize(); ++m) {
+            EXPECT_GE(plan.monthAmounts[m], 0) << "month " << m;
+            paid += plan.monthAmounts[m];
+        }
+        if (k.instalments) {
+            EXPECT_EQ(paid, plan.amount);
+        } else {
+            EXPECT_EQ(plan.times, 0);
+            EXPECT_EQ(plan.downPayment + cust.PlanList[1]->downPayment, 500000);
+        }
+    }
+}
+
+// A count of nothing makes the plan a lump sum: its months are cleared, its monthly amount and both
+// bonus additions become nothing, and its down payment is its whole amount. The other plans keep their
+// instalments.
+TEST_F(ProposalPage, ACountOfNothingMakesThePlanALumpSum) {
     CMenuUnfPlan& page = Open();
     Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
         d.Check(CInitReschePlan::IDC_INSTALMENTS);
@@ -436,53 +558,42 @@ TEST_F(ProposalPage, AClaimAmountOrCountOfNothingIsRefusedInItsBox) {
     });
     CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
     ASSERT_TRUE(page.InstalmentLayout());
+    using T = CProposalTable;
+    const CHensaiPlan& first = *cust.PlanList[0];
+    TypeAmount(page, T::rowSummer, 10000);
+    TypeAmount(page, T::rowWinter, 20000);
+    TypeAmount(page, T::rowDown, 30000);
+    ASSERT_EQ(first.summerBonusPayment, 10000);
+    ASSERT_EQ(first.winterBonusPayment, 20000);
+    ASSERT_EQ(first.downPayment, 30000);
+    ASSERT_GT(first.times, 1);
     CCust made;
     made.CopyFrom(cust);
-    using T = CProposalTable;
-    const struct {
-        const char* what;
-        int row;
-        UINT dialog;
-        int edit;
-        std::function<int(const CCust&)> stored;
-    } fields[] = {
-        {"債権額", T::rowBasis, CPlanCredit::IDD, CPlanCredit::IDC_NEW, [](const CCust& c) { return c.PlanList[0]->amount; }},
-        {"返済回数", T::rowTimes, CRepayTimes::IDD, CRepayTimes::IDC_TIMES,
-         [](const CCust& c) { return c.PlanList[0]->times; }},
-    };
-    const struct {
-        const char* text;
-        bool taken;
-    } typed[] = {{"0", false}, {"０", false}, {"-0", false}, {"1", true}};
-    for (const auto& f : fields) {
-        for (const auto& t : typed) {
-            SCOPED_TRACE(CString(f.what) + " " + t.text);
-            cust.CopyFrom(made);
-            cust.flags &= ~CCust::flagModified;
-            page.LayoutAndFill();
-            const std::vector<BYTE> before = CaseBytes(cust);
-            Ui().Reset();
-            bool ended = true;
-            Ui().OnDialog(f.dialog, [&](CDialogDriver& d) {
-                d.SetText(f.edit, t.text);
-                const CString shown = d.Text(f.edit);  // a digits-only box makes full-width digits its own
-                d.Click(IDOK);
-                ended = d.Dialog().IsEnded();
-                if (ended) return;
-                EXPECT_EQ(d.Text(f.edit), shown);
-                d.Click(IDCANCEL);
-            });
-            page.OnGridDoubleClick(f.row, T::colFirstPlan);
-            EXPECT_EQ(ended, t.taken);
-            if (t.taken) {
-                EXPECT_EQ(f.stored(cust), 1);
-                continue;
-            }
-            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
-            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("正の整数を入力してください。"));
-            EXPECT_TRUE(CaseBytes(cust) == before);
-            EXPECT_FALSE(cust.IsModified());
-        }
+    for (const char* typed : {"0", "０"}) {
+        SCOPED_TRACE(typed);
+        cust.CopyFrom(made);
+        page.LayoutAndFill();
+        const CHensaiPlan& plan = *cust.PlanList[0];
+        const int otherTimes = cust.PlanList[1]->times, otherMonthly = cust.PlanList[1]->monthlyPayment;
+        Ui().Reset();
+        Ui().OnDialog(CRepayTimes::IDD, [typed](CDialogDriver& d) {
+            d.SetText(CRepayTimes::IDC_TIMES, typed);
+            d.Click(IDOK);
+            EXPECT_TRUE(d.Dialog().IsEnded());
+        });
+        page.OnGridDoubleClick(T::rowTimes, T::colFirstPlan);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(plan.times, 0);
+        EXPECT_EQ(plan.monthAmounts.GetSize(), 0);
+        EXPECT_EQ(plan.monthlyPayment, 0);
+        EXPECT_EQ(plan.summerBonusPayment, 0);
+        EXPECT_EQ(plan.winterBonusPayment, 0);
+        EXPECT_EQ(plan.downPayment, 300000);
+        EXPECT_EQ(plan.amount, 300000);
+        EXPECT_TRUE(cust.IsModified());
+        EXPECT_TRUE(page.InstalmentLayout());
+        EXPECT_EQ(cust.PlanList[1]->times, otherTimes);
+        EXPECT_EQ(cust.PlanList[1]->monthlyPayment, otherMonthly);
     }
 }
 
