@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "common/Amount.h"
 #include "core/MessageBox.h"
@@ -14,7 +15,7 @@ const char kDividendPrompt[] = "配当総額を入力してください";
 const char kSignCheck[] = "月々の返済額の符号を確認してください";
 const char kInterestPrompt[] =
     "毎月の発生利息が月々の返済額を超えています。新しい月々の返済額を入力してください";
-const char kTooManyRepayments[] = "返済回数が多すぎます";
+constexpr const char* kTooManyRepayments = CSettlementCalc::kTooManyRepaymentsText;
 const char kTotalTooSmall[] = "月々の返済可能額が少なすぎます。\n後で月々の返済可能額を修正してください";
 const char kMustBePositive[] = "金額は，正の値にしてください。";
 const char kMustBeNegative[] = "金額は，負の値にしてください。";
@@ -337,6 +338,21 @@ void CSettlementCalc::RebuildSchedule(int index) {
     }
     Bounded(*plan, [&] { return DoRebuild(*plan); });
     m_cust.SetModified();
+}
+
+bool CSettlementCalc::MonthlyFits(int index, int monthly) {
+    const CHensaiPlan* plan = Plan(index);
+    // A sign against the claim's is told by the rebuild in words of its own.
+    if (!plan || (plan->amount > 0 && monthly < 0)) return true;
+    CHensaiPlan trial;
+    trial.CopyFrom(*plan);
+    trial.monthlyPayment = monthly;
+    const bool instalment = m_instalment;
+    const auto input = std::exchange(m_env.input, nullptr);
+    const bool fits = DoRebuild(trial);
+    m_env.input = input;
+    m_instalment = instalment;
+    return fits;
 }
 
 bool CSettlementCalc::DoRebuild(CHensaiPlan& plan) {

@@ -26,6 +26,7 @@ class CSettlementCalc {
 public:
     // No schedule ever holds more entries: a longer one is refused and the plan kept as it was.
     static constexpr int kMaxEntries = 1000;
+    static constexpr char kTooManyRepaymentsText[] = "返済回数が多すぎます";
     enum : DWORD { extAgencyDefault = 0x2, extOverpaidTakePart = 0x10000 };
 
     CSettlementCalc(CCust& cust, const CSettlementEnv& env);
@@ -38,6 +39,9 @@ public:
     void SplitDividend(int total);
     // Regenerates one plan's months from its monthly amount, add-ons, down payment and rate.
     void RebuildSchedule(int plan);
+    // Whether the plan laid out again from this monthly amount stays within kMaxEntries; nothing is
+    // stored and nothing asked (a monthly amount under the interest is asked for by the rebuild itself).
+    bool MonthlyFits(int plan, int monthly);
     // Fixes the number of repayments; 0 turns the plan into a lump-sum plan.
     void SetRepaymentCount(int plan, int count);
     // Spreads a monthly total (fees of remitted plans included) over the plans in state 0.

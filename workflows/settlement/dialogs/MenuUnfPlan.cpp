@@ -480,9 +480,16 @@ void CMenuUnfPlan::EditMonthly(int col) {
         return;
     }
     if (!Editable(*plan, Guard::monthly)) return;
+    // A monthly amount that would take more payments than a schedule holds is refused while it can be
+    // typed again.
+    const int index = PlanIndexOfColumn(col);
+    auto refusal = [this, index](int monthly) {
+        bool fits = true;
+        Calc([&](CSettlementCalc& c) { fits = c.MonthlyFits(index, monthly); });
+        return fits ? CString() : CString(CSettlementCalc::kTooManyRepaymentsText);
+    };
     if (AskAmount("月々の返済額の変更", "月々の返済額を入力してください", FormatAmountInt(plan->monthlyPayment),
-                  plan->monthlyPayment)) {
-        const int index = PlanIndexOfColumn(col);
+                  plan->monthlyPayment, refusal)) {
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
     LayoutAndFill();
