@@ -34,8 +34,15 @@ bool IsImportRow(const CString& line) {
 }
 }  // namespace
 
-bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>& lines) {
+bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>& lines, std::vector<int>* blanksBefore) {
     lines.clear();
+    if (blanksBefore) blanksBefore->clear();
+    int blanks = 0;  // blank records since the last one kept
+    auto keep = [&](const CString& line) {
+        lines.push_back(line);
+        if (blanksBefore) blanksBefore->push_back(blanks);
+        blanks = 0;
+    };
     CFile file;
     CFileException e;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &e)) {
@@ -74,7 +81,8 @@ bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>&
             pending = trimmed.Left(trimmed.GetLength() - 1);
             return;
         }
-        if (!trimmed.IsEmpty()) lines.push_back(line);
+        if (trimmed.IsEmpty()) ++blanks;
+        else keep(line);
     };
     CString all(text);
     for (int i = 0; i < all.GetLength();) {
@@ -104,8 +112,33 @@ bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>&
         i += l;
     }
     if (!cur.IsEmpty() || !pending.IsEmpty()) endLine();
-    if (!pending.IsEmpty()) lines.push_back(pending);
+    if (!pending.IsEmpty()) keep(pending);
     return true;
+}
+
+namespace {
+bool IsHeaderRow(const CString& line, std::initializer_list<const char*> headers) {
+    const CString first = SplitRow(line, 1)[0];
+    for (const char* h : headers)
+        if (first == h) return true;
+    return false;
+}
+}  // namespace
+
+std::vector<int> RowPlaces(const std::vector<CString>& lines, const std::vector<int>& blanksBefore,
+                           std::initializer_list<const char*> headers) {
+    std::vector<int> places(lines.size(), 0);
+    int place = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0 && i < blanksBefore.size()) place += blanksBefore[i];
+        const CString& line = lines[i];
+        if (line.Find(',') < 0) continue;  // a note, not a row
+        const bool row = IsImportRow(line);
+        if (row && IsHeaderRow(line, headers)) continue;
+        ++place;
+        if (row) places[i] = place;
+    }
+    return places;
 }
 
 LONGLONG CountLineEnds(const char* path, LONGLONG counted) {
@@ -123,10 +156,7 @@ int CountRows(const std::vector<CString>& lines, std::initializer_list<const cha
     int n = 0;
     for (const CString& l : lines) {
         if (!IsImportRow(l)) continue;
-        CString first = SplitRow(l, 1)[0];
-        bool header = false;
-        for (const char* h : headers) header = header || first == h;
-        if (!header) ++n;
+        if (!IsHeaderRow(l, headers)) ++n;
     }
     return n;
 }
@@ -150,6 +180,22 @@ bool RunImport(const char* path, bool joinBackslash, std::initializer_list<const
     CString finished = "ファイルからの読み込みが終わりました";
     if (const CString told = note ? note() : CString(); !told.IsEmpty()) finished += "\n" + told;
     AfxMessageBox(finished, MB_ICONINFORMATION);
+    return ok != FALSE;
+}
+
+bool RunImportByRow(const char* path, std::initializer_list<const char*> headers, const char* fileName,
+                    const std::function<void()>& clear, const std::function<void(const CString&, int row)>& row,
+                    const std::function<BOOL()>& save) {
+    std::vector<CString> lines;
+    std::vector<int> blanks;
+    if (!ReadImportLines(path, false, lines, &blanks)) return false;
+    if (!ConfirmReplace(CountRows(lines, headers), fileName)) return false;
+    clear();
+    const std::vector<int> places = RowPlaces(lines, blanks, headers);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (places[i] > 0) row(lines[i], places[i]);
+    BOOL ok = save();
+    AfxMessageBox("ファイルからの読み込みが終わりました", MB_ICONINFORMATION);
     return ok != FALSE;
 }
 

@@ -16,7 +16,17 @@ namespace masters {
 // record, blank lines are skipped, the CR of a CR LF line end is dropped. joinBackslash: a line
 // ending in a "\" character joins the next line. False after the system's message when the file
 // cannot be read.
-bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>& lines);
+// blanksBefore (where given) tells for each record kept how many blank records (empty or blank lines)
+// the file held just before it.
+bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>& lines,
+                     std::vector<int>* blanksBefore = nullptr);
+// The row number of each record read by ReadImportLines (blanksBefore as it told): rows are the
+// records that hold a comma, counted from 1 after the header lines (first field one of headers); a
+// blank row (blank lines, separators and blanks alone) keeps its number, blank lines before the first
+// record do not count. 0 for a record that is no row to read: a header, a blank row, a line without
+// a comma.
+std::vector<int> RowPlaces(const std::vector<CString>& lines, const std::vector<int>& blanksBefore,
+                           std::initializer_list<const char*> headers);
 // The line ends ("\n") of the file at path added to counted (nothing added where it cannot be read):
 // a file of more lines than an int holds is counted whole.
 LONGLONG CountLineEnds(const char* path, LONGLONG counted = 0);
@@ -31,6 +41,11 @@ bool ConfirmReplace(int rows, const char* fileName);
 bool RunImport(const char* path, bool joinBackslash, std::initializer_list<const char*> headers, const char* fileName,
                const std::function<void()>& clear, const std::function<void(const CString&)>& row,
                const std::function<BOOL()>& save, const std::function<CString()>& note = nullptr);
+// The same, row() getting every row but the headers with its row number (RowPlaces): a list numbered
+// by the file's rows keeps its numbers where a row is left blank.
+bool RunImportByRow(const char* path, std::initializer_list<const char*> headers, const char* fileName,
+                    const std::function<void()>& clear, const std::function<void(const CString&, int row)>& row,
+                    const std::function<BOOL()>& save);
 // The fields of one row (quoted fields lose their quotes); at least `minFields` (missing ones empty).
 CStringArray SplitRow(const char* line, int minFields);
 // The integer at the start of text (spaces and a sign allowed), 0 when there is none.

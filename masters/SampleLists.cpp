@@ -85,8 +85,12 @@ bool BuildSampleLists(const char* sourceFolder, const char* outRoot) {
         ok = courts.SaveCourtSubs();
     }
     CTerasuDatabase terasu;
-    if (ok && (ok = Rows(src, "TERASU.csv", rows))) {
-        for (const CString& r : rows) terasu.ParseCsvRow(r);
+    // Offices are numbered by their row of the file, as the import numbers them.
+    std::vector<int> blanks;
+    if (ok && (ok = ReadImportLines(src + "/TERASU.csv", false, rows, &blanks))) {
+        const std::vector<int> places = RowPlaces(rows, blanks, {CTerasuDatabase::kTerasuHeader});
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (places[i] > 0) terasu.ParseCsvRow(rows[i], places[i]);
         ok = terasu.Save();
     }
     if (ok) ok = CopyFile(src + "/gappei.csv", other + "/gappei.csv", FALSE);

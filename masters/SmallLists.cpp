@@ -142,12 +142,12 @@ BOOL CTerasuDatabase::Load() { return m_file.Load(Path(), CCreditDatabase::kMaxC
 
 BOOL CTerasuDatabase::Save() { return m_file.Save(Path()); }
 
-BOOL CTerasuDatabase::ParseCsvRow(const char* line) {
+BOOL CTerasuDatabase::ParseCsvRow(const char* line, int row) {
     CStringArray f = SplitRow(line, 9);
     if (f[0] == "正式名称") return TRUE;
     for (int i = 3; i < 9; ++i) ToHankakuAlnum(f[i]);
     CCredit* c = new CCredit;
-    c->code = (int)m_file.list.GetSize() + 1;
+    c->code = row;
     c->officialName = f[0];
     c->branchName = f[1];
     c->shortName = f[2];
@@ -161,9 +161,9 @@ BOOL CTerasuDatabase::ParseCsvRow(const char* line) {
 }
 
 BOOL CTerasuDatabase::ImportCsv(const char* path) {
-    return RunImport(
-        path, false, {"正式名称"}, "TERASU.LST", [&] { m_file.list.DeleteAll(); },
-        [&](const CString& line) { ParseCsvRow(line); },
+    return RunImportByRow(
+        path, {kTerasuHeader}, "TERASU.LST", [&] { m_file.list.DeleteAll(); },
+        [&](const CString& line, int row) { ParseCsvRow(line, row); },
         [&] {
             m_file.damaged = false;
             return Save();

@@ -56,7 +56,10 @@ public:
     BOOL Load();
     BOOL Save();
     BOOL ImportCsv(const char* path);
-    BOOL ParseCsvRow(const char* line);
+    // The first field of the CSV's header line.
+    static constexpr const char* kTerasuHeader = "正式名称";
+    // One row of the CSV: an office numbered row (its row of the file), unless it is the header.
+    BOOL ParseCsvRow(const char* line, int row);
     CRecList<CCredit>& List() { return m_file.list; }
     // The OTHER folder changed: the old folder's offices go; the next use reads the new folder's.
     void Forget() { m_file.Forget(); }

@@ -8,6 +8,7 @@
 #include "app/options/OptionsApply.h"
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/TextConvert.h"
 #include "common/TypedNumber.h"
 #include "controls/DateChoice.h"
 #include "controls/FolderDialog.h"
@@ -304,6 +305,12 @@ CString AlertRulesOpenRefusal(const CString& folder) {
         return CString();
     return error.m_cause == CFileException::fileNotFound ? CString() : error.GetErrorMessage();
 }
+
+// A folder typed for files the program reads and writes below it: told as a path to a missing file is.
+CString MissingFolderRefusal(const CString& folder) {
+    if (IsDirectory(folder)) return CString();
+    return CFileException(CFileException::badPath, -1, folder).GetErrorMessage();
+}
 }  // namespace
 
 COptionDir::COptionDir()
@@ -325,13 +332,37 @@ bool COptionDir::OnPageClick(int id) {
 
 bool COptionDir::CheckValues() {
     if (!CFieldPage::CheckValues()) return false;
+    // A box left empty or blank would send the program to whatever folder it runs in.
+    struct {
+        int id;
+        const char* message;
+    } const required[] = {
+        {1041, "「債務者データ」のフォルダを入力してください。"},
+        {1045, "「文書の雛型」のフォルダを入力してください。"},
+        {1047, "「各種設定ファイル」のフォルダを入力してください。"},
+        {1049, "「生成した文書」のフォルダを入力してください。"},
+        {1051, "「スケジュールデータ（共有しないデータ）」のフォルダを入力してください。"},
+        {1053, "「スケジュールデータ（共有するデータ）」のフォルダを入力してください。"},
+    };
+    for (const auto& r : required) {
+        CString folder;
+        GetDlgItemText(r.id, folder);
+        if (!IsBlankText(folder)) continue;
+        AfxMessageBox(r.message, MB_OK);
+        if (CWnd* edit = GetDlgItem(r.id)) edit->SetFocus();
+        return false;
+    }
     // A folder changed to one whose list cannot be opened is told in its box, as the list's reading
     // would tell it once the options closed: the to-do rules of the data folder, the alert rules of
-    // the folder of settings files (read at the next minute, or by the alert list).
+    // the folder of settings files (read at the next minute, or by the alert list). The templates and
+    // the documents' root are read and written below their folder, which must be there.
     const struct {
         int id;
         CString (*refusal)(const CString& folder);
-    } lists[] = {{1041, CToDoRuleStore::OpenRefusal}, {1047, AlertRulesOpenRefusal}};
+    } lists[] = {{1041, CToDoRuleStore::OpenRefusal},
+                 {1047, AlertRulesOpenRefusal},
+                 {1045, MissingFolderRefusal},
+                 {1049, MissingFolderRefusal}};
     for (const auto& list : lists)
         for (size_t i = 0; i < m_fields.size() && i < m_loaded.size(); ++i) {
             if (m_fields[i].id != list.id) continue;
@@ -343,23 +374,6 @@ bool COptionDir::CheckValues() {
                 return false;
             }
         }
-    struct {
-        int id;
-        const char* message;
-    } const schedules[] = {
-        {1051, "「スケジュールデータ（共有しないデータ）」のフォルダを入力してください。"},
-        {1053, "「スケジュールデータ（共有するデータ）」のフォルダを入力してください。"},
-    };
-    for (const auto& s : schedules) {
-        CString folder;
-        GetDlgItemText(s.id, folder);
-        folder.Replace("　", " ");
-        folder.Trim();
-        if (!folder.IsEmpty()) continue;
-        AfxMessageBox(s.message, MB_OK);
-        if (CWnd* edit = GetDlgItem(s.id)) edit->SetFocus();
-        return false;
-    }
     return true;
 }
 

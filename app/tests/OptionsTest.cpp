@@ -363,10 +363,15 @@ TEST_F(OptionsDialog, TypedValuesReachTheirWords) {
          [](OptionsDialog& t) { EXPECT_EQ(t.StoredText("Exclude"), CString("処理済,削除済")); }},
         {"no automatic acceptance date", kCust, [](CDialogDriver& p) { p.Check(1153); },
          [](OptionsDialog& t) { EXPECT_EQ((DWORD)t.StoredInt("EXTFLAGS"), kStartExt | 0x800000); }},
-        {"document folder", kDir, [](CDialogDriver& p) { p.SetText(1049, "/tmp/velto-docs"); },
+        // A folder that is there: a missing one is refused.
+        {"document folder", kDir,
+         [](CDialogDriver& p) {
+             std::filesystem::create_directories(ToNativePath(GetProgramFolder() + "/velto-docs"));
+             p.SetText(1049, GetProgramFolder() + "/velto-docs");
+         },
          [](OptionsDialog& t) {
-             EXPECT_EQ(t.StoredText("DOC"), CString("/tmp/velto-docs"));
-             EXPECT_EQ(AppFolders().docFolder, CString("/tmp/velto-docs"));
+             EXPECT_EQ(t.StoredText("DOC"), GetProgramFolder() + "/velto-docs");
+             EXPECT_EQ(AppFolders().docFolder, GetProgramFolder() + "/velto-docs");
          }},
         {"document folder chosen", kDir,
          [](CDialogDriver& p) {
@@ -536,6 +541,82 @@ TEST_F(OptionsDialog, AnEmptyScheduleFolderIsRefusedOnThePage) {
         app.OnOptions(nullptr);
         EXPECT_EQ(StoredText(c.key), CString("/tmp/velto-sch"));
         EXPECT_TRUE(Ui().MessageBoxes().empty());
+    }
+}
+
+// Every folder box of the folder page names a folder the program then uses: one left empty or blank
+// would send it to whatever folder it runs in, and a folder that is not there would fail later, far
+// from the box. Each is refused on the page with its words; the page and the text stay, the program
+// keeps its folders. A folder made beside them is taken.
+TEST_F(OptionsDialog, EveryFolderBoxRefusesAnEmptyOrMissingFolder) {
+    enum Typed { empty, blanks, missing };
+    struct Case {
+        int box;
+        const char* key;
+        Typed typed;
+        const char* told;  // the message, or the end of it where it names the path
+    };
+    const char* const pathWrong = "のパスが正しくありません。";
+    const Case cases[] = {
+        {1041, "DATA", empty, "「債務者データ」のフォルダを入力してください。"},
+        {1041, "DATA", blanks, "「債務者データ」のフォルダを入力してください。"},
+        {1041, "DATA", missing, pathWrong},
+        {1045, "TEMPLATE", empty, "「文書の雛型」のフォルダを入力してください。"},
+        {1045, "TEMPLATE", blanks, "「文書の雛型」のフォルダを入力してください。"},
+        {1045, "TEMPLATE", missing, pathWrong},
+        {1047, "OTHER", empty, "「各種設定ファイル」のフォルダを入力してください。"},
+        {1047, "OTHER", blanks, "「各種設定ファイル」のフォルダを入力してください。"},
+        {1047, "OTHER", missing, pathWrong},
+        {1049, "DOC", empty, "「生成した文書」のフォルダを入力してください。"},
+        {1049, "DOC", blanks, "「生成した文書」のフォルダを入力してください。"},
+        {1049, "DOC", missing, pathWrong},
+        {1051, "SCH", empty, "「スケジュールデータ（共有しないデータ）」のフォルダを入力してください。"},
+        {1051, "SCH", blanks, "「スケジュールデータ（共有しないデータ）」のフォルダを入力してください。"},
+        {1053, "SCH_SHARE", empty, "「スケジュールデータ（共有するデータ）」のフォルダを入力してください。"},
+        {1053, "SCH_SHARE", blanks, "「スケジュールデータ（共有するデータ）」のフォルダを入力してください。"},
+    };
+    TempFolder tmp;
+    for (const Case& c : cases) {
+        const CString typed = c.typed == empty ? CString() : c.typed == blanks ? CString(" 　\t") : tmp.Path("なし");
+        SCOPED_TRACE(testing::Message() << c.box << " " << typed.GetString());
+        Reset();
+        const CString stored = StoredText(c.key);
+        const CString held[] = {app.m_strData, app.m_strTemplate, app.m_strOther, app.m_strDoc};
+        Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
+            auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+            CDialogDriver page = Open(dlg, kDir);
+            page.SetText(c.box, typed);
+            d.Click(IDOK);
+            EXPECT_FALSE(dlg.IsEnded());
+            if (dlg.IsEnded()) return;
+            EXPECT_EQ(dlg.m_current, kDir);
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            const CString told = Ui().LastMessageBoxText();
+            if (c.typed == missing) {
+                EXPECT_NE(told.Find(ShownPath(typed)), -1) << told.GetString();
+                EXPECT_EQ(told.Right(CString(c.told).GetLength()), CString(c.told)) << told.GetString();
+            } else {
+                EXPECT_EQ(told, CString(c.told));
+            }
+            EXPECT_EQ(page.Text(c.box), typed);
+            d.Click(IDCANCEL);
+        });
+        app.OnOptions(nullptr);
+        EXPECT_EQ(StoredText(c.key), stored);
+        EXPECT_EQ(app.m_strData, held[0]);
+        EXPECT_EQ(app.m_strTemplate, held[1]);
+        EXPECT_EQ(app.m_strOther, held[2]);
+        EXPECT_EQ(app.m_strDoc, held[3]);
+    }
+    // A folder that is there is taken.
+    for (const auto& [box, key] : {std::pair{1045, "TEMPLATE"}, std::pair{1049, "DOC"}}) {
+        SCOPED_TRACE(box);
+        Reset();
+        const CString made = tmp.Path(key);
+        std::filesystem::create_directories(ToNativePath(made));
+        Run([&](COptionDlg& dlg) { Open(dlg, kDir).SetText(box, made); });
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().LastMessageBoxText().GetString();
+        EXPECT_EQ(StoredText(key), made);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -62,6 +63,27 @@ CStringArray SplitChoices(const CString& s) {
         }
     }
     return parts;
+}
+
+// The choices a question offers out of its pieces (line breaks unescaped): a blank piece names
+// nothing and is not offered, unless nothing else is. written[i] is where offered choice i stands
+// among the pieces, so that an answer keeps what was written beside its piece.
+CStringArray OfferedChoices(const CString& text, std::vector<INT_PTR>& written) {
+    CStringArray pieces = SplitChoices(text);
+    for (INT_PTR i = 0; i < pieces.GetSize(); ++i) UnescapeNewlines(pieces[i]);
+    CStringArray offered;
+    written.clear();
+    for (INT_PTR i = 0; i < pieces.GetSize(); ++i)
+        if (!IsBlankText(pieces[i])) {
+            offered.Add(pieces[i]);
+            written.push_back(i);
+        }
+    if (offered.IsEmpty())
+        for (INT_PTR i = 0; i < pieces.GetSize(); ++i) {
+            offered.Add(pieces[i]);
+            written.push_back(i);
+        }
+    return offered;
 }
 
 LONGLONG Wrap(unsigned long long v) { return (LONGLONG)v; }
@@ -498,8 +520,8 @@ bool CMyScript::Question(int kind) {
     } else if (kind == cInputNum) {
         ok = questions.inputNumber && questions.inputNumber(prompt, initial, answer);
     } else if (kind == cSelect) {
-        CStringArray choices = SplitChoices(initial);
-        for (INT_PTR i = 0; i < choices.GetSize(); ++i) UnescapeNewlines(choices[i]);
+        std::vector<INT_PTR> written;
+        CStringArray choices = OfferedChoices(initial, written);
         int index = -1;
         ok = questions.select && questions.select(prompt, choices, index) && index >= 0 && index < choices.GetSize();
         if (ok) answer = choices[index];
@@ -525,15 +547,16 @@ bool CMyScript::SelectReplace() {
         if (valueLists.GetSize() > 1000) break;
     }
     if (Skipped(key)) return true;
-    CStringArray choices = SplitChoices(answers);
-    for (INT_PTR i = 0; i < choices.GetSize(); ++i) UnescapeNewlines(choices[i]);
+    std::vector<INT_PTR> written;
+    CStringArray choices = OfferedChoices(answers, written);
     int index = -1;
     if (!questions.select || !questions.select(prompt, choices, index) || index < 0 || index >= choices.GetSize())
         return false;
     lastAnswer = choices[index];
     AddReplacement(key, Convert(choices[index]), true);
-    // A missing value list gives every rule key an empty value.
-    CString values = index < valueLists.GetSize() ? valueLists[index] : CString();
+    // The value list written for the chosen piece; a missing one gives every rule key an empty value.
+    const INT_PTR chosen = written[(size_t)index];
+    CString values = chosen < valueLists.GetSize() ? valueLists[chosen] : CString();
     CString keys = ruleKeys;
     auto store = [&](const CString& k, CString v) {
         v.Replace("\\r", "\r");

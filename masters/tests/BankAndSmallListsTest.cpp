@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "common/PathUtil.h"
 #include "masters/BankDatabase.h"
+#include "masters/SampleLists.h"
 #include "masters/SmallLists.h"
 #include "masters/tests/MastersTestSupport.h"
 
@@ -87,6 +96,49 @@ TEST_F(SmallLists, TerasuImportNumbersItsRows) {
     EXPECT_EQ(back.List()[1]->code, 2);
     EXPECT_EQ(back.List()[0]->postalCode, "160-0023");
     EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
+}
+
+// An office is numbered by its row of the file, a blank row keeping its number, so that a row left
+// blank (or emptied) moves no office after it to another number. Both readers of the CSV number alike.
+TEST_F(SmallLists, TerasuOfficesAreNumberedByTheirRowOfTheFile) {
+    const CString csv("\r\n"  // blank lines before the header are no rows
+                      "正式名称,支店名,略称,郵便番号,住所１,住所２,電話番号,ファックス番号,備考\r\n"
+                      "日本司法支援センター,東京地方事務所,甲,,東京都,,,,\r\n"
+                      "\r\n"
+                      ",,,,,,,,\r\n"
+                      "日本司法支援センター,大阪地方事務所,乙,,大阪府,,,,\r\n"
+                      "　,\t, ,\r\n"
+                      "日本司法支援センター,福岡地方事務所,丙,,福岡県,,,,\r\n");
+    const std::string source = std::getenv("VELTO_SOURCE_DIR") ? std::getenv("VELTO_SOURCE_DIR") : "../..";
+    const struct {
+        const char* reader;
+        std::function<bool()> read;
+    } readers[] = {
+        {"import",
+         [&] {
+             WriteBytes(dir / "t.csv", csv.str());
+             CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+             CTerasuDatabase t;
+             return t.ImportCsv(CString(dir.Path("t.csv"))) != FALSE;
+         }},
+        {"sample lists",
+         [&] {
+             const std::string samples = dir / "samples";
+             std::filesystem::copy(source + "/masters/samples", samples);
+             WriteBytes(samples + "/TERASU.csv", csv.str());
+             return BuildSampleLists(FromNativePath(samples), dir.Path());
+         }},
+    };
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.reader);
+        std::remove(Other("TERASU.LST").c_str());
+        ASSERT_TRUE(r.read());
+        CTerasuDatabase back;
+        ASSERT_TRUE(back.Load());
+        std::vector<std::pair<int, CString>> offices;
+        for (INT_PTR i = 0; i < back.List().GetSize(); ++i) offices.emplace_back(back.List()[i]->code, back.List()[i]->shortName);
+        EXPECT_EQ(offices, (std::vector<std::pair<int, CString>>{{1, "甲"}, {4, "乙"}, {6, "丙"}}));
+    }
 }
 
 TEST_F(SmallLists, GuarantorsAreReadOnFirstUseAndMerged) {

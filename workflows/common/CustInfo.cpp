@@ -1,5 +1,7 @@
 #include "workflows/common/CustInfo.h"
 
+#include "common/TextConvert.h"
+#include "controls/InputEdits.h"
 #include "core/MessageBox.h"
 #include "workflows/common/CommonPage.h"
 #include "workflows/common/FormLayout.h"
@@ -111,8 +113,9 @@ BOOL CCustInfo::OnInitDialog() {
 
 void CCustInfo::OnOK() {
     if (!UpdateData(TRUE)) return;
-    if (m_fields.name.IsEmpty()) {
-        AfxMessageBox("債務者の名前が入力されていません。");
+    // Blanks alone name nobody, as an empty box does.
+    if (IsBlankText(m_fields.name)) {
+        RefuseTypedNumber(GetDlgItem(InfoP::IDC_NAME), "債務者の名前が入力されていません。");
         return;
     }
     if (!CheckDebtorDates(this, m_fields)) return;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "core/Time.h"
 #include "documents/engine/MyScript.h"
 #include "model/AppServices.h"
@@ -187,6 +190,37 @@ TEST_F(Script, SelReplacePairsRuleKeysWithTheChosenList) {
     ASSERT_EQ(s.replacements.size(), 3u);
     EXPECT_EQ(s.replacements[1]->value, "");
     EXPECT_EQ(s.replacements[2]->value, "");
+}
+
+// Blank pieces among a question's choices are not offered; the answer, an index among those offered,
+// names the piece the clerk chose, and the value list written for that piece goes with it.
+TEST_F(Script, BlankChoicesAreNotOfferedAndTheAnswerNamesTheChosenPiece) {
+    struct Case {
+        const char* line;
+        std::vector<CString> offered;
+        std::vector<std::pair<CString, CString>> replaced;
+    };
+    const Case cases[] = {
+        {"#SELECT \"K\",\"p\",\"|あり||　|なし|\"", {"あり", "なし"}, {{"K", "なし"}}},
+        {"#SEL_REPLACE \"K\",\"p\",\"あり|\\n| |なし\",\"R\",\"甲\",\"乙\",\"丙\",\"丁\"", {"あり", "なし"},
+         {{"K", "なし"}, {"R", "丁"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        s.Reset();
+        std::vector<CString> offered;
+        s.questions.select = [&](const CString&, const CStringArray& choices, int& index) {
+            for (INT_PTR i = 0; i < choices.GetSize(); ++i) offered.push_back(choices[i]);
+            index = 1;
+            return true;
+        };
+        EXPECT_TRUE(s.ExecuteLine(c.line));
+        EXPECT_EQ(offered, c.offered);
+        std::vector<std::pair<CString, CString>> replaced;
+        for (const auto* r : s.replacements) replaced.emplace_back(r->key, r->value);
+        EXPECT_EQ(replaced, c.replaced);
+        EXPECT_EQ(s.lastAnswer, "なし");
+    }
 }
 
 TEST_F(Script, SettingsCommands) {

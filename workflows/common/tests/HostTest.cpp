@@ -550,12 +550,24 @@ TEST(CustInfo, RefusesAnEmptyNameAndGivesTheFieldsInHalfWidth) {
         EXPECT_FALSE(d.IsEnabled(CMenuComCust::IDC_BORN));
         d.SetText(CMenuComCust::IDC_PRESIDENT, "代表");
         d.Check(CMenuComCust::IDC_FEMALE, true);
+        // Blanks name nobody: refused as an empty name, the text kept in its box.
+        for (const char* blank : {"　", " \t　"}) {
+            const size_t boxes = CUiDriver::Instance().MessageBoxes().size();
+            d.SetText(CMenuComCust::IDC_NAME, blank);
+            d.Click(IDOK);
+            EXPECT_FALSE(d.Dialog().IsEnded()) << blank;
+            EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), boxes + 1);
+            EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "債務者の名前が入力されていません。");
+            EXPECT_EQ(d.Text(CMenuComCust::IDC_NAME), CString(blank));
+            if (d.Dialog().IsEnded()) return;
+        }
+        d.SetText(CMenuComCust::IDC_NAME, "　山田　太郎");
         EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), Shot("custinfo.png")));
         d.Click(IDOK);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     const CDebtorFields& f = dlg.m_fields;
-    EXPECT_EQ(f.name, "　");  // blanks are a name
+    EXPECT_EQ(f.name, "　山田　太郎");  // a name is kept as typed
     EXPECT_EQ(f.postcode, "100-0001");
     EXPECT_EQ(f.address1, "東京都千代田区1-1");
     EXPECT_EQ(f.tel, "03-1");

@@ -176,10 +176,13 @@ void CSaiItemInfo1::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CSaiItemInfo1::OnInitDialog() {
     Load();
-    // The office's kinds, one a line; a last line without a line end is one more.
+    // The office's kinds, one a line; a last line without a line end is one more. A list edited
+    // elsewhere may end its lines with LF or CR alone.
     // A list that names nothing (blank lines alone) is no list: the built-in kinds are offered.
-    std::vector<CString> kinds =
-        ListItemsOfText(RehabServices().claimKinds ? RehabServices().claimKinds() : CString(), "\r\n");
+    CString office = RehabServices().claimKinds ? RehabServices().claimKinds() : CString();
+    office.Replace("\r\n", "\n");
+    office.Replace("\r", "\n");
+    std::vector<CString> kinds = ListItemsOfText(office, "\n");
     if (kinds.empty()) kinds = ListItemsOfText(kSaiBuiltInKinds, "\r\n");
     auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_KIND));
     int selected = -1;

@@ -65,6 +65,24 @@ protected:
         cust.CreditList.Add(c);
         return *c;
     }
+    // The kinds the claim's detail offers while the office's list is text (none: no list).
+    std::vector<CString> KindsOffered(CMenuRescheList& page, const char* text) {
+        if (text) {
+            RehabServices().claimKinds = [text] { return CString(text); };
+        } else {
+            RehabServices().claimKinds = nullptr;
+        }
+        std::vector<CString> kinds;
+        Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+            auto* combo = static_cast<CComboBox*>(Page(d).Dialog().GetDlgItem(CSaiItemInfo1::IDC_KIND));
+            for (int i = 0; combo && i < combo->GetCount(); ++i) kinds.push_back(combo->GetLBText(i));
+            d.Click(IDCANCEL);
+        });
+        page.m_grid.SetSelRow(2);
+        CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+        RehabServices().claimKinds = nullptr;
+        return kinds;
+    }
     CMenuRescheList& Open() {
         host = std::make_unique<CMenuReschedule>(menu);
         EXPECT_TRUE(host->Create(CMenuReschedule::IDD, menu.MenuWindow()));
@@ -260,27 +278,18 @@ TEST_F(ClaimsPage, BaseAmountBeyondTheFilesFieldIsShownAndTold) {
 // read as no list, and the box keeps the built-in kinds.
 TEST_F(ClaimsPage, ClaimKindsNamingNothingLeaveTheBuiltInKinds) {
     CMenuRescheList& page = Open();
-    const auto kindsFor = [&](const char* text) {
-        if (text) {
-            RehabServices().claimKinds = [text] { return CString(text); };
-        } else {
-            RehabServices().claimKinds = nullptr;
-        }
-        std::vector<CString> kinds;
-        Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
-            auto* combo = static_cast<CComboBox*>(Page(d).Dialog().GetDlgItem(CSaiItemInfo1::IDC_KIND));
-            for (int i = 0; combo && i < combo->GetCount(); ++i) kinds.push_back(combo->GetLBText(i));
-            d.Click(IDCANCEL);
-        });
-        page.m_grid.SetSelRow(2);
-        CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
-        RehabServices().claimKinds = nullptr;
-        return kinds;
-    };
+    const auto kindsFor = [&](const char* text) { return KindsOffered(page, text); };
     EXPECT_EQ(kindsFor("貸付金\r\n\r\n　\r\n求償権\r\n"), (std::vector<CString>{"貸付金", "求償権"}));
     const std::vector<CString> builtIn = kindsFor(nullptr);
     EXPECT_GT(builtIn.size(), 1u);
     for (const char* blank : {"", "\r\n", " \r\n　\r\n\t"}) EXPECT_EQ(kindsFor(blank), builtIn) << blank;
+}
+
+// A list of kinds edited elsewhere ends its lines with LF or CR alone: each line is still one kind.
+TEST_F(ClaimsPage, ClaimKindsAreCutAtEveryLineEnd) {
+    CMenuRescheList& page = Open();
+    for (const char* text : {"貸付金\n求償権\n立替金", "貸付金\r求償権\r立替金\r", "貸付金\r\n求償権\n\n立替金\r\r\n"})
+        EXPECT_EQ(KindsOffered(page, text), (std::vector<CString>{"貸付金", "求償権", "立替金"})) << text;
 }
 
 TEST_F(ClaimsPage, SheetNumbersClassesAndAcknowledges) {
