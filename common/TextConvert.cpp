@@ -384,6 +384,14 @@ std::vector<CString> ListItemsOfText(const CString& text, const char* sep) {
     return items;
 }
 
+std::vector<CString> ListLinesOfText(const CString& text) {
+    // CR and LF are never the trail byte of a double-byte character.
+    CString lines(text);
+    lines.Replace("\r\n", "\n");
+    lines.Replace("\r", "\n");
+    return ListItemsOfText(lines, "\n");
+}
+
 int CompareIgnoringSpaces(const char* a, const char* b) { return RemoveSpaces(a).Compare(RemoveSpaces(b)); }
 
 void RemoveLineBreaks(CString& text) { text.Replace("\r\n", ""); }

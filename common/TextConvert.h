@@ -43,6 +43,9 @@ bool IsBlankText(const char* text);
 // blank (two separators in a row, a separator at an end, a line of spaces) name nothing and are left
 // out; the others are kept as written.
 std::vector<CString> ListItemsOfText(const CString& text, const char* sep);
+// The items of a list the office keeps one a line, as ListItemsOfText: a line ends at CR LF, LF or CR
+// alone, whatever wrote the file.
+std::vector<CString> ListLinesOfText(const CString& text);
 // 0 when equal after removing spaces; otherwise the sign of the code page 932 order.
 int CompareIgnoringSpaces(const char* a, const char* b);
 // Removes every CR LF pair (a lone CR or LF stays).

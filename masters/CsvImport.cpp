@@ -101,7 +101,8 @@ bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>&
                     inQuote = false;
                 }
             }
-        } else if (c == '\n') {
+        } else if (c == '\n' || (c == '\r' && (i + 1 >= all.GetLength() || all[i + 1] != '\n'))) {
+            // A CR alone ends a line too, as a file saved with old line ends has it.
             endLine();
             fieldStart = true;
         } else {
@@ -129,10 +130,12 @@ std::vector<int> RowPlaces(const std::vector<CString>& lines, const std::vector<
                            std::initializer_list<const char*> headers) {
     std::vector<int> places(lines.size(), 0);
     int place = 0;
+    bool started = false;  // blank lines above the first header or row (under a title) are no rows
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0 && i < blanksBefore.size()) place += blanksBefore[i];
+        if (started && i < blanksBefore.size()) place += blanksBefore[i];
         const CString& line = lines[i];
         if (line.Find(',') < 0) continue;  // a note, not a row
+        started = true;
         const bool row = IsImportRow(line);
         if (row && IsHeaderRow(line, headers)) continue;
         ++place;

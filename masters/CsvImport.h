@@ -13,7 +13,8 @@
 namespace masters {
 
 // Reads the whole file and splits it into records: a line end inside a quoted field stays in its
-// record, blank lines are skipped, the CR of a CR LF line end is dropped. joinBackslash: a line
+// record, blank lines are skipped, the CR of a CR LF line end is dropped and a CR alone ends a line
+// as LF does. joinBackslash: a line
 // ending in a "\" character joins the next line. False after the system's message when the file
 // cannot be read.
 // blanksBefore (where given) tells for each record kept how many blank records (empty or blank lines)
@@ -23,7 +24,7 @@ bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>&
 // The row number of each record read by ReadImportLines (blanksBefore as it told): rows are the
 // records that hold a comma, counted from 1 after the header lines (first field one of headers); a
 // blank row (blank lines, separators and blanks alone) keeps its number, blank lines before the first
-// record do not count. 0 for a record that is no row to read: a header, a blank row, a line without
+// record holding a comma (a header or a row) do not count. 0 for a record that is no row to read: a header, a blank row, a line without
 // a comma.
 std::vector<int> RowPlaces(const std::vector<CString>& lines, const std::vector<int>& blanksBefore,
                            std::initializer_list<const char*> headers);

@@ -56,7 +56,7 @@ CString ReadMemoText() {
 
 bool WriteMemoText(const CString& text) { return COptionTexts::WriteTextFile("MEMO.TXT", text) != FALSE; }
 
-std::vector<CString> SplitPhrases(const CString& text) { return ListItemsOfText(text, "\n"); }
+std::vector<CString> SplitPhrases(const CString& text) { return ListLinesOfText(text); }
 
 CString MemoHeader(const CString& company) {
     const CString now = DateWriter().FormatDateTime(CTime::GetCurrentTime().GetTime(), false);

@@ -16,7 +16,7 @@ CString ReadMemoText();
 // Writes the text and one NUL byte; false when the file cannot be written.
 bool WriteMemoText(const CString& text);
 const int kMaxMemoText = 4095;
-// The phrases of a stock-phrase text: each piece between "\n"s that says something.
+// The phrases of a stock-phrase text: each line that says something, whatever ends the lines.
 std::vector<CString> SplitPhrases(const CString& text);
 // "☆(%s)" with the current date and time, or "☆[%s](%s)" for a creditor company.
 CString MemoHeader(const CString& company = CString());

@@ -354,15 +354,18 @@ bool COptionDir::CheckValues() {
     }
     // A folder changed to one whose list cannot be opened is told in its box, as the list's reading
     // would tell it once the options closed: the to-do rules of the data folder, the alert rules of
-    // the folder of settings files (read at the next minute, or by the alert list). The templates and
-    // the documents' root are read and written below their folder, which must be there.
+    // the folder of settings files (read at the next minute, or by the alert list). The templates, the
+    // documents' root and both schedules are read and written below their folder, which must be there:
+    // a schedule kept in a folder that is not there would fail at every save and be lost at the end.
     const struct {
         int id;
         CString (*refusal)(const CString& folder);
     } lists[] = {{1041, CToDoRuleStore::OpenRefusal},
                  {1047, AlertRulesOpenRefusal},
                  {1045, MissingFolderRefusal},
-                 {1049, MissingFolderRefusal}};
+                 {1049, MissingFolderRefusal},
+                 {1051, MissingFolderRefusal},
+                 {1053, MissingFolderRefusal}};
     for (const auto& list : lists)
         for (size_t i = 0; i < m_fields.size() && i < m_loaded.size(); ++i) {
             if (m_fields[i].id != list.id) continue;

@@ -531,15 +531,18 @@ TEST_F(OptionsDialog, AnEmptyScheduleFolderIsRefusedOnThePage) {
         EXPECT_EQ(Ui().MessageBoxes().size(), 2u);
 
         Reset();
+        // A folder that is there: a missing one is refused.
+        const CString folder = GetProgramFolder() + "/velto-sch";
+        std::filesystem::create_directories(ToNativePath(folder));
         Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
             auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
             CDialogDriver page = Open(dlg, kDir);
-            page.SetText(c.id, "/tmp/velto-sch");
+            page.SetText(c.id, folder);
             d.Click(IDOK);
             EXPECT_TRUE(dlg.IsEnded());
         });
         app.OnOptions(nullptr);
-        EXPECT_EQ(StoredText(c.key), CString("/tmp/velto-sch"));
+        EXPECT_EQ(StoredText(c.key), folder);
         EXPECT_TRUE(Ui().MessageBoxes().empty());
     }
 }
@@ -549,7 +552,8 @@ TEST_F(OptionsDialog, AnEmptyScheduleFolderIsRefusedOnThePage) {
 // from the box. Each is refused on the page with its words; the page and the text stay, the program
 // keeps its folders. A folder made beside them is taken.
 TEST_F(OptionsDialog, EveryFolderBoxRefusesAnEmptyOrMissingFolder) {
-    enum Typed { empty, blanks, missing };
+    // padded: a folder that is there, typed with blanks around it; aFile: the path of a file.
+    enum Typed { empty, blanks, missing, padded, aFile };
     struct Case {
         int box;
         const char* key;
@@ -561,23 +565,44 @@ TEST_F(OptionsDialog, EveryFolderBoxRefusesAnEmptyOrMissingFolder) {
         {1041, "DATA", empty, "「債務者データ」のフォルダを入力してください。"},
         {1041, "DATA", blanks, "「債務者データ」のフォルダを入力してください。"},
         {1041, "DATA", missing, pathWrong},
+        {1041, "DATA", padded, pathWrong},
+        {1041, "DATA", aFile, pathWrong},
         {1045, "TEMPLATE", empty, "「文書の雛型」のフォルダを入力してください。"},
         {1045, "TEMPLATE", blanks, "「文書の雛型」のフォルダを入力してください。"},
         {1045, "TEMPLATE", missing, pathWrong},
+        {1045, "TEMPLATE", padded, pathWrong},
+        {1045, "TEMPLATE", aFile, pathWrong},
         {1047, "OTHER", empty, "「各種設定ファイル」のフォルダを入力してください。"},
         {1047, "OTHER", blanks, "「各種設定ファイル」のフォルダを入力してください。"},
         {1047, "OTHER", missing, pathWrong},
+        {1047, "OTHER", padded, pathWrong},
+        {1047, "OTHER", aFile, pathWrong},
         {1049, "DOC", empty, "「生成した文書」のフォルダを入力してください。"},
         {1049, "DOC", blanks, "「生成した文書」のフォルダを入力してください。"},
         {1049, "DOC", missing, pathWrong},
+        {1049, "DOC", padded, pathWrong},
+        {1049, "DOC", aFile, pathWrong},
         {1051, "SCH", empty, "「スケジュールデータ（共有しないデータ）」のフォルダを入力してください。"},
         {1051, "SCH", blanks, "「スケジュールデータ（共有しないデータ）」のフォルダを入力してください。"},
+        {1051, "SCH", missing, pathWrong},
+        {1051, "SCH", padded, pathWrong},
+        {1051, "SCH", aFile, pathWrong},
         {1053, "SCH_SHARE", empty, "「スケジュールデータ（共有するデータ）」のフォルダを入力してください。"},
         {1053, "SCH_SHARE", blanks, "「スケジュールデータ（共有するデータ）」のフォルダを入力してください。"},
+        {1053, "SCH_SHARE", missing, pathWrong},
+        {1053, "SCH_SHARE", padded, pathWrong},
+        {1053, "SCH_SHARE", aFile, pathWrong},
     };
     TempFolder tmp;
+    const CString there = tmp.Path("ある"), file = tmp.Path("ファイル");
+    std::filesystem::create_directories(ToNativePath(there));
+    WriteBytes(ToNativePath(file), "x");
     for (const Case& c : cases) {
-        const CString typed = c.typed == empty ? CString() : c.typed == blanks ? CString(" 　\t") : tmp.Path("なし");
+        const CString typed = c.typed == empty    ? CString()
+                              : c.typed == blanks ? CString(" 　\t")
+                              : c.typed == padded ? " " + there + " "
+                              : c.typed == aFile  ? file
+                                                  : tmp.Path("なし");
         SCOPED_TRACE(testing::Message() << c.box << " " << typed.GetString());
         Reset();
         const CString stored = StoredText(c.key);
@@ -592,7 +617,7 @@ TEST_F(OptionsDialog, EveryFolderBoxRefusesAnEmptyOrMissingFolder) {
             EXPECT_EQ(dlg.m_current, kDir);
             ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
             const CString told = Ui().LastMessageBoxText();
-            if (c.typed == missing) {
+            if (c.typed >= missing) {
                 EXPECT_NE(told.Find(ShownPath(typed)), -1) << told.GetString();
                 EXPECT_EQ(told.Right(CString(c.told).GetLength()), CString(c.told)) << told.GetString();
             } else {
@@ -609,7 +634,8 @@ TEST_F(OptionsDialog, EveryFolderBoxRefusesAnEmptyOrMissingFolder) {
         EXPECT_EQ(app.m_strDoc, held[3]);
     }
     // A folder that is there is taken.
-    for (const auto& [box, key] : {std::pair{1045, "TEMPLATE"}, std::pair{1049, "DOC"}}) {
+    for (const auto& [box, key] : {std::pair{1045, "TEMPLATE"}, std::pair{1049, "DOC"}, std::pair{1051, "SCH"},
+                                   std::pair{1053, "SCH_SHARE"}}) {
         SCOPED_TRACE(box);
         Reset();
         const CString made = tmp.Path(key);

@@ -186,3 +186,21 @@ TEST(TextConvert, ListItemsOfTextLeaveOutPiecesThatNameNothing) {
     };
     for (const auto& c : cases) EXPECT_EQ(ListItemsOfText(c.text, c.sep), c.items) << c.text;
 }
+
+// A list kept one item a line may have been written with any line end: each line is one item.
+TEST(TextConvert, ListLinesOfTextCutsAtEveryLineEnd) {
+    const struct {
+        const char* text;
+        std::vector<CString> items;
+    } cases[] = {
+        {"生活費\r\n遊興費\r\n", {"生活費", "遊興費"}},
+        {"生活費\n遊興費", {"生活費", "遊興費"}},
+        {"生活費\r遊興費\r", {"生活費", "遊興費"}},
+        {"生活費\r\r\n\n遊興費\n\r交際費", {"生活費", "遊興費", "交際費"}},
+        {"\r\n　\r \n\t", {}},
+        {"", {}},
+        {" 生活費 \r", {" 生活費 "}},  // an item keeps its spelling
+        {"ソ\r表\n", {"ソ", "表"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ListLinesOfText(c.text), c.items) << c.text;
+}

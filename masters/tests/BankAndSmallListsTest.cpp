@@ -99,7 +99,9 @@ TEST_F(SmallLists, TerasuImportNumbersItsRows) {
 }
 
 // An office is numbered by its row of the file, a blank row keeping its number, so that a row left
-// blank (or emptied) moves no office after it to another number. Both readers of the CSV number alike.
+// blank (or emptied) moves no office after it to another number. Both readers of the CSV number alike,
+// whatever ends the file's lines; a field quoted over a line break is one row, a title line above the
+// header and a header repeated further down are no rows.
 TEST_F(SmallLists, TerasuOfficesAreNumberedByTheirRowOfTheFile) {
     const CString csv("\r\n"  // blank lines before the header are no rows
                       "正式名称,支店名,略称,郵便番号,住所１,住所２,電話番号,ファックス番号,備考\r\n"
@@ -109,35 +111,59 @@ TEST_F(SmallLists, TerasuOfficesAreNumberedByTheirRowOfTheFile) {
                       "日本司法支援センター,大阪地方事務所,乙,,大阪府,,,,\r\n"
                       "　,\t, ,\r\n"
                       "日本司法支援センター,福岡地方事務所,丙,,福岡県,,,,\r\n");
-    const std::string source = std::getenv("VELTO_SOURCE_DIR") ? std::getenv("VELTO_SOURCE_DIR") : "../..";
-    const struct {
-        const char* reader;
-        std::function<bool()> read;
-    } readers[] = {
-        {"import",
-         [&] {
-             WriteBytes(dir / "t.csv", csv.str());
-             CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
-             CTerasuDatabase t;
-             return t.ImportCsv(CString(dir.Path("t.csv"))) != FALSE;
-         }},
-        {"sample lists",
-         [&] {
-             const std::string samples = dir / "samples";
-             std::filesystem::copy(source + "/masters/samples", samples);
-             WriteBytes(samples + "/TERASU.csv", csv.str());
-             return BuildSampleLists(FromNativePath(samples), dir.Path());
-         }},
+    const auto lineEnds = [&csv](const char* end) {
+        CString text = csv;
+        text.Replace("\r\n", end);
+        return text;
     };
-    for (const auto& r : readers) {
-        SCOPED_TRACE(r.reader);
-        std::remove(Other("TERASU.LST").c_str());
-        ASSERT_TRUE(r.read());
-        CTerasuDatabase back;
-        ASSERT_TRUE(back.Load());
-        std::vector<std::pair<int, CString>> offices;
-        for (INT_PTR i = 0; i < back.List().GetSize(); ++i) offices.emplace_back(back.List()[i]->code, back.List()[i]->shortName);
-        EXPECT_EQ(offices, (std::vector<std::pair<int, CString>>{{1, "甲"}, {4, "乙"}, {6, "丙"}}));
+    CString quoted = csv;
+    quoted.Replace("大阪地方事務所", "\"大阪\r\n\r\n地方事務所\"");
+    using Offices = std::vector<std::pair<int, CString>>;
+    const Offices offices{{1, "甲"}, {4, "乙"}, {6, "丙"}};
+    const struct {
+        const char* file;
+        CString text;
+        Offices read;
+    } files[] = {
+        {"CR LF", csv, offices},
+        {"LF", lineEnds("\n"), offices},
+        {"CR", lineEnds("\r"), offices},
+        {"quoted line break", quoted, offices},
+        {"title line", "日本司法支援センター事務所一覧\r\n\r\n" + csv, offices},
+        {"header repeated", csv + "\r\n" + csv.Mid(2), {{1, "甲"}, {4, "乙"}, {6, "丙"}, {8, "甲"}, {11, "乙"}, {13, "丙"}}},
+    };
+    const std::string source = std::getenv("VELTO_SOURCE_DIR") ? std::getenv("VELTO_SOURCE_DIR") : "../..";
+    for (const auto& f : files) {
+        const struct {
+            const char* reader;
+            std::function<bool()> read;
+        } readers[] = {
+            {"import",
+             [&] {
+                 WriteBytes(dir / "t.csv", f.text.str());
+                 CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+                 CTerasuDatabase t;
+                 return t.ImportCsv(CString(dir.Path("t.csv"))) != FALSE;
+             }},
+            {"sample lists",
+             [&] {
+                 const std::string samples = dir / "samples";
+                 std::filesystem::copy(source + "/masters/samples", samples,
+                                       std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+                 WriteBytes(samples + "/TERASU.csv", f.text.str());
+                 return BuildSampleLists(FromNativePath(samples), dir.Path());
+             }},
+        };
+        for (const auto& r : readers) {
+            SCOPED_TRACE(testing::Message() << f.file << ", " << r.reader);
+            std::remove(Other("TERASU.LST").c_str());
+            ASSERT_TRUE(r.read());
+            CTerasuDatabase back;
+            ASSERT_TRUE(back.Load());
+            Offices read;
+            for (INT_PTR i = 0; i < back.List().GetSize(); ++i) read.emplace_back(back.List()[i]->code, back.List()[i]->shortName);
+            EXPECT_EQ(read, f.read);
+        }
     }
 }
 

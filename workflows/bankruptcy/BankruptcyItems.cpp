@@ -117,7 +117,7 @@ int NextEditableItem(const CCust& cust, int index, int step) {
 
 std::vector<CString> SpendCandidates(const CString& text) {
     std::vector<CString> out{CString()};
-    for (const CString& piece : ListItemsOfText(text, "\r\n")) out.push_back(piece);
+    for (const CString& piece : ListLinesOfText(text)) out.push_back(piece);
     return out;
 }
 

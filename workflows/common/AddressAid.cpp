@@ -201,8 +201,14 @@ void FillPolicyList(CWnd* dlg, int id) {
         CommonWorkflowServices().readHoushinText ? CommonWorkflowServices().readHoushinText() : CString();
     auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(id));
     // A list that names nothing (blank lines alone) is no list: the box keeps its own items.
-    const std::vector<CString> items = ListItemsOfText(text, "\n");
+    const std::vector<CString> items = PolicyChoices(text);
     if (items.empty() || !combo) return;
     combo->ResetContent();
-    for (CString piece : items) combo->AddString(piece.Trim());
+    for (const CString& piece : items) combo->AddString(piece);
+}
+
+std::vector<CString> PolicyChoices(const CString& text) {
+    std::vector<CString> items = ListLinesOfText(text);
+    for (CString& piece : items) piece.Trim();
+    return items;
 }

@@ -63,9 +63,11 @@ bool ChoosePhotoFile(CWnd* parent, CString& path);
 // "mailto:" with the address percent-encoded (UTF-8), handed to the desktop's opener.
 CString BuildMailtoUrl(const CString& address);
 void OpenMailProgram(const CString& address);
-// Replaces the items of a policy list by the office's list (one entry a line, trimmed, empty ones
-// kept except after the last line end); nothing when the office has none.
+// Replaces the items of a policy list by the office's list (PolicyChoices); nothing when the office
+// has none.
 void FillPolicyList(CWnd* dlg, int comboId);
+// The policies of the office's list: one a line whatever ends the lines, trimmed, blank ones left out.
+std::vector<CString> PolicyChoices(const CString& text);
 
 // The marks of the small picture buttons.
 extern const char kPostalMark[];    // beside a postal code

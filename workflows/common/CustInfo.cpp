@@ -115,7 +115,7 @@ void CCustInfo::OnOK() {
     if (!UpdateData(TRUE)) return;
     // Blanks alone name nobody, as an empty box does.
     if (IsBlankText(m_fields.name)) {
-        RefuseTypedNumber(GetDlgItem(InfoP::IDC_NAME), "債務者の名前が入力されていません。");
+        RefuseTypedNumber(GetDlgItem(InfoP::IDC_NAME), kNoDebtorName);
         return;
     }
     if (!CheckDebtorDates(this, m_fields)) return;

@@ -283,6 +283,14 @@ bool CheckDebtorDates(CWnd* dlg, const CDebtorFields& loaded) {
 
 bool CMenuComCust::CanLeave() {
     if (!m_hWnd) return true;
+    // Blanks alone name nobody, as an empty box does; a name stored so by an older file may stay.
+    if (CWnd* name = GetDlgItem(IDC_NAME)) {
+        const CString typed = name->GetWindowText();
+        if (IsBlankText(typed) && (!m_pCust || typed != m_pCust->Name)) {
+            RefuseTypedNumber(name, kNoDebtorName);
+            return false;
+        }
+    }
     if (!CheckTypedNumber(GetDlgItem(IDC_BALANCE), kTypedYen)) return false;
     return CheckDebtorDates(this, m_fields);
 }

@@ -88,6 +88,8 @@ void ExchangeDebtorFields(CDataExchange* pDX, CDebtorFields& f, bool page);
 // dialog's): each changed from what was loaded must name a day, the registration one a moment holds.
 // Refused in its box ("日付の指定が不正です"); false after the refusal.
 bool CheckDebtorDates(CWnd* dlg, const CDebtorFields& loaded);
+// Told in a debtor's name box left empty or blank.
+inline constexpr const char kNoDebtorName[] = "債務者の名前が入力されていません。";
 
 // Dialog 196: the heir's nine texts.
 class CSuccessorDlg : public CDialog {

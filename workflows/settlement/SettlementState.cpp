@@ -55,7 +55,7 @@ void ApplyPlanState(CCust& cust, CHensaiPlan& plan, CSaikens& claim, int s, cons
 std::vector<CString> WakaiChoices(const CString& stateText, const CString& fileText) {
     std::vector<CString> items;
     if (!stateText.IsEmpty()) items.push_back(stateText);
-    for (CString line : ListItemsOfText(fileText, "\r\n")) {
+    for (CString line : ListLinesOfText(fileText)) {
         line.Trim();
         if (line != stateText) items.push_back(line);
     }

@@ -199,11 +199,14 @@ TEST_F(Script, BlankChoicesAreNotOfferedAndTheAnswerNamesTheChosenPiece) {
         const char* line;
         std::vector<CString> offered;
         std::vector<std::pair<CString, CString>> replaced;
+        CString answer = "なし";
     };
     const Case cases[] = {
         {"#SELECT \"K\",\"p\",\"|あり||　|なし|\"", {"あり", "なし"}, {{"K", "なし"}}},
         {"#SEL_REPLACE \"K\",\"p\",\"あり|\\n| |なし\",\"R\",\"甲\",\"乙\",\"丙\",\"丁\"", {"あり", "なし"},
          {{"K", "なし"}, {"R", "丁"}}},
+        // Pieces all blank are all offered, each with its value list: the question still has its answer.
+        {"#SEL_REPLACE \"K\",\"p\",\"|　\",\"R\",\"甲\",\"乙\"", {"", "　"}, {{"K", "　"}, {"R", "乙"}}, "　"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -219,7 +222,7 @@ TEST_F(Script, BlankChoicesAreNotOfferedAndTheAnswerNamesTheChosenPiece) {
         std::vector<std::pair<CString, CString>> replaced;
         for (const auto* r : s.replacements) replaced.emplace_back(r->key, r->value);
         EXPECT_EQ(replaced, c.replaced);
-        EXPECT_EQ(s.lastAnswer, "なし");
+        EXPECT_EQ(s.lastAnswer, c.answer);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "workflows/common/MenuComDoc.h"
 #include "workflows/common/MenuComLife.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -431,6 +432,77 @@ TEST_F(DebtorPage, ABalanceTheCaseCannotHoldKeepsThePageOnATabChange) {
     EXPECT_EQ(host->CurrentTab(), 1);
     EXPECT_EQ(cust.depositBalance, 12345);
     EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+}
+
+// Every box that stores a debtor's name refuses one left empty or of blanks alone, in its box: the
+// message, the text kept for correcting, the stored name untouched, the page or dialog still open.
+TEST_F(DebtorPage, EveryDebtorNameBoxRefusesANameOfBlanks) {
+    struct Outcome {
+        bool stayed = false;
+        CString told, shown;
+        bool nameKept = false;  // the case keeps its name, or the dialog hands none over
+    };
+    const struct {
+        const char* box;
+        std::function<Outcome(const CString& typed)> type;
+    } boxes[] = {
+        {"debtor page",
+         [&](const CString& typed) {
+             Outcome o;
+             CCust cust;
+             cust.Name = "山田太郎";
+             if (host) host->DestroyWindow();
+             Open(cust);
+             CDialogDriver(*host->CurrentPage()).SetText(CMenuComCust::IDC_NAME, typed);
+             CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+             o.stayed = host->CurrentTab() == 0;
+             if (o.stayed) o.shown = CDialogDriver(*host->CurrentPage()).Text(CMenuComCust::IDC_NAME);
+             o.told = CUiDriver::Instance().LastMessageBoxText();
+             o.nameKept = cust.Name == "山田太郎";
+             host->DestroyWindow();
+             host.reset();
+             return o;
+         }},
+        {"new debtor",
+         [&](const CString& typed) {
+             Outcome o;
+             CCustInfo dlg;
+             CUiDriver::Instance().OnDialog(CCustInfo::IDD, [&](CDialogDriver& d) {
+                 d.SetText(CMenuComCust::IDC_NAME, typed);
+                 d.Click(IDOK);
+                 o.stayed = !d.Dialog().IsEnded();
+                 o.told = CUiDriver::Instance().LastMessageBoxText();
+                 if (o.stayed) {
+                     o.shown = d.Text(CMenuComCust::IDC_NAME);
+                     d.Click(IDCANCEL);
+                 }
+             });
+             o.nameKept = dlg.DoModal() != IDOK;
+             return o;
+         }},
+    };
+    for (const auto& b : boxes)
+        for (const char* typed : {"", "　", " \t　", "\r\n"}) {
+            SCOPED_TRACE(testing::Message() << b.box << " " << testing::PrintToString(CString(typed)));
+            CUiDriver::Instance().Reset();
+            const Outcome o = b.type(typed);
+            EXPECT_TRUE(o.stayed);
+            EXPECT_EQ(o.told, CString(kNoDebtorName));
+            EXPECT_EQ(o.shown, CString(typed));
+            EXPECT_TRUE(o.nameKept);
+        }
+}
+
+// A name an older file stored blank is no change: the page is left without a word.
+TEST_F(DebtorPage, ANameStoredBlankLetsThePageGo) {
+    CCust cust;
+    cust.Name = "　";
+    Open(cust);
+    CUiDriver::Instance().Reset();
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+    EXPECT_EQ(host->CurrentTab(), 1);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+    EXPECT_EQ(cust.Name, "　");
 }
 
 TEST_F(DebtorPage, MarkNoneClearsTheBitAndAnEmptyAcceptanceDateComesFromTheClaims) {

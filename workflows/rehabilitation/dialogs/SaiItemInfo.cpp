@@ -174,16 +174,17 @@ void CSaiItemInfo1::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_WITHIN_LAW, m_bWithinLaw);
 }
 
+std::vector<CString> ClaimKindsOffered(const CString& office) {
+    // A list that names nothing (blank lines alone) is no list: the built-in kinds are offered.
+    std::vector<CString> kinds = ListLinesOfText(office);
+    if (kinds.empty()) kinds = ListLinesOfText(kSaiBuiltInKinds);
+    return kinds;
+}
+
 BOOL CSaiItemInfo1::OnInitDialog() {
     Load();
-    // The office's kinds, one a line; a last line without a line end is one more. A list edited
-    // elsewhere may end its lines with LF or CR alone.
-    // A list that names nothing (blank lines alone) is no list: the built-in kinds are offered.
-    CString office = RehabServices().claimKinds ? RehabServices().claimKinds() : CString();
-    office.Replace("\r\n", "\n");
-    office.Replace("\r", "\n");
-    std::vector<CString> kinds = ListItemsOfText(office, "\n");
-    if (kinds.empty()) kinds = ListItemsOfText(kSaiBuiltInKinds, "\r\n");
+    const std::vector<CString> kinds =
+        ClaimKindsOffered(RehabServices().claimKinds ? RehabServices().claimKinds() : CString());
     auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_KIND));
     int selected = -1;
     for (const CString& line : kinds) {

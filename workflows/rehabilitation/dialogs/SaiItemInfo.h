@@ -3,10 +3,16 @@
 // the numbers and page 2's fields at a document request go into the claim at once, the rest on OK.
 #pragma once
 
+#include <vector>
+
 #include "gui/PropertySheet.h"
 
 class CCust;
 class CSaiItem;
+
+// The kinds a claim's kind box offers out of the office's list (one a line, whatever ends its lines):
+// the built-in kinds where the list names nothing.
+std::vector<CString> ClaimKindsOffered(const CString& office);
 
 class CSaiItemPage : public CPropertyPage {
 public:
