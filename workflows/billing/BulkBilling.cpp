@@ -5,6 +5,7 @@
 #include <map>
 
 #include "model/CustLock.h"
+#include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/InvoiceOps.h"
 
 namespace {
@@ -94,6 +95,8 @@ int QuickReceipt(CCust& cust, const CDate& month, const CDate& receiptDate, BYTE
         if (b && !b->IsPaid() && MonthNotAfter(b->billMonth, month)) sum += b->GetTotal(1);
     }
     if (sum == 0 || sum > INT_MAX || sum < INT_MIN) return 0;
+    // Refused by the held money, nothing was received: no log line, and nothing given back as posted.
+    if (!HeldMoneyTakes(cust, (int)sum)) return 0;
     // The receipt keeps the method's text as its note (振込, not the choice's caption 振込み).
     const char* text = method == CObvention::kBroughtIn ? "持参" : method == CObvention::kTransfer ? "振込" : "その他";
     PostReceipt(cust, receiptDate, (int)sum, method, text, "");

@@ -36,7 +36,7 @@ CDate DefaultBulkMonth(const CDate& today);
 std::vector<CDate> CollectBillingMonths(const std::vector<const CCust*>& debtors, const CDate& today);
 // Posts what the debtor owes up to the working month (its invoice made first when missing). Plan
 // billing debtors are left as they are; the remittances it makes due are built. Returns the amount
-// posted, 0 when nothing was.
+// posted, 0 when nothing was (the held money refusing it among them).
 int QuickReceipt(CCust& cust, const CDate& month, const CDate& receiptDate, BYTE method, CInvoiceCounter& counter);
 // Deletes the open invoices of the working month (paid ones are refused); returns how many.
 int MarkMonthUnissued(CCust& cust, const CDate& month);

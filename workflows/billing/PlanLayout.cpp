@@ -902,16 +902,16 @@ void ForKeptMonths(CCust& cust, INT_PTR from, const std::vector<int>& kept, char
 }  // namespace
 
 void TakeKeptBilledAmounts(CCust& cust, INT_PTR from, const std::vector<int>& kept) {
-    const CDemand& d = cust.Demand;
-    struct CKept {
+    // A month is kept only where another contract of the payee's name and fee shares it: its line is
+    // told from the others by the amount it was billed at alone. Whatever the others were built at (a
+    // line of the name at this one's amount may be another's of another fee), the month keeps it
+    // while its line still stands on the invoice.
+    struct CTaken {
         CHensaiPlan* plan;
         INT_PTR k;
-        int year, month, amount;
-        CString name;
-        bool taken;
+        int amount;
     };
-    // Months whose kept amount differs from the one built and still stands on the invoice.
-    std::vector<CKept> months;
+    std::vector<CTaken> taken;
     ForKeptMonths(cust, from, kept, 'B', [&](CHensaiPlan& p, INT_PTR k, int year, int month, int amount) {
         if (amount <= 0 || (p.monthFlags[k] & kMonthBilled) || p.monthAmounts[k] == amount) return;
         const CString name = GetPlanPayeeName(cust, p.claimId);
@@ -920,34 +920,11 @@ void TakeKeptBilledAmounts(CCust& cust, INT_PTR from, const std::vector<int>& ke
         for (INT_PTR j = 0; bill && j < bill->lines.GetSize() && !line; ++j)
             if (const CBill* l = bill->lines[j]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val == amount)
                 line = true;
-        if (line) months.push_back({&p, k, year, month, amount, name, false});
+        if (line) taken.push_back({&p, k, amount});
     });
-    // Another plan's amount that month: the kept one once taken.
-    auto amountOf = [&](const CHensaiPlan& o, int idx) {
-        for (const CKept& m : months)
-            if (m.taken && m.plan == &o && m.k == idx) return m.amount;
-        return o.monthAmounts[idx];
-    };
-    // Taken where another of the name holds this plan's amount, or the one kept (it would take this
-    // month's line: two lines given each other's amounts). Read over the plans as built, with the
-    // months taken so far: a month taken at another's amount makes that one's month alike too.
-    for (bool more = true; more;) {
-        more = false;
-        for (CKept& m : months) {
-            if (m.taken) continue;
-            const CHensaiPlan& p = *m.plan;
-            for (INT_PTR j = 0; j < d.plans.GetSize() && !m.taken; ++j) {
-                const CHensaiPlan* o = d.plans[j];
-                const int idx = o && o != &p ? PlanMonthIndex(*o, m.year, m.month) : -1;
-                if (idx < 0 || idx >= o->monthFlags.GetSize() || (o->monthFlags[idx] & kMonthBilled)) continue;
-                const int held = amountOf(*o, idx);
-                m.taken = (held == p.monthAmounts[m.k] || held == m.amount) && GetPlanPayeeName(cust, o->claimId) == m.name;
-            }
-            more = more || m.taken;
-        }
-    }
-    for (const CKept& m : months)
-        if (m.taken) KeepMonthAmount(cust, *m.plan, m.k, m.amount);
+    // Read over the plans as built first, then taken: a month taken does not change what a later
+    // month of its plan tells.
+    for (const CTaken& t : taken) KeepMonthAmount(cust, *t.plan, t.k, t.amount);
 }
 
 void TakeKeptFeesAtNothing(CCust& cust, INT_PTR from, const std::vector<int>& kept) {

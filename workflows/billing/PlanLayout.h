@@ -90,9 +90,9 @@ void KeepBilledAmounts(CCust& cust);
 // The text with no billed amount or fee at nothing kept in it.
 CString WithoutBilledAmounts(const CString& text);
 // The creditor plans from index from on, built again from their settlement plans, take the amount
-// kept for a month not billed yet where the plans alone do not tell the lines apart (another plan of
-// the payee's name holds the month at the same amount) and the month's invoice bills a line of the
-// name at the amount kept; not those of the claims in kept, whose months the plans as they were tell.
+// kept for a month not billed yet (kept only where another plan of the payee's name and fee shares
+// the month) where the month's invoice bills a line of the name at the amount kept; not those of the
+// claims in kept, whose months the plans as they were tell.
 void TakeKeptBilledAmounts(CCust& cust, INT_PTR from, const std::vector<int>& kept = {});
 // The creditor plans from index from on, built again from their settlement plans, keep for a month
 // billed at nothing the fee its line held before it went down to nothing, as 請求予定をクリア kept it on

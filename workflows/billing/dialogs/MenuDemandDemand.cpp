@@ -363,6 +363,11 @@ void CMenuDemandDemand::OnReceipt() {
     if (dlg.DoModal() == IDOK) {
         const CDate date = dlg.m_date;
         const int amount = kTypedYen.Value(dlg.m_strAmount);
+        // Refused by the held money, nothing was received: no invoice made for it, no log, no receipt.
+        if (!HeldMoneyTakes(*m_pCust, amount)) {
+            RefreshLater();
+            return;
+        }
         {
             CAppInvoiceCounter counter;
             PostReceiptPayingAhead(*m_pCust, date, amount, (BYTE)dlg.m_nMethod, dlg.m_strRemark, counter);

@@ -1,5 +1,10 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 
+#include <climits>
+#include <cstddef>
+
+#include "testing/MessageBoxDriver.h"
+
 using namespace billingtest;
 
 namespace {
@@ -100,6 +105,22 @@ TEST_F(BulkBillingTest, QuickReceiptAndMarks) {
     CCust plain;
     EXPECT_EQ(QuickReceipt(plain, CDate(2024, 2, 1), CDate(2024, 2, 20), 0, counter), 0);
     EXPECT_FALSE(MarkMonthIssued(plain, CDate(2024, 2, 1), CDate(2024, 3, 15), counter));
+}
+
+// A quick receipt the held money cannot take is told and posts nothing: it is neither logged nor
+// given back as posted.
+TEST_F(BulkBillingTest, QuickReceiptTheHeldMoneyCannotTakePostsNothing) {
+    cust.Demand.extendedBilling = 1;
+    Plan(0, 2024, 1, {5000, 6000});
+    Bill(2024, 1);
+    cust.Demand.Azukarikin = INT_MAX - 1000;
+    const size_t told = CMessageBoxDriver::Instance().MessageBoxes().size();
+    EXPECT_EQ(QuickReceipt(cust, CDate(2024, 2, 1), CDate(2024, 2, 20), CObvention::kTransfer, counter), 0);
+    EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), told + 1);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "預り金が大きすぎるため、入金を記録できません。");
+    EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, INT_MAX - 1000);
+    EXPECT_EQ(cust.caseLog.Find("入金処理を行った"), -1);
 }
 
 // A quick receipt owes the creditors what it collected at once, as a receipt on the case's own page does.

@@ -1955,15 +1955,21 @@ TEST_F(ThreeContractsOfOneName, LinesOfOneNameAndFeeSwappedKeepTheirClaimsOverTh
 
 namespace {
 
-class LinesOfOneNameAndFeeRotated : public ThreeContractsOfOneName, public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
+class LinesOfOneNameAndFeeRotated
+    : public ThreeContractsOfOneName,
+      public ::testing::WithParamInterface<std::tuple<std::tuple<int, int, int>, std::pair<int, int>>> {};
 
 }  // namespace
 
-// Claims 2, 3 and 4 of 乙社 at no fee, at 15,000, 20,000 and 25,000 a month, their October lines
-// given the amounts round in a ring (each the next one's, either way round), or along a chain ending
-// in a third amount: the plans built again keep each claim the line it was invoiced, and each is sent it.
+// Claims 2, 3 and 4 of 乙社 at 15,000, 20,000 and 25,000 a month, claim 2 at no fee and claims 3 and
+// 4 at no fee or at 440 (all three of one name and fee, or two and one of another fee), their
+// October lines given the amounts round in a ring (each the next one's, either way round), or along a
+// chain ending in a third amount: the plans built again keep each claim the line it was invoiced, and
+// each is sent it.
 TEST_P(LinesOfOneNameAndFeeRotated, EachClaimKeepsItsLineOverTheClear) {
-    cust.FindSaikensById(3)->transferFee = 0;
+    const auto& [amounts, fees] = GetParam();
+    cust.FindSaikensById(3)->transferFee = fees.first;
+    cust.FindSaikensById(4)->transferFee = fees.second;
     const std::pair<int, int> monthly[] = {{3, 20000}, {4, 25000}};
     for (const auto& [claim, amount] : monthly) {
         for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
@@ -1971,14 +1977,14 @@ TEST_P(LinesOfOneNameAndFeeRotated, EachClaimKeepsItsLineOverTheClear) {
                 for (INT_PTR k = 0; k < cust.PlanList[i]->monthAmounts.GetSize(); ++k) cust.PlanList[i]->monthAmounts[k] = amount;
         for (INT_PTR k = 0; k < PlanOf(claim)->monthAmounts.GetSize(); ++k) PlanOf(claim)->monthAmounts[k] = amount;
     }
-    // Claim 2's line, claim 3's and claim 4's, as given.
-    const std::map<int, int> given{{2, std::get<0>(GetParam())}, {3, std::get<1>(GetParam())}, {4, std::get<2>(GetParam())}};
+    // Claim 2's line, claim 3's and claim 4's, as given, each at its claim's fee.
+    const std::map<int, int> given{{2, std::get<0>(amounts)}, {3, std::get<1>(amounts)}, {4, std::get<2>(amounts)}};
     CBillMonth* october = Bill(2023, 10);
     ASSERT_NE(october, nullptr);
     std::map<int, const CBill*> lines;
     for (const auto& [claim, amount] : given) lines[claim] = LineOf(claim);
     for (const auto& [claim, amount] : given) {
-        ASSERT_TRUE(EditInvoiceLine(cust, *october, At(lines[claim]), "乙社", amount, 0, ""));
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, At(lines[claim]), "乙社", amount, lines[claim]->Fee, ""));
     }
     for (const auto& [claim, amount] : given) {
         ASSERT_EQ(PlanOf(claim)->monthAmounts[0], amount) << claim;
@@ -1992,8 +1998,10 @@ TEST_P(LinesOfOneNameAndFeeRotated, EachClaimKeepsItsLineOverTheClear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rings, LinesOfOneNameAndFeeRotated,
-                         ::testing::Values(std::tuple{20000, 25000, 15000}, std::tuple{25000, 15000, 20000},
-                                           std::tuple{20000, 25000, 17000}, std::tuple{17000, 15000, 20000}));
+                         ::testing::Combine(::testing::Values(std::tuple{20000, 25000, 15000}, std::tuple{25000, 15000, 20000},
+                                                              std::tuple{20000, 25000, 17000}, std::tuple{17000, 15000, 20000}),
+                                            ::testing::Values(std::pair{0, 0}, std::pair{440, 0}, std::pair{0, 440},
+                                                              std::pair{440, 440})));
 
 // Two contracts of 乙社 alone at no fee, claim 3 at 20,000 a month, their October lines given each
 // other's amount: the plans built again hold the amounts the other way round, and each claim is

@@ -1,5 +1,7 @@
 // The billing host and its invoice, schedule and alert pages through the UI test driver.
 #include <cerrno>
+#include <climits>
+#include <cstddef>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -185,6 +187,35 @@ TEST_F(BillingPages, InvoiceCreatedPrintedAndPaidAheadThroughTheReceiptDialog) {
     CDialogDriver(page).SetText(CMenuDemandDemand::IDC_DEPOSIT, "12,345");
     host->SaveActivePage();
     EXPECT_EQ(cust.Demand.Azukarikin, 12345);
+}
+
+// A receipt the held money cannot take is told and nothing follows it: no invoice made for it, no
+// log line saying it was received, the alert kept, no receipt printed.
+TEST_F(BillingPages, ReceiptTheHeldMoneyCannotTakeIsToldAndPostsNothing) {
+    Claim(1, "甲社", 440);
+    Plan(1, 2024, 3, {20000, 20000});
+    cust.Demand.extendedBilling = 1;
+    cust.Demand.PayDay = "27";
+    cust.Demand.Azukarikin = INT_MAX - 1000;
+    cust.Demand.alertSet = 1;
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 0);
+    Ui().OnDialog(CReceiptsDlg::IDD, [](CDialogDriver& d) {
+        d.SetText(CReceiptsDlg::IDC_DATE, "2024/3/20");
+        d.SetText(CReceiptsDlg::IDC_AMOUNT, "10000");
+        d.Check(CReceiptsDlg::IDC_RECEIPT_DOC);
+        d.Click(IDOK);
+    });
+    const size_t told = Ui().MessageBoxes().size();
+    CDialogDriver(page).Click(CMenuDemandDemand::IDC_RECEIPT);
+    ASSERT_EQ(Ui().MessageBoxes().size(), told + 1);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "預り金が大きすぎるため、入金を記録できません。");
+    EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
+    EXPECT_EQ(cust.Demand.bills.GetSize(), 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, INT_MAX - 1000);
+    EXPECT_EQ(cust.caseLog.Find("入金処理されました"), -1);
+    EXPECT_EQ(cust.Demand.alertSet, 1);
+    EXPECT_TRUE(docs.requests.empty());
 }
 
 // The receipt dialog names what a payment covers when the amount is left; with nothing open and
