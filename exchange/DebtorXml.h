@@ -38,7 +38,13 @@ class IDebtorXmlProgress {
 public:
     virtual ~IDebtorXmlProgress() = default;
     virtual void Section(const CString& text, int position) = 0;
+    // The part of one claim, its line naming the creditor: Section with that line, unless a
+    // progress that shows only some of its reports makes the line only for those.
+    virtual void ClaimSection(const CString& creditorName, int position);
 };
+
+// The line of a claim's part ("共通処理の債権者（name)の情報を出力中です").
+CString XmlClaimSectionText(const CString& creditorName);
 
 // Writes the elements of the debtor XML into a writer. Each element writer appends one element.
 class CDebtorXml {
