@@ -1097,6 +1097,22 @@ CString BuildDebtorXml(const CCust& cust, bool uploadForm) {
     return CString(w.text.data(), (int)w.text.size());
 }
 
+const CCust* WriteUploadDocument(const CCust& listed, XmlWriter& w, std::unique_ptr<CCust>& read,
+                                 XmlCourtFinder findCourt) {
+    read.reset();
+    if (listed.IsHeaderOnly() && !(read = CCust::ReadWhole(listed.filePath))) {
+        CCaseReadErrors::Take(listed.filePath, "", true);
+        return nullptr;
+    }
+    const CCust& whole = read ? *read : listed;
+    w.Reset();
+    w.text = XmlWriter::Declaration(w.uploadForm);
+    w.OpenElement("velto");
+    CDebtorXml(w, std::move(findCourt)).WriteCustXml(whole, nullptr);
+    w.CloseElement("velto");
+    return &whole;
+}
+
 CString ResolveXmlExportPath(const CString& typed, const CString& csvFolder) {
     const std::string& t = typed.str();
     const bool full = (!t.empty() && (t[0] == '\\' || t[0] == '/')) || (t.size() >= 2 && t[1] == ':');
