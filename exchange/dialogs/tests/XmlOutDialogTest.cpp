@@ -157,3 +157,30 @@ TEST(XmlOut, ShowsAClaimsLineWhenItDraws) {
     dlg->DestroyWindow();  // deletes the object
     CUiDriver::Pump();
 }
+
+// The export asks after every debtor whether 中止 was pressed; the click waiting in the queue is taken
+// at the first question, and later within kPumpEveryMs of the question before.
+TEST(XmlOut, TakesAClickOnCancelWithinThePumpInterval) {
+    auto* dlg = new CXMLOut(nullptr);
+    ASSERT_TRUE(dlg->Create());
+    uint64_t tick = 7000;
+    SystemClock::SetTickCountForTest([&tick] { return tick; });
+    struct RealTicksAgain {
+        ~RealTicksAgain() { SystemClock::SetTickCountForTest({}); }
+    } realTicksAgain;
+    {
+        CXmlOutProgress progress(*dlg);
+        dlg->PostMessage(WM_COMMAND, IDCANCEL);
+        EXPECT_TRUE(progress.CancelRequested());
+    }
+    dlg->m_bCancel = 0;
+    {
+        CXmlOutProgress progress(*dlg);
+        EXPECT_FALSE(progress.CancelRequested());
+        dlg->PostMessage(WM_COMMAND, IDCANCEL);
+        tick += CXmlOutProgress::kPumpEveryMs;
+        EXPECT_TRUE(progress.CancelRequested());
+    }
+    dlg->DestroyWindow();  // deletes the object
+    CUiDriver::Pump();
+}
