@@ -200,8 +200,15 @@ void XmlWriter::CloseElement(std::string_view name) {
 void XmlWriter::Comment(std::string_view value) {
     std::string converted;
     if (uploadForm && !XmlAllAscii(value)) {
-        converted = CodePage::ToUtf8(CString(value.data(), (int)value.size()));
-        value = converted;
+        auto known = m_utf8Comments.find(value);
+        if (known != m_utf8Comments.end()) {
+            value = known->second;
+        } else {
+            converted = CodePage::ToUtf8(CString(value.data(), (int)value.size()));
+            // Bounded: a writer fed comments of every kind keeps only the first ones.
+            if (m_utf8Comments.size() < 256) m_utf8Comments.emplace(std::string(value), converted);
+            value = converted;
+        }
     }
     const size_t spaces = static_cast<size_t>(indent > 0 ? indent : 0);
     char* p = XmlGrow(text, spaces + value.size() + 11);

@@ -4,6 +4,8 @@
 // dates too.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +60,9 @@ private:
     void Comment(std::string_view value);
     // The upload form's value escaped before its one conversion (kept between values).
     std::string m_escaped;
+    // The upload form's comments in UTF-8: a few fixed texts, each written for every debtor, are
+    // converted once.
+    std::map<std::string, std::string, std::less<>> m_utf8Comments;
 };
 
 // A value in the writer's output encoding: unchanged in the Shift_JIS form, UTF-8 in the upload form.
