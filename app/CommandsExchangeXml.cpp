@@ -165,16 +165,6 @@ void CVeltoView::WriteXmlExport() {
                       MB_OK | MB_ICONINFORMATION);
 }
 
-void CVeltoView::WriteCustXml(CCust& cust, CXMLOut* progress) {
-    if (cust.IsHeaderOnly()) cust.ReloadIfNewer(true);
-    if (progress) {
-        CXmlOutProgress report(*progress);
-        CDebtorXml(m_xml).WriteCustXml(cust, &report);
-    } else {
-        CDebtorXml(m_xml).WriteCustXml(cust, nullptr);
-    }
-}
-
 void CVeltoView::OnSendToWebServer() {
     CDebtorList* debtors = Debtors();
     if (!debtors) return;
@@ -194,22 +184,18 @@ void CVeltoView::OnSendToWebServer() {
     const int count = (int)all.size();
     int sent = 0;
     bool failed = false;
+    // A case the list holds by its head is read whole for its turn and let go after it: the list
+    // keeps it by its head, and 10,000 cases are never held at once.
+    std::unique_ptr<CCust> read;
     for (int i = 0; i < count; ++i) {
-        CCust* c = all[i].cust;
-        if (c->IsHeaderOnly()) c->ReloadIfNewer(true);
+        // Each document from a writer as new: an earlier export or upload may have thrown inside one.
         // A case whose file cannot be read is not sent as its head alone (a case without its claims
         // would stand for it on the server): it is left out and named when the command ends.
-        if (c->IsHeaderOnly()) {
-            CCaseReadErrors::Take(c->filePath, "", true);
+        const CCust* c = WriteUploadDocument(*all[i].cust, m_xml, read);
+        if (!c) {
             if (!progress.Step(i + 1)) break;
             continue;
         }
-        // Each document from a writer as new: an earlier export or upload may have thrown inside one.
-        m_xml.Reset();
-        m_xml.text = XmlWriter::Declaration(true);
-        m_xml.OpenElement("velto");
-        WriteCustXml(*c, nullptr);
-        m_xml.CloseElement("velto");
         CString text;
         text.Format("'%s'のデータを送信中...", c->Name.GetString());
         progress.SetText(text);

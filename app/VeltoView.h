@@ -97,8 +97,6 @@ public:
     afx_msg void OnSendToWebServer();
     // Writes the file named by m_strXmlFileName, reporting to m_pXmlOut.
     void WriteXmlExport();
-    // Appends one "Cust" element to m_xml; its parts are reported to progress when one is given.
-    void WriteCustXml(CCust& cust, CXMLOut* progress);
     // Posts m_xml's text as one document and shows what the service or the failure says; true
     // when the next debtor may be sent; false also once the upload window's 中止 was pressed while
     // the post waited on the server (done: the upload's step).

@@ -195,6 +195,56 @@ void BM_XmlExportCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlExportCommand)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// WEBサーバーに送信 without its posts: the walk of every folder, then each debtor's document made as
+// the command makes it (its name on the progress window), from the list the program holds at start.
+// The posts (the service's answers) are not part of it. The list's build is not timed.
+void BM_UploadDocuments(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    const std::string dir = DataFolder((int)state.range(0));
+    CAppServices services;
+    services.dataFolder = FromNativePath(dir);
+    SetAppServices(&services);
+    CSettingsStore::Instance().SetFolder((std::filesystem::temp_directory_path() / "velto-xml-out-bench-config").string());
+    size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<CDebtorList>();
+        list->BuildDebtorList(services.dataFolder, nullptr, false);
+        auto* owner = new CXMLOut(nullptr);
+        owner->Create();
+        list->progressOwner = owner;
+        state.ResumeTiming();
+        {
+            std::vector<CListedDebtor> all;
+            if (!list->EveryDebtor(all, [](int, int) { return true; }) || (int64_t)all.size() != state.range(0))
+                state.SkipWithError("the debtors were not reached");
+            CProgressWnd progress(owner, "", (int)all.size());
+            XmlWriter w(true);
+            bytes = 0;
+            std::unique_ptr<CCust> read;
+            for (size_t i = 0; i < all.size(); ++i) {
+                const CCust* c = WriteUploadDocument(*all[i].cust, w, read, [](int) { return nullptr; });
+                if (!c) {
+                    state.SkipWithError("a case was not read");
+                    continue;
+                }
+                CString text;
+                text.Format("'%s'のデータを送信中...", c->Name.GetString());
+                progress.SetText(text);
+                if (!progress.Step((int)i + 1)) break;
+                bytes += w.text.size();
+            }
+        }
+        state.PauseTiming();
+        owner->DestroyWindow();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = (double)bytes / (1 << 20);
+    SetAppServices(nullptr);
+}
+BENCHMARK(BM_UploadDocuments)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {

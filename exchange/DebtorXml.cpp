@@ -88,6 +88,16 @@ int XmlAssetKindFromText(const CString& text) {
     return -1;
 }
 
+CString XmlClaimSectionText(const CString& creditorName) {
+    CString text;
+    text.Format("共通処理の債権者（%s)の情報を出力中です", creditorName.GetString());
+    return text;
+}
+
+void IDebtorXmlProgress::ClaimSection(const CString& creditorName, int position) {
+    Section(XmlClaimSectionText(creditorName), position);
+}
+
 CDebtorXml::CDebtorXml(XmlWriter& writer, XmlCourtFinder finder) : w(writer), findCourt(std::move(finder)) {}
 
 const CCourt* CDebtorXml::FindCourt(int courtId) const {
@@ -156,11 +166,7 @@ void CDebtorXml::WriteCustXml(const CCust& c, IDebtorXmlProgress* progress) {
     for (INT_PTR i = 0; i < claims; ++i) {
         const CSaikens* s = c.CreditList.GetAt(i);
         if (!s) continue;
-        if (progress) {
-            CString text;
-            text.Format("共通処理の債権者（%s)の情報を出力中です", s->credit.shortName.GetString());
-            progress->Section(text, 100 + (int)((400 * (LONGLONG)i) / claims));
-        }
+        if (progress) progress->ClaimSection(s->credit.shortName, 100 + (int)((400 * (LONGLONG)i) / claims));
         WriteCreditXml(*s, c);
     }
     w.CloseElement("CreditList");
@@ -1089,6 +1095,22 @@ CString BuildDebtorXml(const CCust& cust, bool uploadForm) {
     CDebtorXml(w).WriteCustXml(cust, nullptr);
     w.CloseElement("velto");
     return CString(w.text.data(), (int)w.text.size());
+}
+
+const CCust* WriteUploadDocument(const CCust& listed, XmlWriter& w, std::unique_ptr<CCust>& read,
+                                 XmlCourtFinder findCourt) {
+    read.reset();
+    if (listed.IsHeaderOnly() && !(read = CCust::ReadWhole(listed.filePath))) {
+        CCaseReadErrors::Take(listed.filePath, "", true);
+        return nullptr;
+    }
+    const CCust& whole = read ? *read : listed;
+    w.Reset();
+    w.text = XmlWriter::Declaration(w.uploadForm);
+    w.OpenElement("velto");
+    CDebtorXml(w, std::move(findCourt)).WriteCustXml(whole, nullptr);
+    w.CloseElement("velto");
+    return &whole;
 }
 
 CString ResolveXmlExportPath(const CString& typed, const CString& csvFolder) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "core/AfxTypes.h"
 #include "core/String.h"
@@ -38,7 +39,13 @@ class IDebtorXmlProgress {
 public:
     virtual ~IDebtorXmlProgress() = default;
     virtual void Section(const CString& text, int position) = 0;
+    // The part of one claim, its line naming the creditor: Section with that line, unless a
+    // progress that shows only some of its reports makes the line only for those.
+    virtual void ClaimSection(const CString& creditorName, int position);
 };
+
+// The line of a claim's part ("共通処理の債権者（name)の情報を出力中です").
+CString XmlClaimSectionText(const CString& creditorName);
 
 // Writes the elements of the debtor XML into a writer. Each element writer appends one element.
 class CDebtorXml {
@@ -91,6 +98,15 @@ bool IsXmlInventoryAsset(const CStockItem2& row);
 // One whole document of one debtor: the declaration of the form, "velto", the "Cust", "/velto".
 // The upload form is UTF-8 with the upload's escapes. Courts come from the application's court list.
 CString BuildDebtorXml(const CCust& cust, bool uploadForm);
+
+// The upload's document of one debtor the list holds, into w as new: the declaration of w's form,
+// "velto", the "Cust", "/velto". A case the list holds by its head is read whole into read for it
+// (the list's entry stays by its head; the record read before goes); one held whole goes out as
+// held, edits not yet saved included. The case written, or null, nothing written, when its file
+// cannot be read: its head alone would pass for a case without claims, so it is named with the
+// others instead.
+const CCust* WriteUploadDocument(const CCust& listed, XmlWriter& w, std::unique_ptr<CCust>& read,
+                                 XmlCourtFinder findCourt = {});
 
 // Where a typed export file name points: a full path ("\\server", "/", "X:") as it stands, any
 // other name inside the CSV folder (as typed when no CSV folder is set).

@@ -117,27 +117,22 @@ std::string XmlValueText(const CString& value, bool uploadForm) {
     return uploadForm ? CodePage::ToUtf8(CString(out)) : out;
 }
 
-void XmlWriter::Indent() { text.append(static_cast<size_t>(indent > 0 ? indent : 0), ' '); }
-
-void XmlWriter::Tag(std::string_view before, const char* name, std::string_view after) {
+void XmlWriter::Tag(std::string_view before, std::string_view n, std::string_view after) {
     const size_t spaces = static_cast<size_t>(indent > 0 ? indent : 0);
-    const std::string_view n(name);
     char* p = XmlGrow(text, spaces + before.size() + n.size() + after.size());
     std::memset(p, ' ', spaces);
     p = XmlPut(XmlPut(p + spaces, before), n);
     XmlPut(p, after);
 }
 
-void XmlWriter::EndTag(const char* name) {
-    const std::string_view n(name);
+void XmlWriter::EndTag(std::string_view n) {
     char* p = XmlGrow(text, n.size() + 5);
     p = XmlPut(XmlPut(p, "</"), n);
     XmlPut(p, ">\r\n");
 }
 
-void XmlWriter::Element(const char* name, std::string_view value) {
+void XmlWriter::Element(std::string_view n, std::string_view value) {
     const size_t spaces = static_cast<size_t>(indent > 0 ? indent : 0);
-    const std::string_view n(name);
     char* p = XmlGrow(text, spaces + 2 * n.size() + value.size() + 7);
     std::memset(p, ' ', spaces);
     p += spaces;
@@ -149,7 +144,7 @@ void XmlWriter::Element(const char* name, std::string_view value) {
     XmlPut(p, ">\r\n");
 }
 
-void XmlWriter::TextElement(const char* name, std::string_view value) {
+void XmlWriter::TextElement(std::string_view name, std::string_view value) {
     if (value.empty()) {
         if (uploadForm) Tag("<", name, " />\r\n");
         return;
@@ -175,23 +170,26 @@ void XmlWriter::Reset() {
     m_escaped.clear();
 }
 
-void XmlWriter::OpenElement(const char* name) {
+void XmlWriter::OpenElement(std::string_view name) {
     Tag("<", name, ">\r\n");
-    openNames.emplace_back(name);
+    openNames.emplace_back(name.data(), (int)name.size());
     openIndents.push_back(indent);
     indent += 2;
 }
 
-void XmlWriter::OpenElementWithId(const char* name, const char* idText) {
-    Tag("<", name, " ID='");
-    text += idText;
-    text += "'>\r\n";
-    openNames.emplace_back(name);
+void XmlWriter::OpenElementWithId(std::string_view name, std::string_view idText) {
+    const size_t spaces = static_cast<size_t>(indent > 0 ? indent : 0);
+    char* p = XmlGrow(text, spaces + name.size() + idText.size() + 10);
+    std::memset(p, ' ', spaces);
+    p = XmlPut(XmlPut(p + spaces, "<"), name);
+    p = XmlPut(XmlPut(p, " ID='"), idText);
+    XmlPut(p, "'>\r\n");
+    openNames.emplace_back(name.data(), (int)name.size());
     openIndents.push_back(indent);
     indent += 2;
 }
 
-void XmlWriter::CloseElement(const char* name) {
+void XmlWriter::CloseElement(std::string_view name) {
     if (openNames.empty()) AfxThrowInvalidArgException();
     openNames.pop_back();
     indent = openIndents.back();
@@ -200,40 +198,52 @@ void XmlWriter::CloseElement(const char* name) {
 }
 
 void XmlWriter::Comment(std::string_view value) {
-    Indent();
-    text += "<!-- ";
-    if (uploadForm && !XmlAllAscii(value)) text += CodePage::ToUtf8(CString(value.data(), (int)value.size()));
-    else text += value;
-    text += " -->\r\n";
+    std::string converted;
+    if (uploadForm && !XmlAllAscii(value)) {
+        auto known = m_utf8Comments.find(value);
+        if (known != m_utf8Comments.end()) {
+            value = known->second;
+        } else {
+            converted = CodePage::ToUtf8(CString(value.data(), (int)value.size()));
+            // Bounded: a writer fed comments of every kind keeps only the first ones.
+            if (m_utf8Comments.size() < 256) m_utf8Comments.emplace(std::string(value), converted);
+            value = converted;
+        }
+    }
+    const size_t spaces = static_cast<size_t>(indent > 0 ? indent : 0);
+    char* p = XmlGrow(text, spaces + value.size() + 11);
+    std::memset(p, ' ', spaces);
+    p = XmlPut(XmlPut(p + spaces, "<!-- "), value);
+    XmlPut(p, " -->\r\n");
 }
 
 void XmlWriter::WriteComment(const CString& value) { Comment(value.str()); }
 
 void XmlWriter::WriteComment(const char* value) { Comment(value ? value : ""); }
 
-void XmlWriter::WriteText(const char* name, const CString& value) { TextElement(name, value.str()); }
+void XmlWriter::WriteText(std::string_view name, const CString& value) { TextElement(name, value.str()); }
 
-void XmlWriter::WriteText(const char* name, const char* value) { TextElement(name, value ? value : ""); }
+void XmlWriter::WriteText(std::string_view name, const char* value) { TextElement(name, value ? value : ""); }
 
-void XmlWriter::WriteBool(const char* name, int value) {
+void XmlWriter::WriteBool(std::string_view name, int value) {
     Element(name, uploadForm ? (value ? "1" : "0") : (value ? "true" : "false"));
 }
 
-void XmlWriter::WriteInt(const char* name, int value) { WriteInt64(name, value); }
+void XmlWriter::WriteInt(std::string_view name, int value) { WriteInt64(name, value); }
 
-void XmlWriter::WriteInt64(const char* name, LONGLONG value) {
+void XmlWriter::WriteInt64(std::string_view name, LONGLONG value) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     Element(name, std::string_view(buf, (size_t)(r.ptr - buf)));
 }
 
-void XmlWriter::WriteDouble(const char* name, double value) {
+void XmlWriter::WriteDouble(std::string_view name, double value) {
     char buf[400];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
     Element(name, std::string_view(buf, (size_t)(r.ptr - buf)));
 }
 
-void XmlWriter::WriteTimestamp(const char* name, LONGLONG moment) {
+void XmlWriter::WriteTimestamp(std::string_view name, LONGLONG moment) {
     struct tm t {};
     if (moment <= 0 || !JapanBreakDown(moment, &t)) {
         if (uploadForm) Element(name, "0000-00-00 00:00:00");
@@ -248,7 +258,7 @@ void XmlWriter::WriteTimestamp(const char* name, LONGLONG moment) {
     Element(name, buf);
 }
 
-void XmlWriter::WriteDate(const char* name, const CDate& date) {
+void XmlWriter::WriteDate(std::string_view name, const CDate& date) {
     if (date.year == 0) {
         if (uploadForm) Element(name, "0000-00-00");
         return;

@@ -4,6 +4,8 @@
 // dates too.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,22 +25,24 @@ public:
     // must not carry its indentation or open elements into the next one.
     void Reset();
 
-    void OpenElement(const char* name);
+    // Element names are taken as views: a name written as a literal is measured where it is written,
+    // not once for every element.
+    void OpenElement(std::string_view name);
     // The opening tag with the attribute ID='idText' (the caller formats the value).
-    void OpenElementWithId(const char* name, const char* idText);
+    void OpenElementWithId(std::string_view name, std::string_view idText);
     // Throws CInvalidArgException when no element is open.
-    void CloseElement(const char* name);
+    void CloseElement(std::string_view name);
     void WriteComment(const CString& text);
     void WriteComment(const char* text);
-    void WriteText(const char* name, const CString& value);
-    void WriteText(const char* name, const char* value);
-    void WriteBool(const char* name, int value);
-    void WriteInt(const char* name, int value);
-    void WriteInt64(const char* name, LONGLONG value);
-    void WriteDouble(const char* name, double value);
+    void WriteText(std::string_view name, const CString& value);
+    void WriteText(std::string_view name, const char* value);
+    void WriteBool(std::string_view name, int value);
+    void WriteInt(std::string_view name, int value);
+    void WriteInt64(std::string_view name, LONGLONG value);
+    void WriteDouble(std::string_view name, double value);
     // A moment in seconds, written in Japan time.
-    void WriteTimestamp(const char* name, LONGLONG moment);
-    void WriteDate(const char* name, const CDate& date);
+    void WriteTimestamp(std::string_view name, LONGLONG moment);
+    void WriteDate(std::string_view name, const CDate& date);
 
     std::string text;
     int indent = 0;
@@ -47,16 +51,18 @@ public:
     bool uploadForm = false;
 
 private:
-    void Indent();
     // The indentation, before, the name and after as one piece of the text.
-    void Tag(std::string_view before, const char* name, std::string_view after);
+    void Tag(std::string_view before, std::string_view name, std::string_view after);
     // "</name>" and the line's end.
-    void EndTag(const char* name);
-    void Element(const char* name, std::string_view value);
-    void TextElement(const char* name, std::string_view value);
+    void EndTag(std::string_view name);
+    void Element(std::string_view name, std::string_view value);
+    void TextElement(std::string_view name, std::string_view value);
     void Comment(std::string_view value);
     // The upload form's value escaped before its one conversion (kept between values).
     std::string m_escaped;
+    // The upload form's comments in UTF-8: a few fixed texts, each written for every debtor, are
+    // converted once.
+    std::map<std::string, std::string, std::less<>> m_utf8Comments;
 };
 
 // A value in the writer's output encoding: unchanged in the Shift_JIS form, UTF-8 in the upload form.

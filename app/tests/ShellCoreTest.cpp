@@ -23,6 +23,8 @@
 #include "app/ListWriters.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "exchange/DebtorXml.h"
+#include "exchange/XmlUpload.h"
+#include "online/HttpFormPost.h"
 #include "app/ShellWindows.h"
 #include "app/SmallDialogs.h"
 #include "app/MainFrame.h"
@@ -2828,6 +2830,42 @@ TEST_F(Shell, XmlOutputLeavesTheListByItsHeadsAndWritesWhatTheWholeCasesWrite) {
     w.uploadForm = m_view->m_xml.uploadForm;
     ASSERT_TRUE(WriteXmlExportFile(fromWhole.c_str(), whole, w, nullptr));
     EXPECT_EQ(ShellExchangeRead(fromWhole), xml);
+}
+
+// WEBサーバーに送信 reads each case the list holds by its head for its turn and lets it go: the list
+// holds them as it did, and each document sent is the one of the case as its file holds it (a case
+// held whole as held), in the list's order.
+TEST_F(Shell, UploadLeavesTheListByItsHeadsAndSendsWhatTheWholeCasesSend) {
+    WriteSample();
+    Start();
+    std::set<const CCust*> wholeBefore;
+    for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i) {
+        const CCust* c = m_frame->m_debtors.custList[i];
+        if (c && !c->IsHeaderOnly()) wholeBefore.insert(c);
+    }
+    std::vector<std::string> sent;
+    SetXmlPostForTest([&sent](CHttpFormPost& post) {
+        sent.push_back(ShellExchangeRead(ToNativePath(post.m_strUploadPath)));
+        return true;
+    });
+    m_frame->SendMessage(WM_COMMAND, 32897);
+    SetXmlPostForTest({});
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString::Printf("%d件のデータをWEBサーバーに送信しました。", (int)sent.size()));
+    std::vector<std::string> expected;
+    int heads = 0;
+    for (const CListedDebtor& d : ListedDebtors(m_frame->m_debtors.custList)) {
+        if (wholeBefore.count(d.cust)) {
+            expected.push_back(BuildDebtorXml(*d.cust, true).str());
+            continue;
+        }
+        EXPECT_TRUE(d.cust->IsHeaderOnly()) << d.cust->Name.GetString();
+        ++heads;
+        const std::unique_ptr<CCust> whole = CCust::ReadWhole(d.cust->filePath);
+        ASSERT_TRUE(whole) << d.cust->filePath.GetString();
+        expected.push_back(BuildDebtorXml(*whole, true).str());
+    }
+    EXPECT_GE(heads, 3);
+    EXPECT_EQ(sent, expected);
 }
 
 // An export or upload that threw part-way leaves the view's writer inside a document: the next

@@ -87,6 +87,10 @@ void CXMLOut::ShowReported() {
     }
     ShowLine(IDC_DEBTOR, m_strDebtor, m_reported.debtor);
     m_debtorProgress.SetPos(m_reported.debtorIndex);
+    if (m_reported.claimSection) {
+        m_reported.section = XmlClaimSectionText(m_reported.section);
+        m_reported.claimSection = false;
+    }
     ShowLine(IDC_SECTION, m_strSection, m_reported.section);
     m_sectionProgress.SetPos(m_reported.sectionPosition);
 }
@@ -104,16 +108,35 @@ void CXMLOut::ReportSection(const CString& text, int position) {
     HoldDrawing();
     m_reported.any = true;
     m_reported.section = text;
+    m_reported.claimSection = false;
+    m_reported.sectionPosition = position;
+    DrawIfDue();
+}
+
+void CXMLOut::ReportClaimSection(const CString& creditorName, int position) {
+    HoldDrawing();
+    m_reported.any = true;
+    m_reported.section = creditorName;
+    m_reported.claimSection = true;
     m_reported.sectionPosition = position;
     DrawIfDue();
 }
 
 void CXmlOutProgress::Section(const CString& text, int position) { dlg.ReportSection(text, position); }
 
+void CXmlOutProgress::ClaimSection(const CString& creditorName, int position) {
+    dlg.ReportClaimSection(creditorName, position);
+}
+
 void CXmlOutProgress::Debtor(const CString& text, int index, int count) { dlg.ReportDebtor(text, index, count); }
 
 bool CXmlOutProgress::CancelRequested() {
     // The clicks on 中止 wait in the queue until now.
-    AfxPumpWaitingMessages();
+    const uint64_t now = SystemClock::TickCount();
+    if (!m_pumped || now - m_lastPump >= kPumpEveryMs) {
+        m_pumped = true;
+        m_lastPump = now;
+        AfxPumpWaitingMessages();
+    }
     return dlg.m_bCancel != 0;
 }

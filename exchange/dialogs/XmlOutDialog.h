@@ -2,6 +2,7 @@
 // after the debtor being written).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "exchange/DebtorXml.h"
@@ -30,6 +31,8 @@ public:
     static constexpr ULONGLONG kDrawEveryMs = 200;
     void ReportDebtor(const CString& text, int index, int count);
     void ReportSection(const CString& text, int position);
+    // A claim's part: its line is made only when it is shown.
+    void ReportClaimSection(const CString& creditorName, int position);
     // The window shows the latest report and draws every change again (the export's end).
     void ReleaseDrawing();
     // False once the dialog is gone (a report may outlive it).
@@ -53,6 +56,8 @@ private:
         CString debtor, section;
         int debtorIndex = 0, debtorCount = -1, sectionPosition = 0;
         bool any = false;
+        // section holds a creditor's name, the line still to be made of it.
+        bool claimSection = false;
     } m_reported;
     int m_nDebtors = -1;
     CWnd* m_pDebtorLine = nullptr;
@@ -71,12 +76,19 @@ public:
     CXmlOutProgress(const CXmlOutProgress&) = delete;
     CXmlOutProgress& operator=(const CXmlOutProgress&) = delete;
     void Section(const CString& text, int position) override;
+    void ClaimSection(const CString& creditorName, int position) override;
     void Debtor(const CString& text, int index, int count) override;
+    // The waiting messages are let through at the first question, then at most every
+    // kPumpEveryMs: a look at the queue after each of 10,000 debtors cost more than the
+    // writing of many of them, and a click on 中止 waits no longer than that.
+    static constexpr uint64_t kPumpEveryMs = 20;
     bool CancelRequested() override;
 
 private:
     CXMLOut& dlg;
     std::shared_ptr<bool> m_dialogAlive;
+    bool m_pumped = false;
+    uint64_t m_lastPump = 0;
 };
 
 void RegisterXmlOutTemplate();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -606,4 +607,65 @@ TEST(DebtorXml, ATypedExportNameResolvesInTheCsvFolder) {
         {"\\\\server\\share\\all.xml", "C:\\csv", "\\\\server\\share\\all.xml"},
     };
     for (const auto& c : cases) EXPECT_EQ(ResolveXmlExportPath(c.typed, c.csv), c.path) << c.typed << " in " << c.csv;
+}
+
+// The export file of a case of every kind, in both forms, is the file kept beside the tests byte for
+// byte: a trustee corporation with every list filled, a person at stage 7 without billing, a case
+// without claims, a case whose values need every escape, and the full case listed by its head and
+// read from its file. On a difference the file made is left in the test's temporary folder.
+TEST(DebtorXml, TheExportOfEveryKindOfCaseIsTheKeptFile) {
+    const char* data = std::getenv("VELTO_TEST_DATA");
+    TempFolder dir;
+    std::vector<std::unique_ptr<CCust>> owned;
+    auto add = [&owned]() -> CCust& {
+        owned.push_back(std::make_unique<CCust>());
+        return *owned.back();
+    };
+    CCust& trustee = add();
+    FillDebtorXmlCase(trustee);
+    trustee.FlagCorva = 1;
+    CCust& person = add();
+    FillDebtorXmlCase(person);
+    person.ID = 0x1234;
+    person.FlagCorp = 0;
+    person.FlagCorva = 0;
+    person.CreditList[1]->flags = (7u << CSaikens::procedureShift);
+    person.Demand.extendedBilling = 0;
+    CCust& bare = add();
+    bare.ID = 0xABCDEF;
+    bare.Name = "空";
+    CCust& escapes = add();
+    escapes.ID = 0x7FFFFFFF;
+    escapes.Name = "a <b> & \"c\" 'd'\te\r\nf\x01g\x7Fh";
+    escapes.Yomi = "ソ表能\\x ①Ⅰ\xED\x40\xFA\x40";  // trail bytes 0x5C; NEC, NEC-selected and IBM characters
+    escapes.Address1 = "末尾\x82";                    // a lead byte at the value's end
+    escapes.Address2 = "   ";
+    escapes.Comment = "&amp; &#x41; ]]> <!-- -->";
+    escapes.flags |= CCust::flagCheckMark;
+    escapes.CheckMark = "\\\\server\\share";
+    const std::string file = dir / "5E1A2B3C.CUS";
+    custtest::WriteAll(file.c_str(), custtest::Store(trustee));
+    // The case read takes its time from the file's.
+    const struct timeval fileTime[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(utimes(file.c_str(), fileTime), 0);
+    CCust& head = add();
+    ASSERT_TRUE(head.LoadHeader(file.c_str()));
+    CCustPtrArray list;
+    for (const auto& c : owned) list.Add(c.get());
+    for (bool upload : {false, true}) {
+        const std::string name = upload ? "DebtorXmlExport.utf8.xml" : "DebtorXmlExport.sjis.xml";
+        const std::string made = dir / name;
+        XmlWriter w(upload);
+        ASSERT_TRUE(WriteXmlExportFile(made.c_str(), list, w, nullptr, DebtorXmlTestCourt)) << name;
+        const std::string kept = DebtorXmlReadFile(std::string(data ? data : "data") + "/" + name);
+        const std::string text = DebtorXmlReadFile(made);
+        EXPECT_FALSE(kept.empty()) << name;
+        if (text != kept) {
+            const char* tmp = std::getenv("TEST_TMPDIR");
+            const std::string left = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name;
+            std::ofstream(left, std::ios::binary) << text;
+            ADD_FAILURE() << name << " differs from the kept file; the file made is " << left;
+        }
+        EXPECT_TRUE(head.IsHeaderOnly()) << name;
+    }
 }

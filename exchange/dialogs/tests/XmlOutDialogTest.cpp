@@ -116,3 +116,71 @@ TEST(XmlOut, ShowsTheDebtorAndThePartAndStopsAfterTheDebtorOnCancel) {
     dlg->DestroyWindow();  // deletes the object
     CUiDriver::Pump();
 }
+
+// A claim's part is reported by its creditor's name: the dialog shows the claim's line when it draws,
+// and a report after it and before the next drawing is the one the clerk sees next.
+TEST(XmlOut, ShowsAClaimsLineWhenItDraws) {
+    auto* dlg = new CXMLOut(nullptr);
+    ASSERT_TRUE(dlg->Create());
+    uint64_t tick = 5000;
+    SystemClock::SetTickCountForTest([&tick] { return tick; });
+    struct RealTicksAgain {
+        ~RealTicksAgain() { SystemClock::SetTickCountForTest({}); }
+    } realTicksAgain;
+    auto section = [dlg] { return dlg->GetDlgItem(CXMLOut::IDC_SECTION)->GetWindowText(); };
+    {
+        CXmlOutProgress progress(*dlg);
+        progress.ClaimSection("アコム", 100);  // the first report draws at once
+        EXPECT_EQ(section(), CString("共通処理の債権者（アコム)の情報を出力中です"));
+        EXPECT_EQ(dlg->m_sectionProgress.GetPos(), 100);
+        progress.ClaimSection("プロミス", 180);  // not drawn yet
+        EXPECT_EQ(section(), CString("共通処理の債権者（アコム)の情報を出力中です"));
+        progress.Section("共通処理の家計の状況を出力中です", 550);
+        tick += CXMLOut::kDrawEveryMs;
+        progress.ClaimSection("レイク", 260);
+        EXPECT_EQ(section(), CString("共通処理の債権者（レイク)の情報を出力中です"));
+        EXPECT_EQ(dlg->m_strSection, CString("共通処理の債権者（レイク)の情報を出力中です"));
+        EXPECT_EQ(dlg->m_sectionProgress.GetPos(), 260);
+        progress.ClaimSection("アイフル", 300);
+        progress.Section("報酬計算のデータを出力中です", 600);
+    }
+    // The export's end shows the last report.
+    EXPECT_EQ(section(), CString("報酬計算のデータを出力中です"));
+    EXPECT_EQ(dlg->m_sectionProgress.GetPos(), 600);
+    {
+        CXmlOutProgress progress(*dlg);
+        tick += CXMLOut::kDrawEveryMs;
+        progress.Section("共通処理の債権者一覧を出力中です", 100);
+        progress.ClaimSection("ＳＭＢＣ", 400);
+    }
+    EXPECT_EQ(section(), CString("共通処理の債権者（ＳＭＢＣ)の情報を出力中です"));
+    dlg->DestroyWindow();  // deletes the object
+    CUiDriver::Pump();
+}
+
+// The export asks after every debtor whether 中止 was pressed; the click waiting in the queue is taken
+// at the first question, and later within kPumpEveryMs of the question before.
+TEST(XmlOut, TakesAClickOnCancelWithinThePumpInterval) {
+    auto* dlg = new CXMLOut(nullptr);
+    ASSERT_TRUE(dlg->Create());
+    uint64_t tick = 7000;
+    SystemClock::SetTickCountForTest([&tick] { return tick; });
+    struct RealTicksAgain {
+        ~RealTicksAgain() { SystemClock::SetTickCountForTest({}); }
+    } realTicksAgain;
+    {
+        CXmlOutProgress progress(*dlg);
+        dlg->PostMessage(WM_COMMAND, IDCANCEL);
+        EXPECT_TRUE(progress.CancelRequested());
+    }
+    dlg->m_bCancel = 0;
+    {
+        CXmlOutProgress progress(*dlg);
+        EXPECT_FALSE(progress.CancelRequested());
+        dlg->PostMessage(WM_COMMAND, IDCANCEL);
+        tick += CXmlOutProgress::kPumpEveryMs;
+        EXPECT_TRUE(progress.CancelRequested());
+    }
+    dlg->DestroyWindow();  // deletes the object
+    CUiDriver::Pump();
+}
