@@ -55,6 +55,7 @@
 #include "controls/Prompts.h"
 #include "controls/tests/TreeListDriver.h"
 #include "core/DesktopOpen.h"
+#include "core/Exception.h"
 #include "core/File.h"
 #include "core/NamedMutex.h"
 #include "core/Paths.h"
@@ -2866,6 +2867,61 @@ TEST_F(Shell, UploadLeavesTheListByItsHeadsAndSendsWhatTheWholeCasesSend) {
     }
     EXPECT_GE(heads, 3);
     EXPECT_EQ(sent, expected);
+}
+
+// WEBサーバーに送信 over what the clerk and another PC left: a case held whole with an edit not yet saved
+// goes as held, a case whose save was cut short goes as its journal puts it back, and a case whose file
+// went after the folders were walked is left out and named; the others are sent.
+TEST_F(Shell, UploadSendsHeldEditsAndPutBackSavesAndNamesACaseGoneSinceTheWalk) {
+    WriteSample();
+    Start();
+    CCust* held = nullptr;
+    for (const CListedDebtor& d : ListedDebtors(m_frame->m_debtors.custList))
+        if (d.cust->ID == 0xB2) held = d.cust;
+    ASSERT_NE(held, nullptr);
+    if (held->IsHeaderOnly()) {
+        ASSERT_EQ(held->ReloadIfNewer(true), 1);
+    }
+    held->Name = "坂本編集中";
+    held->SetModified();
+    const std::string cutShort = m_data + "/A1.CUS";
+    {
+        std::unique_ptr<CCust> saving = Read("A1.CUS");
+        saving->Name = "安藤保存中";
+        saving->SetModified();
+        auto left = std::make_shared<int>(4);  // the reservation, the journal's two writes, the overwrite
+        SetFileFaultForTest([left](size_t) { return --*left == 0 ? EIO : 0; });
+        EXPECT_THROW(saving->SaveToFile(), CFileException);
+        SetFileFaultForTest({});
+    }
+    ASSERT_TRUE(std::filesystem::exists(JournalPathOf(ToNativePath(cutShort.c_str()))));
+    const std::string gone = m_data + "/事務所A/D4.CUS";
+    std::vector<std::string> sent;
+    SetXmlPostForTest([&](CHttpFormPost& post) {
+        sent.push_back(ShellExchangeRead(ToNativePath(post.m_strUploadPath)));
+        if (sent.size() == 1) {
+            EXPECT_TRUE(std::filesystem::remove(ToNativePath(gone.c_str())));
+        }
+        return true;
+    });
+    m_frame->SendMessage(WM_COMMAND, 32897);
+    SetXmlPostForTest({});
+    ASSERT_EQ(sent.size(), 3u);
+    const char* names[] = {"安藤保存中", "坂本編集中", "千葉三郎"};
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_NE(sent[i].find("<Name>" + CodePage::ToUtf8(names[i]) + "</Name>"), std::string::npos) << i;
+    }
+    EXPECT_FALSE(std::filesystem::exists(JournalPathOf(ToNativePath(cutShort.c_str()))));
+    bool sentSaid = false, goneNamed = false;
+    for (const auto& box : Ui().MessageBoxes()) {
+        sentSaid = sentSaid || box.text == "3件のデータをWEBサーバーに送信しました。";
+        goneNamed = goneNamed || (box.text.Find("次の債務者ファイルが読み込めないため、処理の対象から外しました。") == 0 &&
+                                  box.text.Find("D4.CUS") > 0);
+    }
+    EXPECT_TRUE(sentSaid) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+    EXPECT_TRUE(goneNamed) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+    EXPECT_EQ(held->Name, CString("坂本編集中"));
+    EXPECT_TRUE(held->IsModified());
 }
 
 // An export or upload that threw part-way leaves the view's writer inside a document: the next

@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/TickCountForTest.h"
 #include "exchange/dialogs/XmlOutDialog.h"
@@ -183,4 +187,64 @@ TEST(XmlOut, TakesAClickOnCancelWithinThePumpInterval) {
     }
     dlg->DestroyWindow();  // deletes the object
     CUiDriver::Pump();
+}
+
+// 中止 or the close box, reached while the third of eight debtors is written (between two looks at
+// the queue, each debtor taking 8 ms): the export stops after the debtor at whose end the next look
+// falls, and the earlier file stays as it was.
+TEST(XmlOut, AClickBetweenTwoLooksAtTheQueueStopsTheExportAtTheNextLook) {
+    uint64_t tick = 9000;
+    SystemClock::SetTickCountForTest([&tick] { return tick; });
+    struct RealTicksAgain {
+        ~RealTicksAgain() { SystemClock::SetTickCountForTest({}); }
+    } realTicksAgain;
+    std::vector<std::unique_ptr<CCust>> owned;
+    CCustPtrArray cases;
+    for (int i = 0; i < 8; ++i) {
+        owned.push_back(std::make_unique<CCust>());
+        owned.back()->ID = 0x20 + i;
+        owned.back()->Name = CString::Printf("債務者%d", i);
+        cases.Add(owned.back().get());
+    }
+    const struct {
+        const char* what;
+        std::function<void(CXMLOut*)> stop;
+    } stops[] = {
+        {"中止", [](CXMLOut* dlg) { dlg->PostMessage(WM_COMMAND, IDCANCEL); }},
+        {"the close box", [](CXMLOut* dlg) { dlg->PostMessage(WM_CLOSE); }},
+    };
+    for (const auto& s : stops) {
+        SCOPED_TRACE(s.what);
+        auto* dlg = new CXMLOut(nullptr);
+        ASSERT_TRUE(dlg->Create());
+        struct Timed : CXmlOutProgress {
+            using CXmlOutProgress::CXmlOutProgress;
+            uint64_t* tick = nullptr;
+            std::function<void()> stop;
+            void Debtor(const CString& text, int index, int count) override {
+                *tick += 8;
+                if (index == 2) stop();
+                CXmlOutProgress::Debtor(text, index, count);
+            }
+        };
+        TempFolder dir;
+        const std::string path = dir / "all.xml";
+        std::ofstream(path, std::ios::binary) << "earlier";
+        XmlExportResult result;
+        {
+            Timed progress(*dlg);
+            progress.tick = &tick;
+            progress.stop = [&s, dlg] { s.stop(dlg); };
+            XmlWriter w;
+            result = WriteXmlExportFile(path.c_str(), cases, w, &progress, [](int) { return nullptr; });
+        }
+        // Looks after the first debtor (at 8 ms) and after the fourth (at 32 ms).
+        EXPECT_EQ(result.outcome, XmlExportResult::stopped);
+        EXPECT_EQ(result.done, 4);
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "earlier");
+        EXPECT_TRUE(dlg->IsWindowVisible());
+        dlg->DestroyWindow();  // deletes the object
+        CUiDriver::Pump();
+    }
 }
