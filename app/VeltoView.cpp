@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 
 #include "app/AppCommands.h"
 #include "app/MainFrame.h"
@@ -98,6 +100,34 @@ bool MoveNoReplace(const CString& from, const CString& to, int* err) {
 }
 
 void SetStatus(const char* text) { StatusText().SetStatusText(text); }
+
+// The commands of the main window that work on the cases chosen in the list (詳細... checks its
+// case as it opens it).
+const UINT kChosenCaseCommands[] = {ID_DELETE_DEBTOR,    ID_STAGE_COMMON,  ID_STAGE_UNFORCED, ID_STAGE_RESCHEDULE,
+                                    ID_STAGE_BANKRUPTCY, ID_STAGE_COMPLETE, ID_MOVE_TO_ROOT,  ID_FILE_PROPERTY,
+                                    ID_SEND_SUPPORT,     ID_RESTORE_AUTO,  ID_RESTORE_FILE};
+
+// Where the file of a case that left path is now: a file of its name in the data folder or a folder
+// below it (a move keeps the name), holding the same case when the list still knows which (was);
+// empty when none holds it. name receives the debtor's name the file holds.
+CString FindMovedCaseFile(const CString& path, const CCust* was, CString& name) {
+    namespace fs = std::filesystem;
+    const CString file = GetFileNameWithExt(path);
+    std::error_code ec;
+    const fs::path data(ToNativePath(AppFolders().dataFolder));
+    for (fs::recursive_directory_iterator it(data, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const CString found = FromNativePath(it->path().string());
+        if (GetFileNameWithExt(found).CompareNoCase(file) != 0 || IsSamePath(found, path)) continue;
+        // A file of that name left in 削除済 long ago is not this case.
+        CCust head;
+        if (!head.LoadHeader(found) || (was && head.ID != was->ID)) continue;
+        name = head.Name;
+        return found;
+    }
+    return CString();
+}
 
 int DebtorIcon(const CCust& c) { return c.Sex == "男" ? 1 : 4; }
 
@@ -346,6 +376,11 @@ void CVeltoView::OpenItem(CTreeItem* item) {
 
 void CVeltoView::OpenCase(CDataFolder* node) {
     if (!CaseOf(node)) return;
+    // Another PC moved or deleted the case since the rows were made.
+    if (!PathExists(CaseOf(node)->filePath)) {
+        TellCasesGone({CaseOf(node)->filePath}, true);
+        return;
+    }
     RunPendingStartup();
     if (AfxIsQuitPosted() || !CaseOf(node)) return;
     if (!OpenDebtorCaseAt(this, node->debtorIndex)) return;
@@ -377,10 +412,62 @@ void CVeltoView::OnOpenQueued() {
         OpenCase(node);
         return;
     }
-    // Another PC took the case away before the open came: the clerk is told as for any case file
-    // that is gone, and the list is read again to show what the data folder holds now.
-    AfxMessageBox("'" + ShownPath(path) + "'が読み込めません", MB_OK);
+    // Another PC took the case away before the open came, or it went to 削除済 here: the list is
+    // read again to show what the data folder holds now.
+    TellCasesGone({path}, true);
+}
+
+void CVeltoView::TellCasesGone(const std::vector<CString>& files, bool opening) {
+    CString told;
+    for (const CString& path : files) {
+        CString line;
+        CDataFolder* node = FindCaseNode(path);
+        const CCust* was = node ? CaseOf(node) : nullptr;
+        CString name;
+        if (const CString now = FindMovedCaseFile(path, was, name); !now.IsEmpty()) {
+            CString folder = now.Left(PathNameStart(now));
+            while (EndsWithPathSeparator(folder)) folder = folder.Left(folder.GetLength() - 1);
+            const CString data = WithSeparator(AppFolders().dataFolder);
+            if (IsSamePath(WithSeparator(folder), data))
+                line.Format("債務者'%s'はルートに移動されています", (const char*)name);
+            else
+                line.Format("債務者'%s'は'%s'フォルダに移動されています", (const char*)name,
+                            (const char*)ShownPath(folder.Mid(data.GetLength())));
+        } else if (opening) {
+            line = "'" + ShownPath(path) + "'が読み込めません";
+        } else {
+            line.Format("債務者'%s'はもう一覧にありません", (const char*)(was ? was->Name : ShownPath(path)));
+        }
+        if (!told.IsEmpty()) told += "\n";
+        told += line;
+    }
+    if (!told.IsEmpty()) AfxMessageBox(told, MB_OK);
     OnReloadList();
+}
+
+bool CVeltoView::KeepChosenCasesStillThere() {
+    std::vector<CString> chosen, gone, kept;
+    for (int row : SelectedRows())
+        if (CTreeItem* item = ItemOfRow(row); item && !item->IsFolder())
+            if (CCust* c = CaseOf(static_cast<CDataFolder*>(item->data))) chosen.push_back(c->filePath);
+    for (const CString& file : chosen) (PathExists(file) ? kept : gone).push_back(file);
+    if (gone.empty()) return true;
+    TellCasesGone(gone, false);
+    SelectCases(kept);
+    return !kept.empty();
+}
+
+void CVeltoView::SelectCases(const std::vector<CString>& files) {
+    // All are found first: opening a folder on the way makes the rows again.
+    std::vector<CDataFolder*> nodes;
+    for (const CString& file : files)
+        if (CDataFolder* node = RevealCaseNode(file)) nodes.push_back(node);
+    for (CDataFolder* node : nodes) {
+        const int row = FindRowByData(node);
+        if (row < 0) continue;
+        GetListCtrl().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        if (currentRow < 0) currentRow = row;
+    }
 }
 
 void CVeltoView::QueueCaseCommand(UINT command, const std::vector<CString>& files) {
@@ -392,20 +479,15 @@ void CVeltoView::OnCaseCommandQueued() {
     if (m_queuedCommands.empty()) return;
     const QueuedCaseCommand queued = m_queuedCommands.front();
     m_queuedCommands.pop_front();
+    // A case chosen whose file left meanwhile (moved or deleted here or by another PC) is told of
+    // and not chosen; the list is read again. Rows only redrawn still hold such a case.
+    std::vector<CString> gone, kept;
+    for (const CString& file : queued.files) (PathExists(file) ? kept : gone).push_back(file);
+    if (!gone.empty()) TellCasesGone(gone, false);
+    if (!queued.files.empty() && kept.empty()) return;
     // Rows made again meanwhile hold no selection: the cases chosen are found by their files. A case
     // the list no longer holds (or holds out of sight) is not chosen.
-    if (SelectedRows().empty()) {
-        // All are found first: opening a folder on the way makes the rows again.
-        std::vector<CDataFolder*> nodes;
-        for (const CString& file : queued.files)
-            if (CDataFolder* node = RevealCaseNode(file)) nodes.push_back(node);
-        for (CDataFolder* node : nodes) {
-            const int row = FindRowByData(node);
-            if (row < 0) continue;
-            GetListCtrl().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-            if (currentRow < 0) currentRow = row;
-        }
-    }
+    if (SelectedRows().empty()) SelectCases(kept);
     CWnd* owner = GetParentFrame() ? (CWnd*)GetParentFrame() : this;
     owner->SendMessage(WM_COMMAND, queued.command);
 }
@@ -638,6 +720,10 @@ void CVeltoView::RunSortCommand(UINT id) {
 }
 
 BOOL CVeltoView::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+    if (nCode == 0 && !pHandlerInfo &&
+        std::find(std::begin(kChosenCaseCommands), std::end(kChosenCaseCommands), nID) != std::end(kChosenCaseCommands) &&
+        !KeepChosenCasesStillThere())
+        return TRUE;
     if (const SortCommand* command = FindSortCommand(nID)) {
         if (nCode == 0) {
             if (!pHandlerInfo) RunSortCommand(nID);

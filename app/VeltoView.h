@@ -148,6 +148,15 @@ private:
     CDataFolder* RevealCaseNode(const CString& path);
     // Takes a node out of its parent's children (or the root level); false when it was not there.
     bool DetachNode(CDataFolder* node);
+    // Tells the clerk of the cases of files, chosen in the list, that are no longer there (another PC
+    // moved or deleted them, or they went to 削除済 here): where each went, or that it is gone (an
+    // open says so as for any case file that cannot be read). The list is read again.
+    void TellCasesGone(const std::vector<CString>& files, bool opening);
+    // Before a command works on the cases chosen: those whose files are gone are told of, and the
+    // rest chosen again on the rows read anew. False when none is left (the command does nothing).
+    bool KeepChosenCasesStillThere();
+    // Selects the rows of the cases of files (the folders on their way opened); the first current.
+    void SelectCases(const std::vector<CString>& files);
     std::vector<int> m_shown;  // column table index of each display position
     std::deque<CString> m_queuedOpens;
     struct QueuedCaseCommand {

@@ -2258,6 +2258,171 @@ TEST_F(Shell, AnOpenOfACaseAnotherPcDeletedTellsTheClerk) {
     }
 }
 
+// 詳細... on a case another PC moved to another folder (処理済, 削除済, a folder of the clerk's, the
+// top), chosen while a reload or a redraw of the rows was queued, or from rows that still show it,
+// opens nothing and says where the case went; the list is read again and holds no case at the old
+// place.
+TEST_F(Shell, AnOpenOfACaseAnotherPcMovedSaysWhereItWent) {
+    WriteSample();
+    Start();
+    for (const char* folder : {"処理済", "削除済"}) std::filesystem::create_directories(Native(folder));
+    const struct {
+        UINT queued;  // 0: chosen from the edit menu on the rows as they stand
+        const char* from;
+        const char* to;
+        const char* name;
+        const char* told;
+    } cases[] = {
+        {ID_RELOAD_LIST, "A1.CUS", "処理済/A1.CUS", "安藤一郎", "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+        {ID_REDRAW_LIST, "B2.CUS", "削除済/B2.CUS", "坂本二郎", "債務者'坂本二郎'は'削除済'フォルダに移動されています"},
+        {ID_REDRAW_LIST, "C3.CUS", "事務所A/C3.CUS", "千葉三郎", "債務者'千葉三郎'は'事務所A'フォルダに移動されています"},
+        {ID_RELOAD_LIST, "事務所A/D4.CUS", "D4.CUS", "土屋四郎", "債務者'土屋四郎'はルートに移動されています"},
+        {0, "A1.CUS", "処理済/A1.CUS", "安藤一郎", "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+    };
+    for (const auto& [queued, from, to, name, told] : cases) {
+        SCOPED_TRACE(std::string(from) + " -> " + to);
+        // No case opens: a dialog without a script would fail the test.
+        CUiDriver::Instance().Reset();
+        if (RowOf(name) < 0) m_view->OnToggleItem(m_view->ItemOfRow(RowOf("事務所A")));
+        m_view->currentRow = RowOf(name);
+        ASSERT_GE(m_view->currentRow, 0) << Rows();
+        Select({m_view->currentRow});
+        const CString path = Read(from)->filePath;
+        if (queued) m_view->PostMessage(WM_COMMAND, queued);
+        std::filesystem::rename(Native(from), Native(to));
+        if (queued) {
+            CUiDriver::Instance().AnswerPopupMenu(ID_OPEN_DEBTOR);
+            m_view->OnItemRClick(5, 5);
+        } else {
+            m_frame->SendMessage(WM_COMMAND, ID_OPEN_DEBTOR);
+        }
+        CUiDriver::PumpUntil([] { return !CUiDriver::Instance().MessageBoxes().empty(); }, 20000);
+        CUiDriver::Pump();
+        ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+        EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, CString(told));
+        for (int i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+            if (const CCust* c = m_frame->m_debtors.custList[i]) {
+                EXPECT_FALSE(IsSamePath(c->filePath, path)) << Rows();
+            }
+        EXPECT_FALSE(DebtorAccess().custLock->IsLocked());
+        // The next case starts from the sample as written.
+        std::filesystem::rename(Native(to), Native(from));
+        m_view->OnReloadList();
+    }
+}
+
+// Every command of the main window on the cases chosen, given on a case that is no longer where
+// the list showed it (deleted here, or moved or deleted by another PC, between the choice and the
+// command), does nothing to the case and says where it went or that the list no longer has it (an
+// open, that the file cannot be read); the list is read again.
+TEST_F(Shell, ACaseCommandOnACaseNoLongerWhereItWasChosenDoesNothingButSaySo) {
+    WriteSample();
+    Start();
+    for (const char* folder : {"処理済", "../away"}) std::filesystem::create_directories(Native(folder));
+    const UINT commands[] = {ID_OPEN_DEBTOR,    ID_DELETE_DEBTOR,    ID_STAGE_COMMON,  ID_STAGE_UNFORCED,
+                             ID_STAGE_RESCHEDULE, ID_STAGE_BANKRUPTCY, ID_STAGE_COMPLETE, ID_MOVE_TO_ROOT,
+                             ID_FILE_PROPERTY,  ID_SEND_SUPPORT,     ID_RESTORE_AUTO,  ID_RESTORE_FILE};
+    enum Way { DeletedHere, MovedBehindARedraw, MovedBeforeTheEditMenu, DeletedBehindARedraw };
+    const struct {
+        Way way;
+        const char* to;
+        const char* told;
+    } ways[] = {
+        {DeletedHere, "削除済/D4.CUS", "債務者'土屋四郎'は'削除済'フォルダに移動されています"},
+        {MovedBehindARedraw, "処理済/D4.CUS", "債務者'土屋四郎'は'処理済'フォルダに移動されています"},
+        {MovedBeforeTheEditMenu, "処理済/D4.CUS", "債務者'土屋四郎'は'処理済'フォルダに移動されています"},
+        // Out of the data folder: gone for the list.
+        {DeletedBehindARedraw, "../away/D4.CUS", nullptr},
+    };
+    const char* const from = "事務所A/D4.CUS";
+    auto bytes = [this](const char* rel) {
+        std::ifstream in(Native(rel), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const auto& w : ways)
+        for (UINT command : commands) {
+            SCOPED_TRACE(std::string(w.to) + " / " + std::to_string(w.way) + " / " + std::to_string(command));
+            // Nothing opens: a dialog without a script would fail the test.
+            CUiDriver::Instance().Reset();
+            if (RowOf("土屋四郎") < 0) m_view->OnToggleItem(m_view->ItemOfRow(RowOf("事務所A")));
+            const int at = RowOf("土屋四郎");
+            ASSERT_GE(at, 0) << Rows();
+            Select({at});
+            m_view->currentRow = at;
+            size_t before = 0;  // the boxes before the command's own
+            if (w.way == DeletedHere) {
+                CUiDriver::Instance().AnswerMessageBox(IDYES);
+                m_view->PostMessage(WM_COMMAND, ID_DELETE_DEBTOR);
+                before = 1;
+            } else {
+                if (w.way != MovedBeforeTheEditMenu) m_view->PostMessage(WM_COMMAND, ID_REDRAW_LIST);
+                std::filesystem::rename(Native(from), Native(w.to));
+            }
+            if (w.way == MovedBeforeTheEditMenu) {
+                m_frame->SendMessage(WM_COMMAND, command);
+            } else {
+                CUiDriver::Instance().AnswerPopupMenu(command);
+                m_view->OnItemRClick(5, 5);
+            }
+            CUiDriver::PumpUntil([before] { return CUiDriver::Instance().MessageBoxes().size() > before; }, 20000);
+            CUiDriver::Pump();
+            const std::string held = bytes(w.to);
+            const auto& boxes = CUiDriver::Instance().MessageBoxes();
+            ASSERT_EQ(boxes.size(), before + 1) << CodePage::ToUtf8(CUiDriver::Instance().LastMessageBoxText());
+            const CString gone = command == ID_OPEN_DEBTOR ? "'" + ShownPath((m_data + "/" + from).c_str()) + "'が読み込めません"
+                                                           : CString("債務者'土屋四郎'はもう一覧にありません");
+            EXPECT_EQ(boxes.back().text, w.told ? CString(w.told) : gone);
+            // The case stays where it went, as it was.
+            CUiDriver::Pump();
+            EXPECT_FALSE(Exists(from));
+            EXPECT_EQ(bytes(w.to), held);
+            EXPECT_FALSE(Exists("D4.CUS"));
+            EXPECT_FALSE(DebtorAccess().custLock->IsLocked());
+            for (int i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+                if (const CCust* c = m_frame->m_debtors.custList[i]) {
+                    EXPECT_FALSE(IsSamePath(c->filePath, (m_data + "/" + from).c_str())) << Rows();
+                }
+            // The next command starts from the sample as written, the case's companions with it.
+            const std::filesystem::path went = std::filesystem::path(Native(w.to)).parent_path();
+            for (const auto& e : std::filesystem::directory_iterator(went))
+                if (e.path().stem() == "D4") std::filesystem::rename(e.path(), std::filesystem::path(Native("事務所A")) / e.path().filename());
+            m_view->OnReloadList();
+        }
+}
+
+// Of several cases chosen, one another PC moved is told of and left alone; the command still works
+// on the others, chosen again on the rows read anew.
+TEST_F(Shell, ACommandOnCasesOfWhichOneMovedWorksOnTheRest) {
+    WriteSample();
+    Start();
+    std::filesystem::create_directories(Native("処理済"));
+    for (const bool behindARedraw : {false, true}) {
+        SCOPED_TRACE(behindARedraw ? "case menu behind a redraw" : "edit menu");
+        CUiDriver::Instance().Reset();
+        Select({RowOf("安藤一郎"), RowOf("千葉三郎")});
+        m_view->currentRow = RowOf("安藤一郎");
+        if (behindARedraw) m_view->PostMessage(WM_COMMAND, ID_REDRAW_LIST);
+        std::filesystem::rename(Native("C3.CUS"), Native("処理済/C3.CUS"));
+        const UINT stage = behindARedraw ? ID_STAGE_BANKRUPTCY : ID_STAGE_UNFORCED;
+        if (behindARedraw) {
+            CUiDriver::Instance().AnswerPopupMenu(stage);
+            m_view->OnItemRClick(5, 5);
+        } else {
+            m_frame->SendMessage(WM_COMMAND, stage);
+        }
+        const int expected = behindARedraw ? 4 : 1;
+        CUiDriver::PumpUntil([this, expected] { return Read("A1.CUS")->GetStage() == expected; }, 20000);
+        CUiDriver::Pump();
+        EXPECT_EQ(Read("A1.CUS")->GetStage(), expected);
+        EXPECT_EQ(Read("処理済/C3.CUS")->GetStage(), 0);
+        ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+        EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, CString("債務者'千葉三郎'は'処理済'フォルダに移動されています"));
+        EXPECT_LT(RowOf("千葉三郎"), 0) << Rows();
+        std::filesystem::rename(Native("処理済/C3.CUS"), Native("C3.CUS"));
+        m_view->OnReloadList();
+    }
+}
+
 TEST_F(Shell, ContextMenusAndNewFolders) {
     WriteSample();
     Start();

@@ -284,14 +284,19 @@ bool ReplaceSettlementKeyword(CReplaceDoc& engine, const CString& field, CString
     return true;
 }
 
+const CSaiItem* CreditorsFiling(const CCust& cust, int claimId) {
+    if (const CSaiItem* counted = CountedFiling(cust.Reschedule, claimId)) return counted;
+    // An id found by its low bits names the claim its filing carries; a deleted filing is none.
+    const CSaiItem* any = cust.FindSaiItemById(claimId);
+    return any ? CountedFiling(cust.Reschedule, any->claimId) : nullptr;
+}
+
 bool ReplaceRehabFilingKeyword(const CString& field, CString& value, const CSaikens& s, const CCust& cust) {
     static const char* const kFields[] = {"届出日付", "届出額",         "認める額",     "認めない額",
                                           "異議部分", "異議理由",       "再生債権者番号", "再生債権番号",
                                           "異議申立日", "異議届出額", "異議撤回額"};
     if (!std::any_of(std::begin(kFields), std::end(kFields), [&](const char* n) { return field == n; })) return false;
-    // The filing the plan counts: of a claim filed twice the later one.
-    const CSaiItem* item = CountedFiling(cust.Reschedule, s.claimId);
-    if (!item) item = cust.FindSaiItemById(s.claimId);
+    const CSaiItem* item = CreditorsFiling(cust, s.claimId);
     const char kNoDate[] = "令和　年　月　日";
     if (!item) {
         value = field == "届出日付" ? kNoDate : "　　";

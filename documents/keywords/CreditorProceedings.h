@@ -9,6 +9,7 @@ class CCourt;
 class CCust;
 class CKabaraiSosho;
 class CReplaceDoc;
+class CSaiItem;
 class CSaikens;
 
 // 裁判所の (rest after the prefix); court may be null (none with the claim's id). Always 1.
@@ -24,5 +25,8 @@ int ReplaceAllTransactionsKeyword(const CString& field, CString& value, const CS
 // 1 (plain text) or 0 (a table).
 bool ReplaceSettlementKeyword(CReplaceDoc& engine, const CString& field, CString& value, const CSaikens& claim,
                               const CCust& cust, int& result);
+// The filing of a creditor's claim that its documents and lists show: the one the plan counts (of a
+// claim filed twice the later); null when every filing of the claim is deleted or there is none.
+const CSaiItem* CreditorsFiling(const CCust& cust, int claimId);
 // The filed rehabilitation claim's fields; false when field is none of them.
 bool ReplaceRehabFilingKeyword(const CString& field, CString& value, const CSaikens& claim, const CCust& cust);

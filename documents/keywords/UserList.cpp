@@ -10,6 +10,7 @@
 #include "common/Prefecture.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
+#include "documents/keywords/CreditorProceedings.h"
 #include "documents/engine/MyTable.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "masters/Masters.h"
@@ -1292,12 +1293,8 @@ CString GetUserListColumn(CUserListState& st, const CString& columnText, const C
                 // The filed claim of the row's creditor (an empty one when there is none).
                 static const CSaiItem noClaim;
                 const CSaikens* creditor = static_cast<const CSaikens*>(row);
-                // Of a claim filed twice the later filing, the one the plan counts.
-                const CSaiItem* filed = nullptr;
-                if (st.listCase && creditor) {
-                    filed = CountedFiling(st.listCase->Reschedule, creditor->claimId);
-                    if (!filed) filed = st.listCase->FindSaiItemById(creditor->claimId);
-                }
+                // The filing the creditor's documents show: a deleted one leaves the row's columns.
+                const CSaiItem* filed = st.listCase && creditor ? CreditorsFiling(*st.listCase, creditor->claimId) : nullptr;
                 return GetRehabClaimColumn(st, columnText, filed ? filed : &noClaim, st.currentRowIndex, st.rowNumber);
             }
             // The debt item of the claim (an empty one when there is none).

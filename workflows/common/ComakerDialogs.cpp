@@ -160,10 +160,11 @@ void CComakerDlg::OnOK() {
 
 std::vector<std::unique_ptr<CComaker>> CComakerDlg::GatherCandidates(const CCust* cust) {
     std::vector<std::unique_ptr<CComaker>> out;
-    // One person whether the name was typed with a full-width space, a half-width one or none.
-    auto hasName = [&](const CString& name) {
+    // One person whether the name was typed with a full-width space, a half-width one or none; a
+    // namesake at another address is another person.
+    auto known = [&](const CString& name, const CString& address) {
         for (auto& c : out)
-            if (CompareIgnoringSpaces(c->name, name) == 0) return true;
+            if (CompareIgnoringSpaces(c->name, name) == 0 && c->address == address) return true;
         return false;
     };
     auto add = [&](const CGuarantorTexts& t) {
@@ -173,27 +174,29 @@ std::vector<std::unique_ptr<CComaker>> CComakerDlg::GatherCandidates(const CCust
     };
     // A guarantor kept without a name (an older version's) is no one to pick: its line, corrected,
     // would reach every other unnamed guarantor of the case.
-    auto newName = [&](const CString& name) { return !IsBlankText(name) && !hasName(name); };
+    auto newPerson = [&](const CString& name, const CString& address) {
+        return !IsBlankText(name) && !known(name, address);
+    };
     if (cust) {
         for (INT_PTR i = 0; i < cust->Bankruptcy.debtItems.GetSize(); ++i) {
             const CItem& item = *cust->Bankruptcy.debtItems[i];
-            if (newName(item.guarantorName)) add(CGuarantorTexts::FromItem(item));
+            if (newPerson(item.guarantorName, item.guarantorAddress)) add(CGuarantorTexts::FromItem(item));
             for (INT_PTR k = 0; k < item.guarantors.GetSize(); ++k)
-                if (newName(item.guarantors[k]->name)) add(CGuarantorTexts::From(*item.guarantors[k]));
+                if (newPerson(item.guarantors[k]->name, item.guarantors[k]->address))
+                    add(CGuarantorTexts::From(*item.guarantors[k]));
         }
         for (INT_PTR i = 0; i < cust->CreditList.GetSize(); ++i) {
             const CSaikens& claim = *cust->CreditList[i];
             for (INT_PTR k = 0; k < claim.guarantors.GetSize(); ++k)
-                if (newName(claim.guarantors[k]->name)) add(CGuarantorTexts::From(*claim.guarantors[k]));
+                if (newPerson(claim.guarantors[k]->name, claim.guarantors[k]->address))
+                    add(CGuarantorTexts::From(*claim.guarantors[k]));
         }
     }
     CComakerDatabase& db = Masters().comakers;
     db.EnsureLoaded();
     for (INT_PTR i = 0; i < db.List().GetSize(); ++i) {
         const CComaker2& e = *db.List()[i];
-        bool known = false;
-        for (auto& c : out) known = known || (CompareIgnoringSpaces(c->name, e.name) == 0 && c->address == e.address);
-        if (!known) add(CGuarantorTexts::From(e));
+        if (!known(e.name, e.address)) add(CGuarantorTexts::From(e));
     }
     return out;
 }
@@ -308,15 +311,18 @@ void CSelectComaker::OnModify() {
     } else {
         dlg.m_texts = CGuarantorTexts::From(candidate);
         if (dlg.DoModal() != IDOK) return;
-        const CString oldName = candidate.name;
+        const CString oldName = candidate.name, oldAddress = candidate.address;
         // The line stands for every spelling the picker took as this person (GatherCandidates): each
-        // is corrected, and keeps its own spelling unless the clerk changed the name.
+        // is corrected, and keeps its own spelling unless the clerk changed the name. A namesake at
+        // another address is another line.
         const bool renamed = dlg.m_texts.name != oldName;
-        auto samePerson = [&oldName](const CString& name) { return CompareIgnoringSpaces(name, oldName) == 0; };
+        auto samePerson = [&](const CString& name, const CString& address) {
+            return CompareIgnoringSpaces(name, oldName) == 0 && address == oldAddress;
+        };
         if (m_pCust) {
             for (INT_PTR i = 0; i < m_pCust->Bankruptcy.debtItems.GetSize(); ++i) {
                 CItem& item = *m_pCust->Bankruptcy.debtItems[i];
-                if (!item.guarantorName.IsEmpty() && samePerson(item.guarantorName)) {
+                if (!item.guarantorName.IsEmpty() && samePerson(item.guarantorName, item.guarantorAddress)) {
                     const CString remark = item.guarantorRemarks, own = item.guarantorName;
                     dlg.m_texts.ToItem(item);
                     item.guarantorRemarks = remark;
@@ -324,7 +330,7 @@ void CSelectComaker::OnModify() {
                 }
                 for (INT_PTR k = 0; k < item.guarantors.GetSize(); ++k) {
                     CComaker& g = *item.guarantors[k];
-                    if (!samePerson(g.name)) continue;
+                    if (!samePerson(g.name, g.address)) continue;
                     const CString remark = g.remarks, own = g.name;
                     dlg.m_texts.To(g);
                     g.remarks = remark;

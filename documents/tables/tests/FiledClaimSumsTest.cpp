@@ -205,6 +205,45 @@ TEST_F(FiledClaimSumsTest, ACreditorsDocumentsTakeTheFilingThePlanCounts) {
     }
 }
 
+// A creditor whose only filing was deleted has no filing on any list: its documents and a list of
+// the creditors with the filed claim's columns show it as a creditor that never filed.
+TEST_F(FiledClaimSumsTest, ACreditorsDeletedFilingLeavesItsDocumentsAndListsAlike) {
+    MakeClaims();
+    AddClaim(cust, 6, "株式会社債権者");  // never filed
+    CUserListState st;
+    st.listCase = &cust;
+    st.rowType = (int)UserListRowType::CreditorsByFlags;
+    st.columnFamily = 1;
+    const struct {
+        const char* name;
+        std::function<CString(const CSaikens&)> shown;
+    } views[] = {
+        {"the creditor's 届出額", [&](const CSaikens& c) {
+             CString v;
+             ReplaceRehabFilingKeyword("届出額", v, c, cust);
+             return v;
+         }},
+        {"the creditor's 認める額", [&](const CSaikens& c) {
+             CString v;
+             ReplaceRehabFilingKeyword("認める額", v, c, cust);
+             return v;
+         }},
+        {"the creditor's 届出日付", [&](const CSaikens& c) {
+             CString v;
+             ReplaceRehabFilingKeyword("届出日付", v, c, cust);
+             return v;
+         }},
+        {"a list's 債権の金額", [&](const CSaikens& c) { return GetUserListColumn(st, "[債権の金額]", &c); }},
+        {"a list's 異議無額", [&](const CSaikens& c) { return GetUserListColumn(st, "[異議無額]", &c); }},
+        {"a list's 債権の種類", [&](const CSaikens& c) { return GetUserListColumn(st, "[債権の種類]", &c); }},
+    };
+    cust.Reschedule.claims[6]->Kind = "貸金";
+    cust.Reschedule.claims[6]->Todokedebi = "令和5年1月1日";
+    const CSaikens& deleted = *cust.FindSaikensById(5);
+    const CSaikens& never = *cust.FindSaikensById(6);
+    for (const auto& v : views) EXPECT_EQ(v.shown(deleted), v.shown(never)) << CodePage::ToUtf8(CString(v.name));
+}
+
 // A claim filed again counts by its later filing wherever that filing stands: as a housing loan it
 // leaves the plan and the base amount together, deleted it gives the claim back to its first filing.
 TEST_F(FiledClaimSumsTest, TheLaterFilingDecidesForThePlanAndTheFiguresAlike) {

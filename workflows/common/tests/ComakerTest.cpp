@@ -252,6 +252,59 @@ TEST_F(Guarantors, ThePickersCorrectionReachesEverySpellingOfThePersonAndRenames
     }
 }
 
+// Namesakes of one case at different addresses are different people: the picker lists each, and
+// 修正 of one reaches that person's places only. One name spelled with spaces at one address stays
+// one person.
+TEST_F(Guarantors, NamesakesOfOneCaseAtTwoAddressesAreTwoChoices) {
+    CUiDriver::Instance().Reset();
+    CCust cust;
+    auto* first = new CItem;
+    first->guarantorName = "同名";
+    first->guarantorAddress = "東京";
+    auto* spelled = new CComaker;
+    spelled->name = "同 名";
+    spelled->address = "東京";
+    first->guarantors.Add(spelled);
+    cust.Bankruptcy.debtItems.Add(first);
+    auto* second = new CItem;
+    second->guarantorName = "同名";
+    second->guarantorAddress = "大阪";
+    cust.Bankruptcy.debtItems.Add(second);
+    for (const char* address : {"大阪", "名古屋"}) {
+        auto* claim = new CSaikens;
+        auto* g = new CComaker;
+        g->name = "同名";
+        g->address = address;
+        claim->guarantors.Add(g);
+        cust.CreditList.Add(claim);
+    }
+    auto candidates = CComakerDlg::GatherCandidates(&cust);
+    ASSERT_EQ(candidates.size(), 3u);
+    EXPECT_EQ(candidates[0]->address, "東京");
+    EXPECT_EQ(candidates[1]->address, "大阪");
+    EXPECT_EQ(candidates[2]->address, "名古屋");
+    CSelectComaker picker;
+    picker.m_candidates = &candidates;
+    picker.m_pCust = &cust;
+    CUiDriver::Instance().OnDialog(CSelectComaker::IDD, [](CDialogDriver& d) {
+        CUiDriver::Instance().OnDialog(CComakerEdit::IDD, [](CDialogDriver& f) {
+            EXPECT_EQ(f.Text(CComakerForm::IDC_ADDRESS), "大阪");
+            f.SetText(CComakerForm::IDC_ADDRESS, "京都");
+            f.Click(IDOK);
+        });
+        d.Select(CSelectComaker::IDC_LIST, 1);
+        d.Click(CSelectComaker::IDC_MODIFY);
+        d.Click(IDCANCEL);
+    });
+    picker.DoModal();
+    EXPECT_EQ(second->guarantorAddress, "京都");
+    EXPECT_EQ(first->guarantorAddress, "東京");
+    EXPECT_EQ(spelled->address, "東京");
+    EXPECT_EQ(candidates[0]->address, "東京");
+    EXPECT_EQ(candidates[1]->address, "京都");
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+}
+
 TEST_F(Guarantors, ClaimModeEditsTheRowsGuarantorInPlace) {
     CCust cust;
     auto* claim = new CSaikens;
