@@ -32,6 +32,7 @@
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
 #include "app/search/SearchCust.h"
+#include "app/search/SearchResult.h"
 #include "printing/dialogs/Atena.h"
 #include "app/tests/AppFixture.h"
 #include "core/CodePage.h"
@@ -44,6 +45,7 @@
 #include "workflows/billing/dialogs/MenuDemandReal.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/dialogs/BillingServices.h"
 #include "common/TypedNumber.h"
 #include "workflows/common/MenuCommon.h"
 #include "online/UpdateList.h"
@@ -57,6 +59,7 @@
 #include "core/NamedMutex.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
+#include "schedule/ScheduleHost.h"
 #include "schedule/ToDo.h"
 #include "core/Settings.h"
 #include "gui/Bitmap.h"
@@ -2418,6 +2421,75 @@ TEST_F(Shell, ACommandOnCasesOfWhichOneMovedWorksOnTheRest) {
         std::filesystem::rename(Native("処理済/C3.CUS"), Native("C3.CUS"));
         m_view->OnReloadList();
     }
+}
+
+// Every other opener of a case (the search results, a chart or the court-date overview, the to-do
+// list, the billing windows), given a case another PC moved or deleted after that view was drawn,
+// opens nothing and tells where the case went as the list tells it: found by its case even where the
+// move had to give it the next free name (its id counted up), and never taken for another case's file of its name.
+TEST_F(Shell, EveryOpenerOfACaseAnotherPcMovedSaysWhereItWent) {
+    for (const char* folder : {"処理済", "削除済", "../away"}) std::filesystem::create_directories(Native(folder));
+    WriteSample();
+    // A case of an older version (no case id) and, of that file name, another such case deleted long ago.
+    Debtor("0.CUS", 0, "是永零", "これながれい", 1, "");
+    Debtor("削除済/0.CUS", 0, "古川昔男", "ふるかわむかしお", 1, "");
+    Start();
+    CString path;
+    auto listed = [&]() -> std::pair<CCust*, int> {
+        for (int i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+            if (CCust* c = m_frame->m_debtors.custList[i]; c && IsSamePath(c->filePath, path)) return {c, i};
+        return {nullptr, -1};
+    };
+    const struct {
+        const char* name;
+        std::function<void(CCust&, int)> open;
+    } openers[] = {
+        {"search results", [this](CCust& c, int) { SearchHooks().openCase(m_frame, c.filePath); }},
+        {"chart / court dates", [](CCust& c, int) { ScheduleHost().openDebtorCase(&c, 2); }},
+        {"to-do list", [](CCust&, int index) { ScheduleHost().openDebtorCaseAtScreen(index, 0); }},
+        {"billing menu", [this](CCust& c, int) { BillingServices().openCase(c, 1, 0, m_frame); }},
+        {"alert list", [this](CCust& c, int) { BillingServices().openCaseAtAlerts(c, m_frame); }},
+    };
+    const struct {
+        const char* from;
+        const char* to;
+        bool nameTaken;  // 処理済 holds another case's file of the name
+        const char* told;
+    } ways[] = {
+        {"A1.CUS", "処理済/A1.CUS", false, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+        {"A1.CUS", "処理済/A2.CUS", true, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+        {"A1.CUS", "../away/A1.CUS", false, nullptr},
+        {"A1.CUS", "../away/A1.CUS", true, nullptr},
+        {"0.CUS", "処理済/0.CUS", false, "債務者'是永零'は'処理済'フォルダに移動されています"},
+        {"0.CUS", "../away/0.CUS", false, nullptr},
+    };
+    auto bytes = [this](const char* rel) {
+        std::ifstream in(Native(rel), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const auto& w : ways)
+        for (const auto& o : openers) {
+            SCOPED_TRACE(std::string(o.name) + " / " + w.to + (w.nameTaken ? " (name taken)" : ""));
+            path = (m_data + "/" + w.from).c_str();
+            // Nothing opens: a dialog without a script would fail the test.
+            CUiDriver::Instance().Reset();
+            auto [c, index] = listed();
+            ASSERT_NE(c, nullptr) << CodePage::ToUtf8(CString(Rows().c_str()));
+            const std::string taken = std::string("処理済/") + w.from;
+            if (w.nameTaken) std::filesystem::copy_file(Native("B2.CUS"), Native(taken.c_str()));
+            std::filesystem::rename(Native(w.from), Native(w.to));
+            const std::string held = bytes(w.to);
+            o.open(*c, index);
+            CUiDriver::Pump();
+            const auto& boxes = CUiDriver::Instance().MessageBoxes();
+            ASSERT_EQ(boxes.size(), 1u) << CodePage::ToUtf8(CUiDriver::Instance().LastMessageBoxText());
+            EXPECT_EQ(boxes[0].text, w.told ? CString(w.told) : "'" + ShownPath(path) + "'が読み込めません");
+            EXPECT_FALSE(DebtorAccess().custLock->IsLocked());
+            EXPECT_FALSE(Exists(w.from));
+            EXPECT_EQ(bytes(w.to), held);
+            std::filesystem::rename(Native(w.to), Native(w.from));
+            if (w.nameTaken) std::filesystem::remove(Native(taken.c_str()));
+        }
 }
 
 TEST_F(Shell, ContextMenusAndNewFolders) {
