@@ -829,6 +829,13 @@ void CVeltoView::OnMoveItem(int source, int target) {
     CCust* c = CaseOf(sn);
     if (!sn || !tn || !c) return;
     const CString oldPath = sn->GetPath();
+    // Another PC moved or deleted the case since the rows were drawn: nothing moves, and the clerk is
+    // told as the case commands tell it once the drop has finished with the rows (the list is read
+    // again then).
+    if (!PathExists(oldPath)) {
+        QueueCaseCommand(ID_RELOAD_LIST, {oldPath});
+        return;
+    }
     CDataFolder* oldParent = sn->parent;
     CDataFolderArray& oldLevel = oldParent ? oldParent->children : debtors->root;
     int oldIndex = -1;

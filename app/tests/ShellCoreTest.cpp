@@ -1517,6 +1517,48 @@ TEST_F(Shell, DraggingDebtorsMovesTheirFiles) {
     EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A,土屋四郎^");
 }
 
+// A drag of a case another PC moved or deleted since the rows were drawn moves nothing and says
+// what the case commands say; the list is read again. A case dragged with it still moves.
+TEST_F(Shell, DraggingACaseAnotherPcMovedSaysWhereItWent) {
+    std::filesystem::create_directories(Native("処理済"));
+    std::filesystem::create_directories(Native("../away"));
+    WriteSample();
+    Start();
+    const struct {
+        const char* to;
+        bool withAnother;  // dragged with 千葉三郎, who moves
+        const char* told;
+    } ways[] = {
+        {"処理済/A1.CUS", false, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+        {"../away/A1.CUS", false, "債務者'安藤一郎'はもう一覧にありません"},
+        {"処理済/A1.CUS", true, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.to);
+        CUiDriver::Instance().Reset();
+        const int folder = RowOf("事務所A"), row = RowOf("安藤一郎");
+        ASSERT_GE(row, 0);
+        std::filesystem::rename(Native("A1.CUS"), Native(w.to));
+        if (w.withAnother)
+            m_view->DropRows({(UINT)row, (UINT)RowOf("千葉三郎")}, folder);
+        else
+            m_view->DropRows({(UINT)row}, folder);
+        CUiDriver::PumpUntil([] { return !CUiDriver::Instance().MessageBoxes().empty(); }, 20000);
+        CUiDriver::Pump();
+        ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+        EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, CString(w.told));
+        EXPECT_TRUE(Exists(w.to));
+        EXPECT_FALSE(Exists("事務所A/A1.CUS"));
+        EXPECT_FALSE(Exists("A1.CUS"));
+        EXPECT_LT(RowOf("安藤一郎"), 0) << Rows();
+        EXPECT_EQ(Exists("事務所A/C3.CUS"), w.withAnother);
+        EXPECT_NE(Exists("C3.CUS"), w.withAnother);
+        std::filesystem::rename(Native(w.to), Native("A1.CUS"));
+        if (w.withAnother) std::filesystem::rename(Native("事務所A/C3.CUS"), Native("C3.CUS"));
+        m_view->OnReloadList();
+    }
+}
+
 // A debtor dragged into a folder and moved back keeps its to-do set: the set is found by the
 // case's new path and saves into the .TOD that moved with it, so the work ticked off survives.
 TEST_F(Shell, ADebtorThatMovesKeepsItsToDoSet) {
