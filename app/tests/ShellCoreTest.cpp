@@ -2497,6 +2497,7 @@ TEST_F(Shell, EveryOpenerOfACaseAnotherPcMovedSaysWhereItWent) {
         const char* to;
         bool nameTaken;  // 処理済 holds another case's file of the name
         const char* told;
+        bool held = false;  // the other PC has the case open where it went
     } ways[] = {
         {"A1.CUS", "処理済/A1.CUS", false, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
         {"A1.CUS", "処理済/A2.CUS", true, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
@@ -2504,6 +2505,7 @@ TEST_F(Shell, EveryOpenerOfACaseAnotherPcMovedSaysWhereItWent) {
         {"A1.CUS", "../away/A1.CUS", true, nullptr},
         {"0.CUS", "処理済/0.CUS", false, "債務者'是永零'は'処理済'フォルダに移動されています"},
         {"0.CUS", "../away/0.CUS", false, nullptr},
+        {"A1.CUS", "処理済/A1.CUS", false, "債務者'安藤一郎'は'処理済'フォルダに移動されています", true},
     };
     auto bytes = [this](const char* rel) {
         std::ifstream in(Native(rel), std::ios::binary);
@@ -2521,6 +2523,10 @@ TEST_F(Shell, EveryOpenerOfACaseAnotherPcMovedSaysWhereItWent) {
             if (w.nameTaken) std::filesystem::copy_file(Native("B2.CUS"), Native(taken.c_str()));
             std::filesystem::rename(Native(w.from), Native(w.to));
             const std::string held = bytes(w.to);
+            CFile there;
+            if (w.held) {
+                ASSERT_TRUE(there.Open((m_data + "/" + w.to).c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            }
             o.open(*c, index);
             CUiDriver::Pump();
             const auto& boxes = CUiDriver::Instance().MessageBoxes();
@@ -2529,6 +2535,7 @@ TEST_F(Shell, EveryOpenerOfACaseAnotherPcMovedSaysWhereItWent) {
             EXPECT_FALSE(DebtorAccess().custLock->IsLocked());
             EXPECT_FALSE(Exists(w.from));
             EXPECT_EQ(bytes(w.to), held);
+            if (w.held) there.Close();
             std::filesystem::rename(Native(w.to), Native(w.from));
             if (w.nameTaken) std::filesystem::remove(Native(taken.c_str()));
         }
