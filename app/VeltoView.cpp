@@ -832,7 +832,13 @@ void CVeltoView::OnMoveItem(int source, int target) {
     // told as the case commands tell it once the drop has finished with the rows (the list is read
     // again then).
     if (!PathExists(oldPath)) {
-        QueueCaseCommand(ID_RELOAD_LIST, {oldPath});
+        // The cases of one drop are told of in one message (the drop ends before the queue is read).
+        if (!m_queuedCommands.empty() && m_queuedCommands.back().goneFromADrop) {
+            m_queuedCommands.back().files.push_back(oldPath);
+        } else {
+            QueueCaseCommand(ID_RELOAD_LIST, {oldPath});
+            m_queuedCommands.back().goneFromADrop = true;
+        }
         return;
     }
     CDataFolder* oldParent = sn->parent;

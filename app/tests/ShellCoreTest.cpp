@@ -1518,7 +1518,8 @@ TEST_F(Shell, DraggingDebtorsMovesTheirFiles) {
 }
 
 // A drag of a case another PC moved or deleted since the rows were drawn moves nothing and says
-// what the case commands say; the list is read again. A case dragged with it still moves.
+// what the case commands say, all such cases of one drop in one message; the list is read again. A
+// case dragged with it still moves.
 TEST_F(Shell, DraggingACaseAnotherPcMovedSaysWhereItWent) {
     std::filesystem::create_directories(Native("処理済"));
     std::filesystem::create_directories(Native("../away"));
@@ -1526,12 +1527,15 @@ TEST_F(Shell, DraggingACaseAnotherPcMovedSaysWhereItWent) {
     Start();
     const struct {
         const char* to;
-        bool withAnother;  // dragged with 千葉三郎, who moves
+        bool withAnother;  // dragged with 千葉三郎
+        bool anotherGone;  // whom the other PC moved to 処理済 too
         const char* told;
     } ways[] = {
-        {"処理済/A1.CUS", false, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
-        {"../away/A1.CUS", false, "債務者'安藤一郎'はもう一覧にありません"},
-        {"処理済/A1.CUS", true, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+        {"処理済/A1.CUS", false, false, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+        {"../away/A1.CUS", false, false, "債務者'安藤一郎'はもう一覧にありません"},
+        {"処理済/A1.CUS", true, false, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+        {"../away/A1.CUS", true, true,
+         "債務者'安藤一郎'はもう一覧にありません\n債務者'千葉三郎'は'処理済'フォルダに移動されています"},
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.to);
@@ -1539,6 +1543,7 @@ TEST_F(Shell, DraggingACaseAnotherPcMovedSaysWhereItWent) {
         const int folder = RowOf("事務所A"), row = RowOf("安藤一郎");
         ASSERT_GE(row, 0);
         std::filesystem::rename(Native("A1.CUS"), Native(w.to));
+        if (w.anotherGone) std::filesystem::rename(Native("C3.CUS"), Native("処理済/C3.CUS"));
         if (w.withAnother)
             m_view->DropRows({(UINT)row, (UINT)RowOf("千葉三郎")}, folder);
         else
@@ -1551,10 +1556,12 @@ TEST_F(Shell, DraggingACaseAnotherPcMovedSaysWhereItWent) {
         EXPECT_FALSE(Exists("事務所A/A1.CUS"));
         EXPECT_FALSE(Exists("A1.CUS"));
         EXPECT_LT(RowOf("安藤一郎"), 0) << Rows();
-        EXPECT_EQ(Exists("事務所A/C3.CUS"), w.withAnother);
-        EXPECT_NE(Exists("C3.CUS"), w.withAnother);
+        const bool moved = w.withAnother && !w.anotherGone;
+        EXPECT_EQ(Exists("事務所A/C3.CUS"), moved);
+        EXPECT_EQ(Exists("C3.CUS"), !moved && !w.anotherGone);
         std::filesystem::rename(Native(w.to), Native("A1.CUS"));
-        if (w.withAnother) std::filesystem::rename(Native("事務所A/C3.CUS"), Native("C3.CUS"));
+        if (moved) std::filesystem::rename(Native("事務所A/C3.CUS"), Native("C3.CUS"));
+        if (w.anotherGone) std::filesystem::rename(Native("処理済/C3.CUS"), Native("C3.CUS"));
         m_view->OnReloadList();
     }
 }
