@@ -1,6 +1,10 @@
 #include "app/OpenCase.h"
 
+#include <filesystem>
+
 #include "app/DlgMenu.h"
+#include "common/PathUtil.h"
+#include "core/File.h"
 #include "core/Exception.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
@@ -10,10 +14,79 @@
 #include "model/CustLock.h"
 #include "model/Env.h"
 
+namespace {
+
+// Where the file of a case that left path is now, in the data folder or a folder below it: a file of
+// its name (a move keeps the name), else one a move had to give the next free name; empty when none
+// holds it. Only a file holding the same case counts (its id, and with no id, as files of older
+// versions have, its debtor's name too): a file of that name left in 削除済 long ago is not this
+// case. Without was, a file of its name. name receives the debtor's name the file holds.
+CString FindMovedCaseFile(const CString& path, const CCust* was, CString& name) {
+    namespace fs = std::filesystem;
+    const CString file = GetFileNameWithExt(path);
+    const CString ext = fs::path(ToNativePath(path)).extension().string().c_str();
+    auto sameCase = [was](const CCust& head) {
+        return !was || (head.ID == was->ID && (was->ID != 0 || head.Name == was->Name));
+    };
+    CString renamed, renamedName;
+    std::error_code ec;
+    const fs::path data(ToNativePath(AppFolders().dataFolder));
+    for (fs::recursive_directory_iterator it(data, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const CString found = FromNativePath(it->path().string());
+        if (IsSamePath(found, path)) continue;
+        const bool sameName = GetFileNameWithExt(found).CompareNoCase(file) == 0;
+        // Under another name only the case's own id and name tell it: a copy under a new name
+        // would otherwise pass for it.
+        if (!sameName && (!was || was->ID == 0 || !renamed.IsEmpty() ||
+                          CString(it->path().extension().string().c_str()).CompareNoCase(ext) != 0))
+            continue;
+        CCust head;
+        if (!head.LoadHeader(found) || !sameCase(head)) continue;
+        if (sameName) {
+            name = head.Name;
+            return found;
+        }
+        if (head.Name != was->Name) continue;
+        renamed = found;
+        renamedName = head.Name;
+    }
+    name = renamedName;
+    return renamed;
+}
+
+}  // namespace
+
+CString GoneCaseText(const CString& path, const CCust* was, bool opening) {
+    CString line, name;
+    if (const CString now = FindMovedCaseFile(path, was, name); !now.IsEmpty()) {
+        CString folder = now.Left(PathNameStart(now));
+        while (EndsWithPathSeparator(folder)) folder = folder.Left(folder.GetLength() - 1);
+        const CString data = WithSeparator(AppFolders().dataFolder);
+        if (IsSamePath(WithSeparator(folder), data))
+            line.Format("債務者'%s'はルートに移動されています", (const char*)name);
+        else
+            line.Format("債務者'%s'は'%s'フォルダに移動されています", (const char*)name,
+                        (const char*)ShownPath(folder.Mid(data.GetLength())));
+    } else if (opening) {
+        line = "'" + ShownPath(path) + "'が読み込めません";
+    } else {
+        line.Format("債務者'%s'はもう一覧にありません", (const char*)(was ? was->Name : ShownPath(path)));
+    }
+    return line;
+}
+
 bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode, int openAtTab) {
     CCustLock* lock = DebtorAccess().custLock;
     CCustPtrArray* list = DebtorAccess().custList;
     if (!lock || !list || listIndex < 0 || listIndex >= list->GetSize()) return false;
+    // Another PC moved or deleted the case since the view that offered it was drawn (the list, a
+    // chart, the to-do list, the search results, the billing windows): told as the list tells it.
+    if (const CCust* was = list->GetAt(listIndex); was && !PathExists(was->filePath)) {
+        AfxMessageBox(GoneCaseText(was->filePath, was, true), MB_OK);
+        return false;
+    }
     lock->listIndex = listIndex;
     CCust* c = lock->Open(listIndex, true);
     if (!c) return false;

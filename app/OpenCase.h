@@ -4,6 +4,7 @@
 
 #include "core/String.h"
 
+class CCust;
 class CWnd;
 
 // openAtCode < 0: the menu opens at the case's stage; otherwise the menu's open-at workflow code
@@ -13,3 +14,9 @@ bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode = -1, int 
 
 // The same for the entry at listIndex of the debtor list; false when it was not opened.
 bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode = -1, int openAtTab = 0);
+
+// What the clerk is told of a case whose file left path (another PC moved or deleted it, or it went
+// to 削除済 here): the folder it went to, found in the data folder by its case; otherwise, for an
+// open, that the file cannot be read, for any other command that the list no longer has it. was is
+// the case as the list knew it (null when the list has none).
+CString GoneCaseText(const CString& path, const CCust* was, bool opening);

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <iterator>
 
 #include "app/AppCommands.h"
@@ -106,28 +105,6 @@ void SetStatus(const char* text) { StatusText().SetStatusText(text); }
 const UINT kChosenCaseCommands[] = {ID_DELETE_DEBTOR,    ID_STAGE_COMMON,  ID_STAGE_UNFORCED, ID_STAGE_RESCHEDULE,
                                     ID_STAGE_BANKRUPTCY, ID_STAGE_COMPLETE, ID_MOVE_TO_ROOT,  ID_FILE_PROPERTY,
                                     ID_SEND_SUPPORT,     ID_RESTORE_AUTO,  ID_RESTORE_FILE};
-
-// Where the file of a case that left path is now: a file of its name in the data folder or a folder
-// below it (a move keeps the name), holding the same case when the list still knows which (was);
-// empty when none holds it. name receives the debtor's name the file holds.
-CString FindMovedCaseFile(const CString& path, const CCust* was, CString& name) {
-    namespace fs = std::filesystem;
-    const CString file = GetFileNameWithExt(path);
-    std::error_code ec;
-    const fs::path data(ToNativePath(AppFolders().dataFolder));
-    for (fs::recursive_directory_iterator it(data, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const CString found = FromNativePath(it->path().string());
-        if (GetFileNameWithExt(found).CompareNoCase(file) != 0 || IsSamePath(found, path)) continue;
-        // A file of that name left in 削除済 long ago is not this case.
-        CCust head;
-        if (!head.LoadHeader(found) || (was && head.ID != was->ID)) continue;
-        name = head.Name;
-        return found;
-    }
-    return CString();
-}
 
 int DebtorIcon(const CCust& c) { return c.Sex == "男" ? 1 : 4; }
 
@@ -420,26 +397,9 @@ void CVeltoView::OnOpenQueued() {
 void CVeltoView::TellCasesGone(const std::vector<CString>& files, bool opening) {
     CString told;
     for (const CString& path : files) {
-        CString line;
         CDataFolder* node = FindCaseNode(path);
-        const CCust* was = node ? CaseOf(node) : nullptr;
-        CString name;
-        if (const CString now = FindMovedCaseFile(path, was, name); !now.IsEmpty()) {
-            CString folder = now.Left(PathNameStart(now));
-            while (EndsWithPathSeparator(folder)) folder = folder.Left(folder.GetLength() - 1);
-            const CString data = WithSeparator(AppFolders().dataFolder);
-            if (IsSamePath(WithSeparator(folder), data))
-                line.Format("債務者'%s'はルートに移動されています", (const char*)name);
-            else
-                line.Format("債務者'%s'は'%s'フォルダに移動されています", (const char*)name,
-                            (const char*)ShownPath(folder.Mid(data.GetLength())));
-        } else if (opening) {
-            line = "'" + ShownPath(path) + "'が読み込めません";
-        } else {
-            line.Format("債務者'%s'はもう一覧にありません", (const char*)(was ? was->Name : ShownPath(path)));
-        }
         if (!told.IsEmpty()) told += "\n";
-        told += line;
+        told += GoneCaseText(path, node ? CaseOf(node) : nullptr, opening);
     }
     if (!told.IsEmpty()) AfxMessageBox(told, MB_OK);
     OnReloadList();
@@ -868,6 +828,19 @@ void CVeltoView::OnMoveItem(int source, int target) {
     CCust* c = CaseOf(sn);
     if (!sn || !tn || !c) return;
     const CString oldPath = sn->GetPath();
+    // Another PC moved or deleted the case since the rows were drawn: nothing moves, and the clerk is
+    // told as the case commands tell it once the drop has finished with the rows (the list is read
+    // again then).
+    if (!PathExists(oldPath)) {
+        // The cases of one drop are told of in one message (the drop ends before the queue is read).
+        if (!m_queuedCommands.empty() && m_queuedCommands.back().goneFromADrop) {
+            m_queuedCommands.back().files.push_back(oldPath);
+        } else {
+            QueueCaseCommand(ID_RELOAD_LIST, {oldPath});
+            m_queuedCommands.back().goneFromADrop = true;
+        }
+        return;
+    }
     CDataFolder* oldParent = sn->parent;
     CDataFolderArray& oldLevel = oldParent ? oldParent->children : debtors->root;
     int oldIndex = -1;

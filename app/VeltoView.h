@@ -162,6 +162,7 @@ private:
     struct QueuedCaseCommand {
         UINT command;
         std::vector<CString> files;
+        bool goneFromADrop = false;  // the cases a drop found gone, told of together
     };
     std::deque<QueuedCaseCommand> m_queuedCommands;
 };

@@ -11,6 +11,7 @@
 
 #include "app/DataFolder.h"
 #include "app/DebtorRows.h"
+#include "app/OpenCase.h"
 #include "bench/BenchData.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
@@ -93,6 +94,25 @@ void BM_ScreenfulOfRowsPastTheHead(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScreenfulOfRowsPastTheHead)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// What the clerk is told of a case another PC took out of the data folder (the worst case: no file
+// holds it, so the head of every case file is read in search of a move that renamed it), over N
+// debtor files. Goal: under 1 s at 10,000 from a warm disk cache, growing linearly.
+void BM_TellWhereAGoneCaseWent(benchmark::State& state) {
+    const int n = (int)state.range(0);
+    Setup setup(n);
+    CCust was;
+    was.ID = 0x7FFFFFF;
+    was.Name = "去った人";
+    const CString path = WithSeparator(setup.services.dataFolder) + "7FFFFFF.CUS";
+    for (auto _ : state) {
+        const CString told = GoneCaseText(path, &was, true);
+        if (told.Find("読み込めません") < 0) state.SkipWithError("a file was taken for the case");
+        benchmark::DoNotOptimize(told.GetString());
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_TellWhereAGoneCaseWent)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
 

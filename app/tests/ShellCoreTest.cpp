@@ -34,6 +34,7 @@
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
 #include "app/search/SearchCust.h"
+#include "app/search/SearchResult.h"
 #include "printing/dialogs/Atena.h"
 #include "app/tests/AppFixture.h"
 #include "core/CodePage.h"
@@ -46,6 +47,7 @@
 #include "workflows/billing/dialogs/MenuDemandReal.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/dialogs/BillingServices.h"
 #include "common/TypedNumber.h"
 #include "workflows/common/MenuCommon.h"
 #include "online/UpdateList.h"
@@ -60,6 +62,7 @@
 #include "core/NamedMutex.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
+#include "schedule/ScheduleHost.h"
 #include "schedule/ToDo.h"
 #include "core/Settings.h"
 #include "gui/Bitmap.h"
@@ -1517,6 +1520,55 @@ TEST_F(Shell, DraggingDebtorsMovesTheirFiles) {
     EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A,土屋四郎^");
 }
 
+// A drag of a case another PC moved or deleted since the rows were drawn moves nothing and says
+// what the case commands say, all such cases of one drop in one message; the list is read again. A
+// case dragged with it still moves.
+TEST_F(Shell, DraggingACaseAnotherPcMovedSaysWhereItWent) {
+    std::filesystem::create_directories(Native("処理済"));
+    std::filesystem::create_directories(Native("../away"));
+    WriteSample();
+    Start();
+    const struct {
+        const char* to;
+        bool withAnother;  // dragged with 千葉三郎
+        bool anotherGone;  // whom the other PC moved to 処理済 too
+        const char* told;
+    } ways[] = {
+        {"処理済/A1.CUS", false, false, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+        {"../away/A1.CUS", false, false, "債務者'安藤一郎'はもう一覧にありません"},
+        {"処理済/A1.CUS", true, false, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+        {"../away/A1.CUS", true, true,
+         "債務者'安藤一郎'はもう一覧にありません\n債務者'千葉三郎'は'処理済'フォルダに移動されています"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.to);
+        CUiDriver::Instance().Reset();
+        const int folder = RowOf("事務所A"), row = RowOf("安藤一郎");
+        ASSERT_GE(row, 0);
+        std::filesystem::rename(Native("A1.CUS"), Native(w.to));
+        if (w.anotherGone) std::filesystem::rename(Native("C3.CUS"), Native("処理済/C3.CUS"));
+        if (w.withAnother)
+            m_view->DropRows({(UINT)row, (UINT)RowOf("千葉三郎")}, folder);
+        else
+            m_view->DropRows({(UINT)row}, folder);
+        CUiDriver::PumpUntil([] { return !CUiDriver::Instance().MessageBoxes().empty(); }, 20000);
+        CUiDriver::Pump();
+        ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+        EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, CString(w.told));
+        EXPECT_TRUE(Exists(w.to));
+        EXPECT_FALSE(Exists("事務所A/A1.CUS"));
+        EXPECT_FALSE(Exists("A1.CUS"));
+        EXPECT_LT(RowOf("安藤一郎"), 0) << Rows();
+        const bool moved = w.withAnother && !w.anotherGone;
+        EXPECT_EQ(Exists("事務所A/C3.CUS"), moved);
+        EXPECT_EQ(Exists("C3.CUS"), !moved && !w.anotherGone);
+        std::filesystem::rename(Native(w.to), Native("A1.CUS"));
+        if (moved) std::filesystem::rename(Native("事務所A/C3.CUS"), Native("C3.CUS"));
+        if (w.anotherGone) std::filesystem::rename(Native("処理済/C3.CUS"), Native("C3.CUS"));
+        m_view->OnReloadList();
+    }
+}
+
 // A debtor dragged into a folder and moved back keeps its to-do set: the set is found by the
 // case's new path and saves into the .TOD that moved with it, so the work ticked off survives.
 TEST_F(Shell, ADebtorThatMovesKeepsItsToDoSet) {
@@ -2421,6 +2473,82 @@ TEST_F(Shell, ACommandOnCasesOfWhichOneMovedWorksOnTheRest) {
         std::filesystem::rename(Native("処理済/C3.CUS"), Native("C3.CUS"));
         m_view->OnReloadList();
     }
+}
+
+// Every other opener of a case (the search results, a chart or the court-date overview, the to-do
+// list, the billing windows), given a case another PC moved or deleted after that view was drawn,
+// opens nothing and tells where the case went as the list tells it: found by its case even where the
+// move had to give it the next free name (its id counted up), and never taken for another case's file of its name.
+TEST_F(Shell, EveryOpenerOfACaseAnotherPcMovedSaysWhereItWent) {
+    for (const char* folder : {"処理済", "削除済", "../away"}) std::filesystem::create_directories(Native(folder));
+    WriteSample();
+    // A case of an older version (no case id) and, of that file name, another such case deleted long ago.
+    Debtor("0.CUS", 0, "是永零", "これながれい", 1, "");
+    Debtor("削除済/0.CUS", 0, "古川昔男", "ふるかわむかしお", 1, "");
+    Start();
+    CString path;
+    auto listed = [&]() -> std::pair<CCust*, int> {
+        for (int i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+            if (CCust* c = m_frame->m_debtors.custList[i]; c && IsSamePath(c->filePath, path)) return {c, i};
+        return {nullptr, -1};
+    };
+    const struct {
+        const char* name;
+        std::function<void(CCust&, int)> open;
+    } openers[] = {
+        {"search results", [this](CCust& c, int) { SearchHooks().openCase(m_frame, c.filePath); }},
+        {"chart / court dates", [](CCust& c, int) { ScheduleHost().openDebtorCase(&c, 2); }},
+        {"to-do list", [](CCust&, int index) { ScheduleHost().openDebtorCaseAtScreen(index, 0); }},
+        {"billing menu", [this](CCust& c, int) { BillingServices().openCase(c, 1, 0, m_frame); }},
+        {"alert list", [this](CCust& c, int) { BillingServices().openCaseAtAlerts(c, m_frame); }},
+    };
+    const struct {
+        const char* from;
+        const char* to;
+        bool nameTaken;  // 処理済 holds another case's file of the name
+        const char* told;
+        bool held = false;  // the other PC has the case open where it went
+    } ways[] = {
+        {"A1.CUS", "処理済/A1.CUS", false, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+        {"A1.CUS", "処理済/A2.CUS", true, "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+        {"A1.CUS", "../away/A1.CUS", false, nullptr},
+        {"A1.CUS", "../away/A1.CUS", true, nullptr},
+        {"0.CUS", "処理済/0.CUS", false, "債務者'是永零'は'処理済'フォルダに移動されています"},
+        {"0.CUS", "../away/0.CUS", false, nullptr},
+        {"A1.CUS", "処理済/A1.CUS", false, "債務者'安藤一郎'は'処理済'フォルダに移動されています", true},
+    };
+    auto bytes = [this](const char* rel) {
+        std::ifstream in(Native(rel), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const auto& w : ways)
+        for (const auto& o : openers) {
+            SCOPED_TRACE(std::string(o.name) + " / " + w.to + (w.nameTaken ? " (name taken)" : ""));
+            path = (m_data + "/" + w.from).c_str();
+            // Nothing opens: a dialog without a script would fail the test.
+            CUiDriver::Instance().Reset();
+            auto [c, index] = listed();
+            ASSERT_NE(c, nullptr) << CodePage::ToUtf8(CString(Rows().c_str()));
+            const std::string taken = std::string("処理済/") + w.from;
+            if (w.nameTaken) std::filesystem::copy_file(Native("B2.CUS"), Native(taken.c_str()));
+            std::filesystem::rename(Native(w.from), Native(w.to));
+            const std::string held = bytes(w.to);
+            CFile there;
+            if (w.held) {
+                ASSERT_TRUE(there.Open((m_data + "/" + w.to).c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            }
+            o.open(*c, index);
+            CUiDriver::Pump();
+            const auto& boxes = CUiDriver::Instance().MessageBoxes();
+            ASSERT_EQ(boxes.size(), 1u) << CodePage::ToUtf8(CUiDriver::Instance().LastMessageBoxText());
+            EXPECT_EQ(boxes[0].text, w.told ? CString(w.told) : "'" + ShownPath(path) + "'が読み込めません");
+            EXPECT_FALSE(DebtorAccess().custLock->IsLocked());
+            EXPECT_FALSE(Exists(w.from));
+            EXPECT_EQ(bytes(w.to), held);
+            if (w.held) there.Close();
+            std::filesystem::rename(Native(w.to), Native(w.from));
+            if (w.nameTaken) std::filesystem::remove(Native(taken.c_str()));
+        }
 }
 
 TEST_F(Shell, ContextMenusAndNewFolders) {

@@ -8,6 +8,7 @@
 
 #include "common/Amount.h"
 #include "documents/engine/ReplaceDoc.h"
+#include "documents/keywords/CreditorProceedings.h"
 #include "documents/keywords/KeywordTable.h"
 #include "documents/tables/RehabTables.h"
 #include "model/Credit.h"
@@ -73,9 +74,10 @@ struct ScheduleRow {
             name = credit->officialName;
             branch = credit->branchName;
         }
-        // The filing the schedule repays: the later of two, as the plan took its total from it.
+        // The filing the schedule repays: the later of two, as the plan took its total from it; a
+        // schedule of a claim the plan no longer repays shows the filing its documents show.
         const CSaiItem* claim = ScheduledClaim(cust.Reschedule, plan.claimId);
-        if (!claim) claim = cust.FindSaiItemById(plan.claimId);
+        if (!claim) claim = CreditorsFiling(cust, plan.claimId);
         if (claim) {
             number = claim->CreditNumber;
             remark = claim->Comment;

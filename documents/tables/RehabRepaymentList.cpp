@@ -6,6 +6,7 @@
 
 #include "common/Amount.h"
 #include "documents/engine/ReplaceDoc.h"
+#include "documents/keywords/CreditorProceedings.h"
 #include "documents/tables/RehabTables.h"
 #include "model/Credit.h"
 #include "model/Cust.h"
@@ -137,9 +138,10 @@ TableResult RepaymentList(CRehabCall& call) {
         static const CHensaiPlan2 none;
         const CHensaiPlan2& plan = p ? *p : none;
         const CCredit* credit = call.cust.FindCreditBySaikensId(plan.claimId);
-        // The filing the schedule repays: the later of two, as the plan took its total from it.
+        // The filing the schedule repays: the later of two, as the plan took its total from it; a
+        // schedule of a claim the plan no longer repays shows the filing its documents show.
         const CSaiItem* claim = ScheduledClaim(r, plan.claimId);
-        if (!claim) claim = call.cust.FindSaiItemById(plan.claimId);
+        if (!claim) claim = CreditorsFiling(call.cust, plan.claimId);
         w.Cell(0, row, IntToTextOrEmpty(k + 1), kAlignCentre, -320);
         t.SetBorders(1, edge, 1, 1);
         w.Cell(1, row, credit ? credit->officialName : CString(), kAlignLeft, -320);

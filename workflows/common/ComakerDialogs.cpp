@@ -57,6 +57,15 @@ CDialogTemplate ListTemplate() {
     return t;
 }
 
+// One address whether typed with spaces or with full-width digits, letters and marks (as older
+// versions and transfers kept it; the form makes them half-width only from now on).
+bool SameGuarantorAddress(const CString& a, const CString& b) {
+    CString x = a, y = b;
+    ToHankakuAscii(x);
+    ToHankakuAscii(y);
+    return CompareIgnoringSpaces(x, y) == 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -164,7 +173,7 @@ std::vector<std::unique_ptr<CComaker>> CComakerDlg::GatherCandidates(const CCust
     // namesake at another address is another person.
     auto known = [&](const CString& name, const CString& address) {
         for (auto& c : out)
-            if (CompareIgnoringSpaces(c->name, name) == 0 && c->address == address) return true;
+            if (CompareIgnoringSpaces(c->name, name) == 0 && SameGuarantorAddress(c->address, address)) return true;
         return false;
     };
     auto add = [&](const CGuarantorTexts& t) {
@@ -250,8 +259,14 @@ BOOL CSelectComaker::OnInitDialog() {
 
 void CSelectComaker::FillList() {
     m_list.ResetContent();
-    if (m_candidates)
-        for (auto& c : *m_candidates) m_list.AddString(c->name);
+    if (!m_candidates) return;
+    // Namesakes at different addresses would be lines alike: each shows its address too.
+    for (auto& c : *m_candidates) {
+        bool namesake = false;
+        for (auto& other : *m_candidates)
+            namesake = namesake || (other != c && CompareIgnoringSpaces(other->name, c->name) == 0);
+        m_list.AddString(namesake && !IsBlankText(c->address) ? c->name + "　" + c->address : c->name);
+    }
 }
 
 void CSelectComaker::OnOK() {
@@ -265,7 +280,8 @@ CComaker2* CSelectComaker::FindEntry(const CComaker& candidate, bool anySpelling
     for (INT_PTR i = 0; i < db.List().GetSize(); ++i)
         if (db.List()[i]->name == candidate.name && db.List()[i]->address == candidate.address) return db.List()[i];
     for (INT_PTR i = 0; anySpelling && i < db.List().GetSize(); ++i)
-        if (CompareIgnoringSpaces(db.List()[i]->name, candidate.name) == 0 && db.List()[i]->address == candidate.address)
+        if (CompareIgnoringSpaces(db.List()[i]->name, candidate.name) == 0 &&
+            SameGuarantorAddress(db.List()[i]->address, candidate.address))
             return db.List()[i];
     return nullptr;
 }
@@ -317,7 +333,14 @@ void CSelectComaker::OnModify() {
         // another address is another line.
         const bool renamed = dlg.m_texts.name != oldName;
         auto samePerson = [&](const CString& name, const CString& address) {
-            return CompareIgnoringSpaces(name, oldName) == 0 && address == oldAddress;
+            return CompareIgnoringSpaces(name, oldName) == 0 && SameGuarantorAddress(address, oldAddress);
+        };
+        auto correct = [&](CComaker& g) {
+            if (!samePerson(g.name, g.address)) return;
+            const CString remark = g.remarks, own = g.name;
+            dlg.m_texts.To(g);
+            g.remarks = remark;
+            if (!renamed) g.name = own;
         };
         if (m_pCust) {
             for (INT_PTR i = 0; i < m_pCust->Bankruptcy.debtItems.GetSize(); ++i) {
@@ -328,15 +351,12 @@ void CSelectComaker::OnModify() {
                     item.guarantorRemarks = remark;
                     if (!renamed) item.guarantorName = own;
                 }
-                for (INT_PTR k = 0; k < item.guarantors.GetSize(); ++k) {
-                    CComaker& g = *item.guarantors[k];
-                    if (!samePerson(g.name, g.address)) continue;
-                    const CString remark = g.remarks, own = g.name;
-                    dlg.m_texts.To(g);
-                    g.remarks = remark;
-                    if (!renamed) g.name = own;
-                }
+                for (INT_PTR k = 0; k < item.guarantors.GetSize(); ++k) correct(*item.guarantors[k]);
             }
+            // The claims' guarantors are lines of the picker too.
+            for (INT_PTR i = 0; i < m_pCust->CreditList.GetSize(); ++i)
+                for (INT_PTR k = 0; k < m_pCust->CreditList[i]->guarantors.GetSize(); ++k)
+                    correct(*m_pCust->CreditList[i]->guarantors[k]);
             m_pCust->SetModified();
         }
         dlg.m_texts.To(candidate);

@@ -16,6 +16,7 @@
 #include "documents/keywords/UserList.h"
 #include "documents/tables/RehabTables.h"
 #include "model/Person.h"
+#include "model/RecordList.h"
 #include "model/Resche.h"
 #include "workflows/rehabilitation/FiledClaims.h"
 #include "workflows/rehabilitation/FiledClaimsCsv.h"
@@ -214,6 +215,25 @@ TEST_F(FiledClaimSumsTest, ACreditorsDeletedFilingLeavesItsDocumentsAndListsAlik
     st.listCase = &cust;
     st.rowType = (int)UserListRowType::CreditorsByFlags;
     st.columnFamily = 1;
+    // The pages of a repayment table over one schedule, the creditor's alone.
+    auto scheduleOf = [&](const char* table) {
+        return [this, table](const CSaikens& c) {
+            CRecList<CHensaiPlan2> kept;
+            for (INT_PTR i = 0; i < cust.Reschedule.plans.GetSize(); ++i) kept.Add(cust.Reschedule.plans[i]);
+            cust.Reschedule.plans.RemoveAll();
+            auto* p = new CHensaiPlan2;
+            p->claimId = c.claimId;
+            p->Credit = 120000;
+            cust.Reschedule.plans.Add(p);
+            Table(table);
+            cust.Reschedule.plans.DeleteAll();
+            for (INT_PTR i = 0; i < kept.GetSize(); ++i) cust.Reschedule.plans.Add(kept[i]);
+            kept.RemoveAll();
+            std::string all;
+            for (const std::string& page : pages) all += page;
+            return CString(all.c_str());
+        };
+    };
     const struct {
         const char* name;
         std::function<CString(const CSaikens&)> shown;
@@ -236,9 +256,14 @@ TEST_F(FiledClaimSumsTest, ACreditorsDeletedFilingLeavesItsDocumentsAndListsAlik
         {"a list's 債権の金額", [&](const CSaikens& c) { return GetUserListColumn(st, "[債権の金額]", &c); }},
         {"a list's 異議無額", [&](const CSaikens& c) { return GetUserListColumn(st, "[異議無額]", &c); }},
         {"a list's 債権の種類", [&](const CSaikens& c) { return GetUserListColumn(st, "[債権の種類]", &c); }},
+        {"再生返済一覧", scheduleOf("再生返済一覧")},
+        {"再生返済詳細１", scheduleOf("再生返済詳細１")},
+        {"再生返済詳細８", scheduleOf("再生返済詳細８")},
     };
     cust.Reschedule.claims[6]->Kind = "貸金";
     cust.Reschedule.claims[6]->Todokedebi = "令和5年1月1日";
+    cust.Reschedule.claims[6]->CreditNumber = "D-5";
+    cust.Reschedule.claims[6]->Comment = "取下げ";
     const CSaikens& deleted = *cust.FindSaikensById(5);
     const CSaikens& never = *cust.FindSaikensById(6);
     for (const auto& v : views) EXPECT_EQ(v.shown(deleted), v.shown(never)) << CodePage::ToUtf8(CString(v.name));

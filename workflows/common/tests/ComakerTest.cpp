@@ -305,6 +305,62 @@ TEST_F(Guarantors, NamesakesOfOneCaseAtTwoAddressesAreTwoChoices) {
     EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
 }
 
+// Two namesakes of one case are one person when their addresses differ only by spaces or by the
+// width of digits, letters and marks (as an older version or a transfer kept them): one line, and 修正
+// reaches both places. At addresses that truly differ they are two lines the clerk can tell apart.
+TEST_F(Guarantors, NamesakesAtOneAddressSpelledTwoWaysAreOnePersonAndTwoNamesakesAreToldApart) {
+    const struct {
+        const char* first;
+        const char* second;
+        bool samePerson;
+    } pairs[] = {
+        {"東京都千代田区1-2-3", "東京都千代田区１－２－３", true},
+        {"東京都 千代田区1-2-3", "東京都千代田区　1-2-3", true},
+        {"東京都千代田区1-2-3", "東京都千代田区1-2-4", false},
+        {"", "大阪市北区1", false},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(std::string(p.first) + " / " + p.second);
+        CUiDriver::Instance().Reset();
+        CCust cust;
+        auto* item = new CItem;
+        item->guarantorName = "同名";
+        item->guarantorAddress = p.first;
+        cust.Bankruptcy.debtItems.Add(item);
+        auto* claim = new CSaikens;
+        auto* g = new CComaker;
+        g->name = "同名";
+        g->address = p.second;
+        claim->guarantors.Add(g);
+        cust.CreditList.Add(claim);
+        auto candidates = CComakerDlg::GatherCandidates(&cust);
+        ASSERT_EQ(candidates.size(), p.samePerson ? 1u : 2u);
+        CSelectComaker picker;
+        picker.m_candidates = &candidates;
+        picker.m_pCust = &cust;
+        std::vector<CString> lines;
+        CUiDriver::Instance().OnDialog(CSelectComaker::IDD, [&](CDialogDriver& d) {
+            auto* list = static_cast<CListBox*>(d.Item(CSelectComaker::IDC_LIST));
+            for (int i = 0; i < list->GetCount(); ++i) lines.push_back(list->GetText(i));
+            CUiDriver::Instance().OnDialog(CComakerEdit::IDD, [](CDialogDriver& f) {
+                f.SetText(CComakerForm::IDC_TEL, "03-1111-2222");
+                f.Click(IDOK);
+            });
+            d.Select(CSelectComaker::IDC_LIST, 0);
+            d.Click(CSelectComaker::IDC_MODIFY);
+            d.Click(IDCANCEL);
+        });
+        picker.DoModal();
+        ASSERT_EQ(lines.size(), candidates.size());
+        if (!p.samePerson) {
+            EXPECT_NE(lines[0], lines[1]);
+        }
+        EXPECT_EQ(item->guarantorPhone, "03-1111-2222");
+        EXPECT_EQ(g->phone == "03-1111-2222", p.samePerson);
+        EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+    }
+}
+
 TEST_F(Guarantors, ClaimModeEditsTheRowsGuarantorInPlace) {
     CCust cust;
     auto* claim = new CSaikens;
