@@ -687,31 +687,46 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         EXPECT_TRUE(CaseBytes(cust) == before);
         EXPECT_FALSE(cust.IsModified());
     }
-    // A monthly amount under the month's interest is taken without a word; the rebuild then asks for
-    // one above it, and lays the plan out from the answer.
-    OptionWords().extFlags = 0;
-    cust.CopyFrom(made);
-    cust.PlanList[0]->rate = 12;  // 3,000 yen a month on 300,000
-    page.LayoutAndFill();
-    Ui().Reset();
-    bool asked = false;
-    Ui().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
-        d.SetText(CRepayMonth::IDC_NEW, "1000");
-        d.Click(IDOK);
-        EXPECT_TRUE(d.Dialog().IsEnded());
-    });
-    Ui().OnDialog(CInputNum::IDD, [&](CDialogDriver& d) {
-        asked = true;
-        d.SetText(CInputNum::IDC_VALUE, "10000");
-        d.Click(IDOK);
-    });
-    page.OnGridDoubleClick(T::rowMonthly, 2);
-    EXPECT_TRUE(asked);
-    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
-    const CHensaiPlan& plan = *cust.PlanList[0];
-    EXPECT_EQ(plan.monthlyPayment, 10000);
-    ASSERT_GT(plan.monthAmounts.GetSize(), 1);
-    EXPECT_EQ(plan.monthAmounts[0], 10000);
+    // A monthly amount under the month's interest, or a down payment that lifts the interest above the
+    // monthly amount, is taken without a word; the rebuild then asks for a monthly amount above the
+    // interest, and lays the plan out from the answer.
+    const struct {
+        const char* what;
+        int row;
+        const char* typed;
+        int down;  // 甲社's down payment before
+    } asking[] = {
+        {"monthly amount under the interest", T::rowMonthly, "1000", 0},
+        {"down payment lifting the interest", T::rowDown, "0", 100000},
+    };
+    for (const auto& k : asking) {
+        SCOPED_TRACE(k.what);
+        OptionWords().extFlags = 0;
+        cust.CopyFrom(made);
+        CHensaiPlan& plan = *cust.PlanList[0];
+        plan.rate = 12;  // 3,000 yen a month on 300,000
+        plan.downPayment = k.down;
+        plan.monthlyPayment = 2500;
+        page.LayoutAndFill();
+        Ui().Reset();
+        bool asked = false;
+        Ui().OnDialog(CRepayMonth::IDD, [&k](CDialogDriver& d) {
+            d.SetText(CRepayMonth::IDC_NEW, k.typed);
+            d.Click(IDOK);
+            EXPECT_TRUE(d.Dialog().IsEnded());
+        });
+        Ui().OnDialog(CInputNum::IDD, [&](CDialogDriver& d) {
+            asked = true;
+            d.SetText(CInputNum::IDC_VALUE, "10000");
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(k.row, 2);
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        EXPECT_EQ(plan.monthlyPayment, 10000);
+        ASSERT_GT(plan.monthAmounts.GetSize(), 1);
+        EXPECT_EQ(plan.monthAmounts[0], 10000);
+    }
 }
 
 // The dividend a lump-sum proposal asks for: a total the plans cannot hold is refused in the box,
