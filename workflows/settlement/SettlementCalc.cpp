@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <utility>
+#include <memory>
 
 #include "common/Amount.h"
 #include "core/MessageBox.h"
@@ -340,20 +340,45 @@ void CSettlementCalc::RebuildSchedule(int index) {
     m_cust.SetModified();
 }
 
-bool CSettlementCalc::MonthlyFits(int index, int monthly) {
-    const CHensaiPlan* plan = Plan(index);
-    // A sign against the claim's is told by the rebuild in words of its own.
-    if (!plan || (plan->amount > 0 && monthly < 0)) return true;
-    CHensaiPlan trial;
-    trial.CopyFrom(*plan);
-    trial.monthlyPayment = monthly;
+std::vector<CString> CSettlementCalc::Trial(const std::function<void(CSettlementCalc&)>& op) {
+    CRecList<CHensaiPlan>& list = m_cust.PlanList;
+    std::vector<CHensaiPlan*> real;
+    std::vector<std::unique_ptr<CHensaiPlan>> copies;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        real.push_back(list[i]);
+        copies.push_back(list[i] ? std::make_unique<CHensaiPlan>() : nullptr);
+        if (list[i]) copies.back()->CopyFrom(*list[i]);
+    }
+    const DWORD flags = m_cust.flags;
     const bool instalment = m_instalment;
-    const auto input = std::exchange(m_env.input, nullptr);
-    const bool fits = DoRebuild(trial);
-    m_env.input = input;
-    m_instalment = instalment;
-    return fits;
+    const CSettlementEnv env = m_env;
+    // The case gets its own plans back however op ends.
+    struct Restore {
+        CSettlementCalc& calc;
+        const std::vector<CHensaiPlan*>& real;
+        DWORD flags;
+        bool instalment;
+        const CSettlementEnv& env;
+        ~Restore() {
+            for (size_t i = 0; i < real.size() && i < (size_t)calc.m_cust.PlanList.GetSize(); ++i)
+                calc.m_cust.PlanList[(INT_PTR)i] = real[i];
+            calc.m_cust.flags = flags;
+            calc.m_instalment = instalment;
+            calc.m_env = env;
+        }
+    } restore{*this, real, flags, instalment, env};
+    for (size_t i = 0; i < copies.size(); ++i) list[(INT_PTR)i] = copies[i].get();
+    std::vector<CString> told;
+    m_env.input = nullptr;
+    m_env.ask = [&told](const CString& text, UINT) {
+        told.push_back(text);
+        return IDOK;
+    };
+    op(*this);
+    return told;
 }
+
+bool CSettlementCalc::IsReminder(const CString& text) { return text == kTotalTooSmall || text == kSetMonthly; }
 
 bool CSettlementCalc::DoRebuild(CHensaiPlan& plan) {
     if (plan.amount < 0 && plan.monthlyPayment > 0) plan.monthlyPayment = -plan.monthlyPayment;

@@ -39,9 +39,15 @@ public:
     void SplitDividend(int total);
     // Regenerates one plan's months from its monthly amount, add-ons, down payment and rate.
     void RebuildSchedule(int plan);
-    // Whether the plan laid out again from this monthly amount stays within kMaxEntries; nothing is
-    // stored and nothing asked (a monthly amount under the interest is asked for by the rebuild itself).
-    bool MonthlyFits(int plan, int monthly);
+    // What op would tell if it ran on the plans now, in order: op runs on copies of them that stand in
+    // the case's plan list meanwhile, with nothing asked (a prompt for a monthly amount above the
+    // interest is left unanswered, as a cancelled one) and nothing kept. Empty when it tells nothing.
+    // op neither adds nor removes plans.
+    std::vector<CString> Trial(const std::function<void(CSettlementCalc&)>& op);
+    // Whether a text told is a reminder told beside a change that is made all the same (a monthly
+    // total too small, spread as four years of the basis; a month changed on a plan with a rate and no
+    // monthly amount), rather than a refusal.
+    static bool IsReminder(const CString& text);
     // Fixes the number of repayments; 0 turns the plan into a lump-sum plan.
     void SetRepaymentCount(int plan, int count);
     // Spreads a monthly total (fees of remitted plans included) over the plans in state 0.

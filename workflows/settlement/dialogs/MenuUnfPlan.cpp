@@ -137,6 +137,17 @@ void CMenuUnfPlan::Calc(Op op) {
     m_bInstalment = calc.InstalmentLayout();
 }
 
+CString CMenuUnfPlan::PlanRefusal(const std::function<void(CSettlementCalc&)>& op, bool tooManyOnly) {
+    std::vector<CString> told;
+    Calc([&](CSettlementCalc& c) { told = c.Trial(op); });
+    for (const CString& text : told) {
+        if (CSettlementCalc::IsReminder(text)) continue;
+        if (tooManyOnly && text != CSettlementCalc::kTooManyRepaymentsText) continue;
+        return text;
+    }
+    return CString();
+}
+
 BOOL CMenuUnfPlan::OnInitDialog() {
     CWorkflowTabPage::OnInitDialog();
     HideControls(this, {IDC_DIRECT, IDC_WORD, IDC_CSV, IDC_RIGHT, IDC_LEFT, IDC_HEADER, IDC_DELETE, IDOK, IDCANCEL});
@@ -439,12 +450,20 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
     dlg.m_strNew = FormatAmountInt(plan->amount);
     // A schedule is laid out from the amount less the down payment: an amount below it would pay the
     // difference back as months. Lump sums split their dividends again instead.
+    // A schedule longer than a plan holds is refused too. A sign the monthly amount has against the new
+    // amount is told after, the amount kept: the monthly box then takes the sign the amount wants.
+    const int planIndex = PlanIndexOfColumn(col);
     if (m_bInstalment)
-        dlg.m_planRefusal = [plan](int amount) {
-            return amount < plan->downPayment
-                       ? CString::Printf("債権額は頭金の%s円以上を入力してください。",
-                                         FormatAmountInt(plan->downPayment).GetString())
-                       : CString();
+        dlg.m_planRefusal = [this, plan, planIndex](int amount) {
+            if (amount < plan->downPayment)
+                return CString::Printf("債権額は頭金の%s円以上を入力してください。",
+                                       FormatAmountInt(plan->downPayment).GetString());
+            return PlanRefusal(
+                [&](CSettlementCalc& c) {
+                    m_pCust->PlanList[planIndex]->amount = amount;
+                    c.RebuildSchedule(planIndex);
+                },
+                true);
         };
     if (dlg.DoModal() == IDOK) {
         const int amount = dlg.m_nNew;
@@ -473,20 +492,24 @@ void CMenuUnfPlan::EditMonthly(int col) {
             sum += p.monthlyPayment + PlanTransferFee(*m_pCust, p, p.monthlyPayment);
         }
         int total = 0;
-        if (AskAmount("月々の返済額合計の変更", "月々の返済額合計の予定額を入力してください", FormatAmount(sum), total)) {
+        auto refusal = [this](int typed) {
+            return PlanRefusal([typed](CSettlementCalc& c) { c.SpreadMonthlyTotal(typed); });
+        };
+        if (AskAmount("月々の返済額合計の変更", "月々の返済額合計の予定額を入力してください", FormatAmount(sum), total,
+                      refusal)) {
             Calc([&](CSettlementCalc& c) { c.SpreadMonthlyTotal(total); });
         }
         LayoutAndFill();
         return;
     }
     if (!Editable(*plan, Guard::monthly)) return;
-    // A monthly amount that would take more payments than a schedule holds is refused while it can be
-    // typed again.
+    // What the rebuild would refuse is refused while it can be typed again.
     const int index = PlanIndexOfColumn(col);
     auto refusal = [this, index](int monthly) {
-        bool fits = true;
-        Calc([&](CSettlementCalc& c) { fits = c.MonthlyFits(index, monthly); });
-        return fits ? CString() : CString(CSettlementCalc::kTooManyRepaymentsText);
+        return PlanRefusal([&](CSettlementCalc& c) {
+            m_pCust->PlanList[index]->monthlyPayment = monthly;
+            c.RebuildSchedule(index);
+        });
     };
     if (AskAmount("月々の返済額の変更", "月々の返済額を入力してください", FormatAmountInt(plan->monthlyPayment),
                   plan->monthlyPayment, refusal)) {
@@ -499,11 +522,14 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
     CHensaiPlan* plan = PlanOfColumn(col);
     if (!plan) {
         int total = 0;
+        auto refusal = [this, winter](int typed) {
+            return PlanRefusal([&](CSettlementCalc& c) { c.SpreadBonusTotal(winter, typed); });
+        };
         if (AskAmount(winter ? "冬期ボーナス時の返済額合計の変更" : "夏期ボーナス時の返済額合計の変更",
                       winter ? "冬期ボーナス時の返済額合計の予定額を入力してください"
                              : "夏期ボーナス時の返済額合計の予定額を入力してください",
                       FormatAmountInt(winter ? m_pCust->PayableOnWinterBonus : m_pCust->PayableOnSummerBonus),
-                      total)) {
+                      total, refusal)) {
             Calc([&](CSettlementCalc& c) { c.SpreadBonusTotal(winter, total); });
         }
         LayoutAndFill();
@@ -511,11 +537,18 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
     }
     if (!Editable(*plan, Guard::addOn)) return;
     int& addOn = winter ? plan->winterBonusPayment : plan->summerBonusPayment;
+    const int index = PlanIndexOfColumn(col);
+    auto refusal = [this, index, winter](int typed) {
+        return PlanRefusal([&](CSettlementCalc& c) {
+            CHensaiPlan& trial = *m_pCust->PlanList[index];
+            (winter ? trial.winterBonusPayment : trial.summerBonusPayment) = typed;
+            c.RebuildSchedule(index);
+        });
+    };
     if (AskAmount(winter ? "冬期ボーナス時の加算額" : "夏期ボーナス時の加算額",
                   winter ? "冬期ボーナス時に返済額に加算する額を指定してください。"
                          : "夏期ボーナス時に返済額に加算する額を指定してください。",
-                  FormatAmountInt(addOn), addOn)) {
-        const int index = PlanIndexOfColumn(col);
+                  FormatAmountInt(addOn), addOn, refusal)) {
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
     LayoutAndFill();
@@ -526,14 +559,18 @@ void CMenuUnfPlan::EditDownPayment(int col) {
     if (!plan || !Editable(*plan, Guard::addOn)) return;
     // A down payment above the amount would lay the difference out as months paid back (a plan repaying
     // an overpayment has an amount below nothing, and months of its own).
-    auto refusal = [plan](int down) {
-        return plan->amount >= 0 && down > plan->amount
-                   ? CString::Printf("頭金は債権額の%s円以下を入力してください。", FormatAmountInt(plan->amount).GetString())
-                   : CString();
+    // Beyond that, what the rebuild would refuse.
+    const int index = PlanIndexOfColumn(col);
+    auto refusal = [this, plan, index](int down) {
+        if (plan->amount >= 0 && down > plan->amount)
+            return CString::Printf("頭金は債権額の%s円以下を入力してください。", FormatAmountInt(plan->amount).GetString());
+        return PlanRefusal([&](CSettlementCalc& c) {
+            m_pCust->PlanList[index]->downPayment = down;
+            c.RebuildSchedule(index);
+        });
     };
     if (AskAmount("頭金の変更", "頭金として返済する金額を指定してください。", FormatAmountInt(plan->downPayment),
                   plan->downPayment, refusal)) {
-        const int index = PlanIndexOfColumn(col);
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
     LayoutAndFill();
@@ -544,8 +581,13 @@ void CMenuUnfPlan::EditRepaymentCount(int col) {
     if (!plan || !Editable(*plan, Guard::count)) return;
     CRepayTimes dlg(this);
     dlg.m_nTimes = plan->times;
+    // A count the plan cannot pay is refused while it can be typed again; 0 makes a lump sum.
+    const int index = PlanIndexOfColumn(col);
+    dlg.m_planRefusal = [this, index](int count) {
+        return PlanRefusal([&](CSettlementCalc& c) { c.SetRepaymentCount(index, count); });
+    };
     if (dlg.DoModal() == IDOK) {
-        const int index = PlanIndexOfColumn(col), count = dlg.m_nTimes;
+        const int count = dlg.m_nTimes;
         Calc([&](CSettlementCalc& c) {
             c.SetRepaymentCount(index, count);
             c.SetInstalmentLayout(CSettlementCalc::AnyInstalments(*m_pCust));
@@ -561,15 +603,19 @@ void CMenuUnfPlan::EditRate(int col) {
     dlg.m_strRate.Format("%.2f", plan->rate);
     // A rate whose monthly interest passes the monthly payment is refused in the box: the plan keeps
     // its rate. Compared in double: a rate far too high is not cast beyond 64 bits.
-    dlg.m_planRefusal = [plan](double rate) {
-        return plan->amount > 0 && std::trunc(rate / 1200 * plan->amount) > (double)plan->monthlyPayment
-                   ? CString("毎月の返済額以上の利息が発生してしまいます。利率を下げてください")
-                   : CString();
+    // Beyond that, what the rebuild would refuse.
+    const int index = PlanIndexOfColumn(col);
+    dlg.m_planRefusal = [this, plan, index](double rate) {
+        if (plan->amount > 0 && std::trunc(rate / 1200 * plan->amount) > (double)plan->monthlyPayment)
+            return CString("毎月の返済額以上の利息が発生してしまいます。利率を下げてください");
+        return PlanRefusal([&](CSettlementCalc& c) {
+            m_pCust->PlanList[index]->rate = rate;
+            c.RebuildSchedule(index);
+        });
     };
     if (dlg.DoModal() == IDOK) {
         plan->rate = dlg.m_rate;
         m_pCust->SetModified();
-        const int index = PlanIndexOfColumn(col);
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
     LayoutAndFill();
@@ -608,9 +654,13 @@ void CMenuUnfPlan::EditMonthAmount(int col, int row) {
     }
     CPlanMoney dlg(this);
     dlg.m_strAmount = FormatAmountInt(plan->monthAmounts[month]);
+    // What the plan would refuse of the change is refused while it can be typed again.
+    const int index = PlanIndexOfColumn(col);
+    dlg.m_planRefusal = [this, index, month](int amount, bool later) {
+        return PlanRefusal([&](CSettlementCalc& c) { c.ChangeMonthAmount(index, month, amount, later); });
+    };
     if (dlg.DoModal() != IDOK) return;
     const int amount = dlg.m_nAmount;
-    const int index = PlanIndexOfColumn(col);
     bool changed = false;
     Calc([&](CSettlementCalc& c) { changed = c.ChangeMonthAmount(index, month, amount, dlg.m_bLater != 0); });
     if (changed) LayoutAndFill();

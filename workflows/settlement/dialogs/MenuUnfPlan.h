@@ -76,6 +76,10 @@ private:
     // refusal: what the plan says to an amount typed (empty: taken); one it refuses stays in the box.
     bool AskAmount(const char* title, const char* prompt, const CString& current, int& amount,
                    std::function<CString(int)> refusal = {});
+    // What the plans would tell were op run on them now, tried on copies with nothing stored or asked:
+    // the first message, reminders left out (the change is made beside them);
+    // with tooManyOnly, only a schedule longer than a plan holds. Empty when op would be taken.
+    CString PlanRefusal(const std::function<void(CSettlementCalc&)>& op, bool tooManyOnly = false);
     // Runs an engine operation and takes over the layout it leaves.
     template <class Op>
     void Calc(Op op);

@@ -81,6 +81,16 @@ void CRepayTimes::DoDataExchange(CDataExchange* pDX) {
     DDX_TypedNumber(pDX, IDC_TIMES, times, m_nTimes, kTypedCount);
 }
 
+void CRepayTimes::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    if (m_planRefusal)
+        if (const CString told = m_planRefusal(m_nTimes); !told.IsEmpty()) {
+            RefuseTypedNumber(GetDlgItem(IDC_TIMES), told);
+            return;
+        }
+    EndDialog(IDOK);
+}
+
 CPlanYYMM::CPlanYYMM(CWnd* parent) : CDialog(IDD, parent) {}
 
 BOOL CPlanYYMM::OnInitDialog() {
@@ -122,6 +132,16 @@ void CPlanMoney::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive);
     DDX_Check(pDX, IDC_LATER, m_bLater);
+}
+
+void CPlanMoney::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    if (m_planRefusal)
+        if (const CString told = m_planRefusal(m_nAmount, m_bLater != 0); !told.IsEmpty()) {
+            RefuseTypedNumber(GetDlgItem(IDC_AMOUNT), told);
+            return;
+        }
+    EndDialog(IDOK);
 }
 
 void RegisterPlanCellEditorsResources() { RegisterPlanCellEditorsTemplates(); }

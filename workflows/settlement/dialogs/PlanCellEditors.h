@@ -39,9 +39,13 @@ public:
     enum { IDD = 261, IDC_TIMES = 1501 };
     explicit CRepayTimes(CWnd* parent = nullptr);
     int m_nTimes = 0;
+    // What the plan says to the count read (empty: the plan takes it); a count it refuses is refused
+    // in the box with that message.
+    std::function<CString(int count)> m_planRefusal;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
 };
 
 // The start of a plan: a year text as typed and a month 1-12.
@@ -66,7 +70,11 @@ public:
     CString m_strAmount;
     int m_nAmount = 0;  // as read on OK
     int m_bLater = 0;
+    // What the plan says to the amount read and the check box (empty: the plan takes them); an amount
+    // it refuses is refused in the box with that message.
+    std::function<CString(int amount, bool later)> m_planRefusal;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
 };

@@ -334,8 +334,9 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
         const char* refusesLargest = nullptr;     // the plan's own refusal of the largest amount, where it has one
     };
     const Field fields[] = {
+        // Laid out from its monthly amount, the largest claim takes more months than a schedule holds.
         {"債権額", T::rowBasis, 2, CPlanCredit::IDD, CPlanCredit::IDC_NEW,
-         [](const CCust& c) { return c.PlanList[0]->amount; }},
+         [](const CCust& c) { return c.PlanList[0]->amount; }, "返済回数が多すぎます"},
         {"月々返済額", T::rowMonthly, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
          [](const CCust& c) { return c.PlanList[0]->monthlyPayment; }},
         {"月々返済額合計", T::rowMonthly, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, nullptr},
@@ -594,6 +595,137 @@ TEST_F(ProposalPage, ACountOfNothingMakesThePlanALumpSum) {
         EXPECT_TRUE(page.InstalmentLayout());
         EXPECT_EQ(cust.PlanList[1]->times, otherTimes);
         EXPECT_EQ(cust.PlanList[1]->monthlyPayment, otherMonthly);
+    }
+}
+
+// Every cell editor of an instalment plan refuses in its box, the text kept, what the plan would refuse
+// once the editor closed: the one message is shown there, and the case stays as it was. What the plan
+// takes after asking (a monthly amount under the month's interest) is taken, and asked for after.
+TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
+    CMenuUnfPlan& page = Open();
+    Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+        d.Check(CInitReschePlan::IDC_INSTALMENTS);
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+    ASSERT_TRUE(page.InstalmentLayout());
+    cust.MonthOfSummerBonus = 7;
+    cust.MonthOfWinterBonus = 12;
+    CCust made;
+    made.CopyFrom(cust);
+    using T = CProposalTable;
+    const CString tooMany = "返済回数が多すぎます";
+    const CString sign = "月々の返済額の符号を確認してください";
+    // 乙社 pays only a bonus a year: a thousand yen of it would take centuries.
+    auto onlyBonuses = [](CCust& c) {
+        CHensaiPlan& p = *c.PlanList[1];
+        p.monthlyPayment = p.summerBonusPayment = p.winterBonusPayment = 0;
+    };
+    const struct {
+        const char* what;
+        std::function<void(CCust&)> prepare;
+        int row, col;
+        UINT dialog;
+        int edit;
+        const char* typed;
+        CString refusal;
+        bool later = false;  // the month editor's "この月以降も" ticked
+    } cases[] = {
+        {"claim amount", nullptr, T::rowBasis, 2, CPlanCredit::IDD, CPlanCredit::IDC_NEW, "100000000", tooMany},
+        {"monthly amount", nullptr, T::rowMonthly, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1", tooMany},
+        {"monthly total", [](CCust& c) { c.PlanList[1]->amount = 2000000; }, T::rowMonthly, 1, CRepayMonth::IDD,
+         CRepayMonth::IDC_NEW, "1000", tooMany},
+        {"summer bonus total", onlyBonuses, T::rowSummer, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", tooMany},
+        {"winter bonus total", onlyBonuses, T::rowWinter, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", tooMany},
+        {"summer bonus", onlyBonuses, T::rowSummer, 3, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", tooMany},
+        {"winter bonus", onlyBonuses, T::rowWinter, 3, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", tooMany},
+        {"count the plan cannot pay in hundreds", [](CCust& c) { c.PlanList[0]->amount = 40000; }, T::rowTimes, 2,
+         CRepayTimes::IDD, CRepayTimes::IDC_TIMES, "1000", tooMany},
+        {"count beyond a schedule", nullptr, T::rowTimes, 2, CRepayTimes::IDD, CRepayTimes::IDC_TIMES, "1001", tooMany},
+        {"down payment under a monthly amount of the other sign", [](CCust& c) { c.PlanList[0]->monthlyPayment = -1000; },
+         T::rowDown, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", sign},
+        {"down payment on an overpaid plan",
+         [](CCust& c) {
+             OptionWords().extFlags |= CSettlementCalc::extOverpaidTakePart;
+             CHensaiPlan& p = *c.PlanList[0];
+             p.amount = -300000;
+             p.monthlyPayment = -1000;
+         },
+         T::rowDown, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000000", tooMany},
+        {"future rate", [](CCust& c) { c.PlanList[0]->monthlyPayment = 1000; }, T::rowRate, 2, CFutureRate::IDD,
+         CFutureRate::IDC_RATE, "4", tooMany},
+        {"a month as it was", [](CCust& c) { c.PlanList[0]->monthAmounts[0] = 5000; }, T::rowFirstMonth, 2,
+         CPlanMoney::IDD, CPlanMoney::IDC_AMOUNT, "5,000", "金額が変更されていません"},
+        {"later months of nothing", nullptr, T::rowFirstMonth, 2, CPlanMoney::IDD, CPlanMoney::IDC_AMOUNT, "0",
+         "金額は，正の値にしてください。", true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        OptionWords().extFlags = 0;
+        cust.CopyFrom(made);
+        if (k.prepare) k.prepare(cust);
+        page.LayoutAndFill();
+        cust.flags &= ~CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
+        Ui().Reset();
+        bool ended = true;
+        CString kept;
+        Ui().OnDialog(k.dialog, [&](CDialogDriver& d) {
+            d.SetText(k.edit, k.typed);
+            if (k.later) d.Check(CPlanMoney::IDC_LATER);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            kept = d.Text(k.edit);
+            d.Click(IDCANCEL);
+        });
+        page.OnGridDoubleClick(k.row, k.col);
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(kept, CString(k.typed));
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << CString(Ui().LastMessageBoxText());
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, k.refusal);
+        EXPECT_TRUE(CaseBytes(cust) == before);
+        EXPECT_FALSE(cust.IsModified());
+    }
+    // A monthly amount under the month's interest, or a down payment that lifts the interest above the
+    // monthly amount, is taken without a word; the rebuild then asks for a monthly amount above the
+    // interest, and lays the plan out from the answer.
+    const struct {
+        const char* what;
+        int row;
+        const char* typed;
+        int down;  // 甲社's down payment before
+    } asking[] = {
+        {"monthly amount under the interest", T::rowMonthly, "1000", 0},
+        {"down payment lifting the interest", T::rowDown, "0", 100000},
+    };
+    for (const auto& k : asking) {
+        SCOPED_TRACE(k.what);
+        OptionWords().extFlags = 0;
+        cust.CopyFrom(made);
+        CHensaiPlan& plan = *cust.PlanList[0];
+        plan.rate = 12;  // 3,000 yen a month on 300,000
+        plan.downPayment = k.down;
+        plan.monthlyPayment = 2500;
+        page.LayoutAndFill();
+        Ui().Reset();
+        bool asked = false;
+        Ui().OnDialog(CRepayMonth::IDD, [&k](CDialogDriver& d) {
+            d.SetText(CRepayMonth::IDC_NEW, k.typed);
+            d.Click(IDOK);
+            EXPECT_TRUE(d.Dialog().IsEnded());
+        });
+        Ui().OnDialog(CInputNum::IDD, [&](CDialogDriver& d) {
+            asked = true;
+            d.SetText(CInputNum::IDC_VALUE, "10000");
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(k.row, 2);
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        EXPECT_EQ(plan.monthlyPayment, 10000);
+        ASSERT_GT(plan.monthAmounts.GetSize(), 1);
+        EXPECT_EQ(plan.monthAmounts[0], 10000);
     }
 }
 
