@@ -1,19 +1,11 @@
 #include "workflows/billing/TransferFile.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
-#include <string>
 
 #include "common/TextConvert.h"
-#include "core/Exception.h"
-#include "core/File.h"
 #include "core/MessageBox.h"
-#include "core/Paths.h"
 #include "core/SafeFile.h"
-#include "core/Time.h"
-#include "model/AppServices.h"
-#include "model/Cust.h"
 #include "workflows/billing/CaseBilling.h"
 
 void CFbRecord::Blank() {
@@ -296,140 +288,4 @@ CDate ProposeTransferDate(const CDate& today, const CString& payDayFilter) {
     };
     while (closed(date)) date = date.AddDays(1);
     return date;
-}
-
-namespace {
-
-// Another PC holds the record only for the moment of its own read or write: wait that long at most.
-constexpr int kRecordOpenTries = 100;
-constexpr unsigned kRecordOpenWaitMs = 30;
-
-// Opens the record, waiting while another opener holds it. False with error's cause set otherwise.
-bool OpenTransferRecord(CFile& file, UINT mode, CFileException& error) {
-    for (int attempt = 0; attempt < kRecordOpenTries; ++attempt) {
-        if (file.Open(TransferLeftOutPath(), mode | CFile::typeBinary, &error)) return true;
-        if (error.m_cause != CFileException::sharingViolation && error.m_cause != CFileException::lockViolation)
-            return false;
-        SystemClock::Sleep(kRecordOpenWaitMs);
-    }
-    return false;
-}
-
-std::string ReadWhole(CFile& file) {
-    std::string content;
-    char buf[4096];
-    for (UINT n; (n = file.Read(buf, sizeof buf)) > 0;) content.append(buf, n);
-    return content;
-}
-
-// The names of the record's text, one a line.
-std::vector<CString> RecordNames(const std::string& content) {
-    std::vector<CString> names;
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t end = content.find('\n', start);
-        if (end == std::string::npos) end = content.size();
-        std::string line = content.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) names.emplace_back(line);
-        start = end + 1;
-    }
-    return names;
-}
-
-// A case by its path in the data folder, so that a PC reaching that folder by another path names it
-// alike; a case elsewhere by its whole path.
-CString RecordName(const CCust& cust) {
-    const CString folder = AppFolders().dataFolder;
-    const CString prefix = WithSeparator(folder);
-    if (cust.filePath.GetLength() > prefix.GetLength()) {
-        const CString inFolder = cust.filePath.Mid(prefix.GetLength());
-        if (IsSamePath(FileInFolder(folder, inFolder), cust.filePath)) return inFolder;
-    }
-    return cust.filePath;
-}
-
-bool Named(const std::vector<CString>& names, const CCust& cust) {
-    if (cust.filePath.IsEmpty()) return false;
-    const CString name = RecordName(cust);
-    return std::any_of(names.begin(), names.end(), [&name](const CString& n) { return IsSamePath(n, name); });
-}
-
-}  // namespace
-
-CString TransferLeftOutPath() {
-    const CString folder = AppFolders().dataFolder;
-    return folder.IsEmpty() ? CString() : FileInFolder(folder, "TRANSFER.OUT");
-}
-
-bool CasesLeftOutByTransfer(const std::vector<CCust*>& debtors, std::vector<const CCust*>& out) {
-    out.clear();
-    if (TransferLeftOutPath().IsEmpty()) return true;
-    CFile file;
-    CFileException error;
-    if (!OpenTransferRecord(file, CFile::modeRead | CFile::shareDenyWrite, error))
-        return error.m_cause == CFileException::fileNotFound;
-    std::vector<CString> names;
-    try {
-        names = RecordNames(ReadWhole(file));
-        file.Close();
-    } catch (const CFileException&) {
-        file.Abort();
-        return false;
-    }
-    for (const CCust* cust : debtors)
-        if (cust && Named(names, *cust)) out.push_back(cust);
-    return true;
-}
-
-bool KeepTransferLeftOut(const std::vector<CCust*>& covered, const std::vector<const CCust*>& leftOut,
-                         std::string* before) {
-    if (before) before->clear();
-    if (TransferLeftOutPath().IsEmpty()) return true;
-    CFile file;
-    CFileException error;
-    if (!OpenTransferRecord(file, CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareExclusive,
-                            error))
-        return false;
-    try {
-        const std::string was = ReadWhole(file);
-        // A case this list does not hold was not paid by this file either: it stays left out.
-        std::string now;
-        for (const CString& name : RecordNames(was)) {
-            const bool ofThisList = std::any_of(covered.begin(), covered.end(), [&name](const CCust* c) {
-                return c && !c->filePath.IsEmpty() && IsSamePath(RecordName(*c), name);
-            });
-            if (!ofThisList) now += name.str() + "\r\n";
-        }
-        for (const CCust* cust : leftOut)
-            if (cust && !cust->filePath.IsEmpty()) now += RecordName(*cust).str() + "\r\n";
-        file.SeekToBegin();
-        file.Write(now.data(), (UINT)now.size());
-        file.SetLength(now.size());
-        file.Close();
-        if (before) *before = was;
-        return true;
-    } catch (const CFileException&) {
-        file.Abort();
-        return false;
-    }
-}
-
-bool PutBackTransferLeftOut(const std::string& before) {
-    if (TransferLeftOutPath().IsEmpty()) return true;
-    CFile file;
-    CFileException error;
-    if (!OpenTransferRecord(file, CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareExclusive,
-                            error))
-        return false;
-    try {
-        file.SeekToBegin();
-        file.Write(before.data(), (UINT)before.size());
-        file.SetLength(before.size());
-        file.Close();
-        return true;
-    } catch (const CFileException&) {
-        file.Abort();
-        return false;
-    }
 }

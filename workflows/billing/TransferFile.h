@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "core/Object.h"
@@ -109,24 +108,3 @@ bool BuildTransferFile(const CAccount& office, int month, int day, const std::ve
 // The transfer date to propose for a pay-day filter ("月末", "すべて" or a text that starts with a
 // day number): the first business day from then on, never a Saturday, Sunday, holiday or 31 December.
 CDate ProposeTransferDate(const CDate& today, const CString& payDayFilter);
-
-class CCust;
-
-// The cases the transfer files left out (their files could not be read, so the file paid nothing of
-// theirs), kept as "TRANSFER.OUT" in the data folder, each case named by its path in that folder, so
-// that the program started again and every other PC leave them out too: the remittance rows do not
-// show them and 送金済み books nothing of theirs until a file made over a list holding them pays them.
-// It is read and written under an exclusive open of the file. No data folder, or no file (an older
-// build made the last one), leaves no case out.
-CString TransferLeftOutPath();
-// The cases of debtors the record names. False (out empty) when the record is there but cannot be
-// read (another PC holds it too long, or a read fails).
-bool CasesLeftOutByTransfer(const std::vector<CCust*>& debtors, std::vector<const CCust*>& out);
-// A file made over covered (a window's list) that left out leftOut: the record's cases of covered
-// become those of leftOut, the others stay. before, when given, receives the record's bytes as they
-// were (empty when there was none), for PutBackTransferLeftOut. False, the record unchanged, when it
-// cannot be written.
-bool KeepTransferLeftOut(const std::vector<CCust*>& covered, const std::vector<const CCust*>& leftOut,
-                         std::string* before = nullptr);
-// Puts the record's bytes back as KeepTransferLeftOut found them (none: the file is removed).
-bool PutBackTransferLeftOut(const std::string& before);

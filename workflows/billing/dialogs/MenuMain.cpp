@@ -14,7 +14,7 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "workflows/billing/BulkBilling.h"
-#include "workflows/billing/TransferFile.h"
+#include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/BillingPage.h"
 #include "workflows/billing/dialogs/BillingServices.h"
@@ -409,7 +409,7 @@ END_MESSAGE_MAP()
 CMenuMain::CMenuMain(std::vector<CCust*> debtors, CWnd* parent) : CDialog(IDD, parent), m_debtors(std::move(debtors)) {}
 
 void CMenuMain::ForgetTransferLeftOut() {
-    if (const CString path = TransferLeftOutPath(); !path.IsEmpty()) std::remove(ToNativePath(path).c_str());
+    if (const CString path = TransferRecordPath(); !path.IsEmpty()) std::remove(ToNativePath(path).c_str());
 }
 
 CMenuMain::~CMenuMain() { DeletePage(); }

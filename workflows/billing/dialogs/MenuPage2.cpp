@@ -89,8 +89,7 @@ void RegisterMenuPage2Resources() {
                                   .PushButton(IDCANCEL, "キャンセル", 163, 45, 50, 14));
 }
 
-const char kTransferLeftOutNotBooked[] =
-    "次の送金は債務者ファイルが読み込めなかったため振込データに含まれていません。送金済みにしていません。\r\n";
+const char kTransferLeftOutNotBooked[] = "次の送金は最後の振込データに含まれていないため、送金済みにしていません。\r\n";
 const char kTransferRecordUnread[] = "振込データの記録（TRANSFER.OUT）を読めないため、送金済みにしていません。";
 
 const char kRevenueRowOfFeesOnly[] =
@@ -213,8 +212,8 @@ void CMenuPage2::BookRow(int gridRow) {
     m_transferDate = date;
     // A case a transfer file left out since the rows were built (another window's, another PC's) was
     // not paid by it: its entries stay unsent and are named.
-    std::vector<const CCust*> leftOut;
-    if (!LeftOut(leftOut)) {
+    CTransferRecord record;
+    if (!ReadTransferRecord(record)) {
         AfxMessageBox(kTransferRecordUnread);
         return;
     }
@@ -234,13 +233,17 @@ void CMenuPage2::BookRow(int gridRow) {
         // A case that cannot be read is named once, with the others, when the booking ends.
         CCaseReadErrors unread;
         for (auto& [cust, keys] : RemittanceKeysOfRow(row)) {
-            if (std::find(leftOut.begin(), leftOut.end(), cust) != leftOut.end()) {
+            if (record.LeftOut(*cust)) {
                 for (const CRemittanceKey& k : keys) notPaid += entryLine(*cust, k);
                 continue;
             }
             const std::vector<CRemittanceKey> entries = keys;
-            std::vector<CRemittanceKey> notBooked;
-            auto book = [&entries, &notBooked, date](CCust& c) { BookRemittanceKeys(c, entries, date, &notBooked); };
+            const std::vector<CRemittanceKey> paid = record.PaidOf(*cust);
+            std::vector<CRemittanceKey> notBooked, unpaid;
+            // What the file paid is told on the case as it is now: a paid remittance may have been booked since.
+            auto book = [&entries, &paid, &notBooked, &unpaid, date](CCust& c) {
+                BookRemittanceKeys(c, KeysTheFilePaid(c, entries, paid, unpaid), date, &notBooked);
+            };
             if (!ChangeCaseUnderLock(*cust, book)) {
                 // One that cannot be read is named with the unreadable files, not again here: the
                 // booking went on without it, and the clerk is told whose case it is.
@@ -251,6 +254,7 @@ void CMenuPage2::BookRow(int gridRow) {
                 continue;
             }
             for (const CRemittanceKey& k : notBooked) changed += entryLine(*cust, k);
+            for (const CRemittanceKey& k : unpaid) notPaid += entryLine(*cust, k);
         }
     }
     ClearRemittanceList();
@@ -346,8 +350,12 @@ void CMenuPage2::OnWriteTransferFile() {
     }
     // The cases left out are recorded before the file is made, so that no PC books what it did not pay;
     // a file not made puts the record back.
+    std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>> paid;
+    for (INT_PTR r = 0; r < m_rows.GetSize(); ++r)
+        if (m_rows[r] && !m_rows[r]->revenue)
+            for (auto& byCase : RemittanceKeysOfRow(*m_rows[r])) paid.push_back(std::move(byCase));
     std::string recordBefore;
-    if (!KeepTransferLeftOut(m_pOwner ? m_pOwner->Debtors() : std::vector<CCust*>(), unreadable, &recordBefore)) {
+    if (!KeepTransferRecord(m_pOwner ? m_pOwner->Debtors() : std::vector<CCust*>(), unreadable, paid, &recordBefore)) {
         rebuild(nullptr);
         AfxMessageBox("振込データの記録（TRANSFER.OUT）を書けないため、振込データを作成していません。");
         return;
@@ -355,7 +363,7 @@ void CMenuPage2::OnWriteTransferFile() {
     try {
         ReplaceFileContents(save.GetPathName(), bytes.GetString(), (size_t)bytes.GetLength());
     } catch (CFileException&) {
-        PutBackTransferLeftOut(recordBefore);
+        PutBackTransferRecord(recordBefore);
         rebuild(nullptr);
         AfxMessageBox("ファイルが作成できません");
     }

@@ -88,7 +88,8 @@ private:
 
 // Told when 売上 holding only creditors' transfer fees is double-clicked.
 extern const char kRevenueRowOfFeesOnly[];
-// Told, then a line each, of the entries 送金済み left unsent because a transfer file left their case out.
+// Told, then a line each, of the entries 送金済み left unsent because the transfer file did not pay them
+// (their case left out, or made since the file).
 extern const char kTransferLeftOutNotBooked[];
 // Told when 送金済み cannot read which cases the transfer files left out: nothing is booked.
 extern const char kTransferRecordUnread[];

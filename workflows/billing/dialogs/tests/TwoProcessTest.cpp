@@ -20,7 +20,7 @@
 #include "model/Env.h"
 #include "model/tests/CustTestUtil.h"
 #include "workflows/billing/CaseBilling.h"
-#include "workflows/billing/TransferFile.h"
+#include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/billing/tests/OfficeAccount.h"
@@ -460,7 +460,7 @@ TEST_F(TwoProcesses, ARowListedBeforeAnotherPcsFileLeftItsCaseOutBooksNothingOfI
         {
             // The record held elsewhere: nothing is booked, and the clerk is told.
             CFile held;
-            ASSERT_TRUE(held.Open(TransferLeftOutPath(), CFile::modeReadWrite | CFile::modeCreate | CFile::shareExclusive));
+            ASSERT_TRUE(held.Open(TransferRecordPath(), CFile::modeReadWrite | CFile::modeCreate | CFile::shareExclusive));
             SystemClock::SetSleepForTest([](unsigned) {});
             Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
             page.BookRow(2);
@@ -472,7 +472,7 @@ TEST_F(TwoProcesses, ARowListedBeforeAnotherPcsFileLeftItsCaseOutBooksNothingOfI
         EXPECT_FALSE(Read(paths[1])->Demand.remittances[0]->IsSent());
         // Another PC's file, 二重一郎's case damaged there.
         auto there = Load();
-        ASSERT_TRUE(KeepTransferLeftOut({there[0].get(), there[1].get()}, {there[0].get()}));
+        ASSERT_TRUE(KeepTransferRecord({there[0].get(), there[1].get()}, {there[0].get()}, {}));
         Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
         page.BookRow(2);
         EXPECT_EQ(Ui().LastMessageBoxText(), CString(kTransferLeftOutNotBooked) + "二重一郎 甲社(2024-3) 10,000\r\n");
@@ -481,4 +481,41 @@ TEST_F(TwoProcesses, ARowListedBeforeAnotherPcsFileLeftItsCaseOutBooksNothingOfI
     EXPECT_FALSE(Read(paths[0])->Demand.remittances[0]->IsSent());
     EXPECT_EQ(Read(paths[0])->Demand.ledger.GetSize(), 0);
     EXPECT_TRUE(Read(paths[1])->Demand.remittances[0]->IsSent());
+}
+
+// 送金済み books what the transfer file paid: a remittance another PC made after the file, in the
+// creditor's row with what the file paid, stays unsent and is named, in a window opened after the file
+// (the program started again) as in the file's own. Once all the file paid the case is booked, the
+// file has no more to say of it, and the row books it as any row.
+TEST_F(TwoProcesses, ARemittanceMadeAfterTheFileIsNotBookedWithWhatTheFilePaid) {
+    const CString transfer = folder.Path() + "/transfer.txt";
+    OnRemittancePage(loaded, [&](CMenuPage2& page) {
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& f) { f.Click(IDOK); });
+        Ui().AnswerFileDialog(transfer);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+    });
+    OnOtherPc(paths[1], [](CCust& c) {
+        auto* e = new CSendPlan;
+        e->claimId = 1;
+        e->planMonth = CDate(2024, 4, 1);
+        e->Val = 5000;
+        c.Demand.remittances.Add(e);
+    });
+    auto later = Load();
+    OnRemittancePage(later, [&](CMenuPage2& page) {
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|35,000"}));
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(2);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString(kTransferLeftOutNotBooked) + "二重二郎 甲社(2024-4) 5,000\r\n");
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|5,000"}));
+    });
+    EXPECT_TRUE(Read(paths[0])->Demand.remittances[0]->IsSent());
+    std::unique_ptr<CCust> second = Read(paths[1]);
+    EXPECT_TRUE(second->Demand.remittances[0]->IsSent());
+    EXPECT_FALSE(second->Demand.remittances[1]->IsSent());
+    OnRemittancePage(later, [&](CMenuPage2& page) {
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(2);
+    });
+    EXPECT_TRUE(Read(paths[1])->Demand.remittances[1]->IsSent());
 }
