@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "core/CodePage.h"
 #include "model/AppServices.h"
@@ -244,6 +245,27 @@ void CCust::SetEditedLog(const CString& edited) {
         const int to = cut ? line.GetLength() : recordEnd;
         const CString record = line.Mid(from, to - from);
         if (FindInLog(log, record) >= 0) continue;
+        // A record's mark never holds the mark's head after a record's head words: each place they
+        // stand together starts a record, or a note the clerk typed naming money taken in. Between
+        // one and the next, what ends as a record is one; what does not is the clerk's note. Records
+        // a clerk joined on one line and split again, or a note before one changed, leave each
+        // record whole in the log.
+        if (!cut) {
+            std::vector<int> starts;
+            for (int at = from; at >= 0 && at < recordEnd; at = line.Find(kTakenBackHead, at + 1))
+                if (line.Mid(at + (int)strlen(kTakenBackHead), (int)strlen(kStatementRowNoteHead)) == kStatementRowNoteHead)
+                    starts.push_back(at);
+            bool records = false, each = true;
+            for (size_t i = 0; i < starts.size() && each; ++i) {
+                const CString piece = line.Mid(starts[i], (i + 1 < starts.size() ? starts[i + 1] : recordEnd) - starts[i]);
+                int end = -1;
+                for (int at = piece.Find(kTakenBackTail); at >= 0; at = piece.Find(kTakenBackTail, at + 1)) end = at + tail;
+                if (end < 0) continue;
+                records = true;
+                each = FindInLog(log, piece.Left(end)) >= 0;
+            }
+            if (records && each) continue;
+        }
         // The box shows a byte it has no character for, or a character of two codes, otherwise, and
         // ends its lines with CR LF: the record it gave back so takes its own bytes again in place,
         // which name the row.

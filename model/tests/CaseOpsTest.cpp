@@ -250,6 +250,7 @@ TEST_F(CaseOpsTest, ALogEditKeepsARecordWhoseMarkHoldsALineEnd) {
 // delete, as one typed after it is, even where it names money taken in: the record alone stays.
 TEST_F(CaseOpsTest, ALogEditChangesAClerksNoteBeforeATakeBackRecord) {
     const CString record = "165000円の入金（入金消込 20240301 照会0001 ﾔﾏﾀﾞ 165000円）を取り消ししました。";
+    const CString other = "20000円の入金（入金消込 20240305 照会0002 ｽｽﾞｷ 20000円）を取り消ししました。";
     const struct {
         const char* what;
         CString before, after;
@@ -259,6 +260,12 @@ TEST_F(CaseOpsTest, ALogEditChangesAClerksNoteBeforeATakeBackRecord) {
         {"a note after it deleted", "(T1)に" + record + " 5000円の入金（山田様", "(T1)に" + record},
         {"a note after it naming the remark's head deleted", "(T1)に" + record + " 5000円の入金（入金消込 山田様",
          "(T1)に" + record},
+        {"a note before it naming the remark's head deleted", "(T1)にメモ 5000円の入金（入金消込 山田様 " + record,
+         "(T1)に" + record},
+        {"a note before it naming the remark's head changed", "(T1)にメモ 5000円の入金（入金消込 山田様 " + record,
+         "(T1)にメモ 確認済 " + record},
+        // Two record lines the clerk joined, split again.
+        {"two records joined, split again", "(T1)に" + record + "(T3)に" + other, "(T1)に" + record + "\r\n(T3)に" + other},
     };
     for (const auto& n : notes) {
         SCOPED_TRACE(n.what);

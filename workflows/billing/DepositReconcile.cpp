@@ -174,15 +174,29 @@ CString RowLines(const CRecList<CFbVirtDataRecord>& list, const std::vector<INT_
 
 bool ReadDepositStatement(const CString& text, CRecList<CFbVirtDataRecord>& list, CString& error) {
     const std::vector<std::string_view> lines = Lines(text.str());
-    // The records already listed by hash, looked up rather than walked for every record read.
+    // Equal rows of one file are as many payments; a file read before lists them already. The n-th of
+    // its equals in this file is taken only where the list held fewer than n before: a statement read
+    // again adds nothing, one holding a row more than was read adds that row. The records by hash,
+    // looked up rather than walked for every record read.
     std::unordered_multimap<size_t, const CFbVirtDataRecord*> listed;
-    listed.reserve((size_t)list.GetSize() + lines.size());
+    listed.reserve((size_t)list.GetSize());
     for (INT_PTR i = 0; i < list.GetSize(); ++i)
         if (list[i]) listed.emplace(RecordHash(*list[i]), list[i]);
-    auto isListed = [&listed](const CFbVirtDataRecord& r, size_t hash) {
+    // This file's records so far, each once, with how many times it came.
+    std::unordered_multimap<size_t, std::pair<std::unique_ptr<CFbVirtDataRecord>, int>> inFile;
+    auto listedBefore = [&listed](const CFbVirtDataRecord& r, size_t hash) {
+        int n = 0;
         for (auto [at, stop] = listed.equal_range(hash); at != stop; ++at)
-            if (SameRecord(*at->second, r)) return true;
-        return false;
+            if (SameRecord(*at->second, r)) ++n;
+        return n;
+    };
+    auto comeSoFar = [&inFile](const CFbVirtDataRecord& r, size_t hash) {
+        for (auto [at, stop] = inFile.equal_range(hash); at != stop; ++at)
+            if (SameRecord(*at->second.first, r)) return ++at->second.second;
+        auto copy = std::make_unique<CFbVirtDataRecord>();
+        for (int i = 0; i < kFieldCount; ++i) copy->field[i] = r.field[i];
+        inFile.emplace(hash, std::make_pair(std::move(copy), 1));
+        return 1;
     };
     // The rows of this file are told from those of the files read before.
     int statement = 1;
@@ -243,8 +257,7 @@ bool ReadDepositStatement(const CString& text, CRecList<CFbVirtDataRecord>& list
         record->field[14] = TrimBlanks(record->field[14]);
         record->statement = statement;
         const size_t hash = RecordHash(*record);
-        if (isListed(*record, hash)) continue;
-        listed.emplace(hash, record.get());
+        if (comeSoFar(*record, hash) <= listedBefore(*record, hash)) continue;
         list.Add(record.release());
     }
     return true;
@@ -394,14 +407,33 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
     // each is a receipt of its own, and found again when the statement is loaded again. Rows alike in
     // two files may be one transfer written twice: each file is counted by itself.
     std::unordered_map<std::string, int> unnumberedSeen;
+    // Rows equal in every field are as many transfers: the first is named as any row (as it was before
+    // equal rows were listed), each later one as the first with its place among them. Those later ones
+    // count for no other row's remark, which stays as it was too.
+    struct Equals {
+        const CFbVirtDataRecord* first;
+        CString note;
+        int count;
+    };
+    std::unordered_multimap<size_t, Equals> equals;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
         if (targets.step) targets.step((int)i, (int)list.GetSize());
         CFbVirtDataRecord* r = list[i];
         if (!r) continue;
-        CString note = DepositReceiptNote(*r);
-        if (TrimBlanks(r->field[1]).IsEmpty()) {
-            const CString key = NumberKey(r->field[13]) + CString::Printf("\t%lld\t%d\t", (long long)LeadingAmount(r->field[6]), r->statement) + note;
-            if (const int seen = unnumberedSeen[key.str()]++; seen > 0) note.AppendFormat(" %d件目", seen + 1);
+        const size_t hash = RecordHash(*r);
+        Equals* twin = nullptr;
+        for (auto [at, stop] = equals.equal_range(hash); at != stop && !twin; ++at)
+            if (SameRecord(*at->second.first, *r)) twin = &at->second;
+        CString note;
+        if (twin) {
+            note = twin->note + CString::Printf(" 同じ明細の%d件目", ++twin->count);
+        } else {
+            note = DepositReceiptNote(*r);
+            if (TrimBlanks(r->field[1]).IsEmpty()) {
+                const CString key = NumberKey(r->field[13]) + CString::Printf("\t%lld\t%d\t", (long long)LeadingAmount(r->field[6]), r->statement) + note;
+                if (const int seen = unnumberedSeen[key.str()]++; seen > 0) note.AppendFormat(" %d件目", seen + 1);
+            }
+            equals.emplace(hash, Equals{r, note, 1});
         }
         // A deposit is posted once.
         if (r->status == kDepositPosted || r->status == kDepositAlreadyPosted) continue;

@@ -20,9 +20,10 @@ public:
     int statement = 0;  // which file read into the list it came from, counted from 1
 };
 
-// Appends the data records (first field 2) of a statement's text; a record already in the list
-// (all fields equal) is not appended again. False with error set when a quoted field never
-// closes; the records before it stay appended.
+// Appends the data records (first field 2) of a statement's text. Records equal in all fields are
+// as many transfers: each is appended, but the n-th of them in this text only where the list held
+// fewer than n before (the statement read again appends nothing). False with error set when a quoted
+// field never closes; the records before it stay appended.
 bool ReadDepositStatement(const CString& text, CRecList<CFbVirtDataRecord>& list, CString& error);
 // A debtor's management number against a payer code: both trimmed (full-width blanks too), made
 // half width, their last 7 characters compared, as numbers when both are digits.
@@ -61,7 +62,8 @@ struct CDepositTargets {
 // The remark of a deposit's receipt: the statement row it came from, by its date, reference number
 // and payer ("入金消込 20240301 照会0001 ﾔﾏﾀﾞ ﾀﾛｳ"). A statement naming no reference numbers may hold
 // rows alike in all of these: ReconcileDeposits adds " 2件目" (and so on) to the second of one
-// debtor's and the later ones of one file, in file order.
+// debtor's and the later ones of one file, in file order. The second of rows equal in every field is
+// the first's remark with " 同じ明細の2件目" (and so on).
 CString DepositReceiptNote(const CFbVirtDataRecord& record);
 // The mark a posted row's receipt carries on its ledger line (CDaifuku::rowMark): its remark and the
 // amount the statement gave, so that it finds the receipt however the clerk corrects its amount or

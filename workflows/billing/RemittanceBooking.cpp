@@ -1,5 +1,15 @@
 #include "workflows/billing/RemittanceBooking.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "core/Exception.h"
+#include "core/File.h"
+#include "core/Paths.h"
+#include "core/Time.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
 #include "workflows/billing/LedgerOps.h"
 
 std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>> RemittanceKeysOfRow(const CSoukinList& row) {
@@ -43,4 +53,238 @@ int BookRemittanceKeys(CCust& cust, const std::vector<CRemittanceKey>& keys, con
         if (!found && notBooked) notBooked->push_back(k);
     }
     return booked;
+}
+
+namespace {
+
+// Another PC holds the record only for the moment of its own read or write: wait that long at most.
+constexpr int kRecordOpenTries = 100;
+constexpr unsigned kRecordOpenWaitMs = 30;
+
+// Opens the record, waiting while another opener holds it. False with error's cause set otherwise.
+bool OpenTransferRecord(CFile& file, UINT mode, CFileException& error) {
+    for (int attempt = 0; attempt < kRecordOpenTries; ++attempt) {
+        if (file.Open(TransferRecordPath(), mode | CFile::typeBinary, &error)) return true;
+        if (error.m_cause != CFileException::sharingViolation && error.m_cause != CFileException::lockViolation)
+            return false;
+        SystemClock::Sleep(kRecordOpenWaitMs);
+    }
+    return false;
+}
+
+std::string ReadWhole(CFile& file) {
+    std::string content;
+    char buf[4096];
+    for (UINT n; (n = file.Read(buf, sizeof buf)) > 0;) content.append(buf, n);
+    return content;
+}
+
+bool WriteWhole(CFile& file, const std::string& bytes) {
+    try {
+        file.SeekToBegin();
+        file.Write(bytes.data(), (UINT)bytes.size());
+        file.SetLength(bytes.size());
+        file.Close();
+        return true;
+    } catch (const CFileException&) {
+        file.Abort();
+        return false;
+    }
+}
+
+// One line a case left out ("<case>"), or a remittance paid ("<case>\t<claim>\t<year>\t<month>\t<val>\t<fee>").
+void ParseRecord(const std::string& content, CTransferRecord& out) {
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        std::string line = content.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        int fields[5];
+        size_t cut = line.size();
+        int n = 0;
+        for (; n < 5 && cut > 0; ++n) {
+            const size_t tab = line.rfind('\t', cut - 1);
+            if (tab == std::string::npos) break;
+            fields[4 - n] = std::atoi(line.substr(tab + 1, cut - tab - 1).c_str());
+            cut = tab;
+        }
+        if (n < 5) {
+            out.leftOut.emplace_back(line.c_str());
+            continue;
+        }
+        CRemittanceKey key;
+        key.claimId = fields[0];
+        key.year = fields[1];
+        key.month = fields[2];
+        key.val = fields[3];
+        key.fee = fields[4];
+        out.paid.emplace_back(CString(line.substr(0, cut).c_str()), key);
+    }
+}
+
+std::string PaidLine(const CString& name, const CRemittanceKey& k) {
+    return name.str() + CString::Printf("\t%d\t%d\t%d\t%d\t%d\r\n", k.claimId, k.year, k.month, k.val, k.fee).str();
+}
+
+// A case by its path in the data folder, so that a PC reaching that folder by another path names it
+// alike; a case elsewhere by its whole path.
+CString RecordName(const CCust& cust) {
+    const CString folder = AppFolders().dataFolder;
+    const CString prefix = WithSeparator(folder);
+    if (cust.filePath.GetLength() > prefix.GetLength()) {
+        const CString inFolder = cust.filePath.Mid(prefix.GetLength());
+        if (IsSamePath(FileInFolder(folder, inFolder), cust.filePath)) return inFolder;
+    }
+    return cust.filePath;
+}
+
+bool Names(const CString& name, const CCust& cust) {
+    return !cust.filePath.IsEmpty() && IsSamePath(name, RecordName(cust));
+}
+
+bool SameKey(const CRemittanceKey& a, const CRemittanceKey& b) {
+    return a.claimId == b.claimId && a.year == b.year && a.month == b.month && a.val == b.val && a.fee == b.fee;
+}
+
+// An unsent entry of the case the key names.
+bool HoldsUnsent(const CCust& cust, const CRemittanceKey& k) {
+    const auto& history = cust.Demand.remittances;
+    for (INT_PTR i = 0; i < history.GetSize(); ++i) {
+        const CSendPlan* e = history[i];
+        if (e && !e->IsSent() && e->claimId == k.claimId && e->planMonth.year == k.year &&
+            e->planMonth.month == k.month && e->Val == k.val && e->Fee == k.fee)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CString TransferRecordPath() {
+    const CString folder = AppFolders().dataFolder;
+    return folder.IsEmpty() ? CString() : FileInFolder(folder, "TRANSFER.OUT");
+}
+
+bool CTransferRecord::LeftOut(const CCust& cust) const {
+    return std::any_of(leftOut.begin(), leftOut.end(), [&cust](const CString& n) { return Names(n, cust); });
+}
+
+std::vector<CRemittanceKey> CTransferRecord::PaidOf(const CCust& cust) const {
+    std::vector<CRemittanceKey> keys;
+    for (const auto& [name, key] : paid)
+        if (Names(name, cust)) keys.push_back(key);
+    return keys;
+}
+
+bool ReadTransferRecord(CTransferRecord& out) {
+    out = CTransferRecord();
+    if (TransferRecordPath().IsEmpty()) return true;
+    CFile file;
+    CFileException error;
+    if (!OpenTransferRecord(file, CFile::modeRead | CFile::shareDenyWrite, error))
+        return error.m_cause == CFileException::fileNotFound;
+    try {
+        ParseRecord(ReadWhole(file), out);
+        file.Close();
+        return true;
+    } catch (const CFileException&) {
+        file.Abort();
+        out = CTransferRecord();
+        return false;
+    }
+}
+
+bool CasesLeftOutByTransfer(const std::vector<CCust*>& debtors, std::vector<const CCust*>& out) {
+    out.clear();
+    CTransferRecord record;
+    if (!ReadTransferRecord(record)) return false;
+    for (const CCust* cust : debtors)
+        if (cust && record.LeftOut(*cust)) out.push_back(cust);
+    return true;
+}
+
+bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<const CCust*>& leftOut,
+                        const std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>>& paid, std::string* before) {
+    if (before) before->clear();
+    if (TransferRecordPath().IsEmpty()) return true;
+    CFile file;
+    CFileException error;
+    if (!OpenTransferRecord(file, CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareExclusive,
+                            error))
+        return false;
+    std::string was;
+    try {
+        was = ReadWhole(file);
+    } catch (const CFileException&) {
+        file.Abort();
+        return false;
+    }
+    CTransferRecord record;
+    ParseRecord(was, record);
+    auto coveredCase = [&covered](const CString& name) -> const CCust* {
+        for (const CCust* c : covered)
+            if (c && Names(name, *c)) return c;
+        return nullptr;
+    };
+    const auto isLeftOut = [&leftOut](const CCust* c) {
+        return std::find(leftOut.begin(), leftOut.end(), c) != leftOut.end();
+    };
+    std::string now;
+    // A case this list does not hold was not paid by this file either: it stays as the record had it.
+    for (const CString& name : record.leftOut)
+        if (!coveredCase(name)) now += name.str() + "\r\n";
+    std::vector<std::pair<CString, CRemittanceKey>> kept;
+    for (const auto& [name, key] : record.paid) {
+        const CCust* c = coveredCase(name);
+        // What an earlier file paid and is still unsent waits for its booking (of a case left out now,
+        // which cannot be read, all it paid).
+        if (!c || isLeftOut(c) || HoldsUnsent(*c, key)) kept.emplace_back(name, key);
+    }
+    for (const auto& [cust, keys] : paid) {
+        if (!cust || cust->filePath.IsEmpty() || isLeftOut(cust)) continue;
+        const CString name = RecordName(*cust);
+        for (const CRemittanceKey& k : keys) {
+            const bool known = std::any_of(kept.begin(), kept.end(), [&](const auto& p) {
+                return IsSamePath(p.first, name) && SameKey(p.second, k);
+            });
+            if (!known) kept.emplace_back(name, k);
+        }
+    }
+    for (const auto& [name, key] : kept) now += PaidLine(name, key);
+    for (const CCust* cust : leftOut)
+        if (cust && !cust->filePath.IsEmpty()) now += RecordName(*cust).str() + "\r\n";
+    if (!WriteWhole(file, now)) return false;
+    if (before) *before = was;
+    return true;
+}
+
+bool PutBackTransferRecord(const std::string& before) {
+    if (TransferRecordPath().IsEmpty()) return true;
+    CFile file;
+    CFileException error;
+    if (!OpenTransferRecord(file, CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareExclusive,
+                            error))
+        return false;
+    return WriteWhole(file, before);
+}
+
+std::vector<CRemittanceKey> KeysTheFilePaid(const CCust& cust, const std::vector<CRemittanceKey>& keys,
+                                            const std::vector<CRemittanceKey>& paid,
+                                            std::vector<CRemittanceKey>& notPaid) {
+    // Once all a file paid the case is booked, the file has no more to say of it.
+    const bool pending = std::any_of(paid.begin(), paid.end(), [&cust](const CRemittanceKey& k) { return HoldsUnsent(cust, k); });
+    if (!pending) return keys;
+    std::vector<CRemittanceKey> let;
+    for (const CRemittanceKey& k : keys) {
+        const bool filePaid =
+            std::any_of(paid.begin(), paid.end(), [&k](const CRemittanceKey& p) { return SameKey(p, k); });
+        if (k.claimId == 0 || filePaid)
+            let.push_back(k);
+        else
+            notPaid.push_back(k);
+    }
+    return let;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,3 +27,39 @@ std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>> RemittanceKeysOfRow(
 // again at another amount, or its claim now paying another account).
 int BookRemittanceKeys(CCust& cust, const std::vector<CRemittanceKey>& keys, const CDate& date,
                        std::vector<CRemittanceKey>* notBooked = nullptr);
+
+// What the transfer files paid, kept as "TRANSFER.OUT" in the data folder (each case named by its path
+// in that folder), so that the program started again and every other PC book by it too: a case a file
+// left out (its file could not be read) has nothing booked and no remittance row until a file made
+// over a list holding it pays it; a case a file paid has booked, while some of what it paid is still
+// unsent, only what it paid (a remittance made since waits for the next file). A case the record does
+// not name books as before, as does every case without a data folder or without the file (an older
+// build made the last one). Read and written under an exclusive open of the file.
+CString TransferRecordPath();
+struct CTransferRecord {
+    std::vector<CString> leftOut;
+    std::vector<std::pair<CString, CRemittanceKey>> paid;
+    bool LeftOut(const CCust& cust) const;
+    std::vector<CRemittanceKey> PaidOf(const CCust& cust) const;
+};
+// False (out empty) when the record is there but cannot be read (another PC holds it too long, or a
+// read fails).
+bool ReadTransferRecord(CTransferRecord& out);
+// The cases of debtors the record names left out; false as ReadTransferRecord.
+bool CasesLeftOutByTransfer(const std::vector<CCust*>& debtors, std::vector<const CCust*>& out);
+// A file made over covered (a window's list, each case read just now) that left out leftOut and paid
+// paid: the record's cases of covered become what this file did to them (what an earlier file paid
+// them and is still unsent stays theirs), the others stay. before, when given, receives the record's
+// bytes as they were, for PutBackTransferRecord. False, the record unchanged, when it cannot be
+// written.
+bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<const CCust*>& leftOut,
+                        const std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>>& paid,
+                        std::string* before = nullptr);
+// Puts the record's bytes back as KeepTransferRecord found them.
+bool PutBackTransferRecord(const std::string& before);
+// Of keys to book on a case as it is now (cust), those the transfer files let be booked; the others
+// go to notPaid. A case some of whose paid remittances are still unsent books only those; the
+// office's own fee entries (claim 0) go by no file and are always let through.
+std::vector<CRemittanceKey> KeysTheFilePaid(const CCust& cust, const std::vector<CRemittanceKey>& keys,
+                                            const std::vector<CRemittanceKey>& paid,
+                                            std::vector<CRemittanceKey>& notPaid);

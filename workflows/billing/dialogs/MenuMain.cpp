@@ -1,17 +1,20 @@
 #include "workflows/billing/dialogs/MenuMain.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "controls/ProgressWnd.h"
 #include "controls/WindowPlacement.h"
 #include "core/MessageBox.h"
+#include "core/Paths.h"
 #include "gui/Menu.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "workflows/billing/BulkBilling.h"
+#include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/BillingPage.h"
 #include "workflows/billing/dialogs/BillingServices.h"
@@ -403,36 +406,11 @@ BEGIN_MESSAGE_MAP(CMenuMain, CDialog)
     ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
-namespace {
+CMenuMain::CMenuMain(std::vector<CCust*> debtors, CWnd* parent) : CDialog(IDD, parent), m_debtors(std::move(debtors)) {}
 
-// The files of the cases the last transfer file made here left out.
-std::vector<CString>& TransferLeftOutFiles() {
-    static std::vector<CString> files;
-    return files;
+void CMenuMain::ForgetTransferLeftOut() {
+    if (const CString path = TransferRecordPath(); !path.IsEmpty()) std::remove(ToNativePath(path).c_str());
 }
-
-}  // namespace
-
-CMenuMain::CMenuMain(std::vector<CCust*> debtors, CWnd* parent) : CDialog(IDD, parent), m_debtors(std::move(debtors)) {
-    const std::vector<CString>& files = TransferLeftOutFiles();
-    for (const CCust* cust : m_debtors)
-        if (cust && !cust->filePath.IsEmpty() && std::find(files.begin(), files.end(), cust->filePath) != files.end())
-            m_transferLeftOut.push_back(cust);
-}
-
-void CMenuMain::KeepTransferLeftOut(const std::vector<const CCust*>& leftOut) {
-    m_transferLeftOut = leftOut;
-    // A case this window's list does not hold was not paid by its file either: it stays left out.
-    std::vector<CString>& files = TransferLeftOutFiles();
-    std::erase_if(files, [this](const CString& file) {
-        return std::any_of(m_debtors.begin(), m_debtors.end(),
-                           [&file](const CCust* cust) { return cust && cust->filePath == file; });
-    });
-    for (const CCust* cust : leftOut)
-        if (cust && !cust->filePath.IsEmpty()) files.push_back(cust->filePath);
-}
-
-void CMenuMain::ForgetTransferLeftOut() { TransferLeftOutFiles().clear(); }
 
 CMenuMain::~CMenuMain() { DeletePage(); }
 

@@ -101,14 +101,8 @@ public:
     const std::vector<CCust*>& Debtors() const { return m_debtors; }
     CDialog* CurrentPage() const { return m_pPage; }
     void SetStatusText(const CString& text);
-    // The cases the last transfer file left out (their files could not be read): the remittance rows
-    // leave them out too, whatever tab was shown meanwhile, so that a row books what the file paid and
-    // no more.
-    const std::vector<const CCust*>& TransferLeftOut() const { return m_transferLeftOut; }
-    // Kept by their files past this window too: the window opened again later, over the main list read
-    // again, still leaves them out until the next file is made.
-    void KeepTransferLeftOut(const std::vector<const CCust*>& leftOut);
-    // Forgets the kept files: each test starts from none.
+    // Forgets the cases the transfer files left out (their record in the data folder), as a folder an
+    // older build made its last file in: each test starts from none.
     static void ForgetTransferLeftOut();
 
 protected:
@@ -126,7 +120,6 @@ private:
     // The page area as the window has grown or shrunk since it opened.
     CRect PageRect();
     std::vector<CCust*> m_debtors;
-    std::vector<const CCust*> m_transferLeftOut;
     CDialog* m_pPage = nullptr;
     CTabCtrl m_tab;
     CStatusBox m_status;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -88,6 +89,9 @@ void RegisterMenuPage2Resources() {
                                   .PushButton(IDCANCEL, "キャンセル", 163, 45, 50, 14));
 }
 
+const char kTransferLeftOutNotBooked[] = "次の送金は最後の振込データに含まれていないため、送金済みにしていません。\r\n";
+const char kTransferRecordUnread[] = "振込データの記録（TRANSFER.OUT）を読めないため、送金済みにしていません。";
+
 const char kRevenueRowOfFeesOnly[] =
     "売上の行には振込手数料しかありません。振込手数料は、債権者への送金を送金済みにするときに一緒に記帳されます。";
 
@@ -140,8 +144,13 @@ BOOL CMenuPage2::OnInitDialog() {
 }
 
 void CMenuPage2::BuildRemittanceList() {
+    std::vector<const CCust*> leftOut;
+    LeftOut(leftOut);
+    BuildRows(leftOut);
+}
+
+void CMenuPage2::BuildRows(const std::vector<const CCust*>& leftOut) {
     std::vector<CCust*> debtors;
-    const std::vector<const CCust*>& leftOut = LeftOut();
     if (m_pOwner) {
         for (CCust* cust : m_pOwner->Debtors())
             if (std::find(leftOut.begin(), leftOut.end(), cust) == leftOut.end()) debtors.push_back(cust);
@@ -151,15 +160,9 @@ void CMenuPage2::BuildRemittanceList() {
 
 void CMenuPage2::ClearRemittanceList() { m_rows.DeleteAll(); }
 
-const std::vector<const CCust*>& CMenuPage2::LeftOut() const {
-    return m_pOwner ? m_pOwner->TransferLeftOut() : m_leftOut;
-}
-
-void CMenuPage2::KeepLeftOut(const std::vector<const CCust*>& leftOut) {
-    if (m_pOwner)
-        m_pOwner->KeepTransferLeftOut(leftOut);
-    else
-        m_leftOut = leftOut;
+bool CMenuPage2::LeftOut(std::vector<const CCust*>& leftOut) const {
+    leftOut.clear();
+    return !m_pOwner || CasesLeftOutByTransfer(m_pOwner->Debtors(), leftOut);
 }
 
 void CMenuPage2::FillGrid() {
@@ -207,19 +210,40 @@ void CMenuPage2::BookRow(int gridRow) {
     if (dlg.DoModal() != IDOK) return;
     const CDate date = dlg.m_date;
     m_transferDate = date;
+    // A case a transfer file left out since the rows were built (another window's, another PC's) was
+    // not paid by it: its entries stay unsent and are named.
+    CTransferRecord record;
+    if (!ReadTransferRecord(record)) {
+        AfxMessageBox(kTransferRecordUnread);
+        return;
+    }
     // Each case is reloaded, locked, booked and written on its own; a case that cannot be locked
     // keeps its entries unsent and is named at the end. So is every entry the case no longer holds as
     // listed (another PC took it back or made it again): the row as listed was paid, and the clerk must
     // know which payment the case does not show.
     const CString rowName = row.name;
-    CString refused, changed;
+    CString refused, changed, notPaid;
+    auto entryLine = [&rowName](const CCust& cust, const CRemittanceKey& k) {
+        CString line;
+        line.Format("%s %s(%d-%d) ", (const char*)cust.Name, k.claimId == 0 ? "債務整理の報酬" : (const char*)rowName,
+                    k.year, k.month);
+        return line + FormatAmount(k.claimId == 0 ? (LONGLONG)k.val + k.fee : k.val) + "\r\n";
+    };
     {
         // A case that cannot be read is named once, with the others, when the booking ends.
         CCaseReadErrors unread;
         for (auto& [cust, keys] : RemittanceKeysOfRow(row)) {
+            if (record.LeftOut(*cust)) {
+                for (const CRemittanceKey& k : keys) notPaid += entryLine(*cust, k);
+                continue;
+            }
             const std::vector<CRemittanceKey> entries = keys;
-            std::vector<CRemittanceKey> notBooked;
-            auto book = [&entries, &notBooked, date](CCust& c) { BookRemittanceKeys(c, entries, date, &notBooked); };
+            const std::vector<CRemittanceKey> paid = record.PaidOf(*cust);
+            std::vector<CRemittanceKey> notBooked, unpaid;
+            // What the file paid is told on the case as it is now: a paid remittance may have been booked since.
+            auto book = [&entries, &paid, &notBooked, &unpaid, date](CCust& c) {
+                BookRemittanceKeys(c, KeysTheFilePaid(c, entries, paid, unpaid), date, &notBooked);
+            };
             if (!ChangeCaseUnderLock(*cust, book)) {
                 // One that cannot be read is named with the unreadable files, not again here: the
                 // booking went on without it, and the clerk is told whose case it is.
@@ -229,12 +253,8 @@ void CMenuPage2::BookRow(int gridRow) {
                     refused += cust->Name + "\r\n";
                 continue;
             }
-            for (const CRemittanceKey& k : notBooked) {
-                CString line;
-                line.Format("%s %s(%d-%d) ", (const char*)cust->Name,
-                            k.claimId == 0 ? "債務整理の報酬" : (const char*)rowName, k.year, k.month);
-                changed += line + FormatAmount(k.claimId == 0 ? (LONGLONG)k.val + k.fee : k.val) + "\r\n";
-            }
+            for (const CRemittanceKey& k : notBooked) changed += entryLine(*cust, k);
+            for (const CRemittanceKey& k : unpaid) notPaid += entryLine(*cust, k);
         }
     }
     ClearRemittanceList();
@@ -243,6 +263,7 @@ void CMenuPage2::BookRow(int gridRow) {
     if (!refused.IsEmpty()) AfxMessageBox("次の債務者のデータを開けなかったため、送金済みにしていません。\r\n" + refused);
     if (!changed.IsEmpty())
         AfxMessageBox("次の送金はネットワーク上の他のユーザーが変更したため、送金済みにしていません。\r\n" + changed);
+    if (!notPaid.IsEmpty()) AfxMessageBox(kTransferLeftOutNotBooked + notPaid);
 }
 
 void CMenuPage2::OnPrint() {
@@ -298,16 +319,17 @@ void CMenuPage2::OnWriteTransferFile() {
     }
     // The rows are what this file pays, the cases left out now aside; until a file is made, booking
     // goes on by the last one's.
-    const std::vector<const CCust*> lastLeftOut = LeftOut();
-    auto rebuild = [this](const std::vector<const CCust*>& leftOut) {
-        KeepLeftOut(leftOut);
+    auto rebuild = [this](const std::vector<const CCust*>* leftOut) {
         ClearRemittanceList();
-        BuildRemittanceList();
+        if (leftOut)
+            BuildRows(*leftOut);
+        else
+            BuildRemittanceList();
         FillGrid();
     };
-    rebuild(unreadable);
+    rebuild(&unreadable);
     if (!refused.IsEmpty()) {
-        rebuild(lastLeftOut);
+        rebuild(nullptr);
         AfxMessageBox("次の債務者のデータを開けなかったため、振込データを作成していません。\r\n" + refused);
         return;
     }
@@ -315,21 +337,34 @@ void CMenuPage2::OnWriteTransferFile() {
     if (payees.empty() && !unreadable.empty()) {
         // A file paying nothing because every case to pay was left out must not replace the one chosen
         // (last month's, say) nor pass for the one asked for.
-        rebuild(lastLeftOut);
+        rebuild(nullptr);
         AfxMessageBox("読み込めない債務者ファイルがあるため、振込データを作成していません。");
         return;
     }
     CString bytes, problems;
     if (!BuildTransferFile(UserEnv().env.account, when.m_nMonth, when.m_nDay, payees, TransferMasterName, bytes,
                            problems)) {
-        rebuild(lastLeftOut);
+        rebuild(nullptr);
         AfxMessageBox("次の口座の内容は振込データに書けません。\r\n" + problems, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // The cases left out are recorded before the file is made, so that no PC books what it did not pay;
+    // a file not made puts the record back.
+    std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>> paid;
+    for (INT_PTR r = 0; r < m_rows.GetSize(); ++r)
+        if (m_rows[r] && !m_rows[r]->revenue)
+            for (auto& byCase : RemittanceKeysOfRow(*m_rows[r])) paid.push_back(std::move(byCase));
+    std::string recordBefore;
+    if (!KeepTransferRecord(m_pOwner ? m_pOwner->Debtors() : std::vector<CCust*>(), unreadable, paid, &recordBefore)) {
+        rebuild(nullptr);
+        AfxMessageBox("振込データの記録（TRANSFER.OUT）を書けないため、振込データを作成していません。");
         return;
     }
     try {
         ReplaceFileContents(save.GetPathName(), bytes.GetString(), (size_t)bytes.GetLength());
     } catch (CFileException&) {
-        rebuild(lastLeftOut);
+        PutBackTransferRecord(recordBefore);
+        rebuild(nullptr);
         AfxMessageBox("ファイルが作成できません");
     }
 }

@@ -50,10 +50,12 @@ private:
     CDate m_transferDate;
     CMenuMain* m_pOwner;
     CRecList<CSoukinList> m_rows;
-    // The cases the last transfer file left out, kept by the window (CMenuMain::TransferLeftOut).
-    const std::vector<const CCust*>& LeftOut() const;
-    void KeepLeftOut(const std::vector<const CCust*>& leftOut);
-    std::vector<const CCust*> m_leftOut;  // without a window
+    // The window's cases the transfer files left out (TRANSFER.OUT), whatever tab was shown meanwhile
+    // and wherever the file was made: the rows leave them out, so that a row books what the file paid
+    // and no more. False when the record cannot be read.
+    bool LeftOut(std::vector<const CCust*>& leftOut) const;
+    // The rows, the cases leftOut aside.
+    void BuildRows(const std::vector<const CCust*>& leftOut);
     std::vector<CString> m_payDays;
     CFlxGrid m_grid;
     CComboBox m_combo;
@@ -86,6 +88,11 @@ private:
 
 // Told when 売上 holding only creditors' transfer fees is double-clicked.
 extern const char kRevenueRowOfFeesOnly[];
+// Told, then a line each, of the entries 送金済み left unsent because the transfer file did not pay them
+// (their case left out, or made since the file).
+extern const char kTransferLeftOutNotBooked[];
+// Told when 送金済み cannot read which cases the transfer files left out: nothing is booked.
+extern const char kTransferRecordUnread[];
 
 // 振込日指定: the month and day of the transfer.
 class CFurikomibi : public CDialog {

@@ -59,17 +59,25 @@ TEST_F(DepositReconcileTest, RecordsAreTheSameOnlyWhenEveryFieldIs) {
         const char* text;
         int records;
     } cases[] = {
-        {"2,1,20240301\r\n2,1,20240301\r\n", 1},                     // the same line twice in one file
+        {"2,1,20240301\r\n2,1,20240301\r\n", 1},                     // the same line
         {"2,1,,,,,,,,,,,,,,,,,,a\r\n2,1,,,,,,,,,,,,,,,,,,b\r\n", 2},  // the last field differs
         {"2,1,ab,c\r\n2,1,a,bc\r\n", 2},                              // the same bytes split otherwise
         {"2,1,a\r\n2,1,a,\r\n", 1},                                   // a missing field is empty
         {"2,1,\"a,b\"\r\n2,1,a,b\r\n", 2},                            // a quoted comma is not a split
     };
+    // Each line read as a statement of its own: the second's record is taken only where it is another.
+    // Read as one statement, both lines are rows of their own (two payments, when equal).
     for (const auto& c : cases) {
+        const CString text = c.text;
+        const int split = text.Find("\r\n") + 2;
         CRecList<CFbVirtDataRecord> list;
         CString error;
-        ASSERT_TRUE(ReadDepositStatement(c.text, list, error)) << c.text;
+        ASSERT_TRUE(ReadDepositStatement(text.Left(split), list, error)) << c.text;
+        ASSERT_TRUE(ReadDepositStatement(text.Mid(split), list, error)) << c.text;
         EXPECT_EQ(list.GetSize(), c.records) << c.text;
+        CRecList<CFbVirtDataRecord> one;
+        ASSERT_TRUE(ReadDepositStatement(text, one, error)) << c.text;
+        EXPECT_EQ(one.GetSize(), 2) << c.text;
     }
 }
 
@@ -694,6 +702,69 @@ TEST_F(DepositReconcileTest, AnEarlierProgramsReceiptStandsForOneRowOfItsDayOrBe
         targets.post = [this](size_t, const CDepositRow& row) { return PostDeposit(cust, CDate(2024, 3, 15), row); };
         EXPECT_EQ(ReconcileDeposits(list, targets), 0);
         EXPECT_EQ(list[0]->status, kDepositTakenBack);
+    }
+}
+
+// Two rows equal in every field are two payments: each is posted once, a statement loaded again (into
+// the same list, or in a later run, alone or after a statement holding one of them) posts neither a
+// second time, and the second's money taken back leaves the first as posted. Rows with a reference
+// number and rows without.
+TEST_F(DepositReconcileTest, TwoEqualRowsAreTwoPaymentsPostedOnceEach) {
+    const struct {
+        const char* row;
+        const char* note;  // the first row's receipt remark, as before equal rows were told apart
+    } rows[] = {
+        {"2,0001,20240301,20240301,1,11,20000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", "入金消込 20240301 照会0001 ﾔﾏﾀﾞ ﾀﾛｳ"},
+        {"2,,20240301,20240301,1,11,20000,0,,,,,,1234567,ﾔﾏﾀﾞ ﾀﾛｳ,,,,,\r\n", "入金消込 20240301 ﾔﾏﾀﾞ ﾀﾛｳ"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        const CString twice = CString(r.row) + r.row;
+        cust.Demand.ClearLists();
+        cust.Demand.Azukarikin = 0;
+        cust.caseLog.Empty();
+        cust.NumberID = "1234567";
+        const LONGLONG invariant = Invariant();
+        auto run = [this](CRecList<CFbVirtDataRecord>& list, const CString& statement, std::vector<INT_PTR>* taken = nullptr) {
+            CString error;
+            EXPECT_TRUE(ReadDepositStatement(statement, list, error));
+            CDepositTargets targets;
+            targets.numberIds = {cust.NumberID};
+            targets.post = [this](size_t, const CDepositRow& row) { return PostDeposit(cust, CDate(2024, 3, 15), row); };
+            return ReconcileDeposits(list, targets, nullptr, taken);
+        };
+        // One of them posted first, by a statement holding it alone: its receipt keeps the remark it had.
+        CRecList<CFbVirtDataRecord> one;
+        ASSERT_EQ(run(one, r.row), 1);
+        ASSERT_EQ(cust.Demand.receipts.GetSize(), 1);
+        EXPECT_EQ(cust.Demand.receipts[0]->Comment, r.note);
+        // The statement of both, into the same list: the second is listed and posted.
+        ASSERT_EQ(run(one, twice), 1);
+        ASSERT_EQ(one.GetSize(), 2);
+        EXPECT_EQ(one[1]->status, kDepositPosted);
+        EXPECT_EQ(cust.Demand.receipts.GetSize(), 2);
+        EXPECT_NE(cust.Demand.receipts[1]->Comment, cust.Demand.receipts[0]->Comment);
+        EXPECT_EQ(cust.Demand.Azukarikin, 40000);
+        EXPECT_EQ(Invariant(), invariant);
+        // Loaded again into that list, and in a later run: nothing more.
+        EXPECT_EQ(run(one, twice), 0);
+        EXPECT_EQ(one.GetSize(), 2);
+        CRecList<CFbVirtDataRecord> later;
+        EXPECT_EQ(run(later, twice), 0);
+        ASSERT_EQ(later.GetSize(), 2);
+        EXPECT_EQ(later[0]->status, kDepositAlreadyPosted);
+        EXPECT_EQ(later[1]->status, kDepositAlreadyPosted);
+        // The second's money taken back: that row is left to the clerk, the first stays posted.
+        ASSERT_TRUE(CancelReceipt(cust, 1, false));
+        EXPECT_EQ(Invariant(), invariant);
+        CRecList<CFbVirtDataRecord> after;
+        std::vector<INT_PTR> taken;
+        EXPECT_EQ(run(after, twice, &taken), 0);
+        EXPECT_EQ(after[0]->status, kDepositAlreadyPosted);
+        EXPECT_EQ(after[1]->status, kDepositTakenBack);
+        EXPECT_EQ(taken, std::vector<INT_PTR>{1});
+        EXPECT_EQ(cust.Demand.receipts.GetSize(), 1);
+        EXPECT_EQ(cust.Demand.Azukarikin, 20000);
     }
 }
 

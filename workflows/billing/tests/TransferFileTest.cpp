@@ -3,6 +3,10 @@
 #include <climits>
 #include <vector>
 
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "workflows/billing/RemittanceBooking.h"
+
 using namespace billingtest;
 
 namespace {
@@ -195,3 +199,67 @@ TEST_F(TransferFileTest, ProposedDate) {
 }
 
 }  // namespace
+
+// The record of what the transfer files paid: a file over some cases changes only theirs; what an
+// earlier file paid a case stays while it is unsent (a file of another pay day between); a case left
+// out keeps what earlier files paid it. Booking by it lets through what the file paid and the office's
+// own fees while some of what it paid is unsent, and everything once it is all booked.
+TEST_F(TransferFileTest, TheRecordOfWhatTheFilesPaidKeepsEachCasesOwn) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    CCust a, b;
+    a.filePath = folder.Path() + "/A.CUS";
+    b.filePath = folder.Path() + "/B.CUS";
+    auto entry = [](CCust& c, int claimId, int month, int val) {
+        auto* e = new CSendPlan;
+        e->claimId = claimId;
+        e->planMonth = CDate(2024, month, 1);
+        e->Val = val;
+        c.Demand.remittances.Add(e);
+        return CRemittanceKey{claimId, 2024, month, val, 0, nullptr};
+    };
+    const CRemittanceKey march = entry(a, 1, 3, 10000), april = entry(a, 2, 4, 5000), fee = entry(a, 0, 3, 3000);
+    const CRemittanceKey ofB = entry(b, 1, 3, 7000);
+    auto paidOf = [](const CCust& c) {
+        CTransferRecord record;
+        EXPECT_TRUE(ReadTransferRecord(record));
+        return record.PaidOf(c).size();
+    };
+    // The 27th's file pays a's March and b's; the month's end file, over a alone, a's April.
+    ASSERT_TRUE(KeepTransferRecord({&a, &b}, {}, {{&a, {march}}, {&b, {ofB}}}));
+    ASSERT_TRUE(KeepTransferRecord({&a}, {}, {{&a, {april}}}));
+    EXPECT_EQ(paidOf(a), 2u);
+    EXPECT_EQ(paidOf(b), 1u);
+    // Booking a's row of both months and its fee: the file paid them all.
+    std::vector<CRemittanceKey> notPaid;
+    EXPECT_EQ(KeysTheFilePaid(a, {march, april, fee}, {march, april}, notPaid).size(), 3u);
+    EXPECT_TRUE(notPaid.empty());
+    // March booked; a file over a again keeps April, still unsent, and drops March.
+    a.Demand.remittances[0]->Status |= 1;
+    ASSERT_TRUE(KeepTransferRecord({&a}, {}, {}));
+    EXPECT_EQ(paidOf(a), 1u);
+    // A remittance made since waits while April is unsent, and goes as any once it is booked.
+    const CRemittanceKey may = entry(a, 1, 5, 10000);
+    EXPECT_EQ(KeysTheFilePaid(a, {april, may, fee}, {april}, notPaid).size(), 2u);
+    ASSERT_EQ(notPaid.size(), 1u);
+    EXPECT_EQ(notPaid[0].month, 5);
+    a.Demand.remittances[1]->Status |= 1;
+    notPaid.clear();
+    EXPECT_EQ(KeysTheFilePaid(a, {may}, {april}, notPaid).size(), 1u);
+    EXPECT_TRUE(notPaid.empty());
+    // b left out by a later file keeps what the first paid it, and is left out.
+    ASSERT_TRUE(KeepTransferRecord({&a, &b}, {&b}, {}));
+    CTransferRecord record;
+    ASSERT_TRUE(ReadTransferRecord(record));
+    EXPECT_TRUE(record.LeftOut(b));
+    EXPECT_FALSE(record.LeftOut(a));
+    EXPECT_EQ(record.PaidOf(b).size(), 1u);
+    // Read again, b is no longer left out once a file over it pays it.
+    ASSERT_TRUE(KeepTransferRecord({&b}, {}, {{&b, {ofB}}}));
+    ASSERT_TRUE(ReadTransferRecord(record));
+    EXPECT_FALSE(record.LeftOut(b));
+    EXPECT_EQ(record.PaidOf(b).size(), 1u);
+}

@@ -26,6 +26,8 @@ class RemitPage : public BillingPages {
 protected:
     void SetUp() override {
         BillingPages::SetUp();
+        savedData = AppFolders().dataFolder;
+        AppFolders().dataFolder = folder.Path();
         CMenuMain::ForgetTransferLeftOut();
         CAccount& office = UserEnv().env.account;
         savedOffice.CopyFrom(office);
@@ -43,6 +45,7 @@ protected:
     void TearDown() override {
         UserEnv().env.account.CopyFrom(savedOffice);
         CMenuMain::ForgetTransferLeftOut();
+        AppFolders().dataFolder = savedData;
         BillingPages::TearDown();
     }
     // An extended debtor with one unsent remittance to a creditor (and the office fee).
@@ -122,6 +125,7 @@ protected:
         return rows;
     }
     CAccount savedOffice;
+    CString savedData;
     std::vector<std::unique_ptr<CCust>> debtors;
 };
 
@@ -325,7 +329,7 @@ TEST_F(RemitPage, ACaseThatCannotBeReadIsNamedOnceAmongTheRefused) {
             EXPECT_EQ(last.Find(command.last), 0) << CodePage::ToUtf8(last);
         });
         EXPECT_FALSE(b.Demand.remittances[0]->IsSent());
-        // The program started again since the file: booking reaches the damaged case and names it.
+        // No record of that file (an older build made it): booking reaches the damaged case and names it.
         CMenuMain::ForgetTransferLeftOut();
     }
     // 送金一郎's 20,000 alone, though both pay 甲社 at one account.

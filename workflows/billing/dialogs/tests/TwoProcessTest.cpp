@@ -14,11 +14,13 @@
 #include "core/CodePage.h"
 #include "core/File.h"
 #include "core/SafeFile.h"
+#include "core/Time.h"
 #include "model/AppServices.h"
 #include "model/CustLock.h"
 #include "model/Env.h"
 #include "model/tests/CustTestUtil.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/billing/tests/OfficeAccount.h"
@@ -31,6 +33,8 @@ class TwoProcesses : public BillingPages {
 protected:
     void SetUp() override {
         BillingPages::SetUp();
+        savedData = AppFolders().dataFolder;
+        AppFolders().dataFolder = folder.Path();
         CMenuMain::ForgetTransferLeftOut();
         BillingServices().changeCase = ChangeCaseInFile;
         office.CopyFrom(UserEnv().env.account);
@@ -42,6 +46,7 @@ protected:
     void TearDown() override {
         UserEnv().env.account.CopyFrom(office);
         CMenuMain::ForgetTransferLeftOut();
+        AppFolders().dataFolder = savedData;
         BillingPages::TearDown();
     }
     // Two debtors paying 甲社 at one account: March 2024, 10,000 and 20,000, unsent.
@@ -124,6 +129,7 @@ protected:
     std::vector<CString> paths;
     std::vector<std::unique_ptr<CCust>> loaded;
     CAccount office;
+    CString savedData;
 };
 
 // The child stands for another PC: it holds the first case open for editing and notes a call in the
@@ -386,7 +392,7 @@ TEST_F(TwoProcesses, ACaseLeftDamagedIsNamedOnceByBookingAndByTheTransferFile) {
                 EXPECT_EQ(boxes[1], command.closing);
             }
         });
-        // The program started again since the file: booking reaches the damaged case and names it.
+        // No record of that file (an older build made it): booking reaches the damaged case and names it.
         CMenuMain::ForgetTransferLeftOut();
     }
     // 二重二郎's 20,000 alone: one record, and the trailer counts it.
@@ -396,4 +402,120 @@ TEST_F(TwoProcesses, ACaseLeftDamagedIsNamedOnceByBookingAndByTheTransferFile) {
     EXPECT_EQ(bytes.substr(2 * 122, 19), "8000001000000020000");
     EXPECT_FALSE(loaded[0]->Demand.remittances[0]->IsSent());
     EXPECT_TRUE(Read(paths[1])->Demand.remittances[0]->IsSent());
+}
+
+// A case a transfer file left out (its file damaged) is left out wherever the data folder is read
+// from: the program started again, or another PC reaching the folder by another path, once the case
+// reads again, shows no row of it and 送金済み books nothing of it; the next file pays it.
+TEST_F(TwoProcesses, ACaseTheFileLeftOutStaysUnpaidOnAnotherPcAndAfterARestart) {
+    const std::vector<BYTE> whole = custtest::ReadAll(paths[0]);
+    {
+        std::vector<BYTE> half = whole;
+        half.resize(half.size() / 2);
+        custtest::WriteAll(paths[0], half);
+    }
+    const CString transfer = folder.Path() + "/transfer.txt";
+    auto writeFile = [&transfer](CMenuPage2& page) {
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& f) { f.Click(IDOK); });
+        Ui().AnswerFileDialog(transfer);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+    };
+    OnRemittancePage(loaded, [&](CMenuPage2& page) {
+        writeFile(page);
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|20,000"}));
+    });
+    // Another PC mends the case.
+    custtest::WriteAll(paths[0], whole);
+    // The other PC reaches the data folder by another path.
+    const CString otherPc = folder.Path() + "/pc2";
+    ASSERT_EQ(symlink(folder.Path().GetString(), otherPc.GetString()), 0);
+    AppFolders().dataFolder = otherPc;
+    std::vector<std::unique_ptr<CCust>> there;
+    for (const CString& p : paths) there.push_back(Read(otherPc + p.Mid(folder.Path().GetLength())));
+    OnRemittancePage(there, [&](CMenuPage2& page) {
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|20,000"}));
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(2);
+    });
+    EXPECT_FALSE(Read(paths[0])->Demand.remittances[0]->IsSent());
+    EXPECT_TRUE(Read(paths[1])->Demand.remittances[0]->IsSent());
+    // The next file, the case read, pays it; booked, it is sent.
+    OnRemittancePage(there, [&](CMenuPage2& page) {
+        writeFile(page);
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|10,000"}));
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(2);
+    });
+    EXPECT_TRUE(Read(paths[0])->Demand.remittances[0]->IsSent());
+    const std::string bytes = ReadBytes(std::string(transfer.GetString()));
+    ASSERT_EQ(bytes.size(), 4u * 122u);
+    EXPECT_EQ(bytes.substr(2 * 122, 19), "8000001000000010000");
+}
+
+// Rows listed before another PC's file left a case out book nothing of that case: its entries stay
+// unsent and are named. A record that cannot be read (another PC holds it) books nothing at all.
+TEST_F(TwoProcesses, ARowListedBeforeAnotherPcsFileLeftItsCaseOutBooksNothingOfIt) {
+    OnRemittancePage(loaded, [&](CMenuPage2& page) {
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|30,000"}));
+        {
+            // The record held elsewhere: nothing is booked, and the clerk is told.
+            CFile held;
+            ASSERT_TRUE(held.Open(TransferRecordPath(), CFile::modeReadWrite | CFile::modeCreate | CFile::shareExclusive));
+            SystemClock::SetSleepForTest([](unsigned) {});
+            Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+            page.BookRow(2);
+            SystemClock::SetSleepForTest({});
+            EXPECT_EQ(Ui().LastMessageBoxText(), kTransferRecordUnread);
+            held.Close();
+        }
+        EXPECT_FALSE(Read(paths[0])->Demand.remittances[0]->IsSent());
+        EXPECT_FALSE(Read(paths[1])->Demand.remittances[0]->IsSent());
+        // Another PC's file, 二重一郎's case damaged there.
+        auto there = Load();
+        ASSERT_TRUE(KeepTransferRecord({there[0].get(), there[1].get()}, {there[0].get()}, {}));
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(2);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString(kTransferLeftOutNotBooked) + "二重一郎 甲社(2024-3) 10,000\r\n");
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0"}));
+    });
+    EXPECT_FALSE(Read(paths[0])->Demand.remittances[0]->IsSent());
+    EXPECT_EQ(Read(paths[0])->Demand.ledger.GetSize(), 0);
+    EXPECT_TRUE(Read(paths[1])->Demand.remittances[0]->IsSent());
+}
+
+// 送金済み books what the transfer file paid: a remittance another PC made after the file, in the
+// creditor's row with what the file paid, stays unsent and is named, in a window opened after the file
+// (the program started again) as in the file's own. Once all the file paid the case is booked, the
+// file has no more to say of it, and the row books it as any row.
+TEST_F(TwoProcesses, ARemittanceMadeAfterTheFileIsNotBookedWithWhatTheFilePaid) {
+    const CString transfer = folder.Path() + "/transfer.txt";
+    OnRemittancePage(loaded, [&](CMenuPage2& page) {
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& f) { f.Click(IDOK); });
+        Ui().AnswerFileDialog(transfer);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+    });
+    OnOtherPc(paths[1], [](CCust& c) {
+        auto* e = new CSendPlan;
+        e->claimId = 1;
+        e->planMonth = CDate(2024, 4, 1);
+        e->Val = 5000;
+        c.Demand.remittances.Add(e);
+    });
+    auto later = Load();
+    OnRemittancePage(later, [&](CMenuPage2& page) {
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|35,000"}));
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(2);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString(kTransferLeftOutNotBooked) + "二重二郎 甲社(2024-4) 5,000\r\n");
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|5,000"}));
+    });
+    EXPECT_TRUE(Read(paths[0])->Demand.remittances[0]->IsSent());
+    std::unique_ptr<CCust> second = Read(paths[1]);
+    EXPECT_TRUE(second->Demand.remittances[0]->IsSent());
+    EXPECT_FALSE(second->Demand.remittances[1]->IsSent());
+    OnRemittancePage(later, [&](CMenuPage2& page) {
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(2);
+    });
+    EXPECT_TRUE(Read(paths[1])->Demand.remittances[1]->IsSent());
 }
