@@ -1,12 +1,16 @@
 #include "workflows/billing/RemittanceBooking.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "core/Time.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -61,10 +65,23 @@ namespace {
 constexpr int kRecordOpenTries = 100;
 constexpr unsigned kRecordOpenWaitMs = 30;
 
+// Whether the open file is still the one the record's name gives: a writer replaces the file whole, so
+// that an opener that got the old one just before must open the name again.
+bool StillTheRecord(const CFile& file) {
+    struct stat open {}, named {};
+    return fstat(file.GetNativeHandle(), &open) == 0 && stat(ToNativePath(TransferRecordPath()).c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 // Opens the record, waiting while another opener holds it. False with error's cause set otherwise.
 bool OpenTransferRecord(CFile& file, UINT mode, CFileException& error) {
     for (int attempt = 0; attempt < kRecordOpenTries; ++attempt) {
-        if (file.Open(TransferRecordPath(), mode | CFile::typeBinary, &error)) return true;
+        if (file.Open(TransferRecordPath(), mode | CFile::typeBinary, &error)) {
+            if (StillTheRecord(file)) return true;
+            file.Abort();
+            error.m_cause = CFileException::sharingViolation;
+            continue;
+        }
         if (error.m_cause != CFileException::sharingViolation && error.m_cause != CFileException::lockViolation)
             return false;
         SystemClock::Sleep(kRecordOpenWaitMs);
@@ -79,17 +96,14 @@ std::string ReadWhole(CFile& file) {
     return content;
 }
 
+// Replaces the record, held open, in one step: a write failing partway (a full disk, a crash) leaves it
+// as it was rather than cut short, which would lose the cases left out at its end.
 bool WriteWhole(CFile& file, const std::string& bytes) {
-    try {
-        file.SeekToBegin();
-        file.Write(bytes.data(), (UINT)bytes.size());
-        file.SetLength(bytes.size());
-        file.Close();
-        return true;
-    } catch (const CFileException&) {
-        file.Abort();
-        return false;
-    }
+    const int err = ReplaceNativeFile(ToNativePath(TransferRecordPath()), [&bytes](int fd) {
+        return WriteAllBytes(fd, bytes.data(), bytes.size()) ? 0 : errno;
+    });
+    file.Abort();
+    return err == 0;
 }
 
 // One line a case left out ("<case>"), or a remittance paid ("<case>\t<claim>\t<year>\t<month>\t<val>\t<fee>").

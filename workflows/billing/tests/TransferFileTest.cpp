@@ -1,7 +1,19 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
+
+#include "core/Paths.h"
+#include "core/SafeFile.h"
 
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -262,4 +274,68 @@ TEST_F(TransferFileTest, TheRecordOfWhatTheFilesPaidKeepsEachCasesOwn) {
     ASSERT_TRUE(ReadTransferRecord(record));
     EXPECT_FALSE(record.LeftOut(b));
     EXPECT_EQ(record.PaidOf(b).size(), 1u);
+}
+
+// A write of the record that fails (the disk full partway, or at once) leaves it as it was: a record cut
+// short would lose the cases left out at its end and let their entries be booked unpaid.
+TEST_F(TransferFileTest, TheRecordOfWhatTheFilesPaidStaysWholeWhenItsWriteFails) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    auto bytesOfRecord = [] {
+        std::ifstream in(ToNativePath(TransferRecordPath()), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Fault {
+        const char* what;
+        std::function<void(const std::function<bool()>& write)> around;
+    };
+    const Fault faults[] = {
+        {"the disk full partway",
+         [&bytesOfRecord](const std::function<bool()>& write) {
+             // The file may grow by a few bytes only: a write past them stops there.
+             rlimit was{};
+             ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+             rlimit small = was;
+             small.rlim_cur = bytesOfRecord().size() + 8;
+             auto* const signalWas = std::signal(SIGXFSZ, SIG_IGN);
+             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+             const bool wrote = write();
+             setrlimit(RLIMIT_FSIZE, &was);
+             std::signal(SIGXFSZ, signalWas);
+             EXPECT_FALSE(wrote);
+         }},
+        {"the write refused at once",
+         [](const std::function<bool()>& write) {
+             SetFileFaultForTest([](size_t) { return EIO; });
+             const bool wrote = write();
+             SetFileFaultForTest({});
+             EXPECT_FALSE(wrote);
+         }},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        std::remove(ToNativePath(TransferRecordPath()).c_str());
+        CCust a, b, c;
+        a.filePath = folder.Path() + "/A.CUS";
+        b.filePath = folder.Path() + "/B.CUS";
+        c.filePath = folder.Path() + "/C.CUS";
+        const CRemittanceKey march{1, 2024, 3, 10000, 0, nullptr};
+        // The last file paid a and left b out.
+        ASSERT_TRUE(KeepTransferRecord({&a, &b}, {&b}, {{&a, {march}}}));
+        const std::string was = bytesOfRecord();
+        // The next, paying a, b and c much more, is not made: its record fails.
+        std::vector<CRemittanceKey> many;
+        for (int month = 1; month <= 12; ++month) many.push_back(CRemittanceKey{2, 2025, month, 123456, 440, nullptr});
+        fault.around([&] { return KeepTransferRecord({&a, &b, &c}, {}, {{&a, many}, {&b, many}, {&c, many}}); });
+        EXPECT_EQ(bytesOfRecord(), was);
+        CTransferRecord record;
+        ASSERT_TRUE(ReadTransferRecord(record));
+        EXPECT_TRUE(record.LeftOut(b));
+        // Putting a record back fails alike without touching it.
+        fault.around([&] { return PutBackTransferRecord(std::string(4096, 'x')); });
+        EXPECT_EQ(bytesOfRecord(), was);
+    }
 }
