@@ -163,16 +163,25 @@ bool SameKey(const CRemittanceKey& a, const CRemittanceKey& b) {
     return a.claimId == b.claimId && a.year == b.year && a.month == b.month && a.val == b.val && a.fee == b.fee;
 }
 
-// An unsent entry of the case the key names.
-bool HoldsUnsent(const CCust& cust, const CRemittanceKey& k) {
+// The unsent entries of the case the key names: entries alike in all of it are as many remittances.
+int UnsentCopies(const CCust& cust, const CRemittanceKey& k) {
     const auto& history = cust.Demand.remittances;
+    int n = 0;
     for (INT_PTR i = 0; i < history.GetSize(); ++i) {
         const CSendPlan* e = history[i];
         if (e && !e->IsSent() && e->claimId == k.claimId && e->planMonth.year == k.year &&
             e->planMonth.month == k.month && e->Val == k.val && e->Fee == k.fee)
-            return true;
+            ++n;
     }
-    return false;
+    return n;
+}
+
+bool HoldsUnsent(const CCust& cust, const CRemittanceKey& k) { return UnsentCopies(cust, k) > 0; }
+
+// The lines of paid naming the case and the key: each is one remittance a file paid.
+int Recorded(const std::vector<std::pair<CString, CRemittanceKey>>& paid, const CString& name, const CRemittanceKey& k) {
+    return (int)std::count_if(paid.begin(), paid.end(),
+                              [&](const auto& p) { return SameKey(p.second, k) && IsSamePath(p.first, name); });
 }
 
 }  // namespace
@@ -254,17 +263,18 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
     for (const auto& [name, key] : record.paid) {
         const CCust* c = coveredCase(name);
         // What an earlier file paid and is still unsent waits for its booking (of a case left out now,
-        // which cannot be read, all it paid).
-        if (!c || isLeftOut(c) || HoldsUnsent(*c, key)) kept.emplace_back(name, key);
+        // which cannot be read, all it paid); of twin entries, no more than are unsent.
+        if (!c || isLeftOut(c) || Recorded(kept, name, key) < UnsentCopies(*c, key)) kept.emplace_back(name, key);
     }
+    // This file pays again what an earlier one paid and is unsent: each remittance is recorded once,
+    // twins as often as this file or the earlier one paid them.
+    std::vector<std::pair<CString, CRemittanceKey>> paidHere;
     for (const auto& [cust, keys] : paid) {
         if (!cust || cust->filePath.IsEmpty() || isLeftOut(cust)) continue;
         const CString name = RecordName(*cust);
         for (const CRemittanceKey& k : keys) {
-            const bool known = std::any_of(kept.begin(), kept.end(), [&](const auto& p) {
-                return IsSamePath(p.first, name) && SameKey(p.second, k);
-            });
-            if (!known) kept.emplace_back(name, k);
+            paidHere.emplace_back(name, k);
+            if (Recorded(kept, name, k) < Recorded(paidHere, name, k)) kept.emplace_back(name, k);
         }
     }
     for (const auto& [name, key] : kept) now += PaidLine(name, key);
@@ -291,14 +301,18 @@ std::vector<CRemittanceKey> KeysTheFilePaid(const CCust& cust, const std::vector
     // Once all a file paid the case is booked, the file has no more to say of it.
     const bool pending = std::any_of(paid.begin(), paid.end(), [&cust](const CRemittanceKey& k) { return HoldsUnsent(cust, k); });
     if (!pending) return keys;
-    std::vector<CRemittanceKey> let;
+    // Each remittance the file paid lets one entry through: of twins made since, no more than it paid.
+    std::vector<CRemittanceKey> unused = paid, let;
     for (const CRemittanceKey& k : keys) {
-        const bool filePaid =
-            std::any_of(paid.begin(), paid.end(), [&k](const CRemittanceKey& p) { return SameKey(p, k); });
-        if (k.claimId == 0 || filePaid)
+        const auto filePaid = std::find_if(unused.begin(), unused.end(), [&k](const CRemittanceKey& p) { return SameKey(p, k); });
+        if (k.claimId == 0) {
             let.push_back(k);
-        else
+        } else if (filePaid != unused.end()) {
+            unused.erase(filePaid);
+            let.push_back(k);
+        } else {
             notPaid.push_back(k);
+        }
     }
     return let;
 }

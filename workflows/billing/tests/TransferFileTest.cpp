@@ -339,3 +339,66 @@ TEST_F(TransferFileTest, TheRecordOfWhatTheFilesPaidStaysWholeWhenItsWriteFails)
         EXPECT_EQ(bytesOfRecord(), was);
     }
 }
+
+// Two entries of one case alike in claim, month, amount and fee are two remittances: the record keeps
+// as many as the file paid (no more than are unsent), and booking by it lets through as many as it paid,
+// not a twin made since the file as well.
+TEST_F(TransferFileTest, TwinRemittancesAreBookedAsOftenAsTheFilePaidThem) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    CCust a;
+    a.filePath = folder.Path() + "/A.CUS";
+    auto entry = [&a] {
+        auto* e = new CSendPlan;
+        e->claimId = 1;
+        e->planMonth = CDate(2024, 3, 1);
+        e->Val = 10000;
+        e->Fee = 440;
+        a.Demand.remittances.Add(e);
+    };
+    const CRemittanceKey march{1, 2024, 3, 10000, 440, nullptr};
+    const CRemittanceKey fee{0, 2024, 3, 3000, 0, nullptr};
+    auto paidOf = [&a] {
+        CTransferRecord record;
+        EXPECT_TRUE(ReadTransferRecord(record));
+        return record.PaidOf(a);
+    };
+    struct Booking {
+        const char* what;
+        int filePaid;   // copies the file paid
+        int rowHolds;   // copies listed on the row now
+        size_t let;     // copies let through
+    };
+    const Booking bookings[] = {
+        {"the file paid one, a twin made since", 1, 2, 1},
+        {"the file paid both", 2, 2, 2},
+        {"the file paid both, the row lists one", 2, 1, 1},
+    };
+    for (const Booking& b : bookings) {
+        SCOPED_TRACE(b.what);
+        std::vector<CRemittanceKey> paid(b.filePaid, march), row(b.rowHolds, march), notPaid;
+        row.push_back(fee);
+        entry();
+        entry();
+        const std::vector<CRemittanceKey> let = KeysTheFilePaid(a, row, paid, notPaid);
+        EXPECT_EQ(let.size(), b.let + 1);
+        EXPECT_EQ(notPaid.size(), row.size() - let.size());
+        a.Demand.remittances.DeleteAll();
+    }
+    // A file paying both twins records both; once one is booked, only the other stays recorded.
+    entry();
+    entry();
+    ASSERT_TRUE(KeepTransferRecord({&a}, {}, {{&a, {march, march}}}));
+    EXPECT_EQ(paidOf().size(), 2u);
+    a.Demand.remittances[0]->Status |= 1;
+    ASSERT_TRUE(KeepTransferRecord({&a}, {}, {}));
+    EXPECT_EQ(paidOf().size(), 1u);
+    // A file paying the one left again and a twin made since records two, not three.
+    entry();
+    ASSERT_TRUE(KeepTransferRecord({&a}, {}, {{&a, {march, march}}}));
+    EXPECT_EQ(paidOf().size(), 2u);
+}
