@@ -1,6 +1,7 @@
 #include "workflows/billing/dialogs/MenuPage2.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "controls/InputEdits.h"
 #include "core/Exception.h"
 #include "core/MessageBox.h"
+#include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "gui/FileDialog.h"
 #include "gui/WinApp.h"
@@ -348,22 +350,29 @@ void CMenuPage2::OnWriteTransferFile() {
         AfxMessageBox("次の口座の内容は振込データに書けません。\r\n" + problems, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    // The cases left out are recorded before the file is made, so that no PC books what it did not pay;
-    // a file not made puts the record back.
+    // The cases left out are recorded before the file takes its name, so that no PC books what it did
+    // not pay; and once its bytes are written beside it, so that a file failing to be written (a full
+    // disk) leaves the record untouched. A file failing to take its name puts the record back.
     std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>> paid;
     for (INT_PTR r = 0; r < m_rows.GetSize(); ++r)
         if (m_rows[r] && !m_rows[r]->revenue)
             for (auto& byCase : RemittanceKeysOfRow(*m_rows[r])) paid.push_back(std::move(byCase));
     std::string recordBefore;
-    if (!KeepTransferRecord(m_pOwner ? m_pOwner->Debtors() : std::vector<CCust*>(), unreadable, paid, &recordBefore)) {
+    bool recorded = false, recordRefused = false;
+    const int err = ReplaceNativeFile(ToNativePath(save.GetPathName()), [&](int fd) {
+        if (!WriteAllBytes(fd, bytes.GetString(), (size_t)bytes.GetLength())) return errno ? errno : EIO;
+        recordRefused = !KeepTransferRecord(m_pOwner ? m_pOwner->Debtors() : std::vector<CCust*>(), unreadable, paid,
+                                            &recordBefore);
+        recorded = !recordRefused;
+        return recordRefused ? EIO : 0;
+    });
+    if (recordRefused) {
         rebuild(nullptr);
         AfxMessageBox("振込データの記録（TRANSFER.OUT）を書けないため、振込データを作成していません。");
         return;
     }
-    try {
-        ReplaceFileContents(save.GetPathName(), bytes.GetString(), (size_t)bytes.GetLength());
-    } catch (CFileException&) {
-        PutBackTransferRecord(recordBefore);
+    if (err != 0) {
+        if (recorded) PutBackTransferRecord(recordBefore);
         rebuild(nullptr);
         AfxMessageBox("ファイルが作成できません");
     }

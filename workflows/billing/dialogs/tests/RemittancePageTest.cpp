@@ -8,12 +8,14 @@
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/TransferFile.h"
 #include "workflows/billing/dialogs/KeshikomiDlg.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/billing/tests/OfficeAccount.h"
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -505,6 +507,54 @@ TEST_F(RemitPage, AFileNotMadeLeavesTheRowsAsTheLastFilePaidThem) {
     const std::string bytes = ReadBytes(std::string(transferPath.GetString()));
     ASSERT_EQ(bytes.size(), 5u * 122u);
     EXPECT_EQ(bytes.substr(3 * 122, 19), "8000002000000028000");
+}
+
+// A transfer file that cannot be written (the disk full at once, or after the first write) is not made,
+// and the record of what the files paid stays as the last file left it: the case it left out, read
+// again meanwhile, is still left out.
+TEST_F(RemitPage, AFileThatCannotBeWrittenLeavesTheRecordAsTheLastFileLeftIt) {
+    struct Fault {
+        const char* what;
+        int writesLet;
+    };
+    const Fault faults[] = {{"every write fails", 0}, {"every write but the first fails", 1}};
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        CMenuMain::ForgetTransferLeftOut();
+        debtors.clear();
+        Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+        CCust& b = Debtor("送金二郎", "B-2", "乙社", "1111111", "27日", 15000, 0);
+        b.filePath = folder.Path() + "/1002.CUS";
+        bool damaged = true;
+        BillingServices().changeCase = [&](CCust& cust, const std::function<void(CCust&)>& change) {
+            if (&cust == &b && damaged) {
+                CCaseReadErrors::Take(cust.filePath, "ファイルが壊れています", false);
+                return false;
+            }
+            change(cust);
+            return true;
+        };
+        const CString transferPath = folder.Path() + "/transfer.txt";
+        OnRemittancePage([&](CMenuPage2& page) {
+            Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+            Ui().AnswerFileDialog(transferPath);
+            CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+            damaged = false;
+            const std::string lastFile = ReadBytes(std::string(transferPath.GetString()));
+            int writes = 0;
+            SetFileFaultForTest([&writes, &fault](size_t) { return writes++ < fault.writesLet ? 0 : ENOSPC; });
+            Ui().Reset();
+            Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+            Ui().AnswerFileDialog(transferPath);
+            CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+            SetFileFaultForTest({});
+            EXPECT_EQ(ReadBytes(std::string(transferPath.GetString())), lastFile);
+        });
+        CTransferRecord record;
+        ASSERT_TRUE(ReadTransferRecord(record));
+        EXPECT_TRUE(record.LeftOut(b));
+        BillingServices().changeCase = nullptr;
+    }
 }
 
 // A file that every case to pay was left out of would pay nothing: the file the clerk chose (last
