@@ -1,11 +1,14 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -401,4 +404,50 @@ TEST_F(TransferFileTest, TwinRemittancesAreBookedAsOftenAsTheFilePaidThem) {
     entry();
     ASSERT_TRUE(KeepTransferRecord({&a}, {}, {{&a, {march, march}}}));
     EXPECT_EQ(paidOf().size(), 2u);
+}
+
+// Two PCs recording their files at once over one data folder: each record is written whole under the
+// file's lock, and neither loses what the other recorded.
+TEST_F(TransferFileTest, TwoPcsRecordingTheirFilesAtOnceLoseNeithersRecord) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    constexpr int kFiles = 100;
+    auto caseOf = [this](const char* name, CCust& c) {
+        c.filePath = folder.Path() + "/" + name;
+        for (int i = 0; i < kFiles; ++i) {
+            auto* e = new CSendPlan;
+            e->claimId = 1;
+            e->planMonth = CDate(2024, 3, 1);
+            e->Val = 1000 + i;
+            c.Demand.remittances.Add(e);
+        }
+    };
+    auto record = [](CCust& c) {
+        bool all = true;
+        for (int i = 0; i < kFiles; ++i)
+            all = KeepTransferRecord({&c}, {}, {{&c, {CRemittanceKey{1, 2024, 3, 1000 + i, 0, nullptr}}}}) && all;
+        return all;
+    };
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        CCust b;
+        caseOf("B.CUS", b);
+        std::_Exit(record(b) ? 0 : 1);
+    }
+    CCust a, b;
+    caseOf("A.CUS", a);
+    caseOf("B.CUS", b);
+    EXPECT_TRUE(record(a));
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    CTransferRecord kept;
+    ASSERT_TRUE(ReadTransferRecord(kept));
+    EXPECT_EQ(kept.PaidOf(a).size(), (size_t)kFiles);
+    EXPECT_EQ(kept.PaidOf(b).size(), (size_t)kFiles);
 }
