@@ -184,6 +184,23 @@ int Recorded(const std::vector<std::pair<CString, CRemittanceKey>>& paid, const 
                               [&](const auto& p) { return SameKey(p.second, k) && IsSamePath(p.first, name); });
 }
 
+// Each remittance paid lets one entry through: of twins made since, no more than were paid. The
+// office's own fee entries (claim 0) go by no file.
+std::vector<CRemittanceKey> LetThrough(const std::vector<CRemittanceKey>& keys, const std::vector<CRemittanceKey>& paid,
+                                       std::vector<CRemittanceKey>& notPaid, bool officeFees) {
+    std::vector<CRemittanceKey> unused = paid, let;
+    for (const CRemittanceKey& k : keys) {
+        const auto filePaid = std::find_if(unused.begin(), unused.end(), [&k](const CRemittanceKey& p) { return SameKey(p, k); });
+        if (k.claimId == 0 ? officeFees : filePaid != unused.end()) {
+            if (k.claimId != 0) unused.erase(filePaid);
+            let.push_back(k);
+        } else {
+            notPaid.push_back(k);
+        }
+    }
+    return let;
+}
+
 }  // namespace
 
 CString TransferRecordPath() {
@@ -301,18 +318,19 @@ std::vector<CRemittanceKey> KeysTheFilePaid(const CCust& cust, const std::vector
     // Once all a file paid the case is booked, the file has no more to say of it.
     const bool pending = std::any_of(paid.begin(), paid.end(), [&cust](const CRemittanceKey& k) { return HoldsUnsent(cust, k); });
     if (!pending) return keys;
-    // Each remittance the file paid lets one entry through: of twins made since, no more than it paid.
-    std::vector<CRemittanceKey> unused = paid, let;
-    for (const CRemittanceKey& k : keys) {
-        const auto filePaid = std::find_if(unused.begin(), unused.end(), [&k](const CRemittanceKey& p) { return SameKey(p, k); });
-        if (k.claimId == 0) {
-            let.push_back(k);
-        } else if (filePaid != unused.end()) {
-            unused.erase(filePaid);
-            let.push_back(k);
-        } else {
-            notPaid.push_back(k);
-        }
-    }
-    return let;
+    return LetThrough(keys, paid, notPaid, true);
+}
+
+std::vector<CRemittanceKey> KeysAnEarlierFilePaid(const std::vector<CRemittanceKey>& keys,
+                                                  const std::vector<CRemittanceKey>& paid,
+                                                  std::vector<CRemittanceKey>& notPaid) {
+    return LetThrough(keys, paid, notPaid, false);
+}
+
+bool TakePaidEntry(std::vector<CRemittanceKey>& paid, const CSendPlan& entry) {
+    const CRemittanceKey k{entry.claimId, entry.planMonth.year, entry.planMonth.month, entry.Val, entry.Fee, nullptr};
+    const auto at = std::find_if(paid.begin(), paid.end(), [&k](const CRemittanceKey& p) { return SameKey(p, k); });
+    if (at == paid.end()) return false;
+    paid.erase(at);
+    return true;
 }

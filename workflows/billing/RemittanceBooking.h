@@ -63,3 +63,10 @@ bool PutBackTransferRecord(const std::string& before);
 std::vector<CRemittanceKey> KeysTheFilePaid(const CCust& cust, const std::vector<CRemittanceKey>& keys,
                                             const std::vector<CRemittanceKey>& paid,
                                             std::vector<CRemittanceKey>& notPaid);
+// Of keys to book on a case the last file left out, those an earlier file paid it (paid, by the
+// record), each as often as it was paid; the others, the office's own fees too, go to notPaid.
+std::vector<CRemittanceKey> KeysAnEarlierFilePaid(const std::vector<CRemittanceKey>& keys,
+                                                  const std::vector<CRemittanceKey>& paid,
+                                                  std::vector<CRemittanceKey>& notPaid);
+// Whether an entry is one of paid, which loses it (each remittance paid answers for one entry).
+bool TakePaidEntry(std::vector<CRemittanceKey>& paid, const CSendPlan& entry);

@@ -152,12 +152,20 @@ void CMenuPage2::BuildRemittanceList() {
 }
 
 void CMenuPage2::BuildRows(const std::vector<const CCust*>& leftOut) {
-    std::vector<CCust*> debtors;
-    if (m_pOwner) {
-        for (CCust* cust : m_pOwner->Debtors())
-            if (std::find(leftOut.begin(), leftOut.end(), cust) == leftOut.end()) debtors.push_back(cust);
-    }
-    ::BuildRemittanceList(debtors, UserEnv().env.account, m_strFilter, m_rows);
+    // A case left out lists only what an earlier file paid it and is unsent, to be booked: hidden
+    // until the next file, it would be paid by that one a second time.
+    CTransferRecord record;
+    if (!leftOut.empty() && !ReadTransferRecord(record)) record = CTransferRecord();
+    std::vector<std::pair<const CCust*, std::vector<CRemittanceKey>>> paidBefore;
+    for (const CCust* cust : leftOut)
+        if (cust) paidBefore.emplace_back(cust, record.PaidOf(*cust));
+    auto listed = [&paidBefore](const CCust& cust, const CSendPlan& e) {
+        for (auto& [c, paid] : paidBefore)
+            if (c == &cust) return e.claimId != 0 && TakePaidEntry(paid, e);
+        return true;
+    };
+    ::BuildRemittanceList(m_pOwner ? m_pOwner->Debtors() : std::vector<CCust*>(), UserEnv().env.account, m_strFilter,
+                          m_rows, listed);
 }
 
 void CMenuPage2::ClearRemittanceList() { m_rows.DeleteAll(); }
@@ -235,16 +243,15 @@ void CMenuPage2::BookRow(int gridRow) {
         // A case that cannot be read is named once, with the others, when the booking ends.
         CCaseReadErrors unread;
         for (auto& [cust, keys] : RemittanceKeysOfRow(row)) {
-            if (record.LeftOut(*cust)) {
-                for (const CRemittanceKey& k : keys) notPaid += entryLine(*cust, k);
-                continue;
-            }
+            // A case the last file left out books only what an earlier file paid it.
+            const bool leftOut = record.LeftOut(*cust);
             const std::vector<CRemittanceKey> entries = keys;
             const std::vector<CRemittanceKey> paid = record.PaidOf(*cust);
             std::vector<CRemittanceKey> notBooked, unpaid;
             // What the file paid is told on the case as it is now: a paid remittance may have been booked since.
-            auto book = [&entries, &paid, &notBooked, &unpaid, date](CCust& c) {
-                BookRemittanceKeys(c, KeysTheFilePaid(c, entries, paid, unpaid), date, &notBooked);
+            auto book = [&entries, &paid, &notBooked, &unpaid, leftOut, date](CCust& c) {
+                BookRemittanceKeys(c, leftOut ? KeysAnEarlierFilePaid(entries, paid, unpaid) : KeysTheFilePaid(c, entries, paid, unpaid),
+                                   date, &notBooked);
             };
             if (!ChangeCaseUnderLock(*cust, book)) {
                 // One that cannot be read is named with the unreadable files, not again here: the

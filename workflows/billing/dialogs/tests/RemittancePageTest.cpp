@@ -857,3 +857,48 @@ TEST_F(RemitPage, QuickReceiptAndReconciledDepositReachTheTransferFile) {
     EXPECT_NE(bytes.find("1111111"), std::string::npos);
     EXPECT_NE(bytes.find("00000200000"), std::string::npos);
 }
+
+// A case a later file left out (its file damaged then, read again since) still shows, and books, what
+// an earlier file paid it and is unsent: hidden until the next file, it would be paid by that file a
+// second time. A remittance made since the earlier file is neither shown nor booked.
+TEST_F(RemitPage, ACaseALaterFileLeftOutBooksWhatAnEarlierFilePaidIt) {
+    CCust& a = Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+    CCust& b = Debtor("送金二郎", "B-2", "乙社", "1111111", "27日", 15000, 220);
+    b.filePath = folder.Path() + "/1002.CUS";
+    bool damaged = false;
+    BillingServices().changeCase = [&](CCust& cust, const std::function<void(CCust&)>& change) {
+        if (&cust == &b && damaged) {
+            CCaseReadErrors::Take(cust.filePath, "ファイルが壊れています", false);
+            return false;
+        }
+        change(cust);
+        return true;
+    };
+    const CString transferPath = folder.Path() + "/transfer.txt";
+    auto makeFile = [&transferPath](CMenuPage2& page) {
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().AnswerFileDialog(transferPath);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+    };
+    OnRemittancePage([&](CMenuPage2& page) {
+        makeFile(page);
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|660", "甲社|20,000", "乙社|15,000"}));
+        CSendPlan* april = Entry(b, 1, 5000, 0);
+        april->planMonth = CDate(2024, 4, 1);
+        damaged = true;
+        Ui().Reset();
+        makeFile(page);
+    });
+    damaged = false;
+    OnRemittancePage([&](CMenuPage2& page) {
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|660", "甲社|20,000", "乙社|15,000"}));
+        Ui().Reset();
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(3);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|440", "甲社|20,000"}));
+    });
+    EXPECT_FALSE(a.Demand.remittances[0]->IsSent());
+    EXPECT_TRUE(b.Demand.remittances[0]->IsSent());
+    EXPECT_FALSE(b.Demand.remittances[1]->IsSent());
+}
