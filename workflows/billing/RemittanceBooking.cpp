@@ -272,10 +272,27 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
     const auto isLeftOut = [&leftOut](const CCust* c) {
         return std::find(leftOut.begin(), leftOut.end(), c) != leftOut.end();
     };
+    // A case left out before stays so until a file pays all it owes: a file of one pay day pays it
+    // nothing of another's. What this file paid it is recorded below, and booked by that.
+    auto paysAll = [&paid](const CCust& c) {
+        std::vector<CRemittanceKey> keys;
+        for (const auto& [cust, k] : paid)
+            if (cust == &c) keys.insert(keys.end(), k.begin(), k.end());
+        const auto& history = c.Demand.remittances;
+        for (INT_PTR i = 0; i < history.GetSize(); ++i) {
+            const CSendPlan* e = history[i];
+            if (!e || e->IsSent() || e->claimId == 0 || (LONGLONG)e->Val + e->Fee == 0 || !c.FindSaikensById(e->claimId))
+                continue;
+            if (!TakePaidEntry(keys, *e)) return false;
+        }
+        return true;
+    };
     std::string now;
     // A case this list does not hold was not paid by this file either: it stays as the record had it.
-    for (const CString& name : record.leftOut)
-        if (!coveredCase(name)) now += name.str() + "\r\n";
+    for (const CString& name : record.leftOut) {
+        const CCust* c = coveredCase(name);
+        if (!c || (!isLeftOut(c) && !paysAll(*c))) now += name.str() + "\r\n";
+    }
     std::vector<std::pair<CString, CRemittanceKey>> kept;
     for (const auto& [name, key] : record.paid) {
         const CCust* c = coveredCase(name);

@@ -49,7 +49,8 @@ bool ReadTransferRecord(CTransferRecord& out);
 bool CasesLeftOutByTransfer(const std::vector<CCust*>& debtors, std::vector<const CCust*>& out);
 // A file made over covered (a window's list, each case read just now) that left out leftOut and paid
 // paid: the record's cases of covered become what this file did to them (what an earlier file paid
-// them and is still unsent stays theirs), the others stay. before, when given, receives the record's
+// them and is still unsent stays theirs; one left out before stays so until a file pays all it owes),
+// the others stay. before, when given, receives the record's
 // bytes as they were, for PutBackTransferRecord. False, the record unchanged, when it cannot be
 // written.
 bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<const CCust*>& leftOut,

@@ -451,3 +451,51 @@ TEST_F(TransferFileTest, TwoPcsRecordingTheirFilesAtOnceLoseNeithersRecord) {
     EXPECT_EQ(kept.PaidOf(a).size(), (size_t)kFiles);
     EXPECT_EQ(kept.PaidOf(b).size(), (size_t)kFiles);
 }
+
+// A case a file left out stays left out until a file pays all it owes: a file of another pay day
+// (its list filtered), paying the case some of it, records what it paid and leaves the rest unbooked.
+TEST_F(TransferFileTest, ACaseLeftOutStaysSoUntilAFilePaysAllItOwes) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    CCust x;
+    x.filePath = folder.Path() + "/X.CUS";
+    auto owe = [&x](int claimId, int val) {
+        auto* claim = new CSaikens;
+        claim->claimId = claimId;
+        x.CreditList.Add(claim);
+        auto* e = new CSendPlan;
+        e->claimId = claimId;
+        e->planMonth = CDate(2024, 3, 1);
+        e->Val = val;
+        x.Demand.remittances.Add(e);
+        return CRemittanceKey{claimId, 2024, 3, val, 0, nullptr};
+    };
+    const CRemittanceKey monthEnd = owe(1, 10000), the27th = owe(2, 5000);
+    // Office fees go by no file.
+    auto* fee = new CSendPlan;
+    fee->planMonth = CDate(2024, 3, 1);
+    fee->Val = 3000;
+    x.Demand.remittances.Add(fee);
+    auto leftOut = [&x] {
+        CTransferRecord record;
+        EXPECT_TRUE(ReadTransferRecord(record));
+        return record.LeftOut(x);
+    };
+    // The month's end file left the case out (its file damaged then).
+    ASSERT_TRUE(KeepTransferRecord({&x}, {&x}, {}));
+    ASSERT_TRUE(leftOut());
+    // The 27th's file, the case read again, pays its 27th's creditor alone.
+    ASSERT_TRUE(KeepTransferRecord({&x}, {}, {{&x, {the27th}}}));
+    EXPECT_TRUE(leftOut());
+    CTransferRecord record;
+    ASSERT_TRUE(ReadTransferRecord(record));
+    ASSERT_EQ(record.PaidOf(x).size(), 1u);
+    EXPECT_EQ(record.PaidOf(x)[0].claimId, 2);
+    // A file over every pay day pays it all.
+    ASSERT_TRUE(KeepTransferRecord({&x}, {}, {{&x, {monthEnd, the27th}}}));
+    EXPECT_FALSE(leftOut());
+}
