@@ -145,15 +145,17 @@ std::string PaidLine(const CString& name, const CRemittanceKey& k) {
 
 // A case by its path in the data folder, so that a PC reaching that folder by another path names it
 // alike; a case elsewhere by its whole path.
-CString RecordName(const CCust& cust) {
+CString RecordNameOf(const CString& path) {
     const CString folder = AppFolders().dataFolder;
     const CString prefix = WithSeparator(folder);
-    if (cust.filePath.GetLength() > prefix.GetLength()) {
-        const CString inFolder = cust.filePath.Mid(prefix.GetLength());
-        if (IsSamePath(FileInFolder(folder, inFolder), cust.filePath)) return inFolder;
+    if (path.GetLength() > prefix.GetLength()) {
+        const CString inFolder = path.Mid(prefix.GetLength());
+        if (IsSamePath(FileInFolder(folder, inFolder), path)) return inFolder;
     }
-    return cust.filePath;
+    return path;
 }
+
+CString RecordName(const CCust& cust) { return RecordNameOf(cust.filePath); }
 
 bool Names(const CString& name, const CCust& cust) {
     return !cust.filePath.IsEmpty() && IsSamePath(name, RecordName(cust));
@@ -317,6 +319,44 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
     if (!WriteWhole(file, now)) return false;
     if (before) *before = was;
     return true;
+}
+
+bool MoveInTransferRecord(const CString& from, const CString& to) {
+    if (TransferRecordPath().IsEmpty() || from.IsEmpty() || to.IsEmpty()) return true;
+    CFile file;
+    CFileException error;
+    if (!OpenTransferRecord(file, CFile::modeReadWrite | CFile::shareExclusive, error))
+        return error.m_cause == CFileException::fileNotFound;
+    std::string was;
+    try {
+        was = ReadWhole(file);
+    } catch (const CFileException&) {
+        file.Abort();
+        return false;
+    }
+    CTransferRecord record;
+    ParseRecord(was, record);
+    const CString oldName = RecordNameOf(from), newName = RecordNameOf(to);
+    bool named = false;
+    auto follow = [&](CString& name) {
+        if (!IsSamePath(name, oldName)) return;
+        name = newName;
+        named = true;
+    };
+    std::string now;
+    for (auto& [name, key] : record.paid) {
+        follow(name);
+        now += PaidLine(name, key);
+    }
+    for (CString& name : record.leftOut) {
+        follow(name);
+        now += name.str() + "\r\n";
+    }
+    if (!named) {
+        file.Abort();
+        return true;
+    }
+    return WriteWhole(file, now);
 }
 
 bool PutBackTransferRecord(const std::string& before) {

@@ -56,6 +56,9 @@ bool CasesLeftOutByTransfer(const std::vector<CCust*>& debtors, std::vector<cons
 bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<const CCust*>& leftOut,
                         const std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>>& paid,
                         std::string* before = nullptr);
+// A case file moved (another folder, its id's name): the record names it by its new path, so that
+// what the files left out and paid of it stays its own. False when the record cannot be written.
+bool MoveInTransferRecord(const CString& from, const CString& to);
 // Puts the record's bytes back as KeepTransferRecord found them.
 bool PutBackTransferRecord(const std::string& before);
 // Of keys to book on a case as it is now (cust), those the transfer files let be booked; the others

@@ -499,3 +499,34 @@ TEST_F(TransferFileTest, ACaseLeftOutStaysSoUntilAFilePaysAllItOwes) {
     ASSERT_TRUE(KeepTransferRecord({&x}, {}, {{&x, {monthEnd, the27th}}}));
     EXPECT_FALSE(leftOut());
 }
+
+// A case file moved (into another folder, or to its id's name) keeps what the files left out and paid
+// of it; a case taking the old path has none of it.
+TEST_F(TransferFileTest, TheRecordFollowsACaseFileMoved) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    CCust x, y, other;
+    x.filePath = folder.Path() + "/sub/X.CUS";
+    y.filePath = folder.Path() + "/Y.CUS";
+    const CRemittanceKey march{1, 2024, 3, 10000, 0, nullptr};
+    ASSERT_TRUE(KeepTransferRecord({&x, &y}, {&x}, {{&y, {march}}}));
+    const CString xWas = x.filePath, yWas = y.filePath;
+    x.filePath = folder.Path() + "/X.CUS";
+    y.filePath = folder.Path() + "/sub/1F.CUS";
+    ASSERT_TRUE(MoveInTransferRecord(xWas, x.filePath));
+    ASSERT_TRUE(MoveInTransferRecord(yWas, y.filePath));
+    other.filePath = xWas;
+    CTransferRecord record;
+    ASSERT_TRUE(ReadTransferRecord(record));
+    EXPECT_TRUE(record.LeftOut(x));
+    EXPECT_FALSE(record.LeftOut(other));
+    EXPECT_EQ(record.PaidOf(y).size(), 1u);
+    // Without a record, a move makes none.
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    EXPECT_TRUE(MoveInTransferRecord(x.filePath, xWas));
+    EXPECT_FALSE(PathExists(TransferRecordPath()));
+}
