@@ -30,8 +30,8 @@ int BookRemittanceKeys(CCust& cust, const std::vector<CRemittanceKey>& keys, con
 
 // What the transfer files paid, kept as "TRANSFER.OUT" in the data folder (each case named by its path
 // in that folder), so that the program started again and every other PC book by it too: a case a file
-// left out (its file could not be read) has nothing booked and no remittance row until a file made
-// over a list holding it pays it; a case a file paid has booked, while some of what it paid is still
+// left out (its file could not be read) has nothing booked and no remittance row but what an earlier
+// file paid it, until a file made over a list holding it pays all it owes; a case a file paid has booked, while some of what it paid is still
 // unsent, only what it paid (a remittance made since waits for the next file). A case the record does
 // not name books as before, as does every case without a data folder or without the file (an older
 // build made the last one). Read and written under an exclusive open of the file.
