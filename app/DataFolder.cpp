@@ -319,6 +319,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
             cust->filePath = f1;
             fileName = GetFileNameWithExt(f1);
             if (moveToDo) moveToDo(f0, f1);
+            if (caseFileMoved) caseFileMoved(f0, f1);
         }
         auto* node = new CDataFolder;
         node->name = fileName;
@@ -452,6 +453,7 @@ BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, boo
         MoveNoReplace(CompanionPath(source, suffix), t + name + suffix);
     if (movedTo) *movedTo = t + name + dotExt;
     if (!dropFromLists && moveToDo) moveToDo(CString(source), t + name + dotExt);
+    if (caseFileMoved) caseFileMoved(CString(source), t + name + dotExt);
     if (dropFromLists) {
         if (dropToDo) dropToDo(CString(source));
         // The slot stays (null) so that the debtor indices of the nodes keep pointing right.

@@ -121,6 +121,9 @@ public:
     // Points the to-do set of a debtor file that moved or took its id's name, and stays in the
     // lists, at its new path (the schedule part installs it).
     std::function<void(const CString& from, const CString& to)> moveToDo;
+    // Told of every debtor file that moved (into another folder, or to its id's name), whether it
+    // stays in the lists or leaves them (the frame installs it: the transfer files' record follows).
+    std::function<void(const CString& from, const CString& to)> caseFileMoved;
     CString readError;
     bool headerOnly = true;
     // Progress of full reads: the path being read (the frame shows it in its status bar).

@@ -870,6 +870,7 @@ void CVeltoView::OnMoveItem(int source, int target) {
     if (MoveDebtorFile(oldPath, newPath)) {
         c->filePath = newPath;
         if (debtors->moveToDo) debtors->moveToDo(oldPath, newPath);
+        if (debtors->caseFileMoved) debtors->caseFileMoved(oldPath, newPath);
     } else {
         CString msg;
         msg.Format("ファイルの移動ができません。原因%d", errno);

@@ -174,6 +174,20 @@ int FindInLog(const CString& log, const CString& text) {
     return -1;
 }
 
+// Whether the mark's head at `at` stands where the program writes a record's: after the moment
+// ("(...)に"), the operator where the head names one ("[...]が"), and the amount.
+bool AtRecordStart(const CString& line, int at) {
+    int i = at;
+    while (i > 0 && line[i - 1] >= '0' && line[i - 1] <= '9') --i;
+    if (i == at) return false;
+    if (i > 0 && line[i - 1] == '-') --i;
+    const CString before = line.Left(i);
+    const int moment = before.Find(")に");
+    if (before.IsEmpty() || before[0] != '(' || moment < 0) return false;
+    const CString rest = before.Mid(moment + (int)strlen(")に"));
+    return rest.IsEmpty() || (rest[0] == '[' && rest.Right((int)strlen("]が")) == "]が");
+}
+
 // A text as a log box gives it back: in the characters it shows, each line ended by CR LF.
 CString BoxText(const CString& text) {
     CString shown = CodePage::FromUtf8(CodePage::ToUtf8(text));
@@ -250,10 +264,14 @@ void CCust::SetEditedLog(const CString& edited) {
         // one and the next, what ends as a record is one; what does not is the clerk's note. Records
         // a clerk joined on one line and split again, or a note before one changed, leave each
         // record whole in the log.
+        // A record standing where the program writes one runs whole to its first end, though its mark
+        // holds the head again (a payer's name may): no part of it is the clerk's note.
         if (!cut) {
+            const int firstEnd = AtRecordStart(line, from) ? line.Find(kTakenBackTail, from) : -1;
             std::vector<int> starts;
             for (int at = from; at >= 0 && at < recordEnd; at = line.Find(kTakenBackHead, at + 1))
-                if (line.Mid(at + (int)strlen(kTakenBackHead), (int)strlen(kStatementRowNoteHead)) == kStatementRowNoteHead)
+                if (line.Mid(at + (int)strlen(kTakenBackHead), (int)strlen(kStatementRowNoteHead)) == kStatementRowNoteHead &&
+                    !(at > from && at < firstEnd))
                     starts.push_back(at);
             bool records = false, each = true;
             for (size_t i = 0; i < starts.size() && each; ++i) {

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/MainFrame.h"
@@ -258,6 +260,8 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     };
     debtor("copy.CUS", 0x1A, "山田太郎", "2024-0001", "受任通知を発送");
     debtor("sub/2B.CUS", 0x2B, "佐藤花子", "2024-0002", "債権調査中");
+    // The last transfer file left the first case out, by the name its file had then.
+    std::ofstream(m_root + "/prog/DATA/TRANSFER.OUT", std::ios::binary) << "copy.CUS\r\n";
     // Not the first run (USER.ENV exists), and no update check: the start-up steps ask nothing.
     SaveUserFileIn(m_root + "/prog", "山田一郎");
     CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)kExtNoUpdateCheck);
@@ -304,6 +308,11 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     EXPECT_TRUE(static_cast<CCust*>(view->ItemOfRow(1 - folderRow)->record)->IsHeaderOnly());
     EXPECT_NE(list.GetItemText(1 - folderRow, 7).Find("受任通知を発送"), -1);
     EXPECT_TRUE(PathExists((m_root + "/prog/DATA/1A.CUS").c_str()));  // canonical name
+    {
+        // The record of the transfer files follows the case to that name.
+        std::ifstream in(m_root + "/prog/DATA/TRANSFER.OUT", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1A.CUS\r\n");
+    }
     view->OnToggleItem(view->ItemOfRow(folderRow));  // open the folder: its debtor follows it, one level deeper
     ASSERT_EQ(list.GetItemCount(), 3);
     EXPECT_EQ(list.GetItemText(folderRow + 1, 0), CString("佐藤花子"));

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/DataFolder.h"
 #include "app/VeltoView.h"
@@ -403,6 +405,28 @@ TEST_F(DebtorListBuild, AMoveNeverReplacesASameNamedFile) {
     EXPECT_TRUE(Exists("処理済/1ABCF.BAK"));
     EXPECT_FALSE(Exists("1ABCD.CUS"));
     EXPECT_TRUE(Boxes().MessageBoxes().empty());
+}
+
+// Every move of a case file is told, whether the case stays in the lists or leaves them: the file
+// taking its id's name, a move into 処理済, and one back to DATA itself.
+TEST_F(DebtorListBuild, EveryMoveOfACaseFileIsTold) {
+    Debtor("copy.CUS", 0x1ABCD, "移動");
+    std::vector<std::pair<CString, CString>> told;
+    list.caseFileMoved = [&told](const CString& from, const CString& to) { told.emplace_back(from, to); };
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(IsSamePath(told[0].first, data.Path("copy.CUS")));
+    EXPECT_TRUE(IsSamePath(told[0].second, data.Path("1ABCD.CUS")));
+    CString moved;
+    EXPECT_TRUE(list.MoveDebtorFiles(data.Path("1ABCD.CUS"), "処理済", true, &moved));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(IsSamePath(told[1].first, data.Path("1ABCD.CUS")));
+    EXPECT_EQ(told[1].second, moved);
+    CString back;
+    EXPECT_TRUE(list.MoveDebtorFiles(moved, "", false, &back));
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[2].first, moved);
+    EXPECT_EQ(told[2].second, back);
 }
 
 // The next free name is never another case's id: a case holding it anywhere in the data folder, in

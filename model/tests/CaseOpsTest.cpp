@@ -320,6 +320,9 @@ TEST_F(CaseOpsTest, ALogEditThroughTheBoxKeepsEveryRecordOfEveryShape) {
         {"a payer ending in a lead byte alone", record("165000", "ﾔﾏﾀﾞ\x82") + "\r\n", {record("165000", "ﾔﾏﾀﾞ\x82")}},
         {"a lead byte alone before a line end", record("165000", "ﾔﾏﾀﾞ\x82\r\nﾀﾛｳ\x9F\rX") + "\r\n",
          {record("165000", "ﾔﾏﾀﾞ\x82\r\nﾀﾛｳ\x9F\rX")}},
+        {"a payer holding the head words of a record's mark",
+         "(T2)に受任\r\n" + record("165000", "ﾔﾏﾀﾞ 5000円の入金（入金消込 ｻﾄｳ") + "\r\n(T0)に登録\r\n",
+         {record("165000", "ﾔﾏﾀﾞ 5000円の入金（入金消込 ｻﾄｳ")}},
         {"an empty log", "", {}},
     };
     const struct {
@@ -343,6 +346,12 @@ TEST_F(CaseOpsTest, ALogEditThroughTheBoxKeepsEveryRecordOfEveryShape) {
              const CString t = s.Right(2) == "\r\n" ? s.Left(s.GetLength() - 2) : s;
              const int at = t.ReverseFind('\n');
              return at < 0 ? CString() : t.Left(at + 1);
+         }},
+        {"a record's reference changed",
+         [](const CString& s) {
+             CString t = s;
+             t.Replace("照会0001", "照会9999");
+             return t;
          }},
     };
     for (const auto& l : logs) {

@@ -1,12 +1,16 @@
 #include "workflows/billing/RemittanceBooking.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "core/Time.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -61,10 +65,23 @@ namespace {
 constexpr int kRecordOpenTries = 100;
 constexpr unsigned kRecordOpenWaitMs = 30;
 
+// Whether the open file is still the one the record's name gives: a writer replaces the file whole, so
+// that an opener that got the old one just before must open the name again.
+bool StillTheRecord(const CFile& file) {
+    struct stat open {}, named {};
+    return fstat(file.GetNativeHandle(), &open) == 0 && stat(ToNativePath(TransferRecordPath()).c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 // Opens the record, waiting while another opener holds it. False with error's cause set otherwise.
 bool OpenTransferRecord(CFile& file, UINT mode, CFileException& error) {
     for (int attempt = 0; attempt < kRecordOpenTries; ++attempt) {
-        if (file.Open(TransferRecordPath(), mode | CFile::typeBinary, &error)) return true;
+        if (file.Open(TransferRecordPath(), mode | CFile::typeBinary, &error)) {
+            if (StillTheRecord(file)) return true;
+            file.Abort();
+            error.m_cause = CFileException::sharingViolation;
+            continue;
+        }
         if (error.m_cause != CFileException::sharingViolation && error.m_cause != CFileException::lockViolation)
             return false;
         SystemClock::Sleep(kRecordOpenWaitMs);
@@ -79,17 +96,14 @@ std::string ReadWhole(CFile& file) {
     return content;
 }
 
+// Replaces the record, held open, in one step: a write failing partway (a full disk, a crash) leaves it
+// as it was rather than cut short, which would lose the cases left out at its end.
 bool WriteWhole(CFile& file, const std::string& bytes) {
-    try {
-        file.SeekToBegin();
-        file.Write(bytes.data(), (UINT)bytes.size());
-        file.SetLength(bytes.size());
-        file.Close();
-        return true;
-    } catch (const CFileException&) {
-        file.Abort();
-        return false;
-    }
+    const int err = ReplaceNativeFile(ToNativePath(TransferRecordPath()), [&bytes](int fd) {
+        return WriteAllBytes(fd, bytes.data(), bytes.size()) ? 0 : errno;
+    });
+    file.Abort();
+    return err == 0;
 }
 
 // One line a case left out ("<case>"), or a remittance paid ("<case>\t<claim>\t<year>\t<month>\t<val>\t<fee>").
@@ -131,15 +145,17 @@ std::string PaidLine(const CString& name, const CRemittanceKey& k) {
 
 // A case by its path in the data folder, so that a PC reaching that folder by another path names it
 // alike; a case elsewhere by its whole path.
-CString RecordName(const CCust& cust) {
+CString RecordNameOf(const CString& path) {
     const CString folder = AppFolders().dataFolder;
     const CString prefix = WithSeparator(folder);
-    if (cust.filePath.GetLength() > prefix.GetLength()) {
-        const CString inFolder = cust.filePath.Mid(prefix.GetLength());
-        if (IsSamePath(FileInFolder(folder, inFolder), cust.filePath)) return inFolder;
+    if (path.GetLength() > prefix.GetLength()) {
+        const CString inFolder = path.Mid(prefix.GetLength());
+        if (IsSamePath(FileInFolder(folder, inFolder), path)) return inFolder;
     }
-    return cust.filePath;
+    return path;
 }
+
+CString RecordName(const CCust& cust) { return RecordNameOf(cust.filePath); }
 
 bool Names(const CString& name, const CCust& cust) {
     return !cust.filePath.IsEmpty() && IsSamePath(name, RecordName(cust));
@@ -149,16 +165,42 @@ bool SameKey(const CRemittanceKey& a, const CRemittanceKey& b) {
     return a.claimId == b.claimId && a.year == b.year && a.month == b.month && a.val == b.val && a.fee == b.fee;
 }
 
-// An unsent entry of the case the key names.
-bool HoldsUnsent(const CCust& cust, const CRemittanceKey& k) {
+// The unsent entries of the case the key names: entries alike in all of it are as many remittances.
+int UnsentCopies(const CCust& cust, const CRemittanceKey& k) {
     const auto& history = cust.Demand.remittances;
+    int n = 0;
     for (INT_PTR i = 0; i < history.GetSize(); ++i) {
         const CSendPlan* e = history[i];
         if (e && !e->IsSent() && e->claimId == k.claimId && e->planMonth.year == k.year &&
             e->planMonth.month == k.month && e->Val == k.val && e->Fee == k.fee)
-            return true;
+            ++n;
     }
-    return false;
+    return n;
+}
+
+bool HoldsUnsent(const CCust& cust, const CRemittanceKey& k) { return UnsentCopies(cust, k) > 0; }
+
+// The lines of paid naming the case and the key: each is one remittance a file paid.
+int Recorded(const std::vector<std::pair<CString, CRemittanceKey>>& paid, const CString& name, const CRemittanceKey& k) {
+    return (int)std::count_if(paid.begin(), paid.end(),
+                              [&](const auto& p) { return SameKey(p.second, k) && IsSamePath(p.first, name); });
+}
+
+// Each remittance paid lets one entry through: of twins made since, no more than were paid. The
+// office's own fee entries (claim 0) go by no file.
+std::vector<CRemittanceKey> LetThrough(const std::vector<CRemittanceKey>& keys, const std::vector<CRemittanceKey>& paid,
+                                       std::vector<CRemittanceKey>& notPaid, bool officeFees) {
+    std::vector<CRemittanceKey> unused = paid, let;
+    for (const CRemittanceKey& k : keys) {
+        const auto filePaid = std::find_if(unused.begin(), unused.end(), [&k](const CRemittanceKey& p) { return SameKey(p, k); });
+        if (k.claimId == 0 ? officeFees : filePaid != unused.end()) {
+            if (k.claimId != 0) unused.erase(filePaid);
+            let.push_back(k);
+        } else {
+            notPaid.push_back(k);
+        }
+    }
+    return let;
 }
 
 }  // namespace
@@ -232,25 +274,43 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
     const auto isLeftOut = [&leftOut](const CCust* c) {
         return std::find(leftOut.begin(), leftOut.end(), c) != leftOut.end();
     };
+    // A case left out before stays so until a file pays all it owes: a file of one pay day pays it
+    // nothing of another's. What this file paid it is recorded below, and booked by that.
+    auto paysAll = [&paid](const CCust& c) {
+        std::vector<CRemittanceKey> keys;
+        for (const auto& [cust, k] : paid)
+            if (cust == &c) keys.insert(keys.end(), k.begin(), k.end());
+        const auto& history = c.Demand.remittances;
+        for (INT_PTR i = 0; i < history.GetSize(); ++i) {
+            const CSendPlan* e = history[i];
+            if (!e || e->IsSent() || e->claimId == 0 || (LONGLONG)e->Val + e->Fee == 0 || !c.FindSaikensById(e->claimId))
+                continue;
+            if (!TakePaidEntry(keys, *e)) return false;
+        }
+        return true;
+    };
     std::string now;
     // A case this list does not hold was not paid by this file either: it stays as the record had it.
-    for (const CString& name : record.leftOut)
-        if (!coveredCase(name)) now += name.str() + "\r\n";
+    for (const CString& name : record.leftOut) {
+        const CCust* c = coveredCase(name);
+        if (!c || (!isLeftOut(c) && !paysAll(*c))) now += name.str() + "\r\n";
+    }
     std::vector<std::pair<CString, CRemittanceKey>> kept;
     for (const auto& [name, key] : record.paid) {
         const CCust* c = coveredCase(name);
         // What an earlier file paid and is still unsent waits for its booking (of a case left out now,
-        // which cannot be read, all it paid).
-        if (!c || isLeftOut(c) || HoldsUnsent(*c, key)) kept.emplace_back(name, key);
+        // which cannot be read, all it paid); of twin entries, no more than are unsent.
+        if (!c || isLeftOut(c) || Recorded(kept, name, key) < UnsentCopies(*c, key)) kept.emplace_back(name, key);
     }
+    // This file pays again what an earlier one paid and is unsent: each remittance is recorded once,
+    // twins as often as this file or the earlier one paid them.
+    std::vector<std::pair<CString, CRemittanceKey>> paidHere;
     for (const auto& [cust, keys] : paid) {
         if (!cust || cust->filePath.IsEmpty() || isLeftOut(cust)) continue;
         const CString name = RecordName(*cust);
         for (const CRemittanceKey& k : keys) {
-            const bool known = std::any_of(kept.begin(), kept.end(), [&](const auto& p) {
-                return IsSamePath(p.first, name) && SameKey(p.second, k);
-            });
-            if (!known) kept.emplace_back(name, k);
+            paidHere.emplace_back(name, k);
+            if (Recorded(kept, name, k) < Recorded(paidHere, name, k)) kept.emplace_back(name, k);
         }
     }
     for (const auto& [name, key] : kept) now += PaidLine(name, key);
@@ -259,6 +319,44 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
     if (!WriteWhole(file, now)) return false;
     if (before) *before = was;
     return true;
+}
+
+bool MoveInTransferRecord(const CString& from, const CString& to) {
+    if (TransferRecordPath().IsEmpty() || from.IsEmpty() || to.IsEmpty()) return true;
+    CFile file;
+    CFileException error;
+    if (!OpenTransferRecord(file, CFile::modeReadWrite | CFile::shareExclusive, error))
+        return error.m_cause == CFileException::fileNotFound;
+    std::string was;
+    try {
+        was = ReadWhole(file);
+    } catch (const CFileException&) {
+        file.Abort();
+        return false;
+    }
+    CTransferRecord record;
+    ParseRecord(was, record);
+    const CString oldName = RecordNameOf(from), newName = RecordNameOf(to);
+    bool named = false;
+    auto follow = [&](CString& name) {
+        if (!IsSamePath(name, oldName)) return;
+        name = newName;
+        named = true;
+    };
+    std::string now;
+    for (auto& [name, key] : record.paid) {
+        follow(name);
+        now += PaidLine(name, key);
+    }
+    for (CString& name : record.leftOut) {
+        follow(name);
+        now += name.str() + "\r\n";
+    }
+    if (!named) {
+        file.Abort();
+        return true;
+    }
+    return WriteWhole(file, now);
 }
 
 bool PutBackTransferRecord(const std::string& before) {
@@ -277,14 +375,19 @@ std::vector<CRemittanceKey> KeysTheFilePaid(const CCust& cust, const std::vector
     // Once all a file paid the case is booked, the file has no more to say of it.
     const bool pending = std::any_of(paid.begin(), paid.end(), [&cust](const CRemittanceKey& k) { return HoldsUnsent(cust, k); });
     if (!pending) return keys;
-    std::vector<CRemittanceKey> let;
-    for (const CRemittanceKey& k : keys) {
-        const bool filePaid =
-            std::any_of(paid.begin(), paid.end(), [&k](const CRemittanceKey& p) { return SameKey(p, k); });
-        if (k.claimId == 0 || filePaid)
-            let.push_back(k);
-        else
-            notPaid.push_back(k);
-    }
-    return let;
+    return LetThrough(keys, paid, notPaid, true);
+}
+
+std::vector<CRemittanceKey> KeysAnEarlierFilePaid(const std::vector<CRemittanceKey>& keys,
+                                                  const std::vector<CRemittanceKey>& paid,
+                                                  std::vector<CRemittanceKey>& notPaid) {
+    return LetThrough(keys, paid, notPaid, false);
+}
+
+bool TakePaidEntry(std::vector<CRemittanceKey>& paid, const CSendPlan& entry) {
+    const CRemittanceKey k{entry.claimId, entry.planMonth.year, entry.planMonth.month, entry.Val, entry.Fee, nullptr};
+    const auto at = std::find_if(paid.begin(), paid.end(), [&k](const CRemittanceKey& p) { return SameKey(p, k); });
+    if (at == paid.end()) return false;
+    paid.erase(at);
+    return true;
 }

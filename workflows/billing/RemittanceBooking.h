@@ -30,8 +30,8 @@ int BookRemittanceKeys(CCust& cust, const std::vector<CRemittanceKey>& keys, con
 
 // What the transfer files paid, kept as "TRANSFER.OUT" in the data folder (each case named by its path
 // in that folder), so that the program started again and every other PC book by it too: a case a file
-// left out (its file could not be read) has nothing booked and no remittance row until a file made
-// over a list holding it pays it; a case a file paid has booked, while some of what it paid is still
+// left out (its file could not be read) has nothing booked and no remittance row but what an earlier
+// file paid it, until a file made over a list holding it pays all it owes; a case a file paid has booked, while some of what it paid is still
 // unsent, only what it paid (a remittance made since waits for the next file). A case the record does
 // not name books as before, as does every case without a data folder or without the file (an older
 // build made the last one). Read and written under an exclusive open of the file.
@@ -49,12 +49,16 @@ bool ReadTransferRecord(CTransferRecord& out);
 bool CasesLeftOutByTransfer(const std::vector<CCust*>& debtors, std::vector<const CCust*>& out);
 // A file made over covered (a window's list, each case read just now) that left out leftOut and paid
 // paid: the record's cases of covered become what this file did to them (what an earlier file paid
-// them and is still unsent stays theirs), the others stay. before, when given, receives the record's
+// them and is still unsent stays theirs; one left out before stays so until a file pays all it owes),
+// the others stay. before, when given, receives the record's
 // bytes as they were, for PutBackTransferRecord. False, the record unchanged, when it cannot be
 // written.
 bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<const CCust*>& leftOut,
                         const std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>>& paid,
                         std::string* before = nullptr);
+// A case file moved (another folder, its id's name): the record names it by its new path, so that
+// what the files left out and paid of it stays its own. False when the record cannot be written.
+bool MoveInTransferRecord(const CString& from, const CString& to);
 // Puts the record's bytes back as KeepTransferRecord found them.
 bool PutBackTransferRecord(const std::string& before);
 // Of keys to book on a case as it is now (cust), those the transfer files let be booked; the others
@@ -63,3 +67,10 @@ bool PutBackTransferRecord(const std::string& before);
 std::vector<CRemittanceKey> KeysTheFilePaid(const CCust& cust, const std::vector<CRemittanceKey>& keys,
                                             const std::vector<CRemittanceKey>& paid,
                                             std::vector<CRemittanceKey>& notPaid);
+// Of keys to book on a case the last file left out, those an earlier file paid it (paid, by the
+// record), each as often as it was paid; the others, the office's own fees too, go to notPaid.
+std::vector<CRemittanceKey> KeysAnEarlierFilePaid(const std::vector<CRemittanceKey>& keys,
+                                                  const std::vector<CRemittanceKey>& paid,
+                                                  std::vector<CRemittanceKey>& notPaid);
+// Whether an entry is one of paid, which loses it (each remittance paid answers for one entry).
+bool TakePaidEntry(std::vector<CRemittanceKey>& paid, const CSendPlan& entry);

@@ -61,7 +61,8 @@ bool SameTransferAccount(const CAccount& a, const CAccount& b) {
 }
 
 void BuildRemittanceList(const std::vector<CCust*>& debtors, const CAccount& office, const CString& filter,
-                         CRecList<CSoukinList>& rows) {
+                         CRecList<CSoukinList>& rows,
+                         const std::function<bool(const CCust&, const CSendPlan&)>& listed) {
     rows.DeleteAll();
     const bool all = filter == kAllPayDays;
     auto* revenue = new CSoukinList;
@@ -75,6 +76,7 @@ void BuildRemittanceList(const std::vector<CCust*>& debtors, const CAccount& off
         for (INT_PTR i = 0; i < history.GetSize(); ++i) {
             CSendPlan* e = history[i];
             if (!e || e->IsSent() || (LONGLONG)e->Val + e->Fee == 0) continue;
+            if (listed && !listed(*cust, *e)) continue;
             if (e->claimId == 0) {
                 if (!all) continue;
                 revenue->items.Add(NewItem("売上", *cust, *e, (LONGLONG)e->Val + e->Fee, "報酬"));

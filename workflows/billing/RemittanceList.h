@@ -2,6 +2,7 @@
 // creditor's bank account (row 0: the office's own revenue), and a row recorded as remitted.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "model/Cust.h"
@@ -34,9 +35,11 @@ public:
 // number all agree; a bank or branch without a code on either side is told by its name.
 bool SameTransferAccount(const CAccount& a, const CAccount& b);
 // Fills rows (emptied first). filter "すべて" keeps row 0 and every pay day; any other text keeps
-// only the creditors of the day it names, however each wrote it (SamePayDay).
+// only the creditors of the day it names, however each wrote it (SamePayDay). listed, when given,
+// is asked of each unsent entry once, in order: an entry it refuses is not listed.
 void BuildRemittanceList(const std::vector<CCust*>& debtors, const CAccount& office, const CString& filter,
-                         CRecList<CSoukinList>& rows);
+                         CRecList<CSoukinList>& rows,
+                         const std::function<bool(const CCust&, const CSendPlan&)>& listed = {});
 // The distinct pay days of the creditors listed, in the order met: one text per day named (the
 // first met), each text naming no day on its own.
 std::vector<CString> CollectRemittancePayDays(const CRecList<CSoukinList>& rows);

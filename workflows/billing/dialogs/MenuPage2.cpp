@@ -1,6 +1,7 @@
 #include "workflows/billing/dialogs/MenuPage2.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "controls/InputEdits.h"
 #include "core/Exception.h"
 #include "core/MessageBox.h"
+#include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "gui/FileDialog.h"
 #include "gui/WinApp.h"
@@ -150,12 +152,20 @@ void CMenuPage2::BuildRemittanceList() {
 }
 
 void CMenuPage2::BuildRows(const std::vector<const CCust*>& leftOut) {
-    std::vector<CCust*> debtors;
-    if (m_pOwner) {
-        for (CCust* cust : m_pOwner->Debtors())
-            if (std::find(leftOut.begin(), leftOut.end(), cust) == leftOut.end()) debtors.push_back(cust);
-    }
-    ::BuildRemittanceList(debtors, UserEnv().env.account, m_strFilter, m_rows);
+    // A case left out lists only what an earlier file paid it and is unsent, to be booked: hidden
+    // until the next file, it would be paid by that one a second time.
+    CTransferRecord record;
+    if (!leftOut.empty() && !ReadTransferRecord(record)) record = CTransferRecord();
+    std::vector<std::pair<const CCust*, std::vector<CRemittanceKey>>> paidBefore;
+    for (const CCust* cust : leftOut)
+        if (cust) paidBefore.emplace_back(cust, record.PaidOf(*cust));
+    auto listed = [&paidBefore](const CCust& cust, const CSendPlan& e) {
+        for (auto& [c, paid] : paidBefore)
+            if (c == &cust) return e.claimId != 0 && TakePaidEntry(paid, e);
+        return true;
+    };
+    ::BuildRemittanceList(m_pOwner ? m_pOwner->Debtors() : std::vector<CCust*>(), UserEnv().env.account, m_strFilter,
+                          m_rows, listed);
 }
 
 void CMenuPage2::ClearRemittanceList() { m_rows.DeleteAll(); }
@@ -233,16 +243,15 @@ void CMenuPage2::BookRow(int gridRow) {
         // A case that cannot be read is named once, with the others, when the booking ends.
         CCaseReadErrors unread;
         for (auto& [cust, keys] : RemittanceKeysOfRow(row)) {
-            if (record.LeftOut(*cust)) {
-                for (const CRemittanceKey& k : keys) notPaid += entryLine(*cust, k);
-                continue;
-            }
+            // A case the last file left out books only what an earlier file paid it.
+            const bool leftOut = record.LeftOut(*cust);
             const std::vector<CRemittanceKey> entries = keys;
             const std::vector<CRemittanceKey> paid = record.PaidOf(*cust);
             std::vector<CRemittanceKey> notBooked, unpaid;
             // What the file paid is told on the case as it is now: a paid remittance may have been booked since.
-            auto book = [&entries, &paid, &notBooked, &unpaid, date](CCust& c) {
-                BookRemittanceKeys(c, KeysTheFilePaid(c, entries, paid, unpaid), date, &notBooked);
+            auto book = [&entries, &paid, &notBooked, &unpaid, leftOut, date](CCust& c) {
+                BookRemittanceKeys(c, leftOut ? KeysAnEarlierFilePaid(entries, paid, unpaid) : KeysTheFilePaid(c, entries, paid, unpaid),
+                                   date, &notBooked);
             };
             if (!ChangeCaseUnderLock(*cust, book)) {
                 // One that cannot be read is named with the unreadable files, not again here: the
@@ -348,22 +357,29 @@ void CMenuPage2::OnWriteTransferFile() {
         AfxMessageBox("次の口座の内容は振込データに書けません。\r\n" + problems, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    // The cases left out are recorded before the file is made, so that no PC books what it did not pay;
-    // a file not made puts the record back.
+    // The cases left out are recorded before the file takes its name, so that no PC books what it did
+    // not pay; and once its bytes are written beside it, so that a file failing to be written (a full
+    // disk) leaves the record untouched. A file failing to take its name puts the record back.
     std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>> paid;
     for (INT_PTR r = 0; r < m_rows.GetSize(); ++r)
         if (m_rows[r] && !m_rows[r]->revenue)
             for (auto& byCase : RemittanceKeysOfRow(*m_rows[r])) paid.push_back(std::move(byCase));
     std::string recordBefore;
-    if (!KeepTransferRecord(m_pOwner ? m_pOwner->Debtors() : std::vector<CCust*>(), unreadable, paid, &recordBefore)) {
+    bool recorded = false, recordRefused = false;
+    const int err = ReplaceNativeFile(ToNativePath(save.GetPathName()), [&](int fd) {
+        if (!WriteAllBytes(fd, bytes.GetString(), (size_t)bytes.GetLength())) return errno ? errno : EIO;
+        recordRefused = !KeepTransferRecord(m_pOwner ? m_pOwner->Debtors() : std::vector<CCust*>(), unreadable, paid,
+                                            &recordBefore);
+        recorded = !recordRefused;
+        return recordRefused ? EIO : 0;
+    });
+    if (recordRefused) {
         rebuild(nullptr);
         AfxMessageBox("振込データの記録（TRANSFER.OUT）を書けないため、振込データを作成していません。");
         return;
     }
-    try {
-        ReplaceFileContents(save.GetPathName(), bytes.GetString(), (size_t)bytes.GetLength());
-    } catch (CFileException&) {
-        PutBackTransferRecord(recordBefore);
+    if (err != 0) {
+        if (recorded) PutBackTransferRecord(recordBefore);
         rebuild(nullptr);
         AfxMessageBox("ファイルが作成できません");
     }

@@ -51,10 +51,10 @@ private:
     CMenuMain* m_pOwner;
     CRecList<CSoukinList> m_rows;
     // The window's cases the transfer files left out (TRANSFER.OUT), whatever tab was shown meanwhile
-    // and wherever the file was made: the rows leave them out, so that a row books what the file paid
-    // and no more. False when the record cannot be read.
+    // and wherever the file was made: the rows list of them only what an earlier file paid, so that a
+    // row books what the files paid and no more. False when the record cannot be read.
     bool LeftOut(std::vector<const CCust*>& leftOut) const;
-    // The rows, the cases leftOut aside.
+    // The rows, of the cases leftOut only what an earlier file paid them and is unsent.
     void BuildRows(const std::vector<const CCust*>& leftOut);
     std::vector<CString> m_payDays;
     CFlxGrid m_grid;

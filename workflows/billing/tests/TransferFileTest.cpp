@@ -1,7 +1,22 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
+
+#include "core/Paths.h"
+#include "core/SafeFile.h"
 
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -262,4 +277,256 @@ TEST_F(TransferFileTest, TheRecordOfWhatTheFilesPaidKeepsEachCasesOwn) {
     ASSERT_TRUE(ReadTransferRecord(record));
     EXPECT_FALSE(record.LeftOut(b));
     EXPECT_EQ(record.PaidOf(b).size(), 1u);
+}
+
+// A write of the record that fails (the disk full partway, or at once) leaves it as it was: a record cut
+// short would lose the cases left out at its end and let their entries be booked unpaid.
+TEST_F(TransferFileTest, TheRecordOfWhatTheFilesPaidStaysWholeWhenItsWriteFails) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    auto bytesOfRecord = [] {
+        std::ifstream in(ToNativePath(TransferRecordPath()), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Fault {
+        const char* what;
+        std::function<void(const std::function<bool()>& write)> around;
+    };
+    const Fault faults[] = {
+        {"the disk full partway",
+         [&bytesOfRecord](const std::function<bool()>& write) {
+             // The file may grow by a few bytes only: a write past them stops there.
+             rlimit was{};
+             ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+             rlimit small = was;
+             small.rlim_cur = bytesOfRecord().size() + 8;
+             auto* const signalWas = std::signal(SIGXFSZ, SIG_IGN);
+             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+             const bool wrote = write();
+             setrlimit(RLIMIT_FSIZE, &was);
+             std::signal(SIGXFSZ, signalWas);
+             EXPECT_FALSE(wrote);
+         }},
+        {"the write refused at once",
+         [](const std::function<bool()>& write) {
+             SetFileFaultForTest([](size_t) { return EIO; });
+             const bool wrote = write();
+             SetFileFaultForTest({});
+             EXPECT_FALSE(wrote);
+         }},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        std::remove(ToNativePath(TransferRecordPath()).c_str());
+        CCust a, b, c;
+        a.filePath = folder.Path() + "/A.CUS";
+        b.filePath = folder.Path() + "/B.CUS";
+        c.filePath = folder.Path() + "/C.CUS";
+        const CRemittanceKey march{1, 2024, 3, 10000, 0, nullptr};
+        // The last file paid a and left b out.
+        ASSERT_TRUE(KeepTransferRecord({&a, &b}, {&b}, {{&a, {march}}}));
+        const std::string was = bytesOfRecord();
+        // The next, paying a, b and c much more, is not made: its record fails.
+        std::vector<CRemittanceKey> many;
+        for (int month = 1; month <= 12; ++month) many.push_back(CRemittanceKey{2, 2025, month, 123456, 440, nullptr});
+        fault.around([&] { return KeepTransferRecord({&a, &b, &c}, {}, {{&a, many}, {&b, many}, {&c, many}}); });
+        EXPECT_EQ(bytesOfRecord(), was);
+        CTransferRecord record;
+        ASSERT_TRUE(ReadTransferRecord(record));
+        EXPECT_TRUE(record.LeftOut(b));
+        // Putting a record back fails alike without touching it.
+        fault.around([&] { return PutBackTransferRecord(std::string(4096, 'x')); });
+        EXPECT_EQ(bytesOfRecord(), was);
+    }
+}
+
+// Two entries of one case alike in claim, month, amount and fee are two remittances: the record keeps
+// as many as the file paid (no more than are unsent), and booking by it lets through as many as it paid,
+// not a twin made since the file as well.
+TEST_F(TransferFileTest, TwinRemittancesAreBookedAsOftenAsTheFilePaidThem) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    CCust a;
+    a.filePath = folder.Path() + "/A.CUS";
+    auto entry = [&a] {
+        auto* e = new CSendPlan;
+        e->claimId = 1;
+        e->planMonth = CDate(2024, 3, 1);
+        e->Val = 10000;
+        e->Fee = 440;
+        a.Demand.remittances.Add(e);
+    };
+    const CRemittanceKey march{1, 2024, 3, 10000, 440, nullptr};
+    const CRemittanceKey fee{0, 2024, 3, 3000, 0, nullptr};
+    auto paidOf = [&a] {
+        CTransferRecord record;
+        EXPECT_TRUE(ReadTransferRecord(record));
+        return record.PaidOf(a);
+    };
+    struct Booking {
+        const char* what;
+        int filePaid;   // copies the file paid
+        int rowHolds;   // copies listed on the row now
+        size_t let;     // copies let through
+    };
+    const Booking bookings[] = {
+        {"the file paid one, a twin made since", 1, 2, 1},
+        {"the file paid both", 2, 2, 2},
+        {"the file paid both, the row lists one", 2, 1, 1},
+    };
+    for (const Booking& b : bookings) {
+        SCOPED_TRACE(b.what);
+        std::vector<CRemittanceKey> paid(b.filePaid, march), row(b.rowHolds, march), notPaid;
+        row.push_back(fee);
+        entry();
+        entry();
+        const std::vector<CRemittanceKey> let = KeysTheFilePaid(a, row, paid, notPaid);
+        EXPECT_EQ(let.size(), b.let + 1);
+        EXPECT_EQ(notPaid.size(), row.size() - let.size());
+        a.Demand.remittances.DeleteAll();
+    }
+    // A file paying both twins records both; once one is booked, only the other stays recorded.
+    entry();
+    entry();
+    ASSERT_TRUE(KeepTransferRecord({&a}, {}, {{&a, {march, march}}}));
+    EXPECT_EQ(paidOf().size(), 2u);
+    a.Demand.remittances[0]->Status |= 1;
+    ASSERT_TRUE(KeepTransferRecord({&a}, {}, {}));
+    EXPECT_EQ(paidOf().size(), 1u);
+    // A file paying the one left again and a twin made since records two, not three.
+    entry();
+    ASSERT_TRUE(KeepTransferRecord({&a}, {}, {{&a, {march, march}}}));
+    EXPECT_EQ(paidOf().size(), 2u);
+}
+
+// Two PCs recording their files at once over one data folder: each record is written whole under the
+// file's lock, and neither loses what the other recorded.
+TEST_F(TransferFileTest, TwoPcsRecordingTheirFilesAtOnceLoseNeithersRecord) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    constexpr int kFiles = 100;
+    auto caseOf = [this](const char* name, CCust& c) {
+        c.filePath = folder.Path() + "/" + name;
+        for (int i = 0; i < kFiles; ++i) {
+            auto* e = new CSendPlan;
+            e->claimId = 1;
+            e->planMonth = CDate(2024, 3, 1);
+            e->Val = 1000 + i;
+            c.Demand.remittances.Add(e);
+        }
+    };
+    auto record = [](CCust& c) {
+        bool all = true;
+        for (int i = 0; i < kFiles; ++i)
+            all = KeepTransferRecord({&c}, {}, {{&c, {CRemittanceKey{1, 2024, 3, 1000 + i, 0, nullptr}}}}) && all;
+        return all;
+    };
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        CCust b;
+        caseOf("B.CUS", b);
+        std::_Exit(record(b) ? 0 : 1);
+    }
+    CCust a, b;
+    caseOf("A.CUS", a);
+    caseOf("B.CUS", b);
+    EXPECT_TRUE(record(a));
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    CTransferRecord kept;
+    ASSERT_TRUE(ReadTransferRecord(kept));
+    EXPECT_EQ(kept.PaidOf(a).size(), (size_t)kFiles);
+    EXPECT_EQ(kept.PaidOf(b).size(), (size_t)kFiles);
+}
+
+// A case a file left out stays left out until a file pays all it owes: a file of another pay day
+// (its list filtered), paying the case some of it, records what it paid and leaves the rest unbooked.
+TEST_F(TransferFileTest, ACaseLeftOutStaysSoUntilAFilePaysAllItOwes) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    CCust x;
+    x.filePath = folder.Path() + "/X.CUS";
+    auto owe = [&x](int claimId, int val) {
+        auto* claim = new CSaikens;
+        claim->claimId = claimId;
+        x.CreditList.Add(claim);
+        auto* e = new CSendPlan;
+        e->claimId = claimId;
+        e->planMonth = CDate(2024, 3, 1);
+        e->Val = val;
+        x.Demand.remittances.Add(e);
+        return CRemittanceKey{claimId, 2024, 3, val, 0, nullptr};
+    };
+    const CRemittanceKey monthEnd = owe(1, 10000), the27th = owe(2, 5000);
+    // Office fees go by no file.
+    auto* fee = new CSendPlan;
+    fee->planMonth = CDate(2024, 3, 1);
+    fee->Val = 3000;
+    x.Demand.remittances.Add(fee);
+    auto leftOut = [&x] {
+        CTransferRecord record;
+        EXPECT_TRUE(ReadTransferRecord(record));
+        return record.LeftOut(x);
+    };
+    // The month's end file left the case out (its file damaged then).
+    ASSERT_TRUE(KeepTransferRecord({&x}, {&x}, {}));
+    ASSERT_TRUE(leftOut());
+    // The 27th's file, the case read again, pays its 27th's creditor alone.
+    ASSERT_TRUE(KeepTransferRecord({&x}, {}, {{&x, {the27th}}}));
+    EXPECT_TRUE(leftOut());
+    CTransferRecord record;
+    ASSERT_TRUE(ReadTransferRecord(record));
+    ASSERT_EQ(record.PaidOf(x).size(), 1u);
+    EXPECT_EQ(record.PaidOf(x)[0].claimId, 2);
+    // A file over every pay day pays it all.
+    ASSERT_TRUE(KeepTransferRecord({&x}, {}, {{&x, {monthEnd, the27th}}}));
+    EXPECT_FALSE(leftOut());
+}
+
+// A case file moved (into another folder, or to its id's name) keeps what the files left out and paid
+// of it; a case taking the old path has none of it.
+TEST_F(TransferFileTest, TheRecordFollowsACaseFileMoved) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    CCust x, y, other;
+    x.filePath = folder.Path() + "/sub/X.CUS";
+    y.filePath = folder.Path() + "/Y.CUS";
+    const CRemittanceKey march{1, 2024, 3, 10000, 0, nullptr};
+    ASSERT_TRUE(KeepTransferRecord({&x, &y}, {&x}, {{&y, {march}}}));
+    const CString xWas = x.filePath, yWas = y.filePath;
+    x.filePath = folder.Path() + "/X.CUS";
+    y.filePath = folder.Path() + "/sub/1F.CUS";
+    ASSERT_TRUE(MoveInTransferRecord(xWas, x.filePath));
+    ASSERT_TRUE(MoveInTransferRecord(yWas, y.filePath));
+    other.filePath = xWas;
+    CTransferRecord record;
+    ASSERT_TRUE(ReadTransferRecord(record));
+    EXPECT_TRUE(record.LeftOut(x));
+    EXPECT_FALSE(record.LeftOut(other));
+    EXPECT_EQ(record.PaidOf(y).size(), 1u);
+    // Without a record, a move makes none.
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    EXPECT_TRUE(MoveInTransferRecord(x.filePath, xWas));
+    EXPECT_FALSE(PathExists(TransferRecordPath()));
 }

@@ -373,6 +373,53 @@ TEST_F(BulkCommands, ReconciliationPostsEachDepositOnceAndWritesItsResult) {
     EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 3);
 }
 
+// Two rows of a statement equal in every field are two deposits: each is posted once though its case
+// is held for the second at the first run, the run is asked again, and the statement is loaded again
+// (in the window, and in the window opened again).
+TEST_F(BulkCommands, ReconciliationPostsEqualRowsEachOnce) {
+    const CString statement = folder.Path() + "/statement.csv";
+    WriteBytes(std::string(statement.GetString()),
+               "1,0,03,20240301,20240331,0001,ﾄｳｻﾞｲｷﾞﾝｺｳ\r\n"
+               "2,,20240310,20240310,1,11,10000,0,,,,,,0000001001,ｼｮｳｺﾐ ｲﾁﾛｳ,,,,,\r\n"
+               "2,,20240310,20240310,1,11,10000,0,,,,,,0000001001,ｼｮｳｺﾐ ｲﾁﾛｳ,,,,,\r\n"
+               "8,2,20000\r\n9\r\n");
+    // The case is held elsewhere at the first run's first posting, or its second.
+    for (int held : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "held at posting " << held);
+        debtors.clear();
+        CCust& a = Debtor("消込一郎", "1001");
+        CAppInvoiceCounter counter;
+        ASSERT_NE(CreateMonthlyBill(a, CDate(2024, 3, 1), CDate(2024, 3, 1), counter), nullptr);
+        int posts = 0;
+        BillingServices().changeCase = [&](CCust& c, const std::function<void(CCust&)>& change) {
+            if (++posts == held) return false;
+            change(c);
+            return true;
+        };
+        for (int window = 0; window < 2; ++window) {
+            SCOPED_TRACE(window == 0 ? "the first window" : "the window opened again");
+            OnInvoicesPage([&](CMenuPage1& page) {
+                Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& d) {
+                    auto& dlg = static_cast<CKeshikomiDlg&>(d.Dialog());
+                    Ui().AnswerFileDialog(statement);
+                    d.Click(CKeshikomiDlg::IDC_LOAD);
+                    ASSERT_EQ(dlg.DataGrid().rows, 3);
+                    d.Click(CKeshikomiDlg::IDC_EXECUTE);
+                    d.Click(CKeshikomiDlg::IDC_EXECUTE);
+                    Ui().AnswerFileDialog(statement);
+                    d.Click(CKeshikomiDlg::IDC_LOAD);
+                    EXPECT_EQ(dlg.DataGrid().rows, 3);
+                    d.Click(CKeshikomiDlg::IDC_EXECUTE);
+                    d.Click(IDOK);
+                });
+                CDialogDriver(page).Click(CMenuPage1::IDC_RECONCILE);
+            });
+            ASSERT_EQ(a.Demand.receipts.GetSize(), 2);
+            EXPECT_NE(a.Demand.receipts[0]->Comment, a.Demand.receipts[1]->Comment);
+        }
+    }
+}
+
 // A debtor outside the bulk list (a folder kept out of bulk work, or neither extended nor billed by
 // plan) is still one of the office's: its deposit is posted and, when it waits for a payment, it
 // is listed among those waiting.

@@ -8,12 +8,14 @@
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/TransferFile.h"
 #include "workflows/billing/dialogs/KeshikomiDlg.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/billing/tests/OfficeAccount.h"
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -507,6 +509,54 @@ TEST_F(RemitPage, AFileNotMadeLeavesTheRowsAsTheLastFilePaidThem) {
     EXPECT_EQ(bytes.substr(3 * 122, 19), "8000002000000028000");
 }
 
+// A transfer file that cannot be written (the disk full at once, or after the first write) is not made,
+// and the record of what the files paid stays as the last file left it: the case it left out, read
+// again meanwhile, is still left out.
+TEST_F(RemitPage, AFileThatCannotBeWrittenLeavesTheRecordAsTheLastFileLeftIt) {
+    struct Fault {
+        const char* what;
+        int writesLet;
+    };
+    const Fault faults[] = {{"every write fails", 0}, {"every write but the first fails", 1}};
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        CMenuMain::ForgetTransferLeftOut();
+        debtors.clear();
+        Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+        CCust& b = Debtor("送金二郎", "B-2", "乙社", "1111111", "27日", 15000, 0);
+        b.filePath = folder.Path() + "/1002.CUS";
+        bool damaged = true;
+        BillingServices().changeCase = [&](CCust& cust, const std::function<void(CCust&)>& change) {
+            if (&cust == &b && damaged) {
+                CCaseReadErrors::Take(cust.filePath, "ファイルが壊れています", false);
+                return false;
+            }
+            change(cust);
+            return true;
+        };
+        const CString transferPath = folder.Path() + "/transfer.txt";
+        OnRemittancePage([&](CMenuPage2& page) {
+            Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+            Ui().AnswerFileDialog(transferPath);
+            CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+            damaged = false;
+            const std::string lastFile = ReadBytes(std::string(transferPath.GetString()));
+            int writes = 0;
+            SetFileFaultForTest([&writes, &fault](size_t) { return writes++ < fault.writesLet ? 0 : ENOSPC; });
+            Ui().Reset();
+            Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+            Ui().AnswerFileDialog(transferPath);
+            CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+            SetFileFaultForTest({});
+            EXPECT_EQ(ReadBytes(std::string(transferPath.GetString())), lastFile);
+        });
+        CTransferRecord record;
+        ASSERT_TRUE(ReadTransferRecord(record));
+        EXPECT_TRUE(record.LeftOut(b));
+        BillingServices().changeCase = nullptr;
+    }
+}
+
 // A file that every case to pay was left out of would pay nothing: the file the clerk chose (last
 // month's, say) is left as it was, and the clerk is told why no file was made.
 TEST_F(RemitPage, NoTransferFileWhenEveryCaseToPayIsLeftOut) {
@@ -806,4 +856,49 @@ TEST_F(RemitPage, QuickReceiptAndReconciledDepositReachTheTransferFile) {
     EXPECT_NE(bytes.find("7654321"), std::string::npos);
     EXPECT_NE(bytes.find("1111111"), std::string::npos);
     EXPECT_NE(bytes.find("00000200000"), std::string::npos);
+}
+
+// A case a later file left out (its file damaged then, read again since) still shows, and books, what
+// an earlier file paid it and is unsent: hidden until the next file, it would be paid by that file a
+// second time. A remittance made since the earlier file is neither shown nor booked.
+TEST_F(RemitPage, ACaseALaterFileLeftOutBooksWhatAnEarlierFilePaidIt) {
+    CCust& a = Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+    CCust& b = Debtor("送金二郎", "B-2", "乙社", "1111111", "27日", 15000, 220);
+    b.filePath = folder.Path() + "/1002.CUS";
+    bool damaged = false;
+    BillingServices().changeCase = [&](CCust& cust, const std::function<void(CCust&)>& change) {
+        if (&cust == &b && damaged) {
+            CCaseReadErrors::Take(cust.filePath, "ファイルが壊れています", false);
+            return false;
+        }
+        change(cust);
+        return true;
+    };
+    const CString transferPath = folder.Path() + "/transfer.txt";
+    auto makeFile = [&transferPath](CMenuPage2& page) {
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().AnswerFileDialog(transferPath);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+    };
+    OnRemittancePage([&](CMenuPage2& page) {
+        makeFile(page);
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|660", "甲社|20,000", "乙社|15,000"}));
+        CSendPlan* april = Entry(b, 1, 5000, 0);
+        april->planMonth = CDate(2024, 4, 1);
+        damaged = true;
+        Ui().Reset();
+        makeFile(page);
+    });
+    damaged = false;
+    OnRemittancePage([&](CMenuPage2& page) {
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|660", "甲社|20,000", "乙社|15,000"}));
+        Ui().Reset();
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.BookRow(3);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|440", "甲社|20,000"}));
+    });
+    EXPECT_FALSE(a.Demand.remittances[0]->IsSent());
+    EXPECT_TRUE(b.Demand.remittances[0]->IsSent());
+    EXPECT_FALSE(b.Demand.remittances[1]->IsSent());
 }
