@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "core/MessageBox.h"
+
 #include "masters/MakerLists.h"
 #include "masters/Masters.h"
 #include "model/AppServices.h"
@@ -208,6 +210,35 @@ BOOL CCourtDatabase::SaveCourtSubs(int report) {
     if (!courtsPending) AppServices().dirtyMask &= ~kDirtyCourt;
     ReportClashes(m_subs.clashes);
     return TRUE;
+}
+
+// The courts added here that the damaged list could not take, and their departments, are never
+// written: when the list is let go still damaged, the clerk hears which, once, and they go.
+void CCourtDatabase::TellUnstored() {
+    if (!m_courts.damaged) return;
+    std::set<int> unstored;
+    CString names;
+    for (INT_PTR i = m_courts.list.GetSize() - 1; i >= 0; --i) {
+        if (m_courtsOfFile.count(m_courts.list[i]->id)) continue;
+        unstored.insert(m_courts.list[i]->id);
+        names = "\n" + m_courts.list[i]->name + names;
+    }
+    if (unstored.empty()) return;
+    CString subs;
+    for (INT_PTR i = 0; i < m_subs.list.GetSize(); ++i)
+        if (unstored.count(m_subs.list[i]->courtId)) subs += "\n" + m_subIdentity.name(*m_subs.list[i]);
+    AfxMessageBox("COURT.LSTが壊れていて書き込めないため、次の裁判所と部署の登録は保存されていません。\n" + names + subs,
+                  MB_ICONEXCLAMATION);
+    for (INT_PTR i = m_subs.list.GetSize() - 1; i >= 0; --i) {
+        if (!unstored.count(m_subs.list[i]->courtId)) continue;
+        m_subs.retired.Add(m_subs.list[i]);
+        m_subs.list.RemoveAt(i);
+    }
+    for (INT_PTR i = m_courts.list.GetSize() - 1; i >= 0; --i) {
+        if (!unstored.count(m_courts.list[i]->id)) continue;
+        m_courts.retired.Add(m_courts.list[i]);
+        m_courts.list.RemoveAt(i);
+    }
 }
 
 CCourt* CCourtDatabase::FindCourt(int id) {

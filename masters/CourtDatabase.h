@@ -32,11 +32,13 @@ public:
     void ClearSubList() { m_subs.list.DeleteAll(); }
     // The lists are let go (the exit): what another PC's save dropped of this PC's values is told.
     void Release() {
+        TellUnstored();
         m_courts.Release();
         m_subs.Release();
     }
     // The OTHER folder changed: the old folder's lists are let go with all that was known of them.
     void Forget() {
+        TellUnstored();
         m_courts.Forget();
         m_subs.Forget();
         m_courtsOfFile.clear();
@@ -72,6 +74,7 @@ private:
     void NoteCourtNames();
     void NoteCourtsOfFile();
     void NoteIdsGiven();
+    void TellUnstored();
 };
 
 // Put the maker's new COURT.LST / COURTSUB.LST (their bytes, verified) at path: the maker's courts (and

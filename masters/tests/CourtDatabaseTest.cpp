@@ -911,3 +911,59 @@ TEST_F(Courts, ADepartmentOfACourtTheDamagedListCouldNotTakeGoesWhenTheListIsRea
 }
 
 }  // namespace
+
+namespace {
+
+// A court added while the court list is damaged cannot be written, nor can its department: when the
+// run ends (or the OTHER folder changes) with the list still damaged, the clerk is told once which
+// are not stored. Added while the list is whole, they are stored and nothing is told.
+TEST_F(Courts, TheClerkIsToldAtTheEndOfTheCourtsAndDepartmentsTheDamagedListCouldNotTake) {
+    const std::vector<uint8_t> whole = List({CourtBytes(4096, "甲簡易裁判所"), CourtBytes(4097, "乙簡易裁判所")});
+    const struct {
+        const char* what;
+        bool damaged;
+        std::function<void(CCourtDatabase&)> end;
+    } cases[] = {
+        {"the run ends", true, [](CCourtDatabase& pc) { pc.Release(); }},
+        {"the OTHER folder changes", true, [](CCourtDatabase& pc) { pc.Forget(); }},
+        {"the list was whole", false, [](CCourtDatabase& pc) { pc.Release(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> there = whole;
+        if (c.damaged) there.resize(there.size() - 3);
+        WriteBytes(Other("COURT.LST"), AsString(there));
+        WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(4096, "民事係", "")})));
+        SetFileTime(Other("COURT.LST"), 1700000000);
+        SetFileTime(Other("COURTSUB.LST"), 1700000000);
+        CCourtDatabase pc;
+        EXPECT_EQ(pc.LoadCourts(), !c.damaged);
+        ASSERT_TRUE(pc.LoadCourtSubs());
+        auto* court = new CCourt;
+        court->id = pc.NewCourtId();
+        court->name = "丙簡易裁判所";
+        pc.Courts().Add(court);
+        auto* sub = new CCourtSub;
+        sub->courtId = court->id;
+        sub->name = "丙の破産係";
+        pc.Subs().Add(sub);
+        pc.subsPending = 1;
+        EXPECT_EQ(pc.SaveCourts(), !c.damaged);
+        pc.FindCourt(4096);
+        CMessageBoxDriver::Instance().Reset();
+        c.end(pc);
+        pc.Forget();  // the exit lets go of the lists, then forgets them
+        const std::vector<CString> told = Boxes();
+        if (!c.damaged) {
+            EXPECT_EQ(told, std::vector<CString>());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].Find("COURT.LST"), -1) << told[0].str();
+        EXPECT_NE(told[0].Find("\n丙簡易裁判所\n"), -1) << told[0].str();
+        EXPECT_NE(told[0].Find("\n丙簡易裁判所 丙の破産係"), -1) << told[0].str();
+        EXPECT_EQ(told[0].Find("甲簡易裁判所"), -1) << told[0].str();
+    }
+}
+
+}  // namespace
