@@ -1015,7 +1015,9 @@ int CCreditDatabase::NewCreditId() {
                      FirstFreshCode(std::max(m_userCodesGiven, given), 1));
     CollectUsedCodes(used, c, 1);
     const std::vector<int> free = FreeCodes(c, 1, [&](int n) { return used.count(n) > 0; });
-    return free.empty() ? c : free.front();
+    const int code = free.empty() ? c : free.front();
+    m_codesHandedOut.insert(code);
+    return code;
 }
 
 void CCreditDatabase::CollectFileUserCodes(std::set<int>& codes, int* given) {

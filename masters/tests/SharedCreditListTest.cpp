@@ -1724,3 +1724,68 @@ TEST_F(SharedCreditList, ARecordOfCodesGivenOfAnySizeIsReadWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// This PC registers a creditor and has not saved it when the other PC gives a new creditor of the
+// maker's list the same code and writes CREDIT.LST. At this PC's save its creditor takes the next
+// free code and the clerk is told; a creditor of the maker's list corrected here keeps the maker's
+// code, and nothing is told.
+TEST_F(SharedCreditList, ANewCreditorWhoseCodeTheOtherPcGaveTheMakersListTakesAFreeOneAtItsSave) {
+    const struct {
+        const char* what;
+        bool makersOwn;
+    } cases[] = {
+        {"registered here", false},
+        {"the maker's creditor corrected here", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHontenDatabase honten;
+        CCreditDatabase thisPc, otherPc;
+        ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+        ASSERT_TRUE(thisPc.LoadUserCredits());
+        auto* mine = new CCredit;
+        if (c.makersOwn) {
+            mine->CopyFrom(*MakerCreditNamed(thisPc, "A社"));
+            mine->phone = "03-1111";
+        } else {
+            mine->code = thisPc.NewCreditId();
+            mine->officialName = mine->shortName = "新規社";
+            mine->branchName = "本店";
+        }
+        const int before = mine->code;
+        thisPc.UserCredits().Add(mine);
+        const int otherCode = otherPc.NewMakerCodes(1).at(0);
+        if (!c.makersOwn) {
+            ASSERT_EQ(otherCode, before);
+        }
+        auto* theirs = new CCredit;
+        theirs->code = otherCode;
+        theirs->officialName = theirs->shortName = "他社";
+        theirs->branchName = "本店";
+        otherPc.Credits().Add(theirs);
+        ASSERT_TRUE(otherPc.WriteCreditList());
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+        ASSERT_TRUE(thisPc.SaveUserCredits());
+        CCreditDatabase reader;
+        ASSERT_TRUE(reader.LoadUserCredits());
+        ASSERT_EQ(reader.UserCredits().GetSize(), 1);
+        const CCredit& saved = *reader.UserCredits()[0];
+        if (c.makersOwn) {
+            EXPECT_EQ(saved.code, 1);
+            EXPECT_EQ(Boxes(), std::vector<CString>());
+            continue;
+        }
+        EXPECT_EQ(saved.officialName, "新規社");
+        EXPECT_GT(saved.code, otherCode);
+        EXPECT_EQ(mine->code, saved.code);
+        const std::vector<CString> told = Boxes();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].Find(CString::Printf("%d", otherCode)), -1) << told[0].str();
+        EXPECT_NE(told[0].Find("新規社"), -1) << told[0].str();
+    }
+}
+
+}  // namespace
