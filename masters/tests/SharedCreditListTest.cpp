@@ -1789,3 +1789,46 @@ TEST_F(SharedCreditList, ANewCreditorWhoseCodeTheOtherPcGaveTheMakersListTakesAF
 }
 
 }  // namespace
+
+namespace {
+
+// A CREDIT.LST import waits for the file (its write failed: a full disk), its rows waiting for codes,
+// when the maker's update is installed: 1 gets a phone number and 4 新社 comes in. The import's write
+// then goes over the list as the update left it: the import's own changes stand (1 renamed, B社 and
+// C社 left out), 新社 stays under its code, and the waiting rows take codes above it.
+TEST_F(SharedCreditList, AnImportsWriteAfterTheMakersUpdateKeepsWhatTheUpdateBrought) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    WriteBytes(dir / "in.csv", CString("1,0,自番社,本店,自番社,東京都,,,,,,0\r\n"
+                                       ",0,空番社,本店,空番社,東京都,,,,,,0\r\n"
+                                       ",0,無番社,本店,無番社,東京都,,,,,,0\r\n"
+                                       "1,0,重番社,本店,重番社,東京都,,,,,,0\r\n")
+                                   .str());
+    SetFileFaultForTest([](size_t) { return ENOSPC; });
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    EXPECT_FALSE(thisPc.ImportCreditCsv(dir.Path("in.csv")));
+    SetFileFaultForTest(nullptr);
+    ASSERT_TRUE(thisPc.AwaitsCode(*MakerCreditNamed(thisPc, "空番社")));
+    CreditRow phoned = MakerCreditRow(1, "A社", 1);
+    phoned.phone = "03-9999";
+    const std::vector<uint8_t> maker = CreditListBytes(
+        {phoned, MakerCreditRow(2, "B社", 2), MakerCreditRow(3, "C社", 65535), MakerCreditRow(4, "新社", 65535)});
+    ASSERT_TRUE(InstallMakerCredits(Other("CREDIT.LST").c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
+    SetFileTime(Other("CREDIT.LST"), 1700000010);
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+    ASSERT_TRUE(thisPc.SaveCreditList());
+    const std::map<int, std::string> file = InFile();
+    std::map<std::string, int> codeOf;
+    for (const auto& [code, text] : file) codeOf[text.substr(0, text.find(' '))] = code;
+    EXPECT_EQ(codeOf.size(), 5u) << ::testing::PrintToString(file);
+    EXPECT_EQ(codeOf["自番社"], 1);
+    EXPECT_EQ(codeOf["新社"], 4);
+    EXPECT_GT(codeOf["空番社"], 4);
+    EXPECT_GT(codeOf["重番社"], 4);
+    EXPECT_GT(codeOf["無番社"], 4);
+    EXPECT_EQ((std::set<int>{codeOf["空番社"], codeOf["重番社"], codeOf["無番社"]}).size(), 3u);
+    EXPECT_EQ(codeOf.count("B社") + codeOf.count("C社"), 0u);
+}
+
+}  // namespace
