@@ -3,7 +3,6 @@
 #include <set>
 
 #include "core/MessageBox.h"
-
 #include "masters/MakerLists.h"
 #include "masters/Masters.h"
 #include "model/AppServices.h"
