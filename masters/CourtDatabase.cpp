@@ -2,7 +2,9 @@
 
 #include <set>
 
+#include "core/MessageBox.h"
 #include "masters/MakerLists.h"
+#include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 
@@ -89,6 +91,10 @@ void CCourtDatabase::NoteCourtsOfFile() {
     for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i) m_courtsOfFile.insert(m_courts.list[i]->id);
 }
 
+void CCourtDatabase::NoteIdsGiven() {
+    if (idsRecord && m_courts.IdsGiven() > 0) idsRecord->NoteCodesGiven(CourtPath(), m_courts.IdsGiven());
+}
+
 BOOL CCourtDatabase::LoadCourts() {
     // A court another PC deleted still names its departments in what the clerk is told.
     NoteCourtNames();
@@ -99,6 +105,10 @@ BOOL CCourtDatabase::LoadCourts() {
         for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i)
             if (!m_courtsOfFile.count(m_courts.list[i]->id)) unwritten.insert(m_courts.list[i]->id);
     BOOL ok = m_courts.Load(CourtPath(), kMaxCourts);
+    // What this PC knew the list gave stays given, and what it gives now is noted.
+    const int known = idsRecord ? idsRecord->KnownCodesGiven(CourtPath()) : 0;
+    m_courts.KeepIdsGiven(known);
+    if (m_courts.IdsGiven() > known) NoteIdsGiven();
     NoteCourtNames();
     NoteCourtsOfFile();
     for (INT_PTR i = m_subs.list.GetSize() - 1; i >= 0 && !unwritten.empty(); --i) {
@@ -141,6 +151,7 @@ BOOL CCourtDatabase::SaveCourts(int report) {
     }
     NoteCourtNames();
     NoteCourtsOfFile();
+    NoteIdsGiven();
     courtsPending = 0;
     // A court this PC added that went to a fresh id (another PC gave its id meanwhile) takes its
     // departments along: their save waited for the court's (below), so no department of the
@@ -200,6 +211,35 @@ BOOL CCourtDatabase::SaveCourtSubs(int report) {
     return TRUE;
 }
 
+// The courts added here that the damaged list could not take, and their departments, are never
+// written: when the list is let go still damaged, the clerk hears which, once, and they go.
+void CCourtDatabase::TellUnstored() {
+    if (!m_courts.damaged) return;
+    std::set<int> unstored;
+    CString names;
+    for (INT_PTR i = m_courts.list.GetSize() - 1; i >= 0; --i) {
+        if (m_courtsOfFile.count(m_courts.list[i]->id)) continue;
+        unstored.insert(m_courts.list[i]->id);
+        names = "\n" + m_courts.list[i]->name + names;
+    }
+    if (unstored.empty()) return;
+    CString subs;
+    for (INT_PTR i = 0; i < m_subs.list.GetSize(); ++i)
+        if (unstored.count(m_subs.list[i]->courtId)) subs += "\n" + m_subIdentity.name(*m_subs.list[i]);
+    AfxMessageBox("COURT.LSTが壊れていて書き込めないため、次の裁判所と部署の登録は保存されていません。\n" + names + subs,
+                  MB_ICONEXCLAMATION);
+    for (INT_PTR i = m_subs.list.GetSize() - 1; i >= 0; --i) {
+        if (!unstored.count(m_subs.list[i]->courtId)) continue;
+        m_subs.retired.Add(m_subs.list[i]);
+        m_subs.list.RemoveAt(i);
+    }
+    for (INT_PTR i = m_courts.list.GetSize() - 1; i >= 0; --i) {
+        if (!unstored.count(m_courts.list[i]->id)) continue;
+        m_courts.retired.Add(m_courts.list[i]);
+        m_courts.list.RemoveAt(i);
+    }
+}
+
 CCourt* CCourtDatabase::FindCourt(int id) {
     // Quietly: the save that first failed was told, and a lookup may run once per case (a schedule,
     // an export) while the other PC holds the file; the close asks again of what still waits.
@@ -233,12 +273,35 @@ bool IsOfficeCourtId(int id) { return id >= CCourtDatabase::kFirstOfficeCourtId;
 }  // namespace
 
 bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
+    // This PC's record of the ids the list gave, as for the head offices: it outlives a file that
+    // cannot be read as the list.
+    CCreditDatabase& record = Masters().credits;
     CRecList<CCourt> maker;
     CListFile<CCourt> file;
     file.keys = &kCourtKeys;
-    if (!RecordsOfBytes<CCourt>(bytes, maker, CCourtDatabase::kMaxCourts) || !FileReadsWhole<CCourt>(path, CCourtDatabase::kMaxCourts) ||
-        !file.Load(path, CCourtDatabase::kMaxCourts))
-        return ReplaceFile(path, bytes) == SaveResult::ok;
+    if (!RecordsOfBytes<CCourt>(bytes, maker, CCourtDatabase::kMaxCourts)) {
+        // Not readable as the list: it replaces the file as it is; what the list there gave stays
+        // known here, for the next update that can be read.
+        int given = 0;
+        const bool installed = ReplaceFile(path, [&](std::vector<BYTE>& out) {
+                                   given = file.IdsGivenInFile(path);
+                                   out = bytes;
+                                   return true;
+                               }) == SaveResult::ok;
+        if (installed) record.NoteCodesGiven(path, given);
+        return installed;
+    }
+    if (!FileReadsWhole<CCourt>(path, CCourtDatabase::kMaxCourts) || !file.Load(path, CCourtDatabase::kMaxCourts)) {
+        // A list there that cannot be read whole: the office's courts before the damage stay, and the
+        // list replaces the file (the ids given there are taken under its lock, as far as they read).
+        file.list.DeleteAll();
+        file.damaged = false;
+        std::vector<BYTE> now;
+        if (FileTime(path) != 0 && ReadWholeFile(path, now))
+            RecordsOfBytes<CCourt>(now, file.list, CCourtDatabase::kMaxCourts);
+        file.replaceWhole = true;
+    }
+    file.KeepIdsGiven(record.KnownCodesGiven(path));
     // The maker's courts first, then the office's own, which cases and departments name by id.
     std::vector<CCourt*> office;
     for (INT_PTR i = 0; i < file.list.GetSize(); ++i)
@@ -262,7 +325,9 @@ bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
     }
     maker.RemoveAll();
     for (CCourt* c : office) file.list.Add(c);
-    return file.Save(path) != FALSE;
+    if (!file.Save(path)) return false;
+    record.NoteCodesGiven(path, file.IdsGiven());
+    return true;
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include "masters/ListFile.h"
 #include "model/MasterRecords.h"
 
+class CCreditDatabase;
+
 class CCourtDatabase {
 public:
     CCourtDatabase();
@@ -30,11 +32,13 @@ public:
     void ClearSubList() { m_subs.list.DeleteAll(); }
     // The lists are let go (the exit): what another PC's save dropped of this PC's values is told.
     void Release() {
+        TellUnstored();
         m_courts.Release();
         m_subs.Release();
     }
     // The OTHER folder changed: the old folder's lists are let go with all that was known of them.
     void Forget() {
+        TellUnstored();
         m_courts.Forget();
         m_subs.Forget();
         m_courtsOfFile.clear();
@@ -51,6 +55,9 @@ public:
 
     CRecList<CCourt>& Courts() { return m_courts.list; }
     CRecList<CCourtSub>& Subs() { return m_subs.list; }
+    // Where this PC keeps the highest court id the list gave (the creditors' record of codes given): a
+    // list put back from a copy, cut, or replaced by the maker's does not give a case's court again.
+    CCreditDatabase* idsRecord = nullptr;
     // Pending saves of this PC's changes (the next lookup writes them).
     int courtsPending = 0;
     int subsPending = 0;
@@ -66,6 +73,8 @@ private:
     std::set<int> m_courtsOfFile;
     void NoteCourtNames();
     void NoteCourtsOfFile();
+    void NoteIdsGiven();
+    void TellUnstored();
 };
 
 // Put the maker's new COURT.LST / COURTSUB.LST (their bytes, verified) at path: the maker's courts (and

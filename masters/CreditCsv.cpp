@@ -111,7 +111,25 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
                 waitingCodesPending = m_creditCodesPending;
                 waitingGiven = m_codesGiven;
             }
+            // What the import replaces is the file as it is now (as it was when an import still waiting
+            // began): what another PC or the maker's update writes before the import's write joins it there.
+            __time64_t overTime = 0;
+            std::vector<BYTE> over;
+            bool overRead = false;
+            if (m_replaceCredits) {
+                overRead = m_creditBaseRead;
+                overTime = m_creditFile.Time();
+                over = m_creditFile.Bytes();
+            } else {
+                const CString list = CreditPath();
+                overTime = FileTime(list);
+                overRead = overTime != 0 && ReadWholeFile(list, over);
+            }
             ClearCredits();
+            if (overRead) {
+                m_creditFile.Keep(overTime, std::move(over));
+                m_creditBaseRead = true;
+            }
             m_importNumbered.clear();
             m_importRefused.clear();
             m_importRefusedHeads.clear();

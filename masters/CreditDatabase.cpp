@@ -458,6 +458,24 @@ BOOL CCreditDatabase::WriteCreditList(int tries, const std::function<bool(unsign
             if (!(m_creditBaseRead && now == m_creditFile.Bytes()) && !MergeCreditFile(now, clashes, movedCodes))
                 return false;
         }
+        if (m_replaceCredits && m_creditBaseRead && FileTime(path) != 0) {
+            // What was written over the list the import replaces since it began (another PC's save, the
+            // maker's update) joins the import's list; a file that cannot be read as the list is replaced.
+            std::vector<BYTE> now;
+            if (!ReadWholeFile(path, now)) {
+                TellListNotSaved(path);
+                return false;
+            }
+            CRecList<CCredit> readable;
+            bool whole = true;
+            try {
+                ParseCredits(now, readable);
+            } catch (const CException&) {
+                whole = false;
+            }
+            readable.DeleteAll();
+            if (whole && now != m_creditFile.Bytes() && !MergeCreditFile(now, clashes, movedCodes)) return false;
+        }
         if (m_replaceCredits && FileTime(path) != 0) {
             // An import's list replaces the file, not the codes it gave: cases may name them.
             std::vector<BYTE> now;
@@ -1015,7 +1033,9 @@ int CCreditDatabase::NewCreditId() {
                      FirstFreshCode(std::max(m_userCodesGiven, given), 1));
     CollectUsedCodes(used, c, 1);
     const std::vector<int> free = FreeCodes(c, 1, [&](int n) { return used.count(n) > 0; });
-    return free.empty() ? c : free.front();
+    const int code = free.empty() ? c : free.front();
+    m_codesHandedOut.insert(code);
+    return code;
 }
 
 void CCreditDatabase::CollectFileUserCodes(std::set<int>& codes, int* given) {

@@ -376,6 +376,11 @@ private:
     // movedCodes).
     bool MergeCreditFile(const std::vector<BYTE>& now, std::vector<CRecordClash>& clashes,
                          std::vector<CString>& movedCodes);
+    // The codes NewCreditId handed out in this run: a creditor registered under one that the maker's
+    // list gives another creditor by its save (another PC gave it meanwhile) takes a free code.
+    std::set<int> m_codesHandedOut;
+    // c is new here under a code handed out here that CREDIT.LST as it now stands gives another creditor.
+    bool CodeTakenByMakersList(const CCredit& c);
     // The highest code CREDIT.LST ever gave, as far as this PC knows (kept after the file's records):
     // a code dropped from the list may still be named by cases.
     int m_codesGiven = 0;

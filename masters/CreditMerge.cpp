@@ -252,7 +252,7 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePri
             }
             MergeFields(*o, t, was, clashes);
             inPlace[there->second] = o;
-        } else if (theirCodes.count(o->code)) {
+        } else if (theirCodes.count(o->code) || CodeTakenByMakersList(*o)) {
             clashing.push_back(o);
         } else if (const auto twin = registeredThereAlike(*o)) {
             joining.emplace_back(o, *twin);
@@ -598,6 +598,13 @@ bool CCreditDatabase::FindMakerRecord(int code, CCredit& into) {
         into.CopyFrom(none);
     }
     return found;
+}
+
+bool CCreditDatabase::CodeTakenByMakersList(const CCredit& c) {
+    // A creditor of the maker's list corrected here keeps the maker's code: only a code given here.
+    if (!m_codesHandedOut.count(c.code)) return false;
+    CCredit maker;
+    return FindMakerRecord(c.code, maker) && !SameCreditor(c, maker);
 }
 
 const CCredit* CCreditDatabase::FindAlike(const CCredit& c) const {

@@ -92,6 +92,18 @@ void ReportMerge(const CListFile<CHonten>& file) {
                  m.record.GetString(), m.to);
         AfxMessageBox(s, MB_ICONEXCLAMATION);
     }
+    auto named = [&](int id) {
+        CString name;
+        for (INT_PTR i = 0; i < file.list.GetSize() && name.IsEmpty(); ++i)
+            if (file.list[i]->id == id) name = file.list[i]->name;
+        return name.IsEmpty() ? CString::Printf("本店ID%d", id) : CString::Printf("%s（本店ID%d）", name.GetString(), id);
+    };
+    for (const CListMoveClash& m : file.moveClashes) {
+        CString s;
+        s.Format("本店ID%dは他のPCで%sに統合されていましたが、このPCで%sに統合したため、%sへの統合を保存しました。",
+                 m.from, named(m.dropped).GetString(), named(m.kept).GetString(), named(m.kept).GetString());
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
 }
 
 }  // namespace

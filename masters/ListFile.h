@@ -131,6 +131,12 @@ struct CListMove {
     CString record;
 };
 
+// An id both PCs put into another record since this PC's read, each into its own: this PC's move is
+// the one the file records (kept), the other PC's (dropped) no longer.
+struct CListMoveClash {
+    int from, kept, dropped;
+};
+
 // Tells the clerk of each field both PCs changed, where this PC's value stayed.
 void ReportClashes(const std::vector<CListClash>& clashes);
 
@@ -194,6 +200,7 @@ public:
     // What the last save merged: fields both PCs changed, records moved to fresh ids.
     std::vector<CListClash> clashes;
     std::vector<CListMove> moves;
+    std::vector<CListMoveClash> moveClashes;
     // Records another PC removed while this one held them: pointers stay valid until the next load.
     CRecList<T> retired;
     // The values this PC saved, and what its saves dropped of other PCs' (noted beside the file).
@@ -258,7 +265,9 @@ public:
         clashes.clear();
         moves.clear();
         notes = CListNotes();
+        moveClashes.clear();
         m_base.clear();
+        m_baseMoved.clear();
         m_baseGiven = 0;
         m_given = 0;
         m_fresh.clear();
@@ -272,6 +281,7 @@ public:
         if (status) ShowStatus(status);
         clashes.clear();
         moves.clear();
+        moveClashes.clear();
         std::vector<CSavedValue> typed = replaceWhole ? std::vector<CSavedValue>() : ChangedHere();
         std::vector<BYTE> written;
         // What the merge under the lock shows of a file it cannot read follows the caller's report too.
@@ -366,6 +376,8 @@ private:
     int m_report = kReportAll;
     // The records as the file held them at the last read or write, and the highest id given then.
     std::map<Key, std::vector<BYTE>> m_base;
+    // The moves the file recorded then.
+    std::map<int, int> m_baseMoved;
     int m_baseGiven = 0;
     int m_given = 0;
     // Ids NewId gave since the last read or write.
@@ -581,6 +593,7 @@ private:
 
     void KeepBase(int given) {
         m_base.clear();
+        m_baseMoved = movedIds;
         m_entries.clear();
         if (identity) m_entries = EntriesOf(Records(list), *identity);
         if (!keys) return;
@@ -804,6 +817,15 @@ private:
             }
         }
         m_heldThere.clear();
+        // Where both PCs moved one id since this PC's read, each to its own record, this PC's move
+        // stands (its records and cases went there): the clerk hears which.
+        for (const auto& [from, theirTo] : m_theirMoved) {
+            auto mine = movedIds.find(from);
+            auto base = m_baseMoved.find(from);
+            const bool movedThere = base == m_baseMoved.end() || base->second != theirTo;
+            const bool movedHere = mine != movedIds.end() && (base == m_baseMoved.end() || base->second != mine->second);
+            if (movedThere && movedHere && mine->second != theirTo) moveClashes.push_back({from, mine->second, theirTo});
+        }
         list.RemoveAll();
         for (size_t j = 0; j < theirKeys.size(); ++j) {
             if (inPlace[j]) {

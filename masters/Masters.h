@@ -11,9 +11,12 @@
 
 class CMasters {
 public:
-    // The head offices keep what HONTEN.LST gave in the creditors' record of codes given. Set here, not
+    // The head offices and the courts keep what HONTEN.LST and COURT.LST gave in the creditors' record of codes given. Set here, not
     // through Masters(): that would call it again while its object is still being made.
-    CMasters() { honten.idsRecord = &credits; }
+    CMasters() {
+        honten.idsRecord = &credits;
+        courts.idsRecord = &credits;
+    }
     CCreditDatabase credits;
     CHontenDatabase honten;
     CCourtDatabase courts;

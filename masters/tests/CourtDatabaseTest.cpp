@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "core/File.h"
 #include "masters/CourtDatabase.h"
+#include "masters/Masters.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Cust.h"
 
@@ -405,6 +407,75 @@ TEST_F(Courts, TheMakersUpdateKeepsTheDepartmentsTheOfficeAddedToTheMakersCourts
         subs.insert(std::to_string(reader.Subs()[i]->courtId) + " " + reader.Subs()[i]->name.str());
     EXPECT_EQ(subs, (std::set<std::string>{"1 民事1部", "1 民事3部", "1 破産係", "4096 第1係"}));
     EXPECT_TRUE(Boxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// This PC read COURT.LST holding the office's courts 4096 and 4097; then the list there is left cut
+// inside 4097 (another PC's write broke off), or an update that cannot be read as the list replaced
+// it, or it was put back from a copy made before 4097. The maker's update keeps the office's courts it
+// can read, and 4097 stays given: no court takes it again, here after a restart or on another PC.
+TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndTheIdsGiven) {
+    const std::vector<uint8_t> whole =
+        List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4096, "事務所登録", ""), MakerCourtBytes(4097, "他PC登録", "")});
+    const std::vector<uint8_t> notAList = {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 's', 't'};
+    const std::vector<uint8_t> maker = List({MakerCourtBytes(1, "東京地方裁判所", "03-9"), MakerCourtBytes(3, "新簡易裁判所", "")});
+    const struct {
+        const char* what;
+        std::vector<uint8_t> there, unreadableUpdate;
+        bool installs;
+        std::set<std::string> kept;
+        bool otherPcKnows;  // the file itself still tells that 4097 was given
+    } cases[] = {
+        {"cut inside the last court", std::vector<uint8_t>(whole.begin(), whole.end() - 3), {}, true,
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 "}, true},
+        {"an update that cannot be read came first", whole, notAList, true, {"1 東京地方裁判所 03-9", "3 新簡易裁判所 "}, true},
+        {"put back from an older copy", List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4096, "事務所登録", "")}),
+         {}, false, {"1 東京地方裁判所 03-1", "4096 事務所登録 "}, false},
+    };
+    CCreditDatabase& record = Masters().credits;
+    const auto savedRecordFile = record.codesGivenFile;
+    const std::string recordFile = dir / "settings/CODES.GIVEN";
+    record.codesGivenFile = [recordFile] { return recordFile; };
+    int folder = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppServices().otherFolder = dir.Path(("OTHER" + std::to_string(++folder)).c_str());
+        std::filesystem::create_directories(dir / ("OTHER" + std::to_string(folder)));
+        const std::string path = dir / ("OTHER" + std::to_string(folder) + "/COURT.LST");
+        WriteBytes(path, AsString(whole));
+        SetFileTime(path, 1700000000);
+        {
+            CCourtDatabase thisPc;
+            thisPc.idsRecord = &record;
+            ASSERT_TRUE(thisPc.LoadCourts());
+        }
+        WriteBytes(path, AsString(c.there));
+        SetFileTime(path, 1700000010);
+        if (!c.unreadableUpdate.empty()) {
+            ASSERT_TRUE(InstallMakerCourts(path.c_str(), AsRecordBytes(c.unreadableUpdate)));
+        }
+        if (c.installs) {
+            ASSERT_TRUE(InstallMakerCourts(path.c_str(), AsRecordBytes(maker)));
+        }
+        CCourtDatabase restarted, otherPc;
+        restarted.idsRecord = &record;
+        restarted.LoadCourts();
+        otherPc.LoadCourts();
+        std::set<std::string> file;
+        for (INT_PTR i = 0; i < otherPc.Courts().GetSize(); ++i) {
+            const CCourt& k = *otherPc.Courts()[i];
+            file.insert(std::to_string(k.id) + " " + k.name.str() + " " + k.phone.str());
+        }
+        EXPECT_EQ(file, c.kept);
+        EXPECT_EQ(restarted.NewCourtId(), 4098);
+        if (c.otherPcKnows) {
+            EXPECT_EQ(otherPc.NewCourtId(), 4098);
+        }
+    }
+    record.codesGivenFile = savedRecordFile;
 }
 
 }  // namespace
@@ -836,6 +907,62 @@ TEST_F(Courts, ADepartmentOfACourtTheDamagedListCouldNotTakeGoesWhenTheListIsRea
         for (INT_PTR i = 0; i < reader.Subs().GetSize(); ++i)
             written.insert(std::to_string(reader.Subs()[i]->courtId) + " " + reader.Subs()[i]->name.str());
         EXPECT_EQ(written, (std::set<std::string>{"4096 民事係", "4096 甲の執行係"}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A court added while the court list is damaged cannot be written, nor can its department: when the
+// run ends (or the OTHER folder changes) with the list still damaged, the clerk is told once which
+// are not stored. Added while the list is whole, they are stored and nothing is told.
+TEST_F(Courts, TheClerkIsToldAtTheEndOfTheCourtsAndDepartmentsTheDamagedListCouldNotTake) {
+    const std::vector<uint8_t> whole = List({CourtBytes(4096, "甲簡易裁判所"), CourtBytes(4097, "乙簡易裁判所")});
+    const struct {
+        const char* what;
+        bool damaged;
+        std::function<void(CCourtDatabase&)> end;
+    } cases[] = {
+        {"the run ends", true, [](CCourtDatabase& pc) { pc.Release(); }},
+        {"the OTHER folder changes", true, [](CCourtDatabase& pc) { pc.Forget(); }},
+        {"the list was whole", false, [](CCourtDatabase& pc) { pc.Release(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> there = whole;
+        if (c.damaged) there.resize(there.size() - 3);
+        WriteBytes(Other("COURT.LST"), AsString(there));
+        WriteBytes(Other("COURTSUB.LST"), AsString(List({SubBytes(4096, "民事係", "")})));
+        SetFileTime(Other("COURT.LST"), 1700000000);
+        SetFileTime(Other("COURTSUB.LST"), 1700000000);
+        CCourtDatabase pc;
+        EXPECT_EQ(pc.LoadCourts(), !c.damaged);
+        ASSERT_TRUE(pc.LoadCourtSubs());
+        auto* court = new CCourt;
+        court->id = pc.NewCourtId();
+        court->name = "丙簡易裁判所";
+        pc.Courts().Add(court);
+        auto* sub = new CCourtSub;
+        sub->courtId = court->id;
+        sub->name = "丙の破産係";
+        pc.Subs().Add(sub);
+        pc.subsPending = 1;
+        EXPECT_EQ(pc.SaveCourts(), !c.damaged);
+        pc.FindCourt(4096);
+        CMessageBoxDriver::Instance().Reset();
+        c.end(pc);
+        pc.Forget();  // the exit lets go of the lists, then forgets them
+        const std::vector<CString> told = Boxes();
+        if (!c.damaged) {
+            EXPECT_EQ(told, std::vector<CString>());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].Find("COURT.LST"), -1) << told[0].str();
+        EXPECT_NE(told[0].Find("\n丙簡易裁判所\n"), -1) << told[0].str();
+        EXPECT_NE(told[0].Find("\n丙簡易裁判所 丙の破産係"), -1) << told[0].str();
+        EXPECT_EQ(told[0].Find("甲簡易裁判所"), -1) << told[0].str();
     }
 }
 

@@ -1724,3 +1724,111 @@ TEST_F(SharedCreditList, ARecordOfCodesGivenOfAnySizeIsReadWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// This PC registers a creditor and has not saved it when the other PC gives a new creditor of the
+// maker's list the same code and writes CREDIT.LST. At this PC's save its creditor takes the next
+// free code and the clerk is told; a creditor of the maker's list corrected here keeps the maker's
+// code, and nothing is told.
+TEST_F(SharedCreditList, ANewCreditorWhoseCodeTheOtherPcGaveTheMakersListTakesAFreeOneAtItsSave) {
+    const struct {
+        const char* what;
+        bool makersOwn;
+    } cases[] = {
+        {"registered here", false},
+        {"the maker's creditor corrected here", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHontenDatabase honten;
+        CCreditDatabase thisPc, otherPc;
+        ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+        ASSERT_TRUE(thisPc.LoadUserCredits());
+        auto* mine = new CCredit;
+        if (c.makersOwn) {
+            mine->CopyFrom(*MakerCreditNamed(thisPc, "A社"));
+            mine->phone = "03-1111";
+        } else {
+            mine->code = thisPc.NewCreditId();
+            mine->officialName = mine->shortName = "新規社";
+            mine->branchName = "本店";
+        }
+        const int before = mine->code;
+        thisPc.UserCredits().Add(mine);
+        const int otherCode = otherPc.NewMakerCodes(1).at(0);
+        if (!c.makersOwn) {
+            ASSERT_EQ(otherCode, before);
+        }
+        auto* theirs = new CCredit;
+        theirs->code = otherCode;
+        theirs->officialName = theirs->shortName = "他社";
+        theirs->branchName = "本店";
+        otherPc.Credits().Add(theirs);
+        ASSERT_TRUE(otherPc.WriteCreditList());
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+        ASSERT_TRUE(thisPc.SaveUserCredits());
+        CCreditDatabase reader;
+        ASSERT_TRUE(reader.LoadUserCredits());
+        ASSERT_EQ(reader.UserCredits().GetSize(), 1);
+        const CCredit& saved = *reader.UserCredits()[0];
+        if (c.makersOwn) {
+            EXPECT_EQ(saved.code, 1);
+            EXPECT_EQ(Boxes(), std::vector<CString>());
+            continue;
+        }
+        EXPECT_EQ(saved.officialName, "新規社");
+        EXPECT_GT(saved.code, otherCode);
+        EXPECT_EQ(mine->code, saved.code);
+        const std::vector<CString> told = Boxes();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].Find(CString::Printf("%d", otherCode)), -1) << told[0].str();
+        EXPECT_NE(told[0].Find("新規社"), -1) << told[0].str();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A CREDIT.LST import waits for the file (its write failed: a full disk), its rows waiting for codes,
+// when the maker's update is installed: 1 gets a phone number and 4 新社 comes in. The import's write
+// then goes over the list as the update left it: the import's own changes stand (1 renamed, B社 and
+// C社 left out), 新社 stays under its code, and the waiting rows take codes above it.
+TEST_F(SharedCreditList, AnImportsWriteAfterTheMakersUpdateKeepsWhatTheUpdateBrought) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    WriteBytes(dir / "in.csv", CString("1,0,自番社,本店,自番社,東京都,,,,,,0\r\n"
+                                       ",0,空番社,本店,空番社,東京都,,,,,,0\r\n"
+                                       ",0,無番社,本店,無番社,東京都,,,,,,0\r\n"
+                                       "1,0,重番社,本店,重番社,東京都,,,,,,0\r\n")
+                                   .str());
+    SetFileFaultForTest([](size_t) { return ENOSPC; });
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    EXPECT_FALSE(thisPc.ImportCreditCsv(dir.Path("in.csv")));
+    SetFileFaultForTest(nullptr);
+    ASSERT_TRUE(thisPc.AwaitsCode(*MakerCreditNamed(thisPc, "空番社")));
+    CreditRow phoned = MakerCreditRow(1, "A社", 1);
+    phoned.phone = "03-9999";
+    const std::vector<uint8_t> maker = CreditListBytes(
+        {phoned, MakerCreditRow(2, "B社", 2), MakerCreditRow(3, "C社", 65535), MakerCreditRow(4, "新社", 65535)});
+    ASSERT_TRUE(InstallMakerCredits(Other("CREDIT.LST").c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
+    SetFileTime(Other("CREDIT.LST"), 1700000010);
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+    ASSERT_TRUE(thisPc.SaveCreditList());
+    const std::map<int, std::string> file = InFile();
+    std::map<std::string, int> codeOf;
+    for (const auto& [code, text] : file) codeOf[text.substr(0, text.find(' '))] = code;
+    EXPECT_EQ(codeOf.size(), 5u) << ::testing::PrintToString(file);
+    EXPECT_EQ(codeOf["自番社"], 1);
+    EXPECT_EQ(codeOf["新社"], 4);
+    EXPECT_GT(codeOf["空番社"], 4);
+    EXPECT_GT(codeOf["重番社"], 4);
+    EXPECT_GT(codeOf["無番社"], 4);
+    EXPECT_EQ((std::set<int>{codeOf["空番社"], codeOf["重番社"], codeOf["無番社"]}).size(), 3u);
+    EXPECT_EQ(codeOf.count("B社") + codeOf.count("C社"), 0u);
+}
+
+}  // namespace

@@ -1128,3 +1128,63 @@ TEST_F(SharedLists, AMoveBothPcsRecordedForOneIdFollowsTheHeadOfficeTheFileHeld)
 }
 
 }  // namespace
+
+namespace {
+
+// Both PCs put one saved head office, 甲, into another: the other PC into 乙 and saves first, this PC
+// into 丙 (or into 乙 as well) and saves after. This PC's merge is what the file records; where the
+// two differ this PC's clerk is told at the save which merge stood, naming both head offices.
+TEST_F(SharedLists, TheSecondPcToPutOneHeadOfficeIntoAnotherIsToldWhichMergeStood) {
+    const struct {
+        const char* what;
+        int hereInto;
+        bool told;
+    } cases[] = {
+        {"into different head offices", 4099, true},
+        {"both into the same", 4098, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({})));
+        WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"),
+                                                                   SharedHontenRecord(4098, "乙", "大阪"),
+                                                                   SharedHontenRecord(4099, "丙", "京都")})));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase here, other;
+        here.EnsureLoaded();
+        other.EnsureLoaded();
+        const auto putInto = [](CHontenDatabase& pc, int into) {
+            for (INT_PTR i = pc.User().GetSize() - 1; i >= 0; --i)
+                if (pc.User()[i]->id == 4097) pc.User().DeleteAt(i);
+            pc.RecordMoves({{4097, into}});
+            EXPECT_TRUE(pc.SaveUserHonten());
+        };
+        putInto(other, 4098);
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        EXPECT_EQ(Boxes(), std::vector<CString>());
+        putInto(here, c.hereInto);
+        EXPECT_EQ(here.FollowUserMove(4097), 4097);  // no record of this PC moved
+        CHontenDatabase reader;
+        reader.EnsureLoaded();
+        CCust opened;
+        auto* claim = new CSaikens;
+        claim->credit.code = 7;
+        claim->credit.officialName = "甲";
+        claim->credit.headOfficeId = 4097;
+        opened.CreditList.Add(claim);
+        reader.FollowMovedHeadOffices(opened);
+        EXPECT_EQ(opened.CreditList[0]->credit.headOfficeId, c.hereInto);
+        const std::vector<CString> told = Boxes();
+        if (!c.told) {
+            EXPECT_EQ(told, std::vector<CString>());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].Find("4097"), -1) << told[0].str();
+        EXPECT_NE(told[0].Find("乙"), -1) << told[0].str();
+        EXPECT_NE(told[0].Find("丙"), -1) << told[0].str();
+    }
+}
+
+}  // namespace
