@@ -1863,3 +1863,43 @@ TEST_F(SharedCreditList, AnImportsWriteAfterTheMakersUpdateKeepsWhatTheUpdateBro
 }
 
 }  // namespace
+
+namespace {
+
+// This PC handed out a code it did not register a creditor under (a case's own creditor took it, or
+// the clerk's registration was refused as a duplicate); the other PC then gives a new creditor of the
+// maker's list that code. This PC's clerk, having read the list again, corrects that creditor's names:
+// the correction is of the maker's creditor and keeps its code, and nothing is told.
+TEST_F(SharedCreditList, ACorrectionOfTheMakersCreditorUnderACodeHandedOutHereKeepsItsCode) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    ASSERT_TRUE(thisPc.LoadUserCredits());
+    const int handedOut = thisPc.NewCreditId();
+    ASSERT_EQ(otherPc.NewMakerCodes(1).at(0), handedOut);
+    auto* theirs = new CCredit;
+    theirs->code = handedOut;
+    theirs->officialName = theirs->shortName = "他社";
+    theirs->branchName = "本店";
+    otherPc.Credits().Add(theirs);
+    ASSERT_TRUE(otherPc.WriteCreditList());
+    SetFileTime(Other("CREDIT.LST"), 1700000010);
+    ASSERT_TRUE(thisPc.LoadAllCredits());
+    CCredit* read = MakerCreditNamed(thisPc, "他社");
+    ASSERT_NE(read, nullptr);
+    auto* corrected = new CCredit;
+    corrected->CopyFrom(*read);
+    corrected->officialName = "他社ホールディングス";
+    thisPc.UserCredits().Add(corrected);
+    CMessageBoxDriver::Instance().Reset();
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+    ASSERT_TRUE(thisPc.SaveUserCredits());
+    CCreditDatabase reader;
+    ASSERT_TRUE(reader.LoadUserCredits());
+    ASSERT_EQ(reader.UserCredits().GetSize(), 1);
+    EXPECT_EQ(reader.UserCredits()[0]->code, handedOut);
+    EXPECT_EQ(reader.UserCredits()[0]->officialName, "他社ホールディングス");
+    EXPECT_EQ(Boxes(), std::vector<CString>());
+}
+
+}  // namespace
