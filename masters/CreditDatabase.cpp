@@ -833,6 +833,10 @@ BOOL CCreditDatabase::SaveUserCredits() {
                 mark.before = PrintOf(bytes);
                 MergeUserCredits(theirs, mark.before, moved, clashes);
                 merged = true;
+            } else if (m_userBase.empty()) {
+                // No USER.LST yet: nothing to merge, but a creditor registered here still takes a free
+                // code where the maker's list gave its code to another creditor meanwhile.
+                MergeUserCredits(theirs, PrintOf({}), moved, clashes);
             }
         }
         out = StoreUsers();

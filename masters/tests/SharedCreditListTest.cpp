@@ -1736,11 +1736,14 @@ TEST_F(SharedCreditList, ANewCreditorWhoseCodeTheOtherPcGaveTheMakersListTakesAF
         const char* what;
         bool makersOwn;
         bool restarted = false;  // its save failed, it was kept on this PC, and the program started again
+        bool noUserList = false;  // USER.LST is not there yet: the save makes it
     } cases[] = {
         {"registered here", false},
         {"the maker's creditor corrected here", true},
         {"registered here and kept over a restart", false, true},
         {"the maker's creditor corrected here and kept over a restart", true, true},
+        {"registered here, USER.LST not there yet", false, false, true},
+        {"the maker's creditor corrected here, USER.LST not there yet", true, false, true},
     };
     const std::string keep = dir / "pc";
     for (const auto& c : cases) {
@@ -1751,7 +1754,10 @@ TEST_F(SharedCreditList, ANewCreditorWhoseCodeTheOtherPcGaveTheMakersListTakesAF
         CCreditDatabase otherPc;
         thisPc.keepFolder = [keep] { return keep; };
         ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
-        ASSERT_TRUE(thisPc.LoadUserCredits());
+        if (c.noUserList) {
+            std::remove(Data("USER.LST").c_str());
+        }
+        EXPECT_EQ(thisPc.LoadUserCredits(), !c.noUserList);
         auto* mine = new CCredit;
         if (c.makersOwn) {
             mine->CopyFrom(*MakerCreditNamed(thisPc, "A社"));
