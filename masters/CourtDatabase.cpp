@@ -189,6 +189,8 @@ BOOL CCourtDatabase::SaveCourtSubs(int report) {
         }
     const BOOL saved =
         m_subs.Save(CourtSubPath(), nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); }, report);
+    // The clerk's save of such a department is told at once that it did not go.
+    if (!heldBack.IsEmpty() && (report & masters::kReportErrors)) TellListNotSaved(CourtPath());
     for (INT_PTR i = heldBack.GetSize() - 1; i >= 0; --i) m_subs.list.Add(heldBack[i]);
     heldBack.RemoveAll();
     if (!saved) {

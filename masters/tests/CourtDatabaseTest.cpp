@@ -975,6 +975,20 @@ TEST_F(Courts, TheClerkIsToldAtTheEndOfTheCourtsAndDepartmentsTheDamagedListCoul
         } else {
             EXPECT_EQ(atSave, std::vector<CString>());
         }
+        // So is a department the clerk adds to that court afterwards.
+        auto* later = new CCourtSub;
+        later->courtId = court->id;
+        later->name = "丙の執行係";
+        pc.Subs().Add(later);
+        CMessageBoxDriver::Instance().Reset();
+        EXPECT_TRUE(pc.SaveCourtSubs());
+        const std::vector<CString> atSubSave = Boxes();
+        if (c.damaged) {
+            EXPECT_EQ(atSubSave.size(), 1u);
+            for (const CString& t : atSubSave) EXPECT_NE(t.Find("COURT.LST"), -1) << t.str();
+        } else {
+            EXPECT_EQ(atSubSave, std::vector<CString>());
+        }
         pc.FindCourt(4096);
         CMessageBoxDriver::Instance().Reset();
         c.end(pc);
