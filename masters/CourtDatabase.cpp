@@ -100,10 +100,8 @@ BOOL CCourtDatabase::LoadCourts() {
     NoteCourtNames();
     // Courts added here that the damaged list could not take go with the read, and so do their
     // departments (never written): else the next save writes them under whatever court holds that id.
-    std::set<int> unwritten;
-    if (m_courts.damaged)
-        for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i)
-            if (!m_courtsOfFile.count(m_courts.list[i]->id)) unwritten.insert(m_courts.list[i]->id);
+    // The clerk hears which.
+    TellUnstored();
     BOOL ok = m_courts.Load(CourtPath(), kMaxCourts);
     // What this PC knew the list gave stays given, and what it gives now is noted.
     const int known = idsRecord ? idsRecord->KnownCodesGiven(CourtPath()) : 0;
@@ -111,11 +109,6 @@ BOOL CCourtDatabase::LoadCourts() {
     if (m_courts.IdsGiven() > known) NoteIdsGiven();
     NoteCourtNames();
     NoteCourtsOfFile();
-    for (INT_PTR i = m_subs.list.GetSize() - 1; i >= 0 && !unwritten.empty(); --i) {
-        if (!unwritten.count(m_subs.list[i]->courtId)) continue;
-        m_subs.retired.Add(m_subs.list[i]);
-        m_subs.list.RemoveAt(i);
-    }
     // A court without a name is dropped, and the file written again without it. A damaged file takes
     // no change: the drop is not left waiting (the departments would wait on it for good).
     CRecList<CCourt>& list = m_courts.list;
@@ -146,6 +139,8 @@ BOOL CCourtDatabase::SaveCourts(int report) {
         if (!m_courts.damaged) {
             courtsPending = 1;
             AppServices().dirtyMask |= kDirtyCourt;
+        } else if (report & masters::kReportErrors) {
+            TellListNotSaved(CourtPath());
         }
         return FALSE;
     }
@@ -194,6 +189,8 @@ BOOL CCourtDatabase::SaveCourtSubs(int report) {
         }
     const BOOL saved =
         m_subs.Save(CourtSubPath(), nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); }, report);
+    // The clerk's save of such a department is told at once that it did not go.
+    if (!heldBack.IsEmpty() && (report & masters::kReportErrors)) TellListNotSaved(CourtPath());
     for (INT_PTR i = heldBack.GetSize() - 1; i >= 0; --i) m_subs.list.Add(heldBack[i]);
     heldBack.RemoveAll();
     if (!saved) {
@@ -212,7 +209,7 @@ BOOL CCourtDatabase::SaveCourtSubs(int report) {
 }
 
 // The courts added here that the damaged list could not take, and their departments, are never
-// written: when the list is let go still damaged, the clerk hears which, once, and they go.
+// written: when the list is read again or let go, the clerk hears which, once, and they go.
 void CCourtDatabase::TellUnstored() {
     if (!m_courts.damaged) return;
     std::set<int> unstored;

@@ -149,6 +149,7 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
                 throw;
             }
             top = std::max(top, rec->code);
+            LetGoHandedOutCode(rec->code);
             if (status && mode == ReadMode::partial) {
                 int p = (int)((LONGLONG)i * 100 / count);
                 if (p != shown) {
@@ -832,6 +833,10 @@ BOOL CCreditDatabase::SaveUserCredits() {
                 mark.before = PrintOf(bytes);
                 MergeUserCredits(theirs, mark.before, moved, clashes);
                 merged = true;
+            } else if (m_userBase.empty()) {
+                // No USER.LST yet: nothing to merge, but a creditor registered here still takes a free
+                // code where the maker's list gave its code to another creditor meanwhile.
+                MergeUserCredits(theirs, PrintOf({}), moved, clashes);
             }
         }
         out = StoreUsers();
@@ -1020,6 +1025,13 @@ void CCreditDatabase::CollectMakerCodes(std::set<int>& codes) {
         // What could be read is all that is known; a damaged file is reported by its loader.
     }
     file.Abort();
+}
+
+void CCreditDatabase::LetGoHandedOutCode(int code) {
+    if (m_codesHandedOut.empty() || !m_codesHandedOut.count(code)) return;
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i)
+        if (m_users[i]->code == code) return;
+    m_codesHandedOut.erase(code);
 }
 
 int CCreditDatabase::NewCreditId() {
@@ -1273,6 +1285,7 @@ BOOL CCreditDatabase::LoadIndex() {
         AfxMessageBox("CREDIT.IDXが破損していました。", MB_ICONEXCLAMATION);
     }
     m_indexFile.Keep(t, std::move(bytes));
+    for (INT_PTR i = 0; i < m_index.entries.GetSize(); ++i) LetGoHandedOutCode(m_index.entries[i]->code);
     RebuildHash();
     KeepIndexBase(m_index);
     Status("");
@@ -1293,6 +1306,7 @@ BOOL CCreditDatabase::ReloadIndexIfChanged() {
     CCreditIndex theirs;
     // A damaged file is read again by the save, which writes this PC's index over it.
     if (!ParseIndex(bytes, theirs)) return FALSE;
+    for (INT_PTR i = 0; i < theirs.entries.GetSize(); ++i) LetGoHandedOutCode(theirs.entries[i]->code);
     MergeIndex(theirs);
     KeepIndexBase(theirs);
     m_indexFile.Keep(t, std::move(bytes));

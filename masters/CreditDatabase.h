@@ -379,6 +379,9 @@ private:
     // The codes NewCreditId handed out in this run: a creditor registered under one that the maker's
     // list gives another creditor by its save (another PC gave it meanwhile) takes a free code.
     std::set<int> m_codesHandedOut;
+    // A read shows the maker's list holding code: a code handed out here that no creditor of this PC's
+    // list took is let go (what the clerk registers under it now is a correction of the list's creditor).
+    void LetGoHandedOutCode(int code);
     // c is new here under a code handed out here that CREDIT.LST as it now stands gives another creditor.
     bool CodeTakenByMakersList(const CCredit& c);
     // The highest code CREDIT.LST ever gave, as far as this PC knows (kept after the file's records):

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include "core/MessageBox.h"
@@ -23,6 +25,11 @@ using namespace masters;
 // What this PC could not save yet: kept beside its private settings until USER.LST takes it.
 
 namespace {
+
+// After this PC's list: the codes this PC gave its own new creditors there. A build that reads the
+// two lists alone never sees them; without them a start takes a code another PC's CREDIT.LST gave
+// meanwhile for a correction of the maker's creditor, and keeps it.
+constexpr char kHandedOutMark[8] = {'C', 'O', 'D', 'E', 'S', 'N', 'E', 'W'};
 
 // The highest code each list file gave, as this PC knew it: a line a list, the code, a tab and the
 // list's native path.
@@ -244,6 +251,19 @@ void CCreditDatabase::KeepUnsaved(const CSaveMark& saving) {
     std::vector<BYTE> bytes = mem.Detach();
     const std::vector<BYTE> ours = StoreList(m_users);
     bytes.insert(bytes.end(), ours.begin(), ours.end());
+    {
+        std::vector<int> handedOut;
+        for (INT_PTR i = 0; i < m_users.GetSize(); ++i)
+            if (m_codesHandedOut.count(m_users[i]->code)) handedOut.push_back(m_users[i]->code);
+        CMemFile tail;
+        CArchive ar(&tail, CArchive::store);
+        ar.Write(kHandedOutMark, sizeof kHandedOutMark);
+        ar << (int)handedOut.size();
+        for (int code : handedOut) ar << code;
+        ar.Close();
+        const std::vector<BYTE> t = tail.Detach();
+        bytes.insert(bytes.end(), t.begin(), t.end());
+    }
     ReplaceOptions options;
     options.forceMode = 0600;
     std::filesystem::create_directories(NativeDirOf(path), ec);
@@ -314,6 +334,7 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
     BYTE replace = 0;
     BYTE version = 0;
     CSaveMark saving;
+    std::set<int> handedOut;
     if (!unusable) {
         try {
             CMemFile mem(bytes.data(), bytes.size());
@@ -329,6 +350,16 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
             }
             LoadList(ar, base, kMaxCredits);
             LoadList(ar, ours, kMaxCredits);
+            char mark[sizeof kHandedOutMark];
+            if (ar.BytesLeft() >= sizeof mark + 4 && ar.Read(mark, sizeof mark) == sizeof mark &&
+                std::memcmp(mark, kHandedOutMark, sizeof mark) == 0) {
+                const int n = ar.ReadCount(kMaxCredits, 4);
+                for (int i = 0; i < n; ++i) {
+                    int code;
+                    ar >> code;
+                    handedOut.insert(code);
+                }
+            }
         } catch (const CException&) {
             unusable = true;
         }
@@ -353,6 +384,7 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
     KeepUserBase(base);
     base.DeleteAll();
     m_unsavedSince = (__time64_t)since;
+    m_codesHandedOut.insert(handedOut.begin(), handedOut.end());
     m_kept = true;
     m_keptSave = saving;
     std::vector<CMovedCode> moved;

@@ -100,6 +100,13 @@ void ReportMerge(const CListFile<CHonten>& file) {
     };
     for (const CListMoveClash& m : file.moveClashes) {
         CString s;
+        if (m.circle) {
+            s.Format("%sは他のPCで%sに統合されていましたが、このPCで%sを%sに統合したため、%sを残しました。",
+                     named(m.from).GetString(), named(m.dropped).GetString(), named(m.kept).GetString(),
+                     named(m.from).GetString(), named(m.from).GetString());
+            AfxMessageBox(s, MB_ICONEXCLAMATION);
+            continue;
+        }
         s.Format("本店ID%dは他のPCで%sに統合されていましたが、このPCで%sに統合したため、%sへの統合を保存しました。",
                  m.from, named(m.dropped).GetString(), named(m.kept).GetString(), named(m.kept).GetString());
         AfxMessageBox(s, MB_ICONEXCLAMATION);

@@ -135,6 +135,9 @@ struct CListMove {
 // the one the file records (kept), the other PC's (dropped) no longer.
 struct CListMoveClash {
     int from, kept, dropped;
+    // Else: the other PC put from into dropped, and this PC dropped into from (kept = dropped): the two
+    // moves made a circle, this PC's stands and from's record stays.
+    bool circle = false;
 };
 
 // Tells the clerk of each field both PCs changed, where this PC's value stayed.
@@ -817,6 +820,30 @@ private:
             }
         }
         m_heldThere.clear();
+        // A record this PC put another into since its read, that the other PC (or a chain of PCs' moves)
+        // put back into that other, closes a circle: no record of it would stay. This PC's move stands:
+        // the record it moved into stays, its own move is let go, and the clerk hears which.
+        for (const auto& [from, to] : movedHere) {
+            auto base = m_baseMoved.find(from);
+            if ((base != m_baseMoved.end() && base->second == to) || from == to || !m_theirMoved.count(to)) continue;
+            int at = to;
+            std::set<int> seen;
+            while (at != from && seen.insert(at).second) {
+                auto next = movedIds.find(at);
+                if (next == movedIds.end()) break;
+                at = next->second;
+            }
+            if (at != from) continue;
+            const int theirTo = movedIds[to];
+            movedIds.erase(to);
+            for (auto g = gone.begin(); g != gone.end(); ++g)
+                if (IdOf(**g) == to) {
+                    after.push_back(*g);
+                    gone.erase(g);
+                    break;
+                }
+            moveClashes.push_back({to, from, theirTo, true});
+        }
         // Where both PCs moved one id since this PC's read, each to its own record, this PC's move
         // stands (its records and cases went there): the clerk hears which.
         for (const auto& [from, theirTo] : m_theirMoved) {

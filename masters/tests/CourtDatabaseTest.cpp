@@ -923,10 +923,27 @@ TEST_F(Courts, TheClerkIsToldAtTheEndOfTheCourtsAndDepartmentsTheDamagedListCoul
         const char* what;
         bool damaged;
         std::function<void(CCourtDatabase&)> end;
+        bool readDamaged = false;
     } cases[] = {
         {"the run ends", true, [](CCourtDatabase& pc) { pc.Release(); }},
         {"the OTHER folder changes", true, [](CCourtDatabase& pc) { pc.Forget(); }},
         {"the list was whole", false, [](CCourtDatabase& pc) { pc.Release(); }},
+        // Read again before the end, repaired from a copy or cut elsewhere: the courts go with the read.
+        {"the list is read again repaired", true,
+         [this, &whole](CCourtDatabase& pc) {
+             WriteBytes(Other("COURT.LST"), AsString(whole));
+             SetFileTime(Other("COURT.LST"), 1700000010);
+             EXPECT_NE(pc.FindCourt(4096), nullptr);
+             pc.Release();
+         }},
+        {"the list is read again cut elsewhere", true,
+         [this, &whole](CCourtDatabase& pc) {
+             WriteBytes(Other("COURT.LST"), AsString(std::vector<uint8_t>(whole.begin(), whole.end() - 8)));
+             SetFileTime(Other("COURT.LST"), 1700000010);
+             EXPECT_NE(pc.FindCourt(4096), nullptr);
+             pc.Release();
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -948,7 +965,30 @@ TEST_F(Courts, TheClerkIsToldAtTheEndOfTheCourtsAndDepartmentsTheDamagedListCoul
         sub->name = "丙の破産係";
         pc.Subs().Add(sub);
         pc.subsPending = 1;
+        CMessageBoxDriver::Instance().Reset();
         EXPECT_EQ(pc.SaveCourts(), !c.damaged);
+        // The clerk's save is told at once that it did not go, as any list's is.
+        const std::vector<CString> atSave = Boxes();
+        if (c.damaged) {
+            EXPECT_EQ(atSave.size(), 1u);
+            for (const CString& t : atSave) EXPECT_NE(t.Find("COURT.LST"), -1) << t.str();
+        } else {
+            EXPECT_EQ(atSave, std::vector<CString>());
+        }
+        // So is a department the clerk adds to that court afterwards.
+        auto* later = new CCourtSub;
+        later->courtId = court->id;
+        later->name = "丙の執行係";
+        pc.Subs().Add(later);
+        CMessageBoxDriver::Instance().Reset();
+        EXPECT_TRUE(pc.SaveCourtSubs());
+        const std::vector<CString> atSubSave = Boxes();
+        if (c.damaged) {
+            EXPECT_EQ(atSubSave.size(), 1u);
+            for (const CString& t : atSubSave) EXPECT_NE(t.Find("COURT.LST"), -1) << t.str();
+        } else {
+            EXPECT_EQ(atSubSave, std::vector<CString>());
+        }
         pc.FindCourt(4096);
         CMessageBoxDriver::Instance().Reset();
         c.end(pc);
@@ -958,11 +998,16 @@ TEST_F(Courts, TheClerkIsToldAtTheEndOfTheCourtsAndDepartmentsTheDamagedListCoul
             EXPECT_EQ(told, std::vector<CString>());
             continue;
         }
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_NE(told[0].Find("COURT.LST"), -1) << told[0].str();
-        EXPECT_NE(told[0].Find("\n丙簡易裁判所\n"), -1) << told[0].str();
-        EXPECT_NE(told[0].Find("\n丙簡易裁判所 丙の破産係"), -1) << told[0].str();
-        EXPECT_EQ(told[0].Find("甲簡易裁判所"), -1) << told[0].str();
+        // Besides, a read of a list still damaged reports the damage.
+        std::vector<CString> unstored;
+        for (const CString& t : told)
+            if (t.Find("丙簡易裁判所") != -1) unstored.push_back(t);
+        EXPECT_EQ(told.size(), unstored.size() + (c.readDamaged ? 1u : 0u));
+        ASSERT_EQ(unstored.size(), 1u);
+        EXPECT_NE(unstored[0].Find("COURT.LST"), -1) << unstored[0].str();
+        EXPECT_NE(unstored[0].Find("\n丙簡易裁判所\n"), -1) << unstored[0].str();
+        EXPECT_NE(unstored[0].Find("\n丙簡易裁判所 丙の破産係"), -1) << unstored[0].str();
+        EXPECT_EQ(unstored[0].Find("甲簡易裁判所"), -1) << unstored[0].str();
     }
 }
 

@@ -1735,16 +1735,29 @@ TEST_F(SharedCreditList, ANewCreditorWhoseCodeTheOtherPcGaveTheMakersListTakesAF
     const struct {
         const char* what;
         bool makersOwn;
+        bool restarted = false;  // its save failed, it was kept on this PC, and the program started again
+        bool noUserList = false;  // USER.LST is not there yet: the save makes it
     } cases[] = {
         {"registered here", false},
         {"the maker's creditor corrected here", true},
+        {"registered here and kept over a restart", false, true},
+        {"the maker's creditor corrected here and kept over a restart", true, true},
+        {"registered here, USER.LST not there yet", false, false, true},
+        {"the maker's creditor corrected here, USER.LST not there yet", true, false, true},
     };
+    const std::string keep = dir / "pc";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CHontenDatabase honten;
-        CCreditDatabase thisPc, otherPc;
+        auto started = std::make_unique<CCreditDatabase>();
+        CCreditDatabase& thisPc = *started;
+        CCreditDatabase otherPc;
+        thisPc.keepFolder = [keep] { return keep; };
         ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
-        ASSERT_TRUE(thisPc.LoadUserCredits());
+        if (c.noUserList) {
+            std::remove(Data("USER.LST").c_str());
+        }
+        EXPECT_EQ(thisPc.LoadUserCredits(), !c.noUserList);
         auto* mine = new CCredit;
         if (c.makersOwn) {
             mine->CopyFrom(*MakerCreditNamed(thisPc, "A社"));
@@ -1756,6 +1769,16 @@ TEST_F(SharedCreditList, ANewCreditorWhoseCodeTheOtherPcGaveTheMakersListTakesAF
         }
         const int before = mine->code;
         thisPc.UserCredits().Add(mine);
+        if (c.restarted) {
+            {
+                CFile saving;  // another PC holds USER.LST
+                ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+                AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+                EXPECT_FALSE(thisPc.SaveUserCredits());
+            }
+            ASSERT_TRUE(thisPc.UnsavedCreditorsKept());
+            started.reset();
+        }
         const int otherCode = otherPc.NewMakerCodes(1).at(0);
         if (!c.makersOwn) {
             ASSERT_EQ(otherCode, before);
@@ -1767,21 +1790,35 @@ TEST_F(SharedCreditList, ANewCreditorWhoseCodeTheOtherPcGaveTheMakersListTakesAF
         otherPc.Credits().Add(theirs);
         ASSERT_TRUE(otherPc.WriteCreditList());
         CMessageBoxDriver::Instance().Reset();
-        AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
-        ASSERT_TRUE(thisPc.SaveUserCredits());
+        int savedAs = 0;
+        if (c.restarted) {
+            // The start takes back what was kept and saves it.
+            CCreditDatabase again;
+            again.keepFolder = [keep] { return keep; };
+            again.EnsureLoaded();
+            EXPECT_FALSE(again.UnsavedCreditorsKept());
+            for (INT_PTR i = 0; i < again.UserCredits().GetSize(); ++i) savedAs = again.UserCredits()[i]->code;
+        } else {
+            AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+            ASSERT_TRUE(thisPc.SaveUserCredits());
+            savedAs = mine->code;
+        }
         CCreditDatabase reader;
         ASSERT_TRUE(reader.LoadUserCredits());
         ASSERT_EQ(reader.UserCredits().GetSize(), 1);
         const CCredit& saved = *reader.UserCredits()[0];
+        EXPECT_EQ(savedAs, saved.code);
+        // The start names what it saved of what was kept.
+        std::vector<CString> told;
+        for (const CString& b : Boxes())
+            if (!c.restarted || b.Find("前回USER.LSTに保存できなかった") == -1) told.push_back(b);
         if (c.makersOwn) {
             EXPECT_EQ(saved.code, 1);
-            EXPECT_EQ(Boxes(), std::vector<CString>());
+            EXPECT_EQ(told, std::vector<CString>());
             continue;
         }
         EXPECT_EQ(saved.officialName, "新規社");
         EXPECT_GT(saved.code, otherCode);
-        EXPECT_EQ(mine->code, saved.code);
-        const std::vector<CString> told = Boxes();
         ASSERT_EQ(told.size(), 1u);
         EXPECT_NE(told[0].Find(CString::Printf("%d", otherCode)), -1) << told[0].str();
         EXPECT_NE(told[0].Find("新規社"), -1) << told[0].str();
@@ -1829,6 +1866,46 @@ TEST_F(SharedCreditList, AnImportsWriteAfterTheMakersUpdateKeepsWhatTheUpdateBro
     EXPECT_GT(codeOf["無番社"], 4);
     EXPECT_EQ((std::set<int>{codeOf["空番社"], codeOf["重番社"], codeOf["無番社"]}).size(), 3u);
     EXPECT_EQ(codeOf.count("B社") + codeOf.count("C社"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// This PC handed out a code it did not register a creditor under (a case's own creditor took it, or
+// the clerk's registration was refused as a duplicate); the other PC then gives a new creditor of the
+// maker's list that code. This PC's clerk, having read the list again, corrects that creditor's names:
+// the correction is of the maker's creditor and keeps its code, and nothing is told.
+TEST_F(SharedCreditList, ACorrectionOfTheMakersCreditorUnderACodeHandedOutHereKeepsItsCode) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    ASSERT_TRUE(thisPc.LoadUserCredits());
+    const int handedOut = thisPc.NewCreditId();
+    ASSERT_EQ(otherPc.NewMakerCodes(1).at(0), handedOut);
+    auto* theirs = new CCredit;
+    theirs->code = handedOut;
+    theirs->officialName = theirs->shortName = "他社";
+    theirs->branchName = "本店";
+    otherPc.Credits().Add(theirs);
+    ASSERT_TRUE(otherPc.WriteCreditList());
+    SetFileTime(Other("CREDIT.LST"), 1700000010);
+    ASSERT_TRUE(thisPc.LoadAllCredits());
+    CCredit* read = MakerCreditNamed(thisPc, "他社");
+    ASSERT_NE(read, nullptr);
+    auto* corrected = new CCredit;
+    corrected->CopyFrom(*read);
+    corrected->officialName = "他社ホールディングス";
+    thisPc.UserCredits().Add(corrected);
+    CMessageBoxDriver::Instance().Reset();
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+    ASSERT_TRUE(thisPc.SaveUserCredits());
+    CCreditDatabase reader;
+    ASSERT_TRUE(reader.LoadUserCredits());
+    ASSERT_EQ(reader.UserCredits().GetSize(), 1);
+    EXPECT_EQ(reader.UserCredits()[0]->code, handedOut);
+    EXPECT_EQ(reader.UserCredits()[0]->officialName, "他社ホールディングス");
+    EXPECT_EQ(Boxes(), std::vector<CString>());
 }
 
 }  // namespace

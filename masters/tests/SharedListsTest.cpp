@@ -1188,3 +1188,74 @@ TEST_F(SharedLists, TheSecondPcToPutOneHeadOfficeIntoAnotherIsToldWhichMergeStoo
 }
 
 }  // namespace
+
+namespace {
+
+// PCs that read UHONTEN.LST together each put one head office into another and save in turn. Where
+// the merges make a chain, all of it ends in the one head office left. Where they close a circle (the
+// other PC put 乙 into 甲, this PC 甲 into 乙), no head office of it would be left: the last save's
+// merge stands, the head office it put the other into stays, and its clerk is told.
+TEST_F(SharedLists, MergesOfHeadOfficesThatSeveralPcsMadeEndInAHeadOfficeLeft) {
+    struct Merge {
+        int pc, from, into;
+    };
+    const struct {
+        const char* what;
+        std::vector<Merge> merges;
+        std::set<int> left;
+        int endsAt;
+        const char* kept;  // named to the last PC's clerk as the head office that stays; null: nothing told
+    } cases[] = {
+        {"甲 into 乙, then 乙 into 丙", {{1, 4097, 4098}, {0, 4098, 4099}}, {4099}, 4099, nullptr},
+        {"乙 into 丙, then 甲 into 乙", {{1, 4098, 4099}, {0, 4097, 4098}}, {4099}, 4099, nullptr},
+        {"乙 into 甲, then 甲 into 乙", {{1, 4098, 4097}, {0, 4097, 4098}}, {4098, 4099}, 4098, "乙"},
+        {"three PCs in a circle", {{1, 4097, 4098}, {2, 4098, 4099}, {0, 4099, 4097}}, {4097}, 4097, "甲"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({})));
+        WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"),
+                                                                   SharedHontenRecord(4098, "乙", "大阪"),
+                                                                   SharedHontenRecord(4099, "丙", "京都")})));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase pcs[3];
+        for (CHontenDatabase& pc : pcs) pc.EnsureLoaded();
+        time_t stamp = 1700000000;
+        for (const Merge& m : c.merges) {
+            CMessageBoxDriver::Instance().Reset();
+            CHontenDatabase& pc = pcs[m.pc];
+            for (INT_PTR i = pc.User().GetSize() - 1; i >= 0; --i)
+                if (pc.User()[i]->id == m.from) pc.User().DeleteAt(i);
+            pc.RecordMoves({{m.from, m.into}});
+            EXPECT_TRUE(pc.SaveUserHonten());
+            SetFileTime(Data("UHONTEN.LST"), stamp += 10);
+        }
+        CHontenDatabase reader;
+        reader.EnsureLoaded();
+        std::set<int> left;
+        for (INT_PTR i = 0; i < reader.User().GetSize(); ++i) left.insert(reader.User()[i]->id);
+        EXPECT_EQ(left, c.left);
+        std::set<int> merged;
+        for (const Merge& m : c.merges) merged.insert({m.from, m.into});
+        for (int id : merged) {
+            CCust opened;
+            auto* claim = new CSaikens;
+            claim->credit.code = 7;
+            claim->credit.officialName = "甲";
+            claim->credit.headOfficeId = id;
+            opened.CreditList.Add(claim);
+            reader.FollowMovedHeadOffices(opened);
+            EXPECT_EQ(opened.CreditList[0]->credit.headOfficeId, c.endsAt) << id;
+        }
+        const std::vector<CString> told = Boxes();
+        if (!c.kept) {
+            EXPECT_EQ(told, std::vector<CString>());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].Find(c.kept), -1) << told[0].str();
+        EXPECT_NE(told[0].Find(CString::Printf("%d", c.merges.back().from)), -1) << told[0].str();
+    }
+}
+
+}  // namespace
