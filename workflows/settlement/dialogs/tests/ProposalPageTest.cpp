@@ -642,6 +642,8 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         {"count the plan cannot pay in hundreds", [](CCust& c) { c.PlanList[0]->amount = 40000; }, T::rowTimes, 2,
          CRepayTimes::IDD, CRepayTimes::IDC_TIMES, "1000", tooMany},
         {"count beyond a schedule", nullptr, T::rowTimes, 2, CRepayTimes::IDD, CRepayTimes::IDC_TIMES, "1001", tooMany},
+        {"count whose interest outgrows its instalments", [](CCust& c) { c.PlanList[0]->rate = 30; }, T::rowTimes, 2,
+         CRepayTimes::IDD, CRepayTimes::IDC_TIMES, "1000", tooMany},
         {"down payment under a monthly amount of the other sign", [](CCust& c) { c.PlanList[0]->monthlyPayment = -1000; },
          T::rowDown, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", sign},
         {"down payment on an overpaid plan",
