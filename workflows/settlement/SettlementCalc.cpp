@@ -29,15 +29,25 @@ LONGLONG Abs(LONGLONG v) { return v < 0 ? -v : v; }
 // trunc(a × r / div) in double precision, in that order.
 LONGLONG Interest(LONGLONG a, double r, double div) { return (LONGLONG)((double)a * r / div); }
 int NextMonth(int m) { return m >= 12 ? 1 : m + 1; }
+// No schedule of kMaxEntries months, each within an int and its two add-ons, pays a balance beyond
+// this: interest that has piled a balance up so far makes the schedule too long (and the balance
+// stays far inside 64 bits).
+constexpr LONGLONG kMaxBalance = (LONGLONG)CSettlementCalc::kMaxEntries * 3 * INT_MAX;
+// Adds a month's interest to the balance; false when the balance has passed what a schedule pays.
+bool AddInterest(LONGLONG& balance, double r) {
+    balance += Interest(balance, r, 1200);
+    return Abs(balance) <= kMaxBalance;
+}
 
 int Size(const CHensaiPlan& p) { return (int)p.monthAmounts.GetSize(); }
 void ClearMonths(CHensaiPlan& p) {
     p.monthAmounts.RemoveAll();
     p.monthFlags.RemoveAll();
 }
-// Appends one entry with its flag byte; false when the schedule is already at its bound.
+// Appends one entry with its flag byte; false when the schedule is already at its bound or the
+// amount is more than a month holds (a balance piled up by interest is not clipped into one).
 bool Append(CHensaiPlan& p, LONGLONG amount) {
-    if (Size(p) >= CSettlementCalc::kMaxEntries) return false;
+    if (Size(p) >= CSettlementCalc::kMaxEntries || amount < INT_MIN || amount > INT_MAX) return false;
     p.monthAmounts.Add(ToInt(amount));
     p.monthFlags.Add(0);
     return true;
@@ -171,7 +181,7 @@ bool CSettlementCalc::DoInstalment(CHensaiPlan& plan) {
     int n = 0;
     while (Abs(b) > Abs(w)) {
         if (!Append(plan, w)) return false;
-        if (r != 0 && b - w > 0) b += Interest(b, r, 1200);
+        if (r != 0 && b - w > 0 && !AddInterest(b, r)) return false;
         ++n;
         b -= w;
     }
@@ -411,7 +421,7 @@ bool CSettlementCalc::DoRebuild(CHensaiPlan& plan) {
         LONGLONG pay = Abs(h) <= Abs(d) ? h : d;
         if (!Append(plan, pay)) return false;
         m = NextMonth(m);
-        if (r != 0 && Abs(d - pay) > 0) d += Interest(d, r, 1200);
+        if (r != 0 && Abs(d - pay) > 0 && !AddInterest(d, r)) return false;
         d -= pay;
         ++n;
     }
@@ -461,7 +471,7 @@ bool CSettlementCalc::DoRepaymentCount(CHensaiPlan& plan, int c) {
             LONGLONG pay = std::min(h, d);
             if (!Append(plan, pay)) return false;
             m = NextMonth(m);
-            if (r != 0 && d - pay > 0) d += Interest(d, r, 1200);
+            if (r != 0 && d - pay > 0 && !AddInterest(d, r)) return false;
             d -= pay;
         }
         plan.times = Size(plan);
@@ -481,7 +491,7 @@ bool CSettlementCalc::DoRepaymentCount(CHensaiPlan& plan, int c) {
     int count = c;
     for (int i = 0; i <= c - 2; ++i) {
         if (!Append(plan, g)) return false;
-        if (r != 0 && d - g > 0) d += Interest(d, r, 1200);
+        if (r != 0 && d - g > 0 && !AddInterest(d, r)) return false;
         d -= g;
         if (Abs(d) < Abs(g)) {
             count = i + 2;
@@ -687,7 +697,8 @@ bool CSettlementCalc::DoReconcile(CHensaiPlan& plan) {
             plan.times = k;
             return true;
         }
-        d = d + Interest(d, r, 1200) - plan.monthAmounts[k];
+        if (!AddInterest(d, r)) return false;
+        d -= plan.monthAmounts[k];
         if (d < 0) {
             plan.monthAmounts[k] = ToInt(plan.monthAmounts[k] + d);
             TruncateAfter(plan, k);
@@ -696,7 +707,7 @@ bool CSettlementCalc::DoReconcile(CHensaiPlan& plan) {
         }
     }
     while (d > 0) {
-        d += Interest(d, r, 1200);
+        if (!AddInterest(d, r)) return false;
         if (plan.monthlyPayment < d) {
             if (!Append(plan, plan.monthlyPayment)) return false;
             d -= plan.monthlyPayment;

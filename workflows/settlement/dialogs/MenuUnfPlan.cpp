@@ -452,9 +452,11 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
     // difference back as months. Lump sums split their dividends again instead.
     // A schedule longer than a plan holds is refused too. A sign the monthly amount has against the new
     // amount is told after, the amount kept: the monthly box then takes the sign the amount wants.
+    // The amount it opened with changes nothing and is not tried.
     const int planIndex = PlanIndexOfColumn(col);
     if (m_bInstalment)
         dlg.m_planRefusal = [this, plan, planIndex](int amount) {
+            if (amount == plan->amount) return CString();
             if (amount < plan->downPayment)
                 return CString::Printf("債権額は頭金の%s円以上を入力してください。",
                                        FormatAmountInt(plan->downPayment).GetString());

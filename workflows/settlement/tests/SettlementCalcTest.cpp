@@ -371,6 +371,49 @@ TEST_F(SettlementCalcTest, FixedCountRefusals) {
     EXPECT_EQ(p.times, 1);
 }
 
+// Interest that outgrows every instalment would pile the balance up past any amount a month can
+// hold: such a schedule is refused as too long, the plan kept, rather than laid out with a clipped
+// last month.
+TEST_F(SettlementCalcTest, ScheduleWhoseInterestOutgrowsItsInstalmentsIsRefused) {
+    const struct {
+        const char* name;
+        int basis;
+        double rate;
+        int monthly, summer, winter;
+        int count;  // -1: the schedule rebuilt from the monthly amount
+    } cases[] = {
+        {"count at the full rate", 300000, 100, 30000, 0, 0, 1000},
+        {"count at a rate clipped only in the last month", 300000, 30, 8000, 0, 0, 1000},
+        {"count with both add-ons", 300000, 100, 30000, 1000, 1000, 1000},
+        {"overpaid plan rebuilt", -300000, 100, -1000, 0, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cust.CreditList.DeleteAll();
+        cust.PlanList.DeleteAll();
+        messages.clear();
+        env.extFlags = CSettlementCalc::extOverpaidTakePart;
+        AddClaim(1, "甲", c.basis);
+        CHensaiPlan& p = AddPlan(1, c.basis);
+        p.monthlyPayment = c.basis > 0 ? 30000 : -30000;
+        Calc().RebuildSchedule(0);
+        ASSERT_TRUE(messages.empty());
+        const std::vector<int> before = Months(p);
+        const int times = p.times;
+        p.rate = c.rate;
+        p.monthlyPayment = c.monthly;
+        p.summerBonusPayment = c.summer;
+        p.winterBonusPayment = c.winter;
+        if (c.count < 0)
+            Calc().RebuildSchedule(0);
+        else
+            Calc().SetRepaymentCount(0, c.count);
+        EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
+        EXPECT_EQ(Months(p), before);
+        EXPECT_EQ(p.times, times);
+    }
+}
+
 // ---- spreading totals ----
 
 TEST_F(SettlementCalcTest, MonthlyTotalSpreadByBasisAfterFees) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "controls/Prompts.h"
@@ -548,6 +549,48 @@ TEST_F(ProposalPage, AClaimAmountBelowItsDownPaymentIsRefusedInEitherBox) {
     }
 }
 
+// The claim amount's box closes on the amount it opened with: an amount left as it was changes
+// nothing, even where the plan laid out again from its monthly amount would be too long (a count
+// that rounded its monthly amount down).
+TEST_F(ProposalPage, AClaimAmountLeftAsItWasClosesItsBox) {
+    CMenuUnfPlan& page = Open();
+    Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+        d.Check(CInitReschePlan::IDC_INSTALMENTS);
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+    ASSERT_TRUE(page.InstalmentLayout());
+    using T = CProposalTable;
+    const CHensaiPlan& plan = *cust.PlanList[0];
+    for (const auto& [row, dialog, edit, typed] :
+         {std::tuple{T::rowBasis, (UINT)CPlanCredit::IDD, (int)CPlanCredit::IDC_NEW, "349000"},
+          std::tuple{T::rowTimes, (UINT)CRepayTimes::IDD, (int)CRepayTimes::IDC_TIMES, "1000"}}) {
+        Ui().OnDialog(dialog, [edit, typed](CDialogDriver& d) {
+            d.SetText(edit, typed);
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(row, T::colFirstPlan);
+    }
+    ASSERT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    ASSERT_EQ(plan.amount, 349000);
+    ASSERT_EQ(plan.times, 1000);
+    ASSERT_EQ(plan.monthlyPayment, 300);
+    cust.flags &= ~CCust::flagModified;
+    const std::vector<BYTE> before = CaseBytes(cust);
+    bool ended = false;
+    Ui().OnDialog(CPlanCredit::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CPlanCredit::IDC_NEW), "349,000");
+        d.Click(IDOK);
+        ended = d.Dialog().IsEnded();
+        if (!ended) d.Click(IDCANCEL);
+    });
+    page.OnGridDoubleClick(T::rowBasis, T::colFirstPlan);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    EXPECT_TRUE(CaseBytes(cust) == before);
+    EXPECT_FALSE(cust.IsModified());
+}
+
 // A count of nothing makes the plan a lump sum: its months are cleared, its monthly amount and both
 // bonus additions become nothing, and its down payment is its whole amount. The other plans keep their
 // instalments.
@@ -642,6 +685,8 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         {"count the plan cannot pay in hundreds", [](CCust& c) { c.PlanList[0]->amount = 40000; }, T::rowTimes, 2,
          CRepayTimes::IDD, CRepayTimes::IDC_TIMES, "1000", tooMany},
         {"count beyond a schedule", nullptr, T::rowTimes, 2, CRepayTimes::IDD, CRepayTimes::IDC_TIMES, "1001", tooMany},
+        {"count whose interest outgrows its instalments", [](CCust& c) { c.PlanList[0]->rate = 30; }, T::rowTimes, 2,
+         CRepayTimes::IDD, CRepayTimes::IDC_TIMES, "1000", tooMany},
         {"down payment under a monthly amount of the other sign", [](CCust& c) { c.PlanList[0]->monthlyPayment = -1000; },
          T::rowDown, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", sign},
         {"down payment on an overpaid plan",
