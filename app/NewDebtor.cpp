@@ -72,12 +72,12 @@ public:
     void OnOK() override {
         // A date typed over the one offered must name a day (the registration date a moment): one
         // that names none is refused in its box, never kept to be read later as another day.
+        // Blanks around the one offered leave it as offered.
         for (const int id : {kAcceptDate, kRegistered}) {
             CString text;
             GetDlgItemText(id, text);
-            if (text == m_presets.Get(id)) continue;
-            CString trimmed = text;
-            trimmed.Trim();
+            const CString trimmed = TypedDateText(text);
+            if (trimmed == TypedDateText(m_presets.Get(id))) continue;
             CDate day(0, 0, 0);
             __time64_t moment = 0;
             const bool names = id == kAcceptDate ? trimmed.IsEmpty() || ReadTypedDate(text, day) : ReadTypedMoment(trimmed, moment);
@@ -99,7 +99,7 @@ public:
         for (int id : kRadios) m_values.controls[id] = IsDlgButtonChecked(id) ? "1" : "0";
         // The registration date left as offered keeps the moment of registering: only one typed over
         // it is handed on.
-        if (m_values.controls[kRegistered] == m_presets.Get(kRegistered)) m_values.controls.erase(kRegistered);
+        if (TypedDateText(m_values.controls[kRegistered]) == TypedDateText(m_presets.Get(kRegistered))) m_values.controls.erase(kRegistered);
         CDialog::OnOK();
     }
 
@@ -153,10 +153,10 @@ void FillNewDebtor(CCust& c, const CNewDebtorValues& v, LONGLONG now) {
     c.Attention = v.Get(1182);
     c.Agreement = v.Get(1190);
     c.Counter = v.Get(1154);
-    c.Juninbi = v.Get(1153);
+    c.Juninbi = TypedDateText(v.Get(1153));
     c.Created = CTime(now);
     // A registration date typed over the one offered.
-    if (__time64_t typed = 0; !v.Get(1186).IsEmpty() && ReadTypedMoment(CString(v.Get(1186)).Trim(), typed)) c.Created = CTime(typed);
+    if (__time64_t typed = 0; !v.Get(1186).IsEmpty() && ReadTypedMoment(TypedDateText(v.Get(1186)), typed)) c.Created = CTime(typed);
     c.Modified = CTime(now);
     c.photoFile = v.photo;
     c.NumberID = v.Get(1617);

@@ -472,6 +472,12 @@ bool ReadTypedDate(const char* text, CDate& date, CTypedTime* time) {
     return true;
 }
 
+CString TypedDateText(const char* text) {
+    CString kept(text);
+    kept.Trim(" \t　");
+    return kept;
+}
+
 bool ReadTypedMoment(const char* text, __time64_t& moment) {
     CDate date;
     CTypedTime time;
