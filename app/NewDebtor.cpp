@@ -43,23 +43,24 @@ public:
 
     static void EnsureTemplate() {
         if (AfxFindDialogTemplate(IDD, kTemplateKey)) return;
-        CDialogTemplate t(IDD, "債務者情報", 330, 330);
+        // The labels' column holds the longest label (契約書による過払報酬額：) on one line.
+        CDialogTemplate t(IDD, "債務者情報", 376, 330);
         int y = 7;
         for (size_t i = 0; i < sizeof(kEdits) / sizeof(kEdits[0]); ++i) {
-            int col = (int)(i % 2), x = 7 + col * 160;
-            t.LText(-1, kEdits[i].label, x, y + 2, 60, 8).EditText(kEdits[i].id, x + 62, y, 92, 12);
+            int col = (int)(i % 2), x = 7 + col * 184;
+            t.LText(-1, kEdits[i].label, x, y + 2, 84, 8).EditText(kEdits[i].id, x + 86, y, 92, 12);
             if (col == 1) y += 16;
         }
         y += 18;
-        t.LText(-1, "処理方針：", 7, y + 2, 60, 8).ComboBox(1155, 69, y, 92, 60, CBS_DROPDOWN);
-        t.RadioButton(1736, "男", 170, y, 30, 10, WS_GROUP).RadioButton(1737, "女", 205, y, 30, 10);
+        t.LText(-1, "処理方針：", 7, y + 2, 84, 8).ComboBox(1155, 93, y, 92, 60, CBS_DROPDOWN);
+        t.RadioButton(1736, "男", 194, y, 30, 10, WS_GROUP).RadioButton(1737, "女", 229, y, 30, 10);
         y += 16;
         t.CheckBox(1195, "会社の場合", 7, y, 100, 10);
         t.CheckBox(1830, "受任通知をまだ作成しない", 120, y, 150, 10);
         y += 14;
         t.CheckBox(1197, "破産管財事件（破産管財用のデータを作成する）", 7, y, 250, 10);
         y += 18;
-        t.DefPushButton(IDOK, "OK", 213, y, 50, 14).PushButton(IDCANCEL, "キャンセル", 270, y, 50, 14);
+        t.DefPushButton(IDOK, "OK", 259, y, 50, 14).PushButton(IDCANCEL, "キャンセル", 316, y, 50, 14);
         AfxRegisterDialogTemplate(t, kTemplateKey);
     }
 
