@@ -32,7 +32,7 @@ const int kRadios[] = {1736, 1737};
 
 class CPlainNewDebtorForm : public CDialog {
 public:
-    enum { IDD = 404, kAcceptDate = 1153, kRegistered = 1186 };
+    enum { IDD = 404, kAcceptDate = 1153, kRegistered = 1186, kBirth = 1161 };
     // 404 is the common workflow's debtor dialog (CCustInfo) as well, which the program registers in
     // this form's place: the key names this form, used only without the common workflow.
     static constexpr const char* kTemplateKey = "plain";
@@ -87,6 +87,8 @@ public:
                 return;
             }
         }
+        // The birth date is kept as typed and read for the age: one written as a date must name a day.
+        if (!CheckTypedDayNote(GetDlgItem(kBirth))) return;
         m_values.controls.clear();
         for (const Field& f : kEdits) {
             CString text;

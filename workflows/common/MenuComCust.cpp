@@ -477,6 +477,13 @@ BOOL CSuccessorDlg::OnInitDialog() {
     return TRUE;
 }
 
+void CSuccessorDlg::OnOK() {
+    // The heir's dates are kept as typed: one written as a date must name a day.
+    for (const int id : {IDC_BIRTH, IDC_INHERITED})
+        if (!CheckTypedDayNote(GetDlgItem(id))) return;
+    CDialog::OnOK();
+}
+
 BOOL CSuccessorDlg::DestroyWindow() {
     m_aid->ClosePopup();
     return CDialog::DestroyWindow();
