@@ -32,7 +32,7 @@ const int kRadios[] = {1736, 1737};
 
 class CPlainNewDebtorForm : public CDialog {
 public:
-    enum { IDD = 404, kAcceptDate = 1153, kRegistered = 1186 };
+    enum { IDD = 404, kAcceptDate = 1153, kRegistered = 1186, kBirth = 1161 };
     // 404 is the common workflow's debtor dialog (CCustInfo) as well, which the program registers in
     // this form's place: the key names this form, used only without the common workflow.
     static constexpr const char* kTemplateKey = "plain";
@@ -43,23 +43,24 @@ public:
 
     static void EnsureTemplate() {
         if (AfxFindDialogTemplate(IDD, kTemplateKey)) return;
-        CDialogTemplate t(IDD, "債務者情報", 330, 330);
+        // The labels' column holds the longest label (契約書による過払報酬額：) on one line.
+        CDialogTemplate t(IDD, "債務者情報", 376, 330);
         int y = 7;
         for (size_t i = 0; i < sizeof(kEdits) / sizeof(kEdits[0]); ++i) {
-            int col = (int)(i % 2), x = 7 + col * 160;
-            t.LText(-1, kEdits[i].label, x, y + 2, 60, 8).EditText(kEdits[i].id, x + 62, y, 92, 12);
+            int col = (int)(i % 2), x = 7 + col * 184;
+            t.LText(-1, kEdits[i].label, x, y + 2, 84, 8).EditText(kEdits[i].id, x + 86, y, 92, 12);
             if (col == 1) y += 16;
         }
         y += 18;
-        t.LText(-1, "処理方針：", 7, y + 2, 60, 8).ComboBox(1155, 69, y, 92, 60, CBS_DROPDOWN);
-        t.RadioButton(1736, "男", 170, y, 30, 10, WS_GROUP).RadioButton(1737, "女", 205, y, 30, 10);
+        t.LText(-1, "処理方針：", 7, y + 2, 84, 8).ComboBox(1155, 93, y, 92, 60, CBS_DROPDOWN);
+        t.RadioButton(1736, "男", 194, y, 30, 10, WS_GROUP).RadioButton(1737, "女", 229, y, 30, 10);
         y += 16;
         t.CheckBox(1195, "会社の場合", 7, y, 100, 10);
         t.CheckBox(1830, "受任通知をまだ作成しない", 120, y, 150, 10);
         y += 14;
         t.CheckBox(1197, "破産管財事件（破産管財用のデータを作成する）", 7, y, 250, 10);
         y += 18;
-        t.DefPushButton(IDOK, "OK", 213, y, 50, 14).PushButton(IDCANCEL, "キャンセル", 270, y, 50, 14);
+        t.DefPushButton(IDOK, "OK", 259, y, 50, 14).PushButton(IDCANCEL, "キャンセル", 316, y, 50, 14);
         AfxRegisterDialogTemplate(t, kTemplateKey);
     }
 
@@ -72,12 +73,12 @@ public:
     void OnOK() override {
         // A date typed over the one offered must name a day (the registration date a moment): one
         // that names none is refused in its box, never kept to be read later as another day.
+        // Blanks around the one offered leave it as offered.
         for (const int id : {kAcceptDate, kRegistered}) {
             CString text;
             GetDlgItemText(id, text);
-            if (text == m_presets.Get(id)) continue;
-            CString trimmed = text;
-            trimmed.Trim();
+            const CString trimmed = TypedDateText(text);
+            if (trimmed == TypedDateText(m_presets.Get(id))) continue;
             CDate day(0, 0, 0);
             __time64_t moment = 0;
             const bool names = id == kAcceptDate ? trimmed.IsEmpty() || ReadTypedDate(text, day) : ReadTypedMoment(trimmed, moment);
@@ -86,6 +87,8 @@ public:
                 return;
             }
         }
+        // The birth date is kept as typed and read for the age: one written as a date must name a day.
+        if (!CheckTypedDayNote(GetDlgItem(kBirth))) return;
         m_values.controls.clear();
         for (const Field& f : kEdits) {
             CString text;
@@ -99,7 +102,7 @@ public:
         for (int id : kRadios) m_values.controls[id] = IsDlgButtonChecked(id) ? "1" : "0";
         // The registration date left as offered keeps the moment of registering: only one typed over
         // it is handed on.
-        if (m_values.controls[kRegistered] == m_presets.Get(kRegistered)) m_values.controls.erase(kRegistered);
+        if (TypedDateText(m_values.controls[kRegistered]) == TypedDateText(m_presets.Get(kRegistered))) m_values.controls.erase(kRegistered);
         CDialog::OnOK();
     }
 
@@ -153,10 +156,10 @@ void FillNewDebtor(CCust& c, const CNewDebtorValues& v, LONGLONG now) {
     c.Attention = v.Get(1182);
     c.Agreement = v.Get(1190);
     c.Counter = v.Get(1154);
-    c.Juninbi = v.Get(1153);
+    c.Juninbi = TypedDateText(v.Get(1153));
     c.Created = CTime(now);
     // A registration date typed over the one offered.
-    if (__time64_t typed = 0; !v.Get(1186).IsEmpty() && ReadTypedMoment(CString(v.Get(1186)).Trim(), typed)) c.Created = CTime(typed);
+    if (__time64_t typed = 0; !v.Get(1186).IsEmpty() && ReadTypedMoment(TypedDateText(v.Get(1186)), typed)) c.Created = CTime(typed);
     c.Modified = CTime(now);
     c.photoFile = v.photo;
     c.NumberID = v.Get(1617);

@@ -472,6 +472,24 @@ bool ReadTypedDate(const char* text, CDate& date, CTypedTime* time) {
     return true;
 }
 
+bool WrittenAsADate(const char* text) {
+    Cursor c(TypedNumberText(text));
+    SkipSpaces(c);
+    long long y = 0, m = 0, d = 0;
+    if (!TypedYear(c, y) || !TypedMonthDay(c, m, d)) return false;
+    SkipSpaces(c);
+    CTypedTime time;
+    if (!c.AtEnd() && !TypedTimeOfDay(c, time)) return false;
+    SkipSpaces(c);
+    return c.AtEnd();
+}
+
+CString TypedDateText(const char* text) {
+    CString kept(text);
+    kept.Trim(" \t　");
+    return kept;
+}
+
 bool ReadTypedMoment(const char* text, __time64_t& moment) {
     CDate date;
     CTypedTime time;

@@ -43,6 +43,12 @@ struct CTypedTime {
 // year, a year no date shows (1900 and before), letters or anything left over. Shows nothing: the
 // field says what it refuses.
 bool ReadTypedDate(const char* text, CDate& date, CTypedTime* time = nullptr);
+// A date text as it is kept: without the half-width or full-width blanks around it, which the date
+// reader skips but the readers of stored dates (sorting, searching) do not.
+CString TypedDateText(const char* text);
+// Whether a text is written as a date the way ReadTypedDate reads one (a year, a month and a day, a
+// time of day after it or not), whether or not the calendar has that day (2027/13/5, 2026/12/0).
+bool WrittenAsADate(const char* text);
 // ReadTypedDate with a time of day, as a moment (noon where no time is typed); false for a text it
 // refuses or a day outside what a moment holds (before 1970).
 bool ReadTypedMoment(const char* text, __time64_t& moment);

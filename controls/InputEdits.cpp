@@ -190,6 +190,15 @@ void DDX_TypedDate(CDataExchange* pDX, int nID, CString& text) {
         [](const CString&, LONGLONG&) { return true; });
 }
 
+namespace {
+// Written as a date, yet naming no day of the calendar.
+bool NoteNamesNoDay(const CString& text) {
+    CDate day;
+    CTypedTime time;
+    return WrittenAsADate(text) && !ReadTypedDate(text, day, &time);
+}
+}  // namespace
+
 CDate TypedDateOrNone(const char* text) {
     CDate date(0, 0, 0);
     ReadTypedDate(text, date);
@@ -209,6 +218,14 @@ bool CheckTypedMoment(CWnd* edit) {
     const CString text = CString(edit->GetWindowText()).Trim();
     __time64_t moment = 0;
     if (text.IsEmpty() || ReadTypedMoment(text, moment)) return true;
+    RefuseTypedNumber(edit, "日付の指定が不正です");
+    return false;
+}
+
+bool CheckTypedDayNote(CWnd* edit) {
+    if (!edit) return true;
+    const CString text = edit->GetWindowText();
+    if (!NoteNamesNoDay(text)) return true;
     RefuseTypedNumber(edit, "日付の指定が不正です");
     return false;
 }

@@ -109,6 +109,10 @@ bool CheckTypedMoment(CWnd* edit);
 // must name a day a moment holds (2027/13/5 and 2026/12/0 do not); any other note is kept as typed.
 // False after the refusal, as CheckTypedMoment.
 bool CheckTypedDateNote(CWnd* edit);
+// A note that may name a day, any day a date shows (a birth date, a date before 1970): a text written
+// as a date must name a day (2027/13/5 and 2026/12/0 do not); any other note is kept as typed. False
+// after the refusal, as CheckTypedDate.
+bool CheckTypedDayNote(CWnd* edit);
 // A dialog's date field (without a time of day): on saving, a text that names no day is refused in
 // the field ("日付の指定が不正です", the text kept); an empty field is no date. text takes the field.
 void DDX_TypedDate(CDataExchange* pDX, int nID, CString& text);

@@ -25,6 +25,7 @@
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
+#include "common/EraDate.h"
 #include "workflows/common/CustInfo.h"
 #include "workflows/common/MenuComCust.h"
 #include "workflows/common/MenuComLife.h"
@@ -232,6 +233,92 @@ TEST_F(CommonWiring, PlainNewDebtorFormHandsOnATypedRegistrationDate) {
         CCust cust;
         FillNewDebtor(cust, values, now);
         EXPECT_EQ(cust.Created.GetTime(), c.created) << c.typed;
+    }
+    RegisterAllAppCommands();
+}
+
+}  // namespace
+
+namespace {
+
+// A date typed into a new debtor's 受任日 or 登録日, in the workflow's debtor dialog and in the plain
+// form alike: refused in its box with the text kept, or kept so that every reader of the case finds
+// the day shown (a registration date left as offered, blanks around it or not, keeps the moment of
+// registering).
+TEST_F(CommonWiring, BothNewDebtorFormsTakeAndRefuseTheSameDates) {
+    const LONGLONG now = 1797300000;  // 2026-12-15 10:40 Japan time
+    const LONGLONG june1 = JapanMakeTime(2026, 6, 1, 12, 0, 0);
+    enum Outcome { refused, taken };
+    const struct {
+        int id;
+        bool offered;  // the acceptance date offered (an office may have it start empty)
+        const char* typed;
+        Outcome outcome;
+        LONGLONG created;  // a taken 登録日; a taken 受任日 must read back as 2026-06-01
+    } cases[] = {
+        {1153, false, "2026/6/1", taken, now},
+        {1153, false, "令和8年6月1日", taken, now},
+        {1153, true, "R8.6.1", taken, now},
+        {1153, false, " 2026/6/1 ", taken, now},
+        {1153, false, "　2026/6/1　", taken, now},
+        {1153, false, "２０２６年６月１日", taken, now},
+        {1153, false, "2026/13/5", refused, 0},
+        {1153, true, "2026/12/0", refused, 0},
+        {1153, false, "1900/1/1", refused, 0},
+        {1153, false, "2026/6/1 10:00", refused, 0},
+        {1153, false, "令和8年", refused, 0},
+        {1186, true, "令和8年6月1日", taken, june1},
+        {1186, true, "2026/6/1 10:00", taken, JapanMakeTime(2026, 6, 1, 10, 0, 0)},
+        {1186, true, " 2026/12/15 ", taken, now},
+        {1186, true, "　2026/12/15　", taken, now},
+        {1186, true, "2026/12/15", taken, now},
+        {1186, true, "", refused, 0},
+        {1186, true, "　", refused, 0},
+        {1186, true, "2026/6/1 25:00", refused, 0},
+        {1186, true, "9999/12/31", refused, 0},
+    };
+    for (const bool workflow : {true, false}) {
+        RegisterAllAppCommands();
+        if (!workflow) RegisterNewDebtorDialog({});
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(workflow ? "workflow dialog " : "plain form ") + std::to_string(c.id) + " [" + c.typed + "]");
+            CUiDriver::Instance().Reset();
+            CNewDebtorValues presets, values;
+            if (c.offered) presets.controls[1153] = "2026/12/15";
+            presets.controls[1186] = "2026/12/15";
+            bool stayed = false;
+            CString kept;
+            CUiDriver::Instance().OnDialog(404, [&](CDialogDriver& d) {
+                d.SetText(1093, "新規花子");
+                d.SetText(c.id, c.typed);
+                d.Click(IDOK);
+                if (d.Dialog().IsEnded()) return;
+                stayed = true;
+                kept = d.Text(c.id);
+                d.Click(IDCANCEL);
+            });
+            const bool ok = RunNewDebtorDialog(nullptr, presets, values);
+            if (c.outcome == refused) {
+                EXPECT_FALSE(ok);
+                EXPECT_TRUE(stayed);
+                EXPECT_EQ(kept, c.typed);
+                ASSERT_FALSE(CUiDriver::Instance().MessageBoxes().empty());
+                EXPECT_EQ(CUiDriver::Instance().MessageBoxes().front().text, "日付の指定が不正です");
+                continue;
+            }
+            ASSERT_TRUE(ok);
+            EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+            CCust cust;
+            FillNewDebtor(cust, values, now);
+            EXPECT_EQ(cust.Created.GetTime(), c.created);
+            if (c.id == 1153) {
+                CDate read(0, 0, 0);
+                EXPECT_TRUE(ReadTypedDate(cust.Juninbi, read)) << cust.Juninbi;
+                EXPECT_EQ(FormatDate(read), FormatDate(CDate(2026, 6, 1)));
+                // Sorting, searching and the documents read the stored text too.
+                EXPECT_EQ(FormatDate(ParseDateQuietToCDate(cust.Juninbi)), FormatDate(CDate(2026, 6, 1))) << cust.Juninbi;
+            }
+        }
     }
     RegisterAllAppCommands();
 }

@@ -116,11 +116,44 @@ const char kKeys[] = "-1.5a";
 // Dates no calendar has, typed into every box that shows a date and keeps what is typed: each must
 // be refused, never kept to be read later as another day (month 13 as January, day 0 as the 1st).
 const char* const kNoDays[] = {"2027/13/5", "2026/12/0"};
+// Days written as a clerk writes them, into the same boxes: the last a date field can show, one
+// before every field, an era date, full-width digits, blanks around. Each is refused in its box, or
+// shown again as typed or as the same day, never as another.
+const char* const kDayForms[] = {"9999/12/31", "1900/1/1", "令和8年6月1日", "２０２６年６月１日", "　2026/6/1 "};
 
 // Whether a box's text names a date (as the program's readers would take it).
 bool ShowsADate(const CString& text) {
     CDate day;
     return ReadTypedDate(text, day) || ParseDateTimeQuiet(TypedNumberText(text)) != kEmptyMoment;
+}
+
+// Whether shown names the day typed (a time of day may follow either), or, where it shows a month
+// only (a month box), the month of that day.
+bool SameDay(const CString& shown, const CString& typed) {
+    CDate x, y;
+    CTypedTime tx, ty;
+    if (!ReadTypedDate(typed, y, &ty)) return false;
+    if (ReadTypedDate(shown, x, &tx)) return x.IsEqual(y);
+    return ReadTypedDate(shown + "1日", x) && x.GetYear() == y.GetYear() && x.GetMonth() == y.GetMonth();
+}
+
+// Whether the caption a clerk reads beside a box (the nearest text on its left, on its line) names a
+// date: a day (…日), a date, a deadline.
+bool CaptionNamesADate(CWnd* dialog, CWnd* box) {
+    RECT r;
+    box->GetWindowRect(&r);
+    CString caption;
+    long nearest = 0;
+    for (CWnd* t : DialogWalk::ShownControls(dialog, CtlKind::Static)) {
+        RECT c;
+        t->GetWindowRect(&c);
+        if (c.bottom <= r.top || c.top >= r.bottom || c.right > r.left + 2) continue;
+        if (!caption.IsEmpty() && r.left - c.right >= nearest) continue;
+        nearest = r.left - c.right;
+        caption = t->GetWindowText();
+    }
+    caption.Trim(" ：:　");
+    return EndsWith(caption, "日") || caption.Find("日付") >= 0 || caption.Find("期限") >= 0 || caption.Find("年月日") >= 0;
 }
 
 // Boxes whose faults are being mended beside this walk, in folders other engineers hold today, and
@@ -259,6 +292,8 @@ const std::vector<CSeeAgain> kSeeAgain = {
     // Each OK makes a new case and the next opening starts empty: what it stored is read on the new
     // case's debtor page where the walk of it says so.
     {404, 0, {}, "makes a new case: each opening starts empty"},
+    {385, 0, {}, "the day and way of one batch of receipts: each opening offers today"},
+    {488, 0, {}, "the span of one sum: each opening offers the month to today"},
 };
 
 const CSeeAgain* SeeAgainOf(UINT dialog, int control) {
@@ -380,6 +415,7 @@ struct CBox {
     CPageOf view;
     int id = 0;
     CString original;
+    bool dateCaption = false;  // its caption names a date
 };
 
 // One step from a window to the dialog under it: a button clicked, a row of a list or grid
@@ -847,7 +883,7 @@ protected:
                 Show(d.Dialog(), v);
                 for (CWnd* e : DialogWalk::ShownTypingEdits(&d.Dialog()))
                     // An up-down's arrows step the box beside it, which is walked itself.
-                    if (!dynamic_cast<CSpinButtonCtrl*>(e) && seen.insert(e->GetDlgCtrlID()).second) boxes.push_back(CBox{v, e->GetDlgCtrlID(), e->GetWindowText()});
+                    if (!dynamic_cast<CSpinButtonCtrl*>(e) && seen.insert(e->GetDlgCtrlID()).second) boxes.push_back(CBox{v, e->GetDlgCtrlID(), e->GetWindowText(), CaptionNamesADate(&d.Dialog(), e)});
             }
         }, path);
         m_lastMenu = CancelledMenu();
@@ -946,8 +982,10 @@ protected:
         for (const CBox& b : boxes) {
             ++m_boxes;
             for (const char* typed : kInputs) Check(opener, path, id, b, typed);
-            if (ShowsADate(b.original))
+            if (ShowsADate(b.original) || b.dateCaption) {
                 for (const char* typed : kNoDays) Check(opener, path, id, b, typed);
+                for (const char* typed : kDayForms) Check(opener, path, id, b, typed);
+            }
         }
     }
 
@@ -1112,7 +1150,7 @@ protected:
             // A dialog under another that shows again what it showed at first hands what it took to
             // the dialog above (a text inserted, a row added), which keeps it only on its own OK.
             const bool handedUp = !path.empty() && shown == b.original;
-            if (!sameNumber && !emptyAsZero && !sameYear && !handedUp) fault = "stored, shown again as \"" + U8(shown) + "\"";
+            if (!sameNumber && !emptyAsZero && !sameYear && !handedUp && !SameDay(shown, typed)) fault = "stored, shown again as \"" + U8(shown) + "\"";
         }
         if (fault.empty()) return;
         if (const CKnownBox* k = KnownBox(dialog, b.id, typed)) m_known.push_back(what + fault + " (" + k->reason + ")");

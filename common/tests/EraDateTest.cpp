@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "common/EraDate.h"
 #include "common/EraMonth.h"
 #include "common/TextConvert.h"
@@ -236,6 +239,12 @@ TEST(EraDate, TypedDateReadsExactlyOrRefuses) {
                   moment)
             << c.text;
     }
+    // Written as a date, naming no day: what a box that keeps any note refuses. Every other text of
+    // the table is a day read, or no date at all (kept as a note).
+    const std::set<std::string> writtenNoDay = {"令和8年2月30日", "2023/2/29", "2024/4/31", "2024/13/1", "2024/3/45",
+                                                "2024/0/5", "2024/3/0", "1900/3/1", "24/3/1"};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.y != 0 || writtenNoDay.count(c.text) != 0, WrittenAsADate(c.text)) << c.text;
     // A moment holds no day before 1970 and none after 3000, whatever the time of day.
     for (const char* beyond : {"1969/12/31", "3001/1/1", "3001/1/1 0:00", "3001/1/1 8:59", "3001/1/1 午前0時"}) {
         __time64_t moment = 5;

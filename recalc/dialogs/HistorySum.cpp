@@ -14,6 +14,7 @@
 #include "model/Saikens.h"
 #include "model/Trade.h"
 #include "controls/AccountDlg.h"
+#include "controls/InputEdits.h"
 #include "recalc/dialogs/ClaimGuarantors.h"
 #include "recalc/dialogs/History.h"
 #include "recalc/dialogs/SumHistory.h"
@@ -365,14 +366,20 @@ void CHistorySum::StoreFields() {
     m_cust.SetModified();
 }
 
+// The contract date is kept as typed: a changed one written as a date must name a day.
+bool CHistorySum::ContractDateRead() {
+    CWnd* e = GetDlgItem(IDC_CONTRACT);
+    return !e || e->GetWindowText() == m_claim.contractDateText || CheckTypedDayNote(e);
+}
+
 void CHistorySum::OnOK() {
-    if (!UpdateData(TRUE)) return;
+    if (!ContractDateRead() || !UpdateData(TRUE)) return;
     StoreFields();
     EndDialog(IDOK);
 }
 
 void CHistorySum::OnNegotiate() {
-    if (!UpdateData(TRUE)) return;
+    if (!ContractDateRead() || !UpdateData(TRUE)) return;
     StoreFields();
     EndDialog(ID_NEGOTIATE_RESULT);
 }

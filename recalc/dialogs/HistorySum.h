@@ -88,6 +88,7 @@ protected:
 private:
     void FillList();
     void StoreFields();
+    bool ContractDateRead();
     // The loan the buttons act on: the only loan, or the selected one; -1 (after message) when none.
     int ChosenLoan(const char* noSelectionMessage) const;
     // Opens the history of loan i with the case's overpayment rate as the setting.

@@ -162,6 +162,8 @@ void CComakerDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
     // A guarantor is listed, matched and registered by the name: one without it is no guarantor.
     if (!CheckNamed(GetDlgItem(IDC_NAME), "名前")) return;
+    // The birth date is kept as typed: one written as a date must name a day.
+    if (!CheckTypedDayNote(GetDlgItem(IDC_BIRTH))) return;
     ToHankakuAlnum(m_texts.postcode);
     ToHankakuAlnum(m_texts.address);
     EndDialog(IDOK);
@@ -234,7 +236,7 @@ BOOL CComakerEdit::OnInitDialog() {
 
 void CComakerEdit::OnOK() {
     // The new name replaces the old wherever the person stands: no name would leave them nameless.
-    if (UpdateData(TRUE) && CheckNamed(GetDlgItem(IDC_NAME), "名前")) EndDialog(IDOK);
+    if (UpdateData(TRUE) && CheckNamed(GetDlgItem(IDC_NAME), "名前") && CheckTypedDayNote(GetDlgItem(IDC_BIRTH))) EndDialog(IDOK);
 }
 
 // ---------------------------------------------------------------------------------------------

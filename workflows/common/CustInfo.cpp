@@ -119,6 +119,9 @@ void CCustInfo::OnOK() {
         return;
     }
     if (!CheckDebtorDates(this, m_fields)) return;
+    // The birth date is kept as typed and read for the age: one written as a date must name a day (a
+    // company's, greyed, is not asked for).
+    if (CWnd* birth = GetDlgItem(InfoP::IDC_BIRTH); birth && birth->IsWindowEnabled() && !CheckTypedDayNote(birth)) return;
     m_fields.ToHalfWidth();
     EndDialog(IDOK);
 }

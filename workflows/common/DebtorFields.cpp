@@ -84,12 +84,12 @@ void CDebtorFields::Store(CCust& c) const {
     c.Counter = desk;
     c.Houshin = policy;
     c.Yomi = reading;
-    c.Juninbi = acceptDate;
+    c.Juninbi = TypedDateText(acceptDate);
     // A changed date is read as every typed date (a day up to the end of 3000); one that names no day
     // is reported and the stored one stays.
-    if (registered != registeredLoaded) {
+    if (TypedDateText(registered) != TypedDateText(registeredLoaded)) {
         __time64_t reg = 0;
-        if (ReadTypedMoment(registered, reg))
+        if (ReadTypedMoment(TypedDateText(registered), reg))
             c.Created = CTime(reg);
         else
             AfxMessageBox("日付の指定が不正です", MB_OK);

@@ -263,7 +263,7 @@ bool CheckDebtorDates(CWnd* dlg, const CDebtorFields& loaded) {
     if (CWnd* edit = dlg->GetDlgItem(CMenuComCust::IDC_ACCEPT)) {
         CString text = edit->GetWindowText();
         CDate date(0, 0, 0);
-        if (text != loaded.acceptLoaded && !text.Trim().IsEmpty() && !ReadTypedDate(text, date)) {
+        if (TypedDateText(text) != TypedDateText(loaded.acceptLoaded) && !TypedDateText(text).IsEmpty() && !ReadTypedDate(text, date)) {
             RefuseTypedNumber(edit, "日付の指定が不正です");
             return false;
         }
@@ -273,7 +273,7 @@ bool CheckDebtorDates(CWnd* dlg, const CDebtorFields& loaded) {
     if (CWnd* edit = dlg->GetDlgItem(CMenuComCust::IDC_REGISTERED)) {
         CString text = edit->GetWindowText();
         __time64_t typed = 0;
-        if (text != loaded.registeredLoaded && !ReadTypedMoment(text.Trim(), typed)) {
+        if (TypedDateText(text) != TypedDateText(loaded.registeredLoaded) && !ReadTypedMoment(TypedDateText(text), typed)) {
             RefuseTypedNumber(edit, "日付の指定が不正です");
             return false;
         }
@@ -483,6 +483,13 @@ BOOL CSuccessorDlg::OnInitDialog() {
     HideControls(this, {CMenuComCust::IDC_POPUP_CHOSEN, CMenuComCust::IDC_POPUP_CLOSED});
     CAddressAid::EnsureDirectory();
     return TRUE;
+}
+
+void CSuccessorDlg::OnOK() {
+    // The heir's dates are kept as typed: one written as a date must name a day.
+    for (const int id : {IDC_BIRTH, IDC_INHERITED})
+        if (!CheckTypedDayNote(GetDlgItem(id))) return;
+    CDialog::OnOK();
 }
 
 BOOL CSuccessorDlg::DestroyWindow() {

@@ -110,6 +110,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
+    void OnOK() override;
     afx_msg void OnPostalFind();
     afx_msg void OnPostalKillFocus();
     afx_msg void OnAddressPopup();

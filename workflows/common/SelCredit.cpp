@@ -319,10 +319,10 @@ void CSelCredit::OnNewBranch() {
         }
     }
     // A provisional head office joins the list only at its save, under the list's lock: an id the
-    // other PC gave while the dialog was open moves it to a fresh one, and the creditor follows.
+    // other PC gave while the dialog was open moves it to a fresh one, and the creditor follows. A
+    // cancelled branch registers none, and the message telling of it comes once it is registered.
     std::unique_ptr<CHonten> made;
     if (!head && named) {
-        AfxMessageBox("仮の本店データを登録しました。\n調停や訴訟を行う場合は、本店データを正しいものに修正してください。");
         made = std::make_unique<CHonten>();
         made->id = honten.NewUserId();
         made->name = m_company;
@@ -344,12 +344,14 @@ void CSelCredit::OnNewBranch() {
     const bool chosen = dlg.DoModal() == IDOK;
     // The head office is kept before registering (a replacement deletes this dialog on its way), and
     // the branch's record is written naming the id its save gave it.
+    if (!chosen) made.reset();
     const int provisional = made ? made->id : 0;
     if (made) {
         honten.User().Add(made.release());
         ListFileMarks().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
     }
     if (ListFileMarks().dirtyMask & CHontenDatabase::kDirtyUserHonten) honten.SaveUserHonten();
+    if (provisional) AfxMessageBox("仮の本店データを登録しました。\n調停や訴訟を行う場合は、本店データを正しいものに修正してください。");
     if (provisional && dlg.m_hontenId == provisional) dlg.m_hontenId = honten.FollowUserMove(provisional);
     CCredit* rec = chosen ? MakeNewRecord(dlg, "この支店は既に登録されているため、追加は行いません。") : nullptr;
     if (rec) {

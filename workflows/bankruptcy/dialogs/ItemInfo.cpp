@@ -45,6 +45,13 @@ const TextField kTextFields[20] = {
     {D::IDC_CAUSE, &CItem::borrowReason, nullptr},
 };
 
+// The dates are kept as typed: one written as a date must name a day (false after the refusal).
+bool DatesNameDays(CWnd* dlg) {
+    for (const int id : {D::IDC_FIRST, D::IDC_LAST_PAY, D::IDC_LAST_BORROW})
+        if (!CheckTypedDayNote(dlg->GetDlgItem(id))) return false;
+    return true;
+}
+
 // An amount the claim cannot hold, refused where it was typed (true): nothing is stored then.
 bool RefusedAmount(CWnd* dlg, const CString* texts) {
     for (int i = 0; i < 20; ++i)
@@ -242,7 +249,7 @@ void CItemInfo::Store() {
 void CItemInfo::OnOK() {
     if (!m_pCust) return CDialog::OnOK();
     UpdateData(TRUE);
-    if (RefusedAmount(this, m_texts)) return;
+    if (RefusedAmount(this, m_texts) || !DatesNameDays(this)) return;
     Store();
     EndDialog(IDOK);
 }
@@ -250,7 +257,7 @@ void CItemInfo::OnOK() {
 void CItemInfo::Move(int step) {
     if (!m_pCust) return;
     UpdateData(TRUE);
-    if (RefusedAmount(this, m_texts)) return;
+    if (RefusedAmount(this, m_texts) || !DatesNameDays(this)) return;
     Store();
     m_nIndex = NextEditableItem(*m_pCust, m_nIndex, step);
     Load();

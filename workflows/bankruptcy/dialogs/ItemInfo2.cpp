@@ -408,6 +408,9 @@ bool CItemPage::FieldsRead() {
         RefuseTypedNumber(GetDlgItem(f.id), kind->Refusal(m_values[i]));
         return false;
     }
+    // A date kept as typed (the fields with a date button): one written as a date must name a day.
+    for (const Field& f : m_fields)
+        if (f.picker && !CheckTypedDayNote(GetDlgItem(f.id))) return false;
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include <climits>
 
 #include "common/Amount.h"
+#include "common/TextConvert.h"
 #include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "core/MessageBox.h"
 #include "workflows/common/AddressAid.h"
 
@@ -230,6 +232,9 @@ void CZaiDialog::OnOK() {
         label.Replace("：", "");
         if (!CheckNamed(GetDlgItem(box), label)) return;
     }
+    // A text that names a day (勤務開始日, 支払期日) is kept as typed: one written as a date must name a day.
+    for (const CAssetField& f : m_form.fields)
+        if (f.kind == CAssetField::text && EndsWith(CString(f.label).Trim("："), "日") && !CheckTypedDayNote(GetDlgItem(f.id))) return;
     std::vector<std::pair<int, CString>> amounts;
     for (const CAssetField& f : m_form.fields)
         if (f.kind == CAssetField::amount) amounts.push_back({f.id, f.label});

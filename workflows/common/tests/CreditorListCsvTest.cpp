@@ -460,6 +460,33 @@ TEST_F(CreditorsPage, NewBranchOfACompanyWithoutHeadOfficeMakesAProvisionalOne) 
     ExpectHeadOfficeOnDisk(headId, "架空市役所");
 }
 
+// 新規支店 of a company without head office, the new branch's dialog cancelled: the head-office list,
+// held and on disk, stays as it was, and nothing tells of a head office registered.
+TEST_F(CreditorsPage, ANewBranchCancelledRegistersNoProvisionalHeadOffice) {
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CDialogDriver sel(*page->Registration());
+    sel.Check(CSelCredit::IDC_OFFICES, true);
+    sel.SelectString(CSelCredit::IDC_COMPANY, "架空市役所");
+    CHontenDatabase before;
+    before.LoadUserHonten();
+    const INT_PTR onDisk = before.User().GetSize();
+    int shownId = 0;
+    CUiDriver::Instance().OnDialog(204, [&](CDialogDriver& d) {
+        shownId = static_cast<CNewCredit&>(d.Dialog()).m_hontenId;
+        d.SetText(CCreditForm::IDC_BRANCH, "取消支店");
+        d.Click(IDCANCEL);
+    });
+    sel.Click(CSelCredit::IDC_NEW_BRANCH);
+    EXPECT_GE(shownId, 4097);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+    for (INT_PTR i = 0; i < Masters().honten.User().GetSize(); ++i) EXPECT_NE(Masters().honten.User()[i]->id, shownId);
+    CHontenDatabase after;
+    ASSERT_TRUE(after.LoadUserHonten());
+    EXPECT_EQ(after.User().GetSize(), onDisk);
+    for (INT_PTR i = 0; i < after.User().GetSize(); ++i) EXPECT_NE(after.User()[i]->id, shownId);
+    EXPECT_EQ(cust.CreditList.GetSize(), 0);
+}
+
 // 新規支店 with no company chosen (nothing, or blanks typed) has no company whose head office to look
 // for or make: the new creditor opens without one, as 新規登録 does, and no nameless head office
 // reaches UHONTEN.LST, whether the clerk registers or cancels.

@@ -316,7 +316,9 @@ void CTeitoukenInfo::DoDataExchange(CDataExchange* pDX) {
 
 void CTeitoukenInfo::OnOK() {
     // The row lists and deletes a mortgage by its holder: one without it is no mortgage.
-    if (UpdateData(TRUE) && CheckNamed(GetDlgItem(IDC_MORTGAGEE), "現在の抵当権者")) EndDialog(IDOK);
+    // The contract date is kept as typed: one written as a date must name a day.
+    if (UpdateData(TRUE) && CheckTypedDayNote(GetDlgItem(IDC_CONTRACT_DATE)) && CheckNamed(GetDlgItem(IDC_MORTGAGEE), "現在の抵当権者"))
+        EndDialog(IDOK);
 }
 
 BOOL CTeitoukenInfo::OnInitDialog() {

@@ -130,7 +130,8 @@ bool CPlanInfo::DateNotesRead() {
     // them as typed dates. A stored text left as it was stays.
     const std::pair<int, const CString*> notes[] = {{IDC_NEXT, &m_claim.nextNegotiationDate},
                                                    {IDC_SENT, &m_claim.settlementSentDate},
-                                                   {IDC_RECEIVED, &m_claim.settlementReceivedDate}};
+                                                   {IDC_RECEIVED, &m_claim.settlementReceivedDate},
+                                                   {IDC_RECEIPT, &m_claim.overpaymentReceipt}};
     for (auto [id, stored] : notes) {
         CWnd* edit = GetDlgItem(id);
         if (edit && edit->GetWindowText() != *stored && !CheckTypedDateNote(edit)) return false;
