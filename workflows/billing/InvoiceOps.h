@@ -11,7 +11,9 @@
 // next invoice. A paid invoice is refused with a message (false).
 bool DeleteInvoice(CCust& cust, INT_PTR index);
 // Posts a receipt of its amount due, dated on its due date, for every open invoice among the rows;
-// paid ones are skipped. Returns how many were posted.
+// paid ones are skipped. Those the held money cannot take get no receipt; those of them still open
+// at the end are named in one message (kHeldMoneyRefused, then a line with each one's name).
+// Returns how many receipts were posted.
 int MarkInvoicesPaid(CCust& cust, const std::vector<INT_PTR>& indexes);
 // A payment from the invoice page: an invoice for this month is made when none is open, the payment
 // settles what it can, and a deposit left over pays the following months ahead while it covers
