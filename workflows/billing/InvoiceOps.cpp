@@ -251,6 +251,8 @@ int MarkInvoicesPaid(CCust& cust, const std::vector<INT_PTR>& indexes) {
 int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE method, const CString& remark,
                            CInvoiceCounter& counter) {
     CDemand& d = cust.Demand;
+    // Asked before this month's invoice is made for it: a refused receipt leaves none behind.
+    if (!HeldMoneyTakes(cust, amount)) return 0;
     CDate today;
     today.SetToday();
     bool open = false;

@@ -17,7 +17,7 @@ bool DeleteInvoice(CCust& cust, INT_PTR index);
 int MarkInvoicesPaid(CCust& cust, const std::vector<INT_PTR>& indexes);
 // A payment from the invoice page: an invoice for this month is made when none is open, the payment
 // settles what it can, and a deposit left over pays the following months ahead while it covers
-// them. Returns PostReceipt's result.
+// them. Returns PostReceipt's result; 0 and nothing made when the held money cannot take it (told).
 int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE method, const CString& remark,
                            CInvoiceCounter& counter);
 // Invoice lines: the invoice's total follows every change; a paid invoice is settled again against

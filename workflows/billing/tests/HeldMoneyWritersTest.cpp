@@ -144,6 +144,15 @@ const std::vector<HeldMoneyRow>& Rows() {
              return QuickReceipt(f.cust, CDate(2024, 1, 1), CDate(2024, 1, 20), CObvention::kTransfer, f.counter);
          },
          kHeldMoneyRefused},
+        {"a receipt paying ahead with no invoice open",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) {
+             return PostReceiptPayingAhead(f.cust, CDate(2024, 3, 10), 1000, CObvention::kTransfer, "", f.counter);
+         },
+         kHeldMoneyRefused},
         {"invoices marked paid",
          [](HeldMoneyTable& f) {
              f.Billed();
