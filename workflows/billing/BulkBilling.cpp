@@ -3,12 +3,49 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <utility>
+#include <vector>
 
+#include "core/MessageBox.h"
 #include "model/CustLock.h"
+#include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/InvoiceOps.h"
 
 namespace {
+
+// What making an invoice marks in a case (its plan months billed, its advances billed, the case
+// modified), kept to be put back with the invoice taken out again.
+class CInvoiceMarks {
+public:
+    explicit CInvoiceMarks(const CCust& cust) : m_modified(cust.IsModified()) {
+        const CDemand& d = cust.Demand;
+        for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+            std::vector<BYTE> flags;
+            if (const CHensaiPlan* p = d.plans[i])
+                for (INT_PTR k = 0; k < p->monthFlags.GetSize(); ++k) flags.push_back(p->monthFlags[k]);
+            m_planFlags.push_back(std::move(flags));
+        }
+        for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i) m_billed.push_back(d.ledger[i] ? d.ledger[i]->TenkiFlag : 0);
+    }
+    void Restore(CCust& cust, const CBillMonth* made) const {
+        CDemand& d = cust.Demand;
+        for (INT_PTR i = 0; i < d.plans.GetSize() && (size_t)i < m_planFlags.size(); ++i)
+            if (CHensaiPlan* p = d.plans[i])
+                for (INT_PTR k = 0; k < p->monthFlags.GetSize() && (size_t)k < m_planFlags[i].size(); ++k)
+                    p->monthFlags[k] = m_planFlags[i][k];
+        for (INT_PTR i = 0; i < d.ledger.GetSize() && (size_t)i < m_billed.size(); ++i)
+            if (d.ledger[i]) d.ledger[i]->TenkiFlag = m_billed[i];
+        for (INT_PTR i = d.bills.GetSize() - 1; i >= 0; --i)
+            if (d.bills[i] == made) d.bills.DeleteAt(i);
+        if (!m_modified) cust.flags &= ~CCust::flagModified;
+    }
+
+private:
+    std::vector<std::vector<BYTE>> m_planFlags;
+    std::vector<int> m_billed;
+    bool m_modified;
+};
 
 constexpr BYTE kIssued = 0x1;
 
@@ -86,17 +123,30 @@ std::vector<CDate> CollectBillingMonths(const std::vector<const CCust*>& debtors
     return out;
 }
 
-int QuickReceipt(CCust& cust, const CDate& month, const CDate& receiptDate, BYTE method, CInvoiceCounter& counter) {
+int QuickReceipt(CCust& cust, const CDate& month, const CDate& receiptDate, BYTE method, CInvoiceCounter& counter,
+                 bool* refused) {
     if (!IsExtendedDebtor(cust)) return 0;
-    if (!cust.FindBillMonth(month) && !CreateMonthlyBill(cust, receiptDate, month, counter)) return 0;
+    // The month's invoice is made first, to know what is owed: a refused receipt takes it back.
+    CInvoiceMarks before(cust);
+    CBillMonth* made = nullptr;
+    if (!cust.FindBillMonth(month) && !(made = CreateMonthlyBill(cust, receiptDate, month, counter))) return 0;
     LONGLONG sum = 0;
     for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) {
         const CBillMonth* b = cust.Demand.bills[i];
         if (b && !b->IsPaid() && MonthNotAfter(b->billMonth, month)) sum += b->GetTotal(1);
     }
-    if (sum == 0 || sum > INT_MAX || sum < INT_MIN) return 0;
-    // Refused by the held money, nothing was received: no log line, and nothing given back as posted.
-    if (!HeldMoneyTakes(cust, (int)sum)) return 0;
+    if (sum == 0) return 0;
+    // Refused by the held money, nothing was received: no invoice made for it, no log line, and
+    // nothing given back as posted.
+    if (!FitsInt(sum) || !HeldMoneyCanTake(cust, sum)) {
+        if (refused) {
+            *refused = true;
+        } else {
+            AfxMessageBox(kHeldMoneyRefused, MB_OK | MB_ICONEXCLAMATION);
+        }
+        if (made) before.Restore(cust, made);
+        return 0;
+    }
     // The receipt keeps the method's text as its note (振込, not the choice's caption 振込み).
     const char* text = method == CObvention::kBroughtIn ? "持参" : method == CObvention::kTransfer ? "振込" : "その他";
     PostReceipt(cust, receiptDate, (int)sum, method, text, "");

@@ -36,8 +36,11 @@ CDate DefaultBulkMonth(const CDate& today);
 std::vector<CDate> CollectBillingMonths(const std::vector<const CCust*>& debtors, const CDate& today);
 // Posts what the debtor owes up to the working month (its invoice made first when missing). Plan
 // billing debtors are left as they are; the remittances it makes due are built. Returns the amount
-// posted, 0 when nothing was (the held money refusing it among them).
-int QuickReceipt(CCust& cust, const CDate& month, const CDate& receiptDate, BYTE method, CInvoiceCounter& counter);
+// posted, 0 when nothing was. Refused by the held money, the case is left as it was (the invoice
+// made to know the amount taken out again) and the clerk told kHeldMoneyRefused; with refused
+// given, nobody is told and it is set instead (the caller tells once for many cases).
+int QuickReceipt(CCust& cust, const CDate& month, const CDate& receiptDate, BYTE method, CInvoiceCounter& counter,
+                 bool* refused = nullptr);
 // Deletes the open invoices of the working month (paid ones are refused); returns how many.
 int MarkMonthUnissued(CCust& cust, const CDate& month);
 // Marks the working month's invoice issued, making it first when missing. False when none exists.

@@ -949,9 +949,15 @@ bool HasAmountDue(const CCust& cust, int year, int month) {
     return sum != 0;
 }
 
-bool HeldMoneyTakes(const CCust& cust, int amount) {
-    if (FitsInt((LONGLONG)cust.Demand.Azukarikin + amount)) return true;
-    AfxMessageBox("預り金が大きすぎるため、入金を記録できません。", MB_OK | MB_ICONEXCLAMATION);
+const char* const kHeldMoneyRefused = "預り金が大きすぎるため、入金を記録できません。";
+
+bool HeldMoneyCanTake(const CCust& cust, LONGLONG amount) {
+    return FitsInt((LONGLONG)cust.Demand.Azukarikin + amount);
+}
+
+bool HeldMoneyTakes(const CCust& cust, LONGLONG amount) {
+    if (HeldMoneyCanTake(cust, amount)) return true;
+    AfxMessageBox(kHeldMoneyRefused, MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -1570,7 +1576,7 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount, bool wa
     CObvention* receipt = d.receipts[receiptIndex];
     LONGLONG held = 0;
     const std::vector<CBillMonth*> reopened = ReopenedByAmount(cust, receiptIndex, amount, held);
-    if (!FitsInt(held)) return false;
+    if (!HeldMoneyTakes(cust, held - d.Azukarikin)) return false;
     CString remitted;
     for (CBillMonth* b : reopened) remitted += ReopenInvoice(cust, *b);
     // More money settles the open invoices it now covers, oldest first, as a receipt of it would have.

@@ -104,9 +104,13 @@ bool IsVoucherNumberHeld(const CCust& cust, const CString& number, const CBillMo
 // what the receipt paid, so it stays as written.
 bool IsInvoiceNamedByReceipts(const CCust& cust, const CBillMonth& invoice);
 
-// Whether the held money (預り金) can take amount more; if not, tells the clerk
-// "預り金が大きすぎるため、入金を記録できません。".
-bool HeldMoneyTakes(const CCust& cust, int amount);
+// What the clerk is told when the held money (預り金) cannot take what is brought to it.
+extern const char* const kHeldMoneyRefused;
+// Whether the held money can take amount more (less when negative), telling nobody.
+bool HeldMoneyCanTake(const CCust& cust, LONGLONG amount);
+// The same; if not, tells the clerk kHeldMoneyRefused. Every writer of the held money asks it
+// before anything moves, so that a refusal leaves the case as it was.
+bool HeldMoneyTakes(const CCust& cust, LONGLONG amount);
 // Posts money received: settles open invoices oldest first, each collected month's instalment and
 // invoiced fee collected for its claim. 1 when an invoice was settled.
 int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const CString& note, const CString& content);
@@ -139,7 +143,7 @@ bool CancelReceiptKeepingLine(CCust& cust, INT_PTR receiptIndex, bool warnSent =
 // A receipt's amount corrected: the deposit follows. Money it no longer brings reopens its own
 // invoices, newest first, then those a later receipt paid with what it left held; more money
 // settles the open invoices it covers, oldest first. False when there is no such receipt or the
-// deposit would leave the int range (nothing changed).
+// held money cannot take the change (told, nothing changed).
 bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount, bool warnSent = true);
 // The months already sent that a receipt corrected to amount (takenBack: made a plain deposit, its
 // line kept) would reopen, one line "year年month月分 payee" each, as the warning after it lists

@@ -15,6 +15,7 @@
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
+#include "core/MessageBox.h"
 #include "core/Time.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -377,6 +378,8 @@ CDepositPosting PostDeposit(CCust& cust, const CDate& date, const CDepositRow& r
         if (!earliest || !NotBefore(r->Date, earliest->Date)) earliest = r;
     }
     if (earliest) return claim(*earliest);
+    // Refused by the held money, the row stays open; the run tells the clerk once for all such rows.
+    if (!HeldMoneyCanTake(cust, row.amount)) return CDepositPosting::kRefused;
     const INT_PTR before = d.receipts.GetSize();
     PostReceipt(cust, date, row.amount, CObvention::kTransfer, row.note, CString());
     if (d.receipts.GetSize() == before) return CDepositPosting::kRefused;
@@ -416,6 +419,7 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
         int count;
     };
     std::unordered_multimap<size_t, Equals> equals;
+    bool refused = false;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
         if (targets.step) targets.step((int)i, (int)list.GetSize());
         CFbVirtDataRecord* r = list[i];
@@ -471,11 +475,14 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
                     if (takenBack) takenBack->push_back(i);
                 } else {
                     // Left for the next run, which tries it again.
+                    refused = refused || result == CDepositPosting::kRefused;
                     r->status = result == CDepositPosting::kRefused ? "入金を記録できません" : "ロック中";
                 }
             }
         }
     }
+    // The rows refused show it in their status.
+    if (refused) AfxMessageBox(kHeldMoneyRefused, MB_OK | MB_ICONEXCLAMATION);
     return posted;
 }
 

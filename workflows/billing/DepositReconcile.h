@@ -79,7 +79,8 @@ CString DepositTakenBackLogLine(int amount, const CString& mark);
 // - a receipt with the row's remark whose line carries no mark (posted before receipts were marked);
 // - a transfer receipt of the row's amount, dated on the row's day or later, with neither a mark nor
 //   another row's remark (posted by an earlier program, which noted nothing): the earliest such.
-// The last two are marked with the row, so that each stands for one row only. A row whose marked
+// The last two are marked with the row, so that each stands for one row only. A row the held money
+// cannot take is kRefused, nothing posted and nobody told (the run tells once). A row whose marked
 // receipt was taken back (its log line) is kTakenBack: not posted again, for the clerk to decide.
 // The remittances a posted receipt makes owed are made.
 CDepositPosting PostDeposit(CCust& cust, const CDate& date, const CDepositRow& row);
@@ -118,7 +119,8 @@ bool ReconcileDebtors(const std::vector<CCust*>& bulk, std::vector<CReconcileDeb
                       const CReconcileStep& step = {});
 // Posts every record not yet posted: exactly one debtor must match; withdrawals never post.
 // Returns how many were posted; alreadyPosted gets the indexes of the records this run found posted
-// in their cases, takenBack those whose receipts were taken back since.
+// in their cases, takenBack those whose receipts were taken back since. Rows the held money refused
+// (kRefused) are told once, kHeldMoneyRefused, after the last row.
 int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& targets,
                       std::vector<INT_PTR>* alreadyPosted = nullptr, std::vector<INT_PTR>* takenBack = nullptr);
 // What the clerk is told of the records a run found already posted: this, then a line each.

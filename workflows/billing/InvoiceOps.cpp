@@ -228,19 +228,31 @@ int MarkInvoicesPaid(CCust& cust, const std::vector<INT_PTR>& indexes) {
     for (INT_PTR i : indexes)
         if (i >= 0 && i < cust.Demand.bills.GetSize() && cust.Demand.bills[i]) bills.push_back(cust.Demand.bills[i]);
     int posted = 0;
+    std::vector<const CBillMonth*> refused;
     for (CBillMonth* b : bills) {
         if (b->IsPaid()) continue;  // a second receipt would only raise the deposit
-        LONGLONG due = Due(*b);
-        if (due > INT_MAX) continue;
+        const LONGLONG due = Due(*b);
+        if (!FitsInt(due) || !HeldMoneyCanTake(cust, due)) {
+            refused.push_back(b);
+            continue;
+        }
         PostReceipt(cust, b->PayLimit, (int)due, CObvention::kOther, "強制的に入金へ", "");
         ++posted;
     }
+    // Those the held money could not take are named once all are done; one a later receipt paid
+    // from the held money is open no more.
+    CString open;
+    for (const CBillMonth* b : refused)
+        if (!b->IsPaid()) open += "\n" + b->Name;
+    if (!open.IsEmpty()) AfxMessageBox(CString(kHeldMoneyRefused) + open, MB_OK | MB_ICONEXCLAMATION);
     return posted;
 }
 
 int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE method, const CString& remark,
                            CInvoiceCounter& counter) {
     CDemand& d = cust.Demand;
+    // Asked before this month's invoice is made for it: a refused receipt leaves none behind.
+    if (!HeldMoneyTakes(cust, amount)) return 0;
     CDate today;
     today.SetToday();
     bool open = false;

@@ -11,11 +11,13 @@
 // next invoice. A paid invoice is refused with a message (false).
 bool DeleteInvoice(CCust& cust, INT_PTR index);
 // Posts a receipt of its amount due, dated on its due date, for every open invoice among the rows;
-// paid ones are skipped. Returns how many were posted.
+// paid ones are skipped. Those the held money cannot take get no receipt; those of them still open
+// at the end are named in one message (kHeldMoneyRefused, then a line with each one's name).
+// Returns how many receipts were posted.
 int MarkInvoicesPaid(CCust& cust, const std::vector<INT_PTR>& indexes);
 // A payment from the invoice page: an invoice for this month is made when none is open, the payment
 // settles what it can, and a deposit left over pays the following months ahead while it covers
-// them. Returns PostReceipt's result.
+// them. Returns PostReceipt's result; 0 and nothing made when the held money cannot take it (told).
 int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE method, const CString& remark,
                            CInvoiceCounter& counter);
 // Invoice lines: the invoice's total follows every change; a paid invoice is settled again against

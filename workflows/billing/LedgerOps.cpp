@@ -85,7 +85,11 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index, bool warnSent) {
     if (line->Kind == CDaifuku::kDeposit) {
         INT_PTR receipt = FindReceiptOfLedgerLine(cust, index);
         if (receipt >= 0) return CancelReceipt(cust, receipt, warnSent);  // removes the line with the receipt
-        d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - line->Val);
+        if (!HeldMoneyCanTake(cust, -(LONGLONG)line->Val)) {
+            AfxMessageBox(kTakeBackRefused, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        d.Azukarikin = (int)((LONGLONG)d.Azukarikin - line->Val);
         // A statement row's money that stayed held when its receipt was taken back leaves as well.
         if (!line->rowMark.IsEmpty()) cust.AddLogLine(DepositTakenBackLogLine(line->Val, line->rowMark));
     } else if (line->Kind == CDaifuku::kWithdrawal) {
@@ -160,13 +164,19 @@ bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& v, bool warnS
     case CDaifuku::kDeposit: {
         INT_PTR receipt = FindReceiptOfLedgerLine(cust, index);
         // Corrected to another item, the line is no longer the receipt's: the receipt is taken back
-        // and its money stays held with the line.
+        // and its money stays held with the line. Both are tried on a copy first: a refusal of
+        // either leaves the receipt where it was.
         if (receipt >= 0 && IsOtherItemThanReceipt(line->kindText, v.kindText)) {
+            CCust after;
+            after.CopyFrom(cust);
+            if (!CancelReceiptKeepingLine(after, receipt, false)) return false;  // told
+            if (!HeldMoneyTakes(after, (LONGLONG)v.Val - line->Val)) return false;
             if (!CancelReceiptKeepingLine(cust, receipt, warnSent)) return false;
             receipt = -1;
+        } else if (receipt < 0 && !HeldMoneyTakes(cust, (LONGLONG)v.Val - line->Val)) {
+            return false;
         }
         const LONGLONG held = (LONGLONG)d.Azukarikin + v.Val - line->Val;
-        if (held > INT_MAX || held < INT_MIN) return false;
         if (receipt >= 0) {
             // The receipt's invoices are settled again against its new amount.
             if (v.Val != line->Val && !CorrectReceiptAmount(cust, receipt, v.Val, warnSent)) return false;

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Deletes a ledger line. A receipt's line cancels the receipt; a plain deposit lowers the money
-// held; a sent remittance's line takes the remittance back to not sent (its fee's line goes with
+// held (refused with kTakeBackRefused, nothing changed, when the held money cannot take it); a sent remittance's line takes the remittance back to not sent (its fee's line goes with
 // it), never touching the money held, and takes it back when its month is no longer collected. A
 // sent remittance's fee line alone goes as a fee of 0: the remittance stays sent, its fee held.
 bool DeleteLedgerLine(CCust& cust, INT_PTR index, bool warnSent = true);

@@ -14,6 +14,7 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "workflows/billing/BulkBilling.h"
+#include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/BillingPage.h"
@@ -224,7 +225,7 @@ void CMenuPage1::RefreshList() {
     m_grid.Invalidate();
 }
 
-void CMenuPage1::QuickReceipt(CCust& cust) {
+void CMenuPage1::QuickReceipt(CCust& cust, std::vector<CString>* refused) {
     if (m_receiptDate.day == 0) {
         CDateMethod dlg(this);
         dlg.m_strDate = FormatDate(Today());
@@ -234,7 +235,9 @@ void CMenuPage1::QuickReceipt(CCust& cust) {
         m_nMethod = dlg.m_nMethod;
     }
     CAppInvoiceCounter counter;
-    ::QuickReceipt(cust, m_month, m_receiptDate, (BYTE)m_nMethod, counter);  // logs what it posted
+    bool held = false;
+    ::QuickReceipt(cust, m_month, m_receiptDate, (BYTE)m_nMethod, counter, refused ? &held : nullptr);  // logs what it posted
+    if (held) refused->push_back(cust.Name);
 }
 
 void CMenuPage1::OpenRow(int row, bool ctrl) {
@@ -279,9 +282,15 @@ void CMenuPage1::OnMarkIssued() {
 }
 
 void CMenuPage1::OnMarkPaid() {
-    ForSelected([this](CCust& c) {
-        if (IsExtendedDebtor(c)) QuickReceipt(c);
+    // The cases the held money refused are named once, when all are done.
+    std::vector<CString> refused;
+    ForSelected([this, &refused](CCust& c) {
+        if (IsExtendedDebtor(c)) QuickReceipt(c, &refused);
     });
+    if (refused.empty()) return;
+    CString text = kHeldMoneyRefused;
+    for (const CString& name : refused) text += "\n" + name;
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMenuPage1::OnMarkAllBilled() {

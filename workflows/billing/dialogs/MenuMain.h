@@ -40,7 +40,8 @@ public:
     void FillRow(int row, const CCust& cust);
     void RefreshList();
     // The quick receipt of one debtor (already reloaded and locked): what it owes up to the month.
-    void QuickReceipt(CCust& cust);
+    // refused: the names of the cases the held money refused, told once by the caller.
+    void QuickReceipt(CCust& cust, std::vector<CString>* refused = nullptr);
     CFlxGrid& Grid() { return m_grid; }
     CDate m_month;
     // The months the month list shows, in its order (その他 follows them).

@@ -711,3 +711,33 @@ TEST_F(BulkCommands, ReconciliationGridsFillTheWidthWhenGrown) {
     });
     dlg.DoModal();
 }
+
+// Quick receipts over many cases: those the held money refuses are named in one message when all are
+// done, each left as it was (no invoice made for it, no receipt, no log line); the others are posted.
+TEST_F(BulkCommands, QuickReceiptsTheHeldMoneyRefusesAreNamedOnce) {
+    CCust& full1 = Debtor("満額一郎", "A-1");
+    CCust& plain = Debtor("普通二郎", "A-2");
+    CCust& full2 = Debtor("満額三郎", "A-3");
+    full1.Demand.Azukarikin = INT_MAX - 500;
+    full2.Demand.Azukarikin = INT_MAX - 500;
+    OnInvoicesPage([&](CMenuPage1& page) {
+        for (int row = 1; row <= 3; ++row) {
+            page.Grid().SetRow(row);
+            page.Grid().SetCol(0);
+            page.Grid().GetCell()->selected = true;
+        }
+        Ui().OnDialog(CDateMethod::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        const size_t told = Ui().MessageBoxes().size();
+        CDialogDriver(page).Click(CMenuPage1::IDC_MARK_PAID);
+        ASSERT_EQ(Ui().MessageBoxes().size(), told + 1);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString(kHeldMoneyRefused) + "\n満額一郎\n満額三郎");
+    });
+    for (CCust* refused : {&full1, &full2}) {
+        SCOPED_TRACE(refused->Name.GetString());
+        EXPECT_EQ(refused->Demand.bills.GetSize(), 0);
+        EXPECT_EQ(refused->Demand.receipts.GetSize(), 0);
+        EXPECT_EQ(refused->Demand.Azukarikin, INT_MAX - 500);
+        EXPECT_EQ(refused->caseLog.Find("入金処理を行った"), -1);
+    }
+    EXPECT_EQ(plain.Demand.receipts.GetSize(), 1);
+}

@@ -1,0 +1,232 @@
+// Every writer of the held money asks what it can take before anything moves: refused, the clerk
+// is told once and the case is left byte for byte as it was (invoices, receipts, ledger, log).
+#include "workflows/billing/tests/BillingTestUtil.h"
+
+#include <climits>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/EraDate.h"
+#include "core/Archive.h"
+#include "core/File.h"
+#include "testing/MessageBoxDriver.h"
+#include "workflows/billing/BulkBilling.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/DepositReconcile.h"
+#include "workflows/billing/InvoiceOps.h"
+#include "workflows/billing/LedgerOps.h"
+
+using namespace billingtest;
+
+namespace {
+
+class HeldMoneyWriters : public BillingFixture {
+protected:
+    // The case as its file would hold it.
+    std::string Image() const {
+        CCust copy;
+        copy.CopyFrom(cust);
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            copy.Serialize(ar);
+            ar.Close();
+        }
+        return std::string(mem.Data().begin(), mem.Data().end());
+    }
+    // A debtor billed by plan: the office's fee, 甲社's instalments.
+    void Billed() {
+        cust.Demand.extendedBilling = 1;
+        cust.Demand.hasFeePlan = 1;
+        cust.Demand.PayDay = "末";
+        Claim(1, "甲社", 0);
+        Plan(0, 2024, 1, {5000, 5000, 5000});
+        Plan(1, 2024, 1, {6000, 6000, 6000});
+    }
+    // The ledger line of the only receipt.
+    INT_PTR ReceiptLine() const { return FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]); }
+    CDaifuku LineAs(INT_PTR index, int amount, const char* kind = nullptr) const {
+        CDaifuku v;
+        v.CopyFrom(*cust.Demand.ledger[index]);
+        v.Val = amount;
+        if (kind) v.kindText = kind;
+        return v;
+    }
+};
+
+class HeldMoneyTable;
+
+struct HeldMoneyRow {
+    const char* name;
+    // Brings the case to where the held money cannot take what the action brings.
+    std::function<void(HeldMoneyTable&)> setUp;
+    // The refused action; what it returns.
+    std::function<int(HeldMoneyTable&)> action;
+    // What the clerk is told, the one message.
+    std::string told;
+};
+
+// The fixture open to the rows.
+class HeldMoneyTable : public HeldMoneyWriters, public ::testing::WithParamInterface<int> {
+public:
+    using HeldMoneyWriters::Bill;
+    using HeldMoneyWriters::Billed;
+    using HeldMoneyWriters::counter;
+    using HeldMoneyWriters::cust;
+    using HeldMoneyWriters::LineAs;
+    using HeldMoneyWriters::ReceiptLine;
+};
+
+const std::vector<HeldMoneyRow>& Rows() {
+    static const std::vector<HeldMoneyRow> rows = {
+        {"a plain deposit line corrected to more",
+         [](HeldMoneyTable& f) {
+             AddLedgerDeposit(f.cust, CDate(2024, 3, 1), 1000, "", 0, "預り金", "");
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) { return (int)CorrectLedgerLine(f.cust, 0, f.LineAs(0, 2000)); },
+         kHeldMoneyRefused},
+        {"a receipt's line corrected to more",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.Bill(2024, 1);
+             PostReceipt(f.cust, CDate(2024, 1, 20), 11000, CObvention::kTransfer, "", "");
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) {
+             const INT_PTR line = f.ReceiptLine();
+             return (int)CorrectLedgerLine(f.cust, line, f.LineAs(line, 12000));
+         },
+         kHeldMoneyRefused},
+        // The take-back alone fits; the line kept with its new amount does not.
+        {"a receipt's line corrected to another item and more",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.Bill(2024, 1);
+             PostReceipt(f.cust, CDate(2024, 1, 20), 11000, CObvention::kTransfer, "", "");
+             f.cust.Demand.Azukarikin = INT_MAX - 20000;
+         },
+         [](HeldMoneyTable& f) {
+             const INT_PTR line = f.ReceiptLine();
+             return (int)CorrectLedgerLine(f.cust, line, f.LineAs(line, 21000, "着手金"));
+         },
+         kHeldMoneyRefused},
+        {"a receipt's amount corrected beyond 2.1 billion",
+         [](HeldMoneyTable& f) {
+             PostReceipt(f.cust, CDate(2024, 3, 1), 1000, CObvention::kTransfer, "", "");
+             f.cust.Demand.Azukarikin = 2000000000;
+         },
+         [](HeldMoneyTable& f) { return (int)CorrectReceiptAmount(f.cust, 0, INT_MAX); },
+         kHeldMoneyRefused},
+        {"a receipt's amount corrected below what the held money can owe",
+         [](HeldMoneyTable& f) {
+             PostReceipt(f.cust, CDate(2024, 3, 1), 1000, CObvention::kTransfer, "", "");
+             f.cust.Demand.Azukarikin = INT_MIN + 500;
+         },
+         [](HeldMoneyTable& f) { return (int)CorrectReceiptAmount(f.cust, 0, 0); },
+         kHeldMoneyRefused},
+        // Its month's invoice is made first to know what is owed, and must go again.
+        {"a quick receipt whose month had no invoice",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.cust.Demand.ledger.Add(new CDaifuku);
+             CDaifuku& advance = *f.cust.Demand.ledger[0];
+             advance.Kind = CDaifuku::kWithdrawal;
+             advance.Date = CDate(2024, 1, 5);
+             advance.Val = 300;
+             advance.Comment = "印紙代";
+             advance.TatekaeFlag = 1;
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) {
+             return QuickReceipt(f.cust, CDate(2024, 1, 1), CDate(2024, 1, 20), CObvention::kTransfer, f.counter);
+         },
+         kHeldMoneyRefused},
+        {"a receipt paying ahead with no invoice open",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) {
+             return PostReceiptPayingAhead(f.cust, CDate(2024, 3, 10), 1000, CObvention::kTransfer, "", f.counter);
+         },
+         kHeldMoneyRefused},
+        {"invoices marked paid",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.Bill(2024, 1);
+             f.Bill(2024, 2);
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) { return MarkInvoicesPaid(f.cust, {0, 1}); },
+         std::string(kHeldMoneyRefused) + "\n" + FormatMonth(2024, 1).str() + "分\n" + FormatMonth(2024, 2).str() + "分"},
+        {"a plain deposit line deleted",
+         [](HeldMoneyTable& f) {
+             AddLedgerDeposit(f.cust, CDate(2024, 3, 1), 1000, "", 0, "預り金", "");
+             f.cust.Demand.Azukarikin = INT_MIN + 500;
+         },
+         [](HeldMoneyTable& f) { return (int)DeleteLedgerLine(f.cust, 0); },
+         kTakeBackRefused},
+        // Two rows of one statement, each refused: told once for the run.
+        {"deposits of a statement reconciled",
+         [](HeldMoneyTable& f) {
+             f.cust.NumberID = "1234567";
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) {
+             CRecList<CFbVirtDataRecord> list;
+             CString error;
+             EXPECT_TRUE(ReadDepositStatement("2,0001,20240301,20240301,1,11,50000,0,,,,,,1234567,ﾔﾏﾀﾞ,,,,,\r\n"
+                                              "2,0002,20240302,20240302,1,11,60000,0,,,,,,1234567,ﾔﾏﾀﾞ,,,,,\r\n",
+                                              list, error));
+             CDepositTargets targets;
+             targets.numberIds = {f.cust.NumberID};
+             targets.post = [&f](size_t, const CDepositRow& row) { return PostDeposit(f.cust, CDate(2024, 3, 15), row); };
+             const int posted = ReconcileDeposits(list, targets);
+             EXPECT_EQ(list[1]->status, "入金を記録できません");
+             return posted;
+         },
+         kHeldMoneyRefused},
+    };
+    return rows;
+}
+
+}  // namespace
+
+TEST_P(HeldMoneyTable, RefusedIsToldOnceAndLeavesTheCaseAsItWas) {
+    const HeldMoneyRow& row = Rows()[(size_t)GetParam()];
+    SCOPED_TRACE(row.name);
+    row.setUp(*this);
+    cust.AddLogLine("前の記録");
+    const std::string before = Image();
+    const CString log = cust.caseLog;
+    const size_t told = CMessageBoxDriver::Instance().MessageBoxes().size();
+    EXPECT_EQ(row.action(*this), 0);
+    ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), told + 1);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), CString(row.told.c_str()));
+    EXPECT_EQ(cust.caseLog, log);
+    EXPECT_TRUE(Image() == before) << "the case changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, HeldMoneyTable, ::testing::Range(0, (int)Rows().size()),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Row" + std::to_string(info.param); });
+
+// Marked paid together, only the receipts posted are counted: the invoice the held money cannot
+// take gets none (paid all the same, from the held money, by the receipt of the other), and with
+// nothing left open nobody is told.
+TEST_F(HeldMoneyWriters, InvoicesMarkedPaidCountOnlyTheReceiptsPosted) {
+    Billed();
+    cust.Demand.plans[1]->monthAmounts[0] = 500000;
+    Bill(2024, 1);
+    Bill(2024, 2);
+    cust.Demand.Azukarikin = INT_MAX - 100000;
+    const size_t told = CMessageBoxDriver::Instance().MessageBoxes().size();
+    EXPECT_EQ(MarkInvoicesPaid(cust, {0, 1}), 1);
+    EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), told);
+    ASSERT_EQ(cust.Demand.receipts.GetSize(), 1);
+    EXPECT_EQ(cust.Demand.receipts[0]->Val, 11000);
+    EXPECT_TRUE(cust.Demand.bills[0]->IsPaid());
+    EXPECT_TRUE(cust.Demand.bills[1]->IsPaid());
+}
