@@ -2003,6 +2003,62 @@ INSTANTIATE_TEST_SUITE_P(Rings, LinesOfOneNameAndFeeRotated,
                                             ::testing::Values(std::pair{0, 0}, std::pair{440, 0}, std::pair{0, 440},
                                                               std::pair{440, 440})));
 
+namespace {
+
+// Claims 2, 3 and 4 of 乙社 at 15,000, 20,000 and 25,000 a month and at the fees of one setup;
+// their October lines each given one of 15,000, 20,000, 25,000 or 17,000 (every combination, the
+// first claim's amount the lowest figure of the index in fours).
+const int kOctoberAmounts[] = {15000, 20000, 25000, 17000};
+const std::tuple<int, int, int> kFeesOfTheName[] = {{0, 220, 440}, {440, 0, 220}, {0, 0, 440}};
+
+class LinesOfOneNameAtAnyFee : public ThreeContractsOfOneName, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+}  // namespace
+
+// Whatever fee each contract of the name bills, a line's amount does not take it to another claim
+// over the clear: each claim keeps the line it was invoiced, and each is sent it.
+TEST_P(LinesOfOneNameAtAnyFee, EachClaimKeepsItsLineOverTheClear) {
+    const auto [combination, setup] = GetParam();
+    const auto [fee2, fee3, fee4] = kFeesOfTheName[setup];
+    const std::map<int, int> fees{{2, fee2}, {3, fee3}, {4, fee4}};
+    for (const auto& [claim, fee] : fees) cust.FindSaikensById(claim)->transferFee = fee;
+    const std::pair<int, int> monthly[] = {{3, 20000}, {4, 25000}};
+    for (const auto& [claim, amount] : monthly) {
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+            if (cust.PlanList[i]->claimId == claim)
+                for (INT_PTR k = 0; k < cust.PlanList[i]->monthAmounts.GetSize(); ++k) cust.PlanList[i]->monthAmounts[k] = amount;
+        for (INT_PTR k = 0; k < PlanOf(claim)->monthAmounts.GetSize(); ++k) PlanOf(claim)->monthAmounts[k] = amount;
+    }
+    const std::map<int, int> given{{2, kOctoberAmounts[combination % 4]},
+                                   {3, kOctoberAmounts[combination / 4 % 4]},
+                                   {4, kOctoberAmounts[combination / 16 % 4]}};
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    std::map<int, const CBill*> lines;
+    for (const auto& [claim, amount] : given) lines[claim] = LineOf(claim);
+    for (const auto& [claim, amount] : given) {
+        ASSERT_NE(lines[claim], nullptr) << claim;
+        ASSERT_EQ(lines[claim]->Fee, fees.at(claim)) << claim;
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, At(lines[claim]), "乙社", amount, lines[claim]->Fee, ""));
+    }
+    for (const auto& [claim, amount] : given) {
+        ASSERT_EQ(PlanOf(claim)->monthAmounts[0], amount) << claim;
+    }
+    Check("edited");
+    ClearAndRebuild();
+    for (const auto& [claim, amount] : given) {
+        ASSERT_NE(PlanOf(claim), nullptr) << claim;
+        EXPECT_EQ(PlanOf(claim)->monthAmounts[0], amount) << claim;
+    }
+    PayMonth(2023, 10);
+    Check("October paid");
+    for (const auto& [claim, amount] : given) EXPECT_EQ(Remitted(claim), amount) << claim;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AmountsAndFees, LinesOfOneNameAtAnyFee,
+                         ::testing::Combine(::testing::Range(0, 64), ::testing::Range(0, (int)std::size(kFeesOfTheName))));
+
 // Two contracts of 乙社 alone at no fee, claim 3 at 20,000 a month, their October lines given each
 // other's amount: the plans built again hold the amounts the other way round, and each claim is
 // still sent what its own line invoiced.
