@@ -901,10 +901,10 @@ void ForKeptMonths(CCust& cust, INT_PTR from, const std::vector<int>& kept, char
 }  // namespace
 
 void TakeKeptBilledAmounts(CCust& cust, INT_PTR from, const std::vector<int>& kept) {
-    // A month is kept only where another contract of the payee's name and fee shares it: its line is
-    // told from the others by the amount it was billed at alone. Whatever the others were built at (a
-    // line of the name at this one's amount may be another's of another fee), the month keeps it
-    // while its line still stands on the invoice.
+    // A month is kept only where another contract of the payee's name shares it, at any fee: the
+    // lines are matched on their amounts before their fees, so the amount it was billed at tells its
+    // line. Whatever the others were built at, the month keeps it while its line still stands on the
+    // invoice.
     struct CTaken {
         CHensaiPlan* plan;
         INT_PTR k;
