@@ -88,15 +88,21 @@ std::vector<CDate> CollectBillingMonths(const std::vector<const CCust*>& debtors
 
 int QuickReceipt(CCust& cust, const CDate& month, const CDate& receiptDate, BYTE method, CInvoiceCounter& counter) {
     if (!IsExtendedDebtor(cust)) return 0;
-    if (!cust.FindBillMonth(month) && !CreateMonthlyBill(cust, receiptDate, month, counter)) return 0;
+    const CBillMonth* made = nullptr;
+    if (!cust.FindBillMonth(month) && !(made = CreateMonthlyBill(cust, receiptDate, month, counter))) return 0;
     LONGLONG sum = 0;
     for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) {
         const CBillMonth* b = cust.Demand.bills[i];
         if (b && !b->IsPaid() && MonthNotAfter(b->billMonth, month)) sum += b->GetTotal(1);
     }
     if (sum == 0 || sum > INT_MAX || sum < INT_MIN) return 0;
-    // Refused by the held money, nothing was received: no log line, and nothing given back as posted.
-    if (!HeldMoneyTakes(cust, (int)sum)) return 0;
+    // Refused by the held money, nothing was received: no log line, nothing given back as posted, and
+    // the invoice made for it goes again (its number stays used, as an empty invoice's does).
+    if (!HeldMoneyTakes(cust, (int)sum)) {
+        for (INT_PTR i = 0; made && i < cust.Demand.bills.GetSize(); ++i)
+            if (cust.Demand.bills[i] == made) DeleteInvoice(cust, i);
+        return 0;
+    }
     // The receipt keeps the method's text as its note (振込, not the choice's caption 振込み).
     const char* text = method == CObvention::kBroughtIn ? "持参" : method == CObvention::kTransfer ? "振込" : "その他";
     PostReceipt(cust, receiptDate, (int)sum, method, text, "");
