@@ -837,7 +837,6 @@ void KeepBilledAmounts(CCust& cust) {
         const CHensaiPlan* p = s && s->claimId != 0 ? BillingPlanOf(d, s->claimId) : nullptr;
         if (!p) continue;
         const CString name = GetPlanPayeeName(cust, p->claimId);
-        const int fee = GetPlanFee(cust, p->claimId);
         std::string kept;
         for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
             const LONGLONG ym = (LONGLONG)p->startYear * 12 + p->startMonth - 1 + k;
@@ -852,14 +851,14 @@ void KeepBilledAmounts(CCust& cust) {
                 std::snprintf(entry, sizeof entry, "F%04d%02d=%d;", (int)(ym / 12), (int)(ym % 12) + 1, keptFee);
                 kept += entry;
             }
-            // Only a month another contract of the payee's name and fee holds too: else the name or
-            // the fee tells its line.
+            // Only a month another contract of the payee's name holds too, whatever its fee: a line of
+            // the name at this month's amount may be the other's, matched on its amount before its fee.
             bool shared = false;
             for (INT_PTR j = 0; j < d.plans.GetSize() && !shared; ++j) {
                 const CHensaiPlan* o = d.plans[j];
                 shared = o && o != p && o->claimId != 0 && o->claimId != p->claimId &&
                          PlanMonthIndex(*o, (int)(ym / 12), (int)(ym % 12) + 1) >= 0 &&
-                         GetPlanPayeeName(cust, o->claimId) == name && GetPlanFee(cust, o->claimId) == fee;
+                         GetPlanPayeeName(cust, o->claimId) == name;
             }
             if (!shared) continue;
             std::snprintf(entry, sizeof entry, "B%04d%02d=%d;", (int)(ym / 12), (int)(ym % 12) + 1, p->monthAmounts[k]);
@@ -902,10 +901,10 @@ void ForKeptMonths(CCust& cust, INT_PTR from, const std::vector<int>& kept, char
 }  // namespace
 
 void TakeKeptBilledAmounts(CCust& cust, INT_PTR from, const std::vector<int>& kept) {
-    // A month is kept only where another contract of the payee's name and fee shares it: its line is
-    // told from the others by the amount it was billed at alone. Whatever the others were built at (a
-    // line of the name at this one's amount may be another's of another fee), the month keeps it
-    // while its line still stands on the invoice.
+    // A month is kept only where another contract of the payee's name shares it, at any fee: the
+    // lines are matched on their amounts before their fees, so the amount it was billed at tells its
+    // line. Whatever the others were built at, the month keeps it while its line still stands on the
+    // invoice.
     struct CTaken {
         CHensaiPlan* plan;
         INT_PTR k;

@@ -82,16 +82,16 @@ int KeptMovedStart(const CHensaiPlan& settlement, int builtStart);
 CString WithoutMovedStart(const CString& text);
 // 請求予定をクリア keeps on each settlement plan the amount each month its claim's billing plan billed
 // on an invoice went out at ("B" YYYYMM "=" amount ";"), where another contract of the payee's name
-// and fee holds the month too: such lines are otherwise told apart only by their order when the plans
-// are built again; and the fee a month billed at nothing kept ("F" YYYYMM "=" fee ";"). A settlement
+// holds the month too, at any fee: such lines are otherwise told apart by their amounts as the plans
+// are built again, before their fees; and the fee a month billed at nothing kept ("F" YYYYMM "=" fee ";"). A settlement
 // plan whose billing plan is gone keeps what it holds. The entries read as no line fee, and the plans
 // built from the settlement plan do not carry them.
 void KeepBilledAmounts(CCust& cust);
 // The text with no billed amount or fee at nothing kept in it.
 CString WithoutBilledAmounts(const CString& text);
 // The creditor plans from index from on, built again from their settlement plans, take the amount
-// kept for a month not billed yet (kept only where another plan of the payee's name and fee shares
-// the month) where the month's invoice bills a line of the name at the amount kept; not those of the
+// kept for a month not billed yet (kept only where another plan of the payee's name shares the
+// month, at any fee) where the month's invoice bills a line of the name at the amount kept; not those of the
 // claims in kept, whose months the plans as they were tell.
 void TakeKeptBilledAmounts(CCust& cust, INT_PTR from, const std::vector<int>& kept = {});
 // The creditor plans from index from on, built again from their settlement plans, keep for a month

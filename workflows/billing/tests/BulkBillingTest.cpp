@@ -108,10 +108,10 @@ TEST_F(BulkBillingTest, QuickReceiptAndMarks) {
 }
 
 // A quick receipt the held money cannot take is told and posts nothing: it is neither logged nor
-// given back as posted.
+// given back as posted, and the working month's invoice made for it goes again.
 TEST_F(BulkBillingTest, QuickReceiptTheHeldMoneyCannotTakePostsNothing) {
     cust.Demand.extendedBilling = 1;
-    Plan(0, 2024, 1, {5000, 6000});
+    CHensaiPlan* plan = Plan(0, 2024, 1, {5000, 6000});
     Bill(2024, 1);
     cust.Demand.Azukarikin = INT_MAX - 1000;
     const size_t told = CMessageBoxDriver::Instance().MessageBoxes().size();
@@ -121,6 +121,9 @@ TEST_F(BulkBillingTest, QuickReceiptTheHeldMoneyCannotTakePostsNothing) {
     EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
     EXPECT_EQ(cust.Demand.Azukarikin, INT_MAX - 1000);
     EXPECT_EQ(cust.caseLog.Find("入金処理を行った"), -1);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 1);
+    EXPECT_EQ(cust.Demand.bills[0]->billMonth.month, 1);
+    EXPECT_EQ(plan->monthFlags[1] & kMonthBilled, 0);
 }
 
 // A quick receipt owes the creditors what it collected at once, as a receipt on the case's own page does.

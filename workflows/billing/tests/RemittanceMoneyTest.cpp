@@ -2003,6 +2003,165 @@ INSTANTIATE_TEST_SUITE_P(Rings, LinesOfOneNameAndFeeRotated,
                                             ::testing::Values(std::pair{0, 0}, std::pair{440, 0}, std::pair{0, 440},
                                                               std::pair{440, 440})));
 
+namespace {
+
+// Claims 2, 3 and 4 of 乙社 at 15,000, 20,000 and 25,000 a month and at the fees of one setup;
+// their October lines each given one of 15,000, 20,000, 25,000 or 17,000 (every combination, the
+// first claim's amount the lowest figure of the index in fours).
+const int kOctoberAmounts[] = {15000, 20000, 25000, 17000};
+const std::tuple<int, int, int> kFeesOfTheName[] = {{0, 220, 440}, {440, 0, 220}, {0, 0, 440}};
+
+class LinesOfOneNameAtAnyFee : public ThreeContractsOfOneName, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+}  // namespace
+
+// Whatever fee each contract of the name bills, a line's amount does not take it to another claim
+// over the clear: each claim keeps the line it was invoiced, and each is sent it.
+TEST_P(LinesOfOneNameAtAnyFee, EachClaimKeepsItsLineOverTheClear) {
+    const auto [combination, setup] = GetParam();
+    const auto [fee2, fee3, fee4] = kFeesOfTheName[setup];
+    const std::map<int, int> fees{{2, fee2}, {3, fee3}, {4, fee4}};
+    for (const auto& [claim, fee] : fees) cust.FindSaikensById(claim)->transferFee = fee;
+    const std::pair<int, int> monthly[] = {{3, 20000}, {4, 25000}};
+    for (const auto& [claim, amount] : monthly) {
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+            if (cust.PlanList[i]->claimId == claim)
+                for (INT_PTR k = 0; k < cust.PlanList[i]->monthAmounts.GetSize(); ++k) cust.PlanList[i]->monthAmounts[k] = amount;
+        for (INT_PTR k = 0; k < PlanOf(claim)->monthAmounts.GetSize(); ++k) PlanOf(claim)->monthAmounts[k] = amount;
+    }
+    const std::map<int, int> given{{2, kOctoberAmounts[combination % 4]},
+                                   {3, kOctoberAmounts[combination / 4 % 4]},
+                                   {4, kOctoberAmounts[combination / 16 % 4]}};
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    std::map<int, const CBill*> lines;
+    for (const auto& [claim, amount] : given) lines[claim] = LineOf(claim);
+    for (const auto& [claim, amount] : given) {
+        ASSERT_NE(lines[claim], nullptr) << claim;
+        ASSERT_EQ(lines[claim]->Fee, fees.at(claim)) << claim;
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, At(lines[claim]), "乙社", amount, lines[claim]->Fee, ""));
+    }
+    for (const auto& [claim, amount] : given) {
+        ASSERT_EQ(PlanOf(claim)->monthAmounts[0], amount) << claim;
+    }
+    Check("edited");
+    ClearAndRebuild();
+    for (const auto& [claim, amount] : given) {
+        ASSERT_NE(PlanOf(claim), nullptr) << claim;
+        EXPECT_EQ(PlanOf(claim)->monthAmounts[0], amount) << claim;
+    }
+    PayMonth(2023, 10);
+    Check("October paid");
+    for (const auto& [claim, amount] : given) EXPECT_EQ(Remitted(claim), amount) << claim;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AmountsAndFees, LinesOfOneNameAtAnyFee,
+                         ::testing::Combine(::testing::Range(0, 64), ::testing::Range(0, (int)std::size(kFeesOfTheName))));
+
+namespace {
+
+// Claims 2, 3 and 4 of 乙社 at 0, 220 and 440, at 15,000, 20,000 and 25,000 a month, claims 2 and 3
+// given each other's amount on their October line; then what else a clerk does before the clear.
+struct CSwappedThen {
+    const char* name;
+    std::function<void(class LinesSwappedAtOtherFees&)> then;
+    int months;      // the months whose lines are swapped (October, or October and November)
+    int charge = 0;  // the office's own charge billed beside them
+};
+
+class LinesSwappedAtOtherFees : public ThreeContractsOfOneName, public ::testing::WithParamInterface<int> {
+public:
+    using MoneyChecked::cust;
+    using MoneyChecked::PayMonth;
+    using MoneyChecked::today;
+    void Swap(int month) {
+        CBillMonth* bill = cust.FindBillMonth(CDate(2023, month, 1));
+        if (!bill) bill = Bill(2023, month);
+        ASSERT_NE(bill, nullptr);
+        const CBill* second = InstalmentLineOfPlan(cust, *PlanOf(2), 2023, month, kMonthBilled);
+        const CBill* third = InstalmentLineOfPlan(cust, *PlanOf(3), 2023, month, kMonthBilled);
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(third, nullptr);
+        auto at = [&](const CBill* l) {
+            INT_PTR k = 0;
+            while (k < bill->lines.GetSize() && bill->lines[k] != l) ++k;
+            return k;
+        };
+        ASSERT_TRUE(EditInvoiceLine(cust, *bill, at(second), "乙社", 20000, 0, ""));
+        ASSERT_TRUE(EditInvoiceLine(cust, *bill, at(third), "乙社", 15000, 220, ""));
+    }
+    void SetSettlement(int claimId, int amount) {
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+            if (cust.PlanList[i]->claimId == claimId)
+                for (INT_PTR k = 0; k < cust.PlanList[i]->monthAmounts.GetSize(); ++k) cust.PlanList[i]->monthAmounts[k] = amount;
+    }
+};
+
+const CSwappedThen kSwappedThen[] = {
+    {"nothing more", [](LinesSwappedAtOtherFees&) {}, 1},
+    {"October paid", [](LinesSwappedAtOtherFees& t) { t.PayMonth(2023, 10); }, 1},
+    {"October paid and sent",
+     [](LinesSwappedAtOtherFees& t) {
+         t.PayMonth(2023, 10);
+         for (int claim : {2, 3, 4}) {
+             ASSERT_TRUE(FlipRemittance(t.cust, claim, 2023, 10, t.today)) << claim;
+         }
+     },
+     1},
+    {"November swapped too", [](LinesSwappedAtOtherFees& t) { t.Swap(11); }, 2},
+    {"November swapped and October paid",
+     [](LinesSwappedAtOtherFees& t) {
+         t.PayMonth(2023, 10);
+         t.Swap(11);
+     },
+     2},
+    {"settlement amounts changed since",
+     [](LinesSwappedAtOtherFees& t) {
+         t.SetSettlement(2, 18000);
+         t.SetSettlement(3, 30000);
+     },
+     1},
+    {"a remark line of the name at a swapped amount",
+     [](LinesSwappedAtOtherFees& t) {
+         ASSERT_TRUE(AddInvoiceLine(t.cust, *t.cust.FindBillMonth(CDate(2023, 10, 1)), "乙社", 20000, 0, "立替"));
+     },
+     1, 20000},
+};
+
+}  // namespace
+
+// Whatever followed the swap, the plans built again after the clear keep each claim the lines it was
+// invoiced, and once every month is paid each is sent them.
+TEST_P(LinesSwappedAtOtherFees, EachClaimKeepsItsLinesOverTheClear) {
+    const CSwappedThen& c = kSwappedThen[GetParam()];
+    const std::tuple<int, int, int> setup[] = {{2, 0, 15000}, {3, 220, 20000}, {4, 440, 25000}};
+    for (const auto& [claim, fee, amount] : setup) {
+        cust.FindSaikensById(claim)->transferFee = fee;
+        SetSettlement(claim, amount);
+        for (INT_PTR k = 0; k < PlanOf(claim)->monthAmounts.GetSize(); ++k) PlanOf(claim)->monthAmounts[k] = amount;
+    }
+    Swap(10);
+    c.then(*this);
+    if (HasFatalFailure()) return;
+    Check(c.name);
+    ClearAndRebuild();
+    for (int m = 10; m < 10 + c.months; ++m) {
+        const CBillMonth* b = cust.FindBillMonth(CDate(2023, m, 1));
+        ASSERT_NE(b, nullptr);
+        if (!b->IsPaid()) PayMonth(2023, m);
+    }
+    // Once paid, the office's charge stays in the ledger beside what the case holds.
+    adjusted -= c.charge;
+    BuildRemittances(cust);
+    Check("paid");
+    EXPECT_EQ(Remitted(2), 20000 * c.months) << c.name;
+    EXPECT_EQ(Remitted(3), 15000 * c.months) << c.name;
+    EXPECT_EQ(Remitted(4), 25000 * c.months) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LinesSwappedAtOtherFees, ::testing::Range(0, (int)std::size(kSwappedThen)));
+
 // Two contracts of 乙社 alone at no fee, claim 3 at 20,000 a month, their October lines given each
 // other's amount: the plans built again hold the amounts the other way round, and each claim is
 // still sent what its own line invoiced.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace billingtest;
@@ -410,16 +411,21 @@ TEST_F(ReplaceInWindow, MovedPlanBuiltAgainBillsItsWholeTotal) {
 
 namespace {
 
-class KeptStart : public ReplaceInWindow, public ::testing::WithParamInterface<const char*> {};
+// The text the settlement plan held, and whether claim 3 bills under 乙社 beside claim 2 (the months
+// they share keep their billed amounts too) or under a name of its own.
+class KeptStart : public ReplaceInWindow, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
 
 }  // namespace
 
 // The start 請求予定をクリア keeps on the settlement plan sits beside whatever its text held (another
 // build's file may hold any), reads as no line fee, is read again at each clear and leaves the plans
-// built again without it.
+// built again without it. Beside another contract of the name, the amounts of the months they share
+// are kept in front as well; under a name of its own, nothing else is.
 TEST_P(KeptStart, LeavesThePlanTextAsItWas) {
-    const std::string before = GetParam();
+    const std::string before = std::get<0>(GetParam());
+    const bool shared = std::get<1>(GetParam());
     Contract(3, 440, 15000, 10);
+    if (!shared) cust.FindSaikensById(3)->credit.shortName = "丙社";
     PlanOf(3)->startMonth = 12;
     for (int m : {10, 11, 12, 13}) PayMonth(2023 + (m - 1) / 12, (m - 1) % 12 + 1);
     CHensaiPlan* settlement = nullptr;
@@ -432,7 +438,7 @@ TEST_P(KeptStart, LeavesThePlanTextAsItWas) {
         Check("cleared");
         EXPECT_EQ(KeptMovedStart(*settlement, 2023 * 12 + 9), 2023 * 12 + 11);
         EXPECT_EQ(KeptLineFee(*settlement, 2023, 10), -1);
-        EXPECT_EQ(WithoutMovedStart(settlement->planText).str(), before);
+        EXPECT_EQ(WithoutMovedStart(settlement->planText).str(), (shared ? "B202312=15000;B202401=15000;" : "") + before);
         BuildBillingPattern(cust);
         Check("built again");
         ASSERT_NE(PlanOf(3), nullptr);
@@ -445,7 +451,8 @@ TEST_P(KeptStart, LeavesThePlanTextAsItWas) {
     EXPECT_EQ(Close(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, KeptStart, ::testing::Values("", "メモ", "メモ;x", "S2023", "S202310>2023"));
+INSTANTIATE_TEST_SUITE_P(Texts, KeptStart,
+                         ::testing::Combine(::testing::Values("", "メモ", "メモ;x", "S2023", "S202310>2023"), ::testing::Bool()));
 
 namespace {
 
