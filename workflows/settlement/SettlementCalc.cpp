@@ -339,15 +339,16 @@ void CSettlementCalc::ResplitDividends() {
 
 // ---- schedules ----
 
-void CSettlementCalc::RebuildSchedule(int index) {
+bool CSettlementCalc::RebuildSchedule(int index) {
     CHensaiPlan* plan = Plan(index);
-    if (!plan) return;
+    if (!plan) return false;
     if (plan->amount > 0 && plan->monthlyPayment < 0) {
         Tell(kSignCheck);
-        return;
+        return false;
     }
-    Bounded(*plan, [&] { return DoRebuild(*plan); });
+    const bool ok = Bounded(*plan, [&] { return DoRebuild(*plan); });
     m_cust.SetModified();
+    return ok;
 }
 
 std::vector<CString> CSettlementCalc::Trial(const std::function<void(CSettlementCalc&)>& op) {
@@ -532,8 +533,11 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
         CHensaiPlan* p = m_cust.PlanList[i];
         if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
         LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)D / (double)B));
+        // A share whose schedule is refused leaves the plan as it was, not the share beside old months.
+        CHensaiPlan before;
+        before.CopyFrom(*p);
         p->monthlyPayment = ToInt(w == 0 ? 1000 : w);
-        RebuildSchedule((int)i);
+        if (!RebuildSchedule((int)i)) p->CopyFrom(before);
     }
     m_cust.flags |= CCust::flagPlanProposalMade;
     m_cust.SetModified();
@@ -554,8 +558,10 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
         CHensaiPlan* p = m_cust.PlanList[i];
         if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
         LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)A / (double)B));
+        CHensaiPlan before;
+        before.CopyFrom(*p);
         (winter ? p->winterBonusPayment : p->summerBonusPayment) = ToInt(w == 0 ? 1000 : w);
-        RebuildSchedule((int)i);
+        if (!RebuildSchedule((int)i)) p->CopyFrom(before);
     }
     m_cust.flags |= CCust::flagPlanProposalMade;
     m_cust.SetModified();
