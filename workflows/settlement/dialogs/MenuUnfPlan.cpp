@@ -505,16 +505,20 @@ void CMenuUnfPlan::EditMonthly(int col) {
         return;
     }
     if (!Editable(*plan, Guard::monthly)) return;
-    // What the rebuild would refuse is refused while it can be typed again.
+    // What the rebuild would refuse is refused while it can be typed again. The amount it opened with
+    // changes nothing and is not tried, as in every cell's box.
     const int index = PlanIndexOfColumn(col);
-    auto refusal = [this, index](int monthly) {
+    const int opened = plan->monthlyPayment;
+    auto refusal = [this, index, opened](int monthly) {
+        if (monthly == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) {
             m_pCust->PlanList[index]->monthlyPayment = monthly;
             c.RebuildSchedule(index);
         });
     };
     if (AskAmount("月々の返済額の変更", "月々の返済額を入力してください", FormatAmountInt(plan->monthlyPayment),
-                  plan->monthlyPayment, refusal)) {
+                  plan->monthlyPayment, refusal) &&
+        plan->monthlyPayment != opened) {
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
     LayoutAndFill();
@@ -540,7 +544,9 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
     if (!Editable(*plan, Guard::addOn)) return;
     int& addOn = winter ? plan->winterBonusPayment : plan->summerBonusPayment;
     const int index = PlanIndexOfColumn(col);
-    auto refusal = [this, index, winter](int typed) {
+    const int opened = addOn;
+    auto refusal = [this, index, winter, opened](int typed) {
+        if (typed == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) {
             CHensaiPlan& trial = *m_pCust->PlanList[index];
             (winter ? trial.winterBonusPayment : trial.summerBonusPayment) = typed;
@@ -550,7 +556,8 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
     if (AskAmount(winter ? "冬期ボーナス時の加算額" : "夏期ボーナス時の加算額",
                   winter ? "冬期ボーナス時に返済額に加算する額を指定してください。"
                          : "夏期ボーナス時に返済額に加算する額を指定してください。",
-                  FormatAmountInt(addOn), addOn, refusal)) {
+                  FormatAmountInt(addOn), addOn, refusal) &&
+        addOn != opened) {
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
     LayoutAndFill();
@@ -563,7 +570,9 @@ void CMenuUnfPlan::EditDownPayment(int col) {
     // an overpayment has an amount below nothing, and months of its own).
     // Beyond that, what the rebuild would refuse.
     const int index = PlanIndexOfColumn(col);
-    auto refusal = [this, plan, index](int down) {
+    const int opened = plan->downPayment;
+    auto refusal = [this, plan, index, opened](int down) {
+        if (down == opened) return CString();
         if (plan->amount >= 0 && down > plan->amount)
             return CString::Printf("頭金は債権額の%s円以下を入力してください。", FormatAmountInt(plan->amount).GetString());
         return PlanRefusal([&](CSettlementCalc& c) {
@@ -572,7 +581,8 @@ void CMenuUnfPlan::EditDownPayment(int col) {
         });
     };
     if (AskAmount("頭金の変更", "頭金として返済する金額を指定してください。", FormatAmountInt(plan->downPayment),
-                  plan->downPayment, refusal)) {
+                  plan->downPayment, refusal) &&
+        plan->downPayment != opened) {
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
     LayoutAndFill();
@@ -585,10 +595,12 @@ void CMenuUnfPlan::EditRepaymentCount(int col) {
     dlg.m_nTimes = plan->times;
     // A count the plan cannot pay is refused while it can be typed again; 0 makes a lump sum.
     const int index = PlanIndexOfColumn(col);
-    dlg.m_planRefusal = [this, index](int count) {
+    const int opened = plan->times;
+    dlg.m_planRefusal = [this, index, opened](int count) {
+        if (count == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) { c.SetRepaymentCount(index, count); });
     };
-    if (dlg.DoModal() == IDOK) {
+    if (dlg.DoModal() == IDOK && dlg.m_nTimes != opened) {
         const int count = dlg.m_nTimes;
         Calc([&](CSettlementCalc& c) {
             c.SetRepaymentCount(index, count);
@@ -603,11 +615,15 @@ void CMenuUnfPlan::EditRate(int col) {
     if (!plan) return;
     CFutureRate dlg(this);
     dlg.m_strRate.Format("%.2f", plan->rate);
+    // The rate as it was shown changes nothing (the plan keeps its own digits).
+    const CString opened = dlg.m_strRate;
+    auto unchanged = [opened](double rate) { return CString::Printf("%.2f", rate) == opened; };
     // A rate whose monthly interest passes the monthly payment is refused in the box: the plan keeps
     // its rate. Compared in double: a rate far too high is not cast beyond 64 bits.
     // Beyond that, what the rebuild would refuse.
     const int index = PlanIndexOfColumn(col);
-    dlg.m_planRefusal = [this, plan, index](double rate) {
+    dlg.m_planRefusal = [this, plan, index, unchanged](double rate) {
+        if (unchanged(rate)) return CString();
         if (plan->amount > 0 && std::trunc(rate / 1200 * plan->amount) > (double)plan->monthlyPayment)
             return CString("毎月の返済額以上の利息が発生してしまいます。利率を下げてください");
         return PlanRefusal([&](CSettlementCalc& c) {
@@ -615,7 +631,7 @@ void CMenuUnfPlan::EditRate(int col) {
             c.RebuildSchedule(index);
         });
     };
-    if (dlg.DoModal() == IDOK) {
+    if (dlg.DoModal() == IDOK && !unchanged(dlg.m_rate)) {
         plan->rate = dlg.m_rate;
         m_pCust->SetModified();
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });

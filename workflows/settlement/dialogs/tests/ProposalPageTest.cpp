@@ -549,10 +549,10 @@ TEST_F(ProposalPage, AClaimAmountBelowItsDownPaymentIsRefusedInEitherBox) {
     }
 }
 
-// The claim amount's box closes on the amount it opened with: an amount left as it was changes
-// nothing, even where the plan laid out again from its monthly amount would be too long (a count
-// that rounded its monthly amount down).
-TEST_F(ProposalPage, AClaimAmountLeftAsItWasClosesItsBox) {
+// A cell's box closes on the value it opened with: a value left as it was changes nothing, even where
+// the plan laid out again from its monthly amount would be too long (a count that rounded its monthly
+// amount down).
+TEST_F(ProposalPage, AValueLeftAsItWasClosesItsBox) {
     CMenuUnfPlan& page = Open();
     Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
         d.Check(CInitReschePlan::IDC_INSTALMENTS);
@@ -577,18 +577,37 @@ TEST_F(ProposalPage, AClaimAmountLeftAsItWasClosesItsBox) {
     ASSERT_EQ(plan.monthlyPayment, 300);
     cust.flags &= ~CCust::flagModified;
     const std::vector<BYTE> before = CaseBytes(cust);
-    bool ended = false;
-    Ui().OnDialog(CPlanCredit::IDD, [&](CDialogDriver& d) {
-        EXPECT_EQ(d.Text(CPlanCredit::IDC_NEW), "349,000");
-        d.Click(IDOK);
-        ended = d.Dialog().IsEnded();
-        if (!ended) d.Click(IDCANCEL);
-    });
-    page.OnGridDoubleClick(T::rowBasis, T::colFirstPlan);
-    EXPECT_TRUE(ended);
-    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
-    EXPECT_TRUE(CaseBytes(cust) == before);
-    EXPECT_FALSE(cust.IsModified());
+    // Every other editor of the plan's cells closes on the value it opened with too.
+    const struct {
+        const char* name;
+        int row;
+        UINT dialog;
+        int edit;
+        const char* shown;
+    } editors[] = {
+        {"claim amount", T::rowBasis, CPlanCredit::IDD, CPlanCredit::IDC_NEW, "349,000"},
+        {"monthly amount", T::rowMonthly, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "300"},
+        {"summer add-on", T::rowSummer, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0"},
+        {"winter add-on", T::rowWinter, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0"},
+        {"down payment", T::rowDown, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0"},
+        {"rate", T::rowRate, CFutureRate::IDD, CFutureRate::IDC_RATE, "0.00"},
+        {"count", T::rowTimes, CRepayTimes::IDD, CRepayTimes::IDC_TIMES, "1000"},
+    };
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.name);
+        bool ended = false;
+        Ui().OnDialog(e.dialog, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(e.edit), e.shown);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.Click(IDCANCEL);
+        });
+        page.OnGridDoubleClick(e.row, T::colFirstPlan);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        EXPECT_TRUE(CaseBytes(cust) == before);
+        EXPECT_FALSE(cust.IsModified());
+    }
 }
 
 // A count of nothing makes the plan a lump sum: its months are cleared, its monthly amount and both
