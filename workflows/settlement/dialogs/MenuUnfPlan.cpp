@@ -84,6 +84,10 @@ CDate Today() {
     return d;
 }
 
+// A plan holding the months its count says. A value left as it was in a cell's box changes nothing
+// on it; one left without its months (an interest prompt cancelled) is laid out again all the same.
+bool HoldsItsMonths(const CHensaiPlan& p) { return p.times > 0 && p.monthAmounts.GetSize() == p.times; }
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMenuUnfPlan, CWorkflowTabPage)
@@ -509,8 +513,9 @@ void CMenuUnfPlan::EditMonthly(int col) {
     // changes nothing and is not tried, as in every cell's box.
     const int index = PlanIndexOfColumn(col);
     const int opened = plan->monthlyPayment;
-    auto refusal = [this, index, opened](int monthly) {
-        if (monthly == opened) return CString();
+    const bool keep = HoldsItsMonths(*plan);
+    auto refusal = [this, index, opened, keep](int monthly) {
+        if (keep && monthly == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) {
             m_pCust->PlanList[index]->monthlyPayment = monthly;
             c.RebuildSchedule(index);
@@ -518,7 +523,7 @@ void CMenuUnfPlan::EditMonthly(int col) {
     };
     if (AskAmount("月々の返済額の変更", "月々の返済額を入力してください", FormatAmountInt(plan->monthlyPayment),
                   plan->monthlyPayment, refusal) &&
-        plan->monthlyPayment != opened) {
+        (!keep || plan->monthlyPayment != opened)) {
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
     LayoutAndFill();
@@ -545,8 +550,9 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
     int& addOn = winter ? plan->winterBonusPayment : plan->summerBonusPayment;
     const int index = PlanIndexOfColumn(col);
     const int opened = addOn;
-    auto refusal = [this, index, winter, opened](int typed) {
-        if (typed == opened) return CString();
+    const bool keep = HoldsItsMonths(*plan);
+    auto refusal = [this, index, winter, opened, keep](int typed) {
+        if (keep && typed == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) {
             CHensaiPlan& trial = *m_pCust->PlanList[index];
             (winter ? trial.winterBonusPayment : trial.summerBonusPayment) = typed;
@@ -557,7 +563,7 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
                   winter ? "冬期ボーナス時に返済額に加算する額を指定してください。"
                          : "夏期ボーナス時に返済額に加算する額を指定してください。",
                   FormatAmountInt(addOn), addOn, refusal) &&
-        addOn != opened) {
+        (!keep || addOn != opened)) {
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
     LayoutAndFill();
@@ -571,8 +577,9 @@ void CMenuUnfPlan::EditDownPayment(int col) {
     // Beyond that, what the rebuild would refuse.
     const int index = PlanIndexOfColumn(col);
     const int opened = plan->downPayment;
-    auto refusal = [this, plan, index, opened](int down) {
-        if (down == opened) return CString();
+    const bool keep = HoldsItsMonths(*plan);
+    auto refusal = [this, plan, index, opened, keep](int down) {
+        if (keep && down == opened) return CString();
         if (plan->amount >= 0 && down > plan->amount)
             return CString::Printf("頭金は債権額の%s円以下を入力してください。", FormatAmountInt(plan->amount).GetString());
         return PlanRefusal([&](CSettlementCalc& c) {
@@ -582,7 +589,7 @@ void CMenuUnfPlan::EditDownPayment(int col) {
     };
     if (AskAmount("頭金の変更", "頭金として返済する金額を指定してください。", FormatAmountInt(plan->downPayment),
                   plan->downPayment, refusal) &&
-        plan->downPayment != opened) {
+        (!keep || plan->downPayment != opened)) {
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
     LayoutAndFill();
@@ -596,11 +603,12 @@ void CMenuUnfPlan::EditRepaymentCount(int col) {
     // A count the plan cannot pay is refused while it can be typed again; 0 makes a lump sum.
     const int index = PlanIndexOfColumn(col);
     const int opened = plan->times;
-    dlg.m_planRefusal = [this, index, opened](int count) {
-        if (count == opened) return CString();
+    const bool keep = HoldsItsMonths(*plan);
+    dlg.m_planRefusal = [this, index, opened, keep](int count) {
+        if (keep && count == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) { c.SetRepaymentCount(index, count); });
     };
-    if (dlg.DoModal() == IDOK && dlg.m_nTimes != opened) {
+    if (dlg.DoModal() == IDOK && (!keep || dlg.m_nTimes != opened)) {
         const int count = dlg.m_nTimes;
         Calc([&](CSettlementCalc& c) {
             c.SetRepaymentCount(index, count);
@@ -617,7 +625,8 @@ void CMenuUnfPlan::EditRate(int col) {
     dlg.m_strRate.Format("%.2f", plan->rate);
     // The rate as it was shown changes nothing (the plan keeps its own digits).
     const CString opened = dlg.m_strRate;
-    auto unchanged = [opened](double rate) { return CString::Printf("%.2f", rate) == opened; };
+    const bool keep = HoldsItsMonths(*plan);
+    auto unchanged = [opened, keep](double rate) { return keep && CString::Printf("%.2f", rate) == opened; };
     // A rate whose monthly interest passes the monthly payment is refused in the box: the plan keeps
     // its rate. Compared in double: a rate far too high is not cast beyond 64 bits.
     // Beyond that, what the rebuild would refuse.

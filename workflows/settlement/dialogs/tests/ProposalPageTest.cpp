@@ -610,6 +610,40 @@ TEST_F(ProposalPage, AValueLeftAsItWasClosesItsBox) {
     }
 }
 
+// A plan left without its months (an interest prompt cancelled) is laid out again by OK on the value
+// its box opened with: the value is the same, the plan is not.
+TEST_F(ProposalPage, AValueLeftAsItWasLaysOutAPlanWithoutMonths) {
+    CMenuUnfPlan& page = Open();
+    Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+        d.Check(CInitReschePlan::IDC_INSTALMENTS);
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+    ASSERT_TRUE(page.InstalmentLayout());
+    using T = CProposalTable;
+    CHensaiPlan& plan = *cust.PlanList[0];
+    const int times = plan.times;
+    ASSERT_GT(times, 1);
+    const struct {
+        const char* name;
+        int row;
+        UINT dialog;
+    } editors[] = {
+        {"monthly amount", T::rowMonthly, CRepayMonth::IDD},
+        {"count", T::rowTimes, CRepayTimes::IDD},
+    };
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.name);
+        plan.monthAmounts.RemoveAll();
+        plan.monthFlags.RemoveAll();
+        Ui().OnDialog(e.dialog, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.OnGridDoubleClick(e.row, T::colFirstPlan);
+        EXPECT_EQ(plan.times, times);
+        EXPECT_EQ((int)plan.monthAmounts.GetSize(), times);
+    }
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+}
+
 // A count of nothing makes the plan a lump sum: its months are cleared, its monthly amount and both
 // bonus additions become nothing, and its down payment is its whole amount. The other plans keep their
 // instalments.
