@@ -137,6 +137,13 @@ void CSettlementCalc::LumpSumProposal(CHensaiPlan& plan, CSaikens& claim) {
 }
 
 void CSettlementCalc::InstalmentProposal(CHensaiPlan& plan, CSaikens& claim, bool allCreditors) {
+    // A schedule refused leaves the plan and the claim as they were, not half proposed.
+    CHensaiPlan planBefore;
+    planBefore.CopyFrom(plan);
+    const DWORD claimFlags = claim.flags;
+    const CString sent = claim.settlementSentDate, received = claim.settlementReceivedDate,
+                  receipt = claim.overpaymentReceipt;
+    const int fee = claim.transferFee;
     int y = m_env.today.GetYear(), m = m_env.today.GetMonth();
     if (m >= 12) {
         m = 1;
@@ -162,7 +169,13 @@ void CSettlementCalc::InstalmentProposal(CHensaiPlan& plan, CSaikens& claim, boo
         }
         if (!allCreditors && plan.amount < 0) return;
     }
-    Bounded(plan, [&] { return DoInstalment(plan); });
+    if (Bounded(plan, [&] { return DoInstalment(plan); })) return;
+    plan.CopyFrom(planBefore);
+    claim.flags = claimFlags;
+    claim.settlementSentDate = sent;
+    claim.settlementReceivedDate = received;
+    claim.overpaymentReceipt = receipt;
+    claim.transferFee = fee;
 }
 
 bool CSettlementCalc::DoInstalment(CHensaiPlan& plan) {

@@ -414,6 +414,30 @@ TEST_F(SettlementCalcTest, ScheduleWhoseInterestOutgrowsItsInstalmentsIsRefused)
     }
 }
 
+// A proposal whose instalments the plan's interest outgrows is refused for that creditor: the plan and
+// the claim stay as they were, not the new amount and start beside the old months, nor the claim's
+// sent date cleared for a proposal never made.
+TEST_F(SettlementCalcTest, AnInstalmentProposalTheInterestOutgrowsKeepsThePlanAndTheClaim) {
+    env.extFlags = 0;
+    CSaikens& claim = AddClaim(1, "甲", 360000);
+    CHensaiPlan& p = AddPlan(1, 300000);
+    p.rate = 100;  // a month's interest above a 36th of the amount and half a year's interest on it
+    p.monthlyPayment = 100000;
+    Calc().RebuildSchedule(0);
+    ASSERT_TRUE(messages.empty());
+    const std::vector<int> before = Months(p);
+    const int times = p.times;
+    Calc().MakeProposal(false, true, {});
+    EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
+    EXPECT_EQ(Months(p), before);
+    EXPECT_EQ(p.times, times);
+    EXPECT_EQ(p.amount, 300000);
+    EXPECT_EQ(p.monthlyPayment, 100000);
+    EXPECT_EQ(p.startMonth, 6);
+    EXPECT_EQ(claim.settlementSentDate, "R8.1.1");
+    EXPECT_TRUE(claim.flags & CSaikens::flagPlanSettled);
+}
+
 // ---- spreading totals ----
 
 TEST_F(SettlementCalcTest, MonthlyTotalSpreadByBasisAfterFees) {
