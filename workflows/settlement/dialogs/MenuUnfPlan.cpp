@@ -88,6 +88,12 @@ CDate Today() {
 // on it; one left without its months (an interest prompt cancelled) is laid out again all the same.
 bool HoldsItsMonths(const CHensaiPlan& p) { return p.times > 0 && p.monthAmounts.GetSize() == p.times; }
 
+// Lays the plan out again from what its box changed; refused (an interest prompt answered with too
+// little), the plan is as it was before the box, not the new value beside its old months.
+void RebuildOrRestore(CSettlementCalc& c, int index, CHensaiPlan& plan, const CHensaiPlan& before) {
+    if (!c.RebuildSchedule(index)) plan.CopyFrom(before);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMenuUnfPlan, CWorkflowTabPage)
@@ -474,13 +480,15 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
     if (dlg.DoModal() == IDOK) {
         const int amount = dlg.m_nNew;
         if (amount != plan->amount) {
+            CHensaiPlan before;
+            before.CopyFrom(*plan);
             plan->amount = amount;
             m_pCust->AddLogLine(CString::Printf("%sの債権額が変更", (const char*)claim->credit.officialName));
             m_pCust->SetModified();
             const int index = PlanIndexOfColumn(col);
             Calc([&](CSettlementCalc& c) {
                 if (m_bInstalment)
-                    c.RebuildSchedule(index);
+                    RebuildOrRestore(c, index, *plan, before);
                 else
                     c.ResplitDividends();
             });
@@ -521,10 +529,12 @@ void CMenuUnfPlan::EditMonthly(int col) {
             c.RebuildSchedule(index);
         });
     };
+    CHensaiPlan before;
+    before.CopyFrom(*plan);
     if (AskAmount("月々の返済額の変更", "月々の返済額を入力してください", FormatAmountInt(plan->monthlyPayment),
                   plan->monthlyPayment, refusal) &&
         (!keep || plan->monthlyPayment != opened)) {
-        Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
     }
     LayoutAndFill();
 }
@@ -559,12 +569,14 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
             c.RebuildSchedule(index);
         });
     };
+    CHensaiPlan before;
+    before.CopyFrom(*plan);
     if (AskAmount(winter ? "冬期ボーナス時の加算額" : "夏期ボーナス時の加算額",
                   winter ? "冬期ボーナス時に返済額に加算する額を指定してください。"
                          : "夏期ボーナス時に返済額に加算する額を指定してください。",
                   FormatAmountInt(addOn), addOn, refusal) &&
         (!keep || addOn != opened)) {
-        Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
     }
     LayoutAndFill();
 }
@@ -587,10 +599,12 @@ void CMenuUnfPlan::EditDownPayment(int col) {
             c.RebuildSchedule(index);
         });
     };
+    CHensaiPlan before;
+    before.CopyFrom(*plan);
     if (AskAmount("頭金の変更", "頭金として返済する金額を指定してください。", FormatAmountInt(plan->downPayment),
                   plan->downPayment, refusal) &&
         (!keep || plan->downPayment != opened)) {
-        Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
     }
     LayoutAndFill();
 }
@@ -641,9 +655,11 @@ void CMenuUnfPlan::EditRate(int col) {
         });
     };
     if (dlg.DoModal() == IDOK && !unchanged(dlg.m_rate)) {
+        CHensaiPlan before;
+        before.CopyFrom(*plan);
         plan->rate = dlg.m_rate;
         m_pCust->SetModified();
-        Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
     }
     LayoutAndFill();
 }

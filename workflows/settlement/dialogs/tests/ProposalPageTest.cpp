@@ -825,6 +825,35 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         ASSERT_GT(plan.monthAmounts.GetSize(), 1);
         EXPECT_EQ(plan.monthAmounts[0], 10000);
     }
+    // Answered with the month's interest itself, the balance never falls and the rebuild is refused:
+    // the plan is as it was before the box, not the typed value beside its old months.
+    for (const auto& k : asking) {
+        SCOPED_TRACE(k.what);
+        cust.CopyFrom(made);
+        CHensaiPlan& plan = *cust.PlanList[0];
+        plan.rate = 12;
+        plan.downPayment = k.down;
+        plan.monthlyPayment = 2500;
+        page.LayoutAndFill();
+        Ui().Reset();
+        const std::vector<int> months(plan.monthAmounts.GetData(),
+                                      plan.monthAmounts.GetData() + plan.monthAmounts.GetSize());
+        Ui().OnDialog(CRepayMonth::IDD, [&k](CDialogDriver& d) {
+            d.SetText(CRepayMonth::IDC_NEW, k.typed);
+            d.Click(IDOK);
+        });
+        Ui().OnDialog(CInputNum::IDD, [](CDialogDriver& d) {
+            d.SetText(CInputNum::IDC_VALUE, "3000");
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(k.row, 2);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << CString(Ui().LastMessageBoxText());
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, CSettlementCalc::kTooManyRepaymentsText);
+        EXPECT_EQ(plan.monthlyPayment, 2500);
+        EXPECT_EQ(plan.downPayment, k.down);
+        EXPECT_EQ(std::vector<int>(plan.monthAmounts.GetData(), plan.monthAmounts.GetData() + plan.monthAmounts.GetSize()),
+                  months);
+    }
 }
 
 // The dividend a lump-sum proposal asks for: a total the plans cannot hold is refused in the box,
