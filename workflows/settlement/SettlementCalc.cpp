@@ -137,6 +137,13 @@ void CSettlementCalc::LumpSumProposal(CHensaiPlan& plan, CSaikens& claim) {
 }
 
 void CSettlementCalc::InstalmentProposal(CHensaiPlan& plan, CSaikens& claim, bool allCreditors) {
+    // A schedule refused leaves the plan and the claim as they were, not half proposed.
+    CHensaiPlan planBefore;
+    planBefore.CopyFrom(plan);
+    const DWORD claimFlags = claim.flags;
+    const CString sent = claim.settlementSentDate, received = claim.settlementReceivedDate,
+                  receipt = claim.overpaymentReceipt;
+    const int fee = claim.transferFee;
     int y = m_env.today.GetYear(), m = m_env.today.GetMonth();
     if (m >= 12) {
         m = 1;
@@ -162,7 +169,13 @@ void CSettlementCalc::InstalmentProposal(CHensaiPlan& plan, CSaikens& claim, boo
         }
         if (!allCreditors && plan.amount < 0) return;
     }
-    Bounded(plan, [&] { return DoInstalment(plan); });
+    if (Bounded(plan, [&] { return DoInstalment(plan); })) return;
+    plan.CopyFrom(planBefore);
+    claim.flags = claimFlags;
+    claim.settlementSentDate = sent;
+    claim.settlementReceivedDate = received;
+    claim.overpaymentReceipt = receipt;
+    claim.transferFee = fee;
 }
 
 bool CSettlementCalc::DoInstalment(CHensaiPlan& plan) {
@@ -339,15 +352,16 @@ void CSettlementCalc::ResplitDividends() {
 
 // ---- schedules ----
 
-void CSettlementCalc::RebuildSchedule(int index) {
+bool CSettlementCalc::RebuildSchedule(int index) {
     CHensaiPlan* plan = Plan(index);
-    if (!plan) return;
+    if (!plan) return false;
     if (plan->amount > 0 && plan->monthlyPayment < 0) {
         Tell(kSignCheck);
-        return;
+        return false;
     }
-    Bounded(*plan, [&] { return DoRebuild(*plan); });
+    const bool ok = Bounded(*plan, [&] { return DoRebuild(*plan); });
     m_cust.SetModified();
+    return ok;
 }
 
 std::vector<CString> CSettlementCalc::Trial(const std::function<void(CSettlementCalc&)>& op) {
@@ -532,8 +546,11 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
         CHensaiPlan* p = m_cust.PlanList[i];
         if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
         LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)D / (double)B));
+        // A share whose schedule is refused leaves the plan as it was, not the share beside old months.
+        CHensaiPlan before;
+        before.CopyFrom(*p);
         p->monthlyPayment = ToInt(w == 0 ? 1000 : w);
-        RebuildSchedule((int)i);
+        if (!RebuildSchedule((int)i)) p->CopyFrom(before);
     }
     m_cust.flags |= CCust::flagPlanProposalMade;
     m_cust.SetModified();
@@ -554,8 +571,10 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
         CHensaiPlan* p = m_cust.PlanList[i];
         if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
         LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)A / (double)B));
+        CHensaiPlan before;
+        before.CopyFrom(*p);
         (winter ? p->winterBonusPayment : p->summerBonusPayment) = ToInt(w == 0 ? 1000 : w);
-        RebuildSchedule((int)i);
+        if (!RebuildSchedule((int)i)) p->CopyFrom(before);
     }
     m_cust.flags |= CCust::flagPlanProposalMade;
     m_cust.SetModified();

@@ -37,8 +37,9 @@ public:
     bool MakeProposal(bool selectedOnly, bool instalments, const std::vector<int>& claimIndexes);
     // Every plan in state 0 becomes a lump-sum plan whose dividends add up to total.
     void SplitDividend(int total);
-    // Regenerates one plan's months from its monthly amount, add-ons, down payment and rate.
-    void RebuildSchedule(int plan);
+    // Regenerates one plan's months from its monthly amount, add-ons, down payment and rate; false when
+    // refused (told), the plan then as it was.
+    bool RebuildSchedule(int plan);
     // What op would tell if it ran on the plans now, in order: op runs on copies of them that stand in
     // the case's plan list meanwhile, with nothing asked (a prompt for a monthly amount above the
     // interest is left unanswered, as a cancelled one) and nothing kept. Empty when it tells nothing.

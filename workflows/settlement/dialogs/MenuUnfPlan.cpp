@@ -84,6 +84,16 @@ CDate Today() {
     return d;
 }
 
+// A plan holding the months its count says. A value left as it was in a cell's box changes nothing
+// on it; one left without its months (an interest prompt cancelled) is laid out again all the same.
+bool HoldsItsMonths(const CHensaiPlan& p) { return p.times > 0 && p.monthAmounts.GetSize() == p.times; }
+
+// Lays the plan out again from what its box changed; refused (an interest prompt answered with too
+// little), the plan is as it was before the box, not the new value beside its old months.
+void RebuildOrRestore(CSettlementCalc& c, int index, CHensaiPlan& plan, const CHensaiPlan& before) {
+    if (!c.RebuildSchedule(index)) plan.CopyFrom(before);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMenuUnfPlan, CWorkflowTabPage)
@@ -470,13 +480,15 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
     if (dlg.DoModal() == IDOK) {
         const int amount = dlg.m_nNew;
         if (amount != plan->amount) {
+            CHensaiPlan before;
+            before.CopyFrom(*plan);
             plan->amount = amount;
             m_pCust->AddLogLine(CString::Printf("%sの債権額が変更", (const char*)claim->credit.officialName));
             m_pCust->SetModified();
             const int index = PlanIndexOfColumn(col);
             Calc([&](CSettlementCalc& c) {
                 if (m_bInstalment)
-                    c.RebuildSchedule(index);
+                    RebuildOrRestore(c, index, *plan, before);
                 else
                     c.ResplitDividends();
             });
@@ -505,17 +517,24 @@ void CMenuUnfPlan::EditMonthly(int col) {
         return;
     }
     if (!Editable(*plan, Guard::monthly)) return;
-    // What the rebuild would refuse is refused while it can be typed again.
+    // What the rebuild would refuse is refused while it can be typed again. The amount it opened with
+    // changes nothing and is not tried, as in every cell's box.
     const int index = PlanIndexOfColumn(col);
-    auto refusal = [this, index](int monthly) {
+    const int opened = plan->monthlyPayment;
+    const bool keep = HoldsItsMonths(*plan);
+    auto refusal = [this, index, opened, keep](int monthly) {
+        if (keep && monthly == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) {
             m_pCust->PlanList[index]->monthlyPayment = monthly;
             c.RebuildSchedule(index);
         });
     };
+    CHensaiPlan before;
+    before.CopyFrom(*plan);
     if (AskAmount("月々の返済額の変更", "月々の返済額を入力してください", FormatAmountInt(plan->monthlyPayment),
-                  plan->monthlyPayment, refusal)) {
-        Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
+                  plan->monthlyPayment, refusal) &&
+        (!keep || plan->monthlyPayment != opened)) {
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
     }
     LayoutAndFill();
 }
@@ -540,18 +559,24 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
     if (!Editable(*plan, Guard::addOn)) return;
     int& addOn = winter ? plan->winterBonusPayment : plan->summerBonusPayment;
     const int index = PlanIndexOfColumn(col);
-    auto refusal = [this, index, winter](int typed) {
+    const int opened = addOn;
+    const bool keep = HoldsItsMonths(*plan);
+    auto refusal = [this, index, winter, opened, keep](int typed) {
+        if (keep && typed == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) {
             CHensaiPlan& trial = *m_pCust->PlanList[index];
             (winter ? trial.winterBonusPayment : trial.summerBonusPayment) = typed;
             c.RebuildSchedule(index);
         });
     };
+    CHensaiPlan before;
+    before.CopyFrom(*plan);
     if (AskAmount(winter ? "冬期ボーナス時の加算額" : "夏期ボーナス時の加算額",
                   winter ? "冬期ボーナス時に返済額に加算する額を指定してください。"
                          : "夏期ボーナス時に返済額に加算する額を指定してください。",
-                  FormatAmountInt(addOn), addOn, refusal)) {
-        Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
+                  FormatAmountInt(addOn), addOn, refusal) &&
+        (!keep || addOn != opened)) {
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
     }
     LayoutAndFill();
 }
@@ -563,7 +588,10 @@ void CMenuUnfPlan::EditDownPayment(int col) {
     // an overpayment has an amount below nothing, and months of its own).
     // Beyond that, what the rebuild would refuse.
     const int index = PlanIndexOfColumn(col);
-    auto refusal = [this, plan, index](int down) {
+    const int opened = plan->downPayment;
+    const bool keep = HoldsItsMonths(*plan);
+    auto refusal = [this, plan, index, opened, keep](int down) {
+        if (keep && down == opened) return CString();
         if (plan->amount >= 0 && down > plan->amount)
             return CString::Printf("頭金は債権額の%s円以下を入力してください。", FormatAmountInt(plan->amount).GetString());
         return PlanRefusal([&](CSettlementCalc& c) {
@@ -571,9 +599,12 @@ void CMenuUnfPlan::EditDownPayment(int col) {
             c.RebuildSchedule(index);
         });
     };
+    CHensaiPlan before;
+    before.CopyFrom(*plan);
     if (AskAmount("頭金の変更", "頭金として返済する金額を指定してください。", FormatAmountInt(plan->downPayment),
-                  plan->downPayment, refusal)) {
-        Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
+                  plan->downPayment, refusal) &&
+        (!keep || plan->downPayment != opened)) {
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
     }
     LayoutAndFill();
 }
@@ -585,10 +616,13 @@ void CMenuUnfPlan::EditRepaymentCount(int col) {
     dlg.m_nTimes = plan->times;
     // A count the plan cannot pay is refused while it can be typed again; 0 makes a lump sum.
     const int index = PlanIndexOfColumn(col);
-    dlg.m_planRefusal = [this, index](int count) {
+    const int opened = plan->times;
+    const bool keep = HoldsItsMonths(*plan);
+    dlg.m_planRefusal = [this, index, opened, keep](int count) {
+        if (keep && count == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) { c.SetRepaymentCount(index, count); });
     };
-    if (dlg.DoModal() == IDOK) {
+    if (dlg.DoModal() == IDOK && (!keep || dlg.m_nTimes != opened)) {
         const int count = dlg.m_nTimes;
         Calc([&](CSettlementCalc& c) {
             c.SetRepaymentCount(index, count);
@@ -603,11 +637,16 @@ void CMenuUnfPlan::EditRate(int col) {
     if (!plan) return;
     CFutureRate dlg(this);
     dlg.m_strRate.Format("%.2f", plan->rate);
+    // The rate as it was shown changes nothing (the plan keeps its own digits).
+    const CString opened = dlg.m_strRate;
+    const bool keep = HoldsItsMonths(*plan);
+    auto unchanged = [opened, keep](double rate) { return keep && CString::Printf("%.2f", rate) == opened; };
     // A rate whose monthly interest passes the monthly payment is refused in the box: the plan keeps
     // its rate. Compared in double: a rate far too high is not cast beyond 64 bits.
     // Beyond that, what the rebuild would refuse.
     const int index = PlanIndexOfColumn(col);
-    dlg.m_planRefusal = [this, plan, index](double rate) {
+    dlg.m_planRefusal = [this, plan, index, unchanged](double rate) {
+        if (unchanged(rate)) return CString();
         if (plan->amount > 0 && std::trunc(rate / 1200 * plan->amount) > (double)plan->monthlyPayment)
             return CString("毎月の返済額以上の利息が発生してしまいます。利率を下げてください");
         return PlanRefusal([&](CSettlementCalc& c) {
@@ -615,10 +654,12 @@ void CMenuUnfPlan::EditRate(int col) {
             c.RebuildSchedule(index);
         });
     };
-    if (dlg.DoModal() == IDOK) {
+    if (dlg.DoModal() == IDOK && !unchanged(dlg.m_rate)) {
+        CHensaiPlan before;
+        before.CopyFrom(*plan);
         plan->rate = dlg.m_rate;
         m_pCust->SetModified();
-        Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
     }
     LayoutAndFill();
 }

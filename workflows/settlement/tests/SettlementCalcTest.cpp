@@ -414,6 +414,30 @@ TEST_F(SettlementCalcTest, ScheduleWhoseInterestOutgrowsItsInstalmentsIsRefused)
     }
 }
 
+// A proposal whose instalments the plan's interest outgrows is refused for that creditor: the plan and
+// the claim stay as they were, not the new amount and start beside the old months, nor the claim's
+// sent date cleared for a proposal never made.
+TEST_F(SettlementCalcTest, AnInstalmentProposalTheInterestOutgrowsKeepsThePlanAndTheClaim) {
+    env.extFlags = 0;
+    CSaikens& claim = AddClaim(1, "甲", 360000);
+    CHensaiPlan& p = AddPlan(1, 300000);
+    p.rate = 100;  // a month's interest above a 36th of the amount and half a year's interest on it
+    p.monthlyPayment = 100000;
+    Calc().RebuildSchedule(0);
+    ASSERT_TRUE(messages.empty());
+    const std::vector<int> before = Months(p);
+    const int times = p.times;
+    Calc().MakeProposal(false, true, {});
+    EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
+    EXPECT_EQ(Months(p), before);
+    EXPECT_EQ(p.times, times);
+    EXPECT_EQ(p.amount, 300000);
+    EXPECT_EQ(p.monthlyPayment, 100000);
+    EXPECT_EQ(p.startMonth, 6);
+    EXPECT_EQ(claim.settlementSentDate, "R8.1.1");
+    EXPECT_TRUE(claim.flags & CSaikens::flagPlanSettled);
+}
+
 // ---- spreading totals ----
 
 TEST_F(SettlementCalcTest, MonthlyTotalSpreadByBasisAfterFees) {
@@ -456,6 +480,47 @@ TEST_F(SettlementCalcTest, NothingLeftToSpreadChangesNothing) {
     EXPECT_EQ(p.monthlyPayment, 7000);
     EXPECT_EQ(p.winterBonusPayment, 0);
     EXPECT_FALSE(cust.flags & CCust::flagPlanProposalMade);
+}
+
+// A share whose schedule is refused (the interest prompt answered with the month's interest itself,
+// so the balance never falls) leaves that plan as it was: its old monthly amount and add-ons with its
+// old months, never the new share or the answer beside the old months.
+TEST_F(SettlementCalcTest, ASpreadShareWhoseScheduleIsRefusedKeepsThePlan) {
+    const struct {
+        const char* name;
+        int builtMonthly;  // the schedule the plan holds, laid out at no interest
+        void (*spread)(CSettlementCalc&);
+    } cases[] = {
+        {"monthly total below the interest, answered with the interest", 50000,
+         [](CSettlementCalc& c) { c.SpreadMonthlyTotal(10000); }},
+        {"winter total in a case without a winter month", 11000,
+         [](CSettlementCalc& c) { c.SpreadBonusTotal(true, 1000); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cust.CreditList.DeleteAll();
+        cust.PlanList.DeleteAll();
+        messages.clear();
+        prompts.clear();
+        cust.MonthOfWinterBonus = 0;
+        AddClaim(1, "甲", 1200000);
+        CHensaiPlan& p = AddPlan(1, 1200000);
+        p.monthlyPayment = c.builtMonthly;
+        Calc().RebuildSchedule(0);
+        ASSERT_TRUE(messages.empty());
+        p.rate = 12;  // a month's interest of 12,000
+        const std::vector<int> before = Months(p);
+        const int times = p.times;
+        answers.assign({"12,000"});
+        CSettlementCalc calc = Calc();
+        c.spread(calc);
+        EXPECT_EQ(prompts.size(), 1u);
+        EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
+        EXPECT_EQ(Months(p), before);
+        EXPECT_EQ(p.times, times);
+        EXPECT_EQ(p.monthlyPayment, c.builtMonthly);
+        EXPECT_EQ(p.winterBonusPayment, 0);
+    }
 }
 
 TEST_F(SettlementCalcTest, BonusTotalsSpreadByBasis) {

@@ -549,10 +549,10 @@ TEST_F(ProposalPage, AClaimAmountBelowItsDownPaymentIsRefusedInEitherBox) {
     }
 }
 
-// The claim amount's box closes on the amount it opened with: an amount left as it was changes
-// nothing, even where the plan laid out again from its monthly amount would be too long (a count
-// that rounded its monthly amount down).
-TEST_F(ProposalPage, AClaimAmountLeftAsItWasClosesItsBox) {
+// A cell's box closes on the value it opened with: a value left as it was changes nothing, even where
+// the plan laid out again from its monthly amount would be too long (a count that rounded its monthly
+// amount down).
+TEST_F(ProposalPage, AValueLeftAsItWasClosesItsBox) {
     CMenuUnfPlan& page = Open();
     Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
         d.Check(CInitReschePlan::IDC_INSTALMENTS);
@@ -577,18 +577,71 @@ TEST_F(ProposalPage, AClaimAmountLeftAsItWasClosesItsBox) {
     ASSERT_EQ(plan.monthlyPayment, 300);
     cust.flags &= ~CCust::flagModified;
     const std::vector<BYTE> before = CaseBytes(cust);
-    bool ended = false;
-    Ui().OnDialog(CPlanCredit::IDD, [&](CDialogDriver& d) {
-        EXPECT_EQ(d.Text(CPlanCredit::IDC_NEW), "349,000");
+    // Every other editor of the plan's cells closes on the value it opened with too.
+    const struct {
+        const char* name;
+        int row;
+        UINT dialog;
+        int edit;
+        const char* shown;
+    } editors[] = {
+        {"claim amount", T::rowBasis, CPlanCredit::IDD, CPlanCredit::IDC_NEW, "349,000"},
+        {"monthly amount", T::rowMonthly, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "300"},
+        {"summer add-on", T::rowSummer, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0"},
+        {"winter add-on", T::rowWinter, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0"},
+        {"down payment", T::rowDown, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0"},
+        {"rate", T::rowRate, CFutureRate::IDD, CFutureRate::IDC_RATE, "0.00"},
+        {"count", T::rowTimes, CRepayTimes::IDD, CRepayTimes::IDC_TIMES, "1000"},
+    };
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.name);
+        bool ended = false;
+        Ui().OnDialog(e.dialog, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(e.edit), e.shown);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.Click(IDCANCEL);
+        });
+        page.OnGridDoubleClick(e.row, T::colFirstPlan);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        EXPECT_TRUE(CaseBytes(cust) == before);
+        EXPECT_FALSE(cust.IsModified());
+    }
+}
+
+// A plan left without its months (an interest prompt cancelled) is laid out again by OK on the value
+// its box opened with: the value is the same, the plan is not.
+TEST_F(ProposalPage, AValueLeftAsItWasLaysOutAPlanWithoutMonths) {
+    CMenuUnfPlan& page = Open();
+    Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+        d.Check(CInitReschePlan::IDC_INSTALMENTS);
         d.Click(IDOK);
-        ended = d.Dialog().IsEnded();
-        if (!ended) d.Click(IDCANCEL);
     });
-    page.OnGridDoubleClick(T::rowBasis, T::colFirstPlan);
-    EXPECT_TRUE(ended);
+    CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+    ASSERT_TRUE(page.InstalmentLayout());
+    using T = CProposalTable;
+    CHensaiPlan& plan = *cust.PlanList[0];
+    const int times = plan.times;
+    ASSERT_GT(times, 1);
+    const struct {
+        const char* name;
+        int row;
+        UINT dialog;
+    } editors[] = {
+        {"monthly amount", T::rowMonthly, CRepayMonth::IDD},
+        {"count", T::rowTimes, CRepayTimes::IDD},
+    };
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.name);
+        plan.monthAmounts.RemoveAll();
+        plan.monthFlags.RemoveAll();
+        Ui().OnDialog(e.dialog, [](CDialogDriver& d) { d.Click(IDOK); });
+        page.OnGridDoubleClick(e.row, T::colFirstPlan);
+        EXPECT_EQ(plan.times, times);
+        EXPECT_EQ((int)plan.monthAmounts.GetSize(), times);
+    }
     EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
-    EXPECT_TRUE(CaseBytes(cust) == before);
-    EXPECT_FALSE(cust.IsModified());
 }
 
 // A count of nothing makes the plan a lump sum: its months are cleared, its monthly amount and both
@@ -771,6 +824,35 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         EXPECT_EQ(plan.monthlyPayment, 10000);
         ASSERT_GT(plan.monthAmounts.GetSize(), 1);
         EXPECT_EQ(plan.monthAmounts[0], 10000);
+    }
+    // Answered with the month's interest itself, the balance never falls and the rebuild is refused:
+    // the plan is as it was before the box, not the typed value beside its old months.
+    for (const auto& k : asking) {
+        SCOPED_TRACE(k.what);
+        cust.CopyFrom(made);
+        CHensaiPlan& plan = *cust.PlanList[0];
+        plan.rate = 12;
+        plan.downPayment = k.down;
+        plan.monthlyPayment = 2500;
+        page.LayoutAndFill();
+        Ui().Reset();
+        const std::vector<int> months(plan.monthAmounts.GetData(),
+                                      plan.monthAmounts.GetData() + plan.monthAmounts.GetSize());
+        Ui().OnDialog(CRepayMonth::IDD, [&k](CDialogDriver& d) {
+            d.SetText(CRepayMonth::IDC_NEW, k.typed);
+            d.Click(IDOK);
+        });
+        Ui().OnDialog(CInputNum::IDD, [](CDialogDriver& d) {
+            d.SetText(CInputNum::IDC_VALUE, "3000");
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(k.row, 2);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << CString(Ui().LastMessageBoxText());
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, CSettlementCalc::kTooManyRepaymentsText);
+        EXPECT_EQ(plan.monthlyPayment, 2500);
+        EXPECT_EQ(plan.downPayment, k.down);
+        EXPECT_EQ(std::vector<int>(plan.monthAmounts.GetData(), plan.monthAmounts.GetData() + plan.monthAmounts.GetSize()),
+                  months);
     }
 }
 
