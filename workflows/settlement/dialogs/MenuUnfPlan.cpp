@@ -90,8 +90,14 @@ bool HoldsItsMonths(const CHensaiPlan& p) { return p.times > 0 && p.monthAmounts
 
 // Lays the plan out again from what its box changed; refused (an interest prompt answered with too
 // little), the plan is as it was before the box, not the new value beside its old months.
-void RebuildOrRestore(CSettlementCalc& c, int index, CHensaiPlan& plan, const CHensaiPlan& before) {
-    if (!c.RebuildSchedule(index)) plan.CopyFrom(before);
+// Whether the figure typed stands. A monthly amount of the other sign than the claim's is told and the
+// figure kept, so that the clerk turns the monthly amount next: an overpaid plan has no other way to a
+// claim above nothing.
+bool RebuildOrRestore(CSettlementCalc& c, int index, CHensaiPlan& plan, const CHensaiPlan& before) {
+    const bool signTold = plan.amount > 0 && plan.monthlyPayment < 0;
+    if (c.RebuildSchedule(index) || signTold) return true;
+    plan.CopyFrom(before);
+    return false;
 }
 
 }  // namespace
@@ -482,16 +488,23 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
         if (amount != plan->amount) {
             CHensaiPlan before;
             before.CopyFrom(*plan);
+            const bool wasModified = m_pCust->IsModified();
             plan->amount = amount;
-            m_pCust->AddLogLine(CString::Printf("%sの債権額が変更", (const char*)claim->credit.officialName));
-            m_pCust->SetModified();
             const int index = PlanIndexOfColumn(col);
+            bool stands = true;
             Calc([&](CSettlementCalc& c) {
                 if (m_bInstalment)
-                    RebuildOrRestore(c, index, *plan, before);
+                    stands = RebuildOrRestore(c, index, *plan, before);
                 else
                     c.ResplitDividends();
             });
+            // A claim put back as it was is no change: no line in the log, the case as marked before.
+            if (stands) {
+                m_pCust->AddLogLine(CString::Printf("%sの債権額が変更", (const char*)claim->credit.officialName));
+                m_pCust->SetModified();
+            } else if (!wasModified) {
+                m_pCust->flags &= ~CCust::flagModified;
+            }
         }
     }
     LayoutAndFill();

@@ -885,3 +885,42 @@ TEST_F(ProposalPage, DividendTotalThePlansCannotHoldIsRefusedInTheBox) {
 }
 
 }  // namespace
+
+// An overpaid plan reaches a claim above nothing by its claim amount first: the sign of its monthly
+// amount is told and the claim kept, and the monthly amount turned next lays the plan out.
+TEST_F(ProposalPage, AnOverpaidPlansClaimRaisedAboveNothingIsKeptWhileItsSignIsTold) {
+    CMenuUnfPlan& page = Open();
+    Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+        d.Check(CInitReschePlan::IDC_INSTALMENTS);
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+    ASSERT_TRUE(page.InstalmentLayout());
+    OptionWords().extFlags |= CSettlementCalc::extOverpaidTakePart;
+    CHensaiPlan& plan = *cust.PlanList[0];
+    plan.amount = -300000;
+    plan.monthlyPayment = -10000;
+    plan.downPayment = 0;
+    plan.rate = 0;
+    page.LayoutAndFill();
+    Ui().Reset();
+    Ui().OnDialog(CPlanCredit::IDD, [](CDialogDriver& d) {
+        d.SetText(CPlanCredit::IDC_NEW, "300000");
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(CProposalTable::rowBasis, 2);
+    EXPECT_EQ(cust.PlanList[0]->amount, 300000);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("月々の返済額の符号を確認してください"));
+    EXPECT_NE(cust.caseLog.Find("の債権額が変更"), -1);
+    Ui().Reset();
+    Ui().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
+        d.SetText(CRepayMonth::IDC_NEW, "10000");
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(CProposalTable::rowMonthly, 2);
+    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    EXPECT_EQ(cust.PlanList[0]->monthlyPayment, 10000);
+    EXPECT_EQ(cust.PlanList[0]->times, 30);
+    OptionWords().extFlags = 0;
+}
