@@ -253,8 +253,9 @@ void CCreditDatabase::KeepUnsaved(const CSaveMark& saving) {
     bytes.insert(bytes.end(), ours.begin(), ours.end());
     {
         std::vector<int> handedOut;
+        const std::set<int>& given = CodesHandedOut();
         for (INT_PTR i = 0; i < m_users.GetSize(); ++i)
-            if (m_codesHandedOut.count(m_users[i]->code)) handedOut.push_back(m_users[i]->code);
+            if (given.count(m_users[i]->code)) handedOut.push_back(m_users[i]->code);
         CMemFile tail;
         CArchive ar(&tail, CArchive::store);
         ar.Write(kHandedOutMark, sizeof kHandedOutMark);
@@ -384,7 +385,7 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
     KeepUserBase(base);
     base.DeleteAll();
     m_unsavedSince = (__time64_t)since;
-    m_codesHandedOut.insert(handedOut.begin(), handedOut.end());
+    CodesHandedOut().insert(handedOut.begin(), handedOut.end());
     m_kept = true;
     m_keptSave = saving;
     std::vector<CMovedCode> moved;
