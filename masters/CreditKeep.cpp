@@ -351,9 +351,13 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
             }
             LoadList(ar, base, kMaxCredits);
             LoadList(ar, ours, kMaxCredits);
-            char mark[sizeof kHandedOutMark];
-            if (ar.BytesLeft() >= sizeof mark + 4 && ar.Read(mark, sizeof mark) == sizeof mark &&
-                std::memcmp(mark, kHandedOutMark, sizeof mark) == 0) {
+            // Nothing after the lists: a file of an earlier build. Anything there but the whole
+            // section is a file cut short (without the codes a creditor registered here would be
+            // taken for a correction of the maker's creditor under its code).
+            if (ar.BytesLeft() > 0) {
+                char mark[sizeof kHandedOutMark];
+                if (ar.Read(mark, sizeof mark) != sizeof mark || std::memcmp(mark, kHandedOutMark, sizeof mark) != 0)
+                    ar.ThrowGeneric();
                 const int n = ar.ReadCount(kMaxCredits, 4);
                 for (int i = 0; i < n; ++i) {
                     int code;
