@@ -1206,19 +1206,21 @@ TEST_F(SharedLists, MergesOfHeadOfficesThatSeveralPcsMadeEndInAHeadOfficeLeft) {
         int endsAt;
         const char* kept;  // named to the last PC's clerk as the head office that stays; null: nothing told
     } cases[] = {
-        {"甲 into 乙, then 乙 into 丙", {{1, 4097, 4098}, {0, 4098, 4099}}, {4099}, 4099, nullptr},
-        {"乙 into 丙, then 甲 into 乙", {{1, 4098, 4099}, {0, 4097, 4098}}, {4099}, 4099, nullptr},
-        {"乙 into 甲, then 甲 into 乙", {{1, 4098, 4097}, {0, 4097, 4098}}, {4098, 4099}, 4098, "乙"},
-        {"three PCs in a circle", {{1, 4097, 4098}, {2, 4098, 4099}, {0, 4099, 4097}}, {4097}, 4097, "甲"},
+        {"甲 into 乙, then 乙 into 丙", {{1, 4097, 4098}, {0, 4098, 4099}}, {4099, 4100}, 4099, nullptr},
+        {"乙 into 丙, then 甲 into 乙", {{1, 4098, 4099}, {0, 4097, 4098}}, {4099, 4100}, 4099, nullptr},
+        {"乙 into 甲, then 甲 into 乙", {{1, 4098, 4097}, {0, 4097, 4098}}, {4098, 4099, 4100}, 4098, "乙"},
+        {"three PCs in a circle", {{1, 4097, 4098}, {2, 4098, 4099}, {0, 4099, 4097}}, {4097, 4100}, 4097, "甲"},
+        {"four PCs in a circle", {{1, 4097, 4098}, {2, 4098, 4099}, {3, 4099, 4100}, {0, 4100, 4097}}, {4097}, 4097, "甲"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({})));
         WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"),
                                                                    SharedHontenRecord(4098, "乙", "大阪"),
-                                                                   SharedHontenRecord(4099, "丙", "京都")})));
+                                                                   SharedHontenRecord(4099, "丙", "京都"),
+                                                                   SharedHontenRecord(4100, "丁", "福岡")})));
         SetFileTime(Data("UHONTEN.LST"), 1700000000);
-        CHontenDatabase pcs[3];
+        CHontenDatabase pcs[4];
         for (CHontenDatabase& pc : pcs) pc.EnsureLoaded();
         time_t stamp = 1700000000;
         for (const Merge& m : c.merges) {
