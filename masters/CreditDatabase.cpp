@@ -1037,7 +1037,7 @@ std::set<int>& CCreditDatabase::CodesHandedOut() {
 }
 
 void CCreditDatabase::LetGoHandedOutCode(int code) {
-    if (m_codesHandedOut.empty() || !CodesHandedOut().count(code)) return;
+    if (!m_codesHandedOut.count(code) || !CodesHandedOut().count(code)) return;
     for (INT_PTR i = 0; i < m_users.GetSize(); ++i)
         if (m_users[i]->code == code) return;
     m_codesHandedOut.erase(code);
