@@ -1027,8 +1027,17 @@ void CCreditDatabase::CollectMakerCodes(std::set<int>& codes) {
     file.Abort();
 }
 
+std::set<int>& CCreditDatabase::CodesHandedOut() {
+    const CString path = UserPath();
+    if (m_codesHandedOutFor != path) {
+        m_codesHandedOut.clear();
+        m_codesHandedOutFor = path;
+    }
+    return m_codesHandedOut;
+}
+
 void CCreditDatabase::LetGoHandedOutCode(int code) {
-    if (m_codesHandedOut.empty() || !m_codesHandedOut.count(code)) return;
+    if (!m_codesHandedOut.count(code) || !CodesHandedOut().count(code)) return;
     for (INT_PTR i = 0; i < m_users.GetSize(); ++i)
         if (m_users[i]->code == code) return;
     m_codesHandedOut.erase(code);
@@ -1046,7 +1055,7 @@ int CCreditDatabase::NewCreditId() {
     CollectUsedCodes(used, c, 1);
     const std::vector<int> free = FreeCodes(c, 1, [&](int n) { return used.count(n) > 0; });
     const int code = free.empty() ? c : free.front();
-    m_codesHandedOut.insert(code);
+    CodesHandedOut().insert(code);
     return code;
 }
 

@@ -379,6 +379,9 @@ private:
     // The codes NewCreditId handed out in this run: a creditor registered under one that the maker's
     // list gives another creditor by its save (another PC gave it meanwhile) takes a free code.
     std::set<int> m_codesHandedOut;
+    // USER.LST the codes were handed out for: another DATA folder's list holds none of them.
+    CString m_codesHandedOutFor;
+    std::set<int>& CodesHandedOut();
     // A read shows the maker's list holding code: a code handed out here that no creditor of this PC's
     // list took is let go (what the clerk registers under it now is a correction of the list's creditor).
     void LetGoHandedOutCode(int code);

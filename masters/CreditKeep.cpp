@@ -253,8 +253,9 @@ void CCreditDatabase::KeepUnsaved(const CSaveMark& saving) {
     bytes.insert(bytes.end(), ours.begin(), ours.end());
     {
         std::vector<int> handedOut;
+        const std::set<int>& given = CodesHandedOut();
         for (INT_PTR i = 0; i < m_users.GetSize(); ++i)
-            if (m_codesHandedOut.count(m_users[i]->code)) handedOut.push_back(m_users[i]->code);
+            if (given.count(m_users[i]->code)) handedOut.push_back(m_users[i]->code);
         CMemFile tail;
         CArchive ar(&tail, CArchive::store);
         ar.Write(kHandedOutMark, sizeof kHandedOutMark);
@@ -350,9 +351,13 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
             }
             LoadList(ar, base, kMaxCredits);
             LoadList(ar, ours, kMaxCredits);
-            char mark[sizeof kHandedOutMark];
-            if (ar.BytesLeft() >= sizeof mark + 4 && ar.Read(mark, sizeof mark) == sizeof mark &&
-                std::memcmp(mark, kHandedOutMark, sizeof mark) == 0) {
+            // Nothing after the lists: a file of an earlier build. Anything there but the whole
+            // section is a file cut short (without the codes a creditor registered here would be
+            // taken for a correction of the maker's creditor under its code).
+            if (ar.BytesLeft() > 0) {
+                char mark[sizeof kHandedOutMark];
+                if (ar.Read(mark, sizeof mark) != sizeof mark || std::memcmp(mark, kHandedOutMark, sizeof mark) != 0)
+                    ar.ThrowGeneric();
                 const int n = ar.ReadCount(kMaxCredits, 4);
                 for (int i = 0; i < n; ++i) {
                     int code;
@@ -384,7 +389,7 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
     KeepUserBase(base);
     base.DeleteAll();
     m_unsavedSince = (__time64_t)since;
-    m_codesHandedOut.insert(handedOut.begin(), handedOut.end());
+    CodesHandedOut().insert(handedOut.begin(), handedOut.end());
     m_kept = true;
     m_keptSave = saving;
     std::vector<CMovedCode> moved;

@@ -602,7 +602,7 @@ bool CCreditDatabase::FindMakerRecord(int code, CCredit& into) {
 
 bool CCreditDatabase::CodeTakenByMakersList(const CCredit& c) {
     // A creditor of the maker's list corrected here keeps the maker's code: only a code given here.
-    if (!m_codesHandedOut.count(c.code)) return false;
+    if (!CodesHandedOut().count(c.code)) return false;
     CCredit maker;
     return FindMakerRecord(c.code, maker) && !SameCreditor(c, maker);
 }

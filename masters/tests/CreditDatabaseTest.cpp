@@ -1033,12 +1033,14 @@ int KeepAoyamaOnThisPc(const std::string& thisPc, const std::string& userLst) {
 // file stays as it is through a save that goes out and one that is refused: nothing is merged from
 // it and nothing is written over it.
 TEST_F(TwoPcs, AKeptFileThatCannotBeTakenBackIsReportedAndLeftAsItIs) {
-    enum Damage { cutShort, notAKeptList, anotherDataFolder, tooLarge };
+    enum Damage { cutShort, cutInCodesMark, notAKeptList, anotherDataFolder, tooLarge };
     const struct {
         const char* what;
         Damage damage;
     } cases[] = {
         {"cut short", cutShort},
+        // What is left after the lists is too short to be the codes this PC handed out.
+        {"cut inside the mark of the codes handed out here", cutInCodesMark},
         {"not a kept list", notAKeptList},
         {"kept for another DATA folder", anotherDataFolder},
         {"larger than any kept list", tooLarge},
@@ -1055,6 +1057,9 @@ TEST_F(TwoPcs, AKeptFileThatCannotBeTakenBackIsReportedAndLeftAsItIs) {
         switch (c.damage) {
         case cutShort:
             std::filesystem::resize_file(kept, std::filesystem::file_size(kept) - 3);
+            break;
+        case cutInCodesMark:
+            std::filesystem::resize_file(kept, std::filesystem::file_size(kept) - 9);
             break;
         case notAKeptList: {
             std::string bytes = ReadBytes(kept);
@@ -1379,25 +1384,42 @@ TEST_F(TwoPcs, AKeptEditThatWentOutIsNeverWrittenBackOverALaterOne) {
     }
 }
 
-// A kept file of an earlier build notes no save under way: its creditor is saved at the next start.
+// A kept file of an earlier build: the first layout notes no save under way and neither layout holds
+// the codes handed out here after the lists. Its creditor is saved at the next start.
 TEST_F(TwoPcs, AKeptFileOfAnEarlierBuildIsTakenBack) {
-    WriteUsers({Row(1, "東京都", "共通")});
-    const std::string thisPc = dir / "pc";
-    const int code = KeepAoyamaOnThisPc(thisPc, Data("USER.LST"));
-    const std::string kept = KeptFileIn(thisPc);
-    std::string bytes = ReadBytes(kept);
-    const CString user = AppServices().dataFolder + "\\USER.LST";
-    ASSERT_LT(user.GetLength(), 0xFF);
-    const size_t mark = 1 + 1 + (size_t)user.GetLength() + 8 + 1;
-    bytes[0] = 1;
-    bytes.erase(mark, 1 + 4 * 8);  // the earlier layout has no save mark
-    WriteBytes(kept, bytes);
-    CMessageBoxDriver::Instance().Reset();
-    CCreditDatabase pc;
-    pc.keepFolder = [thisPc] { return thisPc; };
-    ASSERT_TRUE(pc.LoadUserCredits());
-    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", std::to_string(code) + " 青山"}));
-    EXPECT_EQ(Boxes(), (std::vector<CString>{"前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n青山 本店（新規登録）"}));
+    const struct {
+        const char* what;
+        bool firstLayout;
+    } cases[] = {
+        {"the first layout", true},
+        {"the layout with the save mark", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteUsers({Row(1, "東京都", "共通")});
+        const std::string thisPc = dir / ("pc" + std::to_string(n++));
+        const int code = KeepAoyamaOnThisPc(thisPc, Data("USER.LST"));
+        const std::string kept = KeptFileIn(thisPc);
+        std::string bytes = ReadBytes(kept);
+        // The codes handed out here: a mark, a count and the one code.
+        ASSERT_GE(bytes.size(), 16u);
+        bytes.resize(bytes.size() - 16);
+        if (c.firstLayout) {
+            const CString user = AppServices().dataFolder + "\\USER.LST";
+            ASSERT_LT(user.GetLength(), 0xFF);
+            const size_t mark = 1 + 1 + (size_t)user.GetLength() + 8 + 1;
+            bytes[0] = 1;
+            bytes.erase(mark, 1 + 4 * 8);  // the first layout has no save mark
+        }
+        WriteBytes(kept, bytes);
+        CMessageBoxDriver::Instance().Reset();
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", std::to_string(code) + " 青山"}));
+        EXPECT_EQ(Boxes(), (std::vector<CString>{"前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n青山 本店（新規登録）"}));
+    }
 }
 
 // A CSV import replaces USER.LST whole; its save is refused and the program is killed. Another PC

@@ -1873,39 +1873,67 @@ TEST_F(SharedCreditList, AnImportsWriteAfterTheMakersUpdateKeepsWhatTheUpdateBro
 namespace {
 
 // This PC handed out a code it did not register a creditor under (a case's own creditor took it, or
-// the clerk's registration was refused as a duplicate); the other PC then gives a new creditor of the
-// maker's list that code. This PC's clerk, having read the list again, corrects that creditor's names:
-// the correction is of the maker's creditor and keeps its code, and nothing is told.
+// the clerk's registration was refused as a duplicate), or registered one under it in the list of the
+// DATA folder the clerk has since left; the other PC then gives a new creditor of the maker's list that
+// code. This PC's clerk, having read the list again, corrects that creditor's names: the correction is
+// of the maker's creditor and keeps its code, and nothing is told.
 TEST_F(SharedCreditList, ACorrectionOfTheMakersCreditorUnderACodeHandedOutHereKeepsItsCode) {
-    CHontenDatabase honten;
-    CCreditDatabase thisPc, otherPc;
-    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
-    ASSERT_TRUE(thisPc.LoadUserCredits());
-    const int handedOut = thisPc.NewCreditId();
-    ASSERT_EQ(otherPc.NewMakerCodes(1).at(0), handedOut);
-    auto* theirs = new CCredit;
-    theirs->code = handedOut;
-    theirs->officialName = theirs->shortName = "他社";
-    theirs->branchName = "本店";
-    otherPc.Credits().Add(theirs);
-    ASSERT_TRUE(otherPc.WriteCreditList());
-    SetFileTime(Other("CREDIT.LST"), 1700000010);
-    ASSERT_TRUE(thisPc.LoadAllCredits());
-    CCredit* read = MakerCreditNamed(thisPc, "他社");
-    ASSERT_NE(read, nullptr);
-    auto* corrected = new CCredit;
-    corrected->CopyFrom(*read);
-    corrected->officialName = "他社ホールディングス";
-    thisPc.UserCredits().Add(corrected);
-    CMessageBoxDriver::Instance().Reset();
-    AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
-    ASSERT_TRUE(thisPc.SaveUserCredits());
-    CCreditDatabase reader;
-    ASSERT_TRUE(reader.LoadUserCredits());
-    ASSERT_EQ(reader.UserCredits().GetSize(), 1);
-    EXPECT_EQ(reader.UserCredits()[0]->code, handedOut);
-    EXPECT_EQ(reader.UserCredits()[0]->officialName, "他社ホールディングス");
-    EXPECT_EQ(Boxes(), std::vector<CString>());
+    const struct {
+        const char* what;
+        bool otherFolder;
+    } cases[] = {
+        {"handed out for no creditor", false},
+        {"handed out to a creditor of the DATA folder the clerk left", true},
+    };
+    const CString data = AppServices().dataFolder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppServices().dataFolder = data;
+        CHontenDatabase honten;
+        CCreditDatabase thisPc, otherPc;
+        ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+        ASSERT_TRUE(thisPc.LoadUserCredits());
+        const int handedOut = thisPc.NewCreditId();
+        if (c.otherFolder) {
+            auto* mine = new CCredit;
+            mine->code = handedOut;
+            mine->officialName = mine->shortName = "自社";
+            mine->branchName = "本店";
+            thisPc.UserCredits().Add(mine);
+        }
+        ASSERT_EQ(otherPc.NewMakerCodes(1).at(0), handedOut);
+        auto* theirs = new CCredit;
+        theirs->code = handedOut;
+        theirs->officialName = theirs->shortName = "他社";
+        theirs->branchName = "本店";
+        otherPc.Credits().Add(theirs);
+        ASSERT_TRUE(otherPc.WriteCreditList());
+        SetFileTime(Other("CREDIT.LST"), 1700000010);
+        ASSERT_TRUE(thisPc.LoadAllCredits());
+        if (c.otherFolder) {
+            std::filesystem::create_directories(dir / "DATA2");
+            WriteBytes(dir / "DATA2/USER.LST", AsString(CreditListBytes({})));
+            thisPc.ClearUserCredits();
+            AppServices().dataFolder = dir.Path("DATA2");
+            ASSERT_TRUE(thisPc.LoadUserCredits());
+        }
+        CCredit* read = MakerCreditNamed(thisPc, "他社");
+        ASSERT_NE(read, nullptr);
+        auto* corrected = new CCredit;
+        corrected->CopyFrom(*read);
+        corrected->officialName = "他社ホールディングス";
+        thisPc.UserCredits().Add(corrected);
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+        ASSERT_TRUE(thisPc.SaveUserCredits());
+        CCreditDatabase reader;
+        ASSERT_TRUE(reader.LoadUserCredits());
+        ASSERT_EQ(reader.UserCredits().GetSize(), 1);
+        EXPECT_EQ(reader.UserCredits()[0]->code, handedOut);
+        EXPECT_EQ(reader.UserCredits()[0]->officialName, "他社ホールディングス");
+        EXPECT_EQ(Boxes(), std::vector<CString>());
+    }
+    AppServices().dataFolder = data;
 }
 
 }  // namespace

@@ -1206,19 +1206,21 @@ TEST_F(SharedLists, MergesOfHeadOfficesThatSeveralPcsMadeEndInAHeadOfficeLeft) {
         int endsAt;
         const char* kept;  // named to the last PC's clerk as the head office that stays; null: nothing told
     } cases[] = {
-        {"甲 into 乙, then 乙 into 丙", {{1, 4097, 4098}, {0, 4098, 4099}}, {4099}, 4099, nullptr},
-        {"乙 into 丙, then 甲 into 乙", {{1, 4098, 4099}, {0, 4097, 4098}}, {4099}, 4099, nullptr},
-        {"乙 into 甲, then 甲 into 乙", {{1, 4098, 4097}, {0, 4097, 4098}}, {4098, 4099}, 4098, "乙"},
-        {"three PCs in a circle", {{1, 4097, 4098}, {2, 4098, 4099}, {0, 4099, 4097}}, {4097}, 4097, "甲"},
+        {"甲 into 乙, then 乙 into 丙", {{1, 4097, 4098}, {0, 4098, 4099}}, {4099, 4100}, 4099, nullptr},
+        {"乙 into 丙, then 甲 into 乙", {{1, 4098, 4099}, {0, 4097, 4098}}, {4099, 4100}, 4099, nullptr},
+        {"乙 into 甲, then 甲 into 乙", {{1, 4098, 4097}, {0, 4097, 4098}}, {4098, 4099, 4100}, 4098, "乙"},
+        {"three PCs in a circle", {{1, 4097, 4098}, {2, 4098, 4099}, {0, 4099, 4097}}, {4097, 4100}, 4097, "甲"},
+        {"four PCs in a circle", {{1, 4097, 4098}, {2, 4098, 4099}, {3, 4099, 4100}, {0, 4100, 4097}}, {4097}, 4097, "甲"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({})));
         WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"),
                                                                    SharedHontenRecord(4098, "乙", "大阪"),
-                                                                   SharedHontenRecord(4099, "丙", "京都")})));
+                                                                   SharedHontenRecord(4099, "丙", "京都"),
+                                                                   SharedHontenRecord(4100, "丁", "福岡")})));
         SetFileTime(Data("UHONTEN.LST"), 1700000000);
-        CHontenDatabase pcs[3];
+        CHontenDatabase pcs[4];
         for (CHontenDatabase& pc : pcs) pc.EnsureLoaded();
         time_t stamp = 1700000000;
         for (const Merge& m : c.merges) {
@@ -1255,6 +1257,58 @@ TEST_F(SharedLists, MergesOfHeadOfficesThatSeveralPcsMadeEndInAHeadOfficeLeft) {
         ASSERT_EQ(told.size(), 1u);
         EXPECT_NE(told[0].Find(c.kept), -1) << told[0].str();
         EXPECT_NE(told[0].Find(CString::Printf("%d", c.merges.back().from)), -1) << told[0].str();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// This PC put 甲 into 乙 and, before saving, imports the office's head offices as its clerk now keeps
+// them (乙 and 丙), while another PC put 乙 into 甲 and saved meanwhile. A case held elsewhere that
+// names 甲 or 乙 still finds the head office the list holds: 乙.
+TEST_F(SharedLists, AnImportAfterOppositeMergesLeavesTheMergedHeadOfficesAHeadOfficeToFollow) {
+    WriteBytes(Other("HONTEN.LST"), AsString(SharedHontenFile({})));
+    WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"),
+                                                               SharedHontenRecord(4098, "乙", "大阪"),
+                                                               SharedHontenRecord(4099, "丙", "京都")})));
+    SetFileTime(Data("UHONTEN.LST"), 1700000000);
+    CHontenDatabase here, other;
+    here.EnsureLoaded();
+    other.EnsureLoaded();
+    const auto merge = [](CHontenDatabase& pc, int from, int into) {
+        for (INT_PTR i = pc.User().GetSize() - 1; i >= 0; --i)
+            if (pc.User()[i]->id == from) pc.User().DeleteAt(i);
+        pc.RecordMoves({{from, into}});
+    };
+    merge(here, 4097, 4098);
+    merge(other, 4098, 4097);
+    EXPECT_TRUE(other.SaveUserHonten());
+    SetFileTime(Data("UHONTEN.LST"), 1700000010);
+    WriteBytes(dir / "import.csv",
+               CString("本店ID,名称,郵便番号,住所,代表者名,登録番号\r\n4098,乙,,大阪,,\r\n4099,丙,,京都,,\r\n").str());
+    CMessageBoxDriver::Instance().Reset();
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    ASSERT_TRUE(here.ImportUserHontenCsv(CString(dir.Path("import.csv"))));
+    // The other PC's next save merges with the imported list.
+    SetFileTime(Data("UHONTEN.LST"), 1700000020);
+    RegisterHeadOffice(other, "丁", "名古屋");
+    SetFileTime(Data("UHONTEN.LST"), 1700000030);
+    CHontenDatabase reader;
+    reader.EnsureLoaded();
+    std::set<int> left;
+    for (INT_PTR i = 0; i < reader.User().GetSize(); ++i) left.insert(reader.User()[i]->id);
+    left.erase(HontenNamed(reader, "丁")->id);
+    EXPECT_EQ(left, (std::set<int>{4098, 4099}));
+    for (int id : {4097, 4098}) {
+        CCust opened;
+        auto* claim = new CSaikens;
+        claim->credit.code = 7;
+        claim->credit.officialName = "乙";
+        claim->credit.headOfficeId = id;
+        opened.CreditList.Add(claim);
+        reader.FollowMovedHeadOffices(opened);
+        EXPECT_EQ(opened.CreditList[0]->credit.headOfficeId, 4098) << id;
     }
 }
 
