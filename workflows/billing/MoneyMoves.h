@@ -24,16 +24,18 @@ CSendPlan* MakeRemittance(CCust& cust, int claimId, int year, int month, int amo
 // The unsent remittance at index deleted, its amount and fee collected for its claim again.
 void RemittanceToCollected(CCust& cust, INT_PTR index);
 // The unsent remittance at index deleted, its amount and fee back in the deposit.
-void RemittanceToDeposit(CCust& cust, INT_PTR index);
+// A move the deposit cannot take (its int range) is refused and told (HeldMoneyTakes): nothing
+// moves and false is returned, here and in the moves below.
+bool RemittanceToDeposit(CCust& cust, INT_PTR index);
 // Up to limit of a claim's collected money back to the deposit (all of it when limit is below 0);
-// returns what moved.
+// returns what moved (0 when refused).
 int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit);
 // Money moved from the deposit to a claim's collected amount (a month taken up), or back (negative:
 // a month no plan holds given back whole, the claim below zero by what it had spent ahead).
-void DepositToCollected(CCust& cust, int claimId, LONGLONG money);
+bool DepositToCollected(CCust& cust, int claimId, LONGLONG money);
 // What a claim no longer on the list spent ahead of its months (its collected amount below zero)
 // is settled against the deposit: no month of it will be paid to pay it back.
-void DebtOfGoneClaimToDeposit(CCust& cust, int claimId);
+bool DebtOfGoneClaimToDeposit(CCust& cust, int claimId);
 // A claim's collected money goes over to another claim.
 void MoveCollected(CCust& cust, int fromId, int toId);
 // A sent remittance's ledger lines follow it to another claim.

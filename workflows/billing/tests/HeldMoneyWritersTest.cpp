@@ -17,6 +17,7 @@
 #include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/LedgerOps.h"
+#include "workflows/billing/MoneyMoves.h"
 
 using namespace billingtest;
 
@@ -230,3 +231,77 @@ TEST_F(HeldMoneyWriters, InvoicesMarkedPaidCountOnlyTheReceiptsPosted) {
     EXPECT_TRUE(cust.Demand.bills[0]->IsPaid());
     EXPECT_TRUE(cust.Demand.bills[1]->IsPaid());
 }
+
+namespace {
+
+// Every yen the case holds outside the ledger: the deposit, the collected amounts, the unsent
+// remittances (amounts and fees).
+LONGLONG HeldEverywhere(const CCust& cust) {
+    const CDemand& d = cust.Demand;
+    LONGLONG held = d.Azukarikin;
+    for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i) held += d.creditAccounts[i]->collectedAmount;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+        if (!d.remittances[i]->IsSent()) held += (LONGLONG)d.remittances[i]->Val + d.remittances[i]->Fee;
+    return held;
+}
+
+struct HeldMoveRow {
+    const char* name;
+    // The held money at its bound; the move brought to it.
+    std::function<void(CCust&)> setUp;
+    std::function<void(CCust&)> move;
+};
+
+const std::vector<HeldMoveRow>& MoveRows() {
+    static const std::vector<HeldMoveRow> rows = {
+        {"an unsent remittance given back",
+         [](CCust& c) {
+             CollectMonth(c, 1, 5440);
+             ASSERT_NE(MakeRemittance(c, 1, 2024, 1, 5000, 440, false), nullptr);
+             c.Demand.Azukarikin = INT_MAX - 100;
+         },
+         [](CCust& c) { RemittanceToDeposit(c, 0); }},
+        {"a claim's collected money given back",
+         [](CCust& c) {
+             CollectMonth(c, 1, 5000);
+             c.Demand.Azukarikin = INT_MAX - 100;
+         },
+         [](CCust& c) { CollectedToDeposit(c, 1, -1); }},
+        {"a month taken up from the held money",
+         [](CCust& c) { c.Demand.Azukarikin = INT_MIN + 100; },
+         [](CCust& c) { DepositToCollected(c, 1, 5000); }},
+        {"a month no plan holds given back whole",
+         [](CCust& c) { c.Demand.Azukarikin = INT_MAX - 100; },
+         [](CCust& c) { DepositToCollected(c, 1, -5000); }},
+        {"what a gone claim spent ahead settled",
+         [](CCust& c) {
+             CollectMonth(c, 9, -5000);
+             c.Demand.Azukarikin = INT_MIN + 100;
+         },
+         [](CCust& c) { DebtOfGoneClaimToDeposit(c, 9); }},
+    };
+    return rows;
+}
+
+class HeldMoneyMoves : public HeldMoneyWriters, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// A move the held money cannot take loses no yen to its bound: nothing moves and the clerk is told.
+TEST_P(HeldMoneyMoves, RefusedMovesKeepEveryYen) {
+    const HeldMoveRow& row = MoveRows()[(size_t)GetParam()];
+    SCOPED_TRACE(row.name);
+    Claim(1, "甲社", 440);
+    row.setUp(cust);
+    const LONGLONG held = HeldEverywhere(cust);
+    const std::string before = Image();
+    const size_t told = CMessageBoxDriver::Instance().MessageBoxes().size();
+    row.move(cust);
+    EXPECT_EQ(HeldEverywhere(cust), held);
+    EXPECT_TRUE(Image() == before) << "the case changed";
+    ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), told + 1);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), CString(kHeldMoneyRefused));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMove, HeldMoneyMoves, ::testing::Range(0, (int)MoveRows().size()),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Row" + std::to_string(info.param); });
