@@ -145,6 +145,17 @@ const std::vector<HeldMoneyRow>& Rows() {
              return QuickReceipt(f.cust, CDate(2024, 1, 1), CDate(2024, 1, 20), CObvention::kTransfer, f.counter);
          },
          kHeldMoneyRefused},
+        // The older month still open: the new invoice may carry what it leaves unpaid.
+        {"a quick receipt whose month had no invoice beside an older open one",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.Bill(2024, 1);
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) {
+             return QuickReceipt(f.cust, CDate(2024, 2, 1), CDate(2024, 2, 20), CObvention::kTransfer, f.counter);
+         },
+         kHeldMoneyRefused},
         {"a receipt paying ahead with no invoice open",
          [](HeldMoneyTable& f) {
              f.Billed();
