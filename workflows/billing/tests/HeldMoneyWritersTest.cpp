@@ -165,6 +165,43 @@ const std::vector<HeldMoneyRow>& Rows() {
              return PostReceiptPayingAhead(f.cust, CDate(2024, 3, 10), 1000, CObvention::kTransfer, "", f.counter);
          },
          kHeldMoneyRefused},
+        // A paid invoice's line change gives the held money back what the invoice no longer takes.
+        {"a paid invoice's line taken off",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.Bill(2024, 1);
+             PostReceipt(f.cust, CDate(2024, 1, 20), 11000, CObvention::kTransfer, "", "");
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) {
+             DeleteInvoiceLine(f.cust, *f.cust.Demand.bills[0], f.cust.Demand.bills[0]->lines.GetSize() - 1);
+             return 0;
+         },
+         kHeldMoneyRefused},
+        {"a paid invoice's line lowered",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.Bill(2024, 1);
+             PostReceipt(f.cust, CDate(2024, 1, 20), 11000, CObvention::kTransfer, "", "");
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) {
+             CBillMonth& bill = *f.cust.Demand.bills[0];
+             const CBill& line = *bill.lines[0];
+             return (int)EditInvoiceLine(f.cust, bill, 0, line.Name, line.Val - 3000, line.Fee, line.Comment);
+         },
+         kHeldMoneyRefused},
+        {"a paid invoice given a discount line",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.Bill(2024, 1);
+             PostReceipt(f.cust, CDate(2024, 1, 20), 11000, CObvention::kTransfer, "", "");
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) {
+             return (int)AddInvoiceLine(f.cust, *f.cust.Demand.bills[0], "値引", -3000, 0, "値引");
+         },
+         kHeldMoneyRefused},
         {"invoices marked paid",
          [](HeldMoneyTable& f) {
              f.Billed();
