@@ -751,8 +751,8 @@ bool ChargeSentFee(CCust& cust, CSendPlan& r, int charged, bool deleteLine) {
     // What the money held already counts as charged: the fee line once a charge was set here, else
     // the fee the remittance carries (a fee line changed by hand before is set right).
     const int before = FeeChargedHeld(own) ? (fee >= 0 ? ledger[fee]->Val : 0) : r.Fee;
+    if (!HeldMoneyTakes(cust, (LONGLONG)before - charged)) return false;
     const LONGLONG held = (LONGLONG)cust.Demand.Azukarikin + before - charged;
-    if (held > INT_MAX || held < INT_MIN) return false;
     cust.Demand.Azukarikin = (int)held;
     own.spareByte2 = kFeeChargedHeld;
     if (fee >= 0 && deleteLine) {

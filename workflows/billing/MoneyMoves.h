@@ -43,7 +43,8 @@ void MoveRemittanceLines(CCust& cust, const CSendPlan& remittance, int toId);
 
 // Sends an unsent remittance: its ledger line and its fee's, dated on date, each naming it.
 void SendRemittance(CCust& cust, CSendPlan& remittance, const CDate& date);
-// A sent remittance's ledger lines removed and the remittance unsent again.
+// A sent remittance's ledger lines removed and the remittance unsent again. What the bank did not
+// charge leaves the held money: callers ask HeldMoneyTakes for FeeHeldOfSentRemittance first.
 void UnsendRemittance(CCust& cust, CSendPlan& remittance);
 // What of a sent remittance's fee the bank did not charge and the deposit holds (ChargeSentFee):
 // unsent, the remittance takes it back from the deposit. Negative when it charged more.
@@ -65,7 +66,7 @@ void KeyRemittanceLines(CCust& cust, const CSendPlan& remittance);
 // What the bank charged for a sent remittance set on its fee line (the line deleted when it charged
 // nothing): the remittance stays sent with its fee, and what was not charged is the client's money
 // held (more charged: owed by it) until the remittance is unsent. False (nothing changed) when it has
-// no line or the money held would leave the int range.
+// no line, or when the money held cannot take it (told, HeldMoneyTakes).
 bool ChargeSentFee(CCust& cust, CSendPlan& remittance, int charged, bool deleteLine);
 // The ledger lines of a case's sent remittances, worked out once for many questions: the lines
 // without a key (a file written before lines named their remittance) are given their remittances in

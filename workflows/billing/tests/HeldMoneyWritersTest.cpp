@@ -46,6 +46,18 @@ protected:
         Plan(0, 2024, 1, {5000, 5000, 5000});
         Plan(1, 2024, 1, {6000, 6000, 6000});
     }
+    // 甲社's January (its transfer fee 440) paid and sent: the remittance's line and its fee's.
+    CSendPlan& Sent() {
+        Billed();
+        cust.FindSaikensById(1)->transferFee = 440;
+        Bill(2024, 1);
+        PostReceipt(cust, CDate(2024, 1, 20), 11440, CObvention::kTransfer, "", "");
+        BuildRemittances(cust);
+        CSendPlan* r = cust.FindRemittance(1, 2024, 1);
+        EXPECT_NE(r, nullptr);
+        SendRemittance(cust, *r, CDate(2024, 1, 25));
+        return *r;
+    }
     // The ledger line of the only receipt.
     INT_PTR ReceiptLine() const { return FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]); }
     CDaifuku LineAs(INT_PTR index, int amount, const char* kind = nullptr) const {
@@ -78,6 +90,7 @@ public:
     using HeldMoneyWriters::cust;
     using HeldMoneyWriters::LineAs;
     using HeldMoneyWriters::ReceiptLine;
+    using HeldMoneyWriters::Sent;
 };
 
 const std::vector<HeldMoneyRow>& Rows() {
@@ -218,6 +231,38 @@ const std::vector<HeldMoneyRow>& Rows() {
          },
          [](HeldMoneyTable& f) { return (int)DeleteLedgerLine(f.cust, 0); },
          kTakeBackRefused},
+        // What the bank did not charge is the client's money held.
+        {"a sent remittance's fee line deleted",
+         [](HeldMoneyTable& f) {
+             f.Sent();
+             f.cust.Demand.Azukarikin = INT_MAX - 100;
+         },
+         [](HeldMoneyTable& f) {
+             return (int)DeleteLedgerLine(f.cust, FeeLineOfRemittance(f.cust, *f.cust.FindRemittance(1, 2024, 1)));
+         },
+         kHeldMoneyRefused},
+        {"a sent remittance's fee line corrected to less",
+         [](HeldMoneyTable& f) {
+             f.Sent();
+             f.cust.Demand.Azukarikin = INT_MAX - 100;
+         },
+         [](HeldMoneyTable& f) {
+             const INT_PTR fee = FeeLineOfRemittance(f.cust, *f.cust.FindRemittance(1, 2024, 1));
+             return (int)CorrectLedgerLine(f.cust, fee, f.LineAs(fee, 110));
+         },
+         kHeldMoneyRefused},
+        // Unsent, the remittance takes back from the held money the fee the bank did not charge.
+        {"a sent remittance the bank charged less for taken back",
+         [](HeldMoneyTable& f) {
+             CSendPlan& r = f.Sent();
+             EXPECT_TRUE(ChargeSentFee(f.cust, r, 0, true));
+             f.cust.Demand.Azukarikin = INT_MIN + 100;
+         },
+         [](HeldMoneyTable& f) {
+             const CSendPlan& r = *f.cust.FindRemittance(1, 2024, 1);
+             return (int)DeleteLedgerLine(f.cust, CSentRemittanceLines(f.cust).LineOf(r));
+         },
+         kHeldMoneyRefused},
         // Two rows of one statement, each refused: told once for the run.
         {"deposits of a statement reconciled",
          [](HeldMoneyTable& f) {
