@@ -56,6 +56,13 @@ CPaidBefore PaidBefore(const CCust& cust, const CBillMonth& bill) {
     return {SettledCost(cust, bill), CollectedMoney(cust, bill)};
 }
 
+// A line change of a paid invoice may give the held money back all the invoice took: asked, and
+// refused and told, before anything changes (at the held money's bound a change that would give
+// back less is refused too).
+bool HeldMoneyTakesLineChange(const CCust& cust, const CBillMonth& bill) {
+    return !bill.IsPaid() || HeldMoneyTakes(cust, SettledCost(cust, bill));
+}
+
 // The plan month an instalment line of an invoice bills (among the collected months once it is
 // paid); a null plan when the line bills none.
 struct CLineMonth {
@@ -356,6 +363,7 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
         month = MonthForAddedLine(cust, bill, name);
         if (!month.plan) return false;
     }
+    if (!HeldMoneyTakesLineChange(cust, bill)) return false;
     // The accounts are brought up once the line is taken: one refused leaves the case as it was.
     UpgradeCollectedFees(cust);
     const CPaidBefore before = PaidBefore(cust, bill);
@@ -495,6 +503,7 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         AfxMessageBox(refusal, MB_OK);
         return false;
     }
+    if (!HeldMoneyTakesLineChange(cust, bill)) return false;
     if (!month.plan && (amount != line->Val || fee != line->Fee || name != line->Name || comment != line->Comment))
         ReleaseKeptRemittance(cust, bill, *line);
     const CPaidBefore before = PaidBefore(cust, bill);
@@ -587,6 +596,7 @@ void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
         AfxMessageBox("既に送金しているため，金額は変更できません");
         return;
     }
+    if (!HeldMoneyTakesLineChange(cust, bill)) return;
     if (!month.plan) ReleaseKeptRemittance(cust, bill, *bill.lines[index]);
     const CPaidBefore before = PaidBefore(cust, bill);
     if (month.plan) {

@@ -101,7 +101,9 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index, bool warnSent) {
             claimId = r->claimId;
             year = r->planMonth.year;
             month = r->planMonth.month;
-            // Its lines go, amount and fee, and the money is back with the remittance.
+            // Its lines go, amount and fee, and the money is back with the remittance; what the bank
+            // did not charge leaves the held money.
+            if (!HeldMoneyTakes(cust, -(LONGLONG)FeeHeldOfSentRemittance(cust, *r))) return false;
             UnsendRemittance(cust, *r);
             ReturnToUnsent(cust, claimId, year, month);
             cust.SetModified();
@@ -270,6 +272,7 @@ bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& 
     if (!r->IsSent()) {
         MarkRemittanceSent(cust, *r, today);
     } else {
+        if (!HeldMoneyTakes(cust, -(LONGLONG)FeeHeldOfSentRemittance(cust, *r))) return false;
         UnsendRemittance(cust, *r);
         ReturnToUnsent(cust, claimId, year, month);
     }

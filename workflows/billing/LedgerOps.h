@@ -46,7 +46,8 @@ CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month
 void MarkRemittanceSent(CCust& cust, CSendPlan& remittance, const CDate& date);
 // Flips the sent mark of the remittance of a claim and month: sent writes its ledger lines dated
 // today, not sent deletes them (and takes it back when its month is no longer collected). False
-// when there is no such remittance.
+// when there is no such remittance, or (told) the held money cannot give up what of its fee the
+// bank did not charge.
 bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today);
 // The same for every plan's remittance of the month, in plan order; returns how many flipped.
 int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today);

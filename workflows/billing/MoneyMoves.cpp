@@ -562,36 +562,43 @@ void RemittanceToCollected(CCust& cust, INT_PTR index) {
     cust.SetModified();
 }
 
-void RemittanceToDeposit(CCust& cust, INT_PTR index) {
+bool RemittanceToDeposit(CCust& cust, INT_PTR index) {
     CDemand& d = cust.Demand;
     const CSendPlan* r = d.remittances[index];
-    d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + r->Val + r->Fee);
+    if (!HeldMoneyTakes(cust, (LONGLONG)r->Val + r->Fee)) return false;
+    d.Azukarikin = (int)((LONGLONG)d.Azukarikin + r->Val + r->Fee);
     d.remittances.DeleteAt(index);
     cust.SetModified();
+    return true;
 }
 
 int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit) {
     CCreditAccount* account = FindCreditAccount(cust, claimId);
     if (!account || account->collectedAmount <= 0 || limit == 0) return 0;
     const int take = limit < 0 || limit > account->collectedAmount ? account->collectedAmount : (int)limit;
+    if (!HeldMoneyTakes(cust, take)) return 0;
     account->collectedAmount -= take;
-    cust.Demand.Azukarikin = ClampToInt((LONGLONG)cust.Demand.Azukarikin + take);
+    cust.Demand.Azukarikin = (int)((LONGLONG)cust.Demand.Azukarikin + take);
     cust.SetModified();
     return take;
 }
 
-void DepositToCollected(CCust& cust, int claimId, LONGLONG money) {
-    if (money == 0) return;
-    cust.Demand.Azukarikin = ClampToInt((LONGLONG)cust.Demand.Azukarikin - money);
+bool DepositToCollected(CCust& cust, int claimId, LONGLONG money) {
+    if (money == 0) return true;
+    if (!HeldMoneyTakes(cust, -money)) return false;
+    cust.Demand.Azukarikin = (int)((LONGLONG)cust.Demand.Azukarikin - money);
     CollectMonth(cust, claimId, money);
+    return true;
 }
 
-void DebtOfGoneClaimToDeposit(CCust& cust, int claimId) {
+bool DebtOfGoneClaimToDeposit(CCust& cust, int claimId) {
     CCreditAccount* account = FindCreditAccount(cust, claimId);
-    if (claimId == 0 || cust.FindSaikensById(claimId) || !account || account->collectedAmount >= 0) return;
-    cust.Demand.Azukarikin = ClampToInt((LONGLONG)cust.Demand.Azukarikin + account->collectedAmount);
+    if (claimId == 0 || cust.FindSaikensById(claimId) || !account || account->collectedAmount >= 0) return true;
+    if (!HeldMoneyTakes(cust, account->collectedAmount)) return false;
+    cust.Demand.Azukarikin = (int)((LONGLONG)cust.Demand.Azukarikin + account->collectedAmount);
     account->collectedAmount = 0;
     cust.SetModified();
+    return true;
 }
 
 void MoveCollected(CCust& cust, int fromId, int toId) {
@@ -744,8 +751,8 @@ bool ChargeSentFee(CCust& cust, CSendPlan& r, int charged, bool deleteLine) {
     // What the money held already counts as charged: the fee line once a charge was set here, else
     // the fee the remittance carries (a fee line changed by hand before is set right).
     const int before = FeeChargedHeld(own) ? (fee >= 0 ? ledger[fee]->Val : 0) : r.Fee;
+    if (!HeldMoneyTakes(cust, (LONGLONG)before - charged)) return false;
     const LONGLONG held = (LONGLONG)cust.Demand.Azukarikin + before - charged;
-    if (held > INT_MAX || held < INT_MIN) return false;
     cust.Demand.Azukarikin = (int)held;
     own.spareByte2 = kFeeChargedHeld;
     if (fee >= 0 && deleteLine) {

@@ -24,16 +24,18 @@ CSendPlan* MakeRemittance(CCust& cust, int claimId, int year, int month, int amo
 // The unsent remittance at index deleted, its amount and fee collected for its claim again.
 void RemittanceToCollected(CCust& cust, INT_PTR index);
 // The unsent remittance at index deleted, its amount and fee back in the deposit.
-void RemittanceToDeposit(CCust& cust, INT_PTR index);
+// A move the deposit cannot take (its int range) is refused and told (HeldMoneyTakes): nothing
+// moves and false is returned, here and in the moves below.
+bool RemittanceToDeposit(CCust& cust, INT_PTR index);
 // Up to limit of a claim's collected money back to the deposit (all of it when limit is below 0);
-// returns what moved.
+// returns what moved (0 when refused).
 int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit);
 // Money moved from the deposit to a claim's collected amount (a month taken up), or back (negative:
 // a month no plan holds given back whole, the claim below zero by what it had spent ahead).
-void DepositToCollected(CCust& cust, int claimId, LONGLONG money);
+bool DepositToCollected(CCust& cust, int claimId, LONGLONG money);
 // What a claim no longer on the list spent ahead of its months (its collected amount below zero)
 // is settled against the deposit: no month of it will be paid to pay it back.
-void DebtOfGoneClaimToDeposit(CCust& cust, int claimId);
+bool DebtOfGoneClaimToDeposit(CCust& cust, int claimId);
 // A claim's collected money goes over to another claim.
 void MoveCollected(CCust& cust, int fromId, int toId);
 // A sent remittance's ledger lines follow it to another claim.
@@ -41,7 +43,8 @@ void MoveRemittanceLines(CCust& cust, const CSendPlan& remittance, int toId);
 
 // Sends an unsent remittance: its ledger line and its fee's, dated on date, each naming it.
 void SendRemittance(CCust& cust, CSendPlan& remittance, const CDate& date);
-// A sent remittance's ledger lines removed and the remittance unsent again.
+// A sent remittance's ledger lines removed and the remittance unsent again. What the bank did not
+// charge leaves the held money: callers ask HeldMoneyTakes for FeeHeldOfSentRemittance first.
 void UnsendRemittance(CCust& cust, CSendPlan& remittance);
 // What of a sent remittance's fee the bank did not charge and the deposit holds (ChargeSentFee):
 // unsent, the remittance takes it back from the deposit. Negative when it charged more.
@@ -63,7 +66,7 @@ void KeyRemittanceLines(CCust& cust, const CSendPlan& remittance);
 // What the bank charged for a sent remittance set on its fee line (the line deleted when it charged
 // nothing): the remittance stays sent with its fee, and what was not charged is the client's money
 // held (more charged: owed by it) until the remittance is unsent. False (nothing changed) when it has
-// no line or the money held would leave the int range.
+// no line, or when the money held cannot take it (told, HeldMoneyTakes).
 bool ChargeSentFee(CCust& cust, CSendPlan& remittance, int charged, bool deleteLine);
 // The ledger lines of a case's sent remittances, worked out once for many questions: the lines
 // without a key (a file written before lines named their remittance) are given their remittances in

@@ -17,6 +17,7 @@
 #include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/LedgerOps.h"
+#include "workflows/billing/MoneyMoves.h"
 
 using namespace billingtest;
 
@@ -44,6 +45,18 @@ protected:
         Claim(1, "甲社", 0);
         Plan(0, 2024, 1, {5000, 5000, 5000});
         Plan(1, 2024, 1, {6000, 6000, 6000});
+    }
+    // 甲社's January (its transfer fee 440) paid and sent: the remittance's line and its fee's.
+    CSendPlan& Sent() {
+        Billed();
+        cust.FindSaikensById(1)->transferFee = 440;
+        Bill(2024, 1);
+        PostReceipt(cust, CDate(2024, 1, 20), 11440, CObvention::kTransfer, "", "");
+        BuildRemittances(cust);
+        CSendPlan* r = cust.FindRemittance(1, 2024, 1);
+        EXPECT_NE(r, nullptr);
+        SendRemittance(cust, *r, CDate(2024, 1, 25));
+        return *r;
     }
     // The ledger line of the only receipt.
     INT_PTR ReceiptLine() const { return FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]); }
@@ -77,6 +90,7 @@ public:
     using HeldMoneyWriters::cust;
     using HeldMoneyWriters::LineAs;
     using HeldMoneyWriters::ReceiptLine;
+    using HeldMoneyWriters::Sent;
 };
 
 const std::vector<HeldMoneyRow>& Rows() {
@@ -144,6 +158,17 @@ const std::vector<HeldMoneyRow>& Rows() {
              return QuickReceipt(f.cust, CDate(2024, 1, 1), CDate(2024, 1, 20), CObvention::kTransfer, f.counter);
          },
          kHeldMoneyRefused},
+        // The older month still open: the new invoice may carry what it leaves unpaid.
+        {"a quick receipt whose month had no invoice beside an older open one",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.Bill(2024, 1);
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) {
+             return QuickReceipt(f.cust, CDate(2024, 2, 1), CDate(2024, 2, 20), CObvention::kTransfer, f.counter);
+         },
+         kHeldMoneyRefused},
         {"a receipt paying ahead with no invoice open",
          [](HeldMoneyTable& f) {
              f.Billed();
@@ -151,6 +176,43 @@ const std::vector<HeldMoneyRow>& Rows() {
          },
          [](HeldMoneyTable& f) {
              return PostReceiptPayingAhead(f.cust, CDate(2024, 3, 10), 1000, CObvention::kTransfer, "", f.counter);
+         },
+         kHeldMoneyRefused},
+        // A paid invoice's line change gives the held money back what the invoice no longer takes.
+        {"a paid invoice's line taken off",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.Bill(2024, 1);
+             PostReceipt(f.cust, CDate(2024, 1, 20), 11000, CObvention::kTransfer, "", "");
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) {
+             DeleteInvoiceLine(f.cust, *f.cust.Demand.bills[0], f.cust.Demand.bills[0]->lines.GetSize() - 1);
+             return 0;
+         },
+         kHeldMoneyRefused},
+        {"a paid invoice's line lowered",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.Bill(2024, 1);
+             PostReceipt(f.cust, CDate(2024, 1, 20), 11000, CObvention::kTransfer, "", "");
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) {
+             CBillMonth& bill = *f.cust.Demand.bills[0];
+             const CBill& line = *bill.lines[0];
+             return (int)EditInvoiceLine(f.cust, bill, 0, line.Name, line.Val - 3000, line.Fee, line.Comment);
+         },
+         kHeldMoneyRefused},
+        {"a paid invoice given a discount line",
+         [](HeldMoneyTable& f) {
+             f.Billed();
+             f.Bill(2024, 1);
+             PostReceipt(f.cust, CDate(2024, 1, 20), 11000, CObvention::kTransfer, "", "");
+             f.cust.Demand.Azukarikin = INT_MAX - 500;
+         },
+         [](HeldMoneyTable& f) {
+             return (int)AddInvoiceLine(f.cust, *f.cust.Demand.bills[0], "値引", -3000, 0, "値引");
          },
          kHeldMoneyRefused},
         {"invoices marked paid",
@@ -169,6 +231,38 @@ const std::vector<HeldMoneyRow>& Rows() {
          },
          [](HeldMoneyTable& f) { return (int)DeleteLedgerLine(f.cust, 0); },
          kTakeBackRefused},
+        // What the bank did not charge is the client's money held.
+        {"a sent remittance's fee line deleted",
+         [](HeldMoneyTable& f) {
+             f.Sent();
+             f.cust.Demand.Azukarikin = INT_MAX - 100;
+         },
+         [](HeldMoneyTable& f) {
+             return (int)DeleteLedgerLine(f.cust, FeeLineOfRemittance(f.cust, *f.cust.FindRemittance(1, 2024, 1)));
+         },
+         kHeldMoneyRefused},
+        {"a sent remittance's fee line corrected to less",
+         [](HeldMoneyTable& f) {
+             f.Sent();
+             f.cust.Demand.Azukarikin = INT_MAX - 100;
+         },
+         [](HeldMoneyTable& f) {
+             const INT_PTR fee = FeeLineOfRemittance(f.cust, *f.cust.FindRemittance(1, 2024, 1));
+             return (int)CorrectLedgerLine(f.cust, fee, f.LineAs(fee, 110));
+         },
+         kHeldMoneyRefused},
+        // Unsent, the remittance takes back from the held money the fee the bank did not charge.
+        {"a sent remittance the bank charged less for taken back",
+         [](HeldMoneyTable& f) {
+             CSendPlan& r = f.Sent();
+             EXPECT_TRUE(ChargeSentFee(f.cust, r, 0, true));
+             f.cust.Demand.Azukarikin = INT_MIN + 100;
+         },
+         [](HeldMoneyTable& f) {
+             const CSendPlan& r = *f.cust.FindRemittance(1, 2024, 1);
+             return (int)DeleteLedgerLine(f.cust, CSentRemittanceLines(f.cust).LineOf(r));
+         },
+         kHeldMoneyRefused},
         // Two rows of one statement, each refused: told once for the run.
         {"deposits of a statement reconciled",
          [](HeldMoneyTable& f) {
@@ -230,3 +324,77 @@ TEST_F(HeldMoneyWriters, InvoicesMarkedPaidCountOnlyTheReceiptsPosted) {
     EXPECT_TRUE(cust.Demand.bills[0]->IsPaid());
     EXPECT_TRUE(cust.Demand.bills[1]->IsPaid());
 }
+
+namespace {
+
+// Every yen the case holds outside the ledger: the deposit, the collected amounts, the unsent
+// remittances (amounts and fees).
+LONGLONG HeldEverywhere(const CCust& cust) {
+    const CDemand& d = cust.Demand;
+    LONGLONG held = d.Azukarikin;
+    for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i) held += d.creditAccounts[i]->collectedAmount;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+        if (!d.remittances[i]->IsSent()) held += (LONGLONG)d.remittances[i]->Val + d.remittances[i]->Fee;
+    return held;
+}
+
+struct HeldMoveRow {
+    const char* name;
+    // The held money at its bound; the move brought to it.
+    std::function<void(CCust&)> setUp;
+    std::function<void(CCust&)> move;
+};
+
+const std::vector<HeldMoveRow>& MoveRows() {
+    static const std::vector<HeldMoveRow> rows = {
+        {"an unsent remittance given back",
+         [](CCust& c) {
+             CollectMonth(c, 1, 5440);
+             ASSERT_NE(MakeRemittance(c, 1, 2024, 1, 5000, 440, false), nullptr);
+             c.Demand.Azukarikin = INT_MAX - 100;
+         },
+         [](CCust& c) { RemittanceToDeposit(c, 0); }},
+        {"a claim's collected money given back",
+         [](CCust& c) {
+             CollectMonth(c, 1, 5000);
+             c.Demand.Azukarikin = INT_MAX - 100;
+         },
+         [](CCust& c) { CollectedToDeposit(c, 1, -1); }},
+        {"a month taken up from the held money",
+         [](CCust& c) { c.Demand.Azukarikin = INT_MIN + 100; },
+         [](CCust& c) { DepositToCollected(c, 1, 5000); }},
+        {"a month no plan holds given back whole",
+         [](CCust& c) { c.Demand.Azukarikin = INT_MAX - 100; },
+         [](CCust& c) { DepositToCollected(c, 1, -5000); }},
+        {"what a gone claim spent ahead settled",
+         [](CCust& c) {
+             CollectMonth(c, 9, -5000);
+             c.Demand.Azukarikin = INT_MIN + 100;
+         },
+         [](CCust& c) { DebtOfGoneClaimToDeposit(c, 9); }},
+    };
+    return rows;
+}
+
+class HeldMoneyMoves : public HeldMoneyWriters, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// A move the held money cannot take loses no yen to its bound: nothing moves and the clerk is told.
+TEST_P(HeldMoneyMoves, RefusedMovesKeepEveryYen) {
+    const HeldMoveRow& row = MoveRows()[(size_t)GetParam()];
+    SCOPED_TRACE(row.name);
+    Claim(1, "甲社", 440);
+    row.setUp(cust);
+    const LONGLONG held = HeldEverywhere(cust);
+    const std::string before = Image();
+    const size_t told = CMessageBoxDriver::Instance().MessageBoxes().size();
+    row.move(cust);
+    EXPECT_EQ(HeldEverywhere(cust), held);
+    EXPECT_TRUE(Image() == before) << "the case changed";
+    ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), told + 1);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), CString(kHeldMoneyRefused));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMove, HeldMoneyMoves, ::testing::Range(0, (int)MoveRows().size()),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Row" + std::to_string(info.param); });
