@@ -279,8 +279,8 @@ bool CheckDebtorDates(CWnd* dlg, const CDebtorFields& loaded) {
         }
     }
     // The birth date keeps any note, but a changed one written as a date must name a day; one stored
-    // so by an older version holds nobody while it is left as it was.
-    if (CWnd* edit = dlg->GetDlgItem(CMenuComCust::IDC_BIRTH))
+    // so by an older version holds nobody while it is left as it was, nor does a company's (greyed).
+    if (CWnd* edit = dlg->GetDlgItem(CMenuComCust::IDC_BIRTH); edit && edit->IsWindowEnabled())
         if (TypedDateText(edit->GetWindowText()) != TypedDateText(loaded.birthLoaded) && !CheckTypedDayNote(edit)) return false;
     return true;
 }

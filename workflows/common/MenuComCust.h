@@ -85,7 +85,8 @@ private:
 void AddDebtorColumns(CDialogTemplate& t, bool page);
 void ExchangeDebtorFields(CDataExchange* pDX, CDebtorFields& f, bool page);
 // The acceptance and registration dates typed into a debtor's fields (the page's or the new debtor's
-// dialog's): each changed from what was loaded must name a day, the registration one a moment holds.
+// dialog's): each changed from what was loaded must name a day, the registration one a moment holds;
+// the birth date (where not greyed) may be any note, but one written as a date must name a day.
 // Refused in its box ("日付の指定が不正です"); false after the refusal.
 bool CheckDebtorDates(CWnd* dlg, const CDebtorFields& loaded);
 // Told in a debtor's name box left empty or blank.

@@ -645,6 +645,41 @@ TEST(CustInfo, ATickGreysAFieldWithItsButton) {
     host->DestroyWindow();
 }
 
+// A birth date greyed by 会社の場合 cannot be corrected: a text in it that names no day holds neither
+// the new debtor's dialog nor the debtor page.
+TEST(CustInfo, AGreyedBirthDateHoldsNobody) {
+    CCustInfo dlg;
+    bool ended = false;
+    CUiDriver::Instance().Reset();
+    CUiDriver::Instance().OnDialog(CCustInfo::IDD, [&ended](CDialogDriver& d) {
+        d.SetText(CMenuComCust::IDC_NAME, "株式会社山田");
+        d.SetText(CMenuComCust::IDC_BIRTH, "2027/13/5");
+        d.Check(CMenuComCust::IDC_COMPANY, true);
+        d.Click(IDOK);
+        ended = d.Dialog().IsEnded();
+        if (!ended) {
+            d.Click(IDCANCEL);
+        }
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+
+    CUiDriver::Instance().Reset();
+    CCust cust;
+    cust.Name = "株式会社山田";
+    FakeMenu menu;
+    menu.cust = &cust;
+    std::unique_ptr<CMenuCommon> host = OpenHost(menu);
+    CDialogDriver page(*static_cast<CDialog*>(host->CurrentPage()));
+    page.SetText(CMenuComCust::IDC_BIRTH, "2026/12/0");
+    page.Check(CMenuComCust::IDC_COMPANY, true);
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+    EXPECT_EQ(host->CurrentTab(), 1);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+    host->DestroyWindow();
+}
+
 TEST(CustInfo, RefusesAnEmptyNameAndGivesTheFieldsInHalfWidth) {
     CCustInfo dlg;
     dlg.m_fields.acceptDate = "令和6年4月1日";
