@@ -216,6 +216,35 @@ TEST_F(ClaimDialogs, AmountsTheClaimCannotHoldAreRefusedWhereTheyAreTyped) {
     });
 }
 
+// The claim-kind page alike: a stored date naming no day, left as it was, holds nobody on OK; one
+// typed so is refused in its box.
+TEST_F(ClaimDialogs, ItemPageLeavesAStoredDateNamingNoDayAsItWas) {
+    CItem& item = *cust.Bankruptcy.debtItems[0];
+    item.claimClass = 0;
+    item.subject = 0;
+    item.borrowDate = "2024/2/30";
+    for (const char* typed : {(const char*)nullptr, "2027/13/5"}) {
+        SCOPED_TRACE(typed ? typed : "left");
+        Ui().Reset();
+        bool ended = false;
+        Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
+            CDialogDriver page(*static_cast<CItemInfo2&>(d.Dialog()).m_pPage);
+            EXPECT_EQ(page.Text(1023), "2024/2/30");
+            if (typed) page.SetText(1023, typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) {
+                d.Click(IDCANCEL);
+            }
+        });
+        CItemInfo2 dlg(item, cust);
+        dlg.DoModal();
+        EXPECT_EQ(ended, typed == nullptr);
+        EXPECT_EQ(Ui().MessageBoxes().empty(), typed == nullptr);
+        EXPECT_EQ(item.borrowDate, "2024/2/30");
+    }
+}
+
 TEST_F(ClaimDialogs, PagePerClassAndKind) {
     struct Case {
         int cls, kind, type;
