@@ -106,6 +106,8 @@ public:
     void Store(CSuccessor& heir) const;
 
     CString m_name, m_reading, m_postal, m_address, m_birth, m_inherited, m_tel, m_mobile, m_remarks;
+    // The dates as loaded: one an older version stored naming no day is kept until it is changed.
+    CString m_birthLoaded, m_inheritedLoaded;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -609,6 +609,36 @@ TEST_F(DebtorPage, HeirDialogStoresItsNineTextsAndRaisesTheVersion) {
     EXPECT_EQ(CDialogDriver(page).Text(CMenuComCust::IDC_HEIR), "相続花子");
 }
 
+// An heir's date an older version stored naming no day holds nobody while it is left as it was; one
+// typed so is refused in its box.
+TEST_F(DebtorPage, HeirDialogLeavesAStoredDateNamingNoDayAsItWas) {
+    for (const char* typed : {(const char*)nullptr, "2027/13/5"}) {
+        SCOPED_TRACE(typed ? typed : "left");
+        CCust cust;
+        cust.Successor.name = "相続花子";
+        cust.Successor.birthDate = "2024/2/30";
+        cust.Successor.inheritanceDate = "2024/13/1";
+        Ui().Reset();
+        CMenuComCust& page = Open(cust);
+        bool ended = false;
+        Ui().OnDialog(CSuccessorDlg::IDD, [&](CDialogDriver& d) {
+            if (typed) d.SetText(CSuccessorDlg::IDC_INHERITED, typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) {
+                d.Click(IDCANCEL);
+            }
+        });
+        CDialogDriver(page).Click(CMenuComCust::IDC_HEIR_SET);
+        EXPECT_EQ(ended, typed == nullptr);
+        EXPECT_EQ(Ui().MessageBoxes().empty(), typed == nullptr);
+        EXPECT_EQ(cust.Successor.birthDate, "2024/2/30");
+        EXPECT_EQ(cust.Successor.inheritanceDate, "2024/13/1");
+        host->DestroyWindow();
+        host.reset();
+    }
+}
+
 }  // namespace
 
 #include "workflows/common/CustInfo.h"
