@@ -209,12 +209,21 @@ TEST_F(CommonWiring, HouseholdPrintButtonWritesTheSampleDocument) {
 
 }  // namespace
 
+void RegisterCommonWorkflow();
+
 namespace {
+
+// Gives the new-debtor command the workflow's debtor dialog again when a test that took it away ends
+// (the program's registration runs once, so later tests would meet the plain form).
+struct CWorkflowDialogBack {
+    ~CWorkflowDialogBack() { RegisterCommonWorkflow(); }
+};
 
 // Without the workflow's debtor dialog, the plain new-debtor form: a registration date typed over
 // the one it offers reaches the new case, one left as offered keeps the moment of registering.
 TEST_F(CommonWiring, PlainNewDebtorFormHandsOnATypedRegistrationDate) {
     RegisterAllAppCommands();
+    const CWorkflowDialogBack back;
     RegisterNewDebtorDialog({});
     const LONGLONG now = 1797300000;  // 2026-12-15 10:40 Japan time
     const struct {
@@ -277,9 +286,14 @@ TEST_F(CommonWiring, BothNewDebtorFormsTakeAndRefuseTheSameDates) {
         {1186, true, "2026/6/1 25:00", refused, 0},
         {1186, true, "9999/12/31", refused, 0},
     };
+    RegisterAllAppCommands();
+    const CWorkflowDialogBack back;
     for (const bool workflow : {true, false}) {
-        RegisterAllAppCommands();
-        if (!workflow) RegisterNewDebtorDialog({});
+        if (workflow) {
+            RegisterCommonWorkflow();
+        } else {
+            RegisterNewDebtorDialog({});
+        }
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(workflow ? "workflow dialog " : "plain form ") + std::to_string(c.id) + " [" + c.typed + "]");
             CUiDriver::Instance().Reset();
@@ -289,6 +303,7 @@ TEST_F(CommonWiring, BothNewDebtorFormsTakeAndRefuseTheSameDates) {
             bool stayed = false;
             CString kept;
             CUiDriver::Instance().OnDialog(404, [&](CDialogDriver& d) {
+                EXPECT_EQ(dynamic_cast<CCustInfo*>(&d.Dialog()) != nullptr, workflow);
                 d.SetText(1093, "新規花子");
                 d.SetText(c.id, c.typed);
                 d.Click(IDOK);

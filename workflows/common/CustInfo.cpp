@@ -118,10 +118,8 @@ void CCustInfo::OnOK() {
         RefuseTypedNumber(GetDlgItem(InfoP::IDC_NAME), kNoDebtorName);
         return;
     }
+    // The birth date among them: kept as typed and read for the age.
     if (!CheckDebtorDates(this, m_fields)) return;
-    // The birth date is kept as typed and read for the age: one written as a date must name a day (a
-    // company's, greyed, is not asked for).
-    if (CWnd* birth = GetDlgItem(InfoP::IDC_BIRTH); birth && birth->IsWindowEnabled() && !CheckTypedDayNote(birth)) return;
     m_fields.ToHalfWidth();
     EndDialog(IDOK);
 }

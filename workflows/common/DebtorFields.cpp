@@ -35,6 +35,7 @@ void CDebtorFields::Load(const CCust& c) {
     staff = c.staffInCharge;
     staffStart = c.staffStartDate;
     birth = c.Birthday;
+    birthLoaded = birth;
     oldName = c.OldName;
     oldNameReading = c.oldNameYomi;
     sex = c.Sex == "男" ? 0 : c.Sex == "女" ? 1 : -1;

@@ -20,6 +20,8 @@ struct CDebtorFields {
     // The acceptance date as loaded: a stored text that names no day is shown and kept as it was,
     // and refused only once it is changed.
     CString acceptLoaded;
+    // The birth date as loaded: a stored note naming no day (2024/2/30) is kept until it is changed.
+    CString birthLoaded;
     CString photo, remarks, caseEnd, resign, contract, checker, sendToPostcode, sendToAddress;
 
     // Every field from the case; the acceptance date read and written in the date style, or the

@@ -10,6 +10,8 @@
 #include "workflows/common/MenuCommon.h"
 #include "workflows/common/WorkflowServices.h"
 
+#include <utility>
+
 namespace {
 
 using CustP = CMenuComCust;
@@ -278,6 +280,10 @@ bool CheckDebtorDates(CWnd* dlg, const CDebtorFields& loaded) {
             return false;
         }
     }
+    // The birth date keeps any note, but a changed one written as a date must name a day; one stored
+    // so by an older version holds nobody while it is left as it was, nor does a company's (greyed).
+    if (CWnd* edit = dlg->GetDlgItem(CMenuComCust::IDC_BIRTH); edit && edit->IsWindowEnabled())
+        if (TypedDateText(edit->GetWindowText()) != TypedDateText(loaded.birthLoaded) && !CheckTypedDayNote(edit)) return false;
     return true;
 }
 
@@ -458,6 +464,7 @@ CSuccessorDlg::~CSuccessorDlg() = default;
 void CSuccessorDlg::Load(const CSuccessor& h) {
     m_name = h.name, m_reading = h.reading, m_postal = h.postCode, m_address = h.address, m_tel = h.phone;
     m_mobile = h.mobile, m_birth = h.birthDate, m_inherited = h.inheritanceDate, m_remarks = h.remarks;
+    m_birthLoaded = m_birth, m_inheritedLoaded = m_inherited;
 }
 
 void CSuccessorDlg::Store(CSuccessor& h) const {
@@ -486,9 +493,13 @@ BOOL CSuccessorDlg::OnInitDialog() {
 }
 
 void CSuccessorDlg::OnOK() {
-    // The heir's dates are kept as typed: one written as a date must name a day.
-    for (const int id : {IDC_BIRTH, IDC_INHERITED})
-        if (!CheckTypedDayNote(GetDlgItem(id))) return;
+    // The heir's dates are kept as typed: one written as a date must name a day, unless it is left as
+    // an older version stored it.
+    for (const auto& [id, loaded] : {std::pair<int, const CString*>{IDC_BIRTH, &m_birthLoaded}, {IDC_INHERITED, &m_inheritedLoaded}}) {
+        CWnd* edit = GetDlgItem(id);
+        if (edit && TypedDateText(edit->GetWindowText()) == TypedDateText(*loaded)) continue;
+        if (!CheckTypedDayNote(edit)) return;
+    }
     CDialog::OnOK();
 }
 

@@ -85,7 +85,8 @@ private:
 void AddDebtorColumns(CDialogTemplate& t, bool page);
 void ExchangeDebtorFields(CDataExchange* pDX, CDebtorFields& f, bool page);
 // The acceptance and registration dates typed into a debtor's fields (the page's or the new debtor's
-// dialog's): each changed from what was loaded must name a day, the registration one a moment holds.
+// dialog's): each changed from what was loaded must name a day, the registration one a moment holds;
+// the birth date (where not greyed) may be any note, but one written as a date must name a day.
 // Refused in its box ("日付の指定が不正です"); false after the refusal.
 bool CheckDebtorDates(CWnd* dlg, const CDebtorFields& loaded);
 // Told in a debtor's name box left empty or blank.
@@ -105,6 +106,8 @@ public:
     void Store(CSuccessor& heir) const;
 
     CString m_name, m_reading, m_postal, m_address, m_birth, m_inherited, m_tel, m_mobile, m_remarks;
+    // The dates as loaded: one an older version stored naming no day is kept until it is changed.
+    CString m_birthLoaded, m_inheritedLoaded;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

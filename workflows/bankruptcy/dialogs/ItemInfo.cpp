@@ -1,6 +1,7 @@
 #include "workflows/bankruptcy/dialogs/ItemInfo.h"
 
 #include "common/Amount.h"
+#include "common/EraDate.h"
 #include "common/TypedNumber.h"
 #include "controls/InputEdits.h"
 #include "core/MessageBox.h"
@@ -45,10 +46,15 @@ const TextField kTextFields[20] = {
     {D::IDC_CAUSE, &CItem::borrowReason, nullptr},
 };
 
-// The dates are kept as typed: one written as a date must name a day (false after the refusal).
-bool DatesNameDays(CWnd* dlg) {
-    for (const int id : {D::IDC_FIRST, D::IDC_LAST_PAY, D::IDC_LAST_BORROW})
-        if (!CheckTypedDayNote(dlg->GetDlgItem(id))) return false;
+// The dates are kept as typed: one written as a date must name a day (false after the refusal). One
+// an older version stored so holds nobody while it is left as it was.
+bool DatesNameDays(CWnd* dlg, const CItem& item) {
+    for (const TextField& f : kTextFields) {
+        if (f.id != D::IDC_FIRST && f.id != D::IDC_LAST_PAY && f.id != D::IDC_LAST_BORROW) continue;
+        CWnd* edit = dlg->GetDlgItem(f.id);
+        if (edit && TypedDateText(edit->GetWindowText()) == TypedDateText(item.*f.text)) continue;
+        if (!CheckTypedDayNote(edit)) return false;
+    }
     return true;
 }
 
@@ -249,7 +255,7 @@ void CItemInfo::Store() {
 void CItemInfo::OnOK() {
     if (!m_pCust) return CDialog::OnOK();
     UpdateData(TRUE);
-    if (RefusedAmount(this, m_texts) || !DatesNameDays(this)) return;
+    if (RefusedAmount(this, m_texts) || !DatesNameDays(this, Current())) return;
     Store();
     EndDialog(IDOK);
 }
@@ -257,7 +263,7 @@ void CItemInfo::OnOK() {
 void CItemInfo::Move(int step) {
     if (!m_pCust) return;
     UpdateData(TRUE);
-    if (RefusedAmount(this, m_texts) || !DatesNameDays(this)) return;
+    if (RefusedAmount(this, m_texts) || !DatesNameDays(this, Current())) return;
     Store();
     m_nIndex = NextEditableItem(*m_pCust, m_nIndex, step);
     Load();

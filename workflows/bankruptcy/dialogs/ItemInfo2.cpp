@@ -409,8 +409,13 @@ bool CItemPage::FieldsRead() {
         return false;
     }
     // A date kept as typed (the fields with a date button): one written as a date must name a day.
-    for (const Field& f : m_fields)
-        if (f.picker && !CheckTypedDayNote(GetDlgItem(f.id))) return false;
+    // One an older version stored so holds nobody while it is left as it was.
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const Field& f = m_fields[i];
+        if (!f.picker) continue;
+        if (m_pItem && f.text && TypedDateText(m_values[i]) == TypedDateText((*m_pItem).*f.text)) continue;
+        if (!CheckTypedDayNote(GetDlgItem(f.id))) return false;
+    }
     return true;
 }
 

@@ -2,12 +2,14 @@
 
 #include "testing/DialogWalk.h"
 #include "testing/UiInput.h"
+#include "common/TextConvert.h"
 #include "workflows/common/CustInfo.h"
 #include "workflows/common/MenuComCust.h"
 #include "workflows/common/MenuComDoc.h"
 #include "workflows/common/MenuComLife.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -252,6 +254,10 @@ TEST_F(DebtorPage, ADateThatCannotBeReadIsRefusedOnThePage) {
         {P::IDC_ACCEPT, "2024/13/1", "日付の指定が不正です"},
         {P::IDC_REGISTERED, "令和8年2月30日", "日付の指定が不正です"},
         {P::IDC_REGISTERED, "2024/4/31", "日付の指定が不正です"},
+        // The birth date keeps any note (不明, 昭和40年頃), but one written as a date must name a day.
+        {P::IDC_BIRTH, "2027/13/5", "日付の指定が不正です"},
+        {P::IDC_BIRTH, "2026/12/0", "日付の指定が不正です"},
+        {P::IDC_BIRTH, "　昭和40年2月30日 ", "日付の指定が不正です"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.typed);
@@ -268,6 +274,7 @@ TEST_F(DebtorPage, ADateThatCannotBeReadIsRefusedOnThePage) {
         EXPECT_EQ(CDialogDriver(*host->CurrentPage()).Text(c.id), CString(c.typed));
         EXPECT_EQ(cust.Juninbi, before.Juninbi);
         EXPECT_EQ(cust.Created.GetTime(), before.Created.GetTime());
+        EXPECT_EQ(cust.Birthday, before.Birthday);
         host->DestroyWindow();
         host.reset();
         // The new debtor's dialog refuses it on OK alike (a registration date left empty there is
@@ -341,6 +348,43 @@ TEST_F(DebtorPage, AStoredAcceptanceDateNamingNoDayOpensAsStored) {
         EXPECT_EQ(host->CurrentTab(), 1);
         EXPECT_EQ(cust.Juninbi, CString(stored));
         EXPECT_TRUE(Ui().MessageBoxes().empty());
+        host->DestroyWindow();
+        host.reset();
+    }
+}
+
+// A birth date stored by an older version that names no day, or a note, opens and is left without a
+// word; a note typed in its place is kept as typed.
+TEST_F(DebtorPage, AStoredBirthDateNamingNoDayHoldsNobody) {
+    const struct {
+        const char* stored;
+        const char* typed;  // null: left as stored
+    } cases[] = {
+        {"2024/2/30", nullptr}, {"1970/13/1", nullptr}, {"不明", "平成元年頃"}, {"2024/2/30", "不明"}, {"", "未定"},
+        {"1970/13/1", " 1970/13/1　"}, {"１９７０／１３／１", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " " + (c.typed ? c.typed : "-"));
+        CCust cust;
+        FillDebtor(cust);
+        cust.Birthday = c.stored;
+        Ui().Reset();
+        CMenuComCust& page = Open(cust);
+        if (c.typed) CDialogDriver(page).SetText(CMenuComCust::IDC_BIRTH, c.typed);
+        CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(host->CurrentTab(), 1);
+        if (!c.typed) {
+            // Kept as stored, in half-width as the page keeps every birth date.
+            CString kept(c.stored);
+            ToHankakuAlnum(kept);
+            EXPECT_EQ(cust.Birthday, kept);
+        }
+        // Back on the page and away again: what it shows now, as stored, holds the clerk no more.
+        CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 0);
+        CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(host->CurrentTab(), 1);
         host->DestroyWindow();
         host.reset();
     }
@@ -565,6 +609,36 @@ TEST_F(DebtorPage, HeirDialogStoresItsNineTextsAndRaisesTheVersion) {
     EXPECT_EQ(CDialogDriver(page).Text(CMenuComCust::IDC_HEIR), "相続花子");
 }
 
+// An heir's date an older version stored naming no day holds nobody while it is left as it was; one
+// typed so is refused in its box.
+TEST_F(DebtorPage, HeirDialogLeavesAStoredDateNamingNoDayAsItWas) {
+    for (const char* typed : {(const char*)nullptr, "2027/13/5"}) {
+        SCOPED_TRACE(typed ? typed : "left");
+        CCust cust;
+        cust.Successor.name = "相続花子";
+        cust.Successor.birthDate = "2024/2/30";
+        cust.Successor.inheritanceDate = "2024/13/1";
+        Ui().Reset();
+        CMenuComCust& page = Open(cust);
+        bool ended = false;
+        Ui().OnDialog(CSuccessorDlg::IDD, [&](CDialogDriver& d) {
+            if (typed) d.SetText(CSuccessorDlg::IDC_INHERITED, typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) {
+                d.Click(IDCANCEL);
+            }
+        });
+        CDialogDriver(page).Click(CMenuComCust::IDC_HEIR_SET);
+        EXPECT_EQ(ended, typed == nullptr);
+        EXPECT_EQ(Ui().MessageBoxes().empty(), typed == nullptr);
+        EXPECT_EQ(cust.Successor.birthDate, "2024/2/30");
+        EXPECT_EQ(cust.Successor.inheritanceDate, "2024/13/1");
+        host->DestroyWindow();
+        host.reset();
+    }
+}
+
 }  // namespace
 
 #include "workflows/common/CustInfo.h"
@@ -598,6 +672,41 @@ TEST(CustInfo, ATickGreysAFieldWithItsButton) {
     EXPECT_FALSE(CDialogDriver(*page).IsEnabled(CMenuComCust::IDC_BIRTH_PICK));
     const std::vector<CLayoutFault> faults = DialogWalk::TickPairs(page);
     EXPECT_TRUE(faults.empty()) << DialogWalk::FaultTable(faults);
+    host->DestroyWindow();
+}
+
+// A birth date greyed by 会社の場合 cannot be corrected: a text in it that names no day holds neither
+// the new debtor's dialog nor the debtor page.
+TEST(CustInfo, AGreyedBirthDateHoldsNobody) {
+    CCustInfo dlg;
+    bool ended = false;
+    CUiDriver::Instance().Reset();
+    CUiDriver::Instance().OnDialog(CCustInfo::IDD, [&ended](CDialogDriver& d) {
+        d.SetText(CMenuComCust::IDC_NAME, "株式会社山田");
+        d.SetText(CMenuComCust::IDC_BIRTH, "2027/13/5");
+        d.Check(CMenuComCust::IDC_COMPANY, true);
+        d.Click(IDOK);
+        ended = d.Dialog().IsEnded();
+        if (!ended) {
+            d.Click(IDCANCEL);
+        }
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+
+    CUiDriver::Instance().Reset();
+    CCust cust;
+    cust.Name = "株式会社山田";
+    FakeMenu menu;
+    menu.cust = &cust;
+    std::unique_ptr<CMenuCommon> host = OpenHost(menu);
+    CDialogDriver page(*static_cast<CDialog*>(host->CurrentPage()));
+    page.SetText(CMenuComCust::IDC_BIRTH, "2026/12/0");
+    page.Check(CMenuComCust::IDC_COMPANY, true);
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+    EXPECT_EQ(host->CurrentTab(), 1);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
     host->DestroyWindow();
 }
 

@@ -54,6 +54,28 @@ protected:
     FakeMenu menu;
 };
 
+// A date an older version stored that names no day holds nobody on 次へ while it is left as it was;
+// one typed so is refused where it was typed.
+TEST_F(ClaimDialogs, ItemInfoLeavesAStoredDateNamingNoDayAsItWas) {
+    cust.Bankruptcy.debtItems[0]->borrowDate = "2024/2/30";
+    BankHost h(menu);
+    CMenuBankList& list = OpenList(h);
+    list.m_grid.SetSelRow(1);
+    Ui().OnDialog(CItemInfo::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CItemInfo::IDC_FIRST), "2024/2/30");
+        d.Click(CItemInfo::IDC_NEXT);
+        EXPECT_EQ(d.Text(CItemInfo::IDC_NAME), "乙株式会社");
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        d.SetText(CItemInfo::IDC_FIRST, "2027/13/5");
+        d.Click(CItemInfo::IDC_NEXT);
+        EXPECT_EQ(d.Text(CItemInfo::IDC_NAME), "乙株式会社");
+        EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です");
+        d.Click(IDCANCEL);
+    });
+    CDialogDriver(list).Click(CMenuBankList::IDC_DETAIL);
+    EXPECT_EQ(cust.Bankruptcy.debtItems[0]->borrowDate, "2024/2/30");
+}
+
 TEST_F(ClaimDialogs, ItemInfoCopiesHistoryWalksAndOffersTheGuarantor) {
     BankruptcyServices().readSpendText = [] { return CString("生活費\r\n\r\n遊興費"); };
     CItem& first = *cust.Bankruptcy.debtItems[0];
@@ -192,6 +214,35 @@ TEST_F(ClaimDialogs, AmountsTheClaimCannotHoldAreRefusedWhereTheyAreTyped) {
         b.insert(b.end(), wage.GetString(), wage.GetString() + wage.GetLength());
         return b;
     });
+}
+
+// The claim-kind page alike: a stored date naming no day, left as it was, holds nobody on OK; one
+// typed so is refused in its box.
+TEST_F(ClaimDialogs, ItemPageLeavesAStoredDateNamingNoDayAsItWas) {
+    CItem& item = *cust.Bankruptcy.debtItems[0];
+    item.claimClass = 0;
+    item.subject = 0;
+    item.borrowDate = "2024/2/30";
+    for (const char* typed : {(const char*)nullptr, "2027/13/5"}) {
+        SCOPED_TRACE(typed ? typed : "left");
+        Ui().Reset();
+        bool ended = false;
+        Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
+            CDialogDriver page(*static_cast<CItemInfo2&>(d.Dialog()).m_pPage);
+            EXPECT_EQ(page.Text(1023), "2024/2/30");
+            if (typed) page.SetText(1023, typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) {
+                d.Click(IDCANCEL);
+            }
+        });
+        CItemInfo2 dlg(item, cust);
+        dlg.DoModal();
+        EXPECT_EQ(ended, typed == nullptr);
+        EXPECT_EQ(Ui().MessageBoxes().empty(), typed == nullptr);
+        EXPECT_EQ(item.borrowDate, "2024/2/30");
+    }
 }
 
 TEST_F(ClaimDialogs, PagePerClassAndKind) {
