@@ -24,6 +24,7 @@
 #include "core/SafeFile.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
+#include "workflows/billing/RemittanceBooking.h"
 
 IMPLEMENT_DYNCREATE(CDataFolder, CObject)
 
@@ -466,4 +467,12 @@ BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, boo
         }
     }
     return TRUE;
+}
+
+const char kTransferRecordNotMoved[] =
+    "振込データの記録（TRANSFER.OUT）を書けないため、次のファイルの移動を記録していません。\r\n"
+    "最後の振込データに含まれていない送金を送金済みにしないよう注意してください。\r\n";
+
+void FollowCaseInTransferRecord(const CString& from, const CString& to) {
+    if (!MoveInTransferRecord(from, to)) AfxMessageBox(kTransferRecordNotMoved + from + " → " + to);
 }

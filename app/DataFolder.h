@@ -47,6 +47,11 @@ public:
     int debtorIndex = -1;
 };
 
+// Makes the transfer files' record name a moved case file by its new path; when the record cannot be
+// written (another PC holds it), the clerk is told: the record would name a path that is gone.
+void FollowCaseInTransferRecord(const CString& from, const CString& to);
+extern const char kTransferRecordNotMoved[];
+
 class CDebtorList {
 public:
     CDebtorList();

@@ -49,7 +49,7 @@ CMainFrame::CMainFrame() {
     m_debtors.dropToDo = [this](const CString& custPath) { m_schedule.m_toDoSets.RemoveFor(custPath); };
     m_debtors.moveToDo = [this](const CString& from, const CString& to) { m_schedule.m_toDoSets.MoveFor(from, to); };
     // What the transfer files left out and paid of a case stays its own wherever its file goes.
-    m_debtors.caseFileMoved = [](const CString& from, const CString& to) { MoveInTransferRecord(from, to); };
+    m_debtors.caseFileMoved = FollowCaseInTransferRecord;
     m_debtors.progressOwner = this;
     m_debtors.showProgress = [this](const CString& path) {
         if (!m_wndStatusBar.GetSafeHwnd()) return;

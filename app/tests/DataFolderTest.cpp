@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
 #include "testing/TornWrite.h"
+#include "workflows/billing/RemittanceBooking.h"
 
 namespace {
 
@@ -405,6 +409,25 @@ TEST_F(DebtorListBuild, AMoveNeverReplacesASameNamedFile) {
     EXPECT_TRUE(Exists("処理済/1ABCF.BAK"));
     EXPECT_FALSE(Exists("1ABCD.CUS"));
     EXPECT_TRUE(Boxes().MessageBoxes().empty());
+}
+
+// A move the transfer files' record cannot follow (another PC holds it) is told, not left silent: the
+// record would go on naming a path that is gone, and a case it left out would book as if paid.
+TEST_F(DebtorListBuild, AMoveTheTransferRecordCannotFollowIsTold) {
+    std::ofstream(Native("TRANSFER.OUT"), std::ios::binary) << "copy.CUS\r\n";
+    {
+        CFile held;
+        ASSERT_TRUE(held.Open(TransferRecordPath(), CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary));
+        FollowCaseInTransferRecord(data.Path("copy.CUS"), data.Path("1ABCD.CUS"));
+        ASSERT_EQ(Boxes().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Boxes().MessageBoxes()[0].text.Find(kTransferRecordNotMoved), 0);
+        held.Close();
+    }
+    Boxes().Reset();
+    FollowCaseInTransferRecord(data.Path("copy.CUS"), data.Path("1ABCD.CUS"));
+    EXPECT_TRUE(Boxes().MessageBoxes().empty());
+    std::ifstream in(Native("TRANSFER.OUT"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1ABCD.CUS\r\n");
 }
 
 // Every move of a case file is told, whether the case stays in the lists or leaves them: the file

@@ -2,6 +2,7 @@
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/MoneyMoves.h"
+#include "workflows/billing/RemittanceBooking.h"
 
 #include <climits>
 #include <set>
@@ -265,11 +266,17 @@ CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month
     return text;
 }
 
-bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today) {
+bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today, bool* unpaid) {
     UpgradeCollectedFees(cust);
     CSendPlan* r = cust.FindRemittance(claimId, year, month);
     if (!r) return false;
     if (!r->IsSent()) {
+        // Marked by hand as a row's booking would be: what the transfer files did not pay stays unsent,
+        // or the next file would pay it a second time.
+        if ((LONGLONG)r->Val + r->Fee != 0 && !TransferFilesLetSend(cust, *r)) {
+            if (unpaid) *unpaid = true;
+            return false;
+        }
         MarkRemittanceSent(cust, *r, today);
     } else {
         if (!HeldMoneyTakes(cust, -(LONGLONG)FeeHeldOfSentRemittance(cust, *r))) return false;
@@ -286,14 +293,14 @@ void MarkRemittanceSent(CCust& cust, CSendPlan& r, const CDate& date) {
     SetMonthRemitted(cust, r.claimId, r.planMonth.year, r.planMonth.month, true);
 }
 
-int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today) {
+int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, bool* unpaid) {
     // One remittance per creditor and month: a creditor with several plans is flipped once, not back again.
     int flipped = 0;
     std::set<int> seen;
     auto& plans = cust.Demand.plans;
     for (INT_PTR i = 0; i < plans.GetSize(); ++i)
         if (plans[i] && seen.insert(plans[i]->claimId).second &&
-            FlipRemittance(cust, plans[i]->claimId, year, month, today))
+            FlipRemittance(cust, plans[i]->claimId, year, month, today, unpaid))
             ++flipped;
     return flipped;
 }

@@ -391,3 +391,15 @@ bool TakePaidEntry(std::vector<CRemittanceKey>& paid, const CSendPlan& entry) {
     paid.erase(at);
     return true;
 }
+
+bool TransferFilesLetSend(const CCust& cust, const CSendPlan& entry) {
+    CTransferRecord record;
+    if (!ReadTransferRecord(record)) return false;
+    const std::vector<CRemittanceKey> keys{
+        CRemittanceKey{entry.claimId, entry.planMonth.year, entry.planMonth.month, entry.Val, entry.Fee, nullptr}};
+    const std::vector<CRemittanceKey> paid = record.PaidOf(cust);
+    std::vector<CRemittanceKey> notPaid;
+    const std::vector<CRemittanceKey> let = record.LeftOut(cust) ? KeysAnEarlierFilePaid(keys, paid, notPaid)
+                                                                 : KeysTheFilePaid(cust, keys, paid, notPaid);
+    return !let.empty();
+}

@@ -115,6 +115,9 @@ protected:
 // opens. A double-click marks one sent or not sent, or a whole month; on the 預り金 row it corrects
 // the amount held (with Ctrl: rebuilds the creditor's remittances); on the 支払日 row it opens the
 // creditor's remittance settings.
+// Told when a double-click would mark sent what the transfer files did not pay.
+extern const char kTransferFilesDidNotPay[];
+
 class CMenuDemandSend : public CBillingListPage {
 public:
     enum { IDD = 366, IDC_LEGEND_UNSENT = 1361, IDC_LEGEND_SENT = 1365 };

@@ -1,6 +1,14 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 
+#include <cstdio>
+#include <vector>
+
+#include "core/Paths.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
+#include "workflows/billing/RemittanceBooking.h"
 
 using namespace billingtest;
 
@@ -188,5 +196,76 @@ TEST_F(LedgerOpsTest, MarksOrderAndRebuild) {
     CorrectCollected(cust, 5, 1234);
     EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 1234);
 }
+
+// A remittance marked sent by hand on the case's page goes by the transfer files as a row's booking
+// does: what the last file left out, or what was made since a file paid the case, stays unsent, or
+// the next file would pay it a second time.
+struct HandSendRow {
+    const char* what;
+    bool caseLeftOut;  // else the remittance was made after the file that paid the case
+    bool wholeMonth;   // the month's cell rather than the creditor's
+};
+
+class HandSendTest : public BillingFixture, public ::testing::WithParamInterface<HandSendRow> {
+protected:
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+};
+
+TEST_P(HandSendTest, WhatTheTransferFilesDidNotPayStaysUnsent) {
+    const HandSendRow& row = GetParam();
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    cust.filePath = folder.Path() + "/C.CUS";
+    const CDate today{2024, 3, 15};
+    Claim(5, "東西ファイナンス", 440);
+    Plan(0, 2019, 11, {20000, 20000});
+    Plan(5, 2019, 11, {30000, 30000});
+    Bill(2019, 11);
+    PostReceipt(cust, CDate(2019, 11, 30), 50440, CObvention::kTransfer, "", "");
+    BuildRemittances(cust);
+    const CSendPlan* nov = cust.FindRemittance(5, 2019, 11);
+    ASSERT_NE(nov, nullptr);
+    const CRemittanceKey paidKey{5, 2019, 11, nov->Val, nov->Fee, nullptr};
+    int month = 11;
+    if (row.caseLeftOut) {
+        ASSERT_TRUE(KeepTransferRecord({&cust}, {&cust}, {}));
+    } else {
+        ASSERT_TRUE(KeepTransferRecord({&cust}, {}, {{&cust, {paidKey}}}));
+        Bill(2019, 12);
+        PostReceipt(cust, CDate(2019, 12, 30), 50440, CObvention::kTransfer, "", "");
+        BuildRemittances(cust);
+        month = 12;
+    }
+    const CSendPlan* r = cust.FindRemittance(5, 2019, month);
+    ASSERT_NE(r, nullptr) << row.what;
+    const INT_PTR lines = cust.Demand.ledger.GetSize();
+    bool unpaid = false;
+    if (row.wholeMonth) {
+        FlipRemittanceMonth(cust, 2019, month, today, &unpaid);
+    } else {
+        EXPECT_FALSE(FlipRemittance(cust, 5, 2019, month, today, &unpaid)) << row.what;
+    }
+    EXPECT_TRUE(unpaid) << row.what;
+    EXPECT_FALSE(r->IsSent()) << row.what;
+    if (!row.wholeMonth) {
+        EXPECT_EQ(cust.Demand.ledger.GetSize(), lines) << row.what;
+    }
+    // What the file paid is still marked sent by hand.
+    if (!row.caseLeftOut) {
+        bool refused = false;
+        EXPECT_TRUE(FlipRemittance(cust, 5, 2019, 11, today, &refused)) << row.what;
+        EXPECT_FALSE(refused) << row.what;
+        EXPECT_TRUE(cust.FindRemittance(5, 2019, 11)->IsSent()) << row.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHandMark, HandSendTest,
+                         ::testing::Values(HandSendRow{"creditor, case left out", true, false},
+                                           HandSendRow{"month, case left out", true, true},
+                                           HandSendRow{"creditor, made after the file", false, false},
+                                           HandSendRow{"month, made after the file", false, true}));
 
 }  // namespace

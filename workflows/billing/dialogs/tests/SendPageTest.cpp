@@ -5,9 +5,12 @@
 #include <cstdlib>
 
 #include "core/Paths.h"
+#include "model/AppServices.h"
 #include "gui/WinApp.h"
+#include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
 #include "workflows/billing/dialogs/RemitInfo.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
@@ -136,6 +139,28 @@ TEST_F(SendPage, DoubleClickMarksSentWithLedgerLinesAndBack) {
     DoubleClick(g, 4, 2);
     EXPECT_EQ(Ledger().size(), 3u);
     EXPECT_FALSE(cust.FindRemittance(1, 2020, 2)->IsSent());
+}
+
+// A case the last transfer file left out (its file unreadable then) was not paid by it: a
+// double-click leaves its remittances unsent and says why.
+TEST_F(SendPage, DoubleClickLeavesWhatTheTransferFileLeftOutUnsent) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    cust.filePath = folder.Path() + "/見本一郎.CUS";
+    Collected();
+    CMenuDemandSend& page = Open<CMenuDemandSend>(4);
+    ASSERT_TRUE(KeepTransferRecord({&cust}, {&cust}, {}));
+    CFlxGrid& g = page.Grid();
+    for (int col : {2, 0}) {
+        Ui().Reset();
+        DoubleClick(g, 3, col);
+        EXPECT_FALSE(cust.FindRemittance(1, 2019, 11)->IsSent()) << col;
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString(kTransferFilesDidNotPay)) << col;
+    }
+    EXPECT_TRUE(Ledger().empty());
 }
 
 TEST_F(SendPage, HeldRowCorrectsTheAmountAndCtrlRebuildsTheCreditorsRemittances) {
