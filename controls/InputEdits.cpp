@@ -222,6 +222,12 @@ bool CheckTypedMoment(CWnd* edit) {
     return false;
 }
 
+bool CheckNotRefused(CWnd* edit, const CString& told) {
+    if (told.IsEmpty()) return true;
+    RefuseTypedNumber(edit, told);
+    return false;
+}
+
 bool CheckTypedDayNote(CWnd* edit) {
     if (!edit) return true;
     const CString text = edit->GetWindowText();

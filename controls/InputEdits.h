@@ -89,6 +89,8 @@ void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value,
 // Refuses the number typed into edit outside a data exchange (pages that store fields themselves):
 // the message, then the focus back on the edit with its text selected.
 void RefuseTypedNumber(CWnd* edit, const char* message = kNumberTooLarge);
+// Refuses edit's text with told, when a page's own rule gave a word against the value typed: false then.
+bool CheckNotRefused(CWnd* edit, const CString& told);
 // Refuses edit's text when rule cannot read it: false after the refusal.
 bool CheckTypedNumber(CWnd* edit, const CTypedNumber& rule);
 // Refuses a name box left empty or blank (full-width blanks too), where a row is known by its name:

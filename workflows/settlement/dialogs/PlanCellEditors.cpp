@@ -64,13 +64,8 @@ BOOL CRepayMonth::OnInitDialog() {
 }
 
 void CRepayMonth::OnOK() {
-    if (!UpdateData(TRUE)) return;
-    if (m_planRefusal)
-        if (const CString told = m_planRefusal(m_nNew); !told.IsEmpty()) {
-            RefuseTypedNumber(GetDlgItem(IDC_NEW), told);
-            return;
-        }
-    EndDialog(IDOK);
+    if (UpdateData(TRUE) && CheckNotRefused(GetDlgItem(IDC_NEW), m_planRefusal ? m_planRefusal(m_nNew) : CString()))
+        EndDialog(IDOK);
 }
 
 CRepayTimes::CRepayTimes(CWnd* parent) : CDialog(IDD, parent) {}
@@ -82,13 +77,8 @@ void CRepayTimes::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CRepayTimes::OnOK() {
-    if (!UpdateData(TRUE)) return;
-    if (m_planRefusal)
-        if (const CString told = m_planRefusal(m_nTimes); !told.IsEmpty()) {
-            RefuseTypedNumber(GetDlgItem(IDC_TIMES), told);
-            return;
-        }
-    EndDialog(IDOK);
+    if (UpdateData(TRUE) && CheckNotRefused(GetDlgItem(IDC_TIMES), m_planRefusal ? m_planRefusal(m_nTimes) : CString()))
+        EndDialog(IDOK);
 }
 
 CPlanYYMM::CPlanYYMM(CWnd* parent) : CDialog(IDD, parent) {}
@@ -135,13 +125,8 @@ void CPlanMoney::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CPlanMoney::OnOK() {
-    if (!UpdateData(TRUE)) return;
-    if (m_planRefusal)
-        if (const CString told = m_planRefusal(m_nAmount, m_bLater != 0); !told.IsEmpty()) {
-            RefuseTypedNumber(GetDlgItem(IDC_AMOUNT), told);
-            return;
-        }
-    EndDialog(IDOK);
+    if (UpdateData(TRUE) && CheckNotRefused(GetDlgItem(IDC_AMOUNT), m_planRefusal ? m_planRefusal(m_nAmount, m_bLater != 0) : CString()))
+        EndDialog(IDOK);
 }
 
 void RegisterPlanCellEditorsResources() { RegisterPlanCellEditorsTemplates(); }

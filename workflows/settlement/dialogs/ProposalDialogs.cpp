@@ -132,13 +132,8 @@ void CPlanCredit::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CPlanCredit::OnOK() {
-    if (!UpdateData(TRUE)) return;
-    if (m_planRefusal)
-        if (const CString told = m_planRefusal(m_nNew); !told.IsEmpty()) {
-            RefuseTypedNumber(GetDlgItem(IDC_NEW), told);
-            return;
-        }
-    EndDialog(IDOK);
+    if (UpdateData(TRUE) && CheckNotRefused(GetDlgItem(IDC_NEW), m_planRefusal ? m_planRefusal(m_nNew) : CString()))
+        EndDialog(IDOK);
 }
 
 CFutureRate::CFutureRate(CWnd* parent) : CDialog(IDD, parent) {}
@@ -149,13 +144,8 @@ void CFutureRate::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CFutureRate::OnOK() {
-    if (!UpdateData(TRUE)) return;
-    if (m_planRefusal)
-        if (const CString told = m_planRefusal(m_rate); !told.IsEmpty()) {
-            RefuseTypedNumber(GetDlgItem(IDC_RATE), told);
-            return;
-        }
-    EndDialog(IDOK);
+    if (UpdateData(TRUE) && CheckNotRefused(GetDlgItem(IDC_RATE), m_planRefusal ? m_planRefusal(m_rate) : CString()))
+        EndDialog(IDOK);
 }
 
 CPayDayDialog::CPayDayDialog(CWnd* parent) : CDialog(IDD, parent) {}
