@@ -276,18 +276,9 @@ bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
     CRecList<CCourt> maker;
     CListFile<CCourt> file;
     file.keys = &kCourtKeys;
-    if (!RecordsOfBytes<CCourt>(bytes, maker, CCourtDatabase::kMaxCourts)) {
-        // Not readable as the list: it replaces the file as it is; what the list there gave stays
-        // known here, for the next update that can be read.
-        int given = 0;
-        const bool installed = ReplaceFile(path, [&](std::vector<BYTE>& out) {
-                                   given = file.IdsGivenInFile(path);
-                                   out = bytes;
-                                   return true;
-                               }) == SaveResult::ok;
-        if (installed) record.NoteCodesGiven(path, given);
-        return installed;
-    }
+    if (!RecordsOfBytes<CCourt>(bytes, maker, CCourtDatabase::kMaxCourts))
+        return InstallUnreadableUpdate(
+            path, bytes, [&] { return file.IdsGivenInFile(path); }, [&](int given) { record.NoteCodesGiven(path, given); });
     if (!FileReadsWhole<CCourt>(path, CCourtDatabase::kMaxCourts) || !file.Load(path, CCourtDatabase::kMaxCourts)) {
         // A list there that cannot be read whole: the office's courts before the damage stay, and the
         // list replaces the file (the ids given there are taken under its lock, as far as they read).

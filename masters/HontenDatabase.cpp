@@ -462,18 +462,9 @@ bool InstallMakerHeadOffices(const char* path, const std::vector<BYTE>& bytes) {
     CListFile<CHonten> file;
     file.keys = &kMainHontenKeys;
     CRecList<CHonten> maker;
-    if (!RecordsOfBytes<CHonten>(bytes, maker, CHontenDatabase::kMaxHonten)) {
-        // Not readable as the list: it replaces the file as it is. What the list there gave stays
-        // known to this PC, for the next update that can be read.
-        int given = 0;
-        const bool installed = ReplaceFile(path, [&](std::vector<BYTE>& out) {
-                                   given = file.IdsGivenInFile(path);
-                                   out = bytes;
-                                   return true;
-                               }) == SaveResult::ok;
-        if (installed) record.NoteCodesGiven(path, given);
-        return installed;
-    }
+    if (!RecordsOfBytes<CHonten>(bytes, maker, CHontenDatabase::kMaxHonten))
+        return InstallUnreadableUpdate(
+            path, bytes, [&] { return file.IdsGivenInFile(path); }, [&](int given) { record.NoteCodesGiven(path, given); });
     // A list there that cannot be read whole is not read in (its ids given are taken under the lock,
     // as far as they can be read).
     if (FileReadsWhole<CHonten>(path, CHontenDatabase::kMaxHonten)) file.Load(path, CHontenDatabase::kMaxHonten);

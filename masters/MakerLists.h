@@ -31,4 +31,10 @@ bool FileReadsWhole(const char* path, int maxCount, const std::function<void(CAr
     return FileTime(path) != 0 && ReadWholeFile(path, now) && RecordsOfBytes(now, list, maxCount, readOne);
 }
 
+// A maker's update that cannot be read as the list replaces the file at path as it is. What the list
+// there gave (givenThere, read under the file's lock) goes to noteGiven once the update is in: this
+// PC's record keeps it for the next update that can be read. False when it could not be written.
+bool InstallUnreadableUpdate(const char* path, const std::vector<BYTE>& bytes, const std::function<int()>& givenThere,
+                             const std::function<void(int)>& noteGiven);
+
 }  // namespace masters
