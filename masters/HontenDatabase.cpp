@@ -123,13 +123,29 @@ BOOL CHontenDatabase::SaveHonten() {
     return TRUE;
 }
 
-BOOL CHontenDatabase::SaveUserHonten() {
+BOOL CHontenDatabase::SaveUserHonten(int report) {
     if (m_main.list.IsEmpty()) LoadHonten();  // a fresh id must not take a maker's
     NumberUnnumberedRows();
-    if (!m_user.Save(UserHontenPath(), "ユーザー定義本店データベースuhonten.lst保存中...")) return FALSE;
+    if (!m_user.Save(UserHontenPath(), "ユーザー定義本店データベースuhonten.lst保存中...", nullptr, report)) return FALSE;
     AppServices().dirtyMask &= ~kDirtyUserHonten;
     ReportMerge(m_user);
     return TRUE;
+}
+
+BOOL CHontenDatabase::AddUserHonten(CHonten* h) {
+    const DWORD wasChanged = AppServices().dirtyMask & kDirtyUserHonten;
+    m_user.list.Add(h);
+    AppServices().dirtyMask |= kDirtyUserHonten;
+    if (SaveUserHonten(0)) return TRUE;
+    // Not written, it is not kept either: no creditor is left naming a head office the file lacks.
+    // (A merge that retired it before the write failed lets it go with the next read.)
+    for (INT_PTR i = 0; i < m_user.list.GetSize(); ++i)
+        if (m_user.list[i] == h) {
+            m_user.list.DeleteAt(i);
+            break;
+        }
+    if (!wasChanged) AppServices().dirtyMask &= ~kDirtyUserHonten;
+    return FALSE;
 }
 
 int CHontenDatabase::NewUserId() {

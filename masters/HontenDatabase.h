@@ -30,7 +30,12 @@ public:
     // Writes UHONTEN.LST merged with what other PCs saved since this PC read it; a head office this
     // PC added under an id another PC gave meanwhile moves to a fresh id (UserMoves), and the clerk is
     // told of that and of fields both PCs changed.
-    BOOL SaveUserHonten();
+    // report: what a failed write shows (masters::kReportAll, or 0 where the caller tells the clerk).
+    BOOL SaveUserHonten(int report = masters::kReportAll);
+    // Adds a head office of the office's own (h, owned from now) and writes UHONTEN.LST at once,
+    // quietly. False where the write did not go: h is not kept, the list and its changed mark are as
+    // they were, and the caller tells the clerk. A save that moved it leaves h under its fresh id.
+    BOOL AddUserHonten(CHonten* h);
     // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
     void ReleaseUser() { m_user.Release(); }
     // The data folder changed: the old folder's UHONTEN.LST is let go with all that was known of it.
