@@ -280,13 +280,16 @@ bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
         return InstallUnreadableUpdate(
             path, bytes, [&] { return file.IdsGivenInFile(path); }, [&](int given) { record.NoteCodesGiven(path, given); });
     if (!FileReadsWhole<CCourt>(path, CCourtDatabase::kMaxCourts) || !file.Load(path, CCourtDatabase::kMaxCourts)) {
-        // A list there that cannot be read whole: the office's courts before the damage stay, and the
+        // A list there that cannot be read whole: the office's courts that can be read stay, and the
         // list replaces the file (the ids given there are taken under its lock, as far as they read).
         file.list.DeleteAll();
         file.damaged = false;
         std::vector<BYTE> now;
+        // Past the damage too, where the courts can still be told apart: the office's courts there are
+        // named by cases and departments.
         if (FileTime(path) != 0 && ReadWholeFile(path, now))
-            RecordsOfBytes<CCourt>(now, file.list, CCourtDatabase::kMaxCourts);
+            RecordsPastDamage<CCourt>(now, file.list, CCourtDatabase::kMaxCourts,
+                                      [](const CCourt& c) { return c.version == 1 && c.id > 0 && !c.name.IsEmpty(); });
         file.replaceWhole = true;
     }
     file.KeepIdsGiven(record.KnownCodesGiven(path));

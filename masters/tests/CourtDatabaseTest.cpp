@@ -422,6 +422,16 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
         List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4096, "事務所登録", ""), MakerCourtBytes(4097, "他PC登録", "")});
     const std::vector<uint8_t> notAList = {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 's', 't'};
     const std::vector<uint8_t> maker = List({MakerCourtBytes(1, "東京地方裁判所", "03-9"), MakerCourtBytes(3, "新簡易裁判所", "")});
+    // Damage before an office's court that still reads whole: a count no list has, or a court cut
+    // short (4096, its last fields gone) with 4097 and the ids given after it.
+    std::vector<uint8_t> countDamaged = whole;
+    for (size_t i = 0; i < 4; ++i) countDamaged[i] = i == 3 ? 0x7F : 0xFF;
+    Bytes cut4096 = MakerCourtBytes(4096, "事務所登録", "");
+    cut4096.b.resize(cut4096.b.size() - 3);
+    std::vector<uint8_t> cutBefore4097 =
+        List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), cut4096, MakerCourtBytes(4097, "他PC登録", "")});
+    for (char c : std::string("IDSGIVEN")) cutBefore4097.push_back((uint8_t)c);
+    for (uint8_t b : {0x01, 0x10, 0, 0}) cutBefore4097.push_back(b);
     const struct {
         const char* what;
         std::vector<uint8_t> there, unreadableUpdate;
@@ -432,6 +442,10 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
         {"cut inside the last court", std::vector<uint8_t>(whole.begin(), whole.end() - 3), {}, true,
          {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 "}, true},
         {"an update that cannot be read came first", whole, notAList, true, {"1 東京地方裁判所 03-9", "3 新簡易裁判所 "}, true},
+        {"a count no list has", countDamaged, {}, true,
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true},
+        {"a court cut short before the office's next", cutBefore4097, {}, true,
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4097 他PC登録 "}, true},
         {"put back from an older copy", List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4096, "事務所登録", "")}),
          {}, false, {"1 東京地方裁判所 03-1", "4096 事務所登録 "}, false},
     };
