@@ -41,7 +41,7 @@ size_t RecordAt(const std::vector<BYTE>& bytes, size_t at, T& rec) {
     if (at >= bytes.size()) return 0;
     try {
         CMemFile mem(bytes.data() + at, bytes.size() - at);
-        CArchive ar(&mem, CArchive::load);
+        CArchive ar(&mem, CArchive::load, 512);  // a scan tries every offset: no large buffer each
         rec.Serialize(ar);
     } catch (const CException&) {
         return 0;
@@ -56,12 +56,13 @@ size_t RecordAt(const std::vector<BYTE>& bytes, size_t at, T& rec) {
 // The records of a list file's bytes that cannot be read whole: those before the damage, and those
 // past it where they can still be told apart. Past the damage a run of whole records, each one
 // `plausible`, must lead from its first to the end of the records (the end of the bytes, or the ids
-// given after the records): a false start inside damaged bytes would have to do the same.
+// given after the records): a false start inside damaged bytes would have to do the same. False
+// where bytes among the records could not be read as any (a record may have stood there).
 template <class T>
-void RecordsPastDamage(const std::vector<BYTE>& bytes, CRecList<T>& list, int maxCount,
+bool RecordsPastDamage(const std::vector<BYTE>& bytes, CRecList<T>& list, int maxCount,
                        const std::function<bool(const T&)>& plausible) {
     list.DeleteAll();
-    if (bytes.size() < 4) return;
+    if (bytes.size() < 4) return bytes.empty();
     int32_t count = 0;
     std::memcpy(&count, bytes.data(), 4);
     const bool counted = count >= 0 && count <= maxCount;  // else a damaged count tells nothing
@@ -84,7 +85,7 @@ void RecordsPastDamage(const std::vector<BYTE>& bytes, CRecList<T>& list, int ma
         at += n;
         ends.push_back(at);
     }
-    if (counted ? list.GetSize() == count : endOfRecords(at)) return;  // the damage lies after them
+    if (counted ? list.GetSize() == count : endOfRecords(at)) return true;  // the damage lies after them
     // A damaged record may still have read, taking the start of the next with it: the run is looked for
     // from within the last few records read.
     const size_t back = std::min<size_t>(starts.size(), 3);
@@ -113,8 +114,9 @@ void RecordsPastDamage(const std::vector<BYTE>& bytes, CRecList<T>& list, int ma
         }
         for (INT_PTR i = 0; i < run.GetSize(); ++i) list.Add(run[i]);
         run.RemoveAll();
-        return;
+        return start == at;  // nothing skipped
     }
+    return false;
 }
 
 // A maker's update that cannot be read as the list replaces the file at path as it is. What the list

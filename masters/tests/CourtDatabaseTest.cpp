@@ -14,6 +14,7 @@
 #include "masters/Masters.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Cust.h"
+#include "testing/MessageBoxDriver.h"
 
 namespace {
 
@@ -438,16 +439,20 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
         bool installs;
         std::set<std::string> kept;
         bool otherPcKnows;  // the file itself still tells that 4097 was given
+        // The list there as the update met it, kept beside it where some of it could not be read.
+        std::vector<uint8_t> aside;
     } cases[] = {
         {"cut inside the last court", std::vector<uint8_t>(whole.begin(), whole.end() - 3), {}, true,
-         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 "}, true},
-        {"an update that cannot be read came first", whole, notAList, true, {"1 東京地方裁判所 03-9", "3 新簡易裁判所 "}, true},
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 "}, true,
+         std::vector<uint8_t>(whole.begin(), whole.end() - 3)},
+        {"an update that cannot be read came first", whole, notAList, true, {"1 東京地方裁判所 03-9", "3 新簡易裁判所 "}, true,
+         notAList},
         {"a count no list has", countDamaged, {}, true,
-         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true},
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, {}},
         {"a court cut short before the office's next", cutBefore4097, {}, true,
-         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4097 他PC登録 "}, true},
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4097 他PC登録 "}, true, cutBefore4097},
         {"put back from an older copy", List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4096, "事務所登録", "")}),
-         {}, false, {"1 東京地方裁判所 03-1", "4096 事務所登録 "}, false},
+         {}, false, {"1 東京地方裁判所 03-1", "4096 事務所登録 "}, false, {}},
     };
     CCreditDatabase& record = Masters().credits;
     const auto savedRecordFile = record.codesGivenFile;
@@ -456,6 +461,7 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
     int folder = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
         AppServices().otherFolder = dir.Path(("OTHER" + std::to_string(++folder)).c_str());
         std::filesystem::create_directories(dir / ("OTHER" + std::to_string(folder)));
         const std::string path = dir / ("OTHER" + std::to_string(folder) + "/COURT.LST");
@@ -473,6 +479,15 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
         }
         if (c.installs) {
             ASSERT_TRUE(InstallMakerCourts(path.c_str(), AsRecordBytes(maker)));
+        }
+        const std::string side = path + ".DAMAGED";
+        if (c.aside.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(side));
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            EXPECT_EQ(ReadBytes(side), AsString(c.aside));
+            EXPECT_EQ(Boxes(), std::vector<CString>{"COURT.LSTの一部が壊れていて読めなかったため、読めた裁判所を残して更新しました。"
+                                                    "壊れていたファイルはCOURT.LST.DAMAGEDとして残してあります。"});
         }
         CCourtDatabase restarted, otherPc;
         restarted.idsRecord = &record;
