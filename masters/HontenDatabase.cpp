@@ -226,6 +226,18 @@ CHonten* CHontenDatabase::FindHontenOfCredit(const CCredit& credit, const CCredi
     return FindHonten(GetCreditHontenId(credit, credits));
 }
 
+CHonten* CHontenDatabase::HeadOfficeOfNewBranch(const CCredit& credit, const CCreditDatabase& credits,
+                                                const char* company) {
+    const bool ownId = ((DWORD)credit.code & 0xFFFF0000u) == 0xFFFF0000u || credit.headOfficeId != 65535;
+    CHonten* chosen = FindHonten(GetCreditHontenId(credit, credits));
+    if (ownId || !chosen || IsBlankText(company) || CompanyNamesEqual(chosen->name, company)) return chosen;
+    // The clerk is offered the head office of the company named in the list, not another's.
+    for (CRecList<CHonten>* list : {&m_user.list, &m_main.list})
+        for (INT_PTR i = 0; i < list->GetSize(); ++i)
+            if (list->GetAt(i)->id != 65535 && CompanyNamesEqual(list->GetAt(i)->name, company)) return list->GetAt(i);
+    return nullptr;
+}
+
 // ---- CSV ----
 
 BOOL CHontenDatabase::Export(CRecList<CHonten>& list, const char* path) {

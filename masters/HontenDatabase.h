@@ -62,6 +62,11 @@ public:
     BOOL EnsureLoaded();
     CHonten* FindHonten(int id);
     CHonten* FindHontenOfCredit(const CCredit& credit, const CCreditDatabase& credits);
+    // The head office offered for a new branch of the creditor's company (company: its name as
+    // offered): the one the record names. Through the index, the one the office chose for the code
+    // only where it bears the company's name (a code the maker's list gave another company since keeps
+    // the old company's choice); else the head office the lists name as the company; else none.
+    CHonten* HeadOfficeOfNewBranch(const CCredit& credit, const CCreditDatabase& credits, const char* company);
 
     BOOL ExportHontenCsv(const char* path);
     BOOL ExportUserHontenCsv(const char* path);

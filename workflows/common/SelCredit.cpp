@@ -315,7 +315,7 @@ void CSelCredit::OnNewBranch() {
             official = c.officialName;
             const int blank = official.Find(' ');
             if (blank >= 0) official = official.Left(blank);
-            head = honten.FindHonten(pass == 0 ? c.headOfficeId : GetCreditHontenId(c, db));
+            head = pass == 0 ? honten.FindHonten(c.headOfficeId) : honten.HeadOfficeOfNewBranch(c, db, official);
         }
     }
     // A provisional head office joins the list only at its save, under the list's lock: an id the

@@ -705,6 +705,68 @@ TEST_F(CreditorsPage, AHeadOfficeWhoseWriteDoesNotGoIsToldAndNotRegistered) {
         }
 }
 
+// 新規支店 of a maker's creditor whose record names no head office (架空農協, code 10) offers the head
+// office the office chose for its code only where that head office bears the company's name: a code the
+// maker's list gave another company since keeps the old company's choice. Else the head office the list
+// names as the company is offered, else a provisional one.
+TEST_F(CreditorsPage, ANewBranchOffersTheHeadOfficeNamedAsTheCompany) {
+    CCreditDatabase& db = Masters().credits;
+    CHontenDatabase& honten = Masters().honten;
+    honten.EnsureLoaded();
+    for (INT_PTR i = 0; i < db.UserCredits().GetSize(); ++i) ASSERT_NE(db.UserCredits()[i]->shortName, "架空農協");
+    ASSERT_NE(db.FindIndexEntry(10), nullptr);
+    const CHonten* another = honten.FindHonten(1);
+    ASSERT_NE(another, nullptr);
+    ASSERT_TRUE(CompanyNamesEqual(another->name, "あおば信販株式会社"));
+    auto* own = new CHonten;
+    own->id = honten.NewUserId();
+    own->name = "架空農業協同組合";
+    ASSERT_TRUE(honten.AddUserHonten(own));
+    const int ownId = own->id;
+    const struct {
+        const char* what;
+        int chosen;               // the office's choice for the code
+        const char* ownNamed;     // the name the office's head office ownId bears
+        int offered;              // 0: a provisional head office
+    } cases[] = {
+        {"the office's choice bears the company's name", ownId, "架空農業協同組合", ownId},
+        {"the choice is another company's, the list names the company's", 1, "架空農業協同組合", ownId},
+        {"the choice is another company's, the list names none as the company", 1, "無関係の組合", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cust.CreditList.RemoveAll();
+        CUiDriver::Instance().Reset();
+        for (INT_PTR i = 0; i < honten.User().GetSize(); ++i)
+            if (honten.User()[i]->id == ownId) honten.User()[i]->name = c.ownNamed;
+        ListFileMarks().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+        ASSERT_TRUE(honten.SaveUserHonten());
+        db.FindIndexEntry(10)->headOfficeId = c.chosen;
+        CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+        CDialogDriver sel(*page->Registration());
+        sel.Check(CSelCredit::IDC_JA, true);
+        sel.SelectString(CSelCredit::IDC_COMPANY, "架空農協");
+        int offered = -1;
+        CString offeredName;
+        CUiDriver::Instance().OnDialog(204, [&](CDialogDriver& d) {
+            const auto& form = static_cast<CNewCredit&>(d.Dialog());
+            offered = form.m_hontenId;
+            offeredName = form.m_hontenName;
+            d.Click(IDCANCEL);
+        });
+        sel.Click(CSelCredit::IDC_NEW_BRANCH);
+        if (c.offered) {
+            EXPECT_EQ(offered, c.offered);
+            EXPECT_EQ(offeredName, "架空農業協同組合");
+        } else {
+            EXPECT_GE(offered, 4097);
+            EXPECT_NE(offered, ownId);
+            EXPECT_EQ(offeredName, "架空農協");
+        }
+        page->StoreBeforeLeaving();
+    }
+}
+
 TEST_F(CreditorsPage, ARecordWithoutCodeGivesItsIdToTheClaimOnlyAndOpensItsHistory) {
     auto* nocode = new CCredit;
     nocode->shortName = "コードなし商事";
