@@ -507,6 +507,36 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
     record.codesGivenFile = savedRecordFile;
 }
 
+// Three updates over a court list left damaged: each list there that could not be read is kept
+// beside it, an earlier one kept before is never written over, and the same damaged list met again
+// is not kept twice. The clerk hears each time under which name.
+TEST_F(Courts, ADamagedCourtListKeptAsideNeverGoesOverOneKeptBefore) {
+    const std::vector<uint8_t> maker = List({MakerCourtBytes(1, "東京地方裁判所", "03-9")});
+    const std::vector<uint8_t> first = List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4096, "事務所登録", "")});
+    const std::vector<uint8_t> second = List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4097, "他PC登録", "")});
+    const struct {
+        std::vector<uint8_t> there;
+        const char* keptAs;
+    } steps[] = {
+        {std::vector<uint8_t>(first.begin(), first.end() - 2), "COURT.LST.DAMAGED"},
+        {std::vector<uint8_t>(second.begin(), second.end() - 2), "COURT.LST.DAMAGED2"},
+        {std::vector<uint8_t>(second.begin(), second.end() - 2), "COURT.LST.DAMAGED2"},
+    };
+    const std::string path = Other("COURT.LST");
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keptAs);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(path, AsString(step.there));
+        ASSERT_TRUE(InstallMakerCourts(path.c_str(), AsRecordBytes(maker)));
+        EXPECT_EQ(ReadBytes(Other(step.keptAs)), AsString(step.there));
+        EXPECT_EQ(Boxes(), std::vector<CString>{CString("COURT.LSTの一部が壊れていて読めなかったため、読めた裁判所を残して更新しました。"
+                                                        "壊れていたファイルは") + step.keptAs + "として残してあります。"});
+    }
+    EXPECT_EQ(ReadBytes(Other("COURT.LST.DAMAGED")), AsString(std::vector<uint8_t>(first.begin(), first.end() - 2)));
+    EXPECT_FALSE(std::filesystem::exists(Other("COURT.LST.DAMAGED3")));
+}
+
+
 }  // namespace
 
 namespace {
