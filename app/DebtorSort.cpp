@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "common/EraDate.h"
+#include "core/Time.h"
+#include "model/Date.h"
 #include "model/Cust.h"
 
 const CSortMode kSortModes[15] = {
@@ -106,8 +108,13 @@ void PrepareAcceptanceKeys(const CCustPtrArray& list, DWORD extFlags) {
         CCust* c = list[i];
         if (!c) continue;
         if (!c->Juninbi.IsEmpty()) {
-            __time64_t t = ParseDateTimeQuiet(c->Juninbi);
-            c->sortKey = t > 0 ? t : 0;
+            // Read as every typed date is (the two-digit year the date options write, a year after
+            // 3000 too); a text naming no day goes first.
+            CDate day;
+            CTypedTime time;
+            c->sortKey = ReadTypedDate(c->Juninbi, day, &time)
+                             ? JapanMakeTime(day.year, day.month, day.day, time.hour < 0 ? 0 : time.hour, time.minute, time.second)
+                             : 0;
         } else {
             c->sortKey = (extFlags & 0x800000) ? 0 : c->Created.GetTime();
         }

@@ -134,6 +134,7 @@ void CComakerForm::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CComakerForm::OnInitDialog() {
+    m_birthLoaded = m_texts.birth;
     CDialog::OnInitDialog();
     HideControls(this, {IDC_POPUP_CHOSEN, IDC_POPUP_CLOSED});
     CAddressAid::EnsureDirectory();
@@ -162,8 +163,8 @@ void CComakerDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
     // A guarantor is listed, matched and registered by the name: one without it is no guarantor.
     if (!CheckNamed(GetDlgItem(IDC_NAME), "名前")) return;
-    // The birth date is kept as typed: one written as a date must name a day.
-    if (!CheckTypedDayNote(GetDlgItem(IDC_BIRTH))) return;
+    // The birth date is kept as typed: a changed one written as a date must name a day.
+    if (!DateLeftAsLoaded(GetDlgItem(IDC_BIRTH), m_birthLoaded) && !CheckTypedDayNote(GetDlgItem(IDC_BIRTH))) return;
     ToHankakuAlnum(m_texts.postcode);
     ToHankakuAlnum(m_texts.address);
     EndDialog(IDOK);
@@ -220,6 +221,7 @@ void CComakerDlg::OnPickFromList() {
     picker.m_pCust = m_pCust;
     if (picker.DoModal() == IDOK && picker.m_chosen >= 0 && picker.m_chosen < (int)candidates.size()) {
         m_texts = CGuarantorTexts::From(*candidates[(size_t)picker.m_chosen]);
+        m_birthLoaded = m_texts.birth;
         UpdateData(FALSE);
     }
 }
@@ -236,7 +238,9 @@ BOOL CComakerEdit::OnInitDialog() {
 
 void CComakerEdit::OnOK() {
     // The new name replaces the old wherever the person stands: no name would leave them nameless.
-    if (UpdateData(TRUE) && CheckNamed(GetDlgItem(IDC_NAME), "名前") && CheckTypedDayNote(GetDlgItem(IDC_BIRTH))) EndDialog(IDOK);
+    if (!UpdateData(TRUE) || !CheckNamed(GetDlgItem(IDC_NAME), "名前")) return;
+    if (!DateLeftAsLoaded(GetDlgItem(IDC_BIRTH), m_birthLoaded) && !CheckTypedDayNote(GetDlgItem(IDC_BIRTH))) return;
+    EndDialog(IDOK);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -55,7 +55,9 @@ BOOL CAbtHisDetail::OnInitDialog() {
 }
 
 void CAbtHisDetail::OnOK() {
-    if (!UpdateData(TRUE) || !CheckTypedDateNote(GetDlgItem(IDC_BRIEF))) return;
+    // The brief's deadline is a note: a changed one written as a date must name a day.
+    if (!UpdateData(TRUE)) return;
+    if (!DateLeftAsLoaded(GetDlgItem(IDC_BRIEF), m_entry.briefDeadline) && !CheckTypedDateNote(GetDlgItem(IDC_BRIEF))) return;
     CTime hearing;
     if (!ReadClaimMoment(m_strHearing, hearing, nullptr)) {
         GotoDlgCtrl(GetDlgItem(IDC_HEARING));  // corrected where it was typed

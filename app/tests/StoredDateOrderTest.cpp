@@ -1,0 +1,140 @@
+// The dates a case keeps as text, written in every form the program's date options write (two-digit
+// years among them) and beyond 3000: the debtor list sorts by the day they name and the debtor search
+// finds them by it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/DataFolder.h"
+#include "app/DebtorSort.h"
+#include "app/search/SearchConditions.h"
+#include "common/EraDate.h"
+#include "core/CodePage.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/Date.h"
+#include "model/Saikens.h"
+#include "testing/UiDriver.h"
+
+namespace stored_date_order {
+namespace {
+
+// The day itself, the day before (-1) or the day after (1), written as a clerk types it.
+CString Plain(const CDate& day, int shift) {
+    int y = day.year, m = day.month, d = day.day + shift;
+    if (d < 1) {
+        if (--m < 1) m = 12, --y;
+        d = CDate(y, m, 1).GetDaysInMonth();
+    } else if (d > CDate(y, m, 1).GetDaysInMonth()) {
+        d = 1;
+        if (++m > 12) m = 1, ++y;
+    }
+    return CString::Printf("%d/%d/%d", y, m, d);
+}
+
+struct Debtors {
+    CCustPtrArray list;
+    CDataFolderArray root;
+    ~Debtors() {
+        for (int i = 0; i < list.GetSize(); ++i) delete list[i];
+        for (int i = 0; i < root.GetSize(); ++i) delete root[i];
+    }
+    CCust* Add(const char* name) {
+        auto* c = new CCust;
+        c->Name = name;
+        auto* node = new CDataFolder;
+        node->name = name;
+        node->debtorIndex = (int)list.Add(c);
+        root.Add(node);
+        return c;
+    }
+    CString Order() const {
+        CString names;
+        for (int i = 0; i < root.GetSize(); ++i) names += (names.IsEmpty() ? "" : ",") + list[root[i]->debtorIndex]->Name;
+        return names;
+    }
+};
+
+// Whether the search with its inputs finds the one case.
+bool Finds(CCust& c, const CSearchInputs& in) {
+    CSearchCondition cond;
+    return cond.Prepare(in) && cond.Test(c);
+}
+
+TEST(StoredDateOrder, EveryWrittenFormSortsAndIsFoundByItsDay) {
+    const struct {
+        const char* what;
+        DWORD flags, extFlags;  // the date style, numeric western dates (0x400000)
+        const char* kugiri;
+        CDate day;
+    } rows[] = {
+        {"era", 0, 0, "/", CDate(2026, 6, 1)},
+        {"western", 1, 0, "/", CDate(2026, 6, 1)},
+        {"western numeric", 1, 0x400000, "/", CDate(2026, 6, 1)},
+        {"two-digit year", 2, 0, "/", CDate(2026, 6, 1)},
+        {"two-digit year numeric", 2, 0x400000, "/", CDate(2026, 6, 1)},
+        {"two-digit year with dots", 2, 0x400000, ".", CDate(2026, 6, 1)},
+        {"two-digit year with one digit", 2, 0x400000, "/", CDate(2005, 5, 1)},
+        {"two-digit year at a year's end", 2, 0x400000, "/", CDate(2026, 12, 31)},
+        {"western after 3000", 1, 0x400000, "/", CDate(3001, 1, 1)},
+        {"era after 3000", 0, 0, "/", CDate(3001, 1, 1)},
+    };
+    CAppServices services;
+    SetAppServices(&services);
+    CUiDriver::Instance().Reset();
+    for (const auto& r : rows) {
+        services.flags = r.flags, services.extFlags = r.extFlags, services.kugiri = r.kugiri;
+        const CString written = FormatDate(r.day);
+        services.flags = 1, services.extFlags = 0, services.kugiri = "/";
+        SCOPED_TRACE(std::string(r.what) + " " + CodePage::ToUtf8(written));
+        const CString before = Plain(r.day, -1), after = Plain(r.day, 1);
+
+        // 受任日: between the day before and the day after, whichever way round.
+        Debtors d;
+        d.Add("後")->Juninbi = after;
+        d.Add("当")->Juninbi = written;
+        d.Add("前")->Juninbi = before;
+        PrepareAcceptanceKeys(d.list, 0);
+        SortDebtorNodes(d.root, d.list, sortAcceptance, DirectionFor(sortAcceptance, true), 0);
+        EXPECT_EQ(d.Order(), "前,当,後");
+        SortDebtorNodes(d.root, d.list, sortAcceptance, DirectionFor(sortAcceptance, false), 0);
+        EXPECT_EQ(d.Order(), "後,当,前");
+
+        // The search: 受任日 and 事件終了日 from the day before find it, to the day before do not; a
+        // settlement sent since the day before is found; the birthday is found on its day.
+        CCust c;
+        c.Juninbi = written;
+        c.caseEndDate = written;
+        c.Birthday = written;
+        auto* claim = new CSaikens;
+        claim->settlementSentDate = written;
+        c.CreditList.Add(claim);
+        CSearchInputs in;
+        in.condition = 10;
+        in.acceptFrom = before;
+        EXPECT_TRUE(Finds(c, in));
+        in.acceptFrom.Empty();
+        in.acceptTo = before;
+        EXPECT_FALSE(Finds(c, in));
+        in.condition = 19;
+        in.endFrom = before;
+        EXPECT_TRUE(Finds(c, in));
+        in.endFrom.Empty();
+        in.endTo = before;
+        EXPECT_FALSE(Finds(c, in));
+        in.condition = 20;
+        in.docSent = before;
+        EXPECT_TRUE(Finds(c, in));
+        in.condition = 21;
+        in.birthday = Plain(r.day, 0);
+        EXPECT_TRUE(Finds(c, in));
+        in.birthday = after;
+        EXPECT_FALSE(Finds(c, in));
+    }
+    // Nothing was refused or reported unreadable on the way.
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+    SetAppServices(nullptr);
+}
+
+}  // namespace
+}  // namespace stored_date_order
