@@ -89,6 +89,9 @@ private:
     void InstalmentProposal(CHensaiPlan& plan, CSaikens& claim, bool allCreditors);
     void MakeClaimIdsDistinct();
     void DeleteOrphanPlans();
+    // Shares total over the plans in state 0 by their bases (T their sum), each dividend at most its
+    // claim while the total fits the claims.
+    void ShareDividends(LONGLONG total, LONGLONG T);
 
     // The bodies; false when a schedule would pass kMaxEntries (the caller restores the plan).
     bool DoInstalment(CHensaiPlan& plan);

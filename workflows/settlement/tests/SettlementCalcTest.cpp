@@ -2,8 +2,11 @@
 // schedules with future interest).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
+#include <string>
 #include <numeric>
+#include <ostream>
 #include <vector>
 
 #include "common/EraDate.h"
@@ -234,6 +237,55 @@ TEST_F(SettlementCalcTest, DividendSplitGivesTheRemainderToTheLastPlan) {
     EXPECT_EQ(PlanAt(2).downPayment, 33334);
     EXPECT_EQ(PlanAt(2).times, 0);
 }
+
+// A dividend just under the claims' total: what truncation leaves over goes to the last plan only as
+// far as its claim takes it, the rest to the plans before it, so that no dividend passes its claim
+// and the dividends still add up to the total. A first split and a split again after a claim change
+// share out alike.
+struct DividendShareCase {
+    const char* name;
+    bool again;  // split again from the dividends held (a claim changed) rather than from a total
+    std::vector<int> bases, held;
+    int total;
+    std::vector<int> dividends;
+};
+
+const DividendShareCase kDividendShares[] = {
+    {"first split one yen short", false, {100000, 100000, 100000}, {}, 299999, {99999, 100000, 100000}},
+    {"first split, last claim smallest", false, {500000, 300000, 1000}, {}, 800999, {499999, 300000, 1000}},
+    {"first split, whole total", false, {100000, 100000, 100000}, {}, 300000, {100000, 100000, 100000}},
+    {"first split, remainder fits the last", false, {100000, 100000, 100000}, {}, 100000, {33333, 33333, 33334}},
+    {"again, one yen short", true, {100000, 100000, 100000}, {100000, 100000, 99999}, 0, {99999, 100000, 100000}},
+    {"again, last claim smallest", true, {500000, 300000, 1000}, {500000, 300000, 999}, 0, {499999, 300000, 1000}},
+};
+
+void PrintTo(const DividendShareCase& c, std::ostream* os) { *os << c.name; }
+
+class DividendShares : public SettlementCalcTest, public ::testing::WithParamInterface<DividendShareCase> {};
+
+TEST_P(DividendShares, NoDividendPassesItsClaim) {
+    const DividendShareCase& c = GetParam();
+    for (size_t i = 0; i < c.bases.size(); ++i) {
+        AddClaim((int)i + 1, "債権者", c.bases[i]);
+        if (c.again) AddPlan((int)i + 1, c.bases[i]).downPayment = c.held[i];
+    }
+    if (c.again)
+        Calc().ResplitDividends();
+    else
+        Calc().SplitDividend(c.total);
+    ASSERT_EQ(cust.PlanList.GetSize(), (INT_PTR)c.bases.size());
+    std::vector<int> dividends;
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) dividends.push_back(PlanAt((int)i).downPayment);
+    EXPECT_EQ(dividends, c.dividends);
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, DividendShares, ::testing::ValuesIn(kDividendShares),
+                         [](const ::testing::TestParamInfo<DividendShareCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum((unsigned char)ch)) ch = '_';
+                             return name;
+                         });
 
 // ---- rebuilding and fixed counts ----
 
