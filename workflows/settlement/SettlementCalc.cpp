@@ -268,10 +268,20 @@ bool CSettlementCalc::MakeProposal(bool selectedOnly, bool instalments, const st
         MakeClaimIdsDistinct();
         DeleteOrphanPlans();
         if (!instalments) {
+            // A total beyond the claims would give a claim a dividend above its amount.
+            const LONGLONG claims = DividendClaims();
+            const CSettlementEnv::Refusal beyondClaims = [claims](int total) {
+                if (claims <= 0 || total <= claims) return CString();
+                return CString::Printf("配当総額は債権額の合計%s円以下を入力してください。", FormatAmount(claims).GetString());
+            };
             CString text;
-            if (!m_env.input || !m_env.input(kDividendPrompt, text)) return false;
+            if (!m_env.input || !m_env.input(kDividendPrompt, text, beyondClaims)) return false;
             int total = ParseAmountText(text);
             if (total <= 0) return false;
+            if (const CString refused = beyondClaims(total); !refused.IsEmpty()) {
+                Tell(refused);
+                return false;
+            }
             SplitDividend(total);
         } else {
             for (INT_PTR i = 0; i < m_cust.CreditList.GetSize(); ++i) {
@@ -287,6 +297,23 @@ bool CSettlementCalc::MakeProposal(bool selectedOnly, bool instalments, const st
 }
 
 // ---- dividends ----
+
+LONGLONG CSettlementCalc::DividendClaims() const {
+    LONGLONG T = 0;
+    for (INT_PTR i = 0; i < m_cust.CreditList.GetSize(); ++i) {
+        const CSaikens* claim = m_cust.CreditList[i];
+        if (claim && !m_cust.FindHensaiPlanById(claim->claimId) && claim->recalculatedPrincipal > 0)
+            T += claim->recalculatedPrincipal;  // a plan made for it
+    }
+    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
+        const CHensaiPlan* p = m_cust.PlanList[i];
+        if (!p || p->state != CHensaiPlan::stateNotSettled || p->amount <= 0) continue;
+        const CSaikens* c = ClaimOf(*p);
+        const LONGLONG amount = c ? c->recalculatedPrincipal : p->amount;
+        if (amount > 0) T += amount;
+    }
+    return T;
+}
 
 void CSettlementCalc::SplitDividend(int total) {
     m_instalment = false;
@@ -422,7 +449,7 @@ bool CSettlementCalc::DoRebuild(CHensaiPlan& plan) {
         LONGLONG e = Interest(d, r, 1200);
         while (e > plan.monthlyPayment) {
             CString text = FormatAmountInt(ToInt(e));
-            if (!m_env.input || !m_env.input(kInterestPrompt, text)) return true;  // left without months
+            if (!m_env.input || !m_env.input(kInterestPrompt, text, nullptr)) return true;  // left without months
             plan.monthlyPayment = ParseAmountText(text);
         }
     }

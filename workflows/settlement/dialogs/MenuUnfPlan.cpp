@@ -7,6 +7,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "controls/InputEdits.h"
 #include "controls/Prompts.h"
 #include "core/SafeFile.h"
 #include "gui/FileDialog.h"
@@ -68,11 +69,18 @@ int GridAlign(int align) {
 class CAmountPrompt : public CInputTypedNumber {
 public:
     explicit CAmountPrompt(CWnd* parent) : CInputTypedNumber(kTypedYen, parent) {}
+    CSettlementEnv::Refusal refusal;  // what the calculation cannot take of a number typed
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override {
         CInputTypedNumber::DoDataExchange(pDX);
         if (!pDX->m_bSaveAndValidate) return;
+        if (refusal) {
+            if (const CString told = refusal(number); !told.IsEmpty()) {
+                RefuseTypedNumber(GetDlgItem(IDC_VALUE), told.GetString());
+                pDX->Fail();
+            }
+        }
         valueText = TypedNumberText(valueText);
         valueText.Trim();  // the calculation reads the number from the first character
     }
@@ -133,8 +141,9 @@ CSettlementEnv CMenuUnfPlan::Env() const {
     env.today = Today();
     env.ask = [](const CString& text, UINT type) { return AfxMessageBox(text, type); };
     CWnd* self = const_cast<CMenuUnfPlan*>(this);
-    env.input = [self](const CString& prompt, CString& amount) {
+    env.input = [self](const CString& prompt, CString& amount, const CSettlementEnv::Refusal& refusal) {
         CAmountPrompt dlg(self);
+        dlg.refusal = refusal;
         dlg.promptText = prompt;
         dlg.valueText = amount;
         if (dlg.DoModal() != IDOK) return false;

@@ -35,8 +35,9 @@ protected:
             messages.push_back(text);
             return IDOK;
         };
-        env.input = [this](const CString& prompt, CString& amount) {
+        env.input = [this](const CString& prompt, CString& amount, const CSettlementEnv::Refusal& refusal) {
             prompts.push_back(prompt);
+            refusals.push_back(refusal);
             prompted.push_back(amount);
             if (answers.empty()) return false;
             amount = answers.front();
@@ -72,6 +73,7 @@ protected:
     CCust cust;
     CSettlementEnv env;
     std::vector<CString> messages, prompts, prompted;
+    std::vector<CSettlementEnv::Refusal> refusals;  // what each prompt was given to refuse with
     std::deque<CString> answers;  // an empty text answers Cancel
 };
 
@@ -223,6 +225,33 @@ TEST_F(SettlementCalcTest, AllCreditorsRepairsIdsAndSplitsTheDividend) {
     answers.push_back("-5");
     EXPECT_FALSE(Calc().MakeProposal(false, false, {}));
     EXPECT_EQ(PlanAt(0).downPayment, 30000);
+}
+
+// A dividend total beyond the claims it is shared over (open plans and claims still without one,
+// nothing owed left out) is refused where it is typed, and by the calculation when a prompt took it.
+TEST_F(SettlementCalcTest, ADividendTotalBeyondTheClaimsIsRefused) {
+    AddClaim(1, "甲", 300000);
+    AddClaim(2, "乙", 700000);
+    AddClaim(3, "丙", -50000);
+    AddClaim(4, "丁", 400000);
+    AddPlan(4, 400000, 1).downPayment = 400000;  // settled: keeps its dividend out of the total
+    const CString refused = "配当総額は債権額の合計1,000,000円以下を入力してください。";
+    answers.push_back("1,000,001");
+    EXPECT_FALSE(Calc().MakeProposal(false, false, {}));
+    EXPECT_EQ(messages, std::vector<CString>{refused});
+    ASSERT_EQ(refusals.size(), 1u);
+    ASSERT_TRUE(refusals[0]);
+    EXPECT_EQ(refusals[0](1000001), refused);
+    EXPECT_EQ(refusals[0](1000000), CString());
+    EXPECT_EQ(cust.PlanList.GetSize(), 1);
+    messages.clear();
+    answers.push_back("1,000,000");
+    EXPECT_TRUE(Calc().MakeProposal(false, false, {}));
+    EXPECT_TRUE(messages.empty());
+    ASSERT_NE(cust.FindHensaiPlanById(1), nullptr);
+    EXPECT_EQ(cust.FindHensaiPlanById(1)->downPayment, 300000);
+    EXPECT_EQ(cust.FindHensaiPlanById(2)->downPayment, 700000);
+    EXPECT_EQ(cust.FindHensaiPlanById(4)->downPayment, 400000);
 }
 
 TEST_F(SettlementCalcTest, DividendSplitGivesTheRemainderToTheLastPlan) {

@@ -549,6 +549,42 @@ TEST_F(ProposalPage, AClaimAmountBelowItsDownPaymentIsRefusedInEitherBox) {
     }
 }
 
+// A dividend total beyond the claims would give a claim a dividend above its amount: the prompt
+// refuses it where it is typed, the text kept; the claims' total itself is taken.
+TEST_F(ProposalPage, ADividendTotalBeyondTheClaimsIsRefusedInThePrompt) {
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"1000001", false}, {"１，０００，００１", false}, {"1,000,000", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        cust.PlanList.DeleteAll();
+        CMenuUnfPlan& page = Reopen();
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        bool ended = true;
+        Ui().OnDialog(CInputNum::IDD, [&](CDialogDriver& d) {
+            d.SetText(CInputNum::IDC_VALUE, k.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            EXPECT_EQ(d.Text(CInputNum::IDC_VALUE), CString(k.typed));
+            d.Click(IDCANCEL);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        EXPECT_EQ(ended, k.taken);
+        if (!k.taken) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("配当総額は債権額の合計1,000,000円以下を入力してください。"));
+            EXPECT_EQ(cust.PlanList.GetSize(), 0);
+            continue;
+        }
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        ASSERT_EQ(cust.PlanList.GetSize(), 2);
+        EXPECT_EQ(cust.PlanList[0]->downPayment, 300000);
+        EXPECT_EQ(cust.PlanList[1]->downPayment, 700000);
+    }
+}
+
 // A lump sum's dividends are shared again over the claims when one changes: a claim lowered so far
 // that the claims no longer hold the dividends' total would leave a dividend above its claim, and is
 // refused in the box, the text kept, the plans as they were.
