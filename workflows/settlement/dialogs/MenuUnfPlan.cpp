@@ -7,6 +7,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "controls/InputEdits.h"
 #include "controls/Prompts.h"
 #include "core/SafeFile.h"
 #include "gui/FileDialog.h"
@@ -68,11 +69,18 @@ int GridAlign(int align) {
 class CAmountPrompt : public CInputTypedNumber {
 public:
     explicit CAmountPrompt(CWnd* parent) : CInputTypedNumber(kTypedYen, parent) {}
+    CSettlementEnv::Refusal refusal;  // what the calculation cannot take of a number typed
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override {
         CInputTypedNumber::DoDataExchange(pDX);
         if (!pDX->m_bSaveAndValidate) return;
+        if (refusal) {
+            if (const CString told = refusal(number); !told.IsEmpty()) {
+                RefuseTypedNumber(GetDlgItem(IDC_VALUE), told.GetString());
+                pDX->Fail();
+            }
+        }
         valueText = TypedNumberText(valueText);
         valueText.Trim();  // the calculation reads the number from the first character
     }
@@ -133,8 +141,9 @@ CSettlementEnv CMenuUnfPlan::Env() const {
     env.today = Today();
     env.ask = [](const CString& text, UINT type) { return AfxMessageBox(text, type); };
     CWnd* self = const_cast<CMenuUnfPlan*>(this);
-    env.input = [self](const CString& prompt, CString& amount) {
+    env.input = [self](const CString& prompt, CString& amount, const CSettlementEnv::Refusal& refusal) {
         CAmountPrompt dlg(self);
+        dlg.refusal = refusal;
         dlg.promptText = prompt;
         dlg.valueText = amount;
         if (dlg.DoModal() != IDOK) return false;
@@ -466,6 +475,7 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
     dlg.m_strNew = FormatAmountInt(plan->amount);
     // A schedule is laid out from the amount less the down payment: an amount below it would pay the
     // difference back as months. Lump sums split their dividends again instead.
+    // A lump sum's claim must still hold the dividends shared again over it.
     // A schedule longer than a plan holds is refused too. A sign the monthly amount has against the new
     // amount is told after, the amount kept: the monthly box then takes the sign the amount wants.
     // The amount it opened with changes nothing and is not tried.
@@ -482,6 +492,21 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
                     c.RebuildSchedule(planIndex);
                 },
                 true);
+        };
+    else if (plan->state == CHensaiPlan::stateNotSettled)
+        dlg.m_planRefusal = [this, plan](int amount) {
+            // The open plans' dividends are shared again over their claims, which must hold them all.
+            if (amount == plan->amount) return CString();
+            LONGLONG dividends = 0, claims = 0;
+            for (INT_PTR i = 0; i < m_pCust->PlanList.GetSize(); ++i) {
+                const CHensaiPlan* p = m_pCust->PlanList[i];
+                if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
+                dividends += p->downPayment;
+                claims += p == plan ? amount : p->amount;
+            }
+            if (dividends <= 0 || claims >= dividends) return CString();
+            return CString::Printf("債権額は配当総額が収まる%s円以上を入力してください。",
+                                   FormatAmount((LONGLONG)amount + (dividends - claims)).GetString());
         };
     if (dlg.DoModal() == IDOK) {
         const int amount = dlg.m_nNew;

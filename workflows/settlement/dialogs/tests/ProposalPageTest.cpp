@@ -549,6 +549,99 @@ TEST_F(ProposalPage, AClaimAmountBelowItsDownPaymentIsRefusedInEitherBox) {
     }
 }
 
+// A dividend total beyond the claims would give a claim a dividend above its amount: the prompt
+// refuses it where it is typed, the text kept; the claims' total itself is taken.
+TEST_F(ProposalPage, ADividendTotalBeyondTheClaimsIsRefusedInThePrompt) {
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"1000001", false}, {"１，０００，００１", false}, {"1,000,000", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        cust.PlanList.DeleteAll();
+        CMenuUnfPlan& page = Reopen();
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        bool ended = true;
+        Ui().OnDialog(CInputNum::IDD, [&](CDialogDriver& d) {
+            d.SetText(CInputNum::IDC_VALUE, k.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            EXPECT_EQ(d.Text(CInputNum::IDC_VALUE), CString(k.typed));
+            d.Click(IDCANCEL);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        EXPECT_EQ(ended, k.taken);
+        if (!k.taken) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("配当総額は債権額の合計1,000,000円以下を入力してください。"));
+            EXPECT_EQ(cust.PlanList.GetSize(), 0);
+            continue;
+        }
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        ASSERT_EQ(cust.PlanList.GetSize(), 2);
+        EXPECT_EQ(cust.PlanList[0]->downPayment, 300000);
+        EXPECT_EQ(cust.PlanList[1]->downPayment, 700000);
+    }
+}
+
+// A lump sum's dividends are shared again over the claims when one changes: a claim lowered so far
+// that the claims no longer hold the dividends' total would leave a dividend above its claim, and is
+// refused in the box, the text kept, the plans as they were.
+TEST_F(ProposalPage, ALumpSumClaimBelowWhatItsDividendsNeedIsRefusedInTheBox) {
+    CMenuUnfPlan& page = Reopen();
+    Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    Ui().OnDialog(CInputNum::IDD, [](CDialogDriver& d) {
+        d.SetText(CInputNum::IDC_VALUE, "900000");
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+    ASSERT_FALSE(page.InstalmentLayout());
+    ASSERT_EQ(cust.PlanList.GetSize(), 2);
+    CCust made;
+    made.CopyFrom(cust);
+    const struct {
+        const char* typed;
+        int dividends[2];  // 0, 0: refused
+    } cases[] = {
+        {"199999", {0, 0}},
+        {"１", {0, 0}},
+        {"200000", {200000, 700000}},
+        {"400,000", {327272, 572728}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        cust.CopyFrom(made);
+        CMenuUnfPlan& shown = Reopen();
+        cust.flags &= ~CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
+        bool ended = true;
+        Ui().OnDialog(CPlanCredit::IDD, [&](CDialogDriver& d) {
+            d.SetText(CPlanCredit::IDC_NEW, k.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            EXPECT_EQ(d.Text(CPlanCredit::IDC_NEW), CString(k.typed));
+            d.Click(IDCANCEL);
+        });
+        shown.OnGridDoubleClick(CProposalTable::rowBasis, CProposalTable::colFirstPlan);
+        if (!k.dividends[0]) {
+            EXPECT_FALSE(ended);
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("債権額は配当総額が収まる200,000円以上を入力してください。"));
+            EXPECT_TRUE(CaseBytes(cust) == before);
+            EXPECT_FALSE(cust.IsModified());
+            continue;
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(cust.PlanList[0]->downPayment, k.dividends[0]);
+        EXPECT_EQ(cust.PlanList[1]->downPayment, k.dividends[1]);
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+            EXPECT_LE(cust.PlanList[i]->downPayment, cust.PlanList[i]->amount) << "plan " << i;
+    }
+}
+
 // A cell's box closes on the value it opened with: a value left as it was changes nothing, even where
 // the plan laid out again from its monthly amount would be too long (a count that rounded its monthly
 // amount down).
