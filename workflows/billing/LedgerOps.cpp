@@ -266,6 +266,9 @@ CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month
     return text;
 }
 
+const char kUnsendUntilFilePays[] =
+    "この送金を未送金に戻すと、振込データで送金されるまで送金済みにできません。未送金に戻してもよろしいですか？";
+
 bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today, bool* unpaid, bool* unread) {
     UpgradeCollectedFees(cust);
     CSendPlan* r = cust.FindRemittance(claimId, year, month);
@@ -284,6 +287,15 @@ bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& 
         MarkRemittanceSent(cust, *r, today);
     } else {
         if (!HeldMoneyTakes(cust, -(LONGLONG)FeeHeldOfSentRemittance(cust, *r))) return false;
+        // Unsent, it is marked sent again only as the files let it: one sent long ago, unsent by a
+        // slip, would wait for the next file and be paid a second time. A record that cannot be read
+        // says nothing (nor is it waited for again once found so).
+        if ((LONGLONG)r->Val + r->Fee != 0 && !(unread && *unread)) {
+            bool notRead = false;
+            if (!TransferFilesLetSend(cust, *r, &notRead) && !notRead &&
+                AfxMessageBox(kUnsendUntilFilePays, MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return false;
+        }
         UnsendRemittance(cust, *r);
         ReturnToUnsent(cust, claimId, year, month);
     }

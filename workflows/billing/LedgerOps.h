@@ -52,6 +52,9 @@ void MarkRemittanceSent(CCust& cust, CSendPlan& remittance, const CDate& date);
 // unread already set, the record is not waited for again and every unsent one stays so.
 bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today, bool* unpaid = nullptr,
                     bool* unread = nullptr);
+// Asked before a sent remittance is unsent by hand when the transfer files would not let it be marked
+// sent again (No: it stays sent).
+extern const char kUnsendUntilFilePays[];
 // The same for every plan's remittance of the month, in plan order; returns how many flipped.
 int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, bool* unpaid = nullptr,
                         bool* unread = nullptr);
