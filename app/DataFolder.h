@@ -51,6 +51,22 @@ public:
 // written (another PC holds it), the clerk is told: the record would name a path that is gone.
 void FollowCaseInTransferRecord(const CString& from, const CString& to);
 extern const char kTransferRecordNotMoved[];
+// While one lives (a command moving many case files), the moves the record cannot follow are told in
+// one message when the outermost ends, each named; after the first, the record is not tried (nor
+// waited for) again.
+class CTransferRecordMoves {
+public:
+    CTransferRecordMoves();
+    ~CTransferRecordMoves();
+    CTransferRecordMoves(const CTransferRecordMoves&) = delete;
+    CTransferRecordMoves& operator=(const CTransferRecordMoves&) = delete;
+
+private:
+    friend void FollowCaseInTransferRecord(const CString& from, const CString& to);
+    CTransferRecordMoves* m_outer;
+    bool m_failed = false;
+    CString m_moves;
+};
 
 class CDebtorList {
 public:

@@ -326,6 +326,7 @@ void CSearchResult::CheckDuplicates() {
     };
     // A copy moved aside is compared no more: its file is gone from where its record says.
     std::set<const CCust*> movedAside;
+    CTransferRecordMoves recordMoves;
     for (int i = 0; i < resultList.GetSize(); ++i) {
         for (int j = i + 1; j < resultList.GetSize(); ++j) {
             CCust* a = resultList[i];

@@ -266,20 +266,36 @@ CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month
     return text;
 }
 
-bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today, bool* unpaid) {
+const char kUnsendUntilFilePays[] =
+    "この送金を未送金に戻すと、振込データで送金されるまで送金済みにできません。未送金に戻してもよろしいですか？";
+
+bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today, bool* unpaid, bool* unread) {
     UpgradeCollectedFees(cust);
     CSendPlan* r = cust.FindRemittance(claimId, year, month);
     if (!r) return false;
     if (!r->IsSent()) {
         // Marked by hand as a row's booking would be: what the transfer files did not pay stays unsent,
         // or the next file would pay it a second time.
-        if ((LONGLONG)r->Val + r->Fee != 0 && !TransferFilesLetSend(cust, *r)) {
-            if (unpaid) *unpaid = true;
-            return false;
+        if ((LONGLONG)r->Val + r->Fee != 0) {
+            if (unread && *unread) return false;
+            bool notRead = false;
+            if (!TransferFilesLetSend(cust, *r, &notRead)) {
+                if (bool* told = notRead ? unread : unpaid) *told = true;
+                return false;
+            }
         }
         MarkRemittanceSent(cust, *r, today);
     } else {
         if (!HeldMoneyTakes(cust, -(LONGLONG)FeeHeldOfSentRemittance(cust, *r))) return false;
+        // Unsent, it is marked sent again only as the files let it: one sent long ago, unsent by a
+        // slip, would wait for the next file and be paid a second time. A record that cannot be read
+        // says nothing (nor is it waited for again once found so).
+        if ((LONGLONG)r->Val + r->Fee != 0 && !(unread && *unread)) {
+            bool notRead = false;
+            if (!TransferFilesLetSend(cust, *r, &notRead) && !notRead &&
+                AfxMessageBox(kUnsendUntilFilePays, MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return false;
+        }
         UnsendRemittance(cust, *r);
         ReturnToUnsent(cust, claimId, year, month);
     }
@@ -293,14 +309,17 @@ void MarkRemittanceSent(CCust& cust, CSendPlan& r, const CDate& date) {
     SetMonthRemitted(cust, r.claimId, r.planMonth.year, r.planMonth.month, true);
 }
 
-int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, bool* unpaid) {
+int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, bool* unpaid, bool* unread) {
     // One remittance per creditor and month: a creditor with several plans is flipped once, not back again.
     int flipped = 0;
+    // The record found unreadable once is not waited for again for each creditor of the month.
+    bool notRead = false;
+    if (!unread) unread = &notRead;
     std::set<int> seen;
     auto& plans = cust.Demand.plans;
     for (INT_PTR i = 0; i < plans.GetSize(); ++i)
         if (plans[i] && seen.insert(plans[i]->claimId).second &&
-            FlipRemittance(cust, plans[i]->claimId, year, month, today, unpaid))
+            FlipRemittance(cust, plans[i]->claimId, year, month, today, unpaid, unread))
             ++flipped;
     return flipped;
 }

@@ -48,10 +48,18 @@ void MarkRemittanceSent(CCust& cust, CSendPlan& remittance, const CDate& date);
 // today, not sent deletes them (and takes it back when its month is no longer collected). False
 // when there is no such remittance, (told) when the held money cannot give up what of its fee the
 // bank did not charge, or when the transfer files did not pay it (unpaid, when given, is then set): it
-// stays unsent.
-bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today, bool* unpaid = nullptr);
+// stays unsent. So it does when their record cannot be read (unread, when given, is then set); with
+// unread already set, the record is not waited for again and every unsent one stays so. A sent one
+// the files would not let be marked sent again is unsent only when the clerk says so (asked,
+// kUnsendUntilFilePays; No: false, it stays sent).
+bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today, bool* unpaid = nullptr,
+                    bool* unread = nullptr);
+// Asked before a sent remittance is unsent by hand when the transfer files would not let it be marked
+// sent again (No: it stays sent).
+extern const char kUnsendUntilFilePays[];
 // The same for every plan's remittance of the month, in plan order; returns how many flipped.
-int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, bool* unpaid = nullptr);
+int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, bool* unpaid = nullptr,
+                        bool* unread = nullptr);
 // Makes a claim's unsent remittances again from its plans' collected months and the money held for
 // it; sent remittances stay, and a remitted month that lost its remittance gets a sent one back.
 void RebuildClaimRemittances(CCust& cust, int claimId);

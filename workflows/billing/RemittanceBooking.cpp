@@ -392,9 +392,12 @@ bool TakePaidEntry(std::vector<CRemittanceKey>& paid, const CSendPlan& entry) {
     return true;
 }
 
-bool TransferFilesLetSend(const CCust& cust, const CSendPlan& entry) {
+bool TransferFilesLetSend(const CCust& cust, const CSendPlan& entry, bool* unread) {
     CTransferRecord record;
-    if (!ReadTransferRecord(record)) return false;
+    if (!ReadTransferRecord(record)) {
+        if (unread) *unread = true;
+        return false;
+    }
     const std::vector<CRemittanceKey> keys{
         CRemittanceKey{entry.claimId, entry.planMonth.year, entry.planMonth.month, entry.Val, entry.Fee, nullptr}};
     const std::vector<CRemittanceKey> paid = record.PaidOf(cust);

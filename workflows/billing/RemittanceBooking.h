@@ -74,7 +74,8 @@ std::vector<CRemittanceKey> KeysAnEarlierFilePaid(const std::vector<CRemittanceK
                                                   std::vector<CRemittanceKey>& notPaid);
 // Whether the transfer files let an unsent entry be marked sent by hand, as its row's booking would:
 // not one of a case the last file left out that no earlier file paid, nor one made since a file
-// that paid the case and waits for its booking. Not either when the record cannot be read.
-bool TransferFilesLetSend(const CCust& cust, const CSendPlan& entry);
+// that paid the case and waits for its booking. Not either when the record cannot be read (unread,
+// when given, is then set).
+bool TransferFilesLetSend(const CCust& cust, const CSendPlan& entry, bool* unread = nullptr);
 // Whether an entry is one of paid, which loses it (each remittance paid answers for one entry).
 bool TakePaidEntry(std::vector<CRemittanceKey>& paid, const CSendPlan& entry);

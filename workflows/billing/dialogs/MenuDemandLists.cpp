@@ -15,6 +15,7 @@
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
+#include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/billing/dialogs/RemitInfo.h"
 #include "workflows/common/CommonPage.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
@@ -287,11 +288,13 @@ void CMenuDemandSend::OnCell(int row, int col, bool ctrl) {
         EditSettings(plan->claimId);
     } else if (row >= kFirstMonthRow && (col == 0 || plan)) {
         const int ym = m_firstMonth + row - kFirstMonthRow;
-        bool unpaid = false;
+        bool unpaid = false, unread = false;
         if (col == 0)
-            FlipRemittanceMonth(*m_pCust, ym / 12, ym % 12 + 1, TodayDate(), &unpaid);
+            FlipRemittanceMonth(*m_pCust, ym / 12, ym % 12 + 1, TodayDate(), &unpaid, &unread);
         else
-            FlipRemittance(*m_pCust, plan->claimId, ym / 12, ym % 12 + 1, TodayDate(), &unpaid);
+            FlipRemittance(*m_pCust, plan->claimId, ym / 12, ym % 12 + 1, TodayDate(), &unpaid, &unread);
+        // The record another PC holds says nothing of what was paid: told as the row's booking tells it.
+        if (unread) AfxMessageBox(kTransferRecordUnread);
         if (unpaid) AfxMessageBox(kTransferFilesDidNotPay);
     } else {
         return;

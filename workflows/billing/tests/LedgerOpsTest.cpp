@@ -268,4 +268,53 @@ INSTANTIATE_TEST_SUITE_P(EveryHandMark, HandSendTest,
                                            HandSendRow{"creditor, made after the file", false, false},
                                            HandSendRow{"month, made after the file", false, true}));
 
+// A sent remittance unsent by hand is marked sent again only as the transfer files let it: one the
+// last file left out stays unsent until a file pays it, a second time. The clerk is asked first, so
+// that a slip of the mouse on the table does not leave it so.
+struct HandUnsendRow {
+    const char* what;
+    bool caseLeftOut;  // else the record names nothing of the case
+    int answer;        // to the question, when asked
+    bool unsent;
+};
+
+class HandUnsendTest : public BillingFixture, public ::testing::WithParamInterface<HandUnsendRow> {
+protected:
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+};
+
+TEST_P(HandUnsendTest, ARemittanceTheFilesWouldNotLetBackIsUnsentOnlyWhenTheClerkSaysSo) {
+    const HandUnsendRow& row = GetParam();
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    cust.filePath = folder.Path() + "/C.CUS";
+    const CDate today{2024, 3, 15};
+    Claim(5, "東西ファイナンス", 440);
+    Plan(5, 2019, 11, {30000, 30000});
+    Bill(2019, 11);
+    PostReceipt(cust, CDate(2019, 11, 30), 30440, CObvention::kTransfer, "", "");
+    BuildRemittances(cust);
+    ASSERT_TRUE(FlipRemittance(cust, 5, 2019, 11, today)) << row.what;
+    ASSERT_TRUE(KeepTransferRecord({&cust}, row.caseLeftOut ? std::vector<const CCust*>{&cust} : std::vector<const CCust*>{}, {}));
+    const INT_PTR lines = cust.Demand.ledger.GetSize();
+    CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+    boxes.Reset();
+    if (row.caseLeftOut) boxes.AnswerMessageBox(row.answer);
+    EXPECT_EQ(FlipRemittance(cust, 5, 2019, 11, today), row.unsent) << row.what;
+    EXPECT_EQ(boxes.MessageBoxes().size(), row.caseLeftOut ? 1u : 0u) << row.what;
+    if (row.caseLeftOut) {
+        EXPECT_EQ(boxes.LastMessageBoxText(), CString(kUnsendUntilFilePays)) << row.what;
+    }
+    EXPECT_EQ(cust.FindRemittance(5, 2019, 11)->IsSent(), !row.unsent) << row.what;
+    EXPECT_EQ(cust.Demand.ledger.GetSize(), row.unsent ? lines - 2 : lines) << row.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHandUnsend, HandUnsendTest,
+                         ::testing::Values(HandUnsendRow{"case left out, kept sent", true, IDNO, false},
+                                           HandUnsendRow{"case left out, unsent as asked", true, IDYES, true},
+                                           HandUnsendRow{"case the record does not name", false, 0, true}));
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/Paths.h"
 #include "model/AppServices.h"
@@ -12,6 +13,7 @@
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
+#include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/billing/dialogs/RemitInfo.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
 
@@ -141,9 +143,18 @@ TEST_F(SendPage, DoubleClickMarksSentWithLedgerLinesAndBack) {
     EXPECT_FALSE(cust.FindRemittance(1, 2020, 2)->IsSent());
 }
 
-// A case the last transfer file left out (its file unreadable then) was not paid by it: a
-// double-click leaves its remittances unsent and says why.
-TEST_F(SendPage, DoubleClickLeavesWhatTheTransferFileLeftOutUnsent) {
+// A remittance the transfer files do not let go is not marked sent by a double-click either: it stays
+// unsent and the clerk is told why, the creditor's cell and the month's alike.
+struct HandMarkRefusedRow {
+    const char* what;
+    bool recordUnreadable;  // else the record names the case as left out by the last file
+    const char* told;
+};
+
+class SendPageHandMarkRefused : public SendPage, public ::testing::WithParamInterface<HandMarkRefusedRow> {};
+
+TEST_P(SendPageHandMarkRefused, DoubleClickLeavesItUnsentAndSaysWhy) {
+    const HandMarkRefusedRow& row = GetParam();
     struct DataFolderHere {
         CString saved = AppFolders().dataFolder;
         ~DataFolderHere() { AppFolders().dataFolder = saved; }
@@ -152,16 +163,26 @@ TEST_F(SendPage, DoubleClickLeavesWhatTheTransferFileLeftOutUnsent) {
     cust.filePath = folder.Path() + "/見本一郎.CUS";
     Collected();
     CMenuDemandSend& page = Open<CMenuDemandSend>(4);
-    ASSERT_TRUE(KeepTransferRecord({&cust}, {&cust}, {}));
+    // A record that cannot be read says nothing of what the files paid (another PC holding it too
+    // long reads the same; a folder in its place fails at once).
+    if (row.recordUnreadable)
+        ASSERT_TRUE(std::filesystem::create_directory(ToNativePath(TransferRecordPath())));
+    else
+        ASSERT_TRUE(KeepTransferRecord({&cust}, {&cust}, {}));
     CFlxGrid& g = page.Grid();
     for (int col : {2, 0}) {
         Ui().Reset();
         DoubleClick(g, 3, col);
-        EXPECT_FALSE(cust.FindRemittance(1, 2019, 11)->IsSent()) << col;
-        EXPECT_EQ(Ui().LastMessageBoxText(), CString(kTransferFilesDidNotPay)) << col;
+        EXPECT_FALSE(cust.FindRemittance(1, 2019, 11)->IsSent()) << row.what << " " << col;
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString(row.told)) << row.what << " " << col;
     }
-    EXPECT_TRUE(Ledger().empty());
+    EXPECT_TRUE(Ledger().empty()) << row.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRefusal, SendPageHandMarkRefused,
+    ::testing::Values(HandMarkRefusedRow{"the case left out by the last file", false, kTransferFilesDidNotPay},
+                      HandMarkRefusedRow{"the record unreadable", true, kTransferRecordUnread}));
 
 TEST_F(SendPage, HeldRowCorrectsTheAmountAndCtrlRebuildsTheCreditorsRemittances) {
     Collected();
