@@ -19,4 +19,9 @@ bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode = -1, int open
 // to 削除済 here): the folder it went to, found in the data folder by its case; otherwise, for an
 // open, that the file cannot be read, for any other command that the list no longer has it. was is
 // the case as the list knew it (null when the list has none).
-CString GoneCaseText(const CString& path, const CCust* was, bool opening);
+// movedTo, when given, receives the file the case is in now (empty when none holds it).
+CString GoneCaseText(const CString& path, const CCust* was, bool opening, CString* movedTo = nullptr);
+
+// An open of a case whose file left path, from any window: the clerk is told where it went, its to-do
+// set follows it, and the debtor list and the views showing it are made current in this call.
+void TellCaseGoneAtOpen(const CString& path, const CCust* was);

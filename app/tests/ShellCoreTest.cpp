@@ -2527,6 +2527,8 @@ TEST_F(Shell, EveryOpenerOfACaseAnotherPcMovedSaysWhereItWent) {
             path = (m_data + "/" + w.from).c_str();
             // Nothing opens: a dialog without a script would fail the test.
             CUiDriver::Instance().Reset();
+            // An open that found the case gone took it out of the list: the list reads it back.
+            m_frame->RebuildDebtorList();
             auto [c, index] = listed();
             ASSERT_NE(c, nullptr) << CodePage::ToUtf8(CString(Rows().c_str()));
             const std::string taken = std::string("処理済/") + w.from;
