@@ -154,7 +154,7 @@ bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode, int openAtTab
     return true;
 }
 
-bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode, int openAtTab) {
+bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode, int openAtTab, const CCust* was) {
     CCustPtrArray* list = DebtorAccess().custList;
     if (!list) return false;
     // The entry of the file however its path is spelled ("\\" or "/", letter case).
@@ -168,7 +168,12 @@ bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode, int openA
     auto* c = new CCust;
     if (!c->LoadHeader(path)) {
         delete c;
-        AfxMessageBox("'" + ShownPath(path) + "'が読み込めません", MB_OK);
+        // Another PC moved or deleted it since the window found it: told where it is now, as for a
+        // case of the list. A file still there that cannot be read is named as it is.
+        if (!PathExists(path))
+            TellCaseGoneAtOpen(path, was);
+        else
+            AfxMessageBox("'" + ShownPath(path) + "'が読み込めません", MB_OK);
         return false;
     }
     const int index = (int)list->Add(c);

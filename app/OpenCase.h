@@ -10,7 +10,10 @@ class CWnd;
 // openAtCode < 0: the menu opens at the case's stage; otherwise the menu's open-at workflow code
 // (0–4 workflows 0–4, 6 billing) with openAtTab inside that workflow. Returns false when the case
 // could not be opened (the reason has been shown).
-bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode = -1, int openAtTab = 0);
+// was, when the window holds the case's record (the billing windows), tells the case apart from
+// another case's file of its name where its file is gone.
+bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode = -1, int openAtTab = 0,
+                    const CCust* was = nullptr);
 
 // The same for the entry at listIndex of the debtor list; false when it was not opened.
 bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode = -1, int openAtTab = 0);
