@@ -296,7 +296,16 @@ void CSearchResult::OpenSelected() {
         AfxMessageBox("処理でエラーが発生しました。詳しくはサポートまで電話してください", MB_OK);
         AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
     }
+    DropCasesLeft();
     FillGrid();
+}
+
+void CSearchResult::DropCasesLeft() {
+    std::unordered_set<const CCust*> listed;
+    for (int i = 0; i < m_debtors.custList.GetSize(); ++i)
+        if (m_debtors.custList[i]) listed.insert(m_debtors.custList[i]);
+    for (INT_PTR r = resultList.GetSize() - 1; r >= 0; --r)
+        if (!listed.count(resultList[r])) resultList.RemoveAt(r);
 }
 
 void CSearchResult::OnCancel() {
