@@ -7,6 +7,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/TypedNumber.h"
 #include "controls/Prompts.h"
 #include "core/SafeFile.h"
 #include "gui/FileDialog.h"
@@ -650,10 +651,12 @@ void CMenuUnfPlan::EditRate(int col) {
     if (!plan) return;
     CFutureRate dlg(this);
     dlg.m_strRate.Format("%.2f", plan->rate);
-    // The rate as it was shown changes nothing (the plan keeps its own digits).
-    const CString opened = dlg.m_strRate;
+    // The rate as it was shown changes nothing (the plan keeps its own digits); one the box would show
+    // alike but with decimals of its own is another rate.
+    double shown = 0;
+    ReadTypedDecimal(dlg.m_strRate, shown, false);
     const bool keep = HoldsItsMonths(*plan);
-    auto unchanged = [opened, keep](double rate) { return keep && CString::Printf("%.2f", rate) == opened; };
+    auto unchanged = [shown, keep](double rate) { return keep && rate == shown; };
     // A rate whose monthly interest passes the monthly payment is refused in the box: the plan keeps
     // its rate. Compared in double: a rate far too high is not cast beyond 64 bits.
     // Beyond that, what the rebuild would refuse.

@@ -399,7 +399,8 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
     }
     // The rate: full-width digits and point are read; a rate outside 0 to 100, an empty box, or one
     // whose monthly interest passes the monthly payment is refused in the box, the text kept, and the
-    // plan keeps its rate and is not marked changed.
+    // plan keeps its rate and is not marked changed. A rate the box shows alike (two decimals) but that
+    // is another number is taken.
     const std::string nines(400, '9');
     const CString range = "0 から 100 までの数値を入力してください。";
     const CString tooHigh = "毎月の返済額以上の利息が発生してしまいます。利率を下げてください";
@@ -413,7 +414,7 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
     } rates[] = {
         {"１５．５", 15.5, ""},  {"0", 0, ""},         {nines.c_str(), -1, range}, {"99999999999999", -1, range},
         {"100.01", -1, range}, {"-1", -1, range},    {"", -1, "数値を入力してください。"},
-        {"abc", -1, "数値を入力してください。"},    {"100", -1, tooHigh},
+        {"abc", -1, "数値を入力してください。"},    {"100", -1, tooHigh},     {"0.004", 0.004, ""},
     };
     for (const auto& r : rates) {
         SCOPED_TRACE(r.text);
