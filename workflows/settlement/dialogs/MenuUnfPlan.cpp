@@ -93,11 +93,13 @@ bool HoldsItsMonths(const CHensaiPlan& p) { return p.times > 0 && p.monthAmounts
 // little), the plan is as it was before the box, not the new value beside its old months.
 // Whether the figure typed stands. A monthly amount of the other sign than the claim's is told and the
 // figure kept, so that the clerk turns the monthly amount next: an overpaid plan has no other way to a
-// claim above nothing.
-bool RebuildOrRestore(CSettlementCalc& c, int index, CHensaiPlan& plan, const CHensaiPlan& before) {
+// claim above nothing. A plan put back is no change: the case stays marked as it was.
+bool RebuildOrRestore(CSettlementCalc& c, CCust& cust, int index, CHensaiPlan& plan, const CHensaiPlan& before) {
     const bool signTold = plan.amount > 0 && plan.monthlyPayment < 0;
+    const bool wasModified = cust.IsModified();
     if (c.RebuildSchedule(index) || signTold) return true;
     plan.CopyFrom(before);
+    if (!wasModified) cust.flags &= ~CCust::flagModified;
     return false;
 }
 
@@ -495,7 +497,7 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
             bool stands = true;
             Calc([&](CSettlementCalc& c) {
                 if (m_bInstalment)
-                    stands = RebuildOrRestore(c, index, *plan, before);
+                    stands = RebuildOrRestore(c, *m_pCust, index, *plan, before);
                 else
                     c.ResplitDividends();
             });
@@ -548,7 +550,7 @@ void CMenuUnfPlan::EditMonthly(int col) {
     if (AskAmount("月々の返済額の変更", "月々の返済額を入力してください", FormatAmountInt(plan->monthlyPayment),
                   plan->monthlyPayment, refusal) &&
         (!keep || plan->monthlyPayment != opened)) {
-        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, *m_pCust, index, *plan, before); });
     }
     LayoutAndFill();
 }
@@ -590,7 +592,7 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
                          : "夏期ボーナス時に返済額に加算する額を指定してください。",
                   FormatAmountInt(addOn), addOn, refusal) &&
         (!keep || addOn != opened)) {
-        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, *m_pCust, index, *plan, before); });
     }
     LayoutAndFill();
 }
@@ -618,7 +620,7 @@ void CMenuUnfPlan::EditDownPayment(int col) {
     if (AskAmount("頭金の変更", "頭金として返済する金額を指定してください。", FormatAmountInt(plan->downPayment),
                   plan->downPayment, refusal) &&
         (!keep || plan->downPayment != opened)) {
-        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, *m_pCust, index, *plan, before); });
     }
     LayoutAndFill();
 }
@@ -675,7 +677,7 @@ void CMenuUnfPlan::EditRate(int col) {
         before.CopyFrom(*plan);
         plan->rate = dlg.m_rate;
         m_pCust->SetModified();
-        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, *m_pCust, index, *plan, before); });
     }
     LayoutAndFill();
 }

@@ -827,7 +827,8 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         EXPECT_EQ(plan.monthAmounts[0], 10000);
     }
     // Answered with the month's interest itself, the balance never falls and the rebuild is refused:
-    // the plan is as it was before the box, not the typed value beside its old months.
+    // the plan is as it was before the box, not the typed value beside its old months, and the case is
+    // not marked changed.
     for (const auto& k : asking) {
         SCOPED_TRACE(k.what);
         cust.CopyFrom(made);
@@ -836,6 +837,8 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         plan.downPayment = k.down;
         plan.monthlyPayment = 2500;
         page.LayoutAndFill();
+        cust.flags &= ~CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
         Ui().Reset();
         const std::vector<int> months(plan.monthAmounts.GetData(),
                                       plan.monthAmounts.GetData() + plan.monthAmounts.GetSize());
@@ -854,6 +857,8 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         EXPECT_EQ(plan.downPayment, k.down);
         EXPECT_EQ(std::vector<int>(plan.monthAmounts.GetData(), plan.monthAmounts.GetData() + plan.monthAmounts.GetSize()),
                   months);
+        EXPECT_TRUE(CaseBytes(cust) == before);
+        EXPECT_FALSE(cust.IsModified());
     }
 }
 
