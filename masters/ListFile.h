@@ -232,9 +232,11 @@ public:
             CArchive ar(&mem, CArchive::load, bufSize);
             LoadList<T>(ar, list, maxCount, readOne);
             given = std::max(given, ReadIdsGiven(ar, movedIds));
+            m_fileMoved = movedIds;
             damaged = false;
         } catch (const CException& e) {
             damaged = true;
+            m_fileMoved.clear();
             ReportDamaged(path, e);
             ok = FALSE;
         }
@@ -271,6 +273,7 @@ public:
         moveClashes.clear();
         m_base.clear();
         m_baseMoved.clear();
+        m_fileMoved.clear();
         m_baseGiven = 0;
         m_given = 0;
         m_fresh.clear();
@@ -307,6 +310,7 @@ public:
         m_path = path;
         kept.Keep(path, std::move(written));
         KeepBase(m_given);
+        m_fileMoved = movedIds;
         std::vector<CRecordClash> told;
         for (const CListClash& c : clashes) told.push_back({c.record, c.field, c.kept, c.dropped, c.kind, c.key});
         notes.AfterSave(path, std::move(typed), told);
@@ -381,6 +385,8 @@ private:
     std::map<Key, std::vector<BYTE>> m_base;
     // The moves the file recorded then.
     std::map<int, int> m_baseMoved;
+    // Those the file itself held (not the ones this PC kept beside them).
+    std::map<int, int> m_fileMoved;
     int m_baseGiven = 0;
     int m_given = 0;
     // Ids NewId gave since the last read or write.
@@ -617,6 +623,18 @@ private:
         LoadList<T>(ar, theirs, 0x7FFFFFFF);
         const int given = ReadIdsGiven(ar, m_theirMoved);
         for (const auto& [from, to] : m_theirMoved) movedIds.emplace(from, to);
+        // A move the file held at this PC's read or write, not made again here, whose record the file
+        // holds again (a later save let the move go to close a circle), goes here too: written back, it
+        // would send what names that record round the circle.
+        for (const auto& [from, to] : m_fileMoved) {
+            auto mine = movedIds.find(from);
+            if (mine == movedIds.end() || mine->second != to || m_theirMoved.count(from)) continue;
+            for (INT_PTR i = 0; i < theirs.GetSize(); ++i)
+                if (IdOf(*theirs[i]) == from) {
+                    movedIds.erase(mine);
+                    break;
+                }
+        }
         return given;
     }
 
