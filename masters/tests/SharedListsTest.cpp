@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "masters/CreditDatabase.h"
@@ -1315,15 +1316,16 @@ TEST_F(SharedLists, AnImportAfterOppositeMergesLeavesTheMergedHeadOfficesAHeadOf
     for (INT_PTR i = 0; i < reader.User().GetSize(); ++i) left.insert(reader.User()[i]->id);
     left.erase(HontenNamed(reader, "丁")->id);
     EXPECT_EQ(left, (std::set<int>{4098, 4099}));
-    for (int id : {4097, 4098}) {
+    // A claim of 乙, and one of 甲 (its head office went into 乙).
+    for (const auto& [id, company] : {std::pair{4097, "乙"}, {4098, "乙"}, {4097, "甲"}}) {
         CCust opened;
         auto* claim = new CSaikens;
         claim->credit.code = 7;
-        claim->credit.officialName = "乙";
+        claim->credit.officialName = company;
         claim->credit.headOfficeId = id;
         opened.CreditList.Add(claim);
         reader.FollowMovedHeadOffices(opened);
-        EXPECT_EQ(opened.CreditList[0]->credit.headOfficeId, 4098) << id;
+        EXPECT_EQ(opened.CreditList[0]->credit.headOfficeId, 4098) << id << " " << company;
     }
 }
 
