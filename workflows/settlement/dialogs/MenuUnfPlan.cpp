@@ -87,7 +87,11 @@ CDate Today() {
 
 // A plan holding the months its count says. A value left as it was in a cell's box changes nothing
 // on it; one left without its months (an interest prompt cancelled) is laid out again all the same.
-bool HoldsItsMonths(const CHensaiPlan& p) { return p.times > 0 && p.monthAmounts.GetSize() == p.times; }
+// A lump sum holds none: the lump-sum layout's plans, and one paid whole by its down payment.
+bool HoldsItsMonths(const CHensaiPlan& p, bool instalments) {
+    if (p.monthAmounts.GetSize() != p.times) return false;
+    return p.times > 0 || !instalments || (LONGLONG)p.amount == p.downPayment;
+}
 
 // Lays the plan out again from what its box changed; refused (an interest prompt answered with too
 // little), the plan is as it was before the box, not the new value beside its old months.
@@ -537,7 +541,7 @@ void CMenuUnfPlan::EditMonthly(int col) {
     // changes nothing and is not tried, as in every cell's box.
     const int index = PlanIndexOfColumn(col);
     const int opened = plan->monthlyPayment;
-    const bool keep = HoldsItsMonths(*plan);
+    const bool keep = HoldsItsMonths(*plan, m_bInstalment);
     auto refusal = [this, index, opened, keep](int monthly) {
         if (keep && monthly == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) {
@@ -576,7 +580,7 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
     int& addOn = winter ? plan->winterBonusPayment : plan->summerBonusPayment;
     const int index = PlanIndexOfColumn(col);
     const int opened = addOn;
-    const bool keep = HoldsItsMonths(*plan);
+    const bool keep = HoldsItsMonths(*plan, m_bInstalment);
     auto refusal = [this, index, winter, opened, keep](int typed) {
         if (keep && typed == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) {
@@ -605,7 +609,7 @@ void CMenuUnfPlan::EditDownPayment(int col) {
     // Beyond that, what the rebuild would refuse.
     const int index = PlanIndexOfColumn(col);
     const int opened = plan->downPayment;
-    const bool keep = HoldsItsMonths(*plan);
+    const bool keep = HoldsItsMonths(*plan, m_bInstalment);
     auto refusal = [this, plan, index, opened, keep](int down) {
         if (keep && down == opened) return CString();
         if (plan->amount >= 0 && down > plan->amount)
@@ -633,7 +637,7 @@ void CMenuUnfPlan::EditRepaymentCount(int col) {
     // A count the plan cannot pay is refused while it can be typed again; 0 makes a lump sum.
     const int index = PlanIndexOfColumn(col);
     const int opened = plan->times;
-    const bool keep = HoldsItsMonths(*plan);
+    const bool keep = HoldsItsMonths(*plan, m_bInstalment);
     dlg.m_planRefusal = [this, index, opened, keep](int count) {
         if (keep && count == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) { c.SetRepaymentCount(index, count); });
@@ -657,7 +661,7 @@ void CMenuUnfPlan::EditRate(int col) {
     // alike but with decimals of its own is another rate.
     double shown = 0;
     ReadTypedDecimal(dlg.m_strRate, shown, false);
-    const bool keep = HoldsItsMonths(*plan);
+    const bool keep = HoldsItsMonths(*plan, m_bInstalment);
     auto unchanged = [shown, keep](double rate) { return keep && rate == shown; };
     // A rate whose monthly interest passes the monthly payment is refused in the box: the plan keeps
     // its rate. Compared in double: a rate far too high is not cast beyond 64 bits.

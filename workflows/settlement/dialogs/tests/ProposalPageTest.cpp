@@ -611,6 +611,75 @@ TEST_F(ProposalPage, AValueLeftAsItWasClosesItsBox) {
     }
 }
 
+// A lump sum closed on the value its box opened with changes nothing either: a dividend of the lump-sum
+// layout keeps its dividend without months and the page its layout, and a plan of the instalment layout
+// whose count was made nothing stays as it was in every box.
+TEST_F(ProposalPage, ALumpSumsValueLeftAsItWasChangesNothing) {
+    using T = CProposalTable;
+    const auto dividends = [this](CMenuUnfPlan& page) {
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().OnDialog(CInputNum::IDD, [](CDialogDriver& d) {
+            d.SetText(CInputNum::IDC_VALUE, "500000");
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        ASSERT_FALSE(page.InstalmentLayout());
+        ASSERT_EQ(cust.PlanList[0]->downPayment, 150000);
+    };
+    const auto countOfNothing = [this](CMenuUnfPlan& page) {
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+            d.Check(CInitReschePlan::IDC_INSTALMENTS);
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        Ui().OnDialog(CRepayTimes::IDD, [](CDialogDriver& d) {
+            d.SetText(CRepayTimes::IDC_TIMES, "0");
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(T::rowTimes, T::colFirstPlan);
+        ASSERT_TRUE(page.InstalmentLayout());
+        ASSERT_EQ(cust.PlanList[0]->times, 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void(CMenuUnfPlan&)> make;
+        int row;
+        UINT dialog;
+        int edit;
+        const char* shown;
+    } cases[] = {
+        {"dividend", dividends, T::rowDividend, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "150,000"},
+        {"down payment", countOfNothing, T::rowDown, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "300,000"},
+        {"count", countOfNothing, T::rowTimes, CRepayTimes::IDD, CRepayTimes::IDC_TIMES, "0"},
+        {"monthly amount", countOfNothing, T::rowMonthly, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0"},
+        {"summer add-on", countOfNothing, T::rowSummer, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0"},
+        {"rate", countOfNothing, T::rowRate, CFutureRate::IDD, CFutureRate::IDC_RATE, "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMenuUnfPlan& page = Reopen();
+        cust.PlanList.DeleteAll();
+        c.make(page);
+        const bool layout = page.InstalmentLayout();
+        cust.flags &= ~CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
+        Ui().Reset();
+        bool ended = false;
+        Ui().OnDialog(c.dialog, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(c.edit), c.shown);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.Click(IDCANCEL);
+        });
+        page.OnGridDoubleClick(c.row, T::colFirstPlan);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        EXPECT_TRUE(CaseBytes(cust) == before);
+        EXPECT_FALSE(cust.IsModified());
+        EXPECT_EQ(page.InstalmentLayout(), layout);
+    }
+}
+
 // A plan left without its months (an interest prompt cancelled) is laid out again by OK on the value
 // its box opened with: the value is the same, the plan is not.
 TEST_F(ProposalPage, AValueLeftAsItWasLaysOutAPlanWithoutMonths) {
