@@ -660,7 +660,7 @@ void CMenuUnfPlan::EditRate(int col) {
     // The rate as it was shown changes nothing (the plan keeps its own digits); one the box would show
     // alike but with decimals of its own is another rate.
     double shown = 0;
-    ReadTypedDecimal(dlg.m_strRate, shown, false);
+    ReadTypedDecimal(dlg.m_strRate, shown);
     const bool keep = HoldsItsMonths(*plan, m_bInstalment);
     auto unchanged = [shown, keep](double rate) { return keep && rate == shown; };
     // A rate whose monthly interest passes the monthly payment is refused in the box: the plan keeps
