@@ -623,12 +623,17 @@ private:
         LoadList<T>(ar, theirs, 0x7FFFFFFF);
         const int given = ReadIdsGiven(ar, m_theirMoved);
         for (const auto& [from, to] : m_theirMoved) movedIds.emplace(from, to);
-        // A move the file held at this PC's read or write, not made again here, whose record the file
-        // holds again (a later save let the move go to close a circle), goes here too: written back, it
-        // would send what names that record round the circle.
+        // A move the file held at this PC's read or write, not made again here, follows the file: moved
+        // on there (its record came back and went elsewhere), it goes there; its record held again (a
+        // later save let the move go to close a circle), it goes. Written back as it was, it would send
+        // what names that record round a circle.
         for (const auto& [from, to] : m_fileMoved) {
             auto mine = movedIds.find(from);
-            if (mine == movedIds.end() || mine->second != to || m_theirMoved.count(from)) continue;
+            if (mine == movedIds.end() || mine->second != to) continue;
+            if (auto there = m_theirMoved.find(from); there != m_theirMoved.end()) {
+                mine->second = there->second;
+                continue;
+            }
             for (INT_PTR i = 0; i < theirs.GetSize(); ++i)
                 if (IdOf(*theirs[i]) == from) {
                     movedIds.erase(mine);

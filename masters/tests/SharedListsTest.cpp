@@ -1218,6 +1218,9 @@ TEST_F(SharedLists, MergesOfHeadOfficesThatSeveralPcsMadeEndInAHeadOfficeLeft) {
          {4098, 4099, 4100}, 4098, "乙", 1},
         {"three PCs in a circle, then the second saves again", {{1, 4097, 4098}, {2, 4098, 4099}, {0, 4099, 4097}},
          {4097, 4100}, 4097, "甲", 2},
+        // The second PC's merge of 丁 gives way to its own of 丙, which it then puts into 甲.
+        {"丙 into 丁, then 丁 into 丙 and 丙 into 甲, then 乙 into 甲 on the first PC",
+         {{0, 4099, 4100}, {1, 4100, 4099}, {1, 4099, 4097}, {0, 4098, 4097}}, {4097}, 4097, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
