@@ -846,9 +846,16 @@ private:
         // A record this PC put another into since its read, that the other PC (or a chain of PCs' moves)
         // put back into that other, closes a circle: no record of it would stay. This PC's move stands:
         // the record it moved into stays, its own move is let go, and the clerk hears which.
+        const auto movedHereSinceRead = [&](int id) {
+            auto mine = movedHere.find(id);
+            if (mine == movedHere.end()) return false;
+            auto base = m_baseMoved.find(id);
+            return base == m_baseMoved.end() || base->second != mine->second;
+        };
         for (const auto& [from, to] : movedHere) {
-            auto base = m_baseMoved.find(from);
-            if ((base != m_baseMoved.end() && base->second == to) || from == to || !m_theirMoved.count(to)) continue;
+            if (!movedHereSinceRead(from) || from == to || !m_theirMoved.count(to)) continue;
+            // A record this PC put elsewhere too: the circle closes at that move of this PC's.
+            if (movedHereSinceRead(to)) continue;
             int at = to;
             std::set<int> seen;
             while (at != from && seen.insert(at).second) {

@@ -1200,6 +1200,7 @@ namespace {
 TEST_F(SharedLists, MergesOfHeadOfficesThatSeveralPcsMadeEndInAHeadOfficeLeft) {
     struct Merge {
         int pc, from, into;
+        bool saved = true;  // false: the PC merges on before it saves
     };
     const struct {
         const char* what;
@@ -1221,6 +1222,9 @@ TEST_F(SharedLists, MergesOfHeadOfficesThatSeveralPcsMadeEndInAHeadOfficeLeft) {
         // The second PC's merge of 丁 gives way to its own of 丙, which it then puts into 甲.
         {"丙 into 丁, then 丁 into 丙 and 丙 into 甲, then 乙 into 甲 on the first PC",
          {{0, 4099, 4100}, {1, 4100, 4099}, {1, 4099, 4097}, {0, 4098, 4097}}, {4097}, 4097, nullptr},
+        // The first PC's 丙 into 丁 meets the other's 丁 into 甲: the circle closes at its 丁 into 甲.
+        {"丁 into 甲 and 甲 into 丙, then 丙 into 丁 and 丁 into 甲 before a save",
+         {{1, 4100, 4097}, {1, 4097, 4099}, {0, 4099, 4100, false}, {0, 4100, 4097}}, {4097, 4098}, 4097, "甲"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1239,6 +1243,7 @@ TEST_F(SharedLists, MergesOfHeadOfficesThatSeveralPcsMadeEndInAHeadOfficeLeft) {
             for (INT_PTR i = pc.User().GetSize() - 1; i >= 0; --i)
                 if (pc.User()[i]->id == m.from) pc.User().DeleteAt(i);
             pc.RecordMoves({{m.from, m.into}});
+            if (!m.saved) continue;
             EXPECT_TRUE(pc.SaveUserHonten());
             SetFileTime(Data("UHONTEN.LST"), stamp += 10);
         }
