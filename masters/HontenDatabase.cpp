@@ -1,6 +1,7 @@
 #include "masters/HontenDatabase.h"
 
 #include <map>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -174,11 +175,19 @@ bool CHontenDatabase::FollowMovedHeadOffices(CCust& cust) {
         };
         const int from = s->credit.headOfficeId;
         int id = from;
+        // Moves that close a circle (a file written so) end at the first head office held on the way.
+        int firstHeld = 0;
+        std::set<int> seen{from};
         for (int step = 0; step < 64; ++step) {
             const CHonten* here = FindHonten(id);
             if (here && !another(here)) break;
+            if (here && !firstHeld) firstHeld = id;
             auto it = m_user.movedIds.find(id);
             if (it == m_user.movedIds.end()) break;
+            if (!seen.insert(it->second).second) {
+                id = firstHeld ? firstHeld : from;
+                break;
+            }
             id = it->second;
         }
         const CHonten* to = id != from ? FindHonten(id) : nullptr;

@@ -399,7 +399,8 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
     }
     // The rate: full-width digits and point are read; a rate outside 0 to 100, an empty box, or one
     // whose monthly interest passes the monthly payment is refused in the box, the text kept, and the
-    // plan keeps its rate and is not marked changed.
+    // plan keeps its rate and is not marked changed. A rate the box shows alike (two decimals) but that
+    // is another number is taken.
     const std::string nines(400, '9');
     const CString range = "0 から 100 までの数値を入力してください。";
     const CString tooHigh = "毎月の返済額以上の利息が発生してしまいます。利率を下げてください";
@@ -413,7 +414,7 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
     } rates[] = {
         {"１５．５", 15.5, ""},  {"0", 0, ""},         {nines.c_str(), -1, range}, {"99999999999999", -1, range},
         {"100.01", -1, range}, {"-1", -1, range},    {"", -1, "数値を入力してください。"},
-        {"abc", -1, "数値を入力してください。"},    {"100", -1, tooHigh},
+        {"abc", -1, "数値を入力してください。"},    {"100", -1, tooHigh},     {"0.004", 0.004, ""},
     };
     for (const auto& r : rates) {
         SCOPED_TRACE(r.text);
@@ -703,6 +704,75 @@ TEST_F(ProposalPage, AValueLeftAsItWasClosesItsBox) {
     }
 }
 
+// A lump sum closed on the value its box opened with changes nothing either: a dividend of the lump-sum
+// layout keeps its dividend without months and the page its layout, and a plan of the instalment layout
+// whose count was made nothing stays as it was in every box.
+TEST_F(ProposalPage, ALumpSumsValueLeftAsItWasChangesNothing) {
+    using T = CProposalTable;
+    const auto dividends = [this](CMenuUnfPlan& page) {
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().OnDialog(CInputNum::IDD, [](CDialogDriver& d) {
+            d.SetText(CInputNum::IDC_VALUE, "500000");
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        ASSERT_FALSE(page.InstalmentLayout());
+        ASSERT_EQ(cust.PlanList[0]->downPayment, 150000);
+    };
+    const auto countOfNothing = [this](CMenuUnfPlan& page) {
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+            d.Check(CInitReschePlan::IDC_INSTALMENTS);
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        Ui().OnDialog(CRepayTimes::IDD, [](CDialogDriver& d) {
+            d.SetText(CRepayTimes::IDC_TIMES, "0");
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(T::rowTimes, T::colFirstPlan);
+        ASSERT_TRUE(page.InstalmentLayout());
+        ASSERT_EQ(cust.PlanList[0]->times, 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void(CMenuUnfPlan&)> make;
+        int row;
+        UINT dialog;
+        int edit;
+        const char* shown;
+    } cases[] = {
+        {"dividend", dividends, T::rowDividend, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "150,000"},
+        {"down payment", countOfNothing, T::rowDown, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "300,000"},
+        {"count", countOfNothing, T::rowTimes, CRepayTimes::IDD, CRepayTimes::IDC_TIMES, "0"},
+        {"monthly amount", countOfNothing, T::rowMonthly, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0"},
+        {"summer add-on", countOfNothing, T::rowSummer, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0"},
+        {"rate", countOfNothing, T::rowRate, CFutureRate::IDD, CFutureRate::IDC_RATE, "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMenuUnfPlan& page = Reopen();
+        cust.PlanList.DeleteAll();
+        c.make(page);
+        const bool layout = page.InstalmentLayout();
+        cust.flags &= ~CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
+        Ui().Reset();
+        bool ended = false;
+        Ui().OnDialog(c.dialog, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(c.edit), c.shown);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.Click(IDCANCEL);
+        });
+        page.OnGridDoubleClick(c.row, T::colFirstPlan);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        EXPECT_TRUE(CaseBytes(cust) == before);
+        EXPECT_FALSE(cust.IsModified());
+        EXPECT_EQ(page.InstalmentLayout(), layout);
+    }
+}
+
 // A plan left without its months (an interest prompt cancelled) is laid out again by OK on the value
 // its box opened with: the value is the same, the plan is not.
 TEST_F(ProposalPage, AValueLeftAsItWasLaysOutAPlanWithoutMonths) {
@@ -919,7 +989,8 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         EXPECT_EQ(plan.monthAmounts[0], 10000);
     }
     // Answered with the month's interest itself, the balance never falls and the rebuild is refused:
-    // the plan is as it was before the box, not the typed value beside its old months.
+    // the plan is as it was before the box, not the typed value beside its old months, and the case is
+    // not marked changed.
     for (const auto& k : asking) {
         SCOPED_TRACE(k.what);
         cust.CopyFrom(made);
@@ -928,6 +999,8 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         plan.downPayment = k.down;
         plan.monthlyPayment = 2500;
         page.LayoutAndFill();
+        cust.flags &= ~CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
         Ui().Reset();
         const std::vector<int> months(plan.monthAmounts.GetData(),
                                       plan.monthAmounts.GetData() + plan.monthAmounts.GetSize());
@@ -946,6 +1019,8 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         EXPECT_EQ(plan.downPayment, k.down);
         EXPECT_EQ(std::vector<int>(plan.monthAmounts.GetData(), plan.monthAmounts.GetData() + plan.monthAmounts.GetSize()),
                   months);
+        EXPECT_TRUE(CaseBytes(cust) == before);
+        EXPECT_FALSE(cust.IsModified());
     }
 }
 
