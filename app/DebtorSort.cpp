@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/EraDate.h"
+#include "common/TypedNumber.h"
 #include "core/Time.h"
 #include "model/Date.h"
 #include "model/Cust.h"
@@ -103,18 +104,25 @@ bool DebtorSortsBefore(const CCust& a, const CCust& b, DebtorSortKey key, int di
     return SmallerFirst(key, direction) ? c < 0 : c > 0;
 }
 
+__time64_t StoredMonthOrYear(const char* text) {
+    const CString kept = TypedNumberText(TypedDateText(text)).Trim();
+    if (kept.IsEmpty() || WrittenAsADate(kept)) return 0;
+    const __time64_t t = ParseDateTimeQuiet(kept);
+    return t > 0 ? t : 0;
+}
+
 void PrepareAcceptanceKeys(const CCustPtrArray& list, DWORD extFlags) {
     for (int i = 0; i < list.GetSize(); ++i) {
         CCust* c = list[i];
         if (!c) continue;
         if (!c->Juninbi.IsEmpty()) {
             // Read as every typed date is (the two-digit year the date options write, a year after
-            // 3000 too); a text naming no day goes first.
+            // 3000 too); a month or a year alone is its first day; a text naming no day goes first.
             CDate day;
             CTypedTime time;
             c->sortKey = ReadTypedDate(c->Juninbi, day, &time)
                              ? JapanMakeTime(day.year, day.month, day.day, time.hour < 0 ? 0 : time.hour, time.minute, time.second)
-                             : 0;
+                             : StoredMonthOrYear(c->Juninbi);
         } else {
             c->sortKey = (extFlags & 0x800000) ? 0 : c->Created.GetTime();
         }

@@ -42,6 +42,11 @@ bool DebtorSortsBefore(const CCust& a, const CCust& b, DebtorSortKey key, int di
 bool SmallerFirst(DebtorSortKey key, int direction);
 int DirectionFor(DebtorSortKey key, bool ascending);
 
+// The moment a date a case keeps as a note names when it is a month or a year alone (2026年6月, the
+// month's first day at 0:00), as the stored dates were always read; 0 for any other text, a date
+// written in full among them (ReadTypedDate reads those).
+__time64_t StoredMonthOrYear(const char* text);
+
 // Fills every listed case's acceptance sort key from its acceptance date (or registration time).
 void PrepareAcceptanceKeys(const CCustPtrArray& list, DWORD extFlags);
 
