@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/Archive.h"
 #include "core/CodePage.h"
+#include "core/File.h"
+#include "core/Time.h"
 #include "gui/Dialog.h"
 #include "model/AppServices.h"
 #include "model/Comaker.h"
@@ -191,6 +194,79 @@ TEST(StoredDateBoxes, AStoredDateLeftAsItWasHoldsNobodyAndOneTypedIsChecked) {
             EXPECT_EQ(ui.LastMessageBoxText(), "日付の指定が不正です");
             EXPECT_EQ(shown, "2027/13/5");
             EXPECT_TRUE(onBox);
+        }
+    }
+    ui.Reset();
+}
+
+// What a record keeps, byte for byte.
+std::vector<BYTE> Bytes(CObject& record) {
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        record.Serialize(ar);
+        ar.Close();
+    }
+    return mem.Detach();
+}
+
+// A court log entry or a lawsuit an older version stored, its hearing and deadlines as they were: OK
+// with every box left as shown closes without a word and keeps every byte.
+TEST(StoredDateBoxes, OkWithEveryBoxLeftAsShownKeepsTheRecord) {
+    CUiDriver& ui = CUiDriver::Instance();
+    CCreditSearch office;
+    office.officeAddress = "東京都千代田区";
+    CServiceOverride<CCreditSearch> useOffice(office);
+    const struct {
+        const char* what;
+        __time64_t hearing;
+        const char* deadline;
+    } rows[] = {
+        {"no hearing (0)", 0, "2026/2/30"},
+        {"no hearing (-1)", -1, ""},
+        {"a hearing on the minute", JapanMakeTime(2026, 11, 10, 13, 30, 0), "令和8年"},
+        {"a hearing with seconds", JapanMakeTime(2026, 11, 10, 13, 30, 15), " 2026/6/1 "},
+        {"a hearing a typed date cannot name", JapanMakeTime(3001, 1, 1, 10, 0, 0), "abc"},
+    };
+    auto untouched = [](CDialogDriver& d) {
+        d.Click(IDOK);
+        if (!d.Dialog().IsEnded()) {
+            d.Click(IDCANCEL);
+        }
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        {
+            SCOPED_TRACE("court log");
+            ui.Reset();
+            CAbtHis entry;
+            entry.hearingAt = CTime(r.hearing);
+            entry.briefDeadline = r.deadline;
+            entry.content = "第1回弁論";
+            const std::vector<BYTE> before = Bytes(entry);
+            CAbtHisDetail dlg(entry);
+            ui.OnDialog(CAbtHisDetail::IDD, untouched);
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            EXPECT_TRUE(ui.MessageBoxes().empty());
+            EXPECT_TRUE(Bytes(entry) == before);
+        }
+        {
+            SCOPED_TRACE("lawsuit");
+            ui.Reset();
+            CCust cust;
+            auto* claim = new CSaikens;
+            claim->claimId = 1;
+            claim->caseName = "未定";  // the kind the dialog shows for a claim without one
+            claim->hearingAt = CTime(r.hearing);
+            claim->answerDeadline = r.deadline;
+            claim->briefDeadline = r.deadline;
+            cust.CreditList.Add(claim);
+            const std::vector<BYTE> before = Bytes(*claim);
+            CArbDetail dlg(cust, *claim);
+            ui.OnDialog(CArbDetail::IDD, untouched);
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            EXPECT_TRUE(ui.MessageBoxes().empty());
+            EXPECT_TRUE(Bytes(*claim) == before);
         }
     }
     ui.Reset();
