@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/EraDate.h"
+#include "common/TextConvert.h"
 #include "common/TypedNumber.h"
 #include "core/Time.h"
 #include "model/Date.h"
@@ -104,11 +105,24 @@ bool DebtorSortsBefore(const CCust& a, const CCust& b, DebtorSortKey key, int di
     return SmallerFirst(key, direction) ? c < 0 : c > 0;
 }
 
-__time64_t StoredMonthOrYear(const char* text) {
-    const CString kept = TypedNumberText(TypedDateText(text)).Trim();
-    if (kept.IsEmpty() || WrittenAsADate(kept)) return 0;
-    const __time64_t t = ParseDateTimeQuiet(kept);
-    return t > 0 ? t : 0;
+bool ReadStoredMonth(const char* text, CDate& first) {
+    CString kept = TypedNumberText(TypedDateText(text));
+    kept.Trim();
+    if (kept.IsEmpty()) return false;
+    // Completed with the first day (and month) in the text's own form.
+    CString whole;
+    if (EndsWith(kept, "月")) {
+        whole = kept + "1日";
+    } else if (EndsWith(kept, "年")) {
+        whole = kept + "1月1日";
+    } else if (const char last = kept[kept.GetLength() - 1]; last >= '0' && last <= '9') {
+        int seps = 0;
+        char sep = 0;
+        for (int i = 0; i < kept.GetLength(); ++i)
+            if (kept[i] == '/' || kept[i] == '-' || kept[i] == '.') ++seps, sep = kept[i];
+        if (seps == 1) whole = kept + sep + "1";
+    }
+    return !whole.IsEmpty() && ReadTypedDate(whole, first);
 }
 
 void PrepareAcceptanceKeys(const CCustPtrArray& list, DWORD extFlags) {
@@ -120,9 +134,10 @@ void PrepareAcceptanceKeys(const CCustPtrArray& list, DWORD extFlags) {
             // 3000 too); a month or a year alone is its first day; a text naming no day goes first.
             CDate day;
             CTypedTime time;
-            c->sortKey = ReadTypedDate(c->Juninbi, day, &time)
-                             ? JapanMakeTime(day.year, day.month, day.day, time.hour < 0 ? 0 : time.hour, time.minute, time.second)
-                             : StoredMonthOrYear(c->Juninbi);
+            if (ReadTypedDate(c->Juninbi, day, &time))
+                c->sortKey = JapanMakeTime(day.year, day.month, day.day, time.hour < 0 ? 0 : time.hour, time.minute, time.second);
+            else
+                c->sortKey = ReadStoredMonth(c->Juninbi, day) ? JapanMakeTime(day.year, day.month, day.day, 0, 0, 0) : 0;
         } else {
             c->sortKey = (extFlags & 0x800000) ? 0 : c->Created.GetTime();
         }

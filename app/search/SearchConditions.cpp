@@ -49,9 +49,8 @@ bool StoredDay(const CString& text, LONGLONG& day) {
         day = DayKey(date.year, date.month, date.day);
         return true;
     }
-    const LONGLONG first = StoredMonthOrYear(text);
-    if (first <= 0) return false;
-    day = CalendarDay(first);
+    if (!ReadStoredMonth(text, date)) return false;
+    day = DayKey(date.year, date.month, date.day);
     return true;
 }
 

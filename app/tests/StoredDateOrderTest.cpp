@@ -137,8 +137,9 @@ TEST(StoredDateOrder, EveryWrittenFormSortsAndIsFoundByItsDay) {
 }
 
 // A case-end date or an acceptance date kept as a note: a month or a year alone (which the case page
-// keeps as typed, and which was always read as its first day) still sorts and is found by that day; a
-// date written in full that names no day is unreadable, and the case-end search says so once.
+// keeps as typed, and which was always read as its first day), in each form a month is written, still
+// sorts and is found by that day; a date written in full that names no day is unreadable, and the
+// case-end search says so.
 TEST(StoredDateOrder, AMonthOrYearAloneIsItsFirstDayAndAFullDateNamingNoDayIsUnreadable) {
     const struct {
         const char* stored;
@@ -149,7 +150,12 @@ TEST(StoredDateOrder, AMonthOrYearAloneIsItsFirstDayAndAFullDateNamingNoDayIsUnr
         {"2026/6", CDate(2026, 6, 1)},
         {"２０２６年６月", CDate(2026, 6, 1)},
         {" 2026年6月 ", CDate(2026, 6, 1)},
+        {"2026年 6月", CDate(2026, 6, 1)},
+        {"'26/06", CDate(2026, 6, 1)},
+        {"'26.06", CDate(2026, 6, 1)},
+        {"令和元年5月", CDate(2019, 5, 1)},
         {"2026年", CDate(2026, 1, 1)},
+        {"99999999999年6月", CDate(0, 0, 0)},
         {"2026/2/30", CDate(0, 0, 0)},
         {"2027/13/5", CDate(0, 0, 0)},
         {"6月末", CDate(0, 0, 0)},
