@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -267,6 +268,66 @@ TEST(StoredDateBoxes, OkWithEveryBoxLeftAsShownKeepsTheRecord) {
             EXPECT_EQ(dlg.DoModal(), IDOK);
             EXPECT_TRUE(ui.MessageBoxes().empty());
             EXPECT_TRUE(Bytes(*claim) == before);
+        }
+    }
+    ui.Reset();
+}
+
+// A guarantor and a mortgage an older version stored, every text filled and the date naming no day
+// with blanks around it: OK with every box left as shown keeps every byte.
+TEST(StoredDateBoxes, OkLeavesAGuarantorAndAMortgageAsStored) {
+    CUiDriver& ui = CUiDriver::Instance();
+    auto untouched = [](CDialogDriver& d) {
+        d.Click(IDOK);
+        if (!d.Dialog().IsEnded()) {
+            d.Click(IDCANCEL);
+        }
+    };
+    for (const char* stored : {" 2026/2/30 ", "令和8年", "２０２６/６/１"}) {
+        SCOPED_TRACE(CodePage::ToUtf8(stored));
+        {
+            SCOPED_TRACE("guarantor");
+            ui.Reset();
+            CComaker g;
+            g.name = "保証太郎", g.reading = "ほしょうたろう", g.postalCode = "100-0001", g.address = "東京都千代田区";
+            g.relation = "父", g.phone = "03-1234-5678", g.fax = "03-1234-5679", g.remarks = "連絡は夜";
+            g.birthday = stored;
+            const std::vector<BYTE> before = Bytes(g);
+            for (int edit = 0; edit < 2; ++edit) {
+                std::unique_ptr<CComakerForm> dlg;
+                if (edit) {
+                    dlg = std::make_unique<CComakerEdit>();
+                } else {
+                    dlg = std::make_unique<CComakerDlg>();
+                }
+                dlg->m_texts = CGuarantorTexts::From(g);
+                ui.OnDialog(edit ? (UINT)CComakerEdit::IDD : (UINT)CComakerDlg::IDD, untouched);
+                EXPECT_EQ(dlg->DoModal(), IDOK);
+                CComaker back;
+                back.CopyFrom(g);
+                dlg->m_texts.To(back);
+                EXPECT_TRUE(Bytes(back) == before) << edit;
+            }
+            EXPECT_TRUE(ui.MessageBoxes().empty());
+        }
+        {
+            SCOPED_TRACE("mortgage");
+            ui.Reset();
+            CMortgage m;
+            m.Daiben = 1, m.Name = "甲銀行", m.formerCreditor = "乙保証", m.Keiyakubi = stored;
+            m.Saikengaku = "1000000", m.Risoku = "年2%", m.RisokuDesc = "年365日の日割計算による。";
+            m.Songaikin = "年14%", m.SongaiDesc = "年365日の日割計算による。", m.securedDebtor = "債務太郎";
+            m.Touki = "第1234号";
+            const std::vector<BYTE> before = Bytes(m);
+            CTeitoukenInfo dlg(nullptr);
+            dlg.Load(m);
+            ui.OnDialog(CTeitoukenInfo::IDD, untouched);
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            CMortgage back;
+            back.CopyFrom(m);
+            dlg.Store(back);
+            EXPECT_TRUE(Bytes(back) == before);
+            EXPECT_TRUE(ui.MessageBoxes().empty());
         }
     }
     ui.Reset();
