@@ -45,11 +45,7 @@ LONGLONG DayKey(int year, int month, int day) { return (LONGLONG)year * 512 + mo
 bool StoredDay(const CString& text, LONGLONG& day) {
     CDate date;
     CTypedTime time;
-    if (ReadTypedDate(text, date, &time)) {
-        day = DayKey(date.year, date.month, date.day);
-        return true;
-    }
-    if (!ReadStoredMonth(text, date)) return false;
+    if (!ReadTypedDate(text, date, &time) && !ReadStoredMonth(text, date)) return false;
     day = DayKey(date.year, date.month, date.day);
     return true;
 }
