@@ -1,5 +1,6 @@
 #include "app/search/SearchConditions.h"
 
+#include "app/DebtorSort.h"
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
@@ -38,11 +39,13 @@ LONGLONG CreationDay(const CCust& c) { return CalendarDay(c.Created.GetTime()); 
 LONGLONG DayKey(int year, int month, int day) { return (LONGLONG)year * 512 + month * 32 + day; }
 
 // The day a date the case keeps as text names, read as every typed date is: each form the date
-// options write (a two-digit year among them), any year a date shows. False for a text naming no day.
+// options write (a two-digit year among them), any year a date shows. A month or a year alone, which
+// the case keeps as a note, is its first day, as it always was. False for a text naming no day (one
+// written in full, 2026/2/30, among them).
 bool StoredDay(const CString& text, LONGLONG& day) {
     CDate date;
     CTypedTime time;
-    if (!ReadTypedDate(text, date, &time)) return false;
+    if (!ReadTypedDate(text, date, &time) && !ReadStoredMonth(text, date)) return false;
     day = DayKey(date.year, date.month, date.day);
     return true;
 }

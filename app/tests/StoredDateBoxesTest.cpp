@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "core/Archive.h"
 #include "core/CodePage.h"
+#include "core/File.h"
+#include "core/Time.h"
 #include "gui/Dialog.h"
 #include "model/AppServices.h"
 #include "model/Comaker.h"
@@ -191,6 +195,139 @@ TEST(StoredDateBoxes, AStoredDateLeftAsItWasHoldsNobodyAndOneTypedIsChecked) {
             EXPECT_EQ(ui.LastMessageBoxText(), "日付の指定が不正です");
             EXPECT_EQ(shown, "2027/13/5");
             EXPECT_TRUE(onBox);
+        }
+    }
+    ui.Reset();
+}
+
+// What a record keeps, byte for byte.
+std::vector<BYTE> Bytes(CObject& record) {
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        record.Serialize(ar);
+        ar.Close();
+    }
+    return mem.Detach();
+}
+
+// A court log entry or a lawsuit an older version stored, its hearing and deadlines as they were: OK
+// with every box left as shown closes without a word and keeps every byte.
+TEST(StoredDateBoxes, OkWithEveryBoxLeftAsShownKeepsTheRecord) {
+    CUiDriver& ui = CUiDriver::Instance();
+    CCreditSearch office;
+    office.officeAddress = "東京都千代田区";
+    CServiceOverride<CCreditSearch> useOffice(office);
+    const struct {
+        const char* what;
+        __time64_t hearing;
+        const char* deadline;
+    } rows[] = {
+        {"no hearing (0)", 0, "2026/2/30"},
+        {"no hearing (-1)", -1, ""},
+        {"a hearing on the minute", JapanMakeTime(2026, 11, 10, 13, 30, 0), "令和8年"},
+        {"a hearing with seconds", JapanMakeTime(2026, 11, 10, 13, 30, 15), " 2026/6/1 "},
+        {"a hearing a typed date cannot name", JapanMakeTime(3001, 1, 1, 10, 0, 0), "abc"},
+    };
+    auto untouched = [](CDialogDriver& d) {
+        d.Click(IDOK);
+        if (!d.Dialog().IsEnded()) {
+            d.Click(IDCANCEL);
+        }
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        {
+            SCOPED_TRACE("court log");
+            ui.Reset();
+            CAbtHis entry;
+            entry.hearingAt = CTime(r.hearing);
+            entry.briefDeadline = r.deadline;
+            entry.content = "第1回弁論";
+            const std::vector<BYTE> before = Bytes(entry);
+            CAbtHisDetail dlg(entry);
+            ui.OnDialog(CAbtHisDetail::IDD, untouched);
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            EXPECT_TRUE(ui.MessageBoxes().empty());
+            EXPECT_TRUE(Bytes(entry) == before);
+        }
+        {
+            SCOPED_TRACE("lawsuit");
+            ui.Reset();
+            CCust cust;
+            auto* claim = new CSaikens;
+            claim->claimId = 1;
+            claim->caseName = "未定";  // the kind the dialog shows for a claim without one
+            claim->hearingAt = CTime(r.hearing);
+            claim->answerDeadline = r.deadline;
+            claim->briefDeadline = r.deadline;
+            cust.CreditList.Add(claim);
+            const std::vector<BYTE> before = Bytes(*claim);
+            CArbDetail dlg(cust, *claim);
+            ui.OnDialog(CArbDetail::IDD, untouched);
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            EXPECT_TRUE(ui.MessageBoxes().empty());
+            EXPECT_TRUE(Bytes(*claim) == before);
+        }
+    }
+    ui.Reset();
+}
+
+// A guarantor and a mortgage an older version stored, every text filled and the date naming no day
+// with blanks around it: OK with every box left as shown keeps every byte.
+TEST(StoredDateBoxes, OkLeavesAGuarantorAndAMortgageAsStored) {
+    CUiDriver& ui = CUiDriver::Instance();
+    auto untouched = [](CDialogDriver& d) {
+        d.Click(IDOK);
+        if (!d.Dialog().IsEnded()) {
+            d.Click(IDCANCEL);
+        }
+    };
+    for (const char* stored : {" 2026/2/30 ", "令和8年", "２０２６/６/１"}) {
+        SCOPED_TRACE(CodePage::ToUtf8(stored));
+        {
+            SCOPED_TRACE("guarantor");
+            ui.Reset();
+            CComaker g;
+            g.name = "保証太郎", g.reading = "ほしょうたろう", g.postalCode = "100-0001", g.address = "東京都千代田区";
+            g.relation = "父", g.phone = "03-1234-5678", g.fax = "03-1234-5679", g.remarks = "連絡は夜";
+            g.birthday = stored;
+            const std::vector<BYTE> before = Bytes(g);
+            for (int edit = 0; edit < 2; ++edit) {
+                std::unique_ptr<CComakerForm> dlg;
+                if (edit) {
+                    dlg = std::make_unique<CComakerEdit>();
+                } else {
+                    dlg = std::make_unique<CComakerDlg>();
+                }
+                dlg->m_texts = CGuarantorTexts::From(g);
+                ui.OnDialog(edit ? (UINT)CComakerEdit::IDD : (UINT)CComakerDlg::IDD, untouched);
+                EXPECT_EQ(dlg->DoModal(), IDOK);
+                CComaker back;
+                back.CopyFrom(g);
+                dlg->m_texts.To(back);
+                EXPECT_TRUE(Bytes(back) == before) << edit;
+            }
+            EXPECT_TRUE(ui.MessageBoxes().empty());
+        }
+        {
+            SCOPED_TRACE("mortgage");
+            ui.Reset();
+            CMortgage m;
+            m.Daiben = 1, m.Name = "甲銀行", m.formerCreditor = "乙保証", m.Keiyakubi = stored;
+            m.Saikengaku = "1000000", m.Risoku = "年2%", m.RisokuDesc = "年365日の日割計算による。";
+            m.Songaikin = "年14%", m.SongaiDesc = "年365日の日割計算による。", m.securedDebtor = "債務太郎";
+            m.Touki = "第1234号";
+            const std::vector<BYTE> before = Bytes(m);
+            CTeitoukenInfo dlg(nullptr);
+            dlg.Load(m);
+            ui.OnDialog(CTeitoukenInfo::IDD, untouched);
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            CMortgage back;
+            back.CopyFrom(m);
+            dlg.Store(back);
+            EXPECT_TRUE(Bytes(back) == before);
+            EXPECT_TRUE(ui.MessageBoxes().empty());
         }
     }
     ui.Reset();

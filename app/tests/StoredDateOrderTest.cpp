@@ -136,5 +136,85 @@ TEST(StoredDateOrder, EveryWrittenFormSortsAndIsFoundByItsDay) {
     SetAppServices(nullptr);
 }
 
+// A case-end date or an acceptance date kept as a note: a month or a year alone (which the case page
+// keeps as typed, and which was always read as its first day), in each form a month is written, still
+// sorts and is found by that day; a date written in full that names no day is unreadable, and the
+// case-end search says so.
+TEST(StoredDateOrder, AMonthOrYearAloneIsItsFirstDayAndAFullDateNamingNoDayIsUnreadable) {
+    const struct {
+        const char* stored;
+        CDate day;  // the day it is read as; empty when unreadable
+    } rows[] = {
+        {"2026年6月", CDate(2026, 6, 1)},
+        {"令和8年6月", CDate(2026, 6, 1)},
+        {"2026/6", CDate(2026, 6, 1)},
+        {"２０２６年６月", CDate(2026, 6, 1)},
+        {" 2026年6月 ", CDate(2026, 6, 1)},
+        {"2026年 6月", CDate(2026, 6, 1)},
+        {"'26/06", CDate(2026, 6, 1)},
+        {"'26.06", CDate(2026, 6, 1)},
+        {"令和元年5月", CDate(2019, 5, 1)},
+        {"2026年", CDate(2026, 1, 1)},
+        {"99999999999年6月", CDate(0, 0, 0)},
+        {"2026/2/30", CDate(0, 0, 0)},
+        {"2027/13/5", CDate(0, 0, 0)},
+        {"6月末", CDate(0, 0, 0)},
+    };
+    CAppServices services;
+    services.flags = 1, services.kugiri = "/";
+    SetAppServices(&services);
+    CUiDriver& ui = CUiDriver::Instance();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(CodePage::ToUtf8(r.stored));
+        ui.Reset();
+        const bool readable = r.day.year != 0;
+        // A dated case on 2000/1/1 sorts before it when it is read, after it when it is not.
+        Debtors d;
+        d.Add("日付")->Juninbi = "2000/1/1";
+        d.Add("メモ")->Juninbi = r.stored;
+        PrepareAcceptanceKeys(d.list, 0);
+        SortDebtorNodes(d.root, d.list, sortAcceptance, DirectionFor(sortAcceptance, true), 0);
+        EXPECT_EQ(d.Order(), readable ? "日付,メモ" : "メモ,日付");
+
+        CCust c;
+        c.Name = "メモ";
+        c.Juninbi = r.stored;
+        c.caseEndDate = r.stored;
+        auto* claim = new CSaikens;
+        claim->settlementSentDate = r.stored;
+        c.CreditList.Add(claim);
+        const CString on = readable ? Plain(r.day, 0) : CString("2000/1/1");
+        const CString before = readable ? Plain(r.day, -1) : CString("1999/12/31");
+        CSearchInputs in;
+        in.condition = 10;
+        in.acceptFrom = on;
+        EXPECT_EQ(Finds(c, in), readable);
+        in.acceptTo = on;
+        EXPECT_EQ(Finds(c, in), readable);
+        in.acceptFrom.Empty();
+        in.acceptTo = before;
+        EXPECT_FALSE(Finds(c, in));
+        in.condition = 20;
+        in.docSent = on;
+        EXPECT_EQ(Finds(c, in), readable);
+        EXPECT_TRUE(ui.MessageBoxes().empty());
+        // 事件終了日: found from its day, not to the day before; one naming no day is told once.
+        in.condition = 19;
+        in.endFrom = on;
+        EXPECT_EQ(Finds(c, in), readable);
+        in.endFrom.Empty();
+        in.endTo = before;
+        EXPECT_FALSE(Finds(c, in));
+        if (readable) {
+            EXPECT_TRUE(ui.MessageBoxes().empty());
+        } else {
+            EXPECT_EQ(ui.MessageBoxes().size(), 2u);
+            EXPECT_EQ(ui.LastMessageBoxText(), "メモの事件終了日が読めません。設定し直してください");
+        }
+    }
+    ui.Reset();
+    SetAppServices(nullptr);
+}
+
 }  // namespace
 }  // namespace stored_date_order
