@@ -350,7 +350,9 @@ void CSettlementCalc::ResplitDividends() {
         A += p->downPayment;
         T += p->amount;
     }
-    if (T == 0) return;
+    // Overpaid claims that outweigh the others, or dividends below nothing, leave no share to give by
+    // the claims: the ratio would turn the dividends' signs. They stay as they were.
+    if (T <= 0 || A < 0) return;
     ShareDividends(A, T);
     m_cust.SetModified();
 }

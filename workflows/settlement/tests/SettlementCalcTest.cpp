@@ -286,6 +286,10 @@ const DividendShareCase kDividendShares[] = {
     {"first split, remainder fits the last", false, {100000, 100000, 100000}, {}, 100000, {33333, 33333, 33334}},
     {"again, one yen short", true, {100000, 100000, 100000}, {100000, 100000, 99999}, 0, {99999, 100000, 100000}},
     {"again, last claim smallest", true, {500000, 300000, 1000}, {500000, 300000, 999}, 0, {499999, 300000, 1000}},
+    // Overpaid plans (negative bases) that outweigh the claims, or dividends that add up below nothing,
+    // leave nothing to share by: the dividends stay as they were rather than turn their signs.
+    {"again, overpaid outweighs the claims", true, {200000, -500000}, {100000, -500000}, 0, {100000, -500000}},
+    {"again, dividends below nothing", true, {600000, -500000}, {100000, -500000}, 0, {100000, -500000}},
 };
 
 void PrintTo(const DividendShareCase& c, std::ostream* os) { *os << c.name; }
