@@ -376,6 +376,13 @@ void CSettlementCalc::ShareDividends(LONGLONG total, LONGLONG T) {
         shares[i] += more;
         rest -= more;
     }
+    // Overpaid plans give back shares the claims then take on; what the claims cannot hold is given
+    // back the less, the nearest the end first, down to nothing.
+    for (size_t i = open.size(); i-- > 0 && rest > 0;) {
+        const LONGLONG more = std::min(rest, std::max<LONGLONG>(0, -shares[i]));
+        shares[i] += more;
+        rest -= more;
+    }
     shares.back() += rest;  // a total beyond the claims (the boxes refuse it) stays whole
     for (size_t i = 0; i < open.size(); ++i) {
         ClearMonths(*open[i]);
