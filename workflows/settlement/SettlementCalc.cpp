@@ -350,7 +350,9 @@ void CSettlementCalc::ResplitDividends() {
         A += p->downPayment;
         T += p->amount;
     }
-    if (T == 0) return;
+    // Overpaid claims that outweigh the others, or dividends below nothing, leave no share to give by
+    // the claims: the ratio would turn the dividends' signs. They stay as they were.
+    if (T <= 0 || A < 0) return;
     ShareDividends(A, T);
     m_cust.SetModified();
 }
@@ -371,6 +373,13 @@ void CSettlementCalc::ShareDividends(LONGLONG total, LONGLONG T) {
     for (size_t i = open.size(); i-- > 0 && rest > 0;) {
         const LONGLONG room = std::max<LONGLONG>(0, (LONGLONG)open[i]->amount - shares[i]);
         const LONGLONG more = std::min(rest, room);
+        shares[i] += more;
+        rest -= more;
+    }
+    // Overpaid plans give back shares the claims then take on; what the claims cannot hold is given
+    // back the less, the nearest the end first, down to nothing.
+    for (size_t i = open.size(); i-- > 0 && rest > 0;) {
+        const LONGLONG more = std::min(rest, std::max<LONGLONG>(0, -shares[i]));
         shares[i] += more;
         rest -= more;
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -144,6 +145,33 @@ TEST(SystemClockTest, TestsReplaceTheTickCountAndPutItBack) {
     const uint64_t real = SystemClock::TickCount();
     EXPECT_GE(real, before + skipped + 700u) << "the real count again, with what the sleeps skipped";
     EXPECT_LE(real, steadyMs() + skipped + 700u);
+}
+
+// A test's tick source set and put back on one thread while another asks for the count: each count
+// is the source's or the real one (run under the thread sanitizer, this also finds the source read
+// or copied without the lock).
+TEST(SystemClockTest, ATickSourceSetAndPutBackWhileAnotherThreadReads) {
+    const uint64_t kMarker = 7;  // far below any real count
+    SystemClock::SetTickCountForTest([kMarker] { return kMarker; });
+    const uint64_t skipped = SystemClock::TickCount() - kMarker;  // what earlier replaced sleeps skipped
+    SystemClock::SetTickCountForTest({});
+    const uint64_t realBefore = (uint64_t)std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count();
+    std::vector<uint64_t> seen;
+    std::thread reader([&seen] {
+        for (int i = 0; i < 20000; ++i) seen.push_back(SystemClock::TickCount());
+    });
+    for (int i = 0; i < 2000; ++i) {
+        SystemClock::SetTickCountForTest([kMarker] { return kMarker; });
+        SystemClock::SetTickCountForTest({});
+    }
+    reader.join();
+    for (uint64_t count : seen) {
+        if (count != kMarker + skipped) {
+            ASSERT_GE(count, realBefore + skipped) << "neither the source's count nor the real one";
+        }
+    }
 }
 
 }  // namespace

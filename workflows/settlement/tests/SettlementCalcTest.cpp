@@ -284,8 +284,16 @@ const DividendShareCase kDividendShares[] = {
     {"first split, last claim smallest", false, {500000, 300000, 1000}, {}, 800999, {499999, 300000, 1000}},
     {"first split, whole total", false, {100000, 100000, 100000}, {}, 300000, {100000, 100000, 100000}},
     {"first split, remainder fits the last", false, {100000, 100000, 100000}, {}, 100000, {33333, 33333, 33334}},
+    // An overpaid claim taking part gives back its share, which the claims after it would have to take
+    // on beyond their amounts: what they cannot hold is given back the less.
+    {"first split, overpaid claim first, whole total", false, {-50000, 100000}, {}, 100000, {0, 100000}},
+    {"first split, overpaid claim first, part of the total", false, {-50000, 100000}, {}, 60000, {-30000, 90000}},
     {"again, one yen short", true, {100000, 100000, 100000}, {100000, 100000, 99999}, 0, {99999, 100000, 100000}},
     {"again, last claim smallest", true, {500000, 300000, 1000}, {500000, 300000, 999}, 0, {499999, 300000, 1000}},
+    // Overpaid plans (negative bases) that outweigh the claims, or dividends that add up below nothing,
+    // leave nothing to share by: the dividends stay as they were rather than turn their signs.
+    {"again, overpaid outweighs the claims", true, {200000, -500000}, {100000, -500000}, 0, {100000, -500000}},
+    {"again, dividends below nothing", true, {600000, -500000}, {100000, -500000}, 0, {100000, -500000}},
 };
 
 void PrintTo(const DividendShareCase& c, std::ostream* os) { *os << c.name; }
@@ -294,6 +302,7 @@ class DividendShares : public SettlementCalcTest, public ::testing::WithParamInt
 
 TEST_P(DividendShares, NoDividendPassesItsClaim) {
     const DividendShareCase& c = GetParam();
+    env.extFlags = CSettlementCalc::extOverpaidTakePart;  // overpaid claims keep their plans open
     for (size_t i = 0; i < c.bases.size(); ++i) {
         AddClaim((int)i + 1, "債権者", c.bases[i]);
         if (c.again) AddPlan((int)i + 1, c.bases[i]).downPayment = c.held[i];
