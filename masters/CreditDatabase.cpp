@@ -602,10 +602,13 @@ bool InstallMakerCredits(const char* path, const std::vector<BYTE>& bytes) {
 }
 
 bool CCreditDatabase::InstallMakerList(const char* path, const std::vector<BYTE>& bytes) {
+    // The company each code of the list there named, as far as it can be read.
+    std::map<int, CString> namedThere;
     // The highest code the list at path ever gave, as far as it can be read.
     const auto givenThere = [&] {
         int given = 0;
         std::vector<BYTE> there;
+        namedThere.clear();
         if (FileTime(path) != 0 && ReadWholeFile(path, there)) {
             CRecList<CCredit> old;
             try {
@@ -614,6 +617,7 @@ bool CCreditDatabase::InstallMakerList(const char* path, const std::vector<BYTE>
                 // What came before the damage is all that is known.
                 for (INT_PTR i = 0; i < old.GetSize(); ++i) given = std::max(given, old[i]->code);
             }
+            for (INT_PTR i = 0; i < old.GetSize(); ++i) namedThere.emplace(old[i]->code, old[i]->shortName);
             old.DeleteAll();
         }
         return given;
@@ -646,9 +650,33 @@ bool CCreditDatabase::InstallMakerList(const char* path, const std::vector<BYTE>
                out = mem.Detach();
                return true;
            }) == SaveResult::ok;
+    if (installed) {
+        NoteCodesGiven(path, kept);
+        if (IsSamePath(path, CreditPath())) ForgetHeadOfficesOfCodesRenamed(namedThere, maker);
+    }
     maker.DeleteAll();
-    if (installed) NoteCodesGiven(path, kept);
     return installed;
+}
+
+void CCreditDatabase::ForgetHeadOfficesOfCodesRenamed(const std::map<int, CString>& namedBefore,
+                                                      const CRecList<CCredit>& maker) {
+    // The office's head office for a code stays while the code names the company it was chosen for
+    // (a holding company's may be chosen); a code the maker gave another company takes the maker's
+    // head office, as a code new to the list does.
+    if (m_index.entries.IsEmpty() && PathExists(IndexPath())) LoadIndex();
+    bool any = false;
+    for (INT_PTR i = 0; i < maker.GetSize(); ++i) {
+        const CCredit& rec = *maker[i];
+        const auto was = namedBefore.find(rec.code);
+        if (was == namedBefore.end() || CompanyNamesEqual(was->second, rec.shortName)) continue;
+        CMyIndex* e = FindIndexEntry(rec.code);
+        if (!e || e->headOfficeId == rec.headOfficeId) continue;
+        e->headOfficeId = rec.headOfficeId;
+        any = true;
+    }
+    if (!any) return;
+    AppServices().dirtyMask |= kDirtyIndex;
+    SaveIndex();
 }
 
 // ---- user list ----

@@ -1937,3 +1937,61 @@ TEST_F(SharedCreditList, ACorrectionOfTheMakersCreditorUnderACodeHandedOutHereKe
 }
 
 }  // namespace
+
+namespace {
+
+// The office chose A社's head office (1, a holding company's) for C社's code 3, which the maker's list
+// gives none. The maker's update keeps that choice while code 3 stays C社 (however its name is
+// written), and lets it go when code 3 comes to name another company: this PC, the other PC that read
+// the index before the update and saves it after, and a PC starting afresh all see the same.
+TEST_F(SharedCreditList, TheOfficesHeadOfficeOfACodeGoesOnlyWhenTheMakerGivesTheCodeAnotherCompany) {
+    const struct {
+        const char* what;
+        const char* nowNamed;
+        int headOffice;  // GetCreditHontenId of code 3 after the update
+    } cases[] = {
+        {"the same company", "C社", 1},
+        {"the same company written another way", "Ｃ社", 1},
+        {"another company", "D社", 0},
+    };
+    CCreditDatabase& program = Masters().credits;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        program.ClearCredits();
+        program.ForgetIndex();
+        std::remove(Data("CREDIT.IDX").c_str());
+        CHontenDatabase honten;
+        CCreditDatabase otherPc;
+        ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, program, otherPc));
+        ASSERT_NE(program.FindIndexEntry(3), nullptr);
+        program.FindIndexEntry(3)->headOfficeId = 1;
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+        ASSERT_TRUE(program.SaveIndex());
+        ASSERT_TRUE(otherPc.LoadIndex());
+        const std::vector<uint8_t> maker =
+            CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2), MakerCreditRow(3, c.nowNamed, 65535)});
+        ASSERT_TRUE(InstallMakerCredits(Other("CREDIT.LST").c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
+        SetFileTime(Other("CREDIT.LST"), 1700000010);
+        ASSERT_TRUE(otherPc.LoadAllCredits());
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+        ASSERT_TRUE(otherPc.SaveIndex());
+        CCreditDatabase afresh;
+        ASSERT_TRUE(afresh.LoadAllCredits());
+        CCredit code3;
+        code3.code = 3;
+        code3.headOfficeId = 65535;
+        const struct {
+            const char* who;
+            const CCreditDatabase& db;
+        } pcs[] = {{"this PC", program}, {"the other PC", otherPc}, {"a PC starting afresh", afresh}};
+        for (const auto& pc : pcs) {
+            SCOPED_TRACE(pc.who);
+            const int id = GetCreditHontenId(code3, pc.db);
+            EXPECT_EQ(id == 65535 ? 0 : id, c.headOffice);
+        }
+    }
+    program.ClearCredits();
+    program.ForgetIndex();
+}
+
+}  // namespace

@@ -706,9 +706,9 @@ TEST_F(CreditorsPage, AHeadOfficeWhoseWriteDoesNotGoIsToldAndNotRegistered) {
 }
 
 // 新規支店 of a maker's creditor whose record names no head office (架空農協, code 10) offers the head
-// office the office chose for its code only where that head office bears the company's name: a code the
-// maker's list gave another company since keeps the old company's choice. Else the head office the list
-// names as the company is offered, else a provisional one.
+// office the office chose for its code, whatever its name (a holding company's). A code with no choice
+// (none was made, or the maker's update gave the code another company) is offered the head office the
+// list names as the company, else a provisional one.
 TEST_F(CreditorsPage, ANewBranchOffersTheHeadOfficeNamedAsTheCompany) {
     CCreditDatabase& db = Masters().credits;
     CHontenDatabase& honten = Masters().honten;
@@ -728,10 +728,12 @@ TEST_F(CreditorsPage, ANewBranchOffersTheHeadOfficeNamedAsTheCompany) {
         int chosen;               // the office's choice for the code
         const char* ownNamed;     // the name the office's head office ownId bears
         int offered;              // 0: a provisional head office
+        const char* offeredName;
     } cases[] = {
-        {"the office's choice bears the company's name", ownId, "架空農業協同組合", ownId},
-        {"the choice is another company's, the list names the company's", 1, "架空農業協同組合", ownId},
-        {"the choice is another company's, the list names none as the company", 1, "無関係の組合", 0},
+        {"the office's choice bears the company's name", ownId, "架空農業協同組合", ownId, "架空農業協同組合"},
+        {"the office chose another company's (a holding company's)", 1, "架空農業協同組合", 1, "あおば信販株式会社"},
+        {"no choice, the list names the company's", 65535, "架空農業協同組合", ownId, "架空農業協同組合"},
+        {"no choice, the list names none as the company", 65535, "無関係の組合", 0, "架空農協"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -757,12 +759,11 @@ TEST_F(CreditorsPage, ANewBranchOffersTheHeadOfficeNamedAsTheCompany) {
         sel.Click(CSelCredit::IDC_NEW_BRANCH);
         if (c.offered) {
             EXPECT_EQ(offered, c.offered);
-            EXPECT_EQ(offeredName, "架空農業協同組合");
         } else {
             EXPECT_GE(offered, 4097);
             EXPECT_NE(offered, ownId);
-            EXPECT_EQ(offeredName, "架空農協");
         }
+        EXPECT_EQ(offeredName, CString(c.offeredName));
         page->StoreBeforeLeaving();
     }
 }
