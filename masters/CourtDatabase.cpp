@@ -298,7 +298,10 @@ bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
             path, bytes, [&] { return file.IdsGivenInFile(path); }, [&](int given) { record.NoteCodesGiven(path, given); });
     // The list there as it was, where some of it could not be read as courts: kept beside it.
     std::vector<BYTE> damaged;
-    if (!FileReadsWhole<CCourt>(path, CCourtDatabase::kMaxCourts) || !file.Load(path, CCourtDatabase::kMaxCourts)) {
+    // Whole: nothing after the records but the ids given (a count damaged to fewer reads whole too).
+    std::vector<BYTE> there;
+    if (FileTime(path) == 0 || !ReadWholeFile(path, there) || !RecordsFillBytes<CCourt>(there, CCourtDatabase::kMaxCourts) ||
+        !file.Load(path, CCourtDatabase::kMaxCourts)) {
         // A list there that cannot be read whole: the office's courts that can be read stay, and the
         // list replaces the file (the ids given there are taken under its lock, as far as they read).
         file.list.DeleteAll();

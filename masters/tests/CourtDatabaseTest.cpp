@@ -433,6 +433,18 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
         List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), cut4096, MakerCourtBytes(4097, "他PC登録", "")});
     for (char c : std::string("IDSGIVEN")) cutBefore4097.push_back((uint8_t)c);
     for (uint8_t b : {0x01, 0x10, 0, 0}) cutBefore4097.push_back(b);
+    // Two stretches of bytes that are no court, one before each office's court.
+    const std::vector<uint8_t> junk = {0xFF, 0xFE, 0xFD, 0xFC, 0xFB};
+    std::vector<uint8_t> twoStretches = List({MakerCourtBytes(1, "東京地方裁判所", "03-1")});
+    twoStretches[0] = 3;
+    for (const Bytes& r : {MakerCourtBytes(4096, "事務所登録", ""), MakerCourtBytes(4097, "他PC登録", "")}) {
+        twoStretches.insert(twoStretches.end(), junk.begin(), junk.end());
+        twoStretches.insert(twoStretches.end(), r.b.begin(), r.b.end());
+    }
+    // A count that reads, yet tells fewer courts than stand there (zeroed, or one bit gone).
+    std::vector<uint8_t> countNone = whole, countShort = whole;
+    countNone[0] = 0;
+    countShort[0] = 2;
     const struct {
         const char* what;
         std::vector<uint8_t> there, unreadableUpdate;
@@ -451,6 +463,12 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
          {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, {}},
         {"a court cut short before the office's next", cutBefore4097, {}, true,
          {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4097 他PC登録 "}, true, cutBefore4097},
+        {"two damaged stretches", twoStretches, {}, true,
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, twoStretches},
+        {"a count of none", countNone, {}, true,
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, {}},
+        {"a count short of the courts", countShort, {}, true,
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, countShort},
         {"put back from an older copy", List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4096, "事務所登録", "")}),
          {}, false, {"1 東京地方裁判所 03-1", "4096 事務所登録 "}, false, {}},
     };
