@@ -115,7 +115,10 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
     const std::vector<BYTE>& source = fromBase ? m_creditFile.Bytes() : bytes;
     if (mode != ReadMode::completeRest) {
         // Never rebuild over entries that were not read yet: the office's decisions live there.
-        if (m_indexFile.Time() == 0 && m_index.entries.IsEmpty() && PathExists(IndexPath())) LoadIndex();
+        if (m_indexFile.Time() == 0 && m_index.entries.IsEmpty() && PathExists(IndexPath()))
+            LoadIndex();
+        else
+            ReloadIndexIfChanged();  // a rebuild keeps what the file holds now: the maker's update let choices go
         if (!m_rebuildIndex && fileTime != m_index.sourceTime.GetTime()) m_rebuildIndex = 1;
     }
     if (status) Status(mode == ReadMode::completeRest ? "債権者データベースの未読込部分を読取中..." : "債権者データベースを読込中...");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <set>
 #include <string>
@@ -7,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/SafeFile.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/ListFile.h"
 #include "masters/tests/MastersTestSupport.h"
+#include "model/AppServices.h"
 #include "testing/MessageBoxDriver.h"
 
 namespace {
@@ -447,6 +450,60 @@ TEST_F(Honten, RemapMovesTheMakersCreditorsInTheIndexToo) {
         }
         EXPECT_EQ(AppServices().dirtyMask & CCreditDatabase::kDirtyIndex, 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The other PC registered 丙 after this PC read UHONTEN.LST; this PC's 乙 is added and its write does not
+// go (a full disk) after the save read 丙 in. 乙 is not registered; with or without an edit of 甲 waiting
+// here, what this PC holds and writes next holds 甲 (as edited here) and 丙 once each, and no 乙.
+TEST_F(Honten, AHeadOfficeNotWrittenAfterTheSaveReadTheOtherPcsLeavesTheListWhole) {
+    for (const bool editWaiting : {false, true}) {
+        SCOPED_TRACE(editWaiting ? "an edit of 甲 waiting" : "nothing else waiting");
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().dirtyMask &= ~CHontenDatabase::kDirtyUserHonten;
+        WriteBytes(Data("UHONTEN.LST"), AsString(HontenList({HontenBytes(4097, "甲")})));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase here, other;
+        here.EnsureLoaded();
+        other.EnsureLoaded();
+        auto* theirs = new CHonten;
+        theirs->id = other.NewUserId();
+        theirs->name = "丙";
+        other.User().Add(theirs);
+        AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+        ASSERT_TRUE(other.SaveUserHonten());
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        if (editWaiting) {
+            here.FindHonten(4097)->address = "東京都";
+            AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+        }
+        auto* mine = new CHonten;
+        mine->id = here.NewUserId();
+        mine->name = "乙";
+        SetFileFaultForTest([](size_t) { return ENOSPC; });
+        EXPECT_FALSE(here.AddUserHonten(mine));
+        SetFileFaultForTest(nullptr);
+        EXPECT_EQ((AppServices().dirtyMask & CHontenDatabase::kDirtyUserHonten) != 0, editWaiting);
+        if (editWaiting) {
+            EXPECT_TRUE(here.SaveUserHonten());
+        }
+        const auto names = [](CHontenDatabase& db) {
+            db.FindHonten(0);
+            std::multiset<std::string> out;
+            for (INT_PTR i = 0; i < db.User().GetSize(); ++i)
+                out.insert(std::to_string(db.User()[i]->id) + " " + db.User()[i]->name.str() + " " + db.User()[i]->address.str());
+            return out;
+        };
+        const std::multiset<std::string> expected = {editWaiting ? "4097 甲 東京都" : "4097 甲 ", "4098 丙 "};
+        CHontenDatabase afresh;
+        afresh.EnsureLoaded();
+        EXPECT_EQ(names(here), expected);
+        EXPECT_EQ(names(afresh), expected);
+    }
+    AppServices().dirtyMask &= ~CHontenDatabase::kDirtyUserHonten;
 }
 
 }  // namespace

@@ -1972,22 +1972,27 @@ TEST_F(SharedCreditList, TheOfficesHeadOfficeOfACodeGoesOnlyWhenTheMakerGivesThe
             CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2), MakerCreditRow(3, c.nowNamed, 65535)});
         ASSERT_TRUE(InstallMakerCredits(Other("CREDIT.LST").c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
         SetFileTime(Other("CREDIT.LST"), 1700000010);
+        CCredit code3;
+        code3.code = 3;
+        code3.headOfficeId = 65535;
+        const auto headOfficeOf3 = [&](const CCreditDatabase& db) {
+            const int id = GetCreditHontenId(code3, db);
+            return id == 65535 ? 0 : id;
+        };
         ASSERT_TRUE(otherPc.LoadAllCredits());
+        const int otherBeforeItsSave = headOfficeOf3(otherPc);
         AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
         ASSERT_TRUE(otherPc.SaveIndex());
         CCreditDatabase afresh;
         ASSERT_TRUE(afresh.LoadAllCredits());
-        CCredit code3;
-        code3.code = 3;
-        code3.headOfficeId = 65535;
+        EXPECT_EQ(otherBeforeItsSave, c.headOffice) << "the other PC, having read the new list";
         const struct {
             const char* who;
             const CCreditDatabase& db;
         } pcs[] = {{"this PC", program}, {"the other PC", otherPc}, {"a PC starting afresh", afresh}};
         for (const auto& pc : pcs) {
             SCOPED_TRACE(pc.who);
-            const int id = GetCreditHontenId(code3, pc.db);
-            EXPECT_EQ(id == 65535 ? 0 : id, c.headOffice);
+            EXPECT_EQ(headOfficeOf3(pc.db), c.headOffice);
         }
     }
     program.ClearCredits();
