@@ -1,5 +1,6 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -729,11 +730,13 @@ TEST_F(CreditorsPage, ANewBranchOffersTheHeadOfficeNamedAsTheCompany) {
         const char* ownNamed;     // the name the office's head office ownId bears
         int offered;              // 0: a provisional head office
         const char* offeredName;
+        bool byAnotherPc = false;  // the choice saved to CREDIT.IDX by another PC while this one ran
     } cases[] = {
         {"the office's choice bears the company's name", ownId, "架空農業協同組合", ownId, "架空農業協同組合"},
         {"the office chose another company's (a holding company's)", 1, "架空農業協同組合", 1, "あおば信販株式会社"},
         {"no choice, the list names the company's", 65535, "架空農業協同組合", ownId, "架空農業協同組合"},
         {"no choice, the list names none as the company", 65535, "無関係の組合", 0, "架空農協"},
+        {"another PC chose another company's since", 1, "無関係の組合", 1, "あおば信販株式会社", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -743,7 +746,21 @@ TEST_F(CreditorsPage, ANewBranchOffersTheHeadOfficeNamedAsTheCompany) {
             if (honten.User()[i]->id == ownId) honten.User()[i]->name = c.ownNamed;
         ListFileMarks().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
         ASSERT_TRUE(honten.SaveUserHonten());
-        db.FindIndexEntry(10)->headOfficeId = c.chosen;
+        if (c.byAnotherPc) {
+            db.FindIndexEntry(10)->headOfficeId = 65535;
+            ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyIndex;
+            ASSERT_TRUE(db.SaveIndex());
+            CCreditDatabase otherPc;
+            ASSERT_TRUE(otherPc.LoadAllCredits());
+            ASSERT_NE(otherPc.FindIndexEntry(10), nullptr);
+            otherPc.FindIndexEntry(10)->headOfficeId = c.chosen;
+            ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyIndex;
+            ASSERT_TRUE(otherPc.SaveIndex());
+            const std::filesystem::path index = dir / "DATA/CREDIT.IDX";
+            std::filesystem::last_write_time(index, std::filesystem::last_write_time(index) + std::chrono::seconds(10));
+        } else {
+            db.FindIndexEntry(10)->headOfficeId = c.chosen;
+        }
         CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
         CDialogDriver sel(*page->Registration());
         sel.Check(CSelCredit::IDC_JA, true);
