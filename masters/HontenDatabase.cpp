@@ -233,10 +233,14 @@ CHonten* CHontenDatabase::HeadOfficeOfNewBranch(const CCredit& credit, const CCr
     // the code another company lets it go.
     CHonten* chosen = FindHonten(GetCreditHontenId(credit, credits));
     if (ownId || chosen || IsBlankText(company)) return chosen;
-    // None chosen: the head office the lists name as the company, before a provisional one.
-    for (CRecList<CHonten>* list : {&m_user.list, &m_main.list})
-        for (INT_PTR i = 0; i < list->GetSize(); ++i)
-            if (list->GetAt(i)->id != 65535 && CompanyNamesEqual(list->GetAt(i)->name, company)) return list->GetAt(i);
+    // None chosen: the head office the lists name as the company, before a provisional one; one whose
+    // address is known before one an earlier 新規支店 made without.
+    for (const bool addressed : {true, false})
+        for (CRecList<CHonten>* list : {&m_user.list, &m_main.list})
+            for (INT_PTR i = 0; i < list->GetSize(); ++i) {
+                CHonten* h = list->GetAt(i);
+                if (h->id != 65535 && (!addressed || !IsBlankText(h->address)) && CompanyNamesEqual(h->name, company)) return h;
+            }
     return nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "masters/ListFile.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/AppServices.h"
+#include "model/Credit.h"
 #include "testing/MessageBoxDriver.h"
 
 namespace {
@@ -504,6 +505,43 @@ TEST_F(Honten, AHeadOfficeNotWrittenAfterTheSaveReadTheOtherPcsLeavesTheListWhol
         EXPECT_EQ(names(afresh), expected);
     }
     AppServices().dirtyMask &= ~CHontenDatabase::kDirtyUserHonten;
+}
+
+}  // namespace
+
+namespace {
+
+// A maker's creditor of 架空組合株式会社 for whose code the office chose no head office: 新規支店 is
+// offered the head office the lists name as the company, one whose address is known before a
+// provisional one of the office's (made by an earlier 新規支店, no address), the office's first.
+TEST_F(Honten, ANewBranchWithoutAChoiceIsOfferedTheCompanysHeadOfficeWithAnAddress) {
+    const struct {
+        const char* what;
+        std::vector<Bytes> maker, office;
+        int offered;
+    } cases[] = {
+        {"a provisional one of the office's and the maker's", {HontenBytes(5, "架空組合株式会社", "東京都千代田区")},
+         {HontenBytes(4097, "架空組合")}, 5},
+        {"the provisional one alone", {}, {HontenBytes(4097, "架空組合")}, 4097},
+        {"the office's with an address and the maker's", {HontenBytes(5, "架空組合株式会社", "東京都千代田区")},
+         {HontenBytes(4097, "架空組合"), HontenBytes(4098, "㈱架空組合", "大阪府")}, 4098},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Other("HONTEN.LST"), AsString(HontenList(c.maker)));
+        WriteBytes(Data("UHONTEN.LST"), AsString(HontenList(c.office)));
+        CHontenDatabase honten;
+        honten.EnsureLoaded();
+        CCreditDatabase credits;
+        CCredit maker;
+        maker.code = 10;
+        maker.shortName = "架空組合";
+        maker.officialName = "架空組合株式会社";
+        maker.headOfficeId = 65535;
+        const CHonten* offered = honten.HeadOfficeOfNewBranch(maker, credits, "架空組合株式会社");
+        ASSERT_NE(offered, nullptr);
+        EXPECT_EQ(offered->id, c.offered);
+    }
 }
 
 }  // namespace
