@@ -279,7 +279,7 @@ CString KeepDamagedAside(const char* path, const std::vector<BYTE>& bytes) {
             if (ReadWholeFile(side, there) && there == bytes) return side;
             continue;
         }
-        return ReplaceFile(side, bytes) == SaveResult::ok ? side : CString();
+        return ReplaceFile(side, bytes, 0) == SaveResult::ok ? side : CString();  // the caller tells
     }
     return CString();
 }
@@ -320,7 +320,14 @@ bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
     CString aside;
     if (!damaged.empty()) {
         aside = KeepDamagedAside(path, damaged);
-        if (aside.IsEmpty()) return false;
+        if (aside.IsEmpty()) {
+            // Else the clerk would hear only that the update failed, at each update after.
+            AfxMessageBox(CString::Printf("%sの一部が壊れていて読めませんでした。壊れたファイルを残せなかったため、"
+                                          "裁判所データは更新していません。",
+                                          FileNameOf(path).GetString()),
+                          MB_ICONEXCLAMATION);
+            return false;
+        }
     }
     file.KeepIdsGiven(record.KnownCodesGiven(path));
     // The maker's courts first, then the office's own, which cases and departments name by id.
