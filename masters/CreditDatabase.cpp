@@ -117,7 +117,7 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
         // Never rebuild over entries that were not read yet: the office's decisions live there.
         if (m_indexFile.Time() == 0 && m_index.entries.IsEmpty() && PathExists(IndexPath()))
             LoadIndex();
-        else
+        else if (IndexOnDiskReads())
             ReloadIndexIfChanged();  // a rebuild keeps what the file holds now: the maker's update let choices go
         if (!m_rebuildIndex && fileTime != m_index.sourceTime.GetTime()) m_rebuildIndex = 1;
     }
@@ -1322,6 +1322,14 @@ BOOL CCreditDatabase::LoadIndex() {
     KeepIndexBase(m_index);
     Status("");
     return TRUE;
+}
+
+bool CCreditDatabase::IndexOnDiskReads() {
+    const CString path = IndexPath();
+    if (!m_indexFile.Changed(path)) return true;
+    std::vector<BYTE> bytes;
+    CCreditIndex probe;
+    return ReadWholeFile(path, bytes) && ParseIndex(bytes, probe);
 }
 
 BOOL CCreditDatabase::ReloadIndexIfChanged() {

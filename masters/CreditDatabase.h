@@ -178,6 +178,9 @@ private:
     void FinishIndexRebuild(const std::vector<std::pair<int, int>>& codes);
     // CREDIT.IDX's bytes into `into`; false where they end inside an entry (what came before stays).
     static bool ParseIndex(const std::vector<BYTE>& bytes, CCreditIndex& into);
+    // CREDIT.IDX as this PC last knew it, or changed and readable whole: a damaged one is not read over
+    // the decisions this PC holds (its save writes them whole again).
+    bool IndexOnDiskReads();
     // Notes the index as the file holds it, as the base of the next merge.
     void KeepIndexBase(const CCreditIndex& asInFile);
     // True when this PC's index holds decisions (hidden, head office) or a rebuild the file lacks.

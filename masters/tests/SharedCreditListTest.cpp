@@ -2000,3 +2000,35 @@ TEST_F(SharedCreditList, TheOfficesHeadOfficeOfACodeGoesOnlyWhenTheMakerGivesThe
 }
 
 }  // namespace
+
+namespace {
+
+// This PC holds the office's choice for code 3 (head office 1) when CREDIT.IDX is left cut short on disk
+// and the maker's list changes: its next read of the list keeps the choice it holds and says nothing of
+// the cut index (its save writes the index whole again).
+TEST_F(SharedCreditList, ACutIndexOnDiskDoesNotTakeTheChoicesThisPcHolds) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    std::remove(Data("CREDIT.IDX").c_str());
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    ASSERT_NE(thisPc.FindIndexEntry(3), nullptr);
+    thisPc.FindIndexEntry(3)->headOfficeId = 1;
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+    ASSERT_TRUE(thisPc.SaveIndex());
+    std::string index = ReadBytes(Data("CREDIT.IDX"));
+    index.resize(index.size() - 4);
+    WriteBytes(Data("CREDIT.IDX"), index);
+    SetFileTime(Data("CREDIT.IDX"), 1700000020);
+    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2),
+                                                               MakerCreditRow(3, "C社", 65535), MakerCreditRow(4, "D社", 65535)})));
+    SetFileTime(Other("CREDIT.LST"), 1700000030);
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(thisPc.LoadAllCredits());
+    CCredit code3;
+    code3.code = 3;
+    code3.headOfficeId = 65535;
+    EXPECT_EQ(GetCreditHontenId(code3, thisPc), 1);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+}  // namespace
