@@ -279,7 +279,7 @@ CString KeepDamagedAside(const char* path, const std::vector<BYTE>& bytes) {
             if (ReadWholeFile(side, there) && there == bytes) return side;
             continue;
         }
-        return ReplaceFile(side, bytes) == SaveResult::ok ? side : CString();
+        return ReplaceFile(side, bytes, 0) == SaveResult::ok ? side : CString();  // the caller tells
     }
     return CString();
 }
@@ -298,7 +298,10 @@ bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
             path, bytes, [&] { return file.IdsGivenInFile(path); }, [&](int given) { record.NoteCodesGiven(path, given); });
     // The list there as it was, where some of it could not be read as courts: kept beside it.
     std::vector<BYTE> damaged;
-    if (!FileReadsWhole<CCourt>(path, CCourtDatabase::kMaxCourts) || !file.Load(path, CCourtDatabase::kMaxCourts)) {
+    // Whole: nothing after the records but the ids given (a count damaged to fewer reads whole too).
+    std::vector<BYTE> there;
+    if (FileTime(path) == 0 || !ReadWholeFile(path, there) || !RecordsFillBytes<CCourt>(there, CCourtDatabase::kMaxCourts) ||
+        !file.Load(path, CCourtDatabase::kMaxCourts)) {
         // A list there that cannot be read whole: the office's courts that can be read stay, and the
         // list replaces the file (the ids given there are taken under its lock, as far as they read).
         file.list.DeleteAll();
@@ -317,7 +320,14 @@ bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
     CString aside;
     if (!damaged.empty()) {
         aside = KeepDamagedAside(path, damaged);
-        if (aside.IsEmpty()) return false;
+        if (aside.IsEmpty()) {
+            // Else the clerk would hear only that the update failed, at each update after.
+            AfxMessageBox(CString::Printf("%sの一部が壊れていて読めませんでした。壊れたファイルを残せなかったため、"
+                                          "裁判所データは更新していません。",
+                                          FileNameOf(path).GetString()),
+                          MB_ICONEXCLAMATION);
+            return false;
+        }
     }
     file.KeepIdsGiven(record.KnownCodesGiven(path));
     // The maker's courts first, then the office's own, which cases and departments name by id.

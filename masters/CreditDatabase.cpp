@@ -115,7 +115,10 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
     const std::vector<BYTE>& source = fromBase ? m_creditFile.Bytes() : bytes;
     if (mode != ReadMode::completeRest) {
         // Never rebuild over entries that were not read yet: the office's decisions live there.
-        if (m_indexFile.Time() == 0 && m_index.entries.IsEmpty() && PathExists(IndexPath())) LoadIndex();
+        if (m_indexFile.Time() == 0 && m_index.entries.IsEmpty() && PathExists(IndexPath()))
+            LoadIndex();
+        else if (IndexOnDiskReads())
+            ReloadIndexIfChanged();  // a rebuild keeps what the file holds now: the maker's update let choices go
         if (!m_rebuildIndex && fileTime != m_index.sourceTime.GetTime()) m_rebuildIndex = 1;
     }
     if (status) Status(mode == ReadMode::completeRest ? "債権者データベースの未読込部分を読取中..." : "債権者データベースを読込中...");
@@ -602,10 +605,13 @@ bool InstallMakerCredits(const char* path, const std::vector<BYTE>& bytes) {
 }
 
 bool CCreditDatabase::InstallMakerList(const char* path, const std::vector<BYTE>& bytes) {
+    // The company each code of the list there named, as far as it can be read.
+    std::map<int, CString> namedThere;
     // The highest code the list at path ever gave, as far as it can be read.
     const auto givenThere = [&] {
         int given = 0;
         std::vector<BYTE> there;
+        namedThere.clear();
         if (FileTime(path) != 0 && ReadWholeFile(path, there)) {
             CRecList<CCredit> old;
             try {
@@ -614,6 +620,7 @@ bool CCreditDatabase::InstallMakerList(const char* path, const std::vector<BYTE>
                 // What came before the damage is all that is known.
                 for (INT_PTR i = 0; i < old.GetSize(); ++i) given = std::max(given, old[i]->code);
             }
+            for (INT_PTR i = 0; i < old.GetSize(); ++i) namedThere.emplace(old[i]->code, old[i]->shortName);
             old.DeleteAll();
         }
         return given;
@@ -646,9 +653,33 @@ bool CCreditDatabase::InstallMakerList(const char* path, const std::vector<BYTE>
                out = mem.Detach();
                return true;
            }) == SaveResult::ok;
+    if (installed) {
+        NoteCodesGiven(path, kept);
+        if (IsSamePath(path, CreditPath())) ForgetHeadOfficesOfCodesRenamed(namedThere, maker);
+    }
     maker.DeleteAll();
-    if (installed) NoteCodesGiven(path, kept);
     return installed;
+}
+
+void CCreditDatabase::ForgetHeadOfficesOfCodesRenamed(const std::map<int, CString>& namedBefore,
+                                                      const CRecList<CCredit>& maker) {
+    // The office's head office for a code stays while the code names the company it was chosen for
+    // (a holding company's may be chosen); a code the maker gave another company takes the maker's
+    // head office, as a code new to the list does.
+    if (m_index.entries.IsEmpty() && PathExists(IndexPath())) LoadIndex();
+    bool any = false;
+    for (INT_PTR i = 0; i < maker.GetSize(); ++i) {
+        const CCredit& rec = *maker[i];
+        const auto was = namedBefore.find(rec.code);
+        if (was == namedBefore.end() || CompanyNamesEqual(was->second, rec.shortName)) continue;
+        CMyIndex* e = FindIndexEntry(rec.code);
+        if (!e || e->headOfficeId == rec.headOfficeId) continue;
+        e->headOfficeId = rec.headOfficeId;
+        any = true;
+    }
+    if (!any) return;
+    AppServices().dirtyMask |= kDirtyIndex;
+    SaveIndex();
 }
 
 // ---- user list ----
@@ -1291,6 +1322,14 @@ BOOL CCreditDatabase::LoadIndex() {
     KeepIndexBase(m_index);
     Status("");
     return TRUE;
+}
+
+bool CCreditDatabase::IndexOnDiskReads() {
+    const CString path = IndexPath();
+    if (!m_indexFile.Changed(path)) return true;
+    std::vector<BYTE> bytes;
+    CCreditIndex probe;
+    return ReadWholeFile(path, bytes) && ParseIndex(bytes, probe);
 }
 
 BOOL CCreditDatabase::ReloadIndexIfChanged() {

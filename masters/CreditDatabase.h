@@ -169,12 +169,18 @@ public:
     static bool MatchesSearchTargets(const CString& address1, const CStringArray& targets);
 
 private:
+    // After the maker's update at CreditPath(): the office's head office of each code whose company
+    // (namedBefore: the short names of the list it replaced) the update changed is let go.
+    void ForgetHeadOfficesOfCodesRenamed(const std::map<int, CString>& namedBefore, const CRecList<CCredit>& maker);
     enum class ReadMode { partial, all, completeRest };
     BOOL ReadCreditFile(ReadMode mode, bool status);
     void RebuildHash();
     void FinishIndexRebuild(const std::vector<std::pair<int, int>>& codes);
     // CREDIT.IDX's bytes into `into`; false where they end inside an entry (what came before stays).
     static bool ParseIndex(const std::vector<BYTE>& bytes, CCreditIndex& into);
+    // CREDIT.IDX as this PC last knew it, or changed and readable whole: a damaged one is not read over
+    // the decisions this PC holds (its save writes them whole again).
+    bool IndexOnDiskReads();
     // Notes the index as the file holds it, as the base of the next merge.
     void KeepIndexBase(const CCreditIndex& asInFile);
     // True when this PC's index holds decisions (hidden, head office) or a rebuild the file lacks.

@@ -238,12 +238,18 @@ CHonten* CHontenDatabase::FindHontenOfCredit(const CCredit& credit, const CCredi
 CHonten* CHontenDatabase::HeadOfficeOfNewBranch(const CCredit& credit, const CCreditDatabase& credits,
                                                 const char* company) {
     const bool ownId = ((DWORD)credit.code & 0xFFFF0000u) == 0xFFFF0000u || credit.headOfficeId != 65535;
+    // The office's choice stays whatever its name (a holding company's): the maker's update that gives
+    // the code another company lets it go.
     CHonten* chosen = FindHonten(GetCreditHontenId(credit, credits));
-    if (ownId || !chosen || IsBlankText(company) || CompanyNamesEqual(chosen->name, company)) return chosen;
-    // The clerk is offered the head office of the company named in the list, not another's.
-    for (CRecList<CHonten>* list : {&m_user.list, &m_main.list})
-        for (INT_PTR i = 0; i < list->GetSize(); ++i)
-            if (list->GetAt(i)->id != 65535 && CompanyNamesEqual(list->GetAt(i)->name, company)) return list->GetAt(i);
+    if (ownId || chosen || IsBlankText(company)) return chosen;
+    // None chosen: the head office the lists name as the company, before a provisional one; one whose
+    // address is known before one an earlier 新規支店 made without.
+    for (const bool addressed : {true, false})
+        for (CRecList<CHonten>* list : {&m_user.list, &m_main.list})
+            for (INT_PTR i = 0; i < list->GetSize(); ++i) {
+                CHonten* h = list->GetAt(i);
+                if (h->id != 65535 && (!addressed || !IsBlankText(h->address)) && CompanyNamesEqual(h->name, company)) return h;
+            }
     return nullptr;
 }
 

@@ -63,9 +63,9 @@ public:
     CHonten* FindHonten(int id);
     CHonten* FindHontenOfCredit(const CCredit& credit, const CCreditDatabase& credits);
     // The head office offered for a new branch of the creditor's company (company: its name as
-    // offered): the one the record names. Through the index, the one the office chose for the code
-    // only where it bears the company's name (a code the maker's list gave another company since keeps
-    // the old company's choice); else the head office the lists name as the company; else none.
+    // offered): the one the record names, else the one the office chose for the code (under any name;
+    // the maker's update that gives the code another company lets that choice go); where there is
+    // none, the head office the lists name as the company; else none.
     CHonten* HeadOfficeOfNewBranch(const CCredit& credit, const CCreditDatabase& credits, const char* company);
 
     BOOL ExportHontenCsv(const char* path);

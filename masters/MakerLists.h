@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "masters/ListFile.h"
@@ -32,6 +33,24 @@ bool FileReadsWhole(const char* path, int maxCount, const std::function<void(CAr
     std::vector<BYTE> now;
     CRecList<T> list;
     return FileTime(path) != 0 && ReadWholeFile(path, now) && RecordsOfBytes(now, list, maxCount, readOne);
+}
+
+// The list's records read whole and nothing after them but the ids given: a count damaged to fewer
+// than stand there reads whole, yet leaves records behind it.
+template <class T>
+bool RecordsFillBytes(const std::vector<BYTE>& bytes, int maxCount) {
+    try {
+        CMemFile mem(const_cast<BYTE*>(bytes.data()), bytes.size());
+        CArchive ar(&mem, CArchive::load);
+        CRecList<T> list;
+        LoadList<T>(ar, list, maxCount);
+        const size_t left = (size_t)ar.BytesLeft();
+        char mark[sizeof kIdsGivenMark];
+        return left == 0 || (left == sizeof mark + 4 && ar.Read(mark, sizeof mark) == sizeof mark &&
+                             std::memcmp(mark, kIdsGivenMark, sizeof mark) == 0);
+    } catch (const CException&) {
+        return false;
+    }
 }
 
 // The length of the record of T that stands at bytes[at] exactly as its writer stores it (read
@@ -85,7 +104,7 @@ bool RecordsPastDamage(const std::vector<BYTE>& bytes, CRecList<T>& list, int ma
         at += n;
         ends.push_back(at);
     }
-    if (counted ? list.GetSize() == count : endOfRecords(at)) return true;  // the damage lies after them
+    if ((!counted || list.GetSize() == count) && endOfRecords(at)) return true;  // the damage lies after them
     // A damaged record may still have read, taking the start of the next with it: the run is looked for
     // from within the last few records read.
     const size_t back = std::min<size_t>(starts.size(), 3);
@@ -111,6 +130,25 @@ bool RecordsPastDamage(const std::vector<BYTE>& bytes, CRecList<T>& list, int ma
         while (!ends.empty() && ends.back() > start) {
             list.DeleteAt(list.GetSize() - 1);
             ends.pop_back();
+        }
+        // Between the damaged stretches, the whole and plausible records that fit before the run (an id
+        // kept already is not taken twice).
+        std::set<int> ids;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) ids.insert(list[i]->id);
+        for (INT_PTR i = 0; i < run.GetSize(); ++i) ids.insert(run[i]->id);
+        for (size_t p = ends.empty() ? 4 : ends.back(); p < start && list.GetSize() + run.GetSize() < maxCount;) {
+            T* rec = new T;
+            const size_t n = RecordAt(bytes, p, *rec);
+            if (!n || p + n > start || !plausible(*rec)) {
+                delete rec;
+                ++p;
+                continue;
+            }
+            p += n;
+            if (ids.insert(rec->id).second)
+                list.Add(rec);
+            else
+                delete rec;
         }
         for (INT_PTR i = 0; i < run.GetSize(); ++i) list.Add(run[i]);
         run.RemoveAll();

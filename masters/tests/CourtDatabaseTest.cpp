@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "core/File.h"
+#include "core/SafeFile.h"
 #include "masters/CourtDatabase.h"
 #include "masters/Masters.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Cust.h"
 #include "testing/MessageBoxDriver.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -433,6 +436,18 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
         List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), cut4096, MakerCourtBytes(4097, "他PC登録", "")});
     for (char c : std::string("IDSGIVEN")) cutBefore4097.push_back((uint8_t)c);
     for (uint8_t b : {0x01, 0x10, 0, 0}) cutBefore4097.push_back(b);
+    // Two stretches of bytes that are no court, one before each office's court.
+    const std::vector<uint8_t> junk = {0xFF, 0xFE, 0xFD, 0xFC, 0xFB};
+    std::vector<uint8_t> twoStretches = List({MakerCourtBytes(1, "東京地方裁判所", "03-1")});
+    twoStretches[0] = 3;
+    for (const Bytes& r : {MakerCourtBytes(4096, "事務所登録", ""), MakerCourtBytes(4097, "他PC登録", "")}) {
+        twoStretches.insert(twoStretches.end(), junk.begin(), junk.end());
+        twoStretches.insert(twoStretches.end(), r.b.begin(), r.b.end());
+    }
+    // A count that reads, yet tells fewer courts than stand there (zeroed, or one bit gone).
+    std::vector<uint8_t> countNone = whole, countShort = whole;
+    countNone[0] = 0;
+    countShort[0] = 2;
     const struct {
         const char* what;
         std::vector<uint8_t> there, unreadableUpdate;
@@ -451,6 +466,12 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
          {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, {}},
         {"a court cut short before the office's next", cutBefore4097, {}, true,
          {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4097 他PC登録 "}, true, cutBefore4097},
+        {"two damaged stretches", twoStretches, {}, true,
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, twoStretches},
+        {"a count of none", countNone, {}, true,
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, {}},
+        {"a count short of the courts", countShort, {}, true,
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, countShort},
         {"put back from an older copy", List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4096, "事務所登録", "")}),
          {}, false, {"1 東京地方裁判所 03-1", "4096 事務所登録 "}, false, {}},
     };
@@ -534,6 +555,38 @@ TEST_F(Courts, ADamagedCourtListKeptAsideNeverGoesOverOneKeptBefore) {
     }
     EXPECT_EQ(ReadBytes(Other("COURT.LST.DAMAGED")), AsString(std::vector<uint8_t>(first.begin(), first.end() - 2)));
     EXPECT_FALSE(std::filesystem::exists(Other("COURT.LST.DAMAGED3")));
+}
+
+// A court list left damaged that cannot be kept aside (every side name holds another list, or the disk
+// is full): the update does not go over it, and the clerk is told why, not that a download failed.
+TEST_F(Courts, ADamagedCourtListThatCannotBeKeptAsideStaysAndTheClerkIsTold) {
+    const std::vector<uint8_t> maker = List({MakerCourtBytes(1, "東京地方裁判所", "03-9")});
+    const std::vector<uint8_t> whole = List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4096, "事務所登録", "")});
+    const std::vector<uint8_t> damaged(whole.begin(), whole.end() - 2);
+    const struct {
+        const char* what;
+        bool namesTaken, diskFull;
+    } cases[] = {{"every side name taken", true, false}, {"the disk full", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        const std::string path = Other("COURT.LST");
+        WriteBytes(path, AsString(damaged));
+        for (int n = 1; n < 100; ++n) {
+            const std::string side = path + ".DAMAGED" + (n > 1 ? std::to_string(n) : std::string());
+            if (c.namesTaken) {
+                WriteBytes(side, "another list " + std::to_string(n));
+            } else {
+                std::remove(side.c_str());
+            }
+        }
+        if (c.diskFull) SetFileFaultForTest([](size_t) { return ENOSPC; });
+        EXPECT_FALSE(InstallMakerCourts(path.c_str(), AsRecordBytes(maker)));
+        SetFileFaultForTest(nullptr);
+        EXPECT_EQ(ReadBytes(path), AsString(damaged));
+        EXPECT_EQ(Boxes(), std::vector<CString>{"COURT.LSTの一部が壊れていて読めませんでした。壊れたファイルを残せなかったため、"
+                                                "裁判所データは更新していません。"});
+    }
 }
 
 

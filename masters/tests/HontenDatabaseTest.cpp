@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <set>
 #include <string>
@@ -7,10 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/SafeFile.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/ListFile.h"
 #include "masters/tests/MastersTestSupport.h"
+#include "model/AppServices.h"
+#include "model/Credit.h"
 #include "testing/MessageBoxDriver.h"
 
 namespace {
@@ -446,6 +450,97 @@ TEST_F(Honten, RemapMovesTheMakersCreditorsInTheIndexToo) {
             EXPECT_EQ(pc->FindIndexEntry(502)->mark, 1);
         }
         EXPECT_EQ(AppServices().dirtyMask & CCreditDatabase::kDirtyIndex, 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The other PC registered 丙 after this PC read UHONTEN.LST; this PC's 乙 is added and its write does not
+// go (a full disk) after the save read 丙 in. 乙 is not registered; with or without an edit of 甲 waiting
+// here, what this PC holds and writes next holds 甲 (as edited here) and 丙 once each, and no 乙.
+TEST_F(Honten, AHeadOfficeNotWrittenAfterTheSaveReadTheOtherPcsLeavesTheListWhole) {
+    for (const bool editWaiting : {false, true}) {
+        SCOPED_TRACE(editWaiting ? "an edit of 甲 waiting" : "nothing else waiting");
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().dirtyMask &= ~CHontenDatabase::kDirtyUserHonten;
+        WriteBytes(Data("UHONTEN.LST"), AsString(HontenList({HontenBytes(4097, "甲")})));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase here, other;
+        here.EnsureLoaded();
+        other.EnsureLoaded();
+        auto* theirs = new CHonten;
+        theirs->id = other.NewUserId();
+        theirs->name = "丙";
+        other.User().Add(theirs);
+        AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+        ASSERT_TRUE(other.SaveUserHonten());
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        if (editWaiting) {
+            here.FindHonten(4097)->address = "東京都";
+            AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+        }
+        auto* mine = new CHonten;
+        mine->id = here.NewUserId();
+        mine->name = "乙";
+        SetFileFaultForTest([](size_t) { return ENOSPC; });
+        EXPECT_FALSE(here.AddUserHonten(mine));
+        SetFileFaultForTest(nullptr);
+        EXPECT_EQ((AppServices().dirtyMask & CHontenDatabase::kDirtyUserHonten) != 0, editWaiting);
+        if (editWaiting) {
+            EXPECT_TRUE(here.SaveUserHonten());
+        }
+        const auto names = [](CHontenDatabase& db) {
+            db.FindHonten(0);
+            std::multiset<std::string> out;
+            for (INT_PTR i = 0; i < db.User().GetSize(); ++i)
+                out.insert(std::to_string(db.User()[i]->id) + " " + db.User()[i]->name.str() + " " + db.User()[i]->address.str());
+            return out;
+        };
+        const std::multiset<std::string> expected = {editWaiting ? "4097 甲 東京都" : "4097 甲 ", "4098 丙 "};
+        CHontenDatabase afresh;
+        afresh.EnsureLoaded();
+        EXPECT_EQ(names(here), expected);
+        EXPECT_EQ(names(afresh), expected);
+    }
+    AppServices().dirtyMask &= ~CHontenDatabase::kDirtyUserHonten;
+}
+
+}  // namespace
+
+namespace {
+
+// A maker's creditor of 架空組合株式会社 for whose code the office chose no head office: 新規支店 is
+// offered the head office the lists name as the company, one whose address is known before a
+// provisional one of the office's (made by an earlier 新規支店, no address), the office's first.
+TEST_F(Honten, ANewBranchWithoutAChoiceIsOfferedTheCompanysHeadOfficeWithAnAddress) {
+    const struct {
+        const char* what;
+        std::vector<Bytes> maker, office;
+        int offered;
+    } cases[] = {
+        {"a provisional one of the office's and the maker's", {HontenBytes(5, "架空組合株式会社", "東京都千代田区")},
+         {HontenBytes(4097, "架空組合")}, 5},
+        {"the provisional one alone", {}, {HontenBytes(4097, "架空組合")}, 4097},
+        {"the office's with an address and the maker's", {HontenBytes(5, "架空組合株式会社", "東京都千代田区")},
+         {HontenBytes(4097, "架空組合"), HontenBytes(4098, "㈱架空組合", "大阪府")}, 4098},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Other("HONTEN.LST"), AsString(HontenList(c.maker)));
+        WriteBytes(Data("UHONTEN.LST"), AsString(HontenList(c.office)));
+        CHontenDatabase honten;
+        honten.EnsureLoaded();
+        CCreditDatabase credits;
+        CCredit maker;
+        maker.code = 10;
+        maker.shortName = "架空組合";
+        maker.officialName = "架空組合株式会社";
+        maker.headOfficeId = 65535;
+        const CHonten* offered = honten.HeadOfficeOfNewBranch(maker, credits, "架空組合株式会社");
+        ASSERT_NE(offered, nullptr);
+        EXPECT_EQ(offered->id, c.offered);
     }
 }
 

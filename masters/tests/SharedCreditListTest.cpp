@@ -1937,3 +1937,98 @@ TEST_F(SharedCreditList, ACorrectionOfTheMakersCreditorUnderACodeHandedOutHereKe
 }
 
 }  // namespace
+
+namespace {
+
+// The office chose A社's head office (1, a holding company's) for C社's code 3, which the maker's list
+// gives none. The maker's update keeps that choice while code 3 stays C社 (however its name is
+// written), and lets it go when code 3 comes to name another company: this PC, the other PC that read
+// the index before the update and saves it after, and a PC starting afresh all see the same.
+TEST_F(SharedCreditList, TheOfficesHeadOfficeOfACodeGoesOnlyWhenTheMakerGivesTheCodeAnotherCompany) {
+    const struct {
+        const char* what;
+        const char* nowNamed;
+        int headOffice;  // GetCreditHontenId of code 3 after the update
+    } cases[] = {
+        {"the same company", "C社", 1},
+        {"the same company written another way", "Ｃ社", 1},
+        {"another company", "D社", 0},
+    };
+    CCreditDatabase& program = Masters().credits;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        program.ClearCredits();
+        program.ForgetIndex();
+        std::remove(Data("CREDIT.IDX").c_str());
+        CHontenDatabase honten;
+        CCreditDatabase otherPc;
+        ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, program, otherPc));
+        ASSERT_NE(program.FindIndexEntry(3), nullptr);
+        program.FindIndexEntry(3)->headOfficeId = 1;
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+        ASSERT_TRUE(program.SaveIndex());
+        ASSERT_TRUE(otherPc.LoadIndex());
+        const std::vector<uint8_t> maker =
+            CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2), MakerCreditRow(3, c.nowNamed, 65535)});
+        ASSERT_TRUE(InstallMakerCredits(Other("CREDIT.LST").c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
+        SetFileTime(Other("CREDIT.LST"), 1700000010);
+        CCredit code3;
+        code3.code = 3;
+        code3.headOfficeId = 65535;
+        const auto headOfficeOf3 = [&](const CCreditDatabase& db) {
+            const int id = GetCreditHontenId(code3, db);
+            return id == 65535 ? 0 : id;
+        };
+        ASSERT_TRUE(otherPc.LoadAllCredits());
+        const int otherBeforeItsSave = headOfficeOf3(otherPc);
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+        ASSERT_TRUE(otherPc.SaveIndex());
+        CCreditDatabase afresh;
+        ASSERT_TRUE(afresh.LoadAllCredits());
+        EXPECT_EQ(otherBeforeItsSave, c.headOffice) << "the other PC, having read the new list";
+        const struct {
+            const char* who;
+            const CCreditDatabase& db;
+        } pcs[] = {{"this PC", program}, {"the other PC", otherPc}, {"a PC starting afresh", afresh}};
+        for (const auto& pc : pcs) {
+            SCOPED_TRACE(pc.who);
+            EXPECT_EQ(headOfficeOf3(pc.db), c.headOffice);
+        }
+    }
+    program.ClearCredits();
+    program.ForgetIndex();
+}
+
+}  // namespace
+
+namespace {
+
+// This PC holds the office's choice for code 3 (head office 1) when CREDIT.IDX is left cut short on disk
+// and the maker's list changes: its next read of the list keeps the choice it holds and says nothing of
+// the cut index (its save writes the index whole again).
+TEST_F(SharedCreditList, ACutIndexOnDiskDoesNotTakeTheChoicesThisPcHolds) {
+    CHontenDatabase honten;
+    CCreditDatabase thisPc, otherPc;
+    std::remove(Data("CREDIT.IDX").c_str());
+    ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, thisPc, otherPc));
+    ASSERT_NE(thisPc.FindIndexEntry(3), nullptr);
+    thisPc.FindIndexEntry(3)->headOfficeId = 1;
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+    ASSERT_TRUE(thisPc.SaveIndex());
+    std::string index = ReadBytes(Data("CREDIT.IDX"));
+    index.resize(index.size() - 4);
+    WriteBytes(Data("CREDIT.IDX"), index);
+    SetFileTime(Data("CREDIT.IDX"), 1700000020);
+    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2),
+                                                               MakerCreditRow(3, "C社", 65535), MakerCreditRow(4, "D社", 65535)})));
+    SetFileTime(Other("CREDIT.LST"), 1700000030);
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(thisPc.LoadAllCredits());
+    CCredit code3;
+    code3.code = 3;
+    code3.headOfficeId = 65535;
+    EXPECT_EQ(GetCreditHontenId(code3, thisPc), 1);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -706,9 +707,9 @@ TEST_F(CreditorsPage, AHeadOfficeWhoseWriteDoesNotGoIsToldAndNotRegistered) {
 }
 
 // 新規支店 of a maker's creditor whose record names no head office (架空農協, code 10) offers the head
-// office the office chose for its code only where that head office bears the company's name: a code the
-// maker's list gave another company since keeps the old company's choice. Else the head office the list
-// names as the company is offered, else a provisional one.
+// office the office chose for its code, whatever its name (a holding company's). A code with no choice
+// (none was made, or the maker's update gave the code another company) is offered the head office the
+// list names as the company, else a provisional one.
 TEST_F(CreditorsPage, ANewBranchOffersTheHeadOfficeNamedAsTheCompany) {
     CCreditDatabase& db = Masters().credits;
     CHontenDatabase& honten = Masters().honten;
@@ -728,10 +729,14 @@ TEST_F(CreditorsPage, ANewBranchOffersTheHeadOfficeNamedAsTheCompany) {
         int chosen;               // the office's choice for the code
         const char* ownNamed;     // the name the office's head office ownId bears
         int offered;              // 0: a provisional head office
+        const char* offeredName;
+        bool byAnotherPc = false;  // the choice saved to CREDIT.IDX by another PC while this one ran
     } cases[] = {
-        {"the office's choice bears the company's name", ownId, "架空農業協同組合", ownId},
-        {"the choice is another company's, the list names the company's", 1, "架空農業協同組合", ownId},
-        {"the choice is another company's, the list names none as the company", 1, "無関係の組合", 0},
+        {"the office's choice bears the company's name", ownId, "架空農業協同組合", ownId, "架空農業協同組合"},
+        {"the office chose another company's (a holding company's)", 1, "架空農業協同組合", 1, "あおば信販株式会社"},
+        {"no choice, the list names the company's", 65535, "架空農業協同組合", ownId, "架空農業協同組合"},
+        {"no choice, the list names none as the company", 65535, "無関係の組合", 0, "架空農協"},
+        {"another PC chose another company's since", 1, "無関係の組合", 1, "あおば信販株式会社", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -741,7 +746,21 @@ TEST_F(CreditorsPage, ANewBranchOffersTheHeadOfficeNamedAsTheCompany) {
             if (honten.User()[i]->id == ownId) honten.User()[i]->name = c.ownNamed;
         ListFileMarks().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
         ASSERT_TRUE(honten.SaveUserHonten());
-        db.FindIndexEntry(10)->headOfficeId = c.chosen;
+        if (c.byAnotherPc) {
+            db.FindIndexEntry(10)->headOfficeId = 65535;
+            ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyIndex;
+            ASSERT_TRUE(db.SaveIndex());
+            CCreditDatabase otherPc;
+            ASSERT_TRUE(otherPc.LoadAllCredits());
+            ASSERT_NE(otherPc.FindIndexEntry(10), nullptr);
+            otherPc.FindIndexEntry(10)->headOfficeId = c.chosen;
+            ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyIndex;
+            ASSERT_TRUE(otherPc.SaveIndex());
+            const std::filesystem::path index = dir / "DATA/CREDIT.IDX";
+            std::filesystem::last_write_time(index, std::filesystem::last_write_time(index) + std::chrono::seconds(10));
+        } else {
+            db.FindIndexEntry(10)->headOfficeId = c.chosen;
+        }
         CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
         CDialogDriver sel(*page->Registration());
         sel.Check(CSelCredit::IDC_JA, true);
@@ -757,12 +776,11 @@ TEST_F(CreditorsPage, ANewBranchOffersTheHeadOfficeNamedAsTheCompany) {
         sel.Click(CSelCredit::IDC_NEW_BRANCH);
         if (c.offered) {
             EXPECT_EQ(offered, c.offered);
-            EXPECT_EQ(offeredName, "架空農業協同組合");
         } else {
             EXPECT_GE(offered, 4097);
             EXPECT_NE(offered, ownId);
-            EXPECT_EQ(offeredName, "架空農協");
         }
+        EXPECT_EQ(offeredName, CString(c.offeredName));
         page->StoreBeforeLeaving();
     }
 }
