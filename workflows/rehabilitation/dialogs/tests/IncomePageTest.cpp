@@ -227,7 +227,9 @@ TEST_F(IncomePage, AnUntouchedBirthdayKeepsItsYearUnderTheTwoDigitOption) {
             EXPECT_EQ(shown, FormatDate(born));
             EXPECT_EQ(shown.Left(1) == "'", born.GetYear() >= 1937);
             EXPECT_TRUE(wife->Birthday.IsEqual(born)) << wife->Birthday.GetYear();
-            for (const CMessageBoxRecord& box : Ui().MessageBoxes()) EXPECT_NE(box.text, CString("日付の指定が不正です"));
+            for (const CMessageBoxRecord& box : Ui().MessageBoxes()) {
+                EXPECT_NE(box.text, CString("日付の指定が不正です"));
+            }
         }
     }
 }
