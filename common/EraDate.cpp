@@ -260,11 +260,22 @@ CString EraDateText(int y, int m, int d, bool monthOnly, int eraCount) {
     return s;
 }
 
-// Western date: four-digit year, or "'" and two digits.
+// The year a two-digit year names: the one with those digits from 89 years before this year to 10
+// after it, which holds the birth dates and the deadlines a box shows. The short form keeps no
+// century, so a date outside those years is written with its full year.
+long long ShortYearCentury(int twoDigits) {
+    CDate today;
+    today.SetToday();
+    const long long last = today.GetYear() + 10;
+    return last - ((last - twoDigits) % 100 + 100) % 100;
+}
+
+// Western date: four-digit year, or "'" and two digits where they read back as that year (today's
+// window); a year outside it keeps its century.
 CString WesternDateText(int y, int m, int d, bool monthOnly, bool shortYear) {
     CString s;
     const char* sep = OptionWords().kugiri.GetString();
-    if (shortYear)
+    if (shortYear && ShortYearCentury(y % 100) == y)
         s.Format("'%2d", y % 100);
     else
         s.Format("%4d", y);
@@ -346,16 +357,6 @@ bool ParseDateToCDate(const char* text, CDate& date, bool showMessage) {
 }
 
 namespace {
-
-// The year a two-digit year names: the one with those digits from 89 years before this year to 10
-// after it, which holds the birth dates and the deadlines a box shows. The short form keeps no
-// century, so a date outside those years does not come back from it.
-long long ShortYearCentury(int twoDigits) {
-    CDate today;
-    today.SetToday();
-    const long long last = today.GetYear() + 10;
-    return last - ((last - twoDigits) % 100 + 100) % 100;
-}
 
 // The year of a typed date: a leading era name (with 元年) or era letter, or a number followed by 年
 // or a separator. Era year 0 names no year. False when no year opens the text.
@@ -684,7 +685,8 @@ CString FormatEraYear(int year) {
         // By the year alone: 令和 from 2019, 平成 from 1989, else 昭和.
         const EraInfo& e = year >= kEras[0].firstYear ? kEras[0] : year >= kEras[1].firstYear ? kEras[1] : kEras[2];
         s.Format("%s%2d", e.name, year - e.offset);
-    } else if (style == 2) {
+    } else if (style == 2 && year >= 2000 && year <= 2099) {
+        // The plan year reader takes "'nn" as 20nn: another century keeps its full year.
         s.Format("'%2d", year % 100);
     } else {
         s.Format("%d", year);

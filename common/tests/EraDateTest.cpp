@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "common/EraMonth.h"
 #include "common/TextConvert.h"
 #include "common/tests/CommonTestSupport.h"
+#include "core/Time.h"
 #include "testing/MessageBoxDriver.h"
 #include "model/AppServices.h"
 
@@ -279,15 +281,14 @@ TEST(EraDate, EveryShownFormReadsBackUnchanged) {
         {0, 0, "/"}, {1, 0, "/"}, {2, 0, "/"}, {1, 0x400000, "/"}, {2, 0x400000, "/"},
         {1, 0x400000, "."}, {2, 0x400000, "-"}, {2, 0x400000, "."},
     };
+    // Days inside and outside the years two digits name today (the short form writes the latter in full).
     struct Day {
         int y, m, d;
-        bool shortYearReads;  // within the years a two-digit year reads as
     };
     const Day days[] = {
-        {1901, 1, 1, false},   {1937, 1, 1, true},    {1989, 1, 7, true},   {1989, 1, 8, true},
-        {2000, 2, 29, true},   {2005, 5, 1, true},    {2019, 4, 30, true},  {2019, 5, 1, true},
-        {2023, 2, 28, true},   {2024, 2, 29, true},   {2024, 3, 1, true},   {2036, 12, 31, true},
-        {2037, 12, 31, false}, {2038, 1, 19, false},  {2100, 2, 28, false}, {9999, 12, 31, false},
+        {1901, 1, 1},  {1937, 1, 1},  {1989, 1, 7},  {1989, 1, 8},   {2000, 2, 29},  {2005, 5, 1},
+        {2019, 4, 30}, {2019, 5, 1},  {2023, 2, 28}, {2024, 2, 29},  {2024, 3, 1},   {2036, 12, 31},
+        {2037, 12, 31}, {2038, 1, 19}, {2100, 2, 28}, {9999, 12, 31},
     };
     for (const Style& st : styles) {
         AppServices().flags = st.flags;
@@ -295,13 +296,12 @@ TEST(EraDate, EveryShownFormReadsBackUnchanged) {
         AppServices().kugiri = st.kugiri;
         for (const Day& day : days) {
             const CDate shown(day.y, day.m, day.d);
-            const bool reads = st.flags != 2 || day.shortYearReads;
             CString text = FormatDate(shown);
             CString zenkaku = text;
             ToZenkaku(zenkaku, 0);
             for (const CString& typed : {text, CString(" ") + text + "  ", CString("　") + zenkaku + "　"}) {
                 CDate back(1999, 9, 9);
-                EXPECT_EQ(reads, ReadTypedDate(typed, back) && back.IsEqual(shown))
+                EXPECT_TRUE(ReadTypedDate(typed, back) && back.IsEqual(shown))
                     << "style " << st.flags << " ext " << st.ext << " " << typed;
             }
         }
@@ -312,8 +312,99 @@ TEST(EraDate, EveryShownFormReadsBackUnchanged) {
                 if (day.y > 3000 || shown <= 0) continue;  // past what a moment of the readers holds
                 const CString text = FormatDateTime(shown);
                 __time64_t back = 5;
-                EXPECT_EQ(st.flags != 2 || day.shortYearReads, ReadTypedMoment(text, back) && back == shown)
+                EXPECT_TRUE(ReadTypedMoment(text, back) && back == shown)
                     << "style " << st.flags << " ext " << st.ext << " " << text;
+            }
+        }
+    }
+}
+
+// Every writer that honours the date-output options writes a year its reader takes back as that
+// same year: the two-digit form only where its two digits name that year today, the full year
+// elsewhere. A year a reader holds reads back; any other is refused, never moved to another century.
+TEST(EraDate, EveryWrittenYearReadsBackAsItself) {
+    OptionsGuard guard;
+    struct Style {
+        DWORD flags, ext;
+        const char* kugiri;
+    };
+    const Style styles[] = {{0, 0, "/"}, {1, 0, "/"}, {2, 0, "/"}, {2, 0x400000, "/"}, {2, 0x400000, "."}};
+    // A writer, its reader and the years the reader holds.
+    struct Form {
+        const char* name;
+        int first, last;
+        CString (*write)(int year);
+        bool (*read)(const CString& text, int& year);
+        bool twoDigitsRead;  // whether its reader takes two digits as the date box window
+    };
+    const Form forms[] = {
+        {"date", 1901, 9999, [](int y) { return FormatDate(CDate(y, 6, 1)); },
+         [](const CString& t, int& y) {
+             CDate d;
+             const bool ok = ReadTypedDate(t, d) && d.GetMonth() == 6 && d.GetDay() == 1;
+             y = d.GetYear();
+             return ok;
+         },
+         true},
+        {"month", 1901, 9999, [](int y) { return FormatMonth(y, 6); },
+         [](const CString& t, int& y) {
+             // As the billed-month box reads it: the month's first day.
+             CDate d;
+             const bool ok = ReadTypedDate(t + (t.Right(2) == "月" ? "1日" : "/1"), d) && d.GetMonth() == 6;
+             y = d.GetYear();
+             return ok;
+         },
+         true},
+        {"moment", 1970, 3000, [](int y) { return FormatDateTime(JapanMakeTime(y, 6, 1, 14, 30, 0)); },
+         [](const CString& t, int& y) {
+             __time64_t m = 0;
+             struct tm tm;
+             if (!ReadTypedMoment(t, m) || !JapanBreakDown(m, &tm)) return false;
+             y = tm.tm_year + 1900;
+             return m == JapanMakeTime(y, 6, 1, 14, 30, 0);
+         },
+         true},
+        {"moment's day", 1970, 3000, [](int y) { return FormatDateTime(JapanMakeTime(y, 6, 1, 14, 30, 0), 1); },
+         [](const CString& t, int& y) {
+             __time64_t m = 0;
+             struct tm tm;
+             if (!ReadTypedMoment(t, m) || !JapanBreakDown(m, &tm)) return false;
+             y = tm.tm_year + 1900;
+             return tm.tm_mon == 5 && tm.tm_mday == 1;
+         },
+         true},
+        {"plan year", 1970, 2100, [](int y) { return FormatEraYear(y); },
+         [](const CString& t, int& y) { return ParsePlanYear(t, y); }, false},
+        {"plan month", 1970, 2100, [](int y) { return FormatEraYear(y, 6); },
+         [](const CString& t, int& y) { return ParsePlanYear(t, y); }, false},
+    };
+    for (const CDate& today : {CDate(2026, 12, 17), CDate(2047, 3, 1)}) {
+        ClockGuard clock(today.GetYear(), today.GetMonth(), today.GetDay());
+        const int now = today.GetYear();
+        for (const Style& st : styles) {
+            AppServices().flags = st.flags;
+            AppServices().extFlags = st.ext;
+            AppServices().kugiri = st.kugiri;
+            for (const Form& form : forms) {
+                for (int year : {1900, 1936, 1937, now - 89, now + 10, now + 11, 2037, 2999, 3001}) {
+                    const CString text = form.write(year);
+                    SCOPED_TRACE(testing::Message() << "today " << now << " style " << st.flags << " ext " << st.ext
+                                                    << " " << form.name << " " << year << " as " << text);
+                    int back = -1;
+                    const bool read = form.read(text, back);
+                    if (year >= form.first && year <= form.last) {
+                        EXPECT_TRUE(read);
+                        EXPECT_EQ(year, back);
+                    } else if (read) {
+                        EXPECT_EQ(year, back);
+                    }
+                    // The option keeps its two digits wherever they read back.
+                    if (st.flags == 2 && !text.IsEmpty()) {
+                        const bool twoDigits = form.twoDigitsRead ? year >= now - 89 && year <= now + 10
+                                                                  : year >= 2000 && year <= 2099;
+                        EXPECT_EQ(twoDigits, text[0] == '\'');
+                    }
+                }
             }
         }
     }

@@ -19,6 +19,7 @@
 #include "model/CustLock.h"
 #include "model/Env.h"
 #include "schedule/ScheduleHost.h"
+#include "schedule/ToDo.h"
 #include "schedule/ToDoViews.h"
 #include "schedule/dialogs/ScheduleFrame.h"
 #include "schedule/dialogs/ToDoDialogs.h"
@@ -343,6 +344,38 @@ TEST_F(ToDoGuiTest, ATargetNamingNoDayIsRefusedInTheTask) {
         EXPECT_EQ(kept, CString(c.typed));
         ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
         EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("日付の指定が不正です"));
+    }
+}
+
+// Under the two-digit year option a target shown in the task and confirmed untouched keeps its day,
+// within the years two digits name today (1935 to 2034 on this clock) and beyond them.
+TEST_F(ToDoGuiTest, AnUntouchedTargetKeepsItsDayUnderTheTwoDigitOption) {
+    COptionWords words;
+    words.flags = 2;
+    CServiceOverride<COptionWords> useWords{words};
+    for (const DWORD ext : {0u, 0x400000u}) {
+        words.extFlags = ext;
+        for (const int year : {2034, 2035, 2999}) {
+            SCOPED_TRACE(testing::Message() << "ext " << ext << " year " << year);
+            Ui().Reset();
+            const __time64_t due = JapanMakeTime(year, 6, 1, 12, 0, 0);
+            bool ended = false;
+            Ui().OnDialog(CToDoInfo::IDD, [&ended](CDialogDriver& d) {
+                d.Click(IDOK);
+                ended = d.Dialog().IsEnded();
+                if (!ended) d.Click(IDCANCEL);
+            });
+            CToDoInfo info;
+            info.m_nState = 2;
+            info.m_strTarget = FormatDateTime(due, 1);
+            EXPECT_EQ(info.m_strTarget.Left(1) == "'", year <= 2034) << info.m_strTarget;
+            EXPECT_EQ(info.DoModal(), IDOK);
+            EXPECT_TRUE(ended);
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+            CToDoList node;
+            ApplyToDoTaskEdit(node, 2, info.m_nState, info.m_strTarget, JapanMakeTime(2024, 3, 5, 10, 0, 0));
+            EXPECT_EQ(node.m_tDue, due);
+        }
     }
 }
 

@@ -8,8 +8,12 @@
 
 #include "core/Time.h"
 #include "common/Amount.h"
+#include "common/EraDate.h"
 #include "model/AppServices.h"
+#include "model/Date.h"
+#include "model/Person.h"
 #include "recalc/dialogs/HistoryDocuments.h"
+#include "testing/MessageBoxDriver.h"
 #include "workflows/rehabilitation/LifeCost.h"
 #include "workflows/rehabilitation/dialogs/HouseholdDialogs.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheCalc.h"
@@ -195,6 +199,39 @@ TEST_F(IncomePage, ABlankColumnAddsAPersonAndTheLabelsDoNothing) {
     EXPECT_EQ(Cell(page, 2, 2), CString("41歳"));
     EXPECT_EQ(Cell(page, 4, 2), CString("同居"));
     EXPECT_TRUE(Cell(page, 15, 2).IsEmpty());
+}
+
+// Under the two-digit year option a birthday shown in the person dialog and confirmed untouched keeps
+// its year: one before the years two digits name today (1937 to 2036 on this clock) is shown in full.
+TEST_F(IncomePage, AnUntouchedBirthdayKeepsItsYearUnderTheTwoDigitOption) {
+    COptionWords words;
+    words.flags = 2;
+    CServiceOverride<COptionWords> useWords{words};
+    CMenuRescheCalc& page = Open();
+    ASSERT_EQ(cust.Reschedule.persons.GetSize(), 1);
+    auto* wife = new CPerson;
+    wife->Name = "試験花子";
+    wife->Relation = "妻";
+    cust.Reschedule.persons.Add(wife);
+    for (const DWORD ext : {0u, 0x400000u}) {
+        words.extFlags = ext;
+        for (const CDate& born : {CDate(1920, 3, 10), CDate(1936, 12, 31), CDate(1937, 1, 1), CDate(1985, 4, 2)}) {
+            SCOPED_TRACE(testing::Message() << "ext " << ext << " born " << born.GetYear());
+            wife->Birthday = born;
+            CString shown;
+            Ui().OnDialog(CPersonInfo::IDD, [&shown](CDialogDriver& d) {
+                shown = d.Text(CPersonInfo::IDC_BIRTHDAY);
+                d.Click(IDOK);
+            });
+            page.OnGridDoubleClick(2);
+            EXPECT_EQ(shown, FormatDate(born));
+            EXPECT_EQ(shown.Left(1) == "'", born.GetYear() >= 1937);
+            EXPECT_TRUE(wife->Birthday.IsEqual(born)) << wife->Birthday.GetYear();
+            for (const CMessageBoxRecord& box : Ui().MessageBoxes()) {
+                EXPECT_NE(box.text, CString("日付の指定が不正です"));
+            }
+        }
+    }
 }
 
 TEST_F(IncomePage, PersonDialogEnablesTheHousingAnswers) {
