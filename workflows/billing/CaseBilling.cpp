@@ -955,10 +955,45 @@ bool HeldMoneyCanTake(const CCust& cust, LONGLONG amount) {
     return FitsInt((LONGLONG)cust.Demand.Azukarikin + amount);
 }
 
-bool HeldMoneyTakes(const CCust& cust, LONGLONG amount) {
-    if (HeldMoneyCanTake(cust, amount)) return true;
-    AfxMessageBox(kHeldMoneyRefused, MB_OK | MB_ICONEXCLAMATION);
-    return false;
+namespace {
+CHeldMoneyRefusals* g_heldRefusals = nullptr;
+}  // namespace
+
+CHeldMoneyRefusals::CHeldMoneyRefusals() : outer_(g_heldRefusals) { g_heldRefusals = this; }
+
+CHeldMoneyRefusals::~CHeldMoneyRefusals() {
+    g_heldRefusals = outer_;
+    if (outer_) {
+        outer_->named_ += named_;
+        outer_->asked_ += asked_;
+        outer_->refused_ += refused_;
+    } else if (refused_ > 0) {
+        AfxMessageBox(CString(kHeldMoneyRefused) +
+                          CString::Printf("\r\n次のお金を移していません（%d件中%d件を移しました）。\r\n", asked_, asked_ - refused_) +
+                          named_,
+                      MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+CString CHeldMoneyRefusals::Take() {
+    CString taken = named_;
+    named_.Empty();
+    asked_ = refused_ = 0;
+    return taken;
+}
+
+bool HeldMoneyTakes(const CCust& cust, LONGLONG amount, const CString& what) {
+    const bool takes = HeldMoneyCanTake(cust, amount);
+    if (CHeldMoneyRefusals* gathering = g_heldRefusals) {
+        ++gathering->asked_;
+        if (!takes) {
+            ++gathering->refused_;
+            gathering->named_ += (what.IsEmpty() ? FormatAmount(amount) : what) + "\r\n";
+        }
+        return takes;
+    }
+    if (!takes) AfxMessageBox(kHeldMoneyRefused, MB_OK | MB_ICONEXCLAMATION);
+    return takes;
 }
 
 int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const CString& note, const CString& content) {

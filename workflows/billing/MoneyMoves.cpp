@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/Amount.h"
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/LedgerOps.h"
@@ -533,6 +534,17 @@ int InvoicedFee(const CCust& cust, int claimId, int year, int month, int amount,
     return line ? line->Fee : 0;
 }
 
+CString ClaimMoveText(const CCust& cust, int claimId, LONGLONG money) {
+    CString name = claimId == 0 ? CString("債務整理の報酬") : GetPlanPayeeName(cust, claimId);
+    if (name.IsEmpty()) name = "不明";
+    return name + " " + FormatAmount(money < 0 ? -money : money);
+}
+
+CString RemittanceMoveText(const CCust& cust, const CSendPlan& r) {
+    return RemittanceLedgerText(cust, r.claimId, r.planMonth.year, r.planMonth.month) + " " +
+           FormatAmount((LONGLONG)r.Val + r.Fee);
+}
+
 void CollectMonth(CCust& cust, int claimId, LONGLONG amountAndFee) {
     int& collected = GetCreditAccount(cust, claimId).collectedAmount;
     collected = ClampToInt((LONGLONG)collected + amountAndFee);
@@ -565,7 +577,7 @@ void RemittanceToCollected(CCust& cust, INT_PTR index) {
 bool RemittanceToDeposit(CCust& cust, INT_PTR index) {
     CDemand& d = cust.Demand;
     const CSendPlan* r = d.remittances[index];
-    if (!HeldMoneyTakes(cust, (LONGLONG)r->Val + r->Fee)) return false;
+    if (!HeldMoneyTakes(cust, (LONGLONG)r->Val + r->Fee, RemittanceMoveText(cust, *r))) return false;
     d.Azukarikin = (int)((LONGLONG)d.Azukarikin + r->Val + r->Fee);
     d.remittances.DeleteAt(index);
     cust.SetModified();
@@ -576,16 +588,16 @@ int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit) {
     CCreditAccount* account = FindCreditAccount(cust, claimId);
     if (!account || account->collectedAmount <= 0 || limit == 0) return 0;
     const int take = limit < 0 || limit > account->collectedAmount ? account->collectedAmount : (int)limit;
-    if (!HeldMoneyTakes(cust, take)) return 0;
+    if (!HeldMoneyTakes(cust, take, ClaimMoveText(cust, claimId, take))) return 0;
     account->collectedAmount -= take;
     cust.Demand.Azukarikin = (int)((LONGLONG)cust.Demand.Azukarikin + take);
     cust.SetModified();
     return take;
 }
 
-bool DepositToCollected(CCust& cust, int claimId, LONGLONG money) {
+bool DepositToCollected(CCust& cust, int claimId, LONGLONG money, const CString& what) {
     if (money == 0) return true;
-    if (!HeldMoneyTakes(cust, -money)) return false;
+    if (!HeldMoneyTakes(cust, -money, what.IsEmpty() ? ClaimMoveText(cust, claimId, money) : what)) return false;
     cust.Demand.Azukarikin = (int)((LONGLONG)cust.Demand.Azukarikin - money);
     CollectMonth(cust, claimId, money);
     return true;
@@ -594,7 +606,7 @@ bool DepositToCollected(CCust& cust, int claimId, LONGLONG money) {
 bool DebtOfGoneClaimToDeposit(CCust& cust, int claimId) {
     CCreditAccount* account = FindCreditAccount(cust, claimId);
     if (claimId == 0 || cust.FindSaikensById(claimId) || !account || account->collectedAmount >= 0) return true;
-    if (!HeldMoneyTakes(cust, account->collectedAmount)) return false;
+    if (!HeldMoneyTakes(cust, account->collectedAmount, ClaimMoveText(cust, claimId, account->collectedAmount))) return false;
     cust.Demand.Azukarikin = (int)((LONGLONG)cust.Demand.Azukarikin + account->collectedAmount);
     account->collectedAmount = 0;
     cust.SetModified();

@@ -15,6 +15,11 @@
 // among the months collected (as when the invoice is reopened) rather than those billed.
 int InvoicedFee(const CCust& cust, int claimId, int year, int month, int amount, bool collected = false);
 
+// How a refused move is named to the clerk: a claim's money ("甲社 5,440"), a remittance's
+// ("甲社(2024-1) 5,440").
+CString ClaimMoveText(const CCust& cust, int claimId, LONGLONG money);
+CString RemittanceMoveText(const CCust& cust, const CSendPlan& remittance);
+
 // An instalment and its fee collected for a claim from a settled invoice (the deposit paid the
 // invoice); negative when the invoice is reopened.
 void CollectMonth(CCust& cust, int claimId, LONGLONG amountAndFee);
@@ -32,7 +37,8 @@ bool RemittanceToDeposit(CCust& cust, INT_PTR index);
 int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit);
 // Money moved from the deposit to a claim's collected amount (a month taken up), or back (negative:
 // a month no plan holds given back whole, the claim below zero by what it had spent ahead).
-bool DepositToCollected(CCust& cust, int claimId, LONGLONG money);
+// what names the move where it is refused (ClaimMoveText when empty).
+bool DepositToCollected(CCust& cust, int claimId, LONGLONG money, const CString& what = CString());
 // What a claim no longer on the list spent ahead of its months (its collected amount below zero)
 // is settled against the deposit: no month of it will be paid to pay it back.
 bool DebtOfGoneClaimToDeposit(CCust& cust, int claimId);

@@ -392,14 +392,16 @@ bool TakePaidEntry(std::vector<CRemittanceKey>& paid, const CSendPlan& entry) {
     return true;
 }
 
-bool TransferFilesLetSend(const CCust& cust, const CSendPlan& entry) {
+const char kTransferRecordUnread[] = "振込データの記録（TRANSFER.OUT）を読めないため、送金済みにしていません。";
+
+CTransferLet TransferFilesLetSend(const CCust& cust, const CSendPlan& entry) {
     CTransferRecord record;
-    if (!ReadTransferRecord(record)) return false;
+    if (!ReadTransferRecord(record)) return CTransferLet::kRecordUnread;
     const std::vector<CRemittanceKey> keys{
         CRemittanceKey{entry.claimId, entry.planMonth.year, entry.planMonth.month, entry.Val, entry.Fee, nullptr}};
     const std::vector<CRemittanceKey> paid = record.PaidOf(cust);
     std::vector<CRemittanceKey> notPaid;
     const std::vector<CRemittanceKey> let = record.LeftOut(cust) ? KeysAnEarlierFilePaid(keys, paid, notPaid)
                                                                  : KeysTheFilePaid(cust, keys, paid, notPaid);
-    return !let.empty();
+    return let.empty() ? CTransferLet::kNotPaid : CTransferLet::kLet;
 }

@@ -74,7 +74,11 @@ std::vector<CRemittanceKey> KeysAnEarlierFilePaid(const std::vector<CRemittanceK
                                                   std::vector<CRemittanceKey>& notPaid);
 // Whether the transfer files let an unsent entry be marked sent by hand, as its row's booking would:
 // not one of a case the last file left out that no earlier file paid, nor one made since a file
-// that paid the case and waits for its booking. Not either when the record cannot be read.
-bool TransferFilesLetSend(const CCust& cust, const CSendPlan& entry);
+// that paid the case and waits for its booking (kNotPaid). Not either when the record cannot be
+// read (kRecordUnread): it may say the case was left out.
+enum class CTransferLet { kLet, kNotPaid, kRecordUnread };
+CTransferLet TransferFilesLetSend(const CCust& cust, const CSendPlan& entry);
+// What the clerk is told when the record cannot be read and nothing is marked sent.
+extern const char kTransferRecordUnread[];
 // Whether an entry is one of paid, which loses it (each remittance paid answers for one entry).
 bool TakePaidEntry(std::vector<CRemittanceKey>& paid, const CSendPlan& entry);

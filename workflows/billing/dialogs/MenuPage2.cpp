@@ -92,7 +92,6 @@ void RegisterMenuPage2Resources() {
 }
 
 const char kTransferLeftOutNotBooked[] = "次の送金は最後の振込データに含まれていないため、送金済みにしていません。\r\n";
-const char kTransferRecordUnread[] = "振込データの記録（TRANSFER.OUT）を読めないため、送金済みにしていません。";
 
 const char kRevenueRowOfFeesOnly[] =
     "売上の行には振込手数料しかありません。振込手数料は、債権者への送金を送金済みにするときに一緒に記帳されます。";

@@ -1,8 +1,12 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <vector>
 
+#include "common/Amount.h"
 #include "core/Paths.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -204,6 +208,7 @@ struct HandSendRow {
     const char* what;
     bool caseLeftOut;  // else the remittance was made after the file that paid the case
     bool wholeMonth;   // the month's cell rather than the creditor's
+    bool unreadable = false;  // the record cannot be read (it is a folder): it may say the case was left out
 };
 
 class HandSendTest : public BillingFixture, public ::testing::WithParamInterface<HandSendRow> {
@@ -241,23 +246,41 @@ TEST_P(HandSendTest, WhatTheTransferFilesDidNotPayStaysUnsent) {
     }
     const CSendPlan* r = cust.FindRemittance(5, 2019, month);
     ASSERT_NE(r, nullptr) << row.what;
-    const INT_PTR lines = cust.Demand.ledger.GetSize();
-    bool unpaid = false;
-    if (row.wholeMonth) {
-        FlipRemittanceMonth(cust, 2019, month, today, &unpaid);
-    } else {
-        EXPECT_FALSE(FlipRemittance(cust, 5, 2019, month, today, &unpaid)) << row.what;
+    if (row.unreadable) {
+        ASSERT_EQ(std::remove(ToNativePath(TransferRecordPath()).c_str()), 0);
+        ASSERT_EQ(mkdir(ToNativePath(TransferRecordPath()).c_str(), 0700), 0);
     }
-    EXPECT_TRUE(unpaid) << row.what;
+    const INT_PTR lines = cust.Demand.ledger.GetSize();
+    CFlipRefusals refused;
+    if (row.wholeMonth) {
+        FlipRemittanceMonth(cust, 2019, month, today, &refused);
+    } else {
+        EXPECT_FALSE(FlipRemittance(cust, 5, 2019, month, today, &refused)) << row.what;
+    }
+    // The clerk is told why: the record unread is not a file that left the remittance out.
+    const CString named = RemittanceLedgerText(cust, 5, 2019, month) + " " + FormatAmount(r->Val) + "\r\n";
+    EXPECT_GE((row.unreadable ? refused.unread : refused.unpaid).Find(named), 0) << row.what;
+    EXPECT_TRUE((row.unreadable ? refused.unpaid : refused.unread).IsEmpty()) << row.what;
+    const CString reason = row.unreadable ? CString(kTransferRecordUnread) : CString(kTransferFilesDidNotPay);
+    if (!row.wholeMonth) {
+        EXPECT_EQ(refused.Message(), reason) << row.what;
+    } else {
+        EXPECT_GE(refused.Message().Find(named), 0) << row.what;
+        EXPECT_LT(refused.Message().Find(reason), 0) << row.what << ": a month names its remittances";
+    }
     EXPECT_FALSE(r->IsSent()) << row.what;
     if (!row.wholeMonth) {
         EXPECT_EQ(cust.Demand.ledger.GetSize(), lines) << row.what;
     }
+    if (row.unreadable) {
+        ASSERT_EQ(rmdir(ToNativePath(TransferRecordPath()).c_str()), 0);
+        return;
+    }
     // What the file paid is still marked sent by hand.
     if (!row.caseLeftOut) {
-        bool refused = false;
-        EXPECT_TRUE(FlipRemittance(cust, 5, 2019, 11, today, &refused)) << row.what;
-        EXPECT_FALSE(refused) << row.what;
+        CFlipRefusals none;
+        EXPECT_TRUE(FlipRemittance(cust, 5, 2019, 11, today, &none)) << row.what;
+        EXPECT_FALSE(none.Any()) << row.what;
         EXPECT_TRUE(cust.FindRemittance(5, 2019, 11)->IsSent()) << row.what;
     }
 }
@@ -266,6 +289,8 @@ INSTANTIATE_TEST_SUITE_P(EveryHandMark, HandSendTest,
                          ::testing::Values(HandSendRow{"creditor, case left out", true, false},
                                            HandSendRow{"month, case left out", true, true},
                                            HandSendRow{"creditor, made after the file", false, false},
-                                           HandSendRow{"month, made after the file", false, true}));
+                                           HandSendRow{"month, made after the file", false, true},
+                                           HandSendRow{"creditor, record unreadable", true, false, true},
+                                           HandSendRow{"month, record unreadable", false, true, true}));
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
 #include "workflows/billing/dialogs/RemitInfo.h"
@@ -154,11 +155,21 @@ TEST_F(SendPage, DoubleClickLeavesWhatTheTransferFileLeftOutUnsent) {
     CMenuDemandSend& page = Open<CMenuDemandSend>(4);
     ASSERT_TRUE(KeepTransferRecord({&cust}, {&cust}, {}));
     CFlxGrid& g = page.Grid();
-    for (int col : {2, 0}) {
+    // The creditor's cell says why; the month's label says it once, naming each remittance it kept.
+    const struct {
+        int col;
+        CString told;
+    } clicks[] = {
+        {2, kTransferFilesDidNotPay},
+        {0, "次の送金は最後の振込データに含まれていないため、送金済みにしていません。\r\n甲社(2019-11) 30,000\r\n"
+            "債務整理の報酬(2019-11) 5,000\r\n（2件中0件を切り替えました）"},
+    };
+    for (const auto& click : clicks) {
         Ui().Reset();
-        DoubleClick(g, 3, col);
-        EXPECT_FALSE(cust.FindRemittance(1, 2019, 11)->IsSent()) << col;
-        EXPECT_EQ(Ui().LastMessageBoxText(), CString(kTransferFilesDidNotPay)) << col;
+        DoubleClick(g, 3, click.col);
+        EXPECT_FALSE(cust.FindRemittance(1, 2019, 11)->IsSent()) << click.col;
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << click.col;
+        EXPECT_EQ(Ui().LastMessageBoxText(), click.told) << click.col;
     }
     EXPECT_TRUE(Ledger().empty());
 }
