@@ -112,6 +112,9 @@ bool HeldMoneyCanTake(const CCust& cust, LONGLONG amount);
 // before anything moves, so that a refusal leaves the case as it was. what names the move (a line
 // such as "甲社(2024-1) 5,440") for a CHeldMoneyRefusals that gathers the refusals.
 bool HeldMoneyTakes(const CCust& cust, LONGLONG amount, const CString& what = CString());
+// A move of money that cannot be taken where it goes, told as HeldMoneyTakes tells (told alone when
+// no CHeldMoneyRefusals gathers). Returns takes.
+bool MoneyMoveTakes(bool takes, const char* told, const CString& what);
 // While one lives, refusals of the held money are gathered rather than told one by one, so that a
 // step moving money over several claims or months tells the clerk once. One inside another hands
 // what it gathered to the outer one; the outermost tells, at its end, kHeldMoneyRefused, how many of
@@ -128,7 +131,7 @@ public:
     int Refused() const { return refused_; }
 
 private:
-    friend bool HeldMoneyTakes(const CCust& cust, LONGLONG amount, const CString& what);
+    friend bool MoneyMoveTakes(bool takes, const char* told, const CString& what);
     CHeldMoneyRefusals* outer_;
     CString named_;
     int asked_ = 0, refused_ = 0;
@@ -191,6 +194,13 @@ std::map<int, LONGLONG> CollectedFees(const CCust& cust, const CBillMonth& bill)
 // Settles an open invoice: its billed months collected, each instalment with the fee its line
 // billed. Returns what it takes from the deposit; the deposit is the caller's.
 LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill);
+// What settling open invoices brings to each claim's collected amount, as SettleInvoice collects it.
+std::map<int, LONGLONG> SettlingCollects(const CCust& cust, const std::vector<CBillMonth*>& bills);
+// What reopening paid invoices takes from each claim's collected amount before anything comes back
+// to it (the unsent remittances it takes back): no step of it goes below that.
+std::map<int, LONGLONG> ReopeningTakes(const CCust& cust, const std::vector<CBillMonth*>& bills);
+// Whether every claim's collected amount can take its money; told (kCollectedRefused) when tell and not.
+bool CollectedTakesAll(const CCust& cust, const std::map<int, LONGLONG>& money, bool tell = true);
 // Reopens a paid invoice: its collected months and their money, instalment and invoiced fee, go back
 // (a month whose remittance went out is owed by its claim), unsent remittances of them are taken
 // back. The deposit is the

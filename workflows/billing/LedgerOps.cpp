@@ -355,10 +355,13 @@ void RebuildClaimRemittances(CCust& cust, int claimId) {
     cust.SetModified();
 }
 
-void CorrectCollected(CCust& cust, int claimId, int amount) {
+bool CorrectCollected(CCust& cust, int claimId, int amount) {
     UpgradeCollectedFees(cust);
     // The fees of the months held stay with them.
-    GetCreditAccount(cust, claimId).collectedAmount = ClampToInt((LONGLONG)amount + CollectedFeeShare(cust, claimId));
+    const LONGLONG collected = (LONGLONG)amount + CollectedFeeShare(cust, claimId);
+    if (!MoneyMoveTakes(FitsInt(collected), kCollectedRefused, ClaimMoveText(cust, claimId, amount))) return false;
+    GetCreditAccount(cust, claimId).collectedAmount = (int)collected;
     TakeBackUncoveredRemittances(cust);
     cust.SetModified();
+    return true;
 }

@@ -73,4 +73,5 @@ void RebuildClaimRemittances(CCust& cust, int claimId);
 // Sets the instalments collected for a claim and not yet remitted (as CollectedInstalments shows
 // them), the invoiced fees of its months held kept with them; unsent remittances it no longer covers
 // are taken back.
-void CorrectCollected(CCust& cust, int claimId, int amount);
+// Refused and told (kCollectedRefused), nothing changed, when the amount with the fees held does not fit.
+bool CorrectCollected(CCust& cust, int claimId, int amount);

@@ -545,10 +545,23 @@ CString RemittanceMoveText(const CCust& cust, const CSendPlan& r) {
            FormatAmount((LONGLONG)r.Val + r.Fee);
 }
 
-void CollectMonth(CCust& cust, int claimId, LONGLONG amountAndFee) {
+const char kCollectedRefused[] = "債権者の預り金が大きすぎるため、お金を移せません。";
+
+bool CollectedCanTake(const CCust& cust, int claimId, LONGLONG amount) {
+    const CCreditAccount* account = FindCreditAccount(cust, claimId);
+    return FitsInt((account ? (LONGLONG)account->collectedAmount : 0) + amount);
+}
+
+bool CollectedTakes(const CCust& cust, int claimId, LONGLONG amount) {
+    return MoneyMoveTakes(CollectedCanTake(cust, claimId, amount), kCollectedRefused, ClaimMoveText(cust, claimId, amount));
+}
+
+bool CollectMonth(CCust& cust, int claimId, LONGLONG amountAndFee) {
+    if (!CollectedTakes(cust, claimId, amountAndFee)) return false;
     int& collected = GetCreditAccount(cust, claimId).collectedAmount;
-    collected = ClampToInt((LONGLONG)collected + amountAndFee);
+    collected = (int)((LONGLONG)collected + amountAndFee);
     cust.SetModified();
+    return true;
 }
 
 CSendPlan* MakeRemittance(CCust& cust, int claimId, int year, int month, int amount, int fee, bool sent) {
@@ -567,11 +580,12 @@ CSendPlan* MakeRemittance(CCust& cust, int claimId, int year, int month, int amo
     return r;
 }
 
-void RemittanceToCollected(CCust& cust, INT_PTR index) {
+bool RemittanceToCollected(CCust& cust, INT_PTR index) {
     const CSendPlan* r = cust.Demand.remittances[index];
-    CollectMonth(cust, r->claimId, (LONGLONG)r->Val + r->Fee);
+    if (!CollectMonth(cust, r->claimId, (LONGLONG)r->Val + r->Fee)) return false;
     cust.Demand.remittances.DeleteAt(index);
     cust.SetModified();
+    return true;
 }
 
 bool RemittanceToDeposit(CCust& cust, INT_PTR index) {
@@ -597,7 +611,9 @@ int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit) {
 
 bool DepositToCollected(CCust& cust, int claimId, LONGLONG money, const CString& what) {
     if (money == 0) return true;
-    if (!HeldMoneyTakes(cust, -money, what.IsEmpty() ? ClaimMoveText(cust, claimId, money) : what)) return false;
+    if (!HeldMoneyTakes(cust, -money, what.IsEmpty() ? ClaimMoveText(cust, claimId, money) : what) ||
+        !CollectedTakes(cust, claimId, money))
+        return false;
     cust.Demand.Azukarikin = (int)((LONGLONG)cust.Demand.Azukarikin - money);
     CollectMonth(cust, claimId, money);
     return true;
@@ -613,18 +629,20 @@ bool DebtOfGoneClaimToDeposit(CCust& cust, int claimId) {
     return true;
 }
 
-void MoveCollected(CCust& cust, int fromId, int toId) {
+bool MoveCollected(CCust& cust, int fromId, int toId) {
     CDemand& d = cust.Demand;
     CCreditAccount* from = FindCreditAccount(cust, fromId);
-    if (!from || fromId == toId) return;
+    if (!from || fromId == toId) return true;
     if (CCreditAccount* to = FindCreditAccount(cust, toId)) {
-        to->collectedAmount = ClampToInt((LONGLONG)to->collectedAmount + from->collectedAmount);
+        if (!CollectedTakes(cust, toId, from->collectedAmount)) return false;
+        to->collectedAmount = (int)((LONGLONG)to->collectedAmount + from->collectedAmount);
         for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
             if (d.creditAccounts[i] == from) d.creditAccounts.DeleteAt(i--);
     } else {
         from->claimId = toId;
     }
     cust.SetModified();
+    return true;
 }
 
 void MoveRemittanceLines(CCust& cust, const CSendPlan& r, int toId) {
@@ -841,8 +859,10 @@ void UpgradeCollectedFees(CCust& cust) {
     for (INT_PTR a = 0; a < d.creditAccounts.GetSize(); ++a) {
         CCreditAccount* account = d.creditAccounts[a];
         if (!account || account->version >= CCreditAccount::kVersion) continue;
-        account->collectedAmount =
-            ClampToInt((LONGLONG)account->collectedAmount + CollectedFeeShare(cust, account->claimId));
+        // One whose fees would not fit stays as written (its instalments alone), not cut.
+        const LONGLONG upgraded = (LONGLONG)account->collectedAmount + CollectedFeeShare(cust, account->claimId);
+        if (!FitsInt(upgraded)) continue;
+        account->collectedAmount = (int)upgraded;
         account->version = CCreditAccount::kVersion;
         cust.SetModified();
     }

@@ -489,3 +489,102 @@ TEST_P(ManyHeldMoneyMoves, RefusalsAreToldOnceByName) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLoop, ManyHeldMoneyMoves, ::testing::Range(0, (int)ManyMovesRows().size()),
                          [](const ::testing::TestParamInfo<int>& info) { return "Row" + std::to_string(info.param); });
+
+namespace {
+
+class CollectedBound;
+
+struct CollectedBoundRow {
+    const char* name;
+    // Brings 甲社's collected amount to where the step would take it past the int range.
+    std::function<void(CollectedBound&)> setUp;
+    std::function<void(CCust&)> step;
+    // Money the step rightly brings to the case all the same (a receipt held when its invoice stays open).
+    LONGLONG brought = 0;
+};
+
+class CollectedBound : public HeldMoneyWriters, public ::testing::WithParamInterface<int> {
+public:
+    using HeldMoneyWriters::Bill;
+    using HeldMoneyWriters::cust;
+    // 甲社 (fee 440) and 乙社 billed from January; January paid and collected.
+    void Collected() {
+        cust.Demand.extendedBilling = 1;
+        cust.Demand.PayDay = "末";
+        Claim(1, "甲社", 440);
+        Claim(2, "乙社", 0);
+        Plan(1, 2024, 1, {6000, 6000});
+        Plan(2, 2024, 1, {7000, 7000});
+        Bill(2024, 1);
+        PostReceipt(cust, CDate(2024, 1, 20), 13440, CObvention::kTransfer, "", "");
+    }
+    void Set(int claimId, int collected) { FindCreditAccount(cust, claimId)->collectedAmount = collected; }
+};
+
+const std::vector<CollectedBoundRow>& CollectedBoundRows() {
+    static const std::vector<CollectedBoundRow> rows = {
+        {"a month collected",
+         [](CollectedBound& f) { f.Collected(); f.Set(1, INT_MAX - 100); },
+         [](CCust& c) { CollectMonth(c, 1, 5000); }},
+        {"a month taken up from the held money",
+         [](CollectedBound& f) { f.Collected(); f.Set(1, INT_MAX - 100); },
+         [](CCust& c) { DepositToCollected(c, 1, 5000); }},
+        {"an unsent remittance collected again",
+         [](CollectedBound& f) {
+             f.Collected();
+             BuildRemittances(f.cust);
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { RemittanceToCollected(c, 0); }},
+        {"an unsent remittance taken back",
+         [](CollectedBound& f) {
+             f.Collected();
+             BuildRemittances(f.cust);
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { TakeBackRemittance(c, 0); }},
+        {"a claim's money moved to another",
+         [](CollectedBound& f) { f.Collected(); f.Set(2, INT_MAX - 100); },
+         [](CCust& c) { MoveCollected(c, 2, 1); }},
+        {"the collected amount corrected with its fees held",
+         [](CollectedBound& f) { f.Collected(); },
+         [](CCust& c) { CorrectCollected(c, 1, INT_MAX); }},
+        // The receipt is held; the invoice it cannot settle stays open.
+        {"an invoice settled by a receipt",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Bill(2024, 2);
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { PostReceipt(c, CDate(2024, 2, 20), 13440, CObvention::kTransfer, "", ""); },
+         13440},
+        {"a receipt taken back reopening its invoice",
+         [](CollectedBound& f) { f.Collected(); f.Set(1, INT_MIN + 100); },
+         [](CCust& c) { CancelReceipt(c, 0); }},
+        {"a receipt corrected to nothing reopening its invoice",
+         [](CollectedBound& f) { f.Collected(); f.Set(1, INT_MIN + 100); },
+         [](CCust& c) { CorrectReceiptAmount(c, 0, 0, false); }},
+    };
+    return rows;
+}
+
+}  // namespace
+
+// A claim's collected amount is kept as a whole number of the int range: a step that would take it
+// past is refused and told, and every yen stays where it was (never cut at the bound).
+TEST_P(CollectedBound, StepsPastTheRangeAreRefused) {
+    const CollectedBoundRow& row = CollectedBoundRows()[(size_t)GetParam()];
+    SCOPED_TRACE(row.name);
+    row.setUp(*this);
+    const LONGLONG held = HeldEverywhere(cust);
+    const int collected = FindCreditAccount(cust, 1)->collectedAmount;
+    const size_t told = CMessageBoxDriver::Instance().MessageBoxes().size();
+    row.step(cust);
+    EXPECT_EQ(HeldEverywhere(cust), held + row.brought);
+    EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, collected);
+    ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), told + 1);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), CString(kCollectedRefused));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, CollectedBound, ::testing::Range(0, (int)CollectedBoundRows().size()),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Row" + std::to_string(info.param); });
