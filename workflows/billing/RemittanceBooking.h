@@ -39,8 +39,13 @@ CString TransferRecordPath();
 struct CTransferRecord {
     std::vector<CString> leftOut;
     std::vector<std::pair<CString, CRemittanceKey>> paid;
+    // For each remittance paid, the copies alike in all of it its case held sent when the record was
+    // written: those sent since are the ones booked by it, so that a twin made since is not.
+    std::vector<std::pair<CString, CRemittanceKey>> sentBefore;
     bool LeftOut(const CCust& cust) const;
     std::vector<CRemittanceKey> PaidOf(const CCust& cust) const;
+    // What the files paid the case (cust as it is now) and is not booked yet.
+    std::vector<CRemittanceKey> UnbookedOf(const CCust& cust) const;
 };
 // False (out empty) when the record is there but cannot be read (another PC holds it too long, or a
 // read fails).
@@ -64,9 +69,12 @@ bool PutBackTransferRecord(const std::string& before);
 // Of keys to book on a case as it is now (cust), those the transfer files let be booked; the others
 // go to notPaid. A case some of whose paid remittances are still unsent books only those; the
 // office's own fee entries (claim 0) go by no file and are always let through.
+// unbooked: what of paid is not booked yet (UnbookedOf), each letting one entry through; paid alone
+// when not given.
 std::vector<CRemittanceKey> KeysTheFilePaid(const CCust& cust, const std::vector<CRemittanceKey>& keys,
                                             const std::vector<CRemittanceKey>& paid,
-                                            std::vector<CRemittanceKey>& notPaid);
+                                            std::vector<CRemittanceKey>& notPaid,
+                                            const std::vector<CRemittanceKey>* unbooked = nullptr);
 // Of keys to book on a case the last file left out, those an earlier file paid it (paid, by the
 // record), each as often as it was paid; the others, the office's own fees too, go to notPaid.
 std::vector<CRemittanceKey> KeysAnEarlierFilePaid(const std::vector<CRemittanceKey>& keys,

@@ -294,3 +294,82 @@ INSTANTIATE_TEST_SUITE_P(EveryHandMark, HandSendTest,
                                            HandSendRow{"month, record unreadable", false, true, true}));
 
 }  // namespace
+
+namespace {
+
+// A twin of a paid remittance (alike in claim, month, amount and fee) made after the transfer file
+// was not paid by it: once the paid one is booked, by its row or by hand, the twin stays unsent at
+// every later click until a file pays it.
+struct TwinBookingRow {
+    const char* what;
+    bool firstByHand;  // the paid one booked by a hand flip, else by its row
+};
+
+class TwinBookingTest : public BillingFixture, public ::testing::WithParamInterface<TwinBookingRow> {
+protected:
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    // The row's booking of what the case holds unsent of the key, as 送金済み books it; the keys not
+    // let through.
+    std::vector<CRemittanceKey> BookRow(const CRemittanceKey& key) {
+        std::vector<CRemittanceKey> listed, notPaid;
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+            if (!cust.Demand.remittances[i]->IsSent()) listed.push_back(key);
+        CTransferRecord record;
+        EXPECT_TRUE(ReadTransferRecord(record));
+        const std::vector<CRemittanceKey> paid = record.PaidOf(cust), unbooked = record.UnbookedOf(cust);
+        BookRemittanceKeys(cust, KeysTheFilePaid(cust, listed, paid, notPaid, &unbooked), today);
+        return notPaid;
+    }
+    int SentCount() const {
+        int n = 0;
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i) n += cust.Demand.remittances[i]->IsSent();
+        return n;
+    }
+    const CDate today{2024, 3, 15};
+};
+
+TEST_P(TwinBookingTest, TheSecondClickBooksNoTwinTheFileDidNotPay) {
+    const TwinBookingRow& row = GetParam();
+    SCOPED_TRACE(row.what);
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    cust.filePath = folder.Path() + "/C.CUS";
+    Claim(5, "東西ファイナンス", 440);
+    auto* paid = new CSendPlan;
+    paid->claimId = 5;
+    paid->planMonth = CDate(2019, 11, 0);
+    paid->Val = 30000;
+    paid->Fee = 440;
+    cust.Demand.remittances.Add(paid);
+    const CRemittanceKey key{5, 2019, 11, 30000, 440, nullptr};
+    ASSERT_TRUE(KeepTransferRecord({&cust}, {}, {{&cust, {key}}}));
+    // The twin, made since the file.
+    auto* twin = new CSendPlan;
+    twin->CopyFrom(*paid);
+    cust.Demand.remittances.Add(twin);
+
+    if (row.firstByHand) {
+        CFlipRefusals refused;
+        EXPECT_TRUE(FlipRemittance(cust, 5, 2019, 11, today, &refused));
+        EXPECT_FALSE(refused.Any());
+    } else {
+        EXPECT_EQ(BookRow(key).size(), 1u) << "the twin is named unpaid";
+    }
+    ASSERT_EQ(SentCount(), 1);
+    EXPECT_EQ(BookRow(key).size(), 1u) << "the twin is named unpaid again";
+    EXPECT_EQ(SentCount(), 1) << "the second click booked the twin";
+
+    // A file paying the twin lets it be booked.
+    ASSERT_TRUE(KeepTransferRecord({&cust}, {}, {{&cust, {key}}}));
+    EXPECT_TRUE(BookRow(key).empty());
+    EXPECT_EQ(SentCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherFirstBooking, TwinBookingTest,
+                         ::testing::Values(TwinBookingRow{"the paid one booked by its row", false},
+                                           TwinBookingRow{"the paid one booked by hand", true}));
+
+}  // namespace
