@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "core/Exception.h"
@@ -169,6 +170,42 @@ CString RecordNameOf(const CString& path) {
 
 CString RecordName(const CCust& cust) { return RecordNameOf(cust.filePath); }
 
+// Case files moved while the record could not be written (another PC held it), by record and in
+// order: every later read names them by their new paths, and the next write of the record keeps that.
+struct CPendingMove {
+    CString record, from, to;
+};
+std::vector<CPendingMove>& PendingMoves() {
+    static std::vector<CPendingMove> moves;
+    return moves;
+}
+
+// The record's names with the moves still pending applied; whether any changed.
+bool ApplyPendingMoves(CTransferRecord& record) {
+    bool changed = false;
+    const CString path = TransferRecordPath();
+    for (const CPendingMove& m : PendingMoves()) {
+        if (!IsSamePath(m.record, path)) continue;
+        auto follow = [&](CString& name) {
+            if (!IsSamePath(name, m.from)) return;
+            name = m.to;
+            changed = true;
+        };
+        for (auto& [name, key] : record.paid) follow(name);
+        for (auto& [name, key] : record.sentBefore) follow(name);
+        for (CString& name : record.leftOut) follow(name);
+    }
+    return changed;
+}
+
+// The record was written with the pending moves applied.
+void PendingMovesWritten() {
+    const CString path = TransferRecordPath();
+    auto& moves = PendingMoves();
+    moves.erase(std::remove_if(moves.begin(), moves.end(), [&path](const CPendingMove& m) { return IsSamePath(m.record, path); }),
+                moves.end());
+}
+
 bool Names(const CString& name, const CCust& cust) {
     return !cust.filePath.IsEmpty() && IsSamePath(name, RecordName(cust));
 }
@@ -274,6 +311,7 @@ bool ReadTransferRecord(CTransferRecord& out) {
     try {
         ParseRecord(ReadWhole(file), out);
         file.Close();
+        ApplyPendingMoves(out);
         return true;
     } catch (const CFileException&) {
         file.Abort();
@@ -309,6 +347,7 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
     }
     CTransferRecord record;
     ParseRecord(was, record);
+    ApplyPendingMoves(record);
     auto coveredCase = [&covered](const CString& name) -> const CCust* {
         for (const CCust* c : covered)
             if (c && Names(name, *c)) return c;
@@ -361,16 +400,16 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
     // was booked by it. Those of a case this list does not hold stay as they were.
     for (const auto& [name, key] : record.sentBefore)
         if (const CCust* c = coveredCase(name); !c || isLeftOut(c)) now += SentBeforeLine(name, key);
-    for (size_t i = 0; i < kept.size(); ++i) {
-        const auto& [name, key] = kept[i];
+    std::set<std::string> counted;
+    for (const auto& [name, key] : kept) {
         const CCust* c = coveredCase(name);
-        if (!c || isLeftOut(c) || Recorded(std::vector<std::pair<CString, CRemittanceKey>>(kept.begin(), kept.begin() + (ptrdiff_t)i), name, key) > 0)
-            continue;
+        if (!c || isLeftOut(c) || !counted.insert(PaidLine(name, key)).second) continue;
         for (int n = SentCopies(*c, key); n > 0; --n) now += SentBeforeLine(name, key);
     }
     for (const CCust* cust : leftOut)
         if (cust && !cust->filePath.IsEmpty()) now += RecordName(*cust).str() + "\r\n";
     if (!WriteWhole(file, now)) return false;
+    PendingMovesWritten();
     if (before) *before = was;
     return true;
 }
@@ -379,19 +418,24 @@ bool MoveInTransferRecord(const CString& from, const CString& to) {
     if (TransferRecordPath().IsEmpty() || from.IsEmpty() || to.IsEmpty()) return true;
     CFile file;
     CFileException error;
+    const CString oldName = RecordNameOf(from), newName = RecordNameOf(to);
+    // Not written now, the move is kept for every later read and the next write.
+    auto pending = [&] {
+        PendingMoves().push_back({TransferRecordPath(), oldName, newName});
+        return false;
+    };
     if (!OpenTransferRecord(file, CFile::modeReadWrite | CFile::shareExclusive, error))
-        return error.m_cause == CFileException::fileNotFound;
+        return error.m_cause == CFileException::fileNotFound || pending();
     std::string was;
     try {
         was = ReadWhole(file);
     } catch (const CFileException&) {
         file.Abort();
-        return false;
+        return pending();
     }
     CTransferRecord record;
     ParseRecord(was, record);
-    const CString oldName = RecordNameOf(from), newName = RecordNameOf(to);
-    bool named = false;
+    bool named = ApplyPendingMoves(record);
     auto follow = [&](CString& name) {
         if (!IsSamePath(name, oldName)) return;
         name = newName;
@@ -414,7 +458,9 @@ bool MoveInTransferRecord(const CString& from, const CString& to) {
         file.Abort();
         return true;
     }
-    return WriteWhole(file, now);
+    if (!WriteWhole(file, now)) return pending();
+    PendingMovesWritten();
+    return true;
 }
 
 bool PutBackTransferRecord(const std::string& before) {

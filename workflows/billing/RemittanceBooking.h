@@ -62,7 +62,9 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
                         const std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>>& paid,
                         std::string* before = nullptr);
 // A case file moved (another folder, its id's name): the record names it by its new path, so that
-// what the files left out and paid of it stays its own. False when the record cannot be written.
+// what the files left out and paid of it stays its own. False when the record cannot be written:
+// the move is then kept, every later read of the record names the case by its new path, and the
+// next write of the record (a move, a transfer file) writes it.
 bool MoveInTransferRecord(const CString& from, const CString& to);
 // Puts the record's bytes back as KeepTransferRecord found them.
 bool PutBackTransferRecord(const std::string& before);
