@@ -959,7 +959,9 @@ namespace {
 CHeldMoneyRefusals* g_heldRefusals = nullptr;
 }  // namespace
 
-CHeldMoneyRefusals::CHeldMoneyRefusals() : outer_(g_heldRefusals) { g_heldRefusals = this; }
+CHeldMoneyRefusals::CHeldMoneyRefusals() : outer_(g_heldRefusals) {
+    g_heldRefusals = this;
+}
 
 CHeldMoneyRefusals::~CHeldMoneyRefusals() {
     g_heldRefusals = outer_;
@@ -969,7 +971,8 @@ CHeldMoneyRefusals::~CHeldMoneyRefusals() {
         outer_->refused_ += refused_;
     } else if (refused_ > 0) {
         AfxMessageBox(CString(kHeldMoneyRefused) +
-                          CString::Printf("\r\n次のお金を移していません（%d件中%d件を移しました）。\r\n", asked_, asked_ - refused_) +
+                          CString::Printf("\r\n次のお金を移していません（%d件中%d件を移しました）。\r\n", asked_,
+                                          asked_ - refused_) +
                           named_,
                       MB_OK | MB_ICONEXCLAMATION);
     }
@@ -996,7 +999,8 @@ bool MoneyMoveTakes(bool takes, const char* told, const CString& what) {
 }
 
 bool HeldMoneyTakes(const CCust& cust, LONGLONG amount, const CString& what) {
-    return MoneyMoveTakes(HeldMoneyCanTake(cust, amount), kHeldMoneyRefused, what.IsEmpty() ? FormatAmount(amount) : what);
+    return MoneyMoveTakes(HeldMoneyCanTake(cust, amount), kHeldMoneyRefused,
+                          what.IsEmpty() ? FormatAmount(amount) : what);
 }
 
 int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const CString& note, const CString& content) {
@@ -1477,7 +1481,8 @@ std::map<int, LONGLONG> CollectedFees(const CCust& cust, const CBillMonth& bill)
 std::map<int, LONGLONG> SettlingCollects(const CCust& cust, const std::vector<CBillMonth*>& bills) {
     std::map<int, LONGLONG> money;
     for (const CBillMonth* bill : bills) {
-        for (const CSendPlan* r : RemittancesWithoutPlan(cust, *bill, kMonthBilled)) money[r->claimId] += (LONGLONG)r->Val + r->Fee;
+        for (const CSendPlan* r : RemittancesWithoutPlan(cust, *bill, kMonthBilled))
+            money[r->claimId] += (LONGLONG)r->Val + r->Fee;
         const std::map<const CHensaiPlan*, int> fees = FeesByPlan(cust, *bill, kMonthBilled);
         for (INT_PTR k = 0; k < cust.Demand.plans.GetSize(); ++k) {
             const CHensaiPlan* p = cust.Demand.plans[k];
@@ -1659,7 +1664,8 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount, bool wa
     CObvention* receipt = d.receipts[receiptIndex];
     LONGLONG held = 0;
     const std::vector<CBillMonth*> reopened = ReopenedByAmount(cust, receiptIndex, amount, held);
-    if (!HeldMoneyTakes(cust, held - d.Azukarikin) || !CollectedTakesAll(cust, ReopeningTakes(cust, reopened))) return false;
+    if (!HeldMoneyTakes(cust, held - d.Azukarikin) || !CollectedTakesAll(cust, ReopeningTakes(cust, reopened)))
+        return false;
     CString remitted;
     for (CBillMonth* b : reopened) remitted += ReopenInvoice(cust, *b);
     // More money settles the open invoices it now covers, oldest first, as a receipt of it would have.
@@ -1667,7 +1673,8 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount, bool wa
     for (INT_PTR i = 0; amount > receipt->Val && i < d.bills.GetSize(); ++i) {
         CBillMonth* b = d.bills[i];
         if (!b || b->IsPaid()) continue;
-        if (held - MoneyAwaitingPlans(cust) < AmountDue(*b) || !CollectedTakesAll(cust, SettlingCollects(cust, {b}))) break;
+        if (held - MoneyAwaitingPlans(cust) < AmountDue(*b) || !CollectedTakesAll(cust, SettlingCollects(cust, {b})))
+            break;
         held -= SettleInvoice(cust, *b);
         if (receipt->Name.Find(b->Name) < 0) receipt->Name += (receipt->Name.IsEmpty() ? "" : ",") + b->Name;
         receipt->Number += (receipt->Number.IsEmpty() ? "" : ",") + b->Number;

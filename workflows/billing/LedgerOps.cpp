@@ -271,7 +271,11 @@ CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month
 const char kTransferFilesDidNotPay[] = "この送金は最後の振込データに含まれていないため、送金済みにしていません。";
 
 CString CFlipRefusals::Message() const {
-    if (asked <= 1) return !unread.IsEmpty() ? CString(kTransferRecordUnread) : !unpaid.IsEmpty() ? CString(kTransferFilesDidNotPay) : !held.IsEmpty() ? CString(kHeldMoneyRefused) : CString();
+    if (asked <= 1)
+        return !unread.IsEmpty()   ? CString(kTransferRecordUnread)
+               : !unpaid.IsEmpty() ? CString(kTransferFilesDidNotPay)
+               : !held.IsEmpty()   ? CString(kHeldMoneyRefused)
+                                   : CString();
     CString text;
     auto section = [&text](const char* reason, const CString& lines) {
         if (!lines.IsEmpty()) text += CString(reason) + "\r\n" + lines;

@@ -63,7 +63,8 @@ extern const char kTransferFilesDidNotPay[];
 // when there is no such remittance, when the held money cannot give up what of its fee the bank did
 // not charge, or when the transfer files did not pay it or their record cannot be read: it stays as
 // it was. Refusals go to refused when given (not told), else the held money's are told.
-bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today, CFlipRefusals* refused = nullptr);
+bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today,
+                    CFlipRefusals* refused = nullptr);
 // The same for every plan's remittance of the month, in plan order; returns how many flipped.
 // Without refused, what the held money refused is told once for the month.
 int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, CFlipRefusals* refused = nullptr);

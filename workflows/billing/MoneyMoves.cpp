@@ -553,7 +553,8 @@ bool CollectedCanTake(const CCust& cust, int claimId, LONGLONG amount) {
 }
 
 bool CollectedTakes(const CCust& cust, int claimId, LONGLONG amount) {
-    return MoneyMoveTakes(CollectedCanTake(cust, claimId, amount), kCollectedRefused, ClaimMoveText(cust, claimId, amount));
+    return MoneyMoveTakes(CollectedCanTake(cust, claimId, amount), kCollectedRefused,
+                          ClaimMoveText(cust, claimId, amount));
 }
 
 bool CollectMonth(CCust& cust, int claimId, LONGLONG amountAndFee) {
@@ -622,7 +623,8 @@ bool DepositToCollected(CCust& cust, int claimId, LONGLONG money, const CString&
 bool DebtOfGoneClaimToDeposit(CCust& cust, int claimId) {
     CCreditAccount* account = FindCreditAccount(cust, claimId);
     if (claimId == 0 || cust.FindSaikensById(claimId) || !account || account->collectedAmount >= 0) return true;
-    if (!HeldMoneyTakes(cust, account->collectedAmount, ClaimMoveText(cust, claimId, account->collectedAmount))) return false;
+    if (!HeldMoneyTakes(cust, account->collectedAmount, ClaimMoveText(cust, claimId, account->collectedAmount)))
+        return false;
     cust.Demand.Azukarikin = (int)((LONGLONG)cust.Demand.Azukarikin + account->collectedAmount);
     account->collectedAmount = 0;
     cust.SetModified();

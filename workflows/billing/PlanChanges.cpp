@@ -105,7 +105,8 @@ void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount, co
         CollectedToDeposit(cust, claimId, money);
         return;
     }
-    DepositToCollected(cust, claimId, -money, RemittanceLedgerText(cust, claimId, year, month) + " " + FormatAmount(money));
+    DepositToCollected(cust, claimId, -money,
+                       RemittanceLedgerText(cust, claimId, year, month) + " " + FormatAmount(money));
 }
 
 // What a claim without any plan left still holds goes back to the deposit: its unsent remittances

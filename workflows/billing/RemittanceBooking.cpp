@@ -121,8 +121,9 @@ void ParseRecord(const std::string& content, CTransferRecord& out) {
         if (line.empty()) continue;
         // "<paid line>\tsent": a copy its case held sent when the record was written (read by an older
         // build as a remittance of no case).
-        const bool sentBefore = line.size() > kSentBeforeMark.size() &&
-                                line.compare(line.size() - kSentBeforeMark.size(), kSentBeforeMark.size(), kSentBeforeMark) == 0;
+        const bool sentBefore =
+            line.size() > kSentBeforeMark.size() &&
+            line.compare(line.size() - kSentBeforeMark.size(), kSentBeforeMark.size(), kSentBeforeMark) == 0;
         if (sentBefore) line.resize(line.size() - kSentBeforeMark.size());
         int fields[5];
         size_t cut = line.size();
@@ -202,7 +203,8 @@ bool ApplyPendingMoves(CTransferRecord& record) {
 void PendingMovesWritten() {
     const CString path = TransferRecordPath();
     auto& moves = PendingMoves();
-    moves.erase(std::remove_if(moves.begin(), moves.end(), [&path](const CPendingMove& m) { return IsSamePath(m.record, path); }),
+    moves.erase(std::remove_if(moves.begin(), moves.end(),
+                               [&path](const CPendingMove& m) { return IsSamePath(m.record, path); }),
                 moves.end());
 }
 
@@ -235,8 +237,8 @@ int SentCopies(const CCust& cust, const CRemittanceKey& k) {
     int n = 0;
     for (INT_PTR i = 0; i < history.GetSize(); ++i) {
         const CSendPlan* e = history[i];
-        if (e && e->IsSent() && e->claimId == k.claimId && e->planMonth.year == k.year && e->planMonth.month == k.month &&
-            e->Val == k.val && e->Fee == k.fee)
+        if (e && e->IsSent() && e->claimId == k.claimId && e->planMonth.year == k.year &&
+            e->planMonth.month == k.month && e->Val == k.val && e->Fee == k.fee)
             ++n;
     }
     return n;
@@ -289,9 +291,11 @@ std::vector<CRemittanceKey> CTransferRecord::UnbookedOf(const CCust& cust) const
     for (size_t i = 0; i < all.size(); ++i) {
         const CRemittanceKey& k = all[i];
         // Each key once, for all its copies.
-        if (std::any_of(all.begin(), all.begin() + (ptrdiff_t)i, [&k](const CRemittanceKey& o) { return SameKey(o, k); }))
+        if (std::any_of(all.begin(), all.begin() + (ptrdiff_t)i,
+                        [&k](const CRemittanceKey& o) { return SameKey(o, k); }))
             continue;
-        const int copies = (int)std::count_if(all.begin(), all.end(), [&k](const CRemittanceKey& o) { return SameKey(o, k); });
+        const int copies =
+            (int)std::count_if(all.begin(), all.end(), [&k](const CRemittanceKey& o) { return SameKey(o, k); });
         const int before = (int)std::count_if(sentBefore.begin(), sentBefore.end(), [&](const auto& s) {
             return SameKey(s.second, k) && Names(s.first, cust);
         });
@@ -507,7 +511,8 @@ CTransferLet TransferFilesLetSend(const CCust& cust, const CSendPlan& entry) {
         CRemittanceKey{entry.claimId, entry.planMonth.year, entry.planMonth.month, entry.Val, entry.Fee, nullptr}};
     const std::vector<CRemittanceKey> paid = record.PaidOf(cust), unbooked = record.UnbookedOf(cust);
     std::vector<CRemittanceKey> notPaid;
-    const std::vector<CRemittanceKey> let = record.LeftOut(cust) ? KeysAnEarlierFilePaid(keys, unbooked, notPaid)
-                                                                 : KeysTheFilePaid(cust, keys, paid, notPaid, &unbooked);
+    const std::vector<CRemittanceKey> let = record.LeftOut(cust)
+                                                ? KeysAnEarlierFilePaid(keys, unbooked, notPaid)
+                                                : KeysTheFilePaid(cust, keys, paid, notPaid, &unbooked);
     return let.empty() ? CTransferLet::kNotPaid : CTransferLet::kLet;
 }

@@ -524,10 +524,16 @@ public:
 const std::vector<CollectedBoundRow>& CollectedBoundRows() {
     static const std::vector<CollectedBoundRow> rows = {
         {"a month collected",
-         [](CollectedBound& f) { f.Collected(); f.Set(1, INT_MAX - 100); },
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MAX - 100);
+         },
          [](CCust& c) { CollectMonth(c, 1, 5000); }},
         {"a month taken up from the held money",
-         [](CollectedBound& f) { f.Collected(); f.Set(1, INT_MAX - 100); },
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MAX - 100);
+         },
          [](CCust& c) { DepositToCollected(c, 1, 5000); }},
         {"an unsent remittance collected again",
          [](CollectedBound& f) {
@@ -544,10 +550,12 @@ const std::vector<CollectedBoundRow>& CollectedBoundRows() {
          },
          [](CCust& c) { TakeBackRemittance(c, 0); }},
         {"a claim's money moved to another",
-         [](CollectedBound& f) { f.Collected(); f.Set(2, INT_MAX - 100); },
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(2, INT_MAX - 100);
+         },
          [](CCust& c) { MoveCollected(c, 2, 1); }},
-        {"the collected amount corrected with its fees held",
-         [](CollectedBound& f) { f.Collected(); },
+        {"the collected amount corrected with its fees held", [](CollectedBound& f) { f.Collected(); },
          [](CCust& c) { CorrectCollected(c, 1, INT_MAX); }},
         // The receipt is held; the invoice it cannot settle stays open.
         {"an invoice settled by a receipt",
@@ -556,13 +564,18 @@ const std::vector<CollectedBoundRow>& CollectedBoundRows() {
              f.Bill(2024, 2);
              f.Set(1, INT_MAX - 100);
          },
-         [](CCust& c) { PostReceipt(c, CDate(2024, 2, 20), 13440, CObvention::kTransfer, "", ""); },
-         13440},
+         [](CCust& c) { PostReceipt(c, CDate(2024, 2, 20), 13440, CObvention::kTransfer, "", ""); }, 13440},
         {"a receipt taken back reopening its invoice",
-         [](CollectedBound& f) { f.Collected(); f.Set(1, INT_MIN + 100); },
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MIN + 100);
+         },
          [](CCust& c) { CancelReceipt(c, 0); }},
         {"a receipt corrected to nothing reopening its invoice",
-         [](CollectedBound& f) { f.Collected(); f.Set(1, INT_MIN + 100); },
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MIN + 100);
+         },
          [](CCust& c) { CorrectReceiptAmount(c, 0, 0, false); }},
     };
     return rows;

@@ -161,8 +161,9 @@ TEST_F(SendPage, DoubleClickLeavesWhatTheTransferFileLeftOutUnsent) {
         CString told;
     } clicks[] = {
         {2, kTransferFilesDidNotPay},
-        {0, "次の送金は最後の振込データに含まれていないため、送金済みにしていません。\r\n甲社(2019-11) 30,000\r\n"
-            "債務整理の報酬(2019-11) 5,000\r\n（2件中0件を切り替えました）"},
+        {0,
+         "次の送金は最後の振込データに含まれていないため、送金済みにしていません。\r\n甲社(2019-11) 30,000\r\n"
+         "債務整理の報酬(2019-11) 5,000\r\n（2件中0件を切り替えました）"},
     };
     for (const auto& click : clicks) {
         Ui().Reset();
