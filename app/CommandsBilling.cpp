@@ -85,12 +85,12 @@ void RegisterBillingCommands() {
     };
     s.csvFolder = [] { return OptionWords().csvOut; };
     s.openCaseAtAlerts = [](CCust& cust, CWnd* parent) {
-        OpenDebtorCase(parent, cust.filePath, 6, 5);
+        OpenDebtorCase(parent, cust.filePath, 6, 5, &cust);
         // The list shows the case as the menu left it.
         cust.ReloadIfNewer(false);
     };
     s.openCase = [](CCust& cust, int code, int tab, CWnd* parent) {
-        OpenDebtorCase(parent, cust.filePath, code, tab);
+        OpenDebtorCase(parent, cust.filePath, code, tab, &cust);
         cust.ReloadIfNewer(false);
     };
     // Every bulk change starts from the file as it is now, so that another PC's change is not lost.

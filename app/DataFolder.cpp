@@ -202,6 +202,8 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
     // (or by the command around it): never one message each, by a name a broken head holds.
     std::optional<CCaseReadErrors> unread;
     if (!headerOnly || forceFull) unread.emplace();
+    // Files renamed or moved aside while the level is read: a record that cannot follow is told once.
+    CTransferRecordMoves recordMoves;
     CDataFolderArray& level = parent ? parent->children : root;
     for (int i = 0; i < level.GetSize(); ++i) level[i]->unseen = TRUE;
     const bool showAll = (OptionWords().flags & 0x10) != 0;
@@ -473,6 +475,30 @@ const char kTransferRecordNotMoved[] =
     "振込データの記録（TRANSFER.OUT）を書けないため、次のファイルの移動を記録していません。\r\n"
     "最後の振込データに含まれていない送金を送金済みにしないよう注意してください。\r\n";
 
+namespace {
+CTransferRecordMoves* s_openRecordMoves = nullptr;
+}  // namespace
+
+CTransferRecordMoves::CTransferRecordMoves() : m_outer(s_openRecordMoves) {
+    if (!m_outer) s_openRecordMoves = this;
+}
+
+CTransferRecordMoves::~CTransferRecordMoves() {
+    if (m_outer) return;
+    s_openRecordMoves = nullptr;
+    if (!m_moves.IsEmpty()) AfxMessageBox(kTransferRecordNotMoved + m_moves);
+}
+
 void FollowCaseInTransferRecord(const CString& from, const CString& to) {
-    if (!MoveInTransferRecord(from, to)) AfxMessageBox(kTransferRecordNotMoved + from + " → " + to);
+    const CString move = from + " → " + to;
+    CTransferRecordMoves* open = s_openRecordMoves;
+    if (!open || !open->m_failed) {
+        if (MoveInTransferRecord(from, to)) return;
+        if (!open) {
+            AfxMessageBox(kTransferRecordNotMoved + move);
+            return;
+        }
+        open->m_failed = true;
+    }
+    open->m_moves += (open->m_moves.IsEmpty() ? CString() : CString("\r\n")) + move;
 }

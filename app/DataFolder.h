@@ -51,6 +51,22 @@ public:
 // written (another PC holds it), the clerk is told: the record would name a path that is gone.
 void FollowCaseInTransferRecord(const CString& from, const CString& to);
 extern const char kTransferRecordNotMoved[];
+// While one lives (a command moving many case files), the moves the record cannot follow are told in
+// one message when the outermost ends, each named; after the first, the record is not tried (nor
+// waited for) again.
+class CTransferRecordMoves {
+public:
+    CTransferRecordMoves();
+    ~CTransferRecordMoves();
+    CTransferRecordMoves(const CTransferRecordMoves&) = delete;
+    CTransferRecordMoves& operator=(const CTransferRecordMoves&) = delete;
+
+private:
+    friend void FollowCaseInTransferRecord(const CString& from, const CString& to);
+    CTransferRecordMoves* m_outer;
+    bool m_failed = false;
+    CString m_moves;
+};
 
 class CDebtorList {
 public:
@@ -104,6 +120,11 @@ public:
     // (false returns; the levels read until then stay read).
     bool ReadEveryFolder(const std::function<bool(int read, int listed)>& step = {},
                          const std::function<bool(const CString& folderName)>& leaveOut = {});
+    // The levels read so far listed again from the disk, no level not read yet: a case another PC
+    // moved or deleted leaves the tree, one it moved into a level read is listed there, and the views
+    // are told in this call when a level changed. No record is freed: a window still holding the case
+    // that left reads a live record (it goes when the list is next cleared).
+    void ReadLevelsAgain();
     // Every debtor of the office as every command meant for it takes them (model/EveryDebtor.h): the
     // levels not read yet are read (but those leaveOut names), then the entries of custList in its
     // order outside the folders leaveOut names. False when step stopped the reading.
@@ -152,6 +173,8 @@ private:
     // While ReadEveryFolder reads (the files it cannot read go to m_loadFailures); within a whole-list
     // load, which names them with its own at its end.
     bool m_readingEveryFolder = false;
+    // ReadEveryFolder lists only the levels read before (ReadLevelsAgain).
+    bool m_onlyLevelsRead = false;
     // Nodes a reading of a level added or removed (a level read again over rows the views show).
     int m_levelChanges = 0;
     bool m_inWholeLoad = false;

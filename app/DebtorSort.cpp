@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "common/EraDate.h"
+#include "common/TextConvert.h"
+#include "common/TypedNumber.h"
+#include "core/Time.h"
+#include "model/Date.h"
 #include "model/Cust.h"
 
 const CSortMode kSortModes[15] = {
@@ -101,13 +105,39 @@ bool DebtorSortsBefore(const CCust& a, const CCust& b, DebtorSortKey key, int di
     return SmallerFirst(key, direction) ? c < 0 : c > 0;
 }
 
+bool ReadStoredMonth(const char* text, CDate& first) {
+    CString kept = TypedNumberText(TypedDateText(text));
+    kept.Trim();
+    if (kept.IsEmpty()) return false;
+    // Completed with the first day (and month) in the text's own form.
+    CString whole;
+    if (EndsWith(kept, "月")) {
+        whole = kept + "1日";
+    } else if (EndsWith(kept, "年")) {
+        whole = kept + "1月1日";
+    } else if (const char last = kept[kept.GetLength() - 1]; last >= '0' && last <= '9') {
+        int seps = 0;
+        char sep = 0;
+        for (int i = 0; i < kept.GetLength(); ++i)
+            if (kept[i] == '/' || kept[i] == '-' || kept[i] == '.') ++seps, sep = kept[i];
+        if (seps == 1) whole = kept + sep + "1";
+    }
+    return !whole.IsEmpty() && ReadTypedDate(whole, first);
+}
+
 void PrepareAcceptanceKeys(const CCustPtrArray& list, DWORD extFlags) {
     for (int i = 0; i < list.GetSize(); ++i) {
         CCust* c = list[i];
         if (!c) continue;
         if (!c->Juninbi.IsEmpty()) {
-            __time64_t t = ParseDateTimeQuiet(c->Juninbi);
-            c->sortKey = t > 0 ? t : 0;
+            // Read as every typed date is (the two-digit year the date options write, a year after
+            // 3000 too); a month or a year alone is its first day; a text naming no day goes first.
+            CDate day;
+            CTypedTime time;
+            if (ReadTypedDate(c->Juninbi, day, &time))
+                c->sortKey = JapanMakeTime(day.year, day.month, day.day, time.hour < 0 ? 0 : time.hour, time.minute, time.second);
+            else
+                c->sortKey = ReadStoredMonth(c->Juninbi, day) ? JapanMakeTime(day.year, day.month, day.day, 0, 0, 0) : 0;
         } else {
             c->sortKey = (extFlags & 0x800000) ? 0 : c->Created.GetTime();
         }

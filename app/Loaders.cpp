@@ -143,6 +143,7 @@ bool CDebtorList::ReadEveryFolder(const std::function<bool(int read, int listed)
     // In tree order, so that the list grows as opening every folder from the top would make it.
     std::function<void(CDataFolder*)> readLevel = [&](CDataFolder* node) {
         if (!node->isFolder || stopped || (leaveOut && leaveOut(node->name))) return;
+        if (m_onlyLevelsRead && !node->contentsRead) return;
         listLevel(node->GetPath(), node);
         for (int i = 0; i < node->children.GetSize(); ++i) readLevel(node->children[i]);
     };
@@ -152,6 +153,17 @@ bool CDebtorList::ReadEveryFolder(const std::function<bool(int read, int listed)
     // The levels read stay read, stopped or not: a file they could not read is named now or never.
     if (!m_inWholeLoad) ReportLoadFailures();
     return !stopped;
+}
+
+void CDebtorList::ReadLevelsAgain() {
+    // A reading or a load under way lists the levels itself and tells the views at its end.
+    if (ReadingEveryFolder()) return;
+    struct Only {
+        bool& only;
+        ~Only() { only = false; }
+    } only{m_onlyLevelsRead};
+    m_onlyLevelsRead = true;
+    ReadEveryFolder();
 }
 
 bool CDebtorList::EveryDebtor(std::vector<CListedDebtor>& debtors, const std::function<bool(int read, int listed)>& step,

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/DlgMenu.h"
+#include "app/MainFrame.h"
 #include "common/PathUtil.h"
 #include "core/File.h"
 #include "core/Exception.h"
@@ -13,6 +14,7 @@
 #include "model/Cust.h"
 #include "model/CustLock.h"
 #include "model/Env.h"
+#include "schedule/ToDo.h"
 
 namespace {
 
@@ -58,9 +60,11 @@ CString FindMovedCaseFile(const CString& path, const CCust* was, CString& name) 
 
 }  // namespace
 
-CString GoneCaseText(const CString& path, const CCust* was, bool opening) {
+CString GoneCaseText(const CString& path, const CCust* was, bool opening, CString* movedTo) {
     CString line, name;
-    if (const CString now = FindMovedCaseFile(path, was, name); !now.IsEmpty()) {
+    const CString now = FindMovedCaseFile(path, was, name);
+    if (movedTo) *movedTo = now;
+    if (!now.IsEmpty()) {
         CString folder = now.Left(PathNameStart(now));
         while (EndsWithPathSeparator(folder)) folder = folder.Left(folder.GetLength() - 1);
         const CString data = WithSeparator(AppFolders().dataFolder);
@@ -77,6 +81,23 @@ CString GoneCaseText(const CString& path, const CCust* was, bool opening) {
     return line;
 }
 
+void TellCaseGoneAtOpen(const CString& path, const CCust* was) {
+    // Copied: the record may leave the list below.
+    const CString gone = path;
+    CString now;
+    AfxMessageBox(GoneCaseText(gone, was, true, &now), MB_OK);
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (!frame) return;
+    // The to-do file went along with the case: its set is written where it is now, never back to the
+    // old folder (unless a set read from there already holds it).
+    if (!now.IsEmpty() && frame->m_debtors.moveToDo) {
+        bool held = false;
+        for (const auto& set : frame->m_schedule.m_toDoSets.m_sets) held = held || set->HasCustPath(now);
+        if (!held) frame->m_debtors.moveToDo(gone, now);
+    }
+    frame->m_debtors.ReadLevelsAgain();
+}
+
 bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode, int openAtTab) {
     CCustLock* lock = DebtorAccess().custLock;
     CCustPtrArray* list = DebtorAccess().custList;
@@ -84,7 +105,7 @@ bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode, int openAtTab
     // Another PC moved or deleted the case since the view that offered it was drawn (the list, a
     // chart, the to-do list, the search results, the billing windows): told as the list tells it.
     if (const CCust* was = list->GetAt(listIndex); was && !PathExists(was->filePath)) {
-        AfxMessageBox(GoneCaseText(was->filePath, was, true), MB_OK);
+        TellCaseGoneAtOpen(was->filePath, was);
         return false;
     }
     lock->listIndex = listIndex;
@@ -133,7 +154,7 @@ bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode, int openAtTab
     return true;
 }
 
-bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode, int openAtTab) {
+bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode, int openAtTab, const CCust* was) {
     CCustPtrArray* list = DebtorAccess().custList;
     if (!list) return false;
     // The entry of the file however its path is spelled ("\\" or "/", letter case).
@@ -147,7 +168,12 @@ bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode, int openA
     auto* c = new CCust;
     if (!c->LoadHeader(path)) {
         delete c;
-        AfxMessageBox("'" + ShownPath(path) + "'が読み込めません", MB_OK);
+        // Another PC moved or deleted it since the window found it: told where it is now, as for a
+        // case of the list. A file still there that cannot be read is named as it is.
+        if (!PathExists(path))
+            TellCaseGoneAtOpen(path, was);
+        else
+            AfxMessageBox("'" + ShownPath(path) + "'が読み込めません", MB_OK);
         return false;
     }
     const int index = (int)list->Add(c);

@@ -10,7 +10,10 @@ class CWnd;
 // openAtCode < 0: the menu opens at the case's stage; otherwise the menu's open-at workflow code
 // (0–4 workflows 0–4, 6 billing) with openAtTab inside that workflow. Returns false when the case
 // could not be opened (the reason has been shown).
-bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode = -1, int openAtTab = 0);
+// was, when the window holds the case's record (the billing windows), tells the case apart from
+// another case's file of its name where its file is gone.
+bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode = -1, int openAtTab = 0,
+                    const CCust* was = nullptr);
 
 // The same for the entry at listIndex of the debtor list; false when it was not opened.
 bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode = -1, int openAtTab = 0);
@@ -19,4 +22,9 @@ bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode = -1, int open
 // to 削除済 here): the folder it went to, found in the data folder by its case; otherwise, for an
 // open, that the file cannot be read, for any other command that the list no longer has it. was is
 // the case as the list knew it (null when the list has none).
-CString GoneCaseText(const CString& path, const CCust* was, bool opening);
+// movedTo, when given, receives the file the case is in now (empty when none holds it).
+CString GoneCaseText(const CString& path, const CCust* was, bool opening, CString* movedTo = nullptr);
+
+// An open of a case whose file left path, from any window: the clerk is told where it went, its to-do
+// set follows it, and the debtor list and the views showing it are made current in this call.
+void TellCaseGoneAtOpen(const CString& path, const CCust* was);

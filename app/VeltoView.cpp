@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "app/AppCommands.h"
+#include "app/DataFolder.h"
 #include "app/MainFrame.h"
 #include "app/NewDebtor.h"
 #include "app/OpenCase.h"
@@ -557,6 +558,7 @@ void CVeltoView::OnDeleteDebtor() {
         if (AfxMessageBox(question, MB_YESNO) != IDYES) continue;
         (forGood ? toDelete : toMove).push_back(node);
     }
+    CTransferRecordMoves recordMoves;
     for (auto it = toMove.rbegin(); it != toMove.rend(); ++it) {
         CDataFolder* node = *it;
         CCust* c = CaseOf(node);
@@ -904,6 +906,7 @@ void CVeltoView::OnMoveToRoot() {
         CTreeItem* item = ItemOfRow(row);
         if (item && !item->IsFolder()) nodes.push_back(static_cast<CDataFolder*>(item->data));
     }
+    CTransferRecordMoves recordMoves;
     for (CDataFolder* node : nodes) {
         if (!node || !node->parent || !CaseOf(node)) continue;
         CCust* c = lock->Open(node->debtorIndex, false);

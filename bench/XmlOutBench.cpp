@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "app/DataFolder.h"
 #include "bench/BenchData.h"
@@ -16,6 +19,7 @@
 #include "controls/ProgressWnd.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "core/Time.h"
 #include "exchange/DebtorXml.h"
 #include "exchange/dialogs/XmlOutDialog.h"
 #include "model/AppServices.h"
@@ -23,6 +27,13 @@
 #include "testing/UiInput.h"
 
 namespace {
+
+// Milliseconds of a clock (monotonic wall time, or the process's CPU time).
+double BenchNowMs(clockid_t clock) {
+    timespec ts;
+    clock_gettime(clock, &ts);
+    return (double)ts.tv_sec * 1e3 + (double)ts.tv_nsec / 1e6;
+}
 
 // Where the export goes: XML_OUT_BENCH_KEEP names a file that is kept after the run (to compare
 // the export of two builds with cmp); else a temporary file, removed after.
@@ -55,18 +66,21 @@ struct CHeadList {
     }
 };
 
+// Each case of the list read whole and let go; the claims read.
+size_t ReadEveryCaseOf(const CHeadList& list) {
+    size_t claims = 0;
+    for (INT_PTR i = 0; i < list.cases.GetSize(); ++i)
+        if (std::unique_ptr<CCust> whole = CCust::ReadWhole(list.cases[i]->filePath))
+            claims += (size_t)whole->CreditList.GetSize();
+    return claims;
+}
+
 // One full read of every case: the measure the export is held to.
 void BM_ReadEveryCase(benchmark::State& state) {
     CBenchMessageBoxes::Install();
     const std::string dir = DataFolder((int)state.range(0));
     CHeadList list(dir);
-    for (auto _ : state) {
-        size_t claims = 0;
-        for (INT_PTR i = 0; i < list.cases.GetSize(); ++i)
-            if (std::unique_ptr<CCust> whole = CCust::ReadWhole(list.cases[i]->filePath))
-                claims += (size_t)whole->CreditList.GetSize();
-        benchmark::DoNotOptimize(claims);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(ReadEveryCaseOf(list));
 }
 BENCHMARK(BM_ReadEveryCase)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -143,11 +157,34 @@ void BM_XmlExportOfCasesHeldWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlExportOfCasesHeldWhole)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The program's XML出力 from the list it holds at start (its heads), as CVeltoView::WriteXmlExport
-// makes it: the walk of every folder outside the excluded ones under the whole-list load's window,
-// then the export of the debtors reached with the dialog (each case the list holds by its head read
-// whole for its turn). The list's build (the program's start) is not timed.
-void BM_XmlExportCommand(benchmark::State& state) {
+// The command's timed part: the walk of every folder outside the excluded ones under the load's
+// window, then the export of the debtors reached with the dialog.
+void ExportAsTheCommand(benchmark::State& state, CDebtorList& list, CXMLOut& dlg, const std::string& out) {
+    std::vector<CListedDebtor> listed;
+    {
+        CProgressWnd reading(list.progressOwner, "債務者のデータを読み込んでいます...", (int)list.custList.GetSize());
+        list.BuildExclusionList(false);
+        CDebtorList* debtors = &list;
+        if (!list.EveryDebtor(
+                listed, [&reading](int read, int known) { return reading.Step(read, known); },
+                [debtors](const CString& name) { return debtors->IsExcludedFolder(name); }) ||
+            (int64_t)listed.size() != state.range(0))
+            state.SkipWithError("the debtors were not reached");
+        list.exclusions.RemoveAll();
+    }
+    CCustPtrArray cases;
+    for (const CListedDebtor& d : listed)
+        if (d.cust) cases.Add(d.cust);
+    CXmlOutProgress progress(dlg);
+    XmlWriter w;
+    if (WriteXmlExportFile(FromNativePath(out), cases, w, &progress, [](int) { return nullptr; }).outcome !=
+        XmlExportResult::written)
+        state.SkipWithError("the export was not written");
+}
+
+// The command over the office from the list the program holds at start; `pair`, when given, runs
+// after each export (not timed) and is handed its wall and CPU milliseconds.
+void RunExportCommand(benchmark::State& state, const std::function<void(double exportMs, double exportCpuMs)>& pair) {
     CBenchMessageBoxes::Install();
     const std::string dir = DataFolder((int)state.range(0));
     const std::string out = XmlOutBenchFile();
@@ -163,29 +200,10 @@ void BM_XmlExportCommand(benchmark::State& state) {
         dlg->Create();
         list->progressOwner = dlg;
         state.ResumeTiming();
-        std::vector<CListedDebtor> listed;
-        {
-            CProgressWnd reading(list->progressOwner, "債務者のデータを読み込んでいます...", (int)list->custList.GetSize());
-            list->BuildExclusionList(false);
-            CDebtorList* debtors = list.get();
-            if (!list->EveryDebtor(
-                    listed, [&reading](int read, int known) { return reading.Step(read, known); },
-                    [debtors](const CString& name) { return debtors->IsExcludedFolder(name); }) ||
-                (int64_t)listed.size() != state.range(0))
-                state.SkipWithError("the debtors were not reached");
-            list->exclusions.RemoveAll();
-        }
-        CCustPtrArray cases;
-        for (const CListedDebtor& d : listed)
-            if (d.cust) cases.Add(d.cust);
-        {
-            CXmlOutProgress progress(*dlg);
-            XmlWriter w;
-            if (WriteXmlExportFile(FromNativePath(out), cases, w, &progress, [](int) { return nullptr; }).outcome !=
-                XmlExportResult::written)
-                state.SkipWithError("the export was not written");
-        }
+        const double wall = BenchNowMs(CLOCK_MONOTONIC), cpu = BenchNowMs(CLOCK_PROCESS_CPUTIME_ID);
+        ExportAsTheCommand(state, *list, *dlg, out);
         state.PauseTiming();
+        if (pair) pair(BenchNowMs(CLOCK_MONOTONIC) - wall, BenchNowMs(CLOCK_PROCESS_CPUTIME_ID) - cpu);
         dlg->DestroyWindow();
         list.reset();
         state.ResumeTiming();
@@ -193,7 +211,43 @@ void BM_XmlExportCommand(benchmark::State& state) {
     SetAppServices(nullptr);
     XmlOutBenchDone(out);
 }
+
+// The program's XML出力 from the list it holds at start (its heads), as CVeltoView::WriteXmlExport
+// makes it: the walk of every folder outside the excluded ones under the whole-list load's window,
+// then the export of the debtors reached with the dialog (each case the list holds by its head read
+// whole for its turn). The list's build (the program's start) is not timed.
+void BM_XmlExportCommand(benchmark::State& state) { RunExportCommand(state, nullptr); }
 BENCHMARK(BM_XmlExportCommand)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The command beside a full read of the same cases made right after each export, to tell what the
+// export costs over the read from what a shared machine's load moves between runs measured seconds
+// apart. Counters: the export over the read of its own pair, by wall time and by CPU time.
+void BM_XmlExportCommandBesideRead(benchmark::State& state) {
+    CHeadList heads(DataFolder((int)state.range(0)));
+    std::vector<double> ratios, cpuRatios;
+    RunExportCommand(state, [&](double exportMs, double exportCpuMs) {
+        const double wall = BenchNowMs(CLOCK_MONOTONIC), cpu = BenchNowMs(CLOCK_PROCESS_CPUTIME_ID);
+        benchmark::DoNotOptimize(ReadEveryCaseOf(heads));
+        ratios.push_back(exportMs / (BenchNowMs(CLOCK_MONOTONIC) - wall));
+        cpuRatios.push_back(exportCpuMs / (BenchNowMs(CLOCK_PROCESS_CPUTIME_ID) - cpu));
+    });
+    if (!ratios.empty()) {
+        state.counters["over_read"] = ratios.back();
+        state.counters["over_read_cpu"] = cpuRatios.back();
+    }
+}
+BENCHMARK(BM_XmlExportCommandBesideRead)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The tick count the export's dialog reads at every report (each section of each debtor) to draw
+// at most every so often: hundreds of thousands of reads an export.
+void BM_TickCount(benchmark::State& state) {
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        sum += SystemClock::TickCount();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_TickCount);
 
 // WEBサーバーに送信 without its posts: the walk of every folder, then each debtor's document made as
 // the command makes it (its name on the progress window), from the list the program holds at start.

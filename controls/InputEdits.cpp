@@ -236,6 +236,10 @@ bool CheckTypedDayNote(CWnd* edit) {
     return false;
 }
 
+bool DateLeftAsLoaded(CWnd* edit, const char* loaded) {
+    return edit && TypedDateText(edit->GetWindowText()) == TypedDateText(loaded);
+}
+
 bool CheckTypedDateNote(CWnd* edit) {
     if (!edit) return true;
     const CString text = CString(edit->GetWindowText()).Trim();

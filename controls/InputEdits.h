@@ -115,6 +115,9 @@ bool CheckTypedDateNote(CWnd* edit);
 // as a date must name a day (2027/13/5 and 2026/12/0 do not); any other note is kept as typed. False
 // after the refusal, as CheckTypedDate.
 bool CheckTypedDayNote(CWnd* edit);
+// Whether a date box still shows the text it was given (blanks around it aside): an older version's
+// date that names no day, left so, is kept as it was; only a box the clerk changed is checked.
+bool DateLeftAsLoaded(CWnd* edit, const char* loaded);
 // A dialog's date field (without a time of day): on saving, a text that names no day is refused in
 // the field ("日付の指定が不正です", the text kept); an empty field is no date. text takes the field.
 void DDX_TypedDate(CDataExchange* pDX, int nID, CString& text);

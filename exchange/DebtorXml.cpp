@@ -3,8 +3,10 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "common/EraDate.h"
 #include "core/Paths.h"
@@ -27,9 +29,11 @@ void XmlEachRecord(const List& list, F f) {
 }
 
 CString XmlYearMonth(int year, int month) {
-    CString s;
-    s.Format("%04d-%02d", year, month);
-    return s;
+    char buf[40];
+    char* p = XmlPutZeroPadded(buf, year, 4);
+    *p++ = '-';
+    p = XmlPutZeroPadded(p, month, 2);
+    return CString(buf, (int)(p - buf));
 }
 
 const char* XmlDebtClassText(int claimClass) {
@@ -120,9 +124,9 @@ void CDebtorXml::WriteCustXml(const CCust& c, IDebtorXmlProgress* progress) {
         if (progress) progress->Section(text, position);
     };
     char id[16];
-    std::snprintf(id, sizeof id, "%x", (unsigned)c.ID);
+    const auto idEnd = std::to_chars(id, id + sizeof id, (unsigned)c.ID, 16).ptr;  // as "%x"
     report("共通処理・債務者情報を出力中です", 0);
-    w.OpenElementWithId("Cust", id);
+    w.OpenElementWithId("Cust", std::string_view(id, (size_t)(idEnd - id)));
     w.WriteComment("共通処理・債務者情報");
     w.WriteText("NumberID", c.NumberID);
     w.WriteText("Name", c.Name);
@@ -301,8 +305,8 @@ void CDebtorXml::WriteCustXml(const CCust& c, IDebtorXmlProgress* progress) {
 
 void CDebtorXml::WriteCreditXml(const CSaikens& s, const CCust& c) {
     char id[16];
-    std::snprintf(id, sizeof id, "%d", c.FindSaikensIndexById(s.claimId));
-    w.OpenElementWithId("Credit", id);
+    const auto idEnd = std::to_chars(id, id + sizeof id, c.FindSaikensIndexById(s.claimId)).ptr;
+    w.OpenElementWithId("Credit", std::string_view(id, (size_t)(idEnd - id)));
     w.WriteText("Name", s.credit.shortName);
     w.WriteText("RegName", s.credit.officialName);
     w.WriteText("SubName", s.credit.branchName);

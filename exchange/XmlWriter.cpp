@@ -102,6 +102,25 @@ bool XmlAllAscii(std::string_view s) {
 
 }  // namespace
 
+char* XmlPutZeroPadded(char* p, int value, int width) {
+    char digits[16];
+    if (value < 0) {  // as "%0*d" writes it; no date here holds one
+        const int n = std::snprintf(digits, sizeof digits, "%0*d", width, value);
+        return XmlPut(p, std::string_view(digits, (size_t)n));
+    }
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    for (int n = (int)(r.ptr - digits); n < width; ++n) *p++ = '0';
+    return XmlPut(p, std::string_view(digits, (size_t)(r.ptr - digits)));
+}
+
+char* XmlPutDate(char* p, int year, int month, int day) {
+    p = XmlPutZeroPadded(p, year, 4);
+    *p++ = '-';
+    p = XmlPutZeroPadded(p, month, 2);
+    *p++ = '-';
+    return XmlPutZeroPadded(p, day, 2);
+}
+
 const char* XmlWriter::Declaration(bool upload) {
     return upload ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" : "<?xml version=\"1.0\" encoding=\"shift_jis\"?>\r\n";
 }
@@ -250,12 +269,16 @@ void XmlWriter::WriteTimestamp(std::string_view name, LONGLONG moment) {
         return;
     }
     char buf[64];
-    if (t.tm_hour == 0 && t.tm_min == 0 && t.tm_sec == 0)
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-    else
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                      t.tm_hour, t.tm_min, t.tm_sec);
-    Element(name, buf);
+    char* p = XmlPutDate(buf, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    if (t.tm_hour != 0 || t.tm_min != 0 || t.tm_sec != 0) {
+        *p++ = ' ';
+        p = XmlPutZeroPadded(p, t.tm_hour, 2);
+        *p++ = ':';
+        p = XmlPutZeroPadded(p, t.tm_min, 2);
+        *p++ = ':';
+        p = XmlPutZeroPadded(p, t.tm_sec, 2);
+    }
+    Element(name, std::string_view(buf, (size_t)(p - buf)));
 }
 
 void XmlWriter::WriteDate(std::string_view name, const CDate& date) {
@@ -264,6 +287,6 @@ void XmlWriter::WriteDate(std::string_view name, const CDate& date) {
         return;
     }
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", (int)date.year, (int)date.month, (int)date.day);
-    Element(name, buf);
+    const char* end = XmlPutDate(buf, date.year, date.month, date.day);
+    Element(name, std::string_view(buf, (size_t)(end - buf)));
 }

@@ -68,5 +68,11 @@ private:
 // A value in the writer's output encoding: unchanged in the Shift_JIS form, UTF-8 in the upload form.
 std::string ToUtf8ForXml(const CString& text, bool uploadForm);
 
+// A number as "%0*d" writes it (a date's year, month, day), and a date as "%04d-%02d-%02d": written
+// at p, without the C library's formatter (a date goes out for every line of every history); the
+// end of what was written.
+char* XmlPutZeroPadded(char* p, int value, int width);
+char* XmlPutDate(char* p, int year, int month, int day);
+
 // The escaped value text of WriteText (without the element around it).
 std::string XmlValueText(const CString& value, bool uploadForm);

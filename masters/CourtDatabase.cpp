@@ -267,6 +267,23 @@ void ReadCourtSub(CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); }
 
 bool IsOfficeCourtId(int id) { return id >= CCourtDatabase::kFirstOfficeCourtId; }
 
+// Keeps the bytes of a list that could not be read whole beside it, under its name and ".DAMAGED"
+// (numbered on where an earlier one holds other bytes). The name they are kept under; empty where
+// they could not be written.
+CString KeepDamagedAside(const char* path, const std::vector<BYTE>& bytes) {
+    for (int n = 1; n < 100; ++n) {
+        CString side = CString(path) + ".DAMAGED";
+        if (n > 1) side += CString::Printf("%d", n);
+        if (FileTime(side) != 0) {
+            std::vector<BYTE> there;
+            if (ReadWholeFile(side, there) && there == bytes) return side;
+            continue;
+        }
+        return ReplaceFile(side, bytes) == SaveResult::ok ? side : CString();
+    }
+    return CString();
+}
+
 }  // namespace
 
 bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
@@ -276,27 +293,31 @@ bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
     CRecList<CCourt> maker;
     CListFile<CCourt> file;
     file.keys = &kCourtKeys;
-    if (!RecordsOfBytes<CCourt>(bytes, maker, CCourtDatabase::kMaxCourts)) {
-        // Not readable as the list: it replaces the file as it is; what the list there gave stays
-        // known here, for the next update that can be read.
-        int given = 0;
-        const bool installed = ReplaceFile(path, [&](std::vector<BYTE>& out) {
-                                   given = file.IdsGivenInFile(path);
-                                   out = bytes;
-                                   return true;
-                               }) == SaveResult::ok;
-        if (installed) record.NoteCodesGiven(path, given);
-        return installed;
-    }
+    if (!RecordsOfBytes<CCourt>(bytes, maker, CCourtDatabase::kMaxCourts))
+        return InstallUnreadableUpdate(
+            path, bytes, [&] { return file.IdsGivenInFile(path); }, [&](int given) { record.NoteCodesGiven(path, given); });
+    // The list there as it was, where some of it could not be read as courts: kept beside it.
+    std::vector<BYTE> damaged;
     if (!FileReadsWhole<CCourt>(path, CCourtDatabase::kMaxCourts) || !file.Load(path, CCourtDatabase::kMaxCourts)) {
-        // A list there that cannot be read whole: the office's courts before the damage stay, and the
+        // A list there that cannot be read whole: the office's courts that can be read stay, and the
         // list replaces the file (the ids given there are taken under its lock, as far as they read).
         file.list.DeleteAll();
         file.damaged = false;
         std::vector<BYTE> now;
-        if (FileTime(path) != 0 && ReadWholeFile(path, now))
-            RecordsOfBytes<CCourt>(now, file.list, CCourtDatabase::kMaxCourts);
+        // Past the damage too, where the courts can still be told apart: the office's courts there are
+        // named by cases and departments.
+        if (FileTime(path) != 0 && ReadWholeFile(path, now) &&
+            !RecordsPastDamage<CCourt>(now, file.list, CCourtDatabase::kMaxCourts,
+                                       [](const CCourt& c) { return c.version == 1 && c.id > 0 && !c.name.IsEmpty(); }))
+            damaged = std::move(now);
         file.replaceWhole = true;
+    }
+    // A court of the office's may have stood in what could not be read: the list there is kept aside
+    // before the update goes over it, or the update does not go.
+    CString aside;
+    if (!damaged.empty()) {
+        aside = KeepDamagedAside(path, damaged);
+        if (aside.IsEmpty()) return false;
     }
     file.KeepIdsGiven(record.KnownCodesGiven(path));
     // The maker's courts first, then the office's own, which cases and departments name by id.
@@ -324,6 +345,11 @@ bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
     for (CCourt* c : office) file.list.Add(c);
     if (!file.Save(path)) return false;
     record.NoteCodesGiven(path, file.IdsGiven());
+    if (!aside.IsEmpty())
+        AfxMessageBox(CString::Printf("%sの一部が壊れていて読めなかったため、読めた裁判所を残して更新しました。"
+                                      "壊れていたファイルは%sとして残してあります。",
+                                      FileNameOf(path).GetString(), FileNameOf(aside).GetString()),
+                      MB_ICONEXCLAMATION);
     return true;
 }
 

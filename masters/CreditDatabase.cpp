@@ -25,6 +25,7 @@
 #include "masters/CreditMerge.h"
 #include "masters/CsvImport.h"
 #include "masters/ListFile.h"
+#include "masters/MakerLists.h"
 #include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -622,17 +623,8 @@ bool CCreditDatabase::InstallMakerList(const char* path, const std::vector<BYTE>
     try {
         ParseCredits(bytes, maker, &makerGiven);
     } catch (const CException&) {
-        // Not readable as the list: it replaces the file as it is. What the list there gave stays
-        // known to this PC, for the next update that can be read.
         maker.DeleteAll();
-        int given = 0;
-        const bool installed = ReplaceFile(path, [&](std::vector<BYTE>& out) {
-                                   given = givenThere();
-                                   out = bytes;
-                                   return true;
-                               }) == SaveResult::ok;
-        if (installed) NoteCodesGiven(path, given);
-        return installed;
+        return InstallUnreadableUpdate(path, bytes, givenThere, [&](int given) { NoteCodesGiven(path, given); });
     }
     // Under the file's lock: the highest code the list there ever gave stays given, else a code the
     // new list lacks could come to name another creditor than the cases' one. So does the one this

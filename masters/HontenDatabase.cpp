@@ -1,6 +1,7 @@
 #include "masters/HontenDatabase.h"
 
 #include <map>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -123,13 +124,29 @@ BOOL CHontenDatabase::SaveHonten() {
     return TRUE;
 }
 
-BOOL CHontenDatabase::SaveUserHonten() {
+BOOL CHontenDatabase::SaveUserHonten(int report) {
     if (m_main.list.IsEmpty()) LoadHonten();  // a fresh id must not take a maker's
     NumberUnnumberedRows();
-    if (!m_user.Save(UserHontenPath(), "ユーザー定義本店データベースuhonten.lst保存中...")) return FALSE;
+    if (!m_user.Save(UserHontenPath(), "ユーザー定義本店データベースuhonten.lst保存中...", nullptr, report)) return FALSE;
     AppServices().dirtyMask &= ~kDirtyUserHonten;
     ReportMerge(m_user);
     return TRUE;
+}
+
+BOOL CHontenDatabase::AddUserHonten(CHonten* h) {
+    const DWORD wasChanged = AppServices().dirtyMask & kDirtyUserHonten;
+    m_user.list.Add(h);
+    AppServices().dirtyMask |= kDirtyUserHonten;
+    if (SaveUserHonten(0)) return TRUE;
+    // Not written, it is not kept either: no creditor is left naming a head office the file lacks.
+    // (A merge that retired it before the write failed lets it go with the next read.)
+    for (INT_PTR i = 0; i < m_user.list.GetSize(); ++i)
+        if (m_user.list[i] == h) {
+            m_user.list.DeleteAt(i);
+            break;
+        }
+    if (!wasChanged) AppServices().dirtyMask &= ~kDirtyUserHonten;
+    return FALSE;
 }
 
 int CHontenDatabase::NewUserId() {
@@ -158,11 +175,19 @@ bool CHontenDatabase::FollowMovedHeadOffices(CCust& cust) {
         };
         const int from = s->credit.headOfficeId;
         int id = from;
+        // Moves that close a circle (a file written so) end at the first head office held on the way.
+        int firstHeld = 0;
+        std::set<int> seen{from};
         for (int step = 0; step < 64; ++step) {
             const CHonten* here = FindHonten(id);
             if (here && !another(here)) break;
+            if (here && !firstHeld) firstHeld = id;
             auto it = m_user.movedIds.find(id);
             if (it == m_user.movedIds.end()) break;
+            if (!seen.insert(it->second).second) {
+                id = firstHeld ? firstHeld : from;
+                break;
+            }
             id = it->second;
         }
         const CHonten* to = id != from ? FindHonten(id) : nullptr;
@@ -208,6 +233,18 @@ int GetCreditHontenId(const CCredit& credit, const CCreditDatabase& credits) {
 
 CHonten* CHontenDatabase::FindHontenOfCredit(const CCredit& credit, const CCreditDatabase& credits) {
     return FindHonten(GetCreditHontenId(credit, credits));
+}
+
+CHonten* CHontenDatabase::HeadOfficeOfNewBranch(const CCredit& credit, const CCreditDatabase& credits,
+                                                const char* company) {
+    const bool ownId = ((DWORD)credit.code & 0xFFFF0000u) == 0xFFFF0000u || credit.headOfficeId != 65535;
+    CHonten* chosen = FindHonten(GetCreditHontenId(credit, credits));
+    if (ownId || !chosen || IsBlankText(company) || CompanyNamesEqual(chosen->name, company)) return chosen;
+    // The clerk is offered the head office of the company named in the list, not another's.
+    for (CRecList<CHonten>* list : {&m_user.list, &m_main.list})
+        for (INT_PTR i = 0; i < list->GetSize(); ++i)
+            if (list->GetAt(i)->id != 65535 && CompanyNamesEqual(list->GetAt(i)->name, company)) return list->GetAt(i);
+    return nullptr;
 }
 
 // ---- CSV ----
@@ -462,18 +499,9 @@ bool InstallMakerHeadOffices(const char* path, const std::vector<BYTE>& bytes) {
     CListFile<CHonten> file;
     file.keys = &kMainHontenKeys;
     CRecList<CHonten> maker;
-    if (!RecordsOfBytes<CHonten>(bytes, maker, CHontenDatabase::kMaxHonten)) {
-        // Not readable as the list: it replaces the file as it is. What the list there gave stays
-        // known to this PC, for the next update that can be read.
-        int given = 0;
-        const bool installed = ReplaceFile(path, [&](std::vector<BYTE>& out) {
-                                   given = file.IdsGivenInFile(path);
-                                   out = bytes;
-                                   return true;
-                               }) == SaveResult::ok;
-        if (installed) record.NoteCodesGiven(path, given);
-        return installed;
-    }
+    if (!RecordsOfBytes<CHonten>(bytes, maker, CHontenDatabase::kMaxHonten))
+        return InstallUnreadableUpdate(
+            path, bytes, [&] { return file.IdsGivenInFile(path); }, [&](int given) { record.NoteCodesGiven(path, given); });
     // A list there that cannot be read whole is not read in (its ids given are taken under the lock,
     // as far as they can be read).
     if (FileReadsWhole<CHonten>(path, CHontenDatabase::kMaxHonten)) file.Load(path, CHontenDatabase::kMaxHonten);

@@ -30,7 +30,12 @@ public:
     // Writes UHONTEN.LST merged with what other PCs saved since this PC read it; a head office this
     // PC added under an id another PC gave meanwhile moves to a fresh id (UserMoves), and the clerk is
     // told of that and of fields both PCs changed.
-    BOOL SaveUserHonten();
+    // report: what a failed write shows (masters::kReportAll, or 0 where the caller tells the clerk).
+    BOOL SaveUserHonten(int report = masters::kReportAll);
+    // Adds a head office of the office's own (h, owned from now) and writes UHONTEN.LST at once,
+    // quietly. False where the write did not go: h is not kept, the list and its changed mark are as
+    // they were, and the caller tells the clerk. A save that moved it leaves h under its fresh id.
+    BOOL AddUserHonten(CHonten* h);
     // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
     void ReleaseUser() { m_user.Release(); }
     // The data folder changed: the old folder's UHONTEN.LST is let go with all that was known of it.
@@ -57,6 +62,11 @@ public:
     BOOL EnsureLoaded();
     CHonten* FindHonten(int id);
     CHonten* FindHontenOfCredit(const CCredit& credit, const CCreditDatabase& credits);
+    // The head office offered for a new branch of the creditor's company (company: its name as
+    // offered): the one the record names. Through the index, the one the office chose for the code
+    // only where it bears the company's name (a code the maker's list gave another company since keeps
+    // the old company's choice); else the head office the lists name as the company; else none.
+    CHonten* HeadOfficeOfNewBranch(const CCredit& credit, const CCreditDatabase& credits, const char* company);
 
     BOOL ExportHontenCsv(const char* path);
     BOOL ExportUserHontenCsv(const char* path);

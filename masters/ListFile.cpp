@@ -7,6 +7,7 @@
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "core/Time.h"
+#include "masters/MakerLists.h"
 #include "model/AppServices.h"
 
 namespace masters {
@@ -74,6 +75,18 @@ SaveResult ReplaceFile(const char* path, const std::vector<BYTE>& bytes, int rep
 SaveResult ReplaceFile(const char* path, const std::function<bool(std::vector<BYTE>&)>& produce,
                        int report) {
     return ReplaceListFile(path, produce, report);
+}
+
+bool InstallUnreadableUpdate(const char* path, const std::vector<BYTE>& bytes, const std::function<int()>& givenThere,
+                             const std::function<void(int)>& noteGiven) {
+    int given = 0;
+    const bool installed = ReplaceFile(path, [&](std::vector<BYTE>& out) {
+                               given = givenThere();
+                               out = bytes;
+                               return true;
+                           }) == SaveResult::ok;
+    if (installed) noteGiven(given);
+    return installed;
 }
 
 void ReportClashes(const std::vector<CListClash>& clashes) {

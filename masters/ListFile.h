@@ -232,9 +232,11 @@ public:
             CArchive ar(&mem, CArchive::load, bufSize);
             LoadList<T>(ar, list, maxCount, readOne);
             given = std::max(given, ReadIdsGiven(ar, movedIds));
+            m_fileMoved = movedIds;
             damaged = false;
         } catch (const CException& e) {
             damaged = true;
+            m_fileMoved.clear();
             ReportDamaged(path, e);
             ok = FALSE;
         }
@@ -271,6 +273,7 @@ public:
         moveClashes.clear();
         m_base.clear();
         m_baseMoved.clear();
+        m_fileMoved.clear();
         m_baseGiven = 0;
         m_given = 0;
         m_fresh.clear();
@@ -307,6 +310,7 @@ public:
         m_path = path;
         kept.Keep(path, std::move(written));
         KeepBase(m_given);
+        m_fileMoved = movedIds;
         std::vector<CRecordClash> told;
         for (const CListClash& c : clashes) told.push_back({c.record, c.field, c.kept, c.dropped, c.kind, c.key});
         notes.AfterSave(path, std::move(typed), told);
@@ -381,6 +385,8 @@ private:
     std::map<Key, std::vector<BYTE>> m_base;
     // The moves the file recorded then.
     std::map<int, int> m_baseMoved;
+    // Those the file itself held (not the ones this PC kept beside them).
+    std::map<int, int> m_fileMoved;
     int m_baseGiven = 0;
     int m_given = 0;
     // Ids NewId gave since the last read or write.
@@ -617,6 +623,23 @@ private:
         LoadList<T>(ar, theirs, 0x7FFFFFFF);
         const int given = ReadIdsGiven(ar, m_theirMoved);
         for (const auto& [from, to] : m_theirMoved) movedIds.emplace(from, to);
+        // A move the file held at this PC's read or write, not made again here, follows the file: moved
+        // on there (its record came back and went elsewhere), it goes there; its record held again (a
+        // later save let the move go to close a circle), it goes. Written back as it was, it would send
+        // what names that record round a circle.
+        for (const auto& [from, to] : m_fileMoved) {
+            auto mine = movedIds.find(from);
+            if (mine == movedIds.end() || mine->second != to) continue;
+            if (auto there = m_theirMoved.find(from); there != m_theirMoved.end()) {
+                mine->second = there->second;
+                continue;
+            }
+            for (INT_PTR i = 0; i < theirs.GetSize(); ++i)
+                if (IdOf(*theirs[i]) == from) {
+                    movedIds.erase(mine);
+                    break;
+                }
+        }
         return given;
     }
 
@@ -823,9 +846,16 @@ private:
         // A record this PC put another into since its read, that the other PC (or a chain of PCs' moves)
         // put back into that other, closes a circle: no record of it would stay. This PC's move stands:
         // the record it moved into stays, its own move is let go, and the clerk hears which.
+        const auto movedHereSinceRead = [&](int id) {
+            auto mine = movedHere.find(id);
+            if (mine == movedHere.end()) return false;
+            auto base = m_baseMoved.find(id);
+            return base == m_baseMoved.end() || base->second != mine->second;
+        };
         for (const auto& [from, to] : movedHere) {
-            auto base = m_baseMoved.find(from);
-            if ((base != m_baseMoved.end() && base->second == to) || from == to || !m_theirMoved.count(to)) continue;
+            if (!movedHereSinceRead(from) || from == to || !m_theirMoved.count(to)) continue;
+            // A record this PC put elsewhere too: the circle closes at that move of this PC's.
+            if (movedHereSinceRead(to)) continue;
             int at = to;
             std::set<int> seen;
             while (at != from && seen.insert(at).second) {

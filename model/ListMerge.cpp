@@ -277,8 +277,6 @@ bool ReadListFileBytes(const char* path, std::vector<BYTE>& bytes, ULONGLONG max
     return true;
 }
 
-namespace {
-
 CString FileNameOf(const char* path) {
     CString p = path;
     int cut = -1;
@@ -288,8 +286,6 @@ CString FileNameOf(const char* path) {
     }
     return p.Mid(cut + 1);
 }
-
-}  // namespace
 
 void TellListNotSaved(const char* path) {
     CString s;

@@ -262,6 +262,9 @@ bool ReadListFileBytes(const char* path, std::vector<BYTE>& bytes, ULONGLONG max
 // Tells the clerk that the file could not be read as its list and that nothing was saved over it.
 void TellListNotSaved(const char* path);
 
+// The file's name without its folder (either separator): what the clerk is shown of a path.
+CString FileNameOf(const char* path);
+
 // What a save of one list dropped of another PC's values, noted beside the list file (its name and
 // ".CLASH") for that PC, and the values this PC saved, so that it is told when another PC's later
 // save dropped one of them: at its next read of the list, its next save, or when it lets the list go.

@@ -1,10 +1,12 @@
 #include "app/search/SearchConditions.h"
 
+#include "app/DebtorSort.h"
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
 #include "core/Time.h"
 #include "model/Cust.h"
+#include "model/Date.h"
 
 namespace {
 
@@ -34,6 +36,20 @@ void ReportBadClaim(const CCust& c, int position) {
 
 LONGLONG CreationDay(const CCust& c) { return CalendarDay(c.Created.GetTime()); }
 
+LONGLONG DayKey(int year, int month, int day) { return (LONGLONG)year * 512 + month * 32 + day; }
+
+// The day a date the case keeps as text names, read as every typed date is: each form the date
+// options write (a two-digit year among them), any year a date shows. A month or a year alone, which
+// the case keeps as a note, is its first day, as it always was. False for a text naming no day (one
+// written in full, 2026/2/30, among them).
+bool StoredDay(const CString& text, LONGLONG& day) {
+    CDate date;
+    CTypedTime time;
+    if (!ReadTypedDate(text, date, &time) && !ReadStoredMonth(text, date)) return false;
+    day = DayKey(date.year, date.month, date.day);
+    return true;
+}
+
 }  // namespace
 
 bool ContainsText(const CString& text, const CString& pattern) {
@@ -42,7 +58,7 @@ bool ContainsText(const CString& text, const CString& pattern) {
 
 LONGLONG CalendarDay(LONGLONG moment) {
     CTime t((__time64_t)moment);
-    return (LONGLONG)t.GetYear() * 512 + t.GetMonth() * 32 + t.GetDay();
+    return DayKey(t.GetYear(), t.GetMonth(), t.GetDay());
 }
 
 bool LooksAtEveryCase(int condition) { return condition == 15 || condition == 16 || condition == 23; }
@@ -229,23 +245,15 @@ bool CSearchCondition::Test(const CCust& c, int* counted) const {
     case 10: {
         if (!ContainsText(c.Counter, in.desk)) return false;
         const DWORD ext = OptionWords().extFlags;
-        LONGLONG day;
+        LONGLONG day = 0;
         if (c.Juninbi.IsEmpty()) {
             // Without both bounds (from alone) either option skips a case without a date.
             if (m_hasFrom && !m_hasTo ? (ext & (0x800000 | 0x10000000)) != 0 : (ext & 0x800000) != 0) return false;
             day = CreationDay(c);
-        } else {
-            LONGLONG t = ParseDateTimeQuiet(c.Juninbi);
-            if (t == kInvalidMoment) {
-                if (m_hasFrom && !m_hasTo && (ext & 0x10000000)) return false;
-                day = CreationDay(c);
-            } else if (t == kEmptyMoment) {
-                // Unreadable: before every from-date, and not inside a range that has only an end.
-                if (!m_hasFrom) return false;
-                day = CalendarDay(0);
-            } else {
-                day = CalendarDay(t);
-            }
+        } else if (!StoredDay(c.Juninbi, day)) {
+            // Unreadable: before every from-date, and not inside a range that has only an end.
+            if (!m_hasFrom) return false;
+            day = CalendarDay(0);
         }
         return (!m_hasFrom || day >= m_from) && (!m_hasTo || day <= m_to);
     }
@@ -303,26 +311,27 @@ bool CSearchCondition::Test(const CCust& c, int* counted) const {
         return false;
     case 19: {
         if (c.caseEndDate.IsEmpty()) return false;
-        LONGLONG t = ParseDateTimeQuiet(c.caseEndDate);
-        if (t == kEmptyMoment) {
+        LONGLONG day = 0;
+        if (!StoredDay(c.caseEndDate, day)) {
             CString msg;
             msg.Format("%sの事件終了日が読めません。設定し直してください", (const char*)c.Name);
             AfxMessageBox(msg, MB_OK);
             return false;
         }
-        const LONGLONG day = CalendarDay(t);
         return (!m_hasFrom || day >= m_from) && (!m_hasTo || day <= m_to);
     }
     case 20:
         for (int i = 0; i < n; ++i) {
             const CSaikens* s = claims[i];
             if (!s || s->settlementSentDate.IsEmpty() || !s->settlementReceivedDate.IsEmpty()) continue;
-            if (!m_hasFrom || CalendarDay(ParseDateTimeQuiet(s->settlementSentDate)) >= m_from) return true;
+            // A sent date naming no day is before every from-date.
+            LONGLONG day = 0;
+            if (!m_hasFrom || (StoredDay(s->settlementSentDate, day) && day >= m_from)) return true;
         }
         return false;
     case 21: {
         CDate d(0, 0, 0);
-        return ParseDateToCDate(c.Birthday, d, false) && d.GetYear() != 0 && d.IsEqual(m_birthday);
+        return ReadTypedDate(c.Birthday, d) && d.IsEqual(m_birthday);
     }
     case 22:
         return ContainsText(RemoveSpaces(c.ChoushuTantou), m_pattern);

@@ -296,7 +296,16 @@ void CSearchResult::OpenSelected() {
         AfxMessageBox("処理でエラーが発生しました。詳しくはサポートまで電話してください", MB_OK);
         AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
     }
+    DropCasesLeft();
     FillGrid();
+}
+
+void CSearchResult::DropCasesLeft() {
+    std::unordered_set<const CCust*> listed;
+    for (int i = 0; i < m_debtors.custList.GetSize(); ++i)
+        if (m_debtors.custList[i]) listed.insert(m_debtors.custList[i]);
+    for (INT_PTR r = resultList.GetSize() - 1; r >= 0; --r)
+        if (!listed.count(resultList[r])) resultList.RemoveAt(r);
 }
 
 void CSearchResult::OnCancel() {
@@ -326,6 +335,7 @@ void CSearchResult::CheckDuplicates() {
     };
     // A copy moved aside is compared no more: its file is gone from where its record says.
     std::set<const CCust*> movedAside;
+    CTransferRecordMoves recordMoves;
     for (int i = 0; i < resultList.GetSize(); ++i) {
         for (int j = i + 1; j < resultList.GetSize(); ++j) {
             CCust* a = resultList[i];

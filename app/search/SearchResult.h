@@ -84,6 +84,9 @@ public:
     void OpenSelected();
     // Fills the result list from the debtor list's marked cases.
     void CollectResults();
+    // Takes out of resultList the cases the debtor list no longer holds (an open found one gone and
+    // the list was made current).
+    void DropCasesLeft();
     // The duplicate check of timer 65541.
     void CheckDuplicates();
 

@@ -430,6 +430,25 @@ TEST_F(DebtorListBuild, AMoveTheTransferRecordCannotFollowIsTold) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1ABCD.CUS\r\n");
 }
 
+// A list read that moves many case files while the record cannot be written tells it once, naming
+// every move, not one message a file; the files move all the same.
+TEST_F(DebtorListBuild, MovesOfOneReadTheRecordCannotFollowAreToldOnce) {
+    Debtor("copy.CUS", 0x1A2B, "甲野太郎");
+    Debtor("other.CUS", 0x3C4D, "乙山花子");
+    Debtor("done.CUS", 0x5E6F, "丙川次郎", 7);
+    ASSERT_TRUE(std::filesystem::create_directory(Native("TRANSFER.OUT")));  // a record no PC can write
+    list.caseFileMoved = FollowCaseInTransferRecord;
+    services.flags |= 0x10;  // show-all: the completed case moves aside too
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    EXPECT_TRUE(Exists("1A2B.CUS") && Exists("3C4D.CUS") && Exists("処理済/done.CUS"));
+    ASSERT_EQ(Boxes().MessageBoxes().size(), 1u);
+    const CString told = Boxes().MessageBoxes()[0].text;
+    EXPECT_EQ(told.Find(kTransferRecordNotMoved), 0);
+    for (const char* moved : {"copy.CUS", "other.CUS", "done.CUS"}) {
+        EXPECT_GE(told.Find(data.Path(moved) + " → "), 0) << moved;
+    }
+}
+
 // Every move of a case file is told, whether the case stays in the lists or leaves them: the file
 // taking its id's name, a move into 処理済, and one back to DATA itself.
 TEST_F(DebtorListBuild, EveryMoveOfACaseFileIsTold) {

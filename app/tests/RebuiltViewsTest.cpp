@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/DlgMenu.h"
+#include "app/DataFolder.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
@@ -38,6 +39,7 @@
 #include "schedule/dialogs/ToDoListView.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
+#include "workflows/billing/dialogs/BillingServices.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 
 namespace {
@@ -403,6 +405,192 @@ TEST_F(RebuiltViews, EveryHolderReadsOnlyLiveRecordsAfterEveryWayADebtorLeaves) 
             Stop();
         }
     }
+}
+
+// An open from a window other than the debtor list (the search results, a chart, 裁判日程一覧, the
+// to-do list, the billing windows) of a case another PC deleted or moved tells where it went and makes
+// the list current in the same call: the case leaves it, or is listed where it went when the list has
+// read that folder. Then every row the view behind showed, and the case the opener still shows, is
+// clicked again: each reaches a live record or nothing.
+TEST_F(RebuiltViews, AnOpenerFindingACaseGoneMakesTheListCurrentInTheSameCall) {
+    const struct {
+        const char* name;
+        const char* to;    // null: deleted
+        const char* told;  // null: cannot be read
+    } ways[] = {
+        {"deleted", nullptr, nullptr},
+        {"moved to 処理済", "処理済/11.CUS", "債務者'見本一郎'は'処理済'フォルダに移動されています"},
+        {"moved into 支店, read by the list", "支店/11.CUS", "債務者'見本一郎'は'支店'フォルダに移動されています"},
+    };
+    // How each window opens the case it shows (its record and its slot in the list), the case leaving
+    // (leave) once the window shows it; and again once it was found gone (a window that still shows
+    // it). The view shown behind it.
+    using Leave = std::function<void()>;
+    const struct {
+        const char* name;
+        int view;
+        std::function<void(RebuiltViews&, CCust&, int, const Leave& leave)> open;
+    } openers[] = {
+        {"search results", 0,
+         [](RebuiltViews& t, CCust& c, int, const Leave& leave) {
+             // Its rows are made again after an open: the one gone is no longer among them.
+             if (!leave) return;
+             for (const CListedDebtor& d : ListedDebtors(t.m_frame->m_debtors.custList)) d.cust->flags |= CCust::flagSearchMark;
+             CSearchResult result(t.m_frame->m_debtors);
+             Ui().OnDialog(CSearchResult::IDD, [&](CDialogDriver& d) {
+                 for (INT_PTR r = 0; r < result.resultList.GetSize(); ++r)
+                     if (result.resultList[r] == &c) result.grid.SetSelRow((int)r + 1);
+                 ASSERT_GE(result.grid.GetSelRow(), 1);
+                 leave();
+                 d.DoubleClickRow(CSearchResult::IDC_LIST, 0);
+                 // The rows left are the cases the list holds.
+                 std::set<const CCust*> live;
+                 for (const CListedDebtor& l : ListedDebtors(t.m_frame->m_debtors.custList)) live.insert(l.cust);
+                 for (INT_PTR r = 0; r < result.resultList.GetSize(); ++r) EXPECT_TRUE(live.count(result.resultList[r])) << r;
+                 d.Click(IDCANCEL);
+             });
+             result.DoModal();
+         }},
+        {"chart", 2,
+         [](RebuiltViews&, CCust& c, int, const Leave& leave) {
+             if (leave) leave();
+             ScheduleHost().openDebtorCase(&c, 2);
+         }},
+        {"裁判日程一覧", 3,
+         [](RebuiltViews& t, CCust& c, int, const Leave& leave) {
+             // Its rows stay as they were after an open that failed: the row is clicked twice in it.
+             if (!leave) return;
+             Ui().OnDialog(CCourtView::IDD, [&](CDialogDriver& d) {
+                 auto& view = static_cast<CCourtView&>(d.Dialog());
+                 for (size_t r = 0; r < view.m_debtors.size(); ++r)
+                     if (view.m_debtors[r] == &c) view.m_grid.SetSelRow((int)r + 1);
+                 ASSERT_GE(view.m_grid.GetSelRow(), 1);
+                 leave();
+                 d.DoubleClickRow(CCourtView::IDC_LIST, 0);
+                 const size_t told = Ui().MessageBoxes().size();
+                 d.DoubleClickRow(CCourtView::IDC_LIST, 0);
+                 EXPECT_EQ(Ui().MessageBoxes().size(), told);
+                 d.Click(IDOK);
+             });
+             t.m_frame->SendMessage(WM_COMMAND, ID_COURT_DATES);
+         }},
+        {"to-do list", 3,
+         [](RebuiltViews&, CCust&, int index, const Leave& leave) {
+             if (leave) leave();
+             ScheduleHost().openDebtorCaseAtScreen(index, 0);
+         }},
+        {"billing menu", 0,
+         [](RebuiltViews& t, CCust& c, int, const Leave& leave) {
+             if (leave) leave();
+             BillingServices().openCase(c, 1, 0, t.m_frame);
+         }},
+        {"alert list", 2,
+         [](RebuiltViews& t, CCust& c, int, const Leave& leave) {
+             if (leave) leave();
+             BillingServices().openCaseAtAlerts(c, t.m_frame);
+         }},
+    };
+    for (const auto& way : ways)
+        for (const auto& opener : openers) {
+            SCOPED_TRACE(CodePage::ToUtf8(CString(opener.name)) + " / " + CodePage::ToUtf8(CString(way.name)));
+            std::filesystem::remove_all(m_data);
+            std::filesystem::create_directories(m_data);
+            std::filesystem::create_directories(Native("処理済"));
+            WriteOffice();
+            Start(false);
+            m_app->SwitchView(opener.view);
+            CDebtorList& debtors = m_frame->m_debtors;
+            // The list has read 支店 (its folder open in the tree).
+            for (int i = 0; i < debtors.root.GetSize(); ++i)
+                if (debtors.root[i]->isFolder && debtors.root[i]->name == "支店") {
+                    debtors.BuildDebtorList(debtors.root[i]->GetPath(), debtors.root[i], false);
+                    debtors.root[i]->expanded = TRUE;
+                }
+            m_frame->ShowRebuiltDebtorList();
+            // Read in full, as the search and the billing windows read the cases they show.
+            ASSERT_TRUE(debtors.LoadAllDebtors(FALSE));
+            CCust* leaver = nullptr;
+            int index = -1;
+            for (const CListedDebtor& d : ListedDebtors(debtors.custList))
+                if (d.cust->ID == kLeaverId) leaver = d.cust, index = d.index;
+            ASSERT_NE(leaver, nullptr);
+            const CString was = leaver->filePath;
+            const Leave leave = [&] {
+                if (way.to)
+                    std::filesystem::rename(Native("11.CUS"), Native(way.to));
+                else
+                    std::filesystem::remove(Native("11.CUS"));
+            };
+            Ui().Reset();
+            opener.open(*this, *leaver, index, leave);
+            CUiDriver::Pump();
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, way.told ? CString(way.told) : "'" + ShownPath(was) + "'が読み込めません");
+            EXPECT_FALSE(DebtorAccess().custLock->IsLocked());
+            // The list is current: every case it holds is on disk, and the one that left is listed
+            // once where it went when the list has read that folder.
+            int listed = 0;
+            for (const CListedDebtor& d : ListedDebtors(debtors.custList)) {
+                EXPECT_TRUE(OnDisk(d.cust)) << CodePage::ToUtf8(d.cust->filePath);
+                if (d.cust->ID == kLeaverId) ++listed;
+            }
+            EXPECT_EQ(listed, std::string(way.name).find("read by the list") != std::string::npos ? 1 : 0);
+            // The view behind was made again: each row stands for a node of the tree and a case on disk,
+            // or for a to-do set the frame holds of a case on disk.
+            if (CTreeListView* tree = TreeView()) {
+                std::set<const void*> nodes;
+                CollectTreeNodes(debtors.root, nodes);
+                auto* rows = dynamic_cast<CTreeListBase*>(tree);
+                ASSERT_NE(rows, nullptr);
+                for (int r = 0; r < tree->GetListCtrl().GetItemCount(); ++r) {
+                    const CTreeItem* item = rows->ItemOfRow(r);
+                    if (!nodes.count(item->data)) {
+                        ADD_FAILURE() << "row " << r << " stands for a node the tree no longer holds";
+                        continue;
+                    }
+                    auto* node = static_cast<const CDataFolder*>(item->data);
+                    if (node->isFolder) continue;
+                    const CCust* c = node->debtorIndex >= 0 && node->debtorIndex < debtors.custList.GetSize()
+                                         ? debtors.custList[node->debtorIndex]
+                                         : nullptr;
+                    EXPECT_TRUE(OnDisk(c)) << "row " << r;
+                }
+            }
+            if (CToDoListView* todo = ToDoView()) {
+                std::set<const CCustToDo*> sets;
+                for (const auto& set : m_frame->m_schedule.m_toDoSets.m_sets) sets.insert(set.get());
+                for (const CToDoItem& item : todo->m_items) {
+                    EXPECT_TRUE(sets.count(item.set));
+                    EXPECT_TRUE(std::filesystem::exists(ToNativePath(item.set->m_strCustPath)))
+                        << CodePage::ToUtf8(item.set->m_strCustPath);
+                }
+            }
+            // The case the opener still shows, clicked again: nothing opens, nothing freed is read.
+            Ui().Reset();
+            opener.open(*this, *leaver, index, {});
+            CUiDriver::Pump();
+            EXPECT_LE(Ui().MessageBoxes().size(), 1u) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+            EXPECT_FALSE(DebtorAccess().custLock->IsLocked());
+            // A case the list view still shows opens.
+            if (auto* list = dynamic_cast<CVeltoView*>(m_frame->GetActiveView())) {
+                CString opened;
+                for (int r = 0; r < list->GetListCtrl().GetItemCount() && opened.IsEmpty(); ++r) {
+                    CTreeItem* item = list->ItemOfRow(r);
+                    if (item->IsFolder()) continue;
+                    const CString shown = item->texts[0];
+                    Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& m) {
+                        auto& menu = static_cast<CDlgMenu&>(m.Dialog());
+                        opened = menu.m_pCust->Name;
+                        menu.OnCancel();
+                    });
+                    list->OpenItem(item);
+                    EXPECT_EQ(opened, shown);
+                }
+                EXPECT_FALSE(opened.IsEmpty());
+            }
+            Ui().ExpectNoLeftovers();
+            Stop();
+        }
 }
 
 // A hearing moved in the case opened from 裁判日程一覧: the debtor list behind shows the new date

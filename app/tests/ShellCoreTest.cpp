@@ -2527,6 +2527,8 @@ TEST_F(Shell, EveryOpenerOfACaseAnotherPcMovedSaysWhereItWent) {
             path = (m_data + "/" + w.from).c_str();
             // Nothing opens: a dialog without a script would fail the test.
             CUiDriver::Instance().Reset();
+            // An open that found the case gone took it out of the list: the list reads it back.
+            m_frame->RebuildDebtorList();
             auto [c, index] = listed();
             ASSERT_NE(c, nullptr) << CodePage::ToUtf8(CString(Rows().c_str()));
             const std::string taken = std::string("処理済/") + w.from;
@@ -2548,6 +2550,57 @@ TEST_F(Shell, EveryOpenerOfACaseAnotherPcMovedSaysWhereItWent) {
             if (w.held) there.Close();
             std::filesystem::rename(Native(w.to), Native(w.from));
             if (w.nameTaken) std::filesystem::remove(Native(taken.c_str()));
+        }
+}
+
+// A case of a folder the list keeps hidden (処理済, 削除済), opened from a window that found it there,
+// whose file another PC then moved or deleted: the clerk is told where it is now, as for a case of the
+// list, whether the window knows its record or only its file; nothing opens.
+TEST_F(Shell, AnOpenOfAHiddenFoldersCaseThatLeftSaysWhereItWent) {
+    for (const char* folder : {"処理済", "削除済", "支店"}) std::filesystem::create_directories(Native(folder));
+    WriteSample();
+    Start();
+    const struct {
+        const char* name;
+        std::function<void(CCust&)> open;
+    } openers[] = {
+        {"by its file (search results)", [this](CCust& c) { SearchHooks().openCase(m_frame, c.filePath); }},
+        {"by its record (billing menu)", [this](CCust& c) { BillingServices().openCase(c, 1, 0, m_frame); }},
+        {"by its record (alert list)", [this](CCust& c) { BillingServices().openCaseAtAlerts(c, m_frame); }},
+    };
+    const struct {
+        const char* from;
+        const char* to;  // null: deleted
+        const char* told;  // null: cannot be read
+    } ways[] = {
+        {"処理済/E7.CUS", "支店/E7.CUS", "債務者'江口七郎'は'支店'フォルダに移動されています"},
+        {"処理済/E7.CUS", "E7.CUS", "債務者'江口七郎'はルートに移動されています"},
+        {"処理済/E7.CUS", "削除済/E7.CUS", "債務者'江口七郎'は'削除済'フォルダに移動されています"},
+        {"削除済/E7.CUS", "処理済/E7.CUS", "債務者'江口七郎'は'処理済'フォルダに移動されています"},
+        {"処理済/E7.CUS", nullptr, nullptr},
+    };
+    for (const auto& w : ways)
+        for (const auto& o : openers) {
+            SCOPED_TRACE(std::string(o.name) + " / " + w.from + " → " + (w.to ? w.to : "deleted"));
+            Debtor(w.from, 0xE7, "江口七郎", "えぐちしちろう", 1, "007");
+            CCust c;
+            c.filePath = (m_data + "/" + w.from).c_str();
+            ASSERT_TRUE(c.ReloadIfNewer(true));
+            if (w.to)
+                std::filesystem::rename(Native(w.from), Native(w.to));
+            else
+                std::filesystem::remove(Native(w.from));
+            CUiDriver::Instance().Reset();
+            o.open(c);
+            CUiDriver::Pump();
+            const auto& boxes = CUiDriver::Instance().MessageBoxes();
+            ASSERT_EQ(boxes.size(), 1u) << CodePage::ToUtf8(CUiDriver::Instance().LastMessageBoxText());
+            EXPECT_EQ(boxes[0].text, w.told ? CString(w.told) : "'" + ShownPath(c.filePath) + "'が読み込めません");
+            EXPECT_FALSE(DebtorAccess().custLock->IsLocked());
+            // Nothing of it stays in the list but where the list shows its folder.
+            for (const CListedDebtor& d : ListedDebtors(m_frame->m_debtors.custList))
+                EXPECT_TRUE(std::filesystem::exists(ToNativePath(d.cust->filePath))) << CodePage::ToUtf8(d.cust->filePath);
+            if (w.to) std::filesystem::remove(Native(w.to));
         }
 }
 

@@ -2,7 +2,9 @@
 // that an XML parser accepts.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <string>
 #include <fstream>
 
 #include "core/CodePage.h"
@@ -123,6 +125,26 @@ TEST(XmlWriter, AMomentAtMidnightIsWrittenAsADate) {
                       "<B>2024-03-05 00:00:01</B>\r\n"
                       "<C>2024-03-05 12:00:00</C>\r\n"
                       "<D>2023-12-31</D>\r\n");
+}
+
+// A date's fields are written as the C library's "%04d-%02d-%02d" writes them, whatever they hold
+// (a damaged file may hold a month of 0, a year beyond four digits or below nothing).
+TEST(XmlWriter, DateFieldsAreWrittenAsTheFormatterWould) {
+    const struct {
+        int year, month, day;
+    } dates[] = {{2024, 3, 5}, {1, 1, 1}, {999, 12, 31}, {9999, 10, 10}, {12345, 0, 99},
+                 {-5, -1, 7}, {32767, 100, -32768}, {0, 0, 0}, {INT_MAX, INT_MIN, 0}};
+    for (const auto& d : dates) {
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "%04d-%02d-%02d", d.year, d.month, d.day);
+        char written[128];
+        const char* end = XmlPutDate(written, d.year, d.month, d.day);
+        EXPECT_EQ(std::string(written, (size_t)(end - written)), expected);
+        if (d.year < SHRT_MIN || d.year > SHRT_MAX || d.year == 0 || d.month < SHRT_MIN || d.month > SHRT_MAX) continue;
+        XmlWriter w;
+        w.WriteDate("D", CDate(d.year, d.month, d.day));
+        EXPECT_EQ(w.text, std::string("<D>") + expected + "</D>\r\n");
+    }
 }
 
 TEST(XmlWriter, BothFormsPassAnXmlParser) {

@@ -3,6 +3,7 @@
 
 #include <locale.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -77,7 +78,10 @@ struct ClockHooks {
     std::function<__time64_t()> now;
     std::function<void(unsigned)> sleep;
     std::function<uint64_t()> tick;
-    uint64_t sleptForTest = 0;  // milliseconds the replaced sleep skipped, added to the tick count
+    // Whether `tick` is set, read without the lock: the real tick count is asked for often (every
+    // report of a long export) and must not copy a function under a lock each time.
+    std::atomic<bool> tickSet{false};
+    std::atomic<uint64_t> sleptForTest{0};  // milliseconds the replaced sleep skipped, added to the tick count
 };
 
 ClockHooks& Hooks() {
@@ -147,14 +151,18 @@ __time64_t Now() {
 }
 
 uint64_t TickCount() {
-    uint64_t skipped;
-    std::function<uint64_t()> tick;
-    {
-        std::lock_guard<std::mutex> lock(Hooks().mutex);
-        skipped = Hooks().sleptForTest;
-        tick = Hooks().tick;
+    ClockHooks& hooks = Hooks();
+    if (hooks.tickSet.load(std::memory_order_acquire)) {
+        uint64_t skipped;
+        std::function<uint64_t()> tick;
+        {
+            std::lock_guard<std::mutex> lock(hooks.mutex);
+            skipped = hooks.sleptForTest.load(std::memory_order_relaxed);
+            tick = hooks.tick;
+        }
+        if (tick) return tick() + skipped;  // else restored since the flag was read
     }
-    if (tick) return tick() + skipped;
+    const uint64_t skipped = hooks.sleptForTest.load(std::memory_order_acquire);
     auto since = std::chrono::steady_clock::now().time_since_epoch();
     return (uint64_t)std::chrono::duration_cast<std::chrono::milliseconds>(since).count() + skipped;
 }
@@ -165,7 +173,7 @@ void Sleep(unsigned milliseconds) {
         std::lock_guard<std::mutex> lock(Hooks().mutex);
         sleep = Hooks().sleep;
         // A loop that waits for the tick count to move must still end when tests skip the sleep.
-        if (sleep) Hooks().sleptForTest += milliseconds;
+        if (sleep) Hooks().sleptForTest.fetch_add(milliseconds, std::memory_order_acq_rel);
     }
     if (sleep) {
         sleep(milliseconds);
@@ -186,7 +194,9 @@ void SetSleepForTest(std::function<void(unsigned)> sleep) {
 
 void SetTickCountForTest(std::function<uint64_t()> tick) {
     std::lock_guard<std::mutex> lock(Hooks().mutex);
+    const bool set = (bool)tick;
     Hooks().tick = std::move(tick);
+    Hooks().tickSet.store(set, std::memory_order_release);
 }
 
 }  // namespace SystemClock

@@ -317,12 +317,9 @@ void CChangeAddress::OnNewBranch() {
         if (maker.shortName != m_shortName) continue;
         int space = maker.officialName.Find(' ');
         dlg.m_officialName = space >= 0 ? maker.officialName.Left(space) : maker.officialName;
-        dlg.m_hontenId = GetCreditHontenId(maker, db);
-        const CHonten* h = Masters().honten.FindHonten(dlg.m_hontenId);
-        if (h)
-            FillHonten(dlg, h);
-        else
-            dlg.m_hontenId = kNoHonten;
+        const CHonten* h = Masters().honten.HeadOfficeOfNewBranch(maker, db, dlg.m_officialName);
+        dlg.m_hontenId = h ? h->id : kNoHonten;
+        if (h) FillHonten(dlg, h);
         break;
     }
     if (dlg.DoModal() != IDOK) return;

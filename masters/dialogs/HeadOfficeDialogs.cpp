@@ -485,8 +485,11 @@ void CSelHonten::OnOK() {
         auto* h = new CHonten;
         h->id = db.NewUserId();
         store(*h);
-        db.User().Add(h);
-        db.SaveUserHonten();
+        // Not written, it is not registered: the dialog stays for another try or キャンセル.
+        if (!db.AddUserHonten(h)) {
+            AfxMessageBox("UHONTEN.LSTに保存できなかったため、本店データは登録していません。", MB_ICONEXCLAMATION);
+            return;
+        }
         m_hontenId = h->id;
         EndDialog(IDOK);
     };

@@ -14,6 +14,7 @@
 #include "masters/Masters.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Cust.h"
+#include "testing/MessageBoxDriver.h"
 
 namespace {
 
@@ -422,18 +423,36 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
         List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4096, "事務所登録", ""), MakerCourtBytes(4097, "他PC登録", "")});
     const std::vector<uint8_t> notAList = {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 's', 't'};
     const std::vector<uint8_t> maker = List({MakerCourtBytes(1, "東京地方裁判所", "03-9"), MakerCourtBytes(3, "新簡易裁判所", "")});
+    // Damage before an office's court that still reads whole: a count no list has, or a court cut
+    // short (4096, its last fields gone) with 4097 and the ids given after it.
+    std::vector<uint8_t> countDamaged = whole;
+    for (size_t i = 0; i < 4; ++i) countDamaged[i] = i == 3 ? 0x7F : 0xFF;
+    Bytes cut4096 = MakerCourtBytes(4096, "事務所登録", "");
+    cut4096.b.resize(cut4096.b.size() - 3);
+    std::vector<uint8_t> cutBefore4097 =
+        List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), cut4096, MakerCourtBytes(4097, "他PC登録", "")});
+    for (char c : std::string("IDSGIVEN")) cutBefore4097.push_back((uint8_t)c);
+    for (uint8_t b : {0x01, 0x10, 0, 0}) cutBefore4097.push_back(b);
     const struct {
         const char* what;
         std::vector<uint8_t> there, unreadableUpdate;
         bool installs;
         std::set<std::string> kept;
         bool otherPcKnows;  // the file itself still tells that 4097 was given
+        // The list there as the update met it, kept beside it where some of it could not be read.
+        std::vector<uint8_t> aside;
     } cases[] = {
         {"cut inside the last court", std::vector<uint8_t>(whole.begin(), whole.end() - 3), {}, true,
-         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 "}, true},
-        {"an update that cannot be read came first", whole, notAList, true, {"1 東京地方裁判所 03-9", "3 新簡易裁判所 "}, true},
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 "}, true,
+         std::vector<uint8_t>(whole.begin(), whole.end() - 3)},
+        {"an update that cannot be read came first", whole, notAList, true, {"1 東京地方裁判所 03-9", "3 新簡易裁判所 "}, true,
+         notAList},
+        {"a count no list has", countDamaged, {}, true,
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, {}},
+        {"a court cut short before the office's next", cutBefore4097, {}, true,
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4097 他PC登録 "}, true, cutBefore4097},
         {"put back from an older copy", List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4096, "事務所登録", "")}),
-         {}, false, {"1 東京地方裁判所 03-1", "4096 事務所登録 "}, false},
+         {}, false, {"1 東京地方裁判所 03-1", "4096 事務所登録 "}, false, {}},
     };
     CCreditDatabase& record = Masters().credits;
     const auto savedRecordFile = record.codesGivenFile;
@@ -442,6 +461,7 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
     int folder = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
         AppServices().otherFolder = dir.Path(("OTHER" + std::to_string(++folder)).c_str());
         std::filesystem::create_directories(dir / ("OTHER" + std::to_string(folder)));
         const std::string path = dir / ("OTHER" + std::to_string(folder) + "/COURT.LST");
@@ -460,6 +480,15 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
         if (c.installs) {
             ASSERT_TRUE(InstallMakerCourts(path.c_str(), AsRecordBytes(maker)));
         }
+        const std::string side = path + ".DAMAGED";
+        if (c.aside.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(side));
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            EXPECT_EQ(ReadBytes(side), AsString(c.aside));
+            EXPECT_EQ(Boxes(), std::vector<CString>{"COURT.LSTの一部が壊れていて読めなかったため、読めた裁判所を残して更新しました。"
+                                                    "壊れていたファイルはCOURT.LST.DAMAGEDとして残してあります。"});
+        }
         CCourtDatabase restarted, otherPc;
         restarted.idsRecord = &record;
         restarted.LoadCourts();
@@ -477,6 +506,36 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
     }
     record.codesGivenFile = savedRecordFile;
 }
+
+// Three updates over a court list left damaged: each list there that could not be read is kept
+// beside it, an earlier one kept before is never written over, and the same damaged list met again
+// is not kept twice. The clerk hears each time under which name.
+TEST_F(Courts, ADamagedCourtListKeptAsideNeverGoesOverOneKeptBefore) {
+    const std::vector<uint8_t> maker = List({MakerCourtBytes(1, "東京地方裁判所", "03-9")});
+    const std::vector<uint8_t> first = List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4096, "事務所登録", "")});
+    const std::vector<uint8_t> second = List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4097, "他PC登録", "")});
+    const struct {
+        std::vector<uint8_t> there;
+        const char* keptAs;
+    } steps[] = {
+        {std::vector<uint8_t>(first.begin(), first.end() - 2), "COURT.LST.DAMAGED"},
+        {std::vector<uint8_t>(second.begin(), second.end() - 2), "COURT.LST.DAMAGED2"},
+        {std::vector<uint8_t>(second.begin(), second.end() - 2), "COURT.LST.DAMAGED2"},
+    };
+    const std::string path = Other("COURT.LST");
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keptAs);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(path, AsString(step.there));
+        ASSERT_TRUE(InstallMakerCourts(path.c_str(), AsRecordBytes(maker)));
+        EXPECT_EQ(ReadBytes(Other(step.keptAs)), AsString(step.there));
+        EXPECT_EQ(Boxes(), std::vector<CString>{CString("COURT.LSTの一部が壊れていて読めなかったため、読めた裁判所を残して更新しました。"
+                                                        "壊れていたファイルは") + step.keptAs + "として残してあります。"});
+    }
+    EXPECT_EQ(ReadBytes(Other("COURT.LST.DAMAGED")), AsString(std::vector<uint8_t>(first.begin(), first.end() - 2)));
+    EXPECT_FALSE(std::filesystem::exists(Other("COURT.LST.DAMAGED3")));
+}
+
 
 }  // namespace
 

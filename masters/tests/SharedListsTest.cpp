@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "masters/CreditDatabase.h"
@@ -1194,10 +1195,12 @@ namespace {
 // PCs that read UHONTEN.LST together each put one head office into another and save in turn. Where
 // the merges make a chain, all of it ends in the one head office left. Where they close a circle (the
 // other PC put 乙 into 甲, this PC 甲 into 乙), no head office of it would be left: the last save's
-// merge stands, the head office it put the other into stays, and its clerk is told.
+// merge stands, the head office it put the other into stays, and its clerk is told. A PC whose merge
+// gave way saves again later (its clerk registers a head office): the merge it let go stays let go.
 TEST_F(SharedLists, MergesOfHeadOfficesThatSeveralPcsMadeEndInAHeadOfficeLeft) {
     struct Merge {
         int pc, from, into;
+        bool saved = true;  // false: the PC merges on before it saves
     };
     const struct {
         const char* what;
@@ -1205,12 +1208,23 @@ TEST_F(SharedLists, MergesOfHeadOfficesThatSeveralPcsMadeEndInAHeadOfficeLeft) {
         std::set<int> left;
         int endsAt;
         const char* kept;  // named to the last PC's clerk as the head office that stays; null: nothing told
+        int registersAfter = -1;  // the PC whose clerk then registers 己
     } cases[] = {
         {"甲 into 乙, then 乙 into 丙", {{1, 4097, 4098}, {0, 4098, 4099}}, {4099, 4100}, 4099, nullptr},
         {"乙 into 丙, then 甲 into 乙", {{1, 4098, 4099}, {0, 4097, 4098}}, {4099, 4100}, 4099, nullptr},
         {"乙 into 甲, then 甲 into 乙", {{1, 4098, 4097}, {0, 4097, 4098}}, {4098, 4099, 4100}, 4098, "乙"},
         {"three PCs in a circle", {{1, 4097, 4098}, {2, 4098, 4099}, {0, 4099, 4097}}, {4097, 4100}, 4097, "甲"},
         {"four PCs in a circle", {{1, 4097, 4098}, {2, 4098, 4099}, {3, 4099, 4100}, {0, 4100, 4097}}, {4097}, 4097, "甲"},
+        {"乙 into 甲, then 甲 into 乙, then the first PC saves again", {{1, 4098, 4097}, {0, 4097, 4098}},
+         {4098, 4099, 4100}, 4098, "乙", 1},
+        {"three PCs in a circle, then the second saves again", {{1, 4097, 4098}, {2, 4098, 4099}, {0, 4099, 4097}},
+         {4097, 4100}, 4097, "甲", 2},
+        // The second PC's merge of 丁 gives way to its own of 丙, which it then puts into 甲.
+        {"丙 into 丁, then 丁 into 丙 and 丙 into 甲, then 乙 into 甲 on the first PC",
+         {{0, 4099, 4100}, {1, 4100, 4099}, {1, 4099, 4097}, {0, 4098, 4097}}, {4097}, 4097, nullptr},
+        // The first PC's 丙 into 丁 meets the other's 丁 into 甲: the circle closes at its 丁 into 甲.
+        {"丁 into 甲 and 甲 into 丙, then 丙 into 丁 and 丁 into 甲 before a save",
+         {{1, 4100, 4097}, {1, 4097, 4099}, {0, 4099, 4100, false}, {0, 4100, 4097}}, {4097, 4098}, 4097, "甲"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1229,25 +1243,35 @@ TEST_F(SharedLists, MergesOfHeadOfficesThatSeveralPcsMadeEndInAHeadOfficeLeft) {
             for (INT_PTR i = pc.User().GetSize() - 1; i >= 0; --i)
                 if (pc.User()[i]->id == m.from) pc.User().DeleteAt(i);
             pc.RecordMoves({{m.from, m.into}});
+            if (!m.saved) continue;
             EXPECT_TRUE(pc.SaveUserHonten());
+            SetFileTime(Data("UHONTEN.LST"), stamp += 10);
+        }
+        if (c.registersAfter >= 0) {
+            RegisterHeadOffice(pcs[c.registersAfter], "己", "那覇");
             SetFileTime(Data("UHONTEN.LST"), stamp += 10);
         }
         CHontenDatabase reader;
         reader.EnsureLoaded();
         std::set<int> left;
-        for (INT_PTR i = 0; i < reader.User().GetSize(); ++i) left.insert(reader.User()[i]->id);
+        for (INT_PTR i = 0; i < reader.User().GetSize(); ++i)
+            if (reader.User()[i]->name != "己") left.insert(reader.User()[i]->id);
         EXPECT_EQ(left, c.left);
         std::set<int> merged;
         for (const Merge& m : c.merges) merged.insert({m.from, m.into});
+        // A claim of 甲, and one of the company the id was first given to.
+        const std::map<int, const char*> firstNamed = {{4097, "甲"}, {4098, "乙"}, {4099, "丙"}, {4100, "丁"}};
         for (int id : merged) {
-            CCust opened;
-            auto* claim = new CSaikens;
-            claim->credit.code = 7;
-            claim->credit.officialName = "甲";
-            claim->credit.headOfficeId = id;
-            opened.CreditList.Add(claim);
-            reader.FollowMovedHeadOffices(opened);
-            EXPECT_EQ(opened.CreditList[0]->credit.headOfficeId, c.endsAt) << id;
+            for (const char* company : {"甲", firstNamed.at(id)}) {
+                CCust opened;
+                auto* claim = new CSaikens;
+                claim->credit.code = 7;
+                claim->credit.officialName = company;
+                claim->credit.headOfficeId = id;
+                opened.CreditList.Add(claim);
+                reader.FollowMovedHeadOffices(opened);
+                EXPECT_EQ(opened.CreditList[0]->credit.headOfficeId, c.endsAt) << id << " " << company;
+            }
         }
         const std::vector<CString> told = Boxes();
         if (!c.kept) {
@@ -1300,15 +1324,16 @@ TEST_F(SharedLists, AnImportAfterOppositeMergesLeavesTheMergedHeadOfficesAHeadOf
     for (INT_PTR i = 0; i < reader.User().GetSize(); ++i) left.insert(reader.User()[i]->id);
     left.erase(HontenNamed(reader, "丁")->id);
     EXPECT_EQ(left, (std::set<int>{4098, 4099}));
-    for (int id : {4097, 4098}) {
+    // A claim of 乙, and one of 甲 (its head office went into 乙).
+    for (const auto& [id, company] : {std::pair{4097, "乙"}, {4098, "乙"}, {4097, "甲"}}) {
         CCust opened;
         auto* claim = new CSaikens;
         claim->credit.code = 7;
-        claim->credit.officialName = "乙";
+        claim->credit.officialName = company;
         claim->credit.headOfficeId = id;
         opened.CreditList.Add(claim);
         reader.FollowMovedHeadOffices(opened);
-        EXPECT_EQ(opened.CreditList[0]->credit.headOfficeId, 4098) << id;
+        EXPECT_EQ(opened.CreditList[0]->credit.headOfficeId, 4098) << id << " " << company;
     }
 }
 

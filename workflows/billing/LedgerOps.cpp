@@ -286,6 +286,9 @@ CString CFlipRefusals::Message() const {
     return text + CString::Printf("（%d件中%d件を切り替えました）", asked, flipped);
 }
 
+const char kUnsendUntilFilePays[] =
+    "この送金を未送金に戻すと、振込データで送金されるまで送金済みにできません。未送金に戻してもよろしいですか？";
+
 bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today, CFlipRefusals* refused) {
     UpgradeCollectedFees(cust);
     CSendPlan* r = cust.FindRemittance(claimId, year, month);
@@ -295,10 +298,16 @@ bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& 
     if (!r->IsSent()) {
         // Marked by hand as a row's booking would be: what the transfer files did not pay stays unsent,
         // or the next file would pay it a second time. A record that cannot be read may say the case
-        // was left out: nothing is marked on a guess.
-        const CTransferLet let = (LONGLONG)r->Val + r->Fee != 0 ? TransferFilesLetSend(cust, *r) : CTransferLet::kLet;
+        // was left out: nothing is marked on a guess, and a record found so is not waited for again
+        // in the same click.
+        CTransferLet let = CTransferLet::kLet;
+        if ((LONGLONG)r->Val + r->Fee != 0)
+            let = refused && refused->recordUnread ? CTransferLet::kRecordUnread : TransferFilesLetSend(cust, *r);
         if (let != CTransferLet::kLet) {
-            if (refused) (let == CTransferLet::kRecordUnread ? refused->unread : refused->unpaid) += name;
+            if (refused) {
+                refused->recordUnread |= let == CTransferLet::kRecordUnread;
+                (let == CTransferLet::kRecordUnread ? refused->unread : refused->unpaid) += name;
+            }
             return false;
         }
         MarkRemittanceSent(cust, *r, today);
@@ -309,6 +318,19 @@ bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& 
         if (!HeldMoneyTakes(cust, -(LONGLONG)FeeHeldOfSentRemittance(cust, *r), name.Left(name.GetLength() - 2))) {
             if (refused) refused->held += gathered->Take();
             return false;
+        }
+        // Unsent, it is marked sent again only as the files let it: one sent long ago, unsent by a
+        // slip, would wait for the next file and be paid a second time. The clerk is asked once a
+        // click; a record that cannot be read says nothing (nor is it waited for again once found so).
+        if ((LONGLONG)r->Val + r->Fee != 0 && !(refused && refused->recordUnread)) {
+            const CTransferLet let = TransferFilesLetSend(cust, *r);
+            if (refused) refused->recordUnread |= let == CTransferLet::kRecordUnread;
+            if (let == CTransferLet::kNotPaid) {
+                int answer = refused ? refused->unsendAnswer : 0;
+                if (answer == 0) answer = AfxMessageBox(kUnsendUntilFilePays, MB_YESNO | MB_ICONQUESTION);
+                if (refused) refused->unsendAnswer = answer;
+                if (answer != IDYES) return false;
+            }
         }
         UnsendRemittance(cust, *r);
         ReturnToUnsent(cust, claimId, year, month);

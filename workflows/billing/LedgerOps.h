@@ -51,6 +51,10 @@ struct CFlipRefusals {
     CString unread;  // the transfer files' record could not be read: it may say the case was left out
     CString held;    // the held money could not take the move
     int asked = 0, flipped = 0;
+    // What the click learnt on the way: the record could not be read (not waited for again), and the
+    // clerk's answer to kUnsendUntilFilePays (0 until asked).
+    bool recordUnread = false;
+    int unsendAnswer = 0;
     bool Any() const { return !unpaid.IsEmpty() || !unread.IsEmpty() || !held.IsEmpty(); }
     // The one message: a remittance asked alone by its reason; several by each reason with the
     // remittances it kept, and how many of them were flipped.
@@ -62,9 +66,15 @@ extern const char kTransferFilesDidNotPay[];
 // today, not sent deletes them (and takes it back when its month is no longer collected). False
 // when there is no such remittance, when the held money cannot give up what of its fee the bank did
 // not charge, or when the transfer files did not pay it or their record cannot be read: it stays as
-// it was. Refusals go to refused when given (not told), else the held money's are told.
+// it was. Refusals go to refused when given (not told), else the held money's are told. A sent one
+// the files would not let be marked sent again is unsent only when the clerk says so (asked,
+// kUnsendUntilFilePays; No: false, it stays sent). With refused, the record found unreadable is not
+// read again, and the question is asked once, its answer standing for the rest of the click.
 bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today,
                     CFlipRefusals* refused = nullptr);
+// Asked before a sent remittance is unsent by hand when the transfer files would not let it be marked
+// sent again (No: it stays sent).
+extern const char kUnsendUntilFilePays[];
 // The same for every plan's remittance of the month, in plan order; returns how many flipped.
 // Without refused, what the held money refused is told once for the month.
 int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, CFlipRefusals* refused = nullptr);

@@ -12,6 +12,7 @@
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/LedgerOps.h"
+#include "workflows/billing/SentLinesState.h"
 
 namespace {
 
@@ -294,86 +295,6 @@ std::map<const CSendPlan*, INT_PTR> FeeLinesWithoutKey(const CCust& cust, const 
     return fees;
 }
 
-// What the owners of the lines depend on, to tell whether they must be worked out again: each ledger
-// line's place, kind, day, amount, texts and key; each remittance's claim, month, amounts and state;
-// each creditor's name as its remittances' texts write it.
-struct CLinesState {
-    struct CLine {
-        const CDaifuku* line;
-        BYTE kind, byte1, byte2;
-        int val, spare1, spare2;
-        CDate date;
-        CString comment, kindText;
-    };
-    struct CRemittance {
-        const CSendPlan* remittance;
-        int claimId, val, fee;
-        CDate month;
-        BYTE status;
-    };
-    struct CClaim {
-        const CSaikens* claim;
-        int claimId, previousClaimId;
-        CString name;
-    };
-    std::vector<CLine> lines;
-    std::vector<CRemittance> remittances;
-    std::vector<CClaim> claims;
-
-    explicit CLinesState(const CCust& cust) {
-        const auto& ledger = cust.Demand.ledger;
-        lines.reserve((size_t)ledger.GetSize());
-        for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
-            const CDaifuku* l = ledger[i];
-            lines.push_back(l ? CLine{l, l->Kind, l->spareByte1, l->spareByte2, l->Val, l->spare1, l->spare2, l->Date,
-                                      l->Comment, l->kindText}
-                              : CLine{nullptr, 0, 0, 0, 0, 0, 0, CDate(), CString(), CString()});
-        }
-        const auto& list = cust.Demand.remittances;
-        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-            const CSendPlan* r = list[i];
-            remittances.push_back(r ? CRemittance{r, r->claimId, r->Val, r->Fee, r->planMonth, r->Status}
-                                    : CRemittance{nullptr, 0, 0, 0, CDate(), 0});
-        }
-        for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) {
-            const CSaikens* s = cust.CreditList[i];
-            claims.push_back(s ? CClaim{s, s->claimId, s->previousClaimId, s->credit.shortName} : CClaim{nullptr, 0, 0, CString()});
-        }
-    }
-    bool Matches(const CCust& cust) const {
-        const auto& ledger = cust.Demand.ledger;
-        if ((size_t)ledger.GetSize() != lines.size()) return false;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const CLine& was = lines[i];
-            const CDaifuku* l = ledger[(INT_PTR)i];
-            if (l != was.line) return false;
-            if (l && (l->Kind != was.kind || l->spareByte1 != was.byte1 || l->spareByte2 != was.byte2 || l->Val != was.val ||
-                      l->spare1 != was.spare1 || l->spare2 != was.spare2 || !l->Date.IsEqual(was.date) ||
-                      l->Comment != was.comment || l->kindText != was.kindText))
-                return false;
-        }
-        const auto& list = cust.Demand.remittances;
-        if ((size_t)list.GetSize() != remittances.size()) return false;
-        for (size_t i = 0; i < remittances.size(); ++i) {
-            const CRemittance& was = remittances[i];
-            const CSendPlan* r = list[(INT_PTR)i];
-            if (r != was.remittance) return false;
-            if (r && (r->claimId != was.claimId || r->Val != was.val || r->Fee != was.fee ||
-                      !r->planMonth.IsEqual(was.month) || r->Status != was.status))
-                return false;
-        }
-        if ((size_t)cust.CreditList.GetSize() != claims.size()) return false;
-        for (size_t i = 0; i < claims.size(); ++i) {
-            const CClaim& was = claims[i];
-            const CSaikens* s = cust.CreditList[(INT_PTR)i];
-            if (s != was.claim) return false;
-            if (s && (s->claimId != was.claimId || s->previousClaimId != was.previousClaimId || s->credit.shortName != was.name))
-                return false;
-        }
-        return true;
-    }
-};
-
 }  // namespace
 
 // The owners of the lines as the case stood when they were worked out: the keyed lines at once, the
@@ -391,11 +312,11 @@ struct CSentRemittanceLines::CWorked {
         }
     };
     // What tells a change of the case: kept by a reader; one question of the functions above keeps none.
-    std::unique_ptr<CLinesState> state;
+    std::unique_ptr<CSentLinesState> state;
     CKeyedLines keyed;
     std::unique_ptr<CUnkeyed> unkeyed;
 
-    CWorked(const CCust& cust, bool kept) : state(kept ? std::make_unique<CLinesState>(cust) : nullptr), keyed(cust) {}
+    CWorked(const CCust& cust, bool kept) : state(kept ? std::make_unique<CSentLinesState>(cust) : nullptr), keyed(cust) {}
     CUnkeyed& Unkeyed(const CCust& cust) {
         if (!unkeyed) unkeyed = std::make_unique<CUnkeyed>(cust);
         return *unkeyed;

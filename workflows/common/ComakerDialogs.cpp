@@ -66,6 +66,26 @@ bool SameGuarantorAddress(const CString& a, const CString& b) {
     return CompareIgnoringSpaces(x, y) == 0;
 }
 
+// Two birthdays tell two namesakes at one address apart only when both are known: one left empty
+// parts no one. The same day typed with spaces or full-width digits is one day.
+bool BirthdaysAgree(const CString& a, const CString& b) {
+    return IsBlankText(a) || IsBlankText(b) || SameGuarantorAddress(a, b);
+}
+
+bool SameGuarantor(const CString& name, const CString& address, const CString& birth, const CComaker& line) {
+    return CompareIgnoringSpaces(line.name, name) == 0 && SameGuarantorAddress(line.address, address) &&
+           BirthdaysAgree(line.birthday, birth);
+}
+
+// The line of the picker a guarantor falls to: the first that can be the same person (-1 none).
+// GatherCandidates builds the lines so, and a correction reaches what it took as the line's person.
+int GuarantorLine(const std::vector<std::unique_ptr<CComaker>>& lines, const CString& name, const CString& address,
+                  const CString& birth) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (SameGuarantor(name, address, birth, *lines[i])) return (int)i;
+    return -1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -134,6 +154,7 @@ void CComakerForm::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CComakerForm::OnInitDialog() {
+    m_birthLoaded = m_texts.birth;
     CDialog::OnInitDialog();
     HideControls(this, {IDC_POPUP_CHOSEN, IDC_POPUP_CLOSED});
     CAddressAid::EnsureDirectory();
@@ -162,8 +183,8 @@ void CComakerDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
     // A guarantor is listed, matched and registered by the name: one without it is no guarantor.
     if (!CheckNamed(GetDlgItem(IDC_NAME), "名前")) return;
-    // The birth date is kept as typed: one written as a date must name a day.
-    if (!CheckTypedDayNote(GetDlgItem(IDC_BIRTH))) return;
+    // The birth date is kept as typed: a changed one written as a date must name a day.
+    if (!DateLeftAsLoaded(GetDlgItem(IDC_BIRTH), m_birthLoaded) && !CheckTypedDayNote(GetDlgItem(IDC_BIRTH))) return;
     ToHankakuAlnum(m_texts.postcode);
     ToHankakuAlnum(m_texts.address);
     EndDialog(IDOK);
@@ -172,43 +193,35 @@ void CComakerDlg::OnOK() {
 std::vector<std::unique_ptr<CComaker>> CComakerDlg::GatherCandidates(const CCust* cust) {
     std::vector<std::unique_ptr<CComaker>> out;
     // One person whether the name was typed with a full-width space, a half-width one or none; a
-    // namesake at another address is another person.
-    auto known = [&](const CString& name, const CString& address) {
-        for (auto& c : out)
-            if (CompareIgnoringSpaces(c->name, name) == 0 && SameGuarantorAddress(c->address, address)) return true;
-        return false;
-    };
-    auto add = [&](const CGuarantorTexts& t) {
+    // namesake at another address, or at the same one born on another day, is another person. A line
+    // whose birthday was not known takes the first one its person shows: a namesake born on a third
+    // day is then told apart from it.
+    // A guarantor kept without a name (an older version's) is no one to pick: its line, corrected,
+    // would reach every other unnamed guarantor of the case.
+    auto take = [&](const CGuarantorTexts& t) {
+        if (IsBlankText(t.name)) return;
+        if (const int line = GuarantorLine(out, t.name, t.address, t.birth); line >= 0) {
+            if (IsBlankText(out[(size_t)line]->birthday)) out[(size_t)line]->birthday = t.birth;
+            return;
+        }
         auto c = std::make_unique<CComaker>();
         t.To(*c);
         out.push_back(std::move(c));
     };
-    // A guarantor kept without a name (an older version's) is no one to pick: its line, corrected,
-    // would reach every other unnamed guarantor of the case.
-    auto newPerson = [&](const CString& name, const CString& address) {
-        return !IsBlankText(name) && !known(name, address);
-    };
     if (cust) {
         for (INT_PTR i = 0; i < cust->Bankruptcy.debtItems.GetSize(); ++i) {
             const CItem& item = *cust->Bankruptcy.debtItems[i];
-            if (newPerson(item.guarantorName, item.guarantorAddress)) add(CGuarantorTexts::FromItem(item));
-            for (INT_PTR k = 0; k < item.guarantors.GetSize(); ++k)
-                if (newPerson(item.guarantors[k]->name, item.guarantors[k]->address))
-                    add(CGuarantorTexts::From(*item.guarantors[k]));
+            take(CGuarantorTexts::FromItem(item));
+            for (INT_PTR k = 0; k < item.guarantors.GetSize(); ++k) take(CGuarantorTexts::From(*item.guarantors[k]));
         }
         for (INT_PTR i = 0; i < cust->CreditList.GetSize(); ++i) {
             const CSaikens& claim = *cust->CreditList[i];
-            for (INT_PTR k = 0; k < claim.guarantors.GetSize(); ++k)
-                if (newPerson(claim.guarantors[k]->name, claim.guarantors[k]->address))
-                    add(CGuarantorTexts::From(*claim.guarantors[k]));
+            for (INT_PTR k = 0; k < claim.guarantors.GetSize(); ++k) take(CGuarantorTexts::From(*claim.guarantors[k]));
         }
     }
     CComakerDatabase& db = Masters().comakers;
     db.EnsureLoaded();
-    for (INT_PTR i = 0; i < db.List().GetSize(); ++i) {
-        const CComaker2& e = *db.List()[i];
-        if (!known(e.name, e.address)) add(CGuarantorTexts::From(e));
-    }
+    for (INT_PTR i = 0; i < db.List().GetSize(); ++i) take(CGuarantorTexts::From(*db.List()[i]));
     return out;
 }
 
@@ -220,6 +233,7 @@ void CComakerDlg::OnPickFromList() {
     picker.m_pCust = m_pCust;
     if (picker.DoModal() == IDOK && picker.m_chosen >= 0 && picker.m_chosen < (int)candidates.size()) {
         m_texts = CGuarantorTexts::From(*candidates[(size_t)picker.m_chosen]);
+        m_birthLoaded = m_texts.birth;
         UpdateData(FALSE);
     }
 }
@@ -236,7 +250,9 @@ BOOL CComakerEdit::OnInitDialog() {
 
 void CComakerEdit::OnOK() {
     // The new name replaces the old wherever the person stands: no name would leave them nameless.
-    if (UpdateData(TRUE) && CheckNamed(GetDlgItem(IDC_NAME), "名前") && CheckTypedDayNote(GetDlgItem(IDC_BIRTH))) EndDialog(IDOK);
+    if (!UpdateData(TRUE) || !CheckNamed(GetDlgItem(IDC_NAME), "名前")) return;
+    if (!DateLeftAsLoaded(GetDlgItem(IDC_BIRTH), m_birthLoaded) && !CheckTypedDayNote(GetDlgItem(IDC_BIRTH))) return;
+    EndDialog(IDOK);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -262,12 +278,19 @@ BOOL CSelectComaker::OnInitDialog() {
 void CSelectComaker::FillList() {
     m_list.ResetContent();
     if (!m_candidates) return;
-    // Namesakes at different addresses would be lines alike: each shows its address too.
+    // Namesakes at different addresses would be lines alike: each shows its address too, and
+    // namesakes at one address their birthdays.
     for (auto& c : *m_candidates) {
-        bool namesake = false;
-        for (auto& other : *m_candidates)
-            namesake = namesake || (other != c && CompareIgnoringSpaces(other->name, c->name) == 0);
-        m_list.AddString(namesake && !IsBlankText(c->address) ? c->name + "　" + c->address : c->name);
+        bool namesake = false, sameAddress = false;
+        for (auto& other : *m_candidates) {
+            if (other == c || CompareIgnoringSpaces(other->name, c->name) != 0) continue;
+            namesake = true;
+            sameAddress = sameAddress || SameGuarantorAddress(other->address, c->address);
+        }
+        CString line = c->name;
+        if (namesake && !IsBlankText(c->address)) line += "　" + c->address;
+        if (sameAddress && !IsBlankText(c->birthday)) line += "　" + c->birthday;
+        m_list.AddString(line);
     }
 }
 
@@ -279,11 +302,13 @@ void CSelectComaker::OnOK() {
 CComaker2* CSelectComaker::FindEntry(const CComaker& candidate, bool anySpelling) const {
     CComakerDatabase& db = Masters().comakers;
     db.EnsureLoaded();
+    // A namesake at the address born on another day is not the entry of this line.
     for (INT_PTR i = 0; i < db.List().GetSize(); ++i)
-        if (db.List()[i]->name == candidate.name && db.List()[i]->address == candidate.address) return db.List()[i];
+        if (db.List()[i]->name == candidate.name && db.List()[i]->address == candidate.address &&
+            BirthdaysAgree(db.List()[i]->birthday, candidate.birthday))
+            return db.List()[i];
     for (INT_PTR i = 0; anySpelling && i < db.List().GetSize(); ++i)
-        if (CompareIgnoringSpaces(db.List()[i]->name, candidate.name) == 0 &&
-            SameGuarantorAddress(db.List()[i]->address, candidate.address))
+        if (SameGuarantor(db.List()[i]->name, db.List()[i]->address, db.List()[i]->birthday, candidate))
             return db.List()[i];
     return nullptr;
 }
@@ -329,16 +354,16 @@ void CSelectComaker::OnModify() {
     } else {
         dlg.m_texts = CGuarantorTexts::From(candidate);
         if (dlg.DoModal() != IDOK) return;
-        const CString oldName = candidate.name, oldAddress = candidate.address;
+        const CString oldName = candidate.name;
         // The line stands for every spelling the picker took as this person (GatherCandidates): each
         // is corrected, and keeps its own spelling unless the clerk changed the name. A namesake at
-        // another address is another line.
+        // another address, or born on another day, is another line.
         const bool renamed = dlg.m_texts.name != oldName;
-        auto samePerson = [&](const CString& name, const CString& address) {
-            return CompareIgnoringSpaces(name, oldName) == 0 && SameGuarantorAddress(address, oldAddress);
+        auto samePerson = [&](const CString& name, const CString& address, const CString& birth) {
+            return GuarantorLine(*m_candidates, name, address, birth) == sel;
         };
         auto correct = [&](CComaker& g) {
-            if (!samePerson(g.name, g.address)) return;
+            if (!samePerson(g.name, g.address, g.birthday)) return;
             const CString remark = g.remarks, own = g.name;
             dlg.m_texts.To(g);
             g.remarks = remark;
@@ -347,7 +372,8 @@ void CSelectComaker::OnModify() {
         if (m_pCust) {
             for (INT_PTR i = 0; i < m_pCust->Bankruptcy.debtItems.GetSize(); ++i) {
                 CItem& item = *m_pCust->Bankruptcy.debtItems[i];
-                if (!item.guarantorName.IsEmpty() && samePerson(item.guarantorName, item.guarantorAddress)) {
+                if (!item.guarantorName.IsEmpty() &&
+                    samePerson(item.guarantorName, item.guarantorAddress, item.guarantorBirthDate)) {
                     const CString remark = item.guarantorRemarks, own = item.guarantorName;
                     dlg.m_texts.ToItem(item);
                     item.guarantorRemarks = remark;

@@ -41,6 +41,9 @@ public:
     BOOL DestroyWindow() override;
 
     CGuarantorTexts m_texts;
+    // The birth date as given (or picked from the list): an older version's that names no day is kept
+    // while it is left as it was.
+    CString m_birthLoaded;
     int m_register = 0;
     CCust* m_pCust = nullptr;
 

@@ -315,7 +315,7 @@ void CSelCredit::OnNewBranch() {
             official = c.officialName;
             const int blank = official.Find(' ');
             if (blank >= 0) official = official.Left(blank);
-            head = honten.FindHonten(pass == 0 ? c.headOfficeId : GetCreditHontenId(c, db));
+            head = pass == 0 ? honten.FindHonten(c.headOfficeId) : honten.HeadOfficeOfNewBranch(c, db, official);
         }
     }
     // A provisional head office joins the list only at its save, under the list's lock: an id the
@@ -346,11 +346,13 @@ void CSelCredit::OnNewBranch() {
     // the branch's record is written naming the id its save gave it.
     if (!chosen) made.reset();
     const int provisional = made ? made->id : 0;
-    if (made) {
-        honten.User().Add(made.release());
-        ListFileMarks().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+    if (made && !honten.AddUserHonten(made.release())) {
+        // A branch naming a head office the list lacks would name whatever takes its id later.
+        AfxMessageBox("UHONTEN.LSTに保存できなかったため、仮の本店データと新しい支店は登録していません。", MB_ICONEXCLAMATION);
+        FillBranches();
+        return;
     }
-    if (ListFileMarks().dirtyMask & CHontenDatabase::kDirtyUserHonten) honten.SaveUserHonten();
+    if (!provisional && (ListFileMarks().dirtyMask & CHontenDatabase::kDirtyUserHonten)) honten.SaveUserHonten();
     if (provisional) AfxMessageBox("仮の本店データを登録しました。\n調停や訴訟を行う場合は、本店データを正しいものに修正してください。");
     if (provisional && dlg.m_hontenId == provisional) dlg.m_hontenId = honten.FollowUserMove(provisional);
     CCredit* rec = chosen ? MakeNewRecord(dlg, "この支店は既に登録されているため、追加は行いません。") : nullptr;

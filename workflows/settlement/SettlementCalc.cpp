@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "common/Amount.h"
 #include "core/MessageBox.h"
@@ -267,10 +268,20 @@ bool CSettlementCalc::MakeProposal(bool selectedOnly, bool instalments, const st
         MakeClaimIdsDistinct();
         DeleteOrphanPlans();
         if (!instalments) {
+            // A total beyond the claims would give a claim a dividend above its amount.
+            const LONGLONG claims = DividendClaims();
+            const CSettlementEnv::Refusal beyondClaims = [claims](int total) {
+                if (claims <= 0 || total <= claims) return CString();
+                return CString::Printf("配当総額は債権額の合計%s円以下を入力してください。", FormatAmount(claims).GetString());
+            };
             CString text;
-            if (!m_env.input || !m_env.input(kDividendPrompt, text)) return false;
+            if (!m_env.input || !m_env.input(kDividendPrompt, text, beyondClaims)) return false;
             int total = ParseAmountText(text);
             if (total <= 0) return false;
+            if (const CString refused = beyondClaims(total); !refused.IsEmpty()) {
+                Tell(refused);
+                return false;
+            }
             SplitDividend(total);
         } else {
             for (INT_PTR i = 0; i < m_cust.CreditList.GetSize(); ++i) {
@@ -286,6 +297,23 @@ bool CSettlementCalc::MakeProposal(bool selectedOnly, bool instalments, const st
 }
 
 // ---- dividends ----
+
+LONGLONG CSettlementCalc::DividendClaims() const {
+    LONGLONG T = 0;
+    for (INT_PTR i = 0; i < m_cust.CreditList.GetSize(); ++i) {
+        const CSaikens* claim = m_cust.CreditList[i];
+        if (claim && !m_cust.FindHensaiPlanById(claim->claimId) && claim->recalculatedPrincipal > 0)
+            T += claim->recalculatedPrincipal;  // a plan made for it
+    }
+    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
+        const CHensaiPlan* p = m_cust.PlanList[i];
+        if (!p || p->state != CHensaiPlan::stateNotSettled || p->amount <= 0) continue;
+        const CSaikens* c = ClaimOf(*p);
+        const LONGLONG amount = c ? c->recalculatedPrincipal : p->amount;
+        if (amount > 0) T += amount;
+    }
+    return T;
+}
 
 void CSettlementCalc::SplitDividend(int total) {
     m_instalment = false;
@@ -310,44 +338,48 @@ void CSettlementCalc::SplitDividend(int total) {
     }
     m_cust.SetModified();
     if (T == 0) return;
-    int last = -1;
-    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i)
-        if (m_cust.PlanList[i] && m_cust.PlanList[i]->state == CHensaiPlan::stateNotSettled) last = (int)i;
-    LONGLONG given = 0;
-    for (int i = 0; i <= last; ++i) {
-        CHensaiPlan* p = m_cust.PlanList[i];
-        if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
-        ClearMonths(*p);
-        p->times = 0;
-        LONGLONG share = i == last ? total - given : (LONGLONG)((double)p->amount * total / (double)T);
-        p->downPayment = ToInt(share);
-        given += share;
-    }
+    ShareDividends(total, T);
 }
 
 void CSettlementCalc::ResplitDividends() {
     // Only plans still open count: settled plans keep their dividends out of the shared total.
     LONGLONG A = 0, T = 0;
-    int last = -1;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         CHensaiPlan* p = m_cust.PlanList[i];
         if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
         A += p->downPayment;
         T += p->amount;
-        last = (int)i;
     }
     if (T == 0) return;
-    LONGLONG given = 0;
-    for (int i = 0; i <= last; ++i) {
-        CHensaiPlan* p = m_cust.PlanList[i];
-        if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
-        ClearMonths(*p);
-        p->times = 0;
-        LONGLONG share = i == last ? A - given : (LONGLONG)((double)p->amount * (double)A / (double)T);
-        p->downPayment = ToInt(share);
-        given += share;
-    }
+    ShareDividends(A, T);
     m_cust.SetModified();
+}
+
+void CSettlementCalc::ShareDividends(LONGLONG total, LONGLONG T) {
+    std::vector<CHensaiPlan*> open;
+    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i)
+        if (CHensaiPlan* p = m_cust.PlanList[i]; p && p->state == CHensaiPlan::stateNotSettled) open.push_back(p);
+    if (open.empty()) return;
+    std::vector<LONGLONG> shares;
+    LONGLONG rest = total;
+    for (const CHensaiPlan* p : open) {
+        shares.push_back((LONGLONG)((double)p->amount * (double)total / (double)T));
+        rest -= shares.back();
+    }
+    // What truncation left goes to the last plan, as far as its claim takes it; the claims before it
+    // take the rest, the nearest first: a dividend above its claim would be paid back as months.
+    for (size_t i = open.size(); i-- > 0 && rest > 0;) {
+        const LONGLONG room = std::max<LONGLONG>(0, (LONGLONG)open[i]->amount - shares[i]);
+        const LONGLONG more = std::min(rest, room);
+        shares[i] += more;
+        rest -= more;
+    }
+    shares.back() += rest;  // a total beyond the claims (the boxes refuse it) stays whole
+    for (size_t i = 0; i < open.size(); ++i) {
+        ClearMonths(*open[i]);
+        open[i]->times = 0;
+        open[i]->downPayment = ToInt(shares[i]);
+    }
 }
 
 // ---- schedules ----
@@ -417,7 +449,7 @@ bool CSettlementCalc::DoRebuild(CHensaiPlan& plan) {
         LONGLONG e = Interest(d, r, 1200);
         while (e > plan.monthlyPayment) {
             CString text = FormatAmountInt(ToInt(e));
-            if (!m_env.input || !m_env.input(kInterestPrompt, text)) return true;  // left without months
+            if (!m_env.input || !m_env.input(kInterestPrompt, text, nullptr)) return true;  // left without months
             plan.monthlyPayment = ParseAmountText(text);
         }
     }

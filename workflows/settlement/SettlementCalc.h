@@ -18,8 +18,10 @@ struct CSettlementEnv {
     int defPay = 525;    // default transfer fee
     CDate today;
     CAsker ask;  // messages; AfxMessageBox when empty
-    // The number prompt: shows prompt with amount as its value; false on Cancel.
-    std::function<bool(const CString& prompt, CString& amount)> input;
+    // The number prompt: shows prompt with amount as its value; false on Cancel. A refusal, where given,
+    // tells why a number typed cannot be taken (empty: it can), and the prompt stays open on it.
+    using Refusal = std::function<CString(int typed)>;
+    std::function<bool(const CString& prompt, CString& amount, const Refusal& refusal)> input;
 };
 
 class CSettlementCalc {
@@ -89,6 +91,11 @@ private:
     void InstalmentProposal(CHensaiPlan& plan, CSaikens& claim, bool allCreditors);
     void MakeClaimIdsDistinct();
     void DeleteOrphanPlans();
+    // The sum of the claims a dividend split shares its total over, as SplitDividend takes them.
+    LONGLONG DividendClaims() const;
+    // Shares total over the plans in state 0 by their bases (T their sum), each dividend at most its
+    // claim while the total fits the claims.
+    void ShareDividends(LONGLONG total, LONGLONG T);
 
     // The bodies; false when a schedule would pass kMaxEntries (the caller restores the plan).
     bool DoInstalment(CHensaiPlan& plan);

@@ -2,12 +2,15 @@
 // calendar fields to moments, formatting, and the replaceable clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "core/CodePage.h"
+#include "core/TickCountForTest.h"
 #include "core/Time.h"
 
 namespace {
@@ -119,6 +122,28 @@ TEST(SystemClockTest, TestsReplaceNowAndSleep) {
     SystemClock::SetNowForTest({});
     SystemClock::SetSleepForTest({});
     EXPECT_GT(CTime::GetCurrentTime().GetTime(), 1700000000);
+}
+
+TEST(SystemClockTest, TestsReplaceTheTickCountAndPutItBack) {
+    uint64_t tick = 5;
+    SystemClock::SetTickCountForTest([&tick] { return tick; });
+    const uint64_t skipped = SystemClock::TickCount() - 5;  // what earlier replaced sleeps skipped
+    tick = 12345;
+    EXPECT_EQ(12345u + skipped, SystemClock::TickCount());
+    SystemClock::SetSleepForTest([](unsigned) {});
+    Sleep(700);
+    EXPECT_EQ(12345u + skipped + 700u, SystemClock::TickCount()) << "a skipped sleep still moves the count";
+    SystemClock::SetSleepForTest({});
+    SystemClock::SetTickCountForTest({});
+    const auto steadyMs = [] {
+        return (uint64_t)std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    const uint64_t before = steadyMs();
+    const uint64_t real = SystemClock::TickCount();
+    EXPECT_GE(real, before + skipped + 700u) << "the real count again, with what the sleeps skipped";
+    EXPECT_LE(real, steadyMs() + skipped + 700u);
 }
 
 }  // namespace

@@ -176,6 +176,7 @@ void CZaiDialog::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CZaiDialog::OnInitDialog() {
+    m_loaded = m_texts;
     CDialog::OnInitDialog();
     if (!m_form.plainAmounts) {
         std::vector<int> ids{kAssetFree};
@@ -232,9 +233,15 @@ void CZaiDialog::OnOK() {
         label.Replace("：", "");
         if (!CheckNamed(GetDlgItem(box), label)) return;
     }
-    // A text that names a day (勤務開始日, 支払期日) is kept as typed: one written as a date must name a day.
-    for (const CAssetField& f : m_form.fields)
-        if (f.kind == CAssetField::text && EndsWith(CString(f.label).Trim("："), "日") && !CheckTypedDayNote(GetDlgItem(f.id))) return;
+    // A text that names a day (勤務開始日, 支払期日) is kept as typed: a changed one written as a date must
+    // name a day.
+    for (size_t i = 0; i < m_form.fields.size(); ++i) {
+        const CAssetField& f = m_form.fields[i];
+        if (f.kind != CAssetField::text || !EndsWith(CString(f.label).Trim("："), "日")) continue;
+        CWnd* edit = GetDlgItem(f.id);
+        if (i < m_loaded.size() && DateLeftAsLoaded(edit, m_loaded[i])) continue;
+        if (!CheckTypedDayNote(edit)) return;
+    }
     std::vector<std::pair<int, CString>> amounts;
     for (const CAssetField& f : m_form.fields)
         if (f.kind == CAssetField::amount) amounts.push_back({f.id, f.label});

@@ -21,6 +21,8 @@ public:
     const CAssetDialogForm& PageField() const { return m_form; }
     // One text per field of the form, then 申立 ("1"/"0") and 金額.
     std::vector<CString> m_texts;
+    // The texts as given: a date an older version stored naming no day is kept while left so.
+    std::vector<CString> m_loaded;
     int m_flagCorp = 0;
     // The caption of 350's 内容 label (empty: the template's).
     CString m_otherLabel;

@@ -156,6 +156,7 @@ void CPayDialog::OnPickStart() {
 }
 
 BOOL CPayDialog::OnInitDialog() {
+    m_downDateLoaded = m_strDownDate;
     CDialog::OnInitDialog();
     m_lastTyped = 0;
     return TRUE;
@@ -177,8 +178,9 @@ void CPayDialog::ShowTerms() {
 void CPayDialog::OnOK() {
     // The start decides the plan's first month: a day no month has is refused here, not moved on.
     if (!UpdateData(TRUE) || !CheckEntryDate(*this, IDC_START, m_start, true)) return;
-    // The down payment's date is kept as typed: one written as a date must name a day.
-    if (!CheckTypedDayNote(GetDlgItem(IDC_DOWN_DATE))) return;
+    // The down payment's date is kept as typed: a changed one written as a date must name a day.
+    if (!DateLeftAsLoaded(GetDlgItem(IDC_DOWN_DATE), m_downDateLoaded) && !CheckTypedDayNote(GetDlgItem(IDC_DOWN_DATE)))
+        return;
     const CString refused = CheckPayTerms(TermsOf(*this), m_start.year > 0);
     if (!refused.IsEmpty()) {
         // The clerk is put on the box to correct: the start when the figures add up, else the

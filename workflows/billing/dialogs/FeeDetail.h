@@ -27,6 +27,8 @@ public:
     CString m_strWhat, m_strTotal, m_strDown, m_strDownDate, m_strMonthly, m_strStart, m_strCount;
     // The start as read on OK: the dialog stays open on one that does not read.
     CDate m_start;
+    // The down payment's date as given: an older version's that names no day is kept while left so.
+    CString m_downDateLoaded;
 
     afx_msg void OnKillfocusCount();
     afx_msg void OnKillfocusMonthly();

@@ -11,6 +11,7 @@
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
+#include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/LedgerDialogs.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
@@ -321,6 +322,8 @@ void CMenuDemandHistory::OnCorrect() {
     RefreshLater();
 }
 
+const char kUnsentUntilFilePaysNote[] = "この送金は、振込データで送金されるまで送金済みにできなくなります。";
+
 void CMenuDemandHistory::OnDelete() {
     const INT_PTR index = SelectedLine();
     if (index < 0) return;
@@ -342,6 +345,10 @@ void CMenuDemandHistory::OnDelete() {
             // The fee its bank did not charge went to the deposit; unsent, the remittance takes it back.
             if (const int held = FeeHeldOfSentRemittance(*m_pCust, *r); held > 0)
                 note.AppendFormat("\n預り金に戻っていた振込手数料%s円は、送金に戻ります。", FormatAmountInt(held).GetString());
+            // Unsent, it is marked sent again only as the transfer files let it (a record that cannot
+            // be read says nothing).
+            if ((LONGLONG)r->Val + r->Fee != 0 && TransferFilesLetSend(*m_pCust, *r) == CTransferLet::kNotPaid)
+                note += CString("\n") + kUnsentUntilFilePaysNote;
         } else
             note.Format("\n送金は送金済みのままで，振込手数料%s円は預り金に戻ります。", FormatAmountInt(line.Val).GetString());
         q += note;

@@ -34,6 +34,10 @@ protected:
     CRect m_rcInitial, m_rcGrid;
 };
 
+// Added to the question of a deletion that unsends a remittance the transfer files would not let be
+// marked sent again.
+extern const char kUnsentUntilFilePaysNote[];
+
 // The cash ledger (大福帳) with its view filter and running balance: deposits, payments out and
 // transfers entered, corrected, deleted, marked and reordered within a day; printed and exported.
 // The column widths are kept in "daifuku_col".

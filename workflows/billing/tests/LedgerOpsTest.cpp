@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "common/Amount.h"
+#include "core/File.h"
 #include "core/Paths.h"
+#include "core/Time.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "workflows/billing/LedgerOps.h"
@@ -371,5 +373,136 @@ TEST_P(TwinBookingTest, TheSecondClickBooksNoTwinTheFileDidNotPay) {
 INSTANTIATE_TEST_SUITE_P(EitherFirstBooking, TwinBookingTest,
                          ::testing::Values(TwinBookingRow{"the paid one booked by its row", false},
                                            TwinBookingRow{"the paid one booked by hand", true}));
+
+// A sent remittance unsent by hand is marked sent again only as the transfer files let it: one the
+// last file left out stays unsent until a file pays it, a second time. The clerk is asked first, so
+// that a slip of the mouse on the table does not leave it so.
+struct HandUnsendRow {
+    const char* what;
+    bool caseLeftOut;  // else the record names nothing of the case
+    int answer;        // to the question, when asked
+    bool unsent;
+};
+
+class HandUnsendTest : public BillingFixture, public ::testing::WithParamInterface<HandUnsendRow> {
+protected:
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+};
+
+TEST_P(HandUnsendTest, ARemittanceTheFilesWouldNotLetBackIsUnsentOnlyWhenTheClerkSaysSo) {
+    const HandUnsendRow& row = GetParam();
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    cust.filePath = folder.Path() + "/C.CUS";
+    const CDate today{2024, 3, 15};
+    Claim(5, "東西ファイナンス", 440);
+    Plan(5, 2019, 11, {30000, 30000});
+    Bill(2019, 11);
+    PostReceipt(cust, CDate(2019, 11, 30), 30440, CObvention::kTransfer, "", "");
+    BuildRemittances(cust);
+    ASSERT_TRUE(FlipRemittance(cust, 5, 2019, 11, today)) << row.what;
+    ASSERT_TRUE(KeepTransferRecord({&cust}, row.caseLeftOut ? std::vector<const CCust*>{&cust} : std::vector<const CCust*>{}, {}));
+    const INT_PTR lines = cust.Demand.ledger.GetSize();
+    CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+    boxes.Reset();
+    if (row.caseLeftOut) boxes.AnswerMessageBox(row.answer);
+    EXPECT_EQ(FlipRemittance(cust, 5, 2019, 11, today), row.unsent) << row.what;
+    EXPECT_EQ(boxes.MessageBoxes().size(), row.caseLeftOut ? 1u : 0u) << row.what;
+    if (row.caseLeftOut) {
+        EXPECT_EQ(boxes.LastMessageBoxText(), CString(kUnsendUntilFilePays)) << row.what;
+    }
+    EXPECT_EQ(cust.FindRemittance(5, 2019, 11)->IsSent(), !row.unsent) << row.what;
+    EXPECT_EQ(cust.Demand.ledger.GetSize(), row.unsent ? lines - 2 : lines) << row.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHandUnsend, HandUnsendTest,
+                         ::testing::Values(HandUnsendRow{"case left out, kept sent", true, IDNO, false},
+                                           HandUnsendRow{"case left out, unsent as asked", true, IDYES, true},
+                                           HandUnsendRow{"case the record does not name", false, 0, true}));
+
+// A month's label is one click over its creditors: the clerk is asked once whether to unsend what the
+// files would not let back, the answer standing for each; and a record another opener holds is waited
+// for once, not once a creditor, whether the month is marked sent or unsent.
+class HandMonthTest : public BillingFixture {
+protected:
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    struct SleepsCounted {
+        int waits = 0;
+        SleepsCounted() {
+            SystemClock::SetSleepForTest([this](unsigned) { ++waits; });
+        }
+        ~SleepsCounted() { SystemClock::SetSleepForTest({}); }
+    };
+    const CDate today{2024, 3, 15};
+    void SetUp() override {
+        BillingFixture::SetUp();
+        AppFolders().dataFolder = folder.Path();
+        std::remove(ToNativePath(TransferRecordPath()).c_str());
+        cust.filePath = folder.Path() + "/C.CUS";
+        Claim(5, "東西ファイナンス", 440);
+        Plan(0, 2019, 11, {20000, 20000});
+        Plan(5, 2019, 11, {30000, 30000});
+        Bill(2019, 11);
+        PostReceipt(cust, CDate(2019, 11, 30), 50440, CObvention::kTransfer, "", "");
+        BuildRemittances(cust);
+    }
+    int SentOfMonth() const {
+        int sent = 0;
+        for (int claim : {0, 5}) sent += cust.FindRemittance(claim, 2019, 11)->IsSent() ? 1 : 0;
+        return sent;
+    }
+};
+
+TEST_F(HandMonthTest, TheUnsendQuestionIsAskedOnceAClick) {
+    for (int answer : {IDNO, IDYES}) {
+        if (SentOfMonth() == 0) {
+            std::remove(ToNativePath(TransferRecordPath()).c_str());
+            ASSERT_EQ(FlipRemittanceMonth(cust, 2019, 11, today), 2);
+        }
+        ASSERT_TRUE(KeepTransferRecord({&cust}, {&cust}, {}));
+        CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+        boxes.Reset();
+        boxes.AnswerMessageBox(answer);
+        CFlipRefusals refused;
+        EXPECT_EQ(FlipRemittanceMonth(cust, 2019, 11, today, &refused), answer == IDYES ? 2 : 0) << answer;
+        ASSERT_EQ(boxes.MessageBoxes().size(), 1u) << answer;
+        EXPECT_EQ(boxes.LastMessageBoxText(), CString(kUnsendUntilFilePays)) << answer;
+        EXPECT_EQ(SentOfMonth(), answer == IDYES ? 0 : 2) << answer;
+        EXPECT_FALSE(refused.Any()) << answer;
+    }
+}
+
+TEST_F(HandMonthTest, ARecordAnotherOpenerHoldsIsWaitedForOnceAClick) {
+    // The fee's remittance (first in plan order) is sent: unsending it finds the record held, and the
+    // creditor's, unsent, is not waited for again.
+    ASSERT_TRUE(FlipRemittance(cust, 0, 2019, 11, today));
+    ASSERT_TRUE(KeepTransferRecord({&cust}, {}, {}));
+    CFile holder;
+    ASSERT_TRUE(holder.Open(TransferRecordPath(), CFile::modeRead | CFile::shareExclusive));
+    int once = 0;
+    {
+        SleepsCounted sleeps;
+        CTransferRecord record;
+        ASSERT_FALSE(ReadTransferRecord(record));
+        once = sleeps.waits;
+    }
+    ASSERT_GT(once, 0);
+    SleepsCounted sleeps;
+    CMessageBoxDriver::Instance().Reset();
+    CFlipRefusals refused;
+    // Nothing is asked of the sent one, nor marked of the unsent one on a record unread.
+    EXPECT_EQ(FlipRemittanceMonth(cust, 2019, 11, today, &refused), 1);
+    EXPECT_EQ(sleeps.waits, once);
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    EXPECT_EQ(SentOfMonth(), 0);
+    EXPECT_EQ(refused.unread, RemittanceLedgerText(cust, 5, 2019, 11) + " " +
+                                  FormatAmount(cust.FindRemittance(5, 2019, 11)->Val) + "\r\n");
+}
 
 }  // namespace

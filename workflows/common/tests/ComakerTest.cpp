@@ -1,6 +1,7 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -357,6 +358,97 @@ TEST_F(Guarantors, NamesakesAtOneAddressSpelledTwoWaysAreOnePersonAndTwoNamesake
         }
         EXPECT_EQ(item->guarantorPhone, "03-1111-2222");
         EXPECT_EQ(g->phone == "03-1111-2222", p.samePerson);
+        EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+    }
+}
+
+// Namesakes at one address are two people when both birthdays are known and differ (spaces and
+// widths aside): two lines the clerk can tell apart, and 修正 of the first reaches that person alone,
+// never the namesake kept in the known guarantors. A birthday not known parts no one, whatever the
+// order the case holds them in.
+TEST_F(Guarantors, NamesakesAtOneAddressWithDifferentBirthdaysAreTwoChoices) {
+    enum Where { kItem, kClaim, kKnown };
+    struct Person {
+        Where where;
+        const char* address;
+        const char* birth;
+        bool reached;  // by 修正 of the first line
+    };
+    const struct {
+        const char* name;
+        std::vector<Person> people;
+        size_t lines;
+    } cases[] = {
+        {"two birthdays", {{kItem, "東京都1-2", "1950/1/1", true}, {kClaim, "東京都1-2", "1960/2/2", false}}, 2},
+        {"one birthday, one unknown", {{kItem, "東京都1-2", "1950/1/1", true}, {kClaim, "東京都1-2", "", true}}, 1},
+        {"one birthday spelled two ways",
+         {{kItem, "東京都1-2", "1950/1/1", true}, {kClaim, "東京都 １－２", "１９５０/１/１", true}}, 1},
+        {"two birthdays, the address spelled two ways",
+         {{kItem, "東京都 1-2", "1950/1/1", true}, {kClaim, "東京都１－２", "1960/2/2", false}}, 2},
+        {"the first unknown, then two birthdays",
+         {{kItem, "東京都1-2", "", true}, {kClaim, "東京都1-2", "1950/1/1", true}, {kClaim, "東京都1-2", "1960/2/2", false}},
+         2},
+        {"a namesake with another birthday among the known guarantors",
+         {{kItem, "東京都1-2", "1950/1/1", true}, {kKnown, "東京都1-2", "1960/2/2", false}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CUiDriver::Instance().Reset();
+        Masters().comakers.List().DeleteAll();
+        CCust cust;
+        std::vector<std::function<CString()>> phones;
+        for (const Person& p : c.people) {
+            if (p.where == kItem) {
+                auto* item = new CItem;
+                item->guarantorName = "同名";
+                item->guarantorAddress = p.address;
+                item->guarantorBirthDate = p.birth;
+                cust.Bankruptcy.debtItems.Add(item);
+                phones.push_back([item] { return item->guarantorPhone; });
+            } else if (p.where == kClaim) {
+                auto* claim = new CSaikens;
+                auto* g = new CComaker;
+                g->name = "同名";
+                g->address = p.address;
+                g->birthday = p.birth;
+                claim->guarantors.Add(g);
+                cust.CreditList.Add(claim);
+                phones.push_back([g] { return g->phone; });
+            } else {
+                CComaker2 known;
+                known.name = "同名";
+                known.address = p.address;
+                known.birthday = p.birth;
+                Masters().comakers.Add(known);
+                phones.push_back([] {
+                    const auto& list = Masters().comakers.List();
+                    return list.GetSize() == 1 ? list[0]->phone : CString("(gone)");
+                });
+            }
+        }
+        auto candidates = CComakerDlg::GatherCandidates(&cust);
+        ASSERT_EQ(candidates.size(), c.lines);
+        CSelectComaker picker;
+        picker.m_candidates = &candidates;
+        picker.m_pCust = &cust;
+        std::vector<CString> lines;
+        CUiDriver::Instance().OnDialog(CSelectComaker::IDD, [&](CDialogDriver& d) {
+            auto* list = static_cast<CListBox*>(d.Item(CSelectComaker::IDC_LIST));
+            for (int i = 0; i < list->GetCount(); ++i) lines.push_back(list->GetText(i));
+            CUiDriver::Instance().OnDialog(CComakerEdit::IDD, [](CDialogDriver& f) {
+                f.SetText(CComakerForm::IDC_TEL, "03-1111-2222");
+                f.Click(IDOK);
+            });
+            d.Select(CSelectComaker::IDC_LIST, 0);
+            d.Click(CSelectComaker::IDC_MODIFY);
+            d.Click(IDCANCEL);
+        });
+        picker.DoModal();
+        ASSERT_EQ(lines.size(), c.lines);
+        for (size_t a = 0; a < lines.size(); ++a)
+            for (size_t b = a + 1; b < lines.size(); ++b) EXPECT_NE(lines[a], lines[b]);
+        for (size_t k = 0; k < c.people.size(); ++k)
+            EXPECT_EQ(phones[k]() == "03-1111-2222", c.people[k].reached) << k;
         EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
     }
 }

@@ -1,6 +1,9 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "common/Csv.h"
 #include "core/File.h"
@@ -16,6 +19,7 @@
 #include "common/TextConvert.h"
 #include "controls/Prompts.h"
 #include "masters/dialogs/PrefSet.h"
+#include "masters/dialogs/HeadOfficeDialogs.h"
 
 namespace {
 
@@ -594,6 +598,171 @@ TEST_F(CreditorsPage, ANewBranchsProvisionalHeadOfficeMovedByItsSaveIsWhatTheRec
         EXPECT_EQ(recordNames, claimNames);
         ExpectHeadOfficeOnDisk(recordNames, "架空市役所");
         if (otherRegisters) ExpectHeadOfficeOnDisk(otherId, "他PC本店");
+        page->StoreBeforeLeaving();
+    }
+}
+
+// A head office of the office's own whose UHONTEN.LST write does not go: the list there could not be
+// read, another PC holds it, or another PC's write broke off inside it after this PC read it. The clerk
+// hears once, in words of its own, that nothing was registered; neither the list held here nor the
+// file gains the head office, and 新規支店 registers no branch naming it.
+TEST_F(CreditorsPage, AHeadOfficeWhoseWriteDoesNotGoIsToldAndNotRegistered) {
+    const std::string path = dir / "DATA/UHONTEN.LST";
+    const std::string whole = ReadBytes(path);
+    ASSERT_GT(whole.size(), 8u);
+    const std::string cut = whole.substr(0, whole.size() - 3);  // inside the last head office
+    enum class Fails { unreadable, held, brokenSinceRead };
+    const struct {
+        const char* what;
+        Fails fails;
+    } states[] = {
+        {"the list could not be read", Fails::unreadable},
+        {"another PC holds the list", Fails::held},
+        {"another PC's write broke off after the read", Fails::brokenSinceRead},
+    };
+    struct Writer {
+        const char* what;
+        const char* told;
+        const char* name;  // the head office the clerk registers
+        // Runs the clerk's steps; breakIn is called while the dialog is open. Answers whether the
+        // dialog claimed a head office (ended with one, or registered a branch).
+        std::function<bool(const std::function<void()>& breakIn)> run;
+        int readReports;  // messages of the list's own reading that a state broken since the read shows
+    };
+    const Writer writers[] = {
+        {"新規支店", "UHONTEN.LSTに保存できなかったため、仮の本店データと新しい支店は登録していません。", "架空市役所",
+         [this](const std::function<void()>& breakIn) {
+             cust.CreditList.RemoveAll();
+             CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+             CDialogDriver sel(*page->Registration());
+             sel.Check(CSelCredit::IDC_OFFICES, true);
+             sel.SelectString(CSelCredit::IDC_COMPANY, "架空市役所");
+             CUiDriver::Instance().OnDialog(204, [&](CDialogDriver& d) {
+                 d.SetText(CCreditForm::IDC_BRANCH, "保存不可支店");
+                 breakIn();
+                 d.Click(IDOK);
+             });
+             sel.Click(CSelCredit::IDC_NEW_BRANCH);
+             bool claimed = cust.CreditList.GetSize() != 0;
+             for (INT_PTR i = 0; i < Masters().credits.UserCredits().GetSize(); ++i)
+                 claimed = claimed || Masters().credits.UserCredits()[i]->branchName == "保存不可支店";
+             page->StoreBeforeLeaving();
+             return claimed;
+         },
+         0},
+        {"本店選択の新規登録", "UHONTEN.LSTに保存できなかったため、本店データは登録していません。", "保存不可商事",
+         [](const std::function<void()>& breakIn) {
+             CSelHonten dlg;
+             dlg.m_hontenId = 65535;
+             bool ended = false;
+             CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+                 d.Check(CSelHonten::IDC_MODE_NEW);
+                 d.SetText(CSelHonten::IDC_NAME, "保存不可商事");
+                 d.SetText(CSelHonten::IDC_ADDRESS, "東京都港区芝1-2");
+                 d.SetText(CSelHonten::IDC_REP, "代表者");
+                 breakIn();
+                 d.Click(IDOK);
+                 CUiDriver::Pump();
+                 ended = d.Dialog().IsEnded();
+                 if (!ended) d.Click(IDCANCEL);
+             });
+             dlg.DoModal();
+             return ended || dlg.m_hontenId != 65535;
+         },
+         1},
+    };
+    for (const Writer& w : writers)
+        for (const auto& state : states) {
+            SCOPED_TRACE(std::string(w.what) + ": " + state.what);
+            CHontenDatabase& honten = Masters().honten;
+            honten.ForgetUser();
+            WriteBytes(path, state.fails == Fails::unreadable ? cut : whole);
+            CUiDriver::Instance().Reset();
+            honten.EnsureLoaded();
+            CUiDriver::Instance().Reset();
+            CFile held;
+            if (state.fails == Fails::held) {
+                ASSERT_TRUE(held.Open(dir.Path("DATA/UHONTEN.LST"),
+                                      CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            }
+            const DWORD changedBefore = ListFileMarks().dirtyMask & CHontenDatabase::kDirtyUserHonten;
+            const bool claimed = w.run([&] {
+                if (state.fails == Fails::brokenSinceRead) WriteBytes(path, cut);
+            });
+            if (state.fails == Fails::held) held.Close();
+            EXPECT_FALSE(claimed);
+            std::vector<CString> shown;
+            for (const auto& box : CUiDriver::Instance().MessageBoxes()) shown.push_back(box.text);
+            const size_t reads = state.fails == Fails::brokenSinceRead ? (size_t)w.readReports : 0;
+            ASSERT_EQ(shown.size(), reads + 1);
+            EXPECT_EQ(shown.back(), w.told);
+            for (INT_PTR i = 0; i < honten.User().GetSize(); ++i) EXPECT_NE(honten.User()[i]->name, w.name);
+            EXPECT_EQ(ListFileMarks().dirtyMask & CHontenDatabase::kDirtyUserHonten, changedBefore);
+            EXPECT_EQ(ReadBytes(path), state.fails == Fails::held ? whole : cut);
+            WriteBytes(path, whole);
+            honten.ForgetUser();
+            CUiDriver::Instance().Reset();
+        }
+}
+
+// 新規支店 of a maker's creditor whose record names no head office (架空農協, code 10) offers the head
+// office the office chose for its code only where that head office bears the company's name: a code the
+// maker's list gave another company since keeps the old company's choice. Else the head office the list
+// names as the company is offered, else a provisional one.
+TEST_F(CreditorsPage, ANewBranchOffersTheHeadOfficeNamedAsTheCompany) {
+    CCreditDatabase& db = Masters().credits;
+    CHontenDatabase& honten = Masters().honten;
+    honten.EnsureLoaded();
+    for (INT_PTR i = 0; i < db.UserCredits().GetSize(); ++i) ASSERT_NE(db.UserCredits()[i]->shortName, "架空農協");
+    ASSERT_NE(db.FindIndexEntry(10), nullptr);
+    const CHonten* another = honten.FindHonten(1);
+    ASSERT_NE(another, nullptr);
+    ASSERT_TRUE(CompanyNamesEqual(another->name, "あおば信販株式会社"));
+    auto* own = new CHonten;
+    own->id = honten.NewUserId();
+    own->name = "架空農業協同組合";
+    ASSERT_TRUE(honten.AddUserHonten(own));
+    const int ownId = own->id;
+    const struct {
+        const char* what;
+        int chosen;               // the office's choice for the code
+        const char* ownNamed;     // the name the office's head office ownId bears
+        int offered;              // 0: a provisional head office
+    } cases[] = {
+        {"the office's choice bears the company's name", ownId, "架空農業協同組合", ownId},
+        {"the choice is another company's, the list names the company's", 1, "架空農業協同組合", ownId},
+        {"the choice is another company's, the list names none as the company", 1, "無関係の組合", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cust.CreditList.RemoveAll();
+        CUiDriver::Instance().Reset();
+        for (INT_PTR i = 0; i < honten.User().GetSize(); ++i)
+            if (honten.User()[i]->id == ownId) honten.User()[i]->name = c.ownNamed;
+        ListFileMarks().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+        ASSERT_TRUE(honten.SaveUserHonten());
+        db.FindIndexEntry(10)->headOfficeId = c.chosen;
+        CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+        CDialogDriver sel(*page->Registration());
+        sel.Check(CSelCredit::IDC_JA, true);
+        sel.SelectString(CSelCredit::IDC_COMPANY, "架空農協");
+        int offered = -1;
+        CString offeredName;
+        CUiDriver::Instance().OnDialog(204, [&](CDialogDriver& d) {
+            const auto& form = static_cast<CNewCredit&>(d.Dialog());
+            offered = form.m_hontenId;
+            offeredName = form.m_hontenName;
+            d.Click(IDCANCEL);
+        });
+        sel.Click(CSelCredit::IDC_NEW_BRANCH);
+        if (c.offered) {
+            EXPECT_EQ(offered, c.offered);
+            EXPECT_EQ(offeredName, "架空農業協同組合");
+        } else {
+            EXPECT_GE(offered, 4097);
+            EXPECT_NE(offered, ownId);
+            EXPECT_EQ(offeredName, "架空農協");
+        }
         page->StoreBeforeLeaving();
     }
 }

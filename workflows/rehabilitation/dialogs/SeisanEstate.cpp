@@ -316,12 +316,15 @@ void CTeitoukenInfo::DoDataExchange(CDataExchange* pDX) {
 
 void CTeitoukenInfo::OnOK() {
     // The row lists and deletes a mortgage by its holder: one without it is no mortgage.
-    // The contract date is kept as typed: one written as a date must name a day.
-    if (UpdateData(TRUE) && CheckTypedDayNote(GetDlgItem(IDC_CONTRACT_DATE)) && CheckNamed(GetDlgItem(IDC_MORTGAGEE), "現在の抵当権者"))
-        EndDialog(IDOK);
+    // The contract date is kept as typed: a changed one written as a date must name a day.
+    if (!UpdateData(TRUE)) return;
+    CWnd* contract = GetDlgItem(IDC_CONTRACT_DATE);
+    if (!DateLeftAsLoaded(contract, m_contractDateLoaded) && !CheckTypedDayNote(contract)) return;
+    if (CheckNamed(GetDlgItem(IDC_MORTGAGEE), "現在の抵当権者")) EndDialog(IDOK);
 }
 
 BOOL CTeitoukenInfo::OnInitDialog() {
+    m_contractDateLoaded = m_strContractDate;
     std::vector<CString> creditors;
     if (m_pCust) {
         const auto& claims = m_pCust->Reschedule.claims;

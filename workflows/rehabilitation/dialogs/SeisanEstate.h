@@ -79,6 +79,8 @@ public:
     int m_bSubrogated = 0;
     CString m_strMortgagee, m_strFormer, m_strContractDate, m_strAmount, m_strInterest, m_strInterestDays,
         m_strDamages, m_strDamagesDays, m_strDebtor, m_strRegistration;
+    // The contract date as given: an older version's that names no day is kept while left so.
+    CString m_contractDateLoaded;
 
     afx_msg void OnSubrogated();
     afx_msg void OnPickDate();

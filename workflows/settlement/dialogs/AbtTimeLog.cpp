@@ -49,15 +49,18 @@ void CAbtHisDetail::DoDataExchange(CDataExchange* pDX) {
 BOOL CAbtHisDetail::OnInitDialog() {
     m_strBrief = m_entry.briefDeadline;
     m_strHearing = CourtLogDateText(m_entry);
+    m_strHearingShown = m_strHearing;
     m_strContent = m_entry.content;
     CDialog::OnInitDialog();
     return TRUE;
 }
 
 void CAbtHisDetail::OnOK() {
-    if (!UpdateData(TRUE) || !CheckTypedDateNote(GetDlgItem(IDC_BRIEF))) return;
-    CTime hearing;
-    if (!ReadClaimMoment(m_strHearing, hearing, nullptr)) {
+    // The brief's deadline is a note: a changed one written as a date must name a day.
+    if (!UpdateData(TRUE)) return;
+    if (!DateLeftAsLoaded(GetDlgItem(IDC_BRIEF), m_entry.briefDeadline) && !CheckTypedDateNote(GetDlgItem(IDC_BRIEF))) return;
+    CTime hearing = m_entry.hearingAt;
+    if (m_strHearing != m_strHearingShown && !ReadClaimMoment(m_strHearing, hearing, nullptr)) {
         GotoDlgCtrl(GetDlgItem(IDC_HEARING));  // corrected where it was typed
         return;
     }

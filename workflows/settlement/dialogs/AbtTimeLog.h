@@ -15,6 +15,9 @@ public:
     explicit CAbtHisDetail(CAbtHis& entry, CWnd* parent = nullptr);
 
     CString m_strBrief, m_strHearing, m_strContent;
+    // The hearing as the dialog showed it: left so, the entry keeps its moment (no hearing stays as it
+    // was stored, and seconds or a year no typed date reaches are not read again).
+    CString m_strHearingShown;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

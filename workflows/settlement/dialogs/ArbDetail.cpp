@@ -1,5 +1,7 @@
 #include "workflows/settlement/dialogs/ArbDetail.h"
 
+#include <utility>
+
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
 #include "controls/InputEdits.h"
@@ -197,6 +199,8 @@ BOOL CArbDetail::OnInitDialog() {
     m_strAnswer = m_claim.answerDeadline;
     m_nAuthor = m_claim.answerByDebtor ? 1 : 0;
     m_strBrief = m_claim.briefDeadline;
+    m_strAnswerShown = m_strAnswer;
+    m_strBriefShown = m_strBrief;
     m_strMemo = m_claim.courtMemo;
     CDialog::OnInitDialog();
 
@@ -483,8 +487,9 @@ void CArbDetail::OnOK() {
             RefuseTypedNumber(GetDlgItem(id), kTypedYen.Refusal(*text));
             return;
         }
-    // The deadlines are notes; one written as a date must name a day the calendar can show.
-    if (!CheckTypedDateNote(GetDlgItem(IDC_ANSWER)) || !CheckTypedDateNote(GetDlgItem(IDC_BRIEF))) return;
+    // The deadlines are notes; a changed one written as a date must name a day the calendar can show.
+    for (const auto& [id, shown] : {std::pair<int, const CString*>{IDC_ANSWER, &m_strAnswerShown}, {IDC_BRIEF, &m_strBriefShown}})
+        if (!DateLeftAsLoaded(GetDlgItem(id), *shown) && !CheckTypedDateNote(GetDlgItem(id))) return;
     if (!m_strCourt.IsEmpty()) {
         const int id = Masters().courts.FindCourtId(m_strCourt);
         if (id == 0) {

@@ -39,6 +39,8 @@ public:
     // The two dates as the dialog showed them: a text left as shown keeps the moment the claim holds
     // (the filing date shows without its time of day, and no date shows its seconds).
     CString m_strFiledShown, m_strHearingShown;
+    // The deadlines as the claim held them: an older version's that names no day is kept while left so.
+    CString m_strAnswerShown, m_strBriefShown;
 
     void FillCourtCombo();
     void BuildHistory();

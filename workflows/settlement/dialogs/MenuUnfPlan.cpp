@@ -7,6 +7,8 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "controls/Prompts.h"
 #include "core/SafeFile.h"
 #include "gui/FileDialog.h"
@@ -68,11 +70,18 @@ int GridAlign(int align) {
 class CAmountPrompt : public CInputTypedNumber {
 public:
     explicit CAmountPrompt(CWnd* parent) : CInputTypedNumber(kTypedYen, parent) {}
+    CSettlementEnv::Refusal refusal;  // what the calculation cannot take of a number typed
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override {
         CInputTypedNumber::DoDataExchange(pDX);
         if (!pDX->m_bSaveAndValidate) return;
+        if (refusal) {
+            if (const CString told = refusal(number); !told.IsEmpty()) {
+                RefuseTypedNumber(GetDlgItem(IDC_VALUE), told.GetString());
+                pDX->Fail();
+            }
+        }
         valueText = TypedNumberText(valueText);
         valueText.Trim();  // the calculation reads the number from the first character
     }
@@ -86,17 +95,23 @@ CDate Today() {
 
 // A plan holding the months its count says. A value left as it was in a cell's box changes nothing
 // on it; one left without its months (an interest prompt cancelled) is laid out again all the same.
-bool HoldsItsMonths(const CHensaiPlan& p) { return p.times > 0 && p.monthAmounts.GetSize() == p.times; }
+// A lump sum holds none: the lump-sum layout's plans, and one paid whole by its down payment.
+bool HoldsItsMonths(const CHensaiPlan& p, bool instalments) {
+    if (p.monthAmounts.GetSize() != p.times) return false;
+    return p.times > 0 || !instalments || (LONGLONG)p.amount == p.downPayment;
+}
 
 // Lays the plan out again from what its box changed; refused (an interest prompt answered with too
 // little), the plan is as it was before the box, not the new value beside its old months.
 // Whether the figure typed stands. A monthly amount of the other sign than the claim's is told and the
 // figure kept, so that the clerk turns the monthly amount next: an overpaid plan has no other way to a
-// claim above nothing.
-bool RebuildOrRestore(CSettlementCalc& c, int index, CHensaiPlan& plan, const CHensaiPlan& before) {
+// claim above nothing. A plan put back is no change: the case stays marked as it was.
+bool RebuildOrRestore(CSettlementCalc& c, CCust& cust, int index, CHensaiPlan& plan, const CHensaiPlan& before) {
     const bool signTold = plan.amount > 0 && plan.monthlyPayment < 0;
+    const bool wasModified = cust.IsModified();
     if (c.RebuildSchedule(index) || signTold) return true;
     plan.CopyFrom(before);
+    if (!wasModified) cust.flags &= ~CCust::flagModified;
     return false;
 }
 
@@ -133,8 +148,9 @@ CSettlementEnv CMenuUnfPlan::Env() const {
     env.today = Today();
     env.ask = [](const CString& text, UINT type) { return AfxMessageBox(text, type); };
     CWnd* self = const_cast<CMenuUnfPlan*>(this);
-    env.input = [self](const CString& prompt, CString& amount) {
+    env.input = [self](const CString& prompt, CString& amount, const CSettlementEnv::Refusal& refusal) {
         CAmountPrompt dlg(self);
+        dlg.refusal = refusal;
         dlg.promptText = prompt;
         dlg.valueText = amount;
         if (dlg.DoModal() != IDOK) return false;
@@ -466,6 +482,7 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
     dlg.m_strNew = FormatAmountInt(plan->amount);
     // A schedule is laid out from the amount less the down payment: an amount below it would pay the
     // difference back as months. Lump sums split their dividends again instead.
+    // A lump sum's claim must still hold the dividends shared again over it.
     // A schedule longer than a plan holds is refused too. A sign the monthly amount has against the new
     // amount is told after, the amount kept: the monthly box then takes the sign the amount wants.
     // The amount it opened with changes nothing and is not tried.
@@ -483,6 +500,21 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
                 },
                 true);
         };
+    else if (plan->state == CHensaiPlan::stateNotSettled)
+        dlg.m_planRefusal = [this, plan](int amount) {
+            // The open plans' dividends are shared again over their claims, which must hold them all.
+            if (amount == plan->amount) return CString();
+            LONGLONG dividends = 0, claims = 0;
+            for (INT_PTR i = 0; i < m_pCust->PlanList.GetSize(); ++i) {
+                const CHensaiPlan* p = m_pCust->PlanList[i];
+                if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
+                dividends += p->downPayment;
+                claims += p == plan ? amount : p->amount;
+            }
+            if (dividends <= 0 || claims >= dividends) return CString();
+            return CString::Printf("債権額は配当総額が収まる%s円以上を入力してください。",
+                                   FormatAmount((LONGLONG)amount + (dividends - claims)).GetString());
+        };
     if (dlg.DoModal() == IDOK) {
         const int amount = dlg.m_nNew;
         if (amount != plan->amount) {
@@ -494,7 +526,7 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
             bool stands = true;
             Calc([&](CSettlementCalc& c) {
                 if (m_bInstalment)
-                    stands = RebuildOrRestore(c, index, *plan, before);
+                    stands = RebuildOrRestore(c, *m_pCust, index, *plan, before);
                 else
                     c.ResplitDividends();
             });
@@ -534,7 +566,7 @@ void CMenuUnfPlan::EditMonthly(int col) {
     // changes nothing and is not tried, as in every cell's box.
     const int index = PlanIndexOfColumn(col);
     const int opened = plan->monthlyPayment;
-    const bool keep = HoldsItsMonths(*plan);
+    const bool keep = HoldsItsMonths(*plan, m_bInstalment);
     auto refusal = [this, index, opened, keep](int monthly) {
         if (keep && monthly == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) {
@@ -547,7 +579,7 @@ void CMenuUnfPlan::EditMonthly(int col) {
     if (AskAmount("月々の返済額の変更", "月々の返済額を入力してください", FormatAmountInt(plan->monthlyPayment),
                   plan->monthlyPayment, refusal) &&
         (!keep || plan->monthlyPayment != opened)) {
-        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, *m_pCust, index, *plan, before); });
     }
     LayoutAndFill();
 }
@@ -573,7 +605,7 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
     int& addOn = winter ? plan->winterBonusPayment : plan->summerBonusPayment;
     const int index = PlanIndexOfColumn(col);
     const int opened = addOn;
-    const bool keep = HoldsItsMonths(*plan);
+    const bool keep = HoldsItsMonths(*plan, m_bInstalment);
     auto refusal = [this, index, winter, opened, keep](int typed) {
         if (keep && typed == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) {
@@ -589,7 +621,7 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
                          : "夏期ボーナス時に返済額に加算する額を指定してください。",
                   FormatAmountInt(addOn), addOn, refusal) &&
         (!keep || addOn != opened)) {
-        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, *m_pCust, index, *plan, before); });
     }
     LayoutAndFill();
 }
@@ -602,7 +634,7 @@ void CMenuUnfPlan::EditDownPayment(int col) {
     // Beyond that, what the rebuild would refuse.
     const int index = PlanIndexOfColumn(col);
     const int opened = plan->downPayment;
-    const bool keep = HoldsItsMonths(*plan);
+    const bool keep = HoldsItsMonths(*plan, m_bInstalment);
     auto refusal = [this, plan, index, opened, keep](int down) {
         if (keep && down == opened) return CString();
         if (plan->amount >= 0 && down > plan->amount)
@@ -617,7 +649,7 @@ void CMenuUnfPlan::EditDownPayment(int col) {
     if (AskAmount("頭金の変更", "頭金として返済する金額を指定してください。", FormatAmountInt(plan->downPayment),
                   plan->downPayment, refusal) &&
         (!keep || plan->downPayment != opened)) {
-        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, *m_pCust, index, *plan, before); });
     }
     LayoutAndFill();
 }
@@ -630,7 +662,7 @@ void CMenuUnfPlan::EditRepaymentCount(int col) {
     // A count the plan cannot pay is refused while it can be typed again; 0 makes a lump sum.
     const int index = PlanIndexOfColumn(col);
     const int opened = plan->times;
-    const bool keep = HoldsItsMonths(*plan);
+    const bool keep = HoldsItsMonths(*plan, m_bInstalment);
     dlg.m_planRefusal = [this, index, opened, keep](int count) {
         if (keep && count == opened) return CString();
         return PlanRefusal([&](CSettlementCalc& c) { c.SetRepaymentCount(index, count); });
@@ -650,10 +682,12 @@ void CMenuUnfPlan::EditRate(int col) {
     if (!plan) return;
     CFutureRate dlg(this);
     dlg.m_strRate.Format("%.2f", plan->rate);
-    // The rate as it was shown changes nothing (the plan keeps its own digits).
-    const CString opened = dlg.m_strRate;
-    const bool keep = HoldsItsMonths(*plan);
-    auto unchanged = [opened, keep](double rate) { return keep && CString::Printf("%.2f", rate) == opened; };
+    // The rate as it was shown changes nothing (the plan keeps its own digits); one the box would show
+    // alike but with decimals of its own is another rate.
+    double shown = 0;
+    ReadTypedDecimal(dlg.m_strRate, shown);
+    const bool keep = HoldsItsMonths(*plan, m_bInstalment);
+    auto unchanged = [shown, keep](double rate) { return keep && rate == shown; };
     // A rate whose monthly interest passes the monthly payment is refused in the box: the plan keeps
     // its rate. Compared in double: a rate far too high is not cast beyond 64 bits.
     // Beyond that, what the rebuild would refuse.
@@ -672,7 +706,7 @@ void CMenuUnfPlan::EditRate(int col) {
         before.CopyFrom(*plan);
         plan->rate = dlg.m_rate;
         m_pCust->SetModified();
-        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, index, *plan, before); });
+        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, *m_pCust, index, *plan, before); });
     }
     LayoutAndFill();
 }

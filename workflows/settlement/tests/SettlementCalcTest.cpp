@@ -2,8 +2,11 @@
 // schedules with future interest).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
+#include <string>
 #include <numeric>
+#include <ostream>
 #include <vector>
 
 #include "common/EraDate.h"
@@ -32,8 +35,9 @@ protected:
             messages.push_back(text);
             return IDOK;
         };
-        env.input = [this](const CString& prompt, CString& amount) {
+        env.input = [this](const CString& prompt, CString& amount, const CSettlementEnv::Refusal& refusal) {
             prompts.push_back(prompt);
+            refusals.push_back(refusal);
             prompted.push_back(amount);
             if (answers.empty()) return false;
             amount = answers.front();
@@ -69,6 +73,7 @@ protected:
     CCust cust;
     CSettlementEnv env;
     std::vector<CString> messages, prompts, prompted;
+    std::vector<CSettlementEnv::Refusal> refusals;  // what each prompt was given to refuse with
     std::deque<CString> answers;  // an empty text answers Cancel
 };
 
@@ -222,6 +227,33 @@ TEST_F(SettlementCalcTest, AllCreditorsRepairsIdsAndSplitsTheDividend) {
     EXPECT_EQ(PlanAt(0).downPayment, 30000);
 }
 
+// A dividend total beyond the claims it is shared over (open plans and claims still without one,
+// nothing owed left out) is refused where it is typed, and by the calculation when a prompt took it.
+TEST_F(SettlementCalcTest, ADividendTotalBeyondTheClaimsIsRefused) {
+    AddClaim(1, "甲", 300000);
+    AddClaim(2, "乙", 700000);
+    AddClaim(3, "丙", -50000);
+    AddClaim(4, "丁", 400000);
+    AddPlan(4, 400000, 1).downPayment = 400000;  // settled: keeps its dividend out of the total
+    const CString refused = "配当総額は債権額の合計1,000,000円以下を入力してください。";
+    answers.push_back("1,000,001");
+    EXPECT_FALSE(Calc().MakeProposal(false, false, {}));
+    EXPECT_EQ(messages, std::vector<CString>{refused});
+    ASSERT_EQ(refusals.size(), 1u);
+    ASSERT_TRUE(refusals[0]);
+    EXPECT_EQ(refusals[0](1000001), refused);
+    EXPECT_EQ(refusals[0](1000000), CString());
+    EXPECT_EQ(cust.PlanList.GetSize(), 1);
+    messages.clear();
+    answers.push_back("1,000,000");
+    EXPECT_TRUE(Calc().MakeProposal(false, false, {}));
+    EXPECT_TRUE(messages.empty());
+    ASSERT_NE(cust.FindHensaiPlanById(1), nullptr);
+    EXPECT_EQ(cust.FindHensaiPlanById(1)->downPayment, 300000);
+    EXPECT_EQ(cust.FindHensaiPlanById(2)->downPayment, 700000);
+    EXPECT_EQ(cust.FindHensaiPlanById(4)->downPayment, 400000);
+}
+
 TEST_F(SettlementCalcTest, DividendSplitGivesTheRemainderToTheLastPlan) {
     for (int i = 1; i <= 3; ++i) AddClaim(i, "債権者", 100000);
     CSettlementCalc calc = Calc();
@@ -234,6 +266,55 @@ TEST_F(SettlementCalcTest, DividendSplitGivesTheRemainderToTheLastPlan) {
     EXPECT_EQ(PlanAt(2).downPayment, 33334);
     EXPECT_EQ(PlanAt(2).times, 0);
 }
+
+// A dividend just under the claims' total: what truncation leaves over goes to the last plan only as
+// far as its claim takes it, the rest to the plans before it, so that no dividend passes its claim
+// and the dividends still add up to the total. A first split and a split again after a claim change
+// share out alike.
+struct DividendShareCase {
+    const char* name;
+    bool again;  // split again from the dividends held (a claim changed) rather than from a total
+    std::vector<int> bases, held;
+    int total;
+    std::vector<int> dividends;
+};
+
+const DividendShareCase kDividendShares[] = {
+    {"first split one yen short", false, {100000, 100000, 100000}, {}, 299999, {99999, 100000, 100000}},
+    {"first split, last claim smallest", false, {500000, 300000, 1000}, {}, 800999, {499999, 300000, 1000}},
+    {"first split, whole total", false, {100000, 100000, 100000}, {}, 300000, {100000, 100000, 100000}},
+    {"first split, remainder fits the last", false, {100000, 100000, 100000}, {}, 100000, {33333, 33333, 33334}},
+    {"again, one yen short", true, {100000, 100000, 100000}, {100000, 100000, 99999}, 0, {99999, 100000, 100000}},
+    {"again, last claim smallest", true, {500000, 300000, 1000}, {500000, 300000, 999}, 0, {499999, 300000, 1000}},
+};
+
+void PrintTo(const DividendShareCase& c, std::ostream* os) { *os << c.name; }
+
+class DividendShares : public SettlementCalcTest, public ::testing::WithParamInterface<DividendShareCase> {};
+
+TEST_P(DividendShares, NoDividendPassesItsClaim) {
+    const DividendShareCase& c = GetParam();
+    for (size_t i = 0; i < c.bases.size(); ++i) {
+        AddClaim((int)i + 1, "債権者", c.bases[i]);
+        if (c.again) AddPlan((int)i + 1, c.bases[i]).downPayment = c.held[i];
+    }
+    if (c.again)
+        Calc().ResplitDividends();
+    else
+        Calc().SplitDividend(c.total);
+    ASSERT_EQ(cust.PlanList.GetSize(), (INT_PTR)c.bases.size());
+    std::vector<int> dividends;
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) dividends.push_back(PlanAt((int)i).downPayment);
+    EXPECT_EQ(dividends, c.dividends);
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, DividendShares, ::testing::ValuesIn(kDividendShares),
+                         [](const ::testing::TestParamInfo<DividendShareCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum((unsigned char)ch)) ch = '_';
+                             return name;
+                         });
 
 // ---- rebuilding and fixed counts ----
 

@@ -6,11 +6,14 @@
 #include "core/SafeFile.h"
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
+#include "core/Paths.h"
 #include "core/Settings.h"
+#include "model/AppServices.h"
 #include "workflows/billing/AccountingExport.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/Kamoku.h"
 #include "workflows/billing/MoneyMoves.h"
+#include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/dialogs/LedgerDialogs.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
 
@@ -646,6 +649,42 @@ TEST_F(LedgerPage, DeletingASentRemittancesFeeLineNamesItAloneAndKeepsTheRemitta
     EXPECT_EQ(cust.Demand.ledger.GetSize(), 0);
     EXPECT_FALSE(sent->IsSent());
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+// A sent remittance of a case the last transfer file left out, unsent by deleting its line, cannot be
+// marked sent again until a file pays it: the question says so before the clerk answers.
+TEST_F(LedgerPage, DeletingTheLineOfARemittanceTheFilesWouldNotLetBackSaysSo) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    cust.filePath = folder.Path() + "/見本一郎.CUS";
+    Claim(1, "甲社");
+    CHensaiPlan* plan = Plan(1, 2024, 2, {20000, 20000});
+    plan->monthFlags[1] = kMonthBilled | kMonthCollected | kMonthRemitted;
+    auto* sent = new CSendPlan;
+    sent->claimId = 1;
+    sent->planMonth = CDate(2024, 3, 1);
+    sent->Val = 20000;
+    sent->Fee = 525;
+    sent->Status = 1;
+    cust.Demand.remittances.Add(sent);
+    Line(CDaifuku::kWithdrawal, 4, 20000, "甲社(2024-3)", CDaifuku::kBank);
+    Line(CDaifuku::kWithdrawal, 4, 525, "振込手数料", CDaifuku::kBank);
+    ASSERT_TRUE(KeepTransferRecord({&cust}, {&cust}, {}));
+    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+    page.Grid().SetSelRow(1);
+    Ui().AnswerMessageBox(IDNO);
+    CDialogDriver(page).Click(CMenuDemandHistory::IDC_DELETE);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().MessageBoxes()[0].text,
+              CString("出金20,000(甲社(2024-3))と出金525(振込手数料)を削除してもよろしいですか\n"
+                      "送金は未送金に戻ります。送金し直すと，その日の日付で記帳されます。\n") +
+                  kUnsentUntilFilePaysNote);
+    Settle(page);
+    EXPECT_EQ(cust.Demand.ledger.GetSize(), 2);
+    EXPECT_TRUE(sent->IsSent());
 }
 
 // A line an older program stored below zero is corrected like any other: its amount, left as shown,

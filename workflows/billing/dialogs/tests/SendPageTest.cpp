@@ -3,6 +3,7 @@
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/Paths.h"
 #include "model/AppServices.h"
@@ -13,6 +14,7 @@
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
+#include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/billing/dialogs/RemitInfo.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
 
@@ -142,9 +144,19 @@ TEST_F(SendPage, DoubleClickMarksSentWithLedgerLinesAndBack) {
     EXPECT_FALSE(cust.FindRemittance(1, 2020, 2)->IsSent());
 }
 
-// A case the last transfer file left out (its file unreadable then) was not paid by it: a
-// double-click leaves its remittances unsent and says why.
-TEST_F(SendPage, DoubleClickLeavesWhatTheTransferFileLeftOutUnsent) {
+// A remittance the transfer files do not let go is not marked sent by a double-click either: it stays
+// unsent and the clerk is told why, the creditor's cell and the month's alike.
+struct HandMarkRefusedRow {
+    const char* what;
+    bool recordUnreadable;  // else the record names the case as left out by the last file
+    const char* told;       // by the creditor's cell
+    const char* monthTold;  // by the month's label, above the remittances it kept
+};
+
+class SendPageHandMarkRefused : public SendPage, public ::testing::WithParamInterface<HandMarkRefusedRow> {};
+
+TEST_P(SendPageHandMarkRefused, DoubleClickLeavesItUnsentAndSaysWhy) {
+    const HandMarkRefusedRow& row = GetParam();
     struct DataFolderHere {
         CString saved = AppFolders().dataFolder;
         ~DataFolderHere() { AppFolders().dataFolder = saved; }
@@ -153,27 +165,37 @@ TEST_F(SendPage, DoubleClickLeavesWhatTheTransferFileLeftOutUnsent) {
     cust.filePath = folder.Path() + "/見本一郎.CUS";
     Collected();
     CMenuDemandSend& page = Open<CMenuDemandSend>(4);
-    ASSERT_TRUE(KeepTransferRecord({&cust}, {&cust}, {}));
+    // A record that cannot be read says nothing of what the files paid (another PC holding it too
+    // long reads the same; a folder in its place fails at once).
+    if (row.recordUnreadable)
+        ASSERT_TRUE(std::filesystem::create_directory(ToNativePath(TransferRecordPath())));
+    else
+        ASSERT_TRUE(KeepTransferRecord({&cust}, {&cust}, {}));
     CFlxGrid& g = page.Grid();
     // The creditor's cell says why; the month's label says it once, naming each remittance it kept.
     const struct {
         int col;
         CString told;
     } clicks[] = {
-        {2, kTransferFilesDidNotPay},
-        {0,
-         "次の送金は最後の振込データに含まれていないため、送金済みにしていません。\r\n甲社(2019-11) 30,000\r\n"
-         "債務整理の報酬(2019-11) 5,000\r\n（2件中0件を切り替えました）"},
+        {2, row.told},
+        {0, CString(row.monthTold) + "\r\n甲社(2019-11) 30,000\r\n債務整理の報酬(2019-11) 5,000\r\n（2件中0件を切り替えました）"},
     };
     for (const auto& click : clicks) {
         Ui().Reset();
         DoubleClick(g, 3, click.col);
-        EXPECT_FALSE(cust.FindRemittance(1, 2019, 11)->IsSent()) << click.col;
-        ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << click.col;
-        EXPECT_EQ(Ui().LastMessageBoxText(), click.told) << click.col;
+        EXPECT_FALSE(cust.FindRemittance(1, 2019, 11)->IsSent()) << row.what << " " << click.col;
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << row.what << " " << click.col;
+        EXPECT_EQ(Ui().LastMessageBoxText(), click.told) << row.what << " " << click.col;
     }
-    EXPECT_TRUE(Ledger().empty());
+    EXPECT_TRUE(Ledger().empty()) << row.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRefusal, SendPageHandMarkRefused,
+    ::testing::Values(HandMarkRefusedRow{"the case left out by the last file", false, kTransferFilesDidNotPay,
+                                         "次の送金は最後の振込データに含まれていないため、送金済みにしていません。"},
+                      HandMarkRefusedRow{"the record unreadable", true, kTransferRecordUnread,
+                                         "振込データの記録（TRANSFER.OUT）を読めないため、次の送金を送金済みにしていません。"}));
 
 TEST_F(SendPage, HeldRowCorrectsTheAmountAndCtrlRebuildsTheCreditorsRemittances) {
     Collected();

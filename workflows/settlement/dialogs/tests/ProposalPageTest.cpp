@@ -399,7 +399,8 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
     }
     // The rate: full-width digits and point are read; a rate outside 0 to 100, an empty box, or one
     // whose monthly interest passes the monthly payment is refused in the box, the text kept, and the
-    // plan keeps its rate and is not marked changed.
+    // plan keeps its rate and is not marked changed. A rate the box shows alike (two decimals) but that
+    // is another number is taken.
     const std::string nines(400, '9');
     const CString range = "0 から 100 までの数値を入力してください。";
     const CString tooHigh = "毎月の返済額以上の利息が発生してしまいます。利率を下げてください";
@@ -413,7 +414,7 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
     } rates[] = {
         {"１５．５", 15.5, ""},  {"0", 0, ""},         {nines.c_str(), -1, range}, {"99999999999999", -1, range},
         {"100.01", -1, range}, {"-1", -1, range},    {"", -1, "数値を入力してください。"},
-        {"abc", -1, "数値を入力してください。"},    {"100", -1, tooHigh},
+        {"abc", -1, "数値を入力してください。"},    {"100", -1, tooHigh},     {"0.004", 0.004, ""},
     };
     for (const auto& r : rates) {
         SCOPED_TRACE(r.text);
@@ -549,6 +550,99 @@ TEST_F(ProposalPage, AClaimAmountBelowItsDownPaymentIsRefusedInEitherBox) {
     }
 }
 
+// A dividend total beyond the claims would give a claim a dividend above its amount: the prompt
+// refuses it where it is typed, the text kept; the claims' total itself is taken.
+TEST_F(ProposalPage, ADividendTotalBeyondTheClaimsIsRefusedInThePrompt) {
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"1000001", false}, {"１，０００，００１", false}, {"1,000,000", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        cust.PlanList.DeleteAll();
+        CMenuUnfPlan& page = Reopen();
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        bool ended = true;
+        Ui().OnDialog(CInputNum::IDD, [&](CDialogDriver& d) {
+            d.SetText(CInputNum::IDC_VALUE, k.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            EXPECT_EQ(d.Text(CInputNum::IDC_VALUE), CString(k.typed));
+            d.Click(IDCANCEL);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        EXPECT_EQ(ended, k.taken);
+        if (!k.taken) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("配当総額は債権額の合計1,000,000円以下を入力してください。"));
+            EXPECT_EQ(cust.PlanList.GetSize(), 0);
+            continue;
+        }
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        ASSERT_EQ(cust.PlanList.GetSize(), 2);
+        EXPECT_EQ(cust.PlanList[0]->downPayment, 300000);
+        EXPECT_EQ(cust.PlanList[1]->downPayment, 700000);
+    }
+}
+
+// A lump sum's dividends are shared again over the claims when one changes: a claim lowered so far
+// that the claims no longer hold the dividends' total would leave a dividend above its claim, and is
+// refused in the box, the text kept, the plans as they were.
+TEST_F(ProposalPage, ALumpSumClaimBelowWhatItsDividendsNeedIsRefusedInTheBox) {
+    CMenuUnfPlan& page = Reopen();
+    Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    Ui().OnDialog(CInputNum::IDD, [](CDialogDriver& d) {
+        d.SetText(CInputNum::IDC_VALUE, "900000");
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+    ASSERT_FALSE(page.InstalmentLayout());
+    ASSERT_EQ(cust.PlanList.GetSize(), 2);
+    CCust made;
+    made.CopyFrom(cust);
+    const struct {
+        const char* typed;
+        int dividends[2];  // 0, 0: refused
+    } cases[] = {
+        {"199999", {0, 0}},
+        {"１", {0, 0}},
+        {"200000", {200000, 700000}},
+        {"400,000", {327272, 572728}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        cust.CopyFrom(made);
+        CMenuUnfPlan& shown = Reopen();
+        cust.flags &= ~CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
+        bool ended = true;
+        Ui().OnDialog(CPlanCredit::IDD, [&](CDialogDriver& d) {
+            d.SetText(CPlanCredit::IDC_NEW, k.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            EXPECT_EQ(d.Text(CPlanCredit::IDC_NEW), CString(k.typed));
+            d.Click(IDCANCEL);
+        });
+        shown.OnGridDoubleClick(CProposalTable::rowBasis, CProposalTable::colFirstPlan);
+        if (!k.dividends[0]) {
+            EXPECT_FALSE(ended);
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("債権額は配当総額が収まる200,000円以上を入力してください。"));
+            EXPECT_TRUE(CaseBytes(cust) == before);
+            EXPECT_FALSE(cust.IsModified());
+            continue;
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(cust.PlanList[0]->downPayment, k.dividends[0]);
+        EXPECT_EQ(cust.PlanList[1]->downPayment, k.dividends[1]);
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+            EXPECT_LE(cust.PlanList[i]->downPayment, cust.PlanList[i]->amount) << "plan " << i;
+    }
+}
+
 // A cell's box closes on the value it opened with: a value left as it was changes nothing, even where
 // the plan laid out again from its monthly amount would be too long (a count that rounded its monthly
 // amount down).
@@ -607,6 +701,75 @@ TEST_F(ProposalPage, AValueLeftAsItWasClosesItsBox) {
         EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
         EXPECT_TRUE(CaseBytes(cust) == before);
         EXPECT_FALSE(cust.IsModified());
+    }
+}
+
+// A lump sum closed on the value its box opened with changes nothing either: a dividend of the lump-sum
+// layout keeps its dividend without months and the page its layout, and a plan of the instalment layout
+// whose count was made nothing stays as it was in every box.
+TEST_F(ProposalPage, ALumpSumsValueLeftAsItWasChangesNothing) {
+    using T = CProposalTable;
+    const auto dividends = [this](CMenuUnfPlan& page) {
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().OnDialog(CInputNum::IDD, [](CDialogDriver& d) {
+            d.SetText(CInputNum::IDC_VALUE, "500000");
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        ASSERT_FALSE(page.InstalmentLayout());
+        ASSERT_EQ(cust.PlanList[0]->downPayment, 150000);
+    };
+    const auto countOfNothing = [this](CMenuUnfPlan& page) {
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+            d.Check(CInitReschePlan::IDC_INSTALMENTS);
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        Ui().OnDialog(CRepayTimes::IDD, [](CDialogDriver& d) {
+            d.SetText(CRepayTimes::IDC_TIMES, "0");
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(T::rowTimes, T::colFirstPlan);
+        ASSERT_TRUE(page.InstalmentLayout());
+        ASSERT_EQ(cust.PlanList[0]->times, 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void(CMenuUnfPlan&)> make;
+        int row;
+        UINT dialog;
+        int edit;
+        const char* shown;
+    } cases[] = {
+        {"dividend", dividends, T::rowDividend, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "150,000"},
+        {"down payment", countOfNothing, T::rowDown, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "300,000"},
+        {"count", countOfNothing, T::rowTimes, CRepayTimes::IDD, CRepayTimes::IDC_TIMES, "0"},
+        {"monthly amount", countOfNothing, T::rowMonthly, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0"},
+        {"summer add-on", countOfNothing, T::rowSummer, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0"},
+        {"rate", countOfNothing, T::rowRate, CFutureRate::IDD, CFutureRate::IDC_RATE, "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMenuUnfPlan& page = Reopen();
+        cust.PlanList.DeleteAll();
+        c.make(page);
+        const bool layout = page.InstalmentLayout();
+        cust.flags &= ~CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
+        Ui().Reset();
+        bool ended = false;
+        Ui().OnDialog(c.dialog, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(c.edit), c.shown);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.Click(IDCANCEL);
+        });
+        page.OnGridDoubleClick(c.row, T::colFirstPlan);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        EXPECT_TRUE(CaseBytes(cust) == before);
+        EXPECT_FALSE(cust.IsModified());
+        EXPECT_EQ(page.InstalmentLayout(), layout);
     }
 }
 
@@ -826,7 +989,8 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         EXPECT_EQ(plan.monthAmounts[0], 10000);
     }
     // Answered with the month's interest itself, the balance never falls and the rebuild is refused:
-    // the plan is as it was before the box, not the typed value beside its old months.
+    // the plan is as it was before the box, not the typed value beside its old months, and the case is
+    // not marked changed.
     for (const auto& k : asking) {
         SCOPED_TRACE(k.what);
         cust.CopyFrom(made);
@@ -835,6 +999,8 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         plan.downPayment = k.down;
         plan.monthlyPayment = 2500;
         page.LayoutAndFill();
+        cust.flags &= ~CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
         Ui().Reset();
         const std::vector<int> months(plan.monthAmounts.GetData(),
                                       plan.monthAmounts.GetData() + plan.monthAmounts.GetSize());
@@ -853,6 +1019,8 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         EXPECT_EQ(plan.downPayment, k.down);
         EXPECT_EQ(std::vector<int>(plan.monthAmounts.GetData(), plan.monthAmounts.GetData() + plan.monthAmounts.GetSize()),
                   months);
+        EXPECT_TRUE(CaseBytes(cust) == before);
+        EXPECT_FALSE(cust.IsModified());
     }
 }
 
