@@ -955,10 +955,52 @@ bool HeldMoneyCanTake(const CCust& cust, LONGLONG amount) {
     return FitsInt((LONGLONG)cust.Demand.Azukarikin + amount);
 }
 
-bool HeldMoneyTakes(const CCust& cust, LONGLONG amount) {
-    if (HeldMoneyCanTake(cust, amount)) return true;
-    AfxMessageBox(kHeldMoneyRefused, MB_OK | MB_ICONEXCLAMATION);
-    return false;
+namespace {
+CHeldMoneyRefusals* g_heldRefusals = nullptr;
+}  // namespace
+
+CHeldMoneyRefusals::CHeldMoneyRefusals() : outer_(g_heldRefusals) {
+    g_heldRefusals = this;
+}
+
+CHeldMoneyRefusals::~CHeldMoneyRefusals() {
+    g_heldRefusals = outer_;
+    if (outer_) {
+        outer_->named_ += named_;
+        outer_->asked_ += asked_;
+        outer_->refused_ += refused_;
+    } else if (refused_ > 0) {
+        AfxMessageBox(CString(kHeldMoneyRefused) +
+                          CString::Printf("\r\n次のお金を移していません（%d件中%d件を移しました）。\r\n", asked_,
+                                          asked_ - refused_) +
+                          named_,
+                      MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+CString CHeldMoneyRefusals::Take() {
+    CString taken = named_;
+    named_.Empty();
+    asked_ = refused_ = 0;
+    return taken;
+}
+
+bool MoneyMoveTakes(bool takes, const char* told, const CString& what) {
+    if (CHeldMoneyRefusals* gathering = g_heldRefusals) {
+        ++gathering->asked_;
+        if (!takes) {
+            ++gathering->refused_;
+            gathering->named_ += what + "\r\n";
+        }
+        return takes;
+    }
+    if (!takes) AfxMessageBox(told, MB_OK | MB_ICONEXCLAMATION);
+    return takes;
+}
+
+bool HeldMoneyTakes(const CCust& cust, LONGLONG amount, const CString& what) {
+    return MoneyMoveTakes(HeldMoneyCanTake(cust, amount), kHeldMoneyRefused,
+                          what.IsEmpty() ? FormatAmount(amount) : what);
 }
 
 int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const CString& note, const CString& content) {
@@ -974,6 +1016,8 @@ int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const C
         CBillMonth* b = d.bills[i];
         if (!b || b->IsPaid()) continue;
         if (available - MoneyAwaitingPlans(cust) < AmountDue(*b)) break;
+        // A claim's collected amount that cannot take the invoice's months leaves it open, its money held.
+        if (!CollectedTakesAll(cust, SettlingCollects(cust, {b}))) break;
         available -= SettleInvoice(cust, *b);
         if (!supplied && text.Find(b->Name) < 0) {
             if (!text.IsEmpty()) text += ",";
@@ -1298,6 +1342,7 @@ bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine, bool warn
         if (!quiet) AfxMessageBox(kTakeBackRefused, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    if (!CollectedTakesAll(cust, ReopeningTakes(cust, reopened), !quiet)) return false;
     CString remitted;
     for (CBillMonth* b : reopened) remitted += ReopenInvoice(cust, *b);
     if (sent) *sent = remitted;
@@ -1433,6 +1478,48 @@ std::map<int, LONGLONG> CollectedFees(const CCust& cust, const CBillMonth& bill)
     return fees;
 }
 
+std::map<int, LONGLONG> SettlingCollects(const CCust& cust, const std::vector<CBillMonth*>& bills) {
+    std::map<int, LONGLONG> money;
+    for (const CBillMonth* bill : bills) {
+        for (const CSendPlan* r : RemittancesWithoutPlan(cust, *bill, kMonthBilled))
+            money[r->claimId] += (LONGLONG)r->Val + r->Fee;
+        const std::map<const CHensaiPlan*, int> fees = FeesByPlan(cust, *bill, kMonthBilled);
+        for (INT_PTR k = 0; k < cust.Demand.plans.GetSize(); ++k) {
+            const CHensaiPlan* p = cust.Demand.plans[k];
+            const int idx = p ? StatusIndex(*p, bill->billMonth.year, bill->billMonth.month) : -1;
+            if (idx < 0 || !(p->monthFlags[idx] & kMonthBilled) || p->monthAmounts[idx] <= 0) continue;
+            const auto fee = fees.find(p);
+            money[p->claimId] += (LONGLONG)p->monthAmounts[idx] + (fee != fees.end() ? fee->second : 0);
+        }
+    }
+    return money;
+}
+
+std::map<int, LONGLONG> ReopeningTakes(const CCust& cust, const std::vector<CBillMonth*>& bills) {
+    std::map<int, LONGLONG> money;
+    for (const CBillMonth* bill : bills) {
+        if (!bill) continue;
+        // An unsent one's money goes back to its remittance's deletion, never through the claim.
+        for (const CSendPlan* r : RemittancesWithoutPlan(cust, *bill))
+            if (r->IsSent()) money[r->claimId] -= (LONGLONG)r->Val + r->Fee;
+        const std::map<const CHensaiPlan*, int> fees = FeesByPlan(cust, *bill, kMonthCollected);
+        for (INT_PTR k = 0; k < cust.Demand.plans.GetSize(); ++k) {
+            const CHensaiPlan* p = cust.Demand.plans[k];
+            const int idx = p ? StatusIndex(*p, bill->billMonth.year, bill->billMonth.month) : -1;
+            if (idx < 0 || !(p->monthFlags[idx] & kMonthCollected) || p->monthAmounts[idx] <= 0) continue;
+            const auto fee = fees.find(p);
+            money[p->claimId] -= (LONGLONG)p->monthAmounts[idx] + (fee != fees.end() ? fee->second : 0);
+        }
+    }
+    return money;
+}
+
+bool CollectedTakesAll(const CCust& cust, const std::map<int, LONGLONG>& money, bool tell) {
+    for (const auto& [claimId, amount] : money)
+        if (tell ? !CollectedTakes(cust, claimId, amount) : !CollectedCanTake(cust, claimId, amount)) return false;
+    return true;
+}
+
 LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
@@ -1478,12 +1565,13 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
     // A remittance kept from a month whose plan was cleared gives its money back as a month would:
     // unsent, it is owed no more; sent, its claim owes it.
     for (CSendPlan* r : withoutPlan) {
-        CollectMonth(cust, r->claimId, -((LONGLONG)r->Val + r->Fee));
         if (!r->IsSent()) {
+            // Its money leaves with it: taken from the claim and collected again would come to nothing.
             for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
-                if (d.remittances[i] == r) RemittanceToCollected(cust, i--);
+                if (d.remittances[i] == r) d.remittances.DeleteAt(i--);
             continue;
         }
+        CollectMonth(cust, r->claimId, -((LONGLONG)r->Val + r->Fee));
         CString item;
         item.Format("%s分 %s\n", (const char*)FormatMonth(year, month), (const char*)GetPlanPayeeName(cust, r->claimId));
         remitted += item;
@@ -1576,7 +1664,8 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount, bool wa
     CObvention* receipt = d.receipts[receiptIndex];
     LONGLONG held = 0;
     const std::vector<CBillMonth*> reopened = ReopenedByAmount(cust, receiptIndex, amount, held);
-    if (!HeldMoneyTakes(cust, held - d.Azukarikin)) return false;
+    if (!HeldMoneyTakes(cust, held - d.Azukarikin) || !CollectedTakesAll(cust, ReopeningTakes(cust, reopened)))
+        return false;
     CString remitted;
     for (CBillMonth* b : reopened) remitted += ReopenInvoice(cust, *b);
     // More money settles the open invoices it now covers, oldest first, as a receipt of it would have.
@@ -1584,7 +1673,8 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount, bool wa
     for (INT_PTR i = 0; amount > receipt->Val && i < d.bills.GetSize(); ++i) {
         CBillMonth* b = d.bills[i];
         if (!b || b->IsPaid()) continue;
-        if (held - MoneyAwaitingPlans(cust) < AmountDue(*b)) break;
+        if (held - MoneyAwaitingPlans(cust) < AmountDue(*b) || !CollectedTakesAll(cust, SettlingCollects(cust, {b})))
+            break;
         held -= SettleInvoice(cust, *b);
         if (receipt->Name.Find(b->Name) < 0) receipt->Name += (receipt->Name.IsEmpty() ? "" : ",") + b->Name;
         receipt->Number += (receipt->Number.IsEmpty() ? "" : ",") + b->Number;
@@ -1778,6 +1868,8 @@ bool IsMonthCollected(const CCust& cust, int claimId, int year, int month) {
 
 void TakeBackRemittance(CCust& cust, INT_PTR index) {
     const CSendPlan* r = cust.Demand.remittances[index];
+    // Refused by the claim's collected amount, it stays as it was, marks too.
+    if (!CollectedTakes(cust, r->claimId, (LONGLONG)r->Val + r->Fee)) return;
     SetMonthRemitted(cust, r->claimId, r->planMonth.year, r->planMonth.month, false);
     RemittanceToCollected(cust, index);
 }

@@ -109,8 +109,33 @@ extern const char* const kHeldMoneyRefused;
 // Whether the held money can take amount more (less when negative), telling nobody.
 bool HeldMoneyCanTake(const CCust& cust, LONGLONG amount);
 // The same; if not, tells the clerk kHeldMoneyRefused. Every writer of the held money asks it
-// before anything moves, so that a refusal leaves the case as it was.
-bool HeldMoneyTakes(const CCust& cust, LONGLONG amount);
+// before anything moves, so that a refusal leaves the case as it was. what names the move (a line
+// such as "甲社(2024-1) 5,440") for a CHeldMoneyRefusals that gathers the refusals.
+bool HeldMoneyTakes(const CCust& cust, LONGLONG amount, const CString& what = CString());
+// A move of money that cannot be taken where it goes, told as HeldMoneyTakes tells (told alone when
+// no CHeldMoneyRefusals gathers). Returns takes.
+bool MoneyMoveTakes(bool takes, const char* told, const CString& what);
+// While one lives, refusals of the held money are gathered rather than told one by one, so that a
+// step moving money over several claims or months tells the clerk once. One inside another hands
+// what it gathered to the outer one; the outermost tells, at its end, kHeldMoneyRefused, how many of
+// the moves asked went through and each move refused by name.
+class CHeldMoneyRefusals {
+public:
+    CHeldMoneyRefusals();
+    ~CHeldMoneyRefusals();
+    CHeldMoneyRefusals(const CHeldMoneyRefusals&) = delete;
+    CHeldMoneyRefusals& operator=(const CHeldMoneyRefusals&) = delete;
+
+    // The moves refused so far, one line each; they are then no longer told or handed on.
+    CString Take();
+    int Refused() const { return refused_; }
+
+private:
+    friend bool MoneyMoveTakes(bool takes, const char* told, const CString& what);
+    CHeldMoneyRefusals* outer_;
+    CString named_;
+    int asked_ = 0, refused_ = 0;
+};
 // Posts money received: settles open invoices oldest first, each collected month's instalment and
 // invoiced fee collected for its claim. 1 when an invoice was settled.
 int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const CString& note, const CString& content);
@@ -169,6 +194,13 @@ std::map<int, LONGLONG> CollectedFees(const CCust& cust, const CBillMonth& bill)
 // Settles an open invoice: its billed months collected, each instalment with the fee its line
 // billed. Returns what it takes from the deposit; the deposit is the caller's.
 LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill);
+// What settling open invoices brings to each claim's collected amount, as SettleInvoice collects it.
+std::map<int, LONGLONG> SettlingCollects(const CCust& cust, const std::vector<CBillMonth*>& bills);
+// What reopening paid invoices takes from each claim's collected amount before anything comes back
+// to it (the unsent remittances it takes back): no step of it goes below that.
+std::map<int, LONGLONG> ReopeningTakes(const CCust& cust, const std::vector<CBillMonth*>& bills);
+// Whether every claim's collected amount can take its money; told (kCollectedRefused) when tell and not.
+bool CollectedTakesAll(const CCust& cust, const std::map<int, LONGLONG>& money, bool tell = true);
 // Reopens a paid invoice: its collected months and their money, instalment and invoiced fee, go back
 // (a month whose remittance went out is owed by its claim), unsent remittances of them are taken
 // back. The deposit is the

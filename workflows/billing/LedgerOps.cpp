@@ -1,10 +1,12 @@
 #include "workflows/billing/LedgerOps.h"
+#include "common/Amount.h"
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/DepositReconcile.h"
 #include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/RemittanceBooking.h"
 
 #include <climits>
+#include <optional>
 #include <set>
 
 #include "core/MessageBox.h"
@@ -266,39 +268,75 @@ CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month
     return text;
 }
 
+const char kTransferFilesDidNotPay[] = "この送金は最後の振込データに含まれていないため、送金済みにしていません。";
+
+CString CFlipRefusals::Message() const {
+    if (asked <= 1)
+        return !unread.IsEmpty()   ? CString(kTransferRecordUnread)
+               : !unpaid.IsEmpty() ? CString(kTransferFilesDidNotPay)
+               : !held.IsEmpty()   ? CString(kHeldMoneyRefused)
+                                   : CString();
+    CString text;
+    auto section = [&text](const char* reason, const CString& lines) {
+        if (!lines.IsEmpty()) text += CString(reason) + "\r\n" + lines;
+    };
+    section("振込データの記録（TRANSFER.OUT）を読めないため、次の送金を送金済みにしていません。", unread);
+    section("次の送金は最後の振込データに含まれていないため、送金済みにしていません。", unpaid);
+    section("預り金が大きすぎるため、次の送金を切り替えていません。", held);
+    return text + CString::Printf("（%d件中%d件を切り替えました）", asked, flipped);
+}
+
 const char kUnsendUntilFilePays[] =
     "この送金を未送金に戻すと、振込データで送金されるまで送金済みにできません。未送金に戻してもよろしいですか？";
 
-bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today, bool* unpaid, bool* unread) {
+bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today, CFlipRefusals* refused) {
     UpgradeCollectedFees(cust);
     CSendPlan* r = cust.FindRemittance(claimId, year, month);
     if (!r) return false;
+    const CString name = RemittanceLedgerText(cust, claimId, year, month) + " " + FormatAmount(r->Val) + "\r\n";
+    if (refused) ++refused->asked;
     if (!r->IsSent()) {
         // Marked by hand as a row's booking would be: what the transfer files did not pay stays unsent,
-        // or the next file would pay it a second time.
-        if ((LONGLONG)r->Val + r->Fee != 0) {
-            if (unread && *unread) return false;
-            bool notRead = false;
-            if (!TransferFilesLetSend(cust, *r, &notRead)) {
-                if (bool* told = notRead ? unread : unpaid) *told = true;
-                return false;
+        // or the next file would pay it a second time. A record that cannot be read may say the case
+        // was left out: nothing is marked on a guess, and a record found so is not waited for again
+        // in the same click.
+        CTransferLet let = CTransferLet::kLet;
+        if ((LONGLONG)r->Val + r->Fee != 0)
+            let = refused && refused->recordUnread ? CTransferLet::kRecordUnread : TransferFilesLetSend(cust, *r);
+        if (let != CTransferLet::kLet) {
+            if (refused) {
+                refused->recordUnread |= let == CTransferLet::kRecordUnread;
+                (let == CTransferLet::kRecordUnread ? refused->unread : refused->unpaid) += name;
             }
+            return false;
         }
         MarkRemittanceSent(cust, *r, today);
     } else {
-        if (!HeldMoneyTakes(cust, -(LONGLONG)FeeHeldOfSentRemittance(cust, *r))) return false;
+        // Refused by the held money, the clerk is told with the others of the click.
+        std::optional<CHeldMoneyRefusals> gathered;
+        if (refused) gathered.emplace();
+        if (!HeldMoneyTakes(cust, -(LONGLONG)FeeHeldOfSentRemittance(cust, *r), name.Left(name.GetLength() - 2))) {
+            if (refused) refused->held += gathered->Take();
+            return false;
+        }
         // Unsent, it is marked sent again only as the files let it: one sent long ago, unsent by a
-        // slip, would wait for the next file and be paid a second time. A record that cannot be read
-        // says nothing (nor is it waited for again once found so).
-        if ((LONGLONG)r->Val + r->Fee != 0 && !(unread && *unread)) {
-            bool notRead = false;
-            if (!TransferFilesLetSend(cust, *r, &notRead) && !notRead &&
-                AfxMessageBox(kUnsendUntilFilePays, MB_YESNO | MB_ICONQUESTION) != IDYES)
-                return false;
+        // slip, would wait for the next file and be paid a second time. The clerk is asked once a
+        // click; a record that cannot be read says nothing (nor is it waited for again once found so).
+        if ((LONGLONG)r->Val + r->Fee != 0 && !(refused && refused->recordUnread)) {
+            const CTransferLet let = TransferFilesLetSend(cust, *r);
+            if (refused) refused->recordUnread |= let == CTransferLet::kRecordUnread;
+            if (let == CTransferLet::kNotPaid) {
+                int answer = refused ? refused->unsendAnswer : 0;
+                if (answer == 0) answer = AfxMessageBox(kUnsendUntilFilePays, MB_YESNO | MB_ICONQUESTION);
+                if (refused) refused->unsendAnswer = answer;
+                if (answer != IDYES) return false;
+            }
         }
         UnsendRemittance(cust, *r);
         ReturnToUnsent(cust, claimId, year, month);
+        if (refused) refused->held += gathered->Take();
     }
+    if (refused) ++refused->flipped;
     cust.SetModified();
     return true;
 }
@@ -309,18 +347,19 @@ void MarkRemittanceSent(CCust& cust, CSendPlan& r, const CDate& date) {
     SetMonthRemitted(cust, r.claimId, r.planMonth.year, r.planMonth.month, true);
 }
 
-int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, bool* unpaid, bool* unread) {
+int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, CFlipRefusals* refused) {
+    // The month is one click: what the held money refuses over its remittances is told once.
+    CFlipRefusals own;
+    if (!refused) refused = &own;
     // One remittance per creditor and month: a creditor with several plans is flipped once, not back again.
     int flipped = 0;
-    // The record found unreadable once is not waited for again for each creditor of the month.
-    bool notRead = false;
-    if (!unread) unread = &notRead;
     std::set<int> seen;
     auto& plans = cust.Demand.plans;
     for (INT_PTR i = 0; i < plans.GetSize(); ++i)
         if (plans[i] && seen.insert(plans[i]->claimId).second &&
-            FlipRemittance(cust, plans[i]->claimId, year, month, today, unpaid, unread))
+            FlipRemittance(cust, plans[i]->claimId, year, month, today, refused))
             ++flipped;
+    if (refused == &own && !own.held.IsEmpty()) AfxMessageBox(own.Message(), MB_OK | MB_ICONEXCLAMATION);
     return flipped;
 }
 
@@ -342,10 +381,13 @@ void RebuildClaimRemittances(CCust& cust, int claimId) {
     cust.SetModified();
 }
 
-void CorrectCollected(CCust& cust, int claimId, int amount) {
+bool CorrectCollected(CCust& cust, int claimId, int amount) {
     UpgradeCollectedFees(cust);
     // The fees of the months held stay with them.
-    GetCreditAccount(cust, claimId).collectedAmount = ClampToInt((LONGLONG)amount + CollectedFeeShare(cust, claimId));
+    const LONGLONG collected = (LONGLONG)amount + CollectedFeeShare(cust, claimId);
+    if (!MoneyMoveTakes(FitsInt(collected), kCollectedRefused, ClaimMoveText(cust, claimId, amount))) return false;
+    GetCreditAccount(cust, claimId).collectedAmount = (int)collected;
     TakeBackUncoveredRemittances(cust);
     cust.SetModified();
+    return true;
 }

@@ -44,26 +44,45 @@ CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month
 // Marks a remittance sent: its ledger lines (and its transfer fee's) dated on date, its plan month
 // remitted. Nothing when it is already sent.
 void MarkRemittanceSent(CCust& cust, CSendPlan& remittance, const CDate& date);
+// What flips by hand left as they were, each remittance a line "name(year-month) amount", and how
+// many of the remittances asked were flipped: one click tells the clerk once, naming them.
+struct CFlipRefusals {
+    CString unpaid;  // the transfer files did not pay it
+    CString unread;  // the transfer files' record could not be read: it may say the case was left out
+    CString held;    // the held money could not take the move
+    int asked = 0, flipped = 0;
+    // What the click learnt on the way: the record could not be read (not waited for again), and the
+    // clerk's answer to kUnsendUntilFilePays (0 until asked).
+    bool recordUnread = false;
+    int unsendAnswer = 0;
+    bool Any() const { return !unpaid.IsEmpty() || !unread.IsEmpty() || !held.IsEmpty(); }
+    // The one message: a remittance asked alone by its reason; several by each reason with the
+    // remittances it kept, and how many of them were flipped.
+    CString Message() const;
+};
+// What a remittance the transfer files did not pay, asked alone, tells.
+extern const char kTransferFilesDidNotPay[];
 // Flips the sent mark of the remittance of a claim and month: sent writes its ledger lines dated
 // today, not sent deletes them (and takes it back when its month is no longer collected). False
-// when there is no such remittance, (told) when the held money cannot give up what of its fee the
-// bank did not charge, or when the transfer files did not pay it (unpaid, when given, is then set): it
-// stays unsent. So it does when their record cannot be read (unread, when given, is then set); with
-// unread already set, the record is not waited for again and every unsent one stays so. A sent one
+// when there is no such remittance, when the held money cannot give up what of its fee the bank did
+// not charge, or when the transfer files did not pay it or their record cannot be read: it stays as
+// it was. Refusals go to refused when given (not told), else the held money's are told. A sent one
 // the files would not let be marked sent again is unsent only when the clerk says so (asked,
-// kUnsendUntilFilePays; No: false, it stays sent).
-bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today, bool* unpaid = nullptr,
-                    bool* unread = nullptr);
+// kUnsendUntilFilePays; No: false, it stays sent). With refused, the record found unreadable is not
+// read again, and the question is asked once, its answer standing for the rest of the click.
+bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today,
+                    CFlipRefusals* refused = nullptr);
 // Asked before a sent remittance is unsent by hand when the transfer files would not let it be marked
 // sent again (No: it stays sent).
 extern const char kUnsendUntilFilePays[];
 // The same for every plan's remittance of the month, in plan order; returns how many flipped.
-int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, bool* unpaid = nullptr,
-                        bool* unread = nullptr);
+// Without refused, what the held money refused is told once for the month.
+int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, CFlipRefusals* refused = nullptr);
 // Makes a claim's unsent remittances again from its plans' collected months and the money held for
 // it; sent remittances stay, and a remitted month that lost its remittance gets a sent one back.
 void RebuildClaimRemittances(CCust& cust, int claimId);
 // Sets the instalments collected for a claim and not yet remitted (as CollectedInstalments shows
 // them), the invoiced fees of its months held kept with them; unsent remittances it no longer covers
 // are taken back.
-void CorrectCollected(CCust& cust, int claimId, int amount);
+// Refused and told (kCollectedRefused), nothing changed, when the amount with the fees held does not fit.
+bool CorrectCollected(CCust& cust, int claimId, int amount);

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/Amount.h"
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/LedgerOps.h"
@@ -454,10 +455,35 @@ int InvoicedFee(const CCust& cust, int claimId, int year, int month, int amount,
     return line ? line->Fee : 0;
 }
 
-void CollectMonth(CCust& cust, int claimId, LONGLONG amountAndFee) {
+CString ClaimMoveText(const CCust& cust, int claimId, LONGLONG money) {
+    CString name = claimId == 0 ? CString("債務整理の報酬") : GetPlanPayeeName(cust, claimId);
+    if (name.IsEmpty()) name = "不明";
+    return name + " " + FormatAmount(money < 0 ? -money : money);
+}
+
+CString RemittanceMoveText(const CCust& cust, const CSendPlan& r) {
+    return RemittanceLedgerText(cust, r.claimId, r.planMonth.year, r.planMonth.month) + " " +
+           FormatAmount((LONGLONG)r.Val + r.Fee);
+}
+
+const char kCollectedRefused[] = "債権者の預り金が大きすぎるため、お金を移せません。";
+
+bool CollectedCanTake(const CCust& cust, int claimId, LONGLONG amount) {
+    const CCreditAccount* account = FindCreditAccount(cust, claimId);
+    return FitsInt((account ? (LONGLONG)account->collectedAmount : 0) + amount);
+}
+
+bool CollectedTakes(const CCust& cust, int claimId, LONGLONG amount) {
+    return MoneyMoveTakes(CollectedCanTake(cust, claimId, amount), kCollectedRefused,
+                          ClaimMoveText(cust, claimId, amount));
+}
+
+bool CollectMonth(CCust& cust, int claimId, LONGLONG amountAndFee) {
+    if (!CollectedTakes(cust, claimId, amountAndFee)) return false;
     int& collected = GetCreditAccount(cust, claimId).collectedAmount;
-    collected = ClampToInt((LONGLONG)collected + amountAndFee);
+    collected = (int)((LONGLONG)collected + amountAndFee);
     cust.SetModified();
+    return true;
 }
 
 CSendPlan* MakeRemittance(CCust& cust, int claimId, int year, int month, int amount, int fee, bool sent) {
@@ -476,17 +502,18 @@ CSendPlan* MakeRemittance(CCust& cust, int claimId, int year, int month, int amo
     return r;
 }
 
-void RemittanceToCollected(CCust& cust, INT_PTR index) {
+bool RemittanceToCollected(CCust& cust, INT_PTR index) {
     const CSendPlan* r = cust.Demand.remittances[index];
-    CollectMonth(cust, r->claimId, (LONGLONG)r->Val + r->Fee);
+    if (!CollectMonth(cust, r->claimId, (LONGLONG)r->Val + r->Fee)) return false;
     cust.Demand.remittances.DeleteAt(index);
     cust.SetModified();
+    return true;
 }
 
 bool RemittanceToDeposit(CCust& cust, INT_PTR index) {
     CDemand& d = cust.Demand;
     const CSendPlan* r = d.remittances[index];
-    if (!HeldMoneyTakes(cust, (LONGLONG)r->Val + r->Fee)) return false;
+    if (!HeldMoneyTakes(cust, (LONGLONG)r->Val + r->Fee, RemittanceMoveText(cust, *r))) return false;
     d.Azukarikin = (int)((LONGLONG)d.Azukarikin + r->Val + r->Fee);
     d.remittances.DeleteAt(index);
     cust.SetModified();
@@ -497,16 +524,18 @@ int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit) {
     CCreditAccount* account = FindCreditAccount(cust, claimId);
     if (!account || account->collectedAmount <= 0 || limit == 0) return 0;
     const int take = limit < 0 || limit > account->collectedAmount ? account->collectedAmount : (int)limit;
-    if (!HeldMoneyTakes(cust, take)) return 0;
+    if (!HeldMoneyTakes(cust, take, ClaimMoveText(cust, claimId, take))) return 0;
     account->collectedAmount -= take;
     cust.Demand.Azukarikin = (int)((LONGLONG)cust.Demand.Azukarikin + take);
     cust.SetModified();
     return take;
 }
 
-bool DepositToCollected(CCust& cust, int claimId, LONGLONG money) {
+bool DepositToCollected(CCust& cust, int claimId, LONGLONG money, const CString& what) {
     if (money == 0) return true;
-    if (!HeldMoneyTakes(cust, -money)) return false;
+    if (!HeldMoneyTakes(cust, -money, what.IsEmpty() ? ClaimMoveText(cust, claimId, money) : what) ||
+        !CollectedTakes(cust, claimId, money))
+        return false;
     cust.Demand.Azukarikin = (int)((LONGLONG)cust.Demand.Azukarikin - money);
     CollectMonth(cust, claimId, money);
     return true;
@@ -515,25 +544,28 @@ bool DepositToCollected(CCust& cust, int claimId, LONGLONG money) {
 bool DebtOfGoneClaimToDeposit(CCust& cust, int claimId) {
     CCreditAccount* account = FindCreditAccount(cust, claimId);
     if (claimId == 0 || cust.FindSaikensById(claimId) || !account || account->collectedAmount >= 0) return true;
-    if (!HeldMoneyTakes(cust, account->collectedAmount)) return false;
+    if (!HeldMoneyTakes(cust, account->collectedAmount, ClaimMoveText(cust, claimId, account->collectedAmount)))
+        return false;
     cust.Demand.Azukarikin = (int)((LONGLONG)cust.Demand.Azukarikin + account->collectedAmount);
     account->collectedAmount = 0;
     cust.SetModified();
     return true;
 }
 
-void MoveCollected(CCust& cust, int fromId, int toId) {
+bool MoveCollected(CCust& cust, int fromId, int toId) {
     CDemand& d = cust.Demand;
     CCreditAccount* from = FindCreditAccount(cust, fromId);
-    if (!from || fromId == toId) return;
+    if (!from || fromId == toId) return true;
     if (CCreditAccount* to = FindCreditAccount(cust, toId)) {
-        to->collectedAmount = ClampToInt((LONGLONG)to->collectedAmount + from->collectedAmount);
+        if (!CollectedTakes(cust, toId, from->collectedAmount)) return false;
+        to->collectedAmount = (int)((LONGLONG)to->collectedAmount + from->collectedAmount);
         for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
             if (d.creditAccounts[i] == from) d.creditAccounts.DeleteAt(i--);
     } else {
         from->claimId = toId;
     }
     cust.SetModified();
+    return true;
 }
 
 void MoveRemittanceLines(CCust& cust, const CSendPlan& r, int toId) {
@@ -750,8 +782,10 @@ void UpgradeCollectedFees(CCust& cust) {
     for (INT_PTR a = 0; a < d.creditAccounts.GetSize(); ++a) {
         CCreditAccount* account = d.creditAccounts[a];
         if (!account || account->version >= CCreditAccount::kVersion) continue;
-        account->collectedAmount =
-            ClampToInt((LONGLONG)account->collectedAmount + CollectedFeeShare(cust, account->claimId));
+        // One whose fees would not fit stays as written (its instalments alone), not cut.
+        const LONGLONG upgraded = (LONGLONG)account->collectedAmount + CollectedFeeShare(cust, account->claimId);
+        if (!FitsInt(upgraded)) continue;
+        account->collectedAmount = (int)upgraded;
         account->version = CCreditAccount::kVersion;
         cust.SetModified();
     }

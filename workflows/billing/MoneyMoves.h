@@ -15,14 +15,28 @@
 // among the months collected (as when the invoice is reopened) rather than those billed.
 int InvoicedFee(const CCust& cust, int claimId, int year, int month, int amount, bool collected = false);
 
+// How a refused move is named to the clerk: a claim's money ("甲社 5,440"), a remittance's
+// ("甲社(2024-1) 5,440").
+CString ClaimMoveText(const CCust& cust, int claimId, LONGLONG money);
+CString RemittanceMoveText(const CCust& cust, const CSendPlan& remittance);
+
+// What the clerk is told when a claim's collected amount cannot take what is brought to it: it is
+// kept in the case file as a whole number of that size, never cut.
+extern const char kCollectedRefused[];
+// Whether a claim's collected amount can take amount more (less when negative), telling nobody.
+bool CollectedCanTake(const CCust& cust, int claimId, LONGLONG amount);
+// The same; if not, tells the clerk kCollectedRefused (as HeldMoneyTakes tells).
+bool CollectedTakes(const CCust& cust, int claimId, LONGLONG amount);
 // An instalment and its fee collected for a claim from a settled invoice (the deposit paid the
-// invoice); negative when the invoice is reopened.
-void CollectMonth(CCust& cust, int claimId, LONGLONG amountAndFee);
+// invoice); negative when the invoice is reopened. Refused and told, nothing moved, when the
+// collected amount cannot take it: a step moving more asks before anything moves.
+bool CollectMonth(CCust& cust, int claimId, LONGLONG amountAndFee);
 // An unsent remittance made from a claim's collected money, amount and fee; null when the money
 // collected does not cover both. A sent one (its money left with its ledger lines) takes nothing.
 CSendPlan* MakeRemittance(CCust& cust, int claimId, int year, int month, int amount, int fee, bool sent);
-// The unsent remittance at index deleted, its amount and fee collected for its claim again.
-void RemittanceToCollected(CCust& cust, INT_PTR index);
+// The unsent remittance at index deleted, its amount and fee collected for its claim again (refused
+// as CollectMonth).
+bool RemittanceToCollected(CCust& cust, INT_PTR index);
 // The unsent remittance at index deleted, its amount and fee back in the deposit.
 // A move the deposit cannot take (its int range) is refused and told (HeldMoneyTakes): nothing
 // moves and false is returned, here and in the moves below.
@@ -32,12 +46,13 @@ bool RemittanceToDeposit(CCust& cust, INT_PTR index);
 int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit);
 // Money moved from the deposit to a claim's collected amount (a month taken up), or back (negative:
 // a month no plan holds given back whole, the claim below zero by what it had spent ahead).
-bool DepositToCollected(CCust& cust, int claimId, LONGLONG money);
+// what names the move where it is refused (ClaimMoveText when empty).
+bool DepositToCollected(CCust& cust, int claimId, LONGLONG money, const CString& what = CString());
 // What a claim no longer on the list spent ahead of its months (its collected amount below zero)
 // is settled against the deposit: no month of it will be paid to pay it back.
 bool DebtOfGoneClaimToDeposit(CCust& cust, int claimId);
-// A claim's collected money goes over to another claim.
-void MoveCollected(CCust& cust, int fromId, int toId);
+// A claim's collected money goes over to another claim (refused as CollectMonth: it stays).
+bool MoveCollected(CCust& cust, int fromId, int toId);
 // A sent remittance's ledger lines follow it to another claim.
 void MoveRemittanceLines(CCust& cust, const CSendPlan& remittance, int toId);
 

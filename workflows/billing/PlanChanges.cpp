@@ -8,7 +8,9 @@
 #include <tuple>
 #include <vector>
 
+#include "common/Amount.h"
 #include "workflows/billing/BillingUtil.h"
+#include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/CaseBilling.h"
 #include "common/EraDate.h"
 #include "workflows/billing/MoneyMoves.h"
@@ -103,7 +105,8 @@ void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount, co
         CollectedToDeposit(cust, claimId, money);
         return;
     }
-    DepositToCollected(cust, claimId, -money);
+    DepositToCollected(cust, claimId, -money,
+                       RemittanceLedgerText(cust, claimId, year, month) + " " + FormatAmount(money));
 }
 
 // What a claim without any plan left still holds goes back to the deposit: its unsent remittances
@@ -165,6 +168,8 @@ bool LineTakenByAnother(const CCust& cust, const CHensaiPlan& p, int claimId, in
 // fees the collected months were invoiced with, taken before the plans changed.
 void CarryMonths(CCust& cust, const CPlanCopies& before, bool keepBuilt = false, const CCollectedFees* fees = nullptr) {
     CDemand& d = cust.Demand;
+    // The months and claims given back are one step: what the held money refuses is told once.
+    CHeldMoneyRefusals refusals;
     std::set<int> claims;
     // Sets marks of a month, the case modified when they change.
     auto mark = [&cust](CHensaiPlan& p, int idx, BYTE on, BYTE off) {
@@ -337,6 +342,7 @@ void RestorePlans(CDemand& d, CPlanCopies& before) {
 // remittance for gives its unsent one back to the deposit; a sent one stays where it was.
 void MoveClaimMoney(CCust& cust, int oldId, int newId) {
     CDemand& d = cust.Demand;
+    CHeldMoneyRefusals refusals;
     MoveCollected(cust, oldId, newId);
     for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i) {
         CSendPlan* r = d.remittances[i];

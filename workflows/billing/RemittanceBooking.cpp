@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "core/Exception.h"
@@ -106,6 +107,8 @@ bool WriteWhole(CFile& file, const std::string& bytes) {
     return err == 0;
 }
 
+const std::string kSentBeforeMark = "\tsent";
+
 // One line a case left out ("<case>"), or a remittance paid ("<case>\t<claim>\t<year>\t<month>\t<val>\t<fee>").
 void ParseRecord(const std::string& content, CTransferRecord& out) {
     size_t start = 0;
@@ -116,6 +119,12 @@ void ParseRecord(const std::string& content, CTransferRecord& out) {
         start = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
+        // "<paid line>\tsent": a copy its case held sent when the record was written (read by an older
+        // build as a remittance of no case).
+        const bool sentBefore =
+            line.size() > kSentBeforeMark.size() &&
+            line.compare(line.size() - kSentBeforeMark.size(), kSentBeforeMark.size(), kSentBeforeMark) == 0;
+        if (sentBefore) line.resize(line.size() - kSentBeforeMark.size());
         int fields[5];
         size_t cut = line.size();
         int n = 0;
@@ -126,7 +135,7 @@ void ParseRecord(const std::string& content, CTransferRecord& out) {
             cut = tab;
         }
         if (n < 5) {
-            out.leftOut.emplace_back(line.c_str());
+            if (!sentBefore) out.leftOut.emplace_back(line.c_str());
             continue;
         }
         CRemittanceKey key;
@@ -135,12 +144,17 @@ void ParseRecord(const std::string& content, CTransferRecord& out) {
         key.month = fields[2];
         key.val = fields[3];
         key.fee = fields[4];
-        out.paid.emplace_back(CString(line.substr(0, cut).c_str()), key);
+        (sentBefore ? out.sentBefore : out.paid).emplace_back(CString(line.substr(0, cut).c_str()), key);
     }
 }
 
 std::string PaidLine(const CString& name, const CRemittanceKey& k) {
     return name.str() + CString::Printf("\t%d\t%d\t%d\t%d\t%d\r\n", k.claimId, k.year, k.month, k.val, k.fee).str();
+}
+
+std::string SentBeforeLine(const CString& name, const CRemittanceKey& k) {
+    std::string line = PaidLine(name, k);
+    return line.insert(line.size() - 2, kSentBeforeMark);
 }
 
 // A case by its path in the data folder, so that a PC reaching that folder by another path names it
@@ -156,6 +170,43 @@ CString RecordNameOf(const CString& path) {
 }
 
 CString RecordName(const CCust& cust) { return RecordNameOf(cust.filePath); }
+
+// Case files moved while the record could not be written (another PC held it), by record and in
+// order: every later read names them by their new paths, and the next write of the record keeps that.
+struct CPendingMove {
+    CString record, from, to;
+};
+std::vector<CPendingMove>& PendingMoves() {
+    static std::vector<CPendingMove> moves;
+    return moves;
+}
+
+// The record's names with the moves still pending applied; whether any changed.
+bool ApplyPendingMoves(CTransferRecord& record) {
+    bool changed = false;
+    const CString path = TransferRecordPath();
+    for (const CPendingMove& m : PendingMoves()) {
+        if (!IsSamePath(m.record, path)) continue;
+        auto follow = [&](CString& name) {
+            if (!IsSamePath(name, m.from)) return;
+            name = m.to;
+            changed = true;
+        };
+        for (auto& [name, key] : record.paid) follow(name);
+        for (auto& [name, key] : record.sentBefore) follow(name);
+        for (CString& name : record.leftOut) follow(name);
+    }
+    return changed;
+}
+
+// The record was written with the pending moves applied.
+void PendingMovesWritten() {
+    const CString path = TransferRecordPath();
+    auto& moves = PendingMoves();
+    moves.erase(std::remove_if(moves.begin(), moves.end(),
+                               [&path](const CPendingMove& m) { return IsSamePath(m.record, path); }),
+                moves.end());
+}
 
 bool Names(const CString& name, const CCust& cust) {
     return !cust.filePath.IsEmpty() && IsSamePath(name, RecordName(cust));
@@ -179,6 +230,19 @@ int UnsentCopies(const CCust& cust, const CRemittanceKey& k) {
 }
 
 bool HoldsUnsent(const CCust& cust, const CRemittanceKey& k) { return UnsentCopies(cust, k) > 0; }
+
+// The sent entries of the case alike in all of the key.
+int SentCopies(const CCust& cust, const CRemittanceKey& k) {
+    const auto& history = cust.Demand.remittances;
+    int n = 0;
+    for (INT_PTR i = 0; i < history.GetSize(); ++i) {
+        const CSendPlan* e = history[i];
+        if (e && e->IsSent() && e->claimId == k.claimId && e->planMonth.year == k.year &&
+            e->planMonth.month == k.month && e->Val == k.val && e->Fee == k.fee)
+            ++n;
+    }
+    return n;
+}
 
 // The lines of paid naming the case and the key: each is one remittance a file paid.
 int Recorded(const std::vector<std::pair<CString, CRemittanceKey>>& paid, const CString& name, const CRemittanceKey& k) {
@@ -221,6 +285,26 @@ std::vector<CRemittanceKey> CTransferRecord::PaidOf(const CCust& cust) const {
     return keys;
 }
 
+std::vector<CRemittanceKey> CTransferRecord::UnbookedOf(const CCust& cust) const {
+    const std::vector<CRemittanceKey> all = PaidOf(cust);
+    std::vector<CRemittanceKey> unbooked;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const CRemittanceKey& k = all[i];
+        // Each key once, for all its copies.
+        if (std::any_of(all.begin(), all.begin() + (ptrdiff_t)i,
+                        [&k](const CRemittanceKey& o) { return SameKey(o, k); }))
+            continue;
+        const int copies =
+            (int)std::count_if(all.begin(), all.end(), [&k](const CRemittanceKey& o) { return SameKey(o, k); });
+        const int before = (int)std::count_if(sentBefore.begin(), sentBefore.end(), [&](const auto& s) {
+            return SameKey(s.second, k) && Names(s.first, cust);
+        });
+        const int booked = std::max(0, SentCopies(cust, k) - before);
+        for (int n = booked; n < copies; ++n) unbooked.push_back(k);
+    }
+    return unbooked;
+}
+
 bool ReadTransferRecord(CTransferRecord& out) {
     out = CTransferRecord();
     if (TransferRecordPath().IsEmpty()) return true;
@@ -231,6 +315,7 @@ bool ReadTransferRecord(CTransferRecord& out) {
     try {
         ParseRecord(ReadWhole(file), out);
         file.Close();
+        ApplyPendingMoves(out);
         return true;
     } catch (const CFileException&) {
         file.Abort();
@@ -266,6 +351,7 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
     }
     CTransferRecord record;
     ParseRecord(was, record);
+    ApplyPendingMoves(record);
     auto coveredCase = [&covered](const CString& name) -> const CCust* {
         for (const CCust* c : covered)
             if (c && Names(name, *c)) return c;
@@ -314,9 +400,20 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
         }
     }
     for (const auto& [name, key] : kept) now += PaidLine(name, key);
+    // The copies each case held sent as this record is written, once per key kept: what is sent since
+    // was booked by it. Those of a case this list does not hold stay as they were.
+    for (const auto& [name, key] : record.sentBefore)
+        if (const CCust* c = coveredCase(name); !c || isLeftOut(c)) now += SentBeforeLine(name, key);
+    std::set<std::string> counted;
+    for (const auto& [name, key] : kept) {
+        const CCust* c = coveredCase(name);
+        if (!c || isLeftOut(c) || !counted.insert(PaidLine(name, key)).second) continue;
+        for (int n = SentCopies(*c, key); n > 0; --n) now += SentBeforeLine(name, key);
+    }
     for (const CCust* cust : leftOut)
         if (cust && !cust->filePath.IsEmpty()) now += RecordName(*cust).str() + "\r\n";
     if (!WriteWhole(file, now)) return false;
+    PendingMovesWritten();
     if (before) *before = was;
     return true;
 }
@@ -325,19 +422,24 @@ bool MoveInTransferRecord(const CString& from, const CString& to) {
     if (TransferRecordPath().IsEmpty() || from.IsEmpty() || to.IsEmpty()) return true;
     CFile file;
     CFileException error;
+    const CString oldName = RecordNameOf(from), newName = RecordNameOf(to);
+    // Not written now, the move is kept for every later read and the next write.
+    auto pending = [&] {
+        PendingMoves().push_back({TransferRecordPath(), oldName, newName});
+        return false;
+    };
     if (!OpenTransferRecord(file, CFile::modeReadWrite | CFile::shareExclusive, error))
-        return error.m_cause == CFileException::fileNotFound;
+        return error.m_cause == CFileException::fileNotFound || pending();
     std::string was;
     try {
         was = ReadWhole(file);
     } catch (const CFileException&) {
         file.Abort();
-        return false;
+        return pending();
     }
     CTransferRecord record;
     ParseRecord(was, record);
-    const CString oldName = RecordNameOf(from), newName = RecordNameOf(to);
-    bool named = false;
+    bool named = ApplyPendingMoves(record);
     auto follow = [&](CString& name) {
         if (!IsSamePath(name, oldName)) return;
         name = newName;
@@ -348,6 +450,10 @@ bool MoveInTransferRecord(const CString& from, const CString& to) {
         follow(name);
         now += PaidLine(name, key);
     }
+    for (auto& [name, key] : record.sentBefore) {
+        follow(name);
+        now += SentBeforeLine(name, key);
+    }
     for (CString& name : record.leftOut) {
         follow(name);
         now += name.str() + "\r\n";
@@ -356,7 +462,9 @@ bool MoveInTransferRecord(const CString& from, const CString& to) {
         file.Abort();
         return true;
     }
-    return WriteWhole(file, now);
+    if (!WriteWhole(file, now)) return pending();
+    PendingMovesWritten();
+    return true;
 }
 
 bool PutBackTransferRecord(const std::string& before) {
@@ -371,11 +479,13 @@ bool PutBackTransferRecord(const std::string& before) {
 
 std::vector<CRemittanceKey> KeysTheFilePaid(const CCust& cust, const std::vector<CRemittanceKey>& keys,
                                             const std::vector<CRemittanceKey>& paid,
-                                            std::vector<CRemittanceKey>& notPaid) {
-    // Once all a file paid the case is booked, the file has no more to say of it.
+                                            std::vector<CRemittanceKey>& notPaid,
+                                            const std::vector<CRemittanceKey>* unbooked) {
+    // Once all a file paid the case is booked, the file has no more to say of it; a twin of what it
+    // paid, made since, still waits for the next file.
     const bool pending = std::any_of(paid.begin(), paid.end(), [&cust](const CRemittanceKey& k) { return HoldsUnsent(cust, k); });
     if (!pending) return keys;
-    return LetThrough(keys, paid, notPaid, true);
+    return LetThrough(keys, unbooked ? *unbooked : paid, notPaid, true);
 }
 
 std::vector<CRemittanceKey> KeysAnEarlierFilePaid(const std::vector<CRemittanceKey>& keys,
@@ -392,17 +502,17 @@ bool TakePaidEntry(std::vector<CRemittanceKey>& paid, const CSendPlan& entry) {
     return true;
 }
 
-bool TransferFilesLetSend(const CCust& cust, const CSendPlan& entry, bool* unread) {
+const char kTransferRecordUnread[] = "振込データの記録（TRANSFER.OUT）を読めないため、送金済みにしていません。";
+
+CTransferLet TransferFilesLetSend(const CCust& cust, const CSendPlan& entry) {
     CTransferRecord record;
-    if (!ReadTransferRecord(record)) {
-        if (unread) *unread = true;
-        return false;
-    }
+    if (!ReadTransferRecord(record)) return CTransferLet::kRecordUnread;
     const std::vector<CRemittanceKey> keys{
         CRemittanceKey{entry.claimId, entry.planMonth.year, entry.planMonth.month, entry.Val, entry.Fee, nullptr}};
-    const std::vector<CRemittanceKey> paid = record.PaidOf(cust);
+    const std::vector<CRemittanceKey> paid = record.PaidOf(cust), unbooked = record.UnbookedOf(cust);
     std::vector<CRemittanceKey> notPaid;
-    const std::vector<CRemittanceKey> let = record.LeftOut(cust) ? KeysAnEarlierFilePaid(keys, paid, notPaid)
-                                                                 : KeysTheFilePaid(cust, keys, paid, notPaid);
-    return !let.empty();
+    const std::vector<CRemittanceKey> let = record.LeftOut(cust)
+                                                ? KeysAnEarlierFilePaid(keys, unbooked, notPaid)
+                                                : KeysTheFilePaid(cust, keys, paid, notPaid, &unbooked);
+    return let.empty() ? CTransferLet::kNotPaid : CTransferLet::kLet;
 }

@@ -39,8 +39,13 @@ CString TransferRecordPath();
 struct CTransferRecord {
     std::vector<CString> leftOut;
     std::vector<std::pair<CString, CRemittanceKey>> paid;
+    // For each remittance paid, the copies alike in all of it its case held sent when the record was
+    // written: those sent since are the ones booked by it, so that a twin made since is not.
+    std::vector<std::pair<CString, CRemittanceKey>> sentBefore;
     bool LeftOut(const CCust& cust) const;
     std::vector<CRemittanceKey> PaidOf(const CCust& cust) const;
+    // What the files paid the case (cust as it is now) and is not booked yet.
+    std::vector<CRemittanceKey> UnbookedOf(const CCust& cust) const;
 };
 // False (out empty) when the record is there but cannot be read (another PC holds it too long, or a
 // read fails).
@@ -57,16 +62,21 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
                         const std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>>& paid,
                         std::string* before = nullptr);
 // A case file moved (another folder, its id's name): the record names it by its new path, so that
-// what the files left out and paid of it stays its own. False when the record cannot be written.
+// what the files left out and paid of it stays its own. False when the record cannot be written:
+// the move is then kept, every later read of the record names the case by its new path, and the
+// next write of the record (a move, a transfer file) writes it.
 bool MoveInTransferRecord(const CString& from, const CString& to);
 // Puts the record's bytes back as KeepTransferRecord found them.
 bool PutBackTransferRecord(const std::string& before);
 // Of keys to book on a case as it is now (cust), those the transfer files let be booked; the others
 // go to notPaid. A case some of whose paid remittances are still unsent books only those; the
 // office's own fee entries (claim 0) go by no file and are always let through.
+// unbooked: what of paid is not booked yet (UnbookedOf), each letting one entry through; paid alone
+// when not given.
 std::vector<CRemittanceKey> KeysTheFilePaid(const CCust& cust, const std::vector<CRemittanceKey>& keys,
                                             const std::vector<CRemittanceKey>& paid,
-                                            std::vector<CRemittanceKey>& notPaid);
+                                            std::vector<CRemittanceKey>& notPaid,
+                                            const std::vector<CRemittanceKey>* unbooked = nullptr);
 // Of keys to book on a case the last file left out, those an earlier file paid it (paid, by the
 // record), each as often as it was paid; the others, the office's own fees too, go to notPaid.
 std::vector<CRemittanceKey> KeysAnEarlierFilePaid(const std::vector<CRemittanceKey>& keys,
@@ -74,8 +84,11 @@ std::vector<CRemittanceKey> KeysAnEarlierFilePaid(const std::vector<CRemittanceK
                                                   std::vector<CRemittanceKey>& notPaid);
 // Whether the transfer files let an unsent entry be marked sent by hand, as its row's booking would:
 // not one of a case the last file left out that no earlier file paid, nor one made since a file
-// that paid the case and waits for its booking. Not either when the record cannot be read (unread,
-// when given, is then set).
-bool TransferFilesLetSend(const CCust& cust, const CSendPlan& entry, bool* unread = nullptr);
+// that paid the case and waits for its booking (kNotPaid). Not either when the record cannot be
+// read (kRecordUnread): it may say the case was left out.
+enum class CTransferLet { kLet, kNotPaid, kRecordUnread };
+CTransferLet TransferFilesLetSend(const CCust& cust, const CSendPlan& entry);
+// What the clerk is told when the record cannot be read and nothing is marked sent.
+extern const char kTransferRecordUnread[];
 // Whether an entry is one of paid, which loses it (each remittance paid answers for one entry).
 bool TakePaidEntry(std::vector<CRemittanceKey>& paid, const CSendPlan& entry);

@@ -347,8 +347,7 @@ void CMenuDemandHistory::OnDelete() {
                 note.AppendFormat("\n預り金に戻っていた振込手数料%s円は、送金に戻ります。", FormatAmountInt(held).GetString());
             // Unsent, it is marked sent again only as the transfer files let it (a record that cannot
             // be read says nothing).
-            bool unread = false;
-            if ((LONGLONG)r->Val + r->Fee != 0 && !TransferFilesLetSend(*m_pCust, *r, &unread) && !unread)
+            if ((LONGLONG)r->Val + r->Fee != 0 && TransferFilesLetSend(*m_pCust, *r) == CTransferLet::kNotPaid)
                 note += CString("\n") + kUnsentUntilFilePaysNote;
         } else
             note.Format("\n送金は送金済みのままで，振込手数料%s円は預り金に戻ります。", FormatAmountInt(line.Val).GetString());

@@ -15,7 +15,6 @@
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
-#include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/billing/dialogs/RemitInfo.h"
 #include "workflows/common/CommonPage.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
@@ -273,9 +272,6 @@ void CMenuDemandSend::OnCellDoubleClick(int row, int col) {
     OnCell(row, col, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
 }
 
-// A remittance the transfer files did not pay is not marked sent by hand either.
-const char kTransferFilesDidNotPay[] = "この送金は最後の振込データに含まれていないため、送金済みにしていません。";
-
 void CMenuDemandSend::OnCell(int row, int col, bool ctrl) {
     if (!m_pCust || row < 1 || row >= m_grid.rows || col < 0 || col >= m_grid.cols) return;
     const CHensaiPlan* plan = PlanOfColumn(col);
@@ -288,14 +284,13 @@ void CMenuDemandSend::OnCell(int row, int col, bool ctrl) {
         EditSettings(plan->claimId);
     } else if (row >= kFirstMonthRow && (col == 0 || plan)) {
         const int ym = m_firstMonth + row - kFirstMonthRow;
-        bool unpaid = false, unread = false;
+        // What the click left as it was is told once, the remittances named.
+        CFlipRefusals refused;
         if (col == 0)
-            FlipRemittanceMonth(*m_pCust, ym / 12, ym % 12 + 1, TodayDate(), &unpaid, &unread);
+            FlipRemittanceMonth(*m_pCust, ym / 12, ym % 12 + 1, TodayDate(), &refused);
         else
-            FlipRemittance(*m_pCust, plan->claimId, ym / 12, ym % 12 + 1, TodayDate(), &unpaid, &unread);
-        // The record another PC holds says nothing of what was paid: told as the row's booking tells it.
-        if (unread) AfxMessageBox(kTransferRecordUnread);
-        if (unpaid) AfxMessageBox(kTransferFilesDidNotPay);
+            FlipRemittance(*m_pCust, plan->claimId, ym / 12, ym % 12 + 1, TodayDate(), &refused);
+        if (refused.Any()) AfxMessageBox(refused.Message());
     } else {
         return;
     }

@@ -92,7 +92,6 @@ void RegisterMenuPage2Resources() {
 }
 
 const char kTransferLeftOutNotBooked[] = "次の送金は最後の振込データに含まれていないため、送金済みにしていません。\r\n";
-const char kTransferRecordUnread[] = "振込データの記録（TRANSFER.OUT）を読めないため、送金済みにしていません。";
 
 const char kRevenueRowOfFeesOnly[] =
     "売上の行には振込手数料しかありません。振込手数料は、債権者への送金を送金済みにするときに一緒に記帳されます。";
@@ -158,7 +157,7 @@ void CMenuPage2::BuildRows(const std::vector<const CCust*>& leftOut) {
     if (!leftOut.empty() && !ReadTransferRecord(record)) record = CTransferRecord();
     std::vector<std::pair<const CCust*, std::vector<CRemittanceKey>>> paidBefore;
     for (const CCust* cust : leftOut)
-        if (cust) paidBefore.emplace_back(cust, record.PaidOf(*cust));
+        if (cust) paidBefore.emplace_back(cust, record.UnbookedOf(*cust));
     auto listed = [&paidBefore](const CCust& cust, const CSendPlan& e) {
         for (auto& [c, paid] : paidBefore)
             if (c == &cust) return e.claimId != 0 && TakePaidEntry(paid, e);
@@ -246,11 +245,14 @@ void CMenuPage2::BookRow(int gridRow) {
             // A case the last file left out books only what an earlier file paid it.
             const bool leftOut = record.LeftOut(*cust);
             const std::vector<CRemittanceKey> entries = keys;
-            const std::vector<CRemittanceKey> paid = record.PaidOf(*cust);
             std::vector<CRemittanceKey> notBooked, unpaid;
-            // What the file paid is told on the case as it is now: a paid remittance may have been booked since.
-            auto book = [&entries, &paid, &notBooked, &unpaid, leftOut, date](CCust& c) {
-                BookRemittanceKeys(c, leftOut ? KeysAnEarlierFilePaid(entries, paid, unpaid) : KeysTheFilePaid(c, entries, paid, unpaid),
+            // What the file paid is told on the case as it is now: a paid remittance may have been booked
+            // since, and what is booked lets no twin through.
+            auto book = [&entries, &record, &notBooked, &unpaid, leftOut, date](CCust& c) {
+                const std::vector<CRemittanceKey> paid = record.PaidOf(c), unbooked = record.UnbookedOf(c);
+                BookRemittanceKeys(c,
+                                   leftOut ? KeysAnEarlierFilePaid(entries, unbooked, unpaid)
+                                           : KeysTheFilePaid(c, entries, paid, unpaid, &unbooked),
                                    date, &notBooked);
             };
             if (!ChangeCaseUnderLock(*cust, book)) {

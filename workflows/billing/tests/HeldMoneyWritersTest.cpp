@@ -18,6 +18,7 @@
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
+#include "workflows/billing/PlanChanges.h"
 
 using namespace billingtest;
 
@@ -397,4 +398,206 @@ TEST_P(HeldMoneyMoves, RefusedMovesKeepEveryYen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMove, HeldMoneyMoves, ::testing::Range(0, (int)MoveRows().size()),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Row" + std::to_string(info.param); });
+
+namespace {
+
+// Steps that move the money of several claims or months in one go.
+struct ManyMovesRow {
+    const char* name;
+    // Two claims' money brought to where the held money refuses every move of it.
+    std::function<void(HeldMoneyWriters&, CCust&)> setUp;
+    std::function<void(CCust&)> step;
+    // The moves named in the one message, and how many of those asked went through.
+    std::vector<std::string> named;
+    std::string count;
+};
+
+class ManyHeldMoneyMoves : public HeldMoneyWriters, public ::testing::WithParamInterface<int> {
+public:
+    using HeldMoneyWriters::Bill;
+    // 甲社 and 乙社 billed from January; January paid, its money collected for them.
+    void TwoCollected(int fee) {
+        cust.Demand.extendedBilling = 1;
+        cust.Demand.PayDay = "末";
+        Claim(1, "甲社", fee);
+        Claim(2, "乙社", fee);
+        Plan(1, 2024, 1, {6000, 6000});
+        Plan(2, 2024, 1, {7000, 7000});
+        Bill(2024, 1);
+        PostReceipt(cust, CDate(2024, 1, 20), 13000 + 2 * fee, CObvention::kTransfer, "", "");
+    }
+};
+
+const std::vector<ManyMovesRow>& ManyMovesRows() {
+    static const std::vector<ManyMovesRow> rows = {
+        // Each claim's month and then the claim's money are given back.
+        {"the creditors' plans cleared",
+         [](HeldMoneyWriters&, CCust& c) { c.Demand.Azukarikin = INT_MAX - 100; },
+         [](CCust& c) { ClearCreditorPlans(c); },
+         {"甲社(2024-1) 6,440", "乙社(2024-1) 7,440", "甲社 6,440", "乙社 7,440"},
+         "（4件中0件を移しました）"},
+        // The plans edited away give their months' unsent remittances back.
+        {"the plans edited away",
+         [](HeldMoneyWriters&, CCust& c) {
+             BuildRemittances(c);
+             c.Demand.Azukarikin = INT_MAX - 100;
+         },
+         [](CCust& c) {
+             CPlanMonthsKept kept(c);
+             c.Demand.plans.DeleteAll();
+         },
+         {"甲社(2024-1) 6,440", "乙社(2024-1) 7,440"},
+         "件を移しました）"},
+        // The bank charged nothing: unsent, each remittance takes its fee back from the held money.
+        {"a month's sent remittances unsent",
+         [](HeldMoneyWriters&, CCust& c) {
+             BuildRemittances(c);
+             for (int claim : {1, 2}) {
+                 CSendPlan* r = c.FindRemittance(claim, 2024, 1);
+                 ASSERT_NE(r, nullptr);
+                 SendRemittance(c, *r, CDate(2024, 1, 25));
+                 ASSERT_TRUE(ChargeSentFee(c, *r, 0, true));
+             }
+             c.Demand.Azukarikin = INT_MIN + 100;
+         },
+         [](CCust& c) { FlipRemittanceMonth(c, 2024, 1, CDate(2024, 2, 1)); },
+         {"甲社(2024-1) 6,000", "乙社(2024-1) 7,000"},
+         "（2件中0件を切り替えました）"},
+    };
+    return rows;
+}
+
+}  // namespace
+
+// A step over several claims or months that the held money refuses tells the clerk once, naming
+// each move refused and how many went through, and loses no yen.
+TEST_P(ManyHeldMoneyMoves, RefusalsAreToldOnceByName) {
+    const ManyMovesRow& row = ManyMovesRows()[(size_t)GetParam()];
+    SCOPED_TRACE(row.name);
+    TwoCollected(440);
+    row.setUp(*this, cust);
+    const LONGLONG held = HeldEverywhere(cust);
+    const size_t told = CMessageBoxDriver::Instance().MessageBoxes().size();
+    row.step(cust);
+    EXPECT_EQ(HeldEverywhere(cust), held);
+    ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), told + 1);
+    const CString text = CMessageBoxDriver::Instance().LastMessageBoxText();
+    for (const std::string& name : row.named) EXPECT_GE(text.Find(name.c_str()), 0) << name << " in " << text;
+    EXPECT_GE(text.Find(row.count.c_str()), 0) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLoop, ManyHeldMoneyMoves, ::testing::Range(0, (int)ManyMovesRows().size()),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Row" + std::to_string(info.param); });
+
+namespace {
+
+class CollectedBound;
+
+struct CollectedBoundRow {
+    const char* name;
+    // Brings 甲社's collected amount to where the step would take it past the int range.
+    std::function<void(CollectedBound&)> setUp;
+    std::function<void(CCust&)> step;
+    // Money the step rightly brings to the case all the same (a receipt held when its invoice stays open).
+    LONGLONG brought = 0;
+};
+
+class CollectedBound : public HeldMoneyWriters, public ::testing::WithParamInterface<int> {
+public:
+    using HeldMoneyWriters::Bill;
+    using HeldMoneyWriters::cust;
+    // 甲社 (fee 440) and 乙社 billed from January; January paid and collected.
+    void Collected() {
+        cust.Demand.extendedBilling = 1;
+        cust.Demand.PayDay = "末";
+        Claim(1, "甲社", 440);
+        Claim(2, "乙社", 0);
+        Plan(1, 2024, 1, {6000, 6000});
+        Plan(2, 2024, 1, {7000, 7000});
+        Bill(2024, 1);
+        PostReceipt(cust, CDate(2024, 1, 20), 13440, CObvention::kTransfer, "", "");
+    }
+    void Set(int claimId, int collected) { FindCreditAccount(cust, claimId)->collectedAmount = collected; }
+};
+
+const std::vector<CollectedBoundRow>& CollectedBoundRows() {
+    static const std::vector<CollectedBoundRow> rows = {
+        {"a month collected",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { CollectMonth(c, 1, 5000); }},
+        {"a month taken up from the held money",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { DepositToCollected(c, 1, 5000); }},
+        {"an unsent remittance collected again",
+         [](CollectedBound& f) {
+             f.Collected();
+             BuildRemittances(f.cust);
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { RemittanceToCollected(c, 0); }},
+        {"an unsent remittance taken back",
+         [](CollectedBound& f) {
+             f.Collected();
+             BuildRemittances(f.cust);
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { TakeBackRemittance(c, 0); }},
+        {"a claim's money moved to another",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(2, INT_MAX - 100);
+         },
+         [](CCust& c) { MoveCollected(c, 2, 1); }},
+        {"the collected amount corrected with its fees held", [](CollectedBound& f) { f.Collected(); },
+         [](CCust& c) { CorrectCollected(c, 1, INT_MAX); }},
+        // The receipt is held; the invoice it cannot settle stays open.
+        {"an invoice settled by a receipt",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Bill(2024, 2);
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { PostReceipt(c, CDate(2024, 2, 20), 13440, CObvention::kTransfer, "", ""); }, 13440},
+        {"a receipt taken back reopening its invoice",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MIN + 100);
+         },
+         [](CCust& c) { CancelReceipt(c, 0); }},
+        {"a receipt corrected to nothing reopening its invoice",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MIN + 100);
+         },
+         [](CCust& c) { CorrectReceiptAmount(c, 0, 0, false); }},
+    };
+    return rows;
+}
+
+}  // namespace
+
+// A claim's collected amount is kept as a whole number of the int range: a step that would take it
+// past is refused and told, and every yen stays where it was (never cut at the bound).
+TEST_P(CollectedBound, StepsPastTheRangeAreRefused) {
+    const CollectedBoundRow& row = CollectedBoundRows()[(size_t)GetParam()];
+    SCOPED_TRACE(row.name);
+    row.setUp(*this);
+    const LONGLONG held = HeldEverywhere(cust);
+    const int collected = FindCreditAccount(cust, 1)->collectedAmount;
+    const size_t told = CMessageBoxDriver::Instance().MessageBoxes().size();
+    row.step(cust);
+    EXPECT_EQ(HeldEverywhere(cust), held + row.brought);
+    EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, collected);
+    ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), told + 1);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), CString(kCollectedRefused));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, CollectedBound, ::testing::Range(0, (int)CollectedBoundRows().size()),
                          [](const ::testing::TestParamInfo<int>& info) { return "Row" + std::to_string(info.param); });

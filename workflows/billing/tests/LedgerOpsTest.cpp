@@ -1,9 +1,15 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <vector>
 
+#include "common/Amount.h"
+#include "core/File.h"
 #include "core/Paths.h"
+#include "core/Time.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "workflows/billing/LedgerOps.h"
@@ -204,6 +210,7 @@ struct HandSendRow {
     const char* what;
     bool caseLeftOut;  // else the remittance was made after the file that paid the case
     bool wholeMonth;   // the month's cell rather than the creditor's
+    bool unreadable = false;  // the record cannot be read (it is a folder): it may say the case was left out
 };
 
 class HandSendTest : public BillingFixture, public ::testing::WithParamInterface<HandSendRow> {
@@ -241,23 +248,41 @@ TEST_P(HandSendTest, WhatTheTransferFilesDidNotPayStaysUnsent) {
     }
     const CSendPlan* r = cust.FindRemittance(5, 2019, month);
     ASSERT_NE(r, nullptr) << row.what;
-    const INT_PTR lines = cust.Demand.ledger.GetSize();
-    bool unpaid = false;
-    if (row.wholeMonth) {
-        FlipRemittanceMonth(cust, 2019, month, today, &unpaid);
-    } else {
-        EXPECT_FALSE(FlipRemittance(cust, 5, 2019, month, today, &unpaid)) << row.what;
+    if (row.unreadable) {
+        ASSERT_EQ(std::remove(ToNativePath(TransferRecordPath()).c_str()), 0);
+        ASSERT_EQ(mkdir(ToNativePath(TransferRecordPath()).c_str(), 0700), 0);
     }
-    EXPECT_TRUE(unpaid) << row.what;
+    const INT_PTR lines = cust.Demand.ledger.GetSize();
+    CFlipRefusals refused;
+    if (row.wholeMonth) {
+        FlipRemittanceMonth(cust, 2019, month, today, &refused);
+    } else {
+        EXPECT_FALSE(FlipRemittance(cust, 5, 2019, month, today, &refused)) << row.what;
+    }
+    // The clerk is told why: the record unread is not a file that left the remittance out.
+    const CString named = RemittanceLedgerText(cust, 5, 2019, month) + " " + FormatAmount(r->Val) + "\r\n";
+    EXPECT_GE((row.unreadable ? refused.unread : refused.unpaid).Find(named), 0) << row.what;
+    EXPECT_TRUE((row.unreadable ? refused.unpaid : refused.unread).IsEmpty()) << row.what;
+    const CString reason = row.unreadable ? CString(kTransferRecordUnread) : CString(kTransferFilesDidNotPay);
+    if (!row.wholeMonth) {
+        EXPECT_EQ(refused.Message(), reason) << row.what;
+    } else {
+        EXPECT_GE(refused.Message().Find(named), 0) << row.what;
+        EXPECT_LT(refused.Message().Find(reason), 0) << row.what << ": a month names its remittances";
+    }
     EXPECT_FALSE(r->IsSent()) << row.what;
     if (!row.wholeMonth) {
         EXPECT_EQ(cust.Demand.ledger.GetSize(), lines) << row.what;
     }
+    if (row.unreadable) {
+        ASSERT_EQ(rmdir(ToNativePath(TransferRecordPath()).c_str()), 0);
+        return;
+    }
     // What the file paid is still marked sent by hand.
     if (!row.caseLeftOut) {
-        bool refused = false;
-        EXPECT_TRUE(FlipRemittance(cust, 5, 2019, 11, today, &refused)) << row.what;
-        EXPECT_FALSE(refused) << row.what;
+        CFlipRefusals none;
+        EXPECT_TRUE(FlipRemittance(cust, 5, 2019, 11, today, &none)) << row.what;
+        EXPECT_FALSE(none.Any()) << row.what;
         EXPECT_TRUE(cust.FindRemittance(5, 2019, 11)->IsSent()) << row.what;
     }
 }
@@ -266,7 +291,88 @@ INSTANTIATE_TEST_SUITE_P(EveryHandMark, HandSendTest,
                          ::testing::Values(HandSendRow{"creditor, case left out", true, false},
                                            HandSendRow{"month, case left out", true, true},
                                            HandSendRow{"creditor, made after the file", false, false},
-                                           HandSendRow{"month, made after the file", false, true}));
+                                           HandSendRow{"month, made after the file", false, true},
+                                           HandSendRow{"creditor, record unreadable", true, false, true},
+                                           HandSendRow{"month, record unreadable", false, true, true}));
+
+}  // namespace
+
+namespace {
+
+// A twin of a paid remittance (alike in claim, month, amount and fee) made after the transfer file
+// was not paid by it: once the paid one is booked, by its row or by hand, the twin stays unsent at
+// every later click until a file pays it.
+struct TwinBookingRow {
+    const char* what;
+    bool firstByHand;  // the paid one booked by a hand flip, else by its row
+};
+
+class TwinBookingTest : public BillingFixture, public ::testing::WithParamInterface<TwinBookingRow> {
+protected:
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    // The row's booking of what the case holds unsent of the key, as 送金済み books it; the keys not
+    // let through.
+    std::vector<CRemittanceKey> BookRow(const CRemittanceKey& key) {
+        std::vector<CRemittanceKey> listed, notPaid;
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+            if (!cust.Demand.remittances[i]->IsSent()) listed.push_back(key);
+        CTransferRecord record;
+        EXPECT_TRUE(ReadTransferRecord(record));
+        const std::vector<CRemittanceKey> paid = record.PaidOf(cust), unbooked = record.UnbookedOf(cust);
+        BookRemittanceKeys(cust, KeysTheFilePaid(cust, listed, paid, notPaid, &unbooked), today);
+        return notPaid;
+    }
+    int SentCount() const {
+        int n = 0;
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i) n += cust.Demand.remittances[i]->IsSent();
+        return n;
+    }
+    const CDate today{2024, 3, 15};
+};
+
+TEST_P(TwinBookingTest, TheSecondClickBooksNoTwinTheFileDidNotPay) {
+    const TwinBookingRow& row = GetParam();
+    SCOPED_TRACE(row.what);
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    cust.filePath = folder.Path() + "/C.CUS";
+    Claim(5, "東西ファイナンス", 440);
+    auto* paid = new CSendPlan;
+    paid->claimId = 5;
+    paid->planMonth = CDate(2019, 11, 0);
+    paid->Val = 30000;
+    paid->Fee = 440;
+    cust.Demand.remittances.Add(paid);
+    const CRemittanceKey key{5, 2019, 11, 30000, 440, nullptr};
+    ASSERT_TRUE(KeepTransferRecord({&cust}, {}, {{&cust, {key}}}));
+    // The twin, made since the file.
+    auto* twin = new CSendPlan;
+    twin->CopyFrom(*paid);
+    cust.Demand.remittances.Add(twin);
+
+    if (row.firstByHand) {
+        CFlipRefusals refused;
+        EXPECT_TRUE(FlipRemittance(cust, 5, 2019, 11, today, &refused));
+        EXPECT_FALSE(refused.Any());
+    } else {
+        EXPECT_EQ(BookRow(key).size(), 1u) << "the twin is named unpaid";
+    }
+    ASSERT_EQ(SentCount(), 1);
+    EXPECT_EQ(BookRow(key).size(), 1u) << "the twin is named unpaid again";
+    EXPECT_EQ(SentCount(), 1) << "the second click booked the twin";
+
+    // A file paying the twin lets it be booked.
+    ASSERT_TRUE(KeepTransferRecord({&cust}, {}, {{&cust, {key}}}));
+    EXPECT_TRUE(BookRow(key).empty());
+    EXPECT_EQ(SentCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherFirstBooking, TwinBookingTest,
+                         ::testing::Values(TwinBookingRow{"the paid one booked by its row", false},
+                                           TwinBookingRow{"the paid one booked by hand", true}));
 
 // A sent remittance unsent by hand is marked sent again only as the transfer files let it: one the
 // last file left out stays unsent until a file pays it, a second time. The clerk is asked first, so
@@ -316,5 +422,87 @@ INSTANTIATE_TEST_SUITE_P(EveryHandUnsend, HandUnsendTest,
                          ::testing::Values(HandUnsendRow{"case left out, kept sent", true, IDNO, false},
                                            HandUnsendRow{"case left out, unsent as asked", true, IDYES, true},
                                            HandUnsendRow{"case the record does not name", false, 0, true}));
+
+// A month's label is one click over its creditors: the clerk is asked once whether to unsend what the
+// files would not let back, the answer standing for each; and a record another opener holds is waited
+// for once, not once a creditor, whether the month is marked sent or unsent.
+class HandMonthTest : public BillingFixture {
+protected:
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    struct SleepsCounted {
+        int waits = 0;
+        SleepsCounted() {
+            SystemClock::SetSleepForTest([this](unsigned) { ++waits; });
+        }
+        ~SleepsCounted() { SystemClock::SetSleepForTest({}); }
+    };
+    const CDate today{2024, 3, 15};
+    void SetUp() override {
+        BillingFixture::SetUp();
+        AppFolders().dataFolder = folder.Path();
+        std::remove(ToNativePath(TransferRecordPath()).c_str());
+        cust.filePath = folder.Path() + "/C.CUS";
+        Claim(5, "東西ファイナンス", 440);
+        Plan(0, 2019, 11, {20000, 20000});
+        Plan(5, 2019, 11, {30000, 30000});
+        Bill(2019, 11);
+        PostReceipt(cust, CDate(2019, 11, 30), 50440, CObvention::kTransfer, "", "");
+        BuildRemittances(cust);
+    }
+    int SentOfMonth() const {
+        int sent = 0;
+        for (int claim : {0, 5}) sent += cust.FindRemittance(claim, 2019, 11)->IsSent() ? 1 : 0;
+        return sent;
+    }
+};
+
+TEST_F(HandMonthTest, TheUnsendQuestionIsAskedOnceAClick) {
+    for (int answer : {IDNO, IDYES}) {
+        if (SentOfMonth() == 0) {
+            std::remove(ToNativePath(TransferRecordPath()).c_str());
+            ASSERT_EQ(FlipRemittanceMonth(cust, 2019, 11, today), 2);
+        }
+        ASSERT_TRUE(KeepTransferRecord({&cust}, {&cust}, {}));
+        CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+        boxes.Reset();
+        boxes.AnswerMessageBox(answer);
+        CFlipRefusals refused;
+        EXPECT_EQ(FlipRemittanceMonth(cust, 2019, 11, today, &refused), answer == IDYES ? 2 : 0) << answer;
+        ASSERT_EQ(boxes.MessageBoxes().size(), 1u) << answer;
+        EXPECT_EQ(boxes.LastMessageBoxText(), CString(kUnsendUntilFilePays)) << answer;
+        EXPECT_EQ(SentOfMonth(), answer == IDYES ? 0 : 2) << answer;
+        EXPECT_FALSE(refused.Any()) << answer;
+    }
+}
+
+TEST_F(HandMonthTest, ARecordAnotherOpenerHoldsIsWaitedForOnceAClick) {
+    // The fee's remittance (first in plan order) is sent: unsending it finds the record held, and the
+    // creditor's, unsent, is not waited for again.
+    ASSERT_TRUE(FlipRemittance(cust, 0, 2019, 11, today));
+    ASSERT_TRUE(KeepTransferRecord({&cust}, {}, {}));
+    CFile holder;
+    ASSERT_TRUE(holder.Open(TransferRecordPath(), CFile::modeRead | CFile::shareExclusive));
+    int once = 0;
+    {
+        SleepsCounted sleeps;
+        CTransferRecord record;
+        ASSERT_FALSE(ReadTransferRecord(record));
+        once = sleeps.waits;
+    }
+    ASSERT_GT(once, 0);
+    SleepsCounted sleeps;
+    CMessageBoxDriver::Instance().Reset();
+    CFlipRefusals refused;
+    // Nothing is asked of the sent one, nor marked of the unsent one on a record unread.
+    EXPECT_EQ(FlipRemittanceMonth(cust, 2019, 11, today, &refused), 1);
+    EXPECT_EQ(sleeps.waits, once);
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    EXPECT_EQ(SentOfMonth(), 0);
+    EXPECT_EQ(refused.unread, RemittanceLedgerText(cust, 5, 2019, 11) + " " +
+                                  FormatAmount(cust.FindRemittance(5, 2019, 11)->Val) + "\r\n");
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -529,4 +530,40 @@ TEST_F(TransferFileTest, TheRecordFollowsACaseFileMoved) {
     std::remove(ToNativePath(TransferRecordPath()).c_str());
     EXPECT_TRUE(MoveInTransferRecord(x.filePath, xWas));
     EXPECT_FALSE(PathExists(TransferRecordPath()));
+}
+
+// A move the record cannot take now (another PC holds it) is not lost: every later read names the
+// case by its new path, and the next write of the record writes it so.
+TEST_F(TransferFileTest, AMoveTheRecordCouldNotTakeIsWrittenLater) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    CCust x, y;
+    x.filePath = folder.Path() + "/sub/X.CUS";
+    y.filePath = folder.Path() + "/Y.CUS";
+    const CRemittanceKey march{1, 2024, 3, 10000, 0, nullptr};
+    ASSERT_TRUE(KeepTransferRecord({&x, &y}, {&x}, {{&y, {march}}}));
+    const CString xWas = x.filePath, yWas = y.filePath;
+    x.filePath = folder.Path() + "/X.CUS";
+    y.filePath = folder.Path() + "/1F.CUS";
+    // The record out of reach while the files move: a folder stands in its place.
+    const std::string path = ToNativePath(TransferRecordPath()), aside = path + ".aside";
+    ASSERT_EQ(std::rename(path.c_str(), aside.c_str()), 0);
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    EXPECT_FALSE(MoveInTransferRecord(xWas, x.filePath));
+    EXPECT_FALSE(MoveInTransferRecord(yWas, y.filePath));
+    ASSERT_EQ(rmdir(path.c_str()), 0);
+    ASSERT_EQ(std::rename(aside.c_str(), path.c_str()), 0);
+    CTransferRecord record;
+    ASSERT_TRUE(ReadTransferRecord(record));
+    EXPECT_TRUE(record.LeftOut(x));
+    EXPECT_EQ(record.PaidOf(y).size(), 1u);
+    // The next write (a file over a list holding neither) writes the new paths.
+    ASSERT_TRUE(KeepTransferRecord({}, {}, {}));
+    std::ifstream in(ToNativePath(TransferRecordPath()), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes, "X.CUS\r\n1F.CUS\t1\t2024\t3\t10000\t0\r\n");
 }

@@ -11,6 +11,7 @@
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
 #include "workflows/billing/dialogs/MenuPage2.h"
@@ -148,7 +149,8 @@ TEST_F(SendPage, DoubleClickMarksSentWithLedgerLinesAndBack) {
 struct HandMarkRefusedRow {
     const char* what;
     bool recordUnreadable;  // else the record names the case as left out by the last file
-    const char* told;
+    const char* told;       // by the creditor's cell
+    const char* monthTold;  // by the month's label, above the remittances it kept
 };
 
 class SendPageHandMarkRefused : public SendPage, public ::testing::WithParamInterface<HandMarkRefusedRow> {};
@@ -170,19 +172,30 @@ TEST_P(SendPageHandMarkRefused, DoubleClickLeavesItUnsentAndSaysWhy) {
     else
         ASSERT_TRUE(KeepTransferRecord({&cust}, {&cust}, {}));
     CFlxGrid& g = page.Grid();
-    for (int col : {2, 0}) {
+    // The creditor's cell says why; the month's label says it once, naming each remittance it kept.
+    const struct {
+        int col;
+        CString told;
+    } clicks[] = {
+        {2, row.told},
+        {0, CString(row.monthTold) + "\r\n甲社(2019-11) 30,000\r\n債務整理の報酬(2019-11) 5,000\r\n（2件中0件を切り替えました）"},
+    };
+    for (const auto& click : clicks) {
         Ui().Reset();
-        DoubleClick(g, 3, col);
-        EXPECT_FALSE(cust.FindRemittance(1, 2019, 11)->IsSent()) << row.what << " " << col;
-        EXPECT_EQ(Ui().LastMessageBoxText(), CString(row.told)) << row.what << " " << col;
+        DoubleClick(g, 3, click.col);
+        EXPECT_FALSE(cust.FindRemittance(1, 2019, 11)->IsSent()) << row.what << " " << click.col;
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << row.what << " " << click.col;
+        EXPECT_EQ(Ui().LastMessageBoxText(), click.told) << row.what << " " << click.col;
     }
     EXPECT_TRUE(Ledger().empty()) << row.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRefusal, SendPageHandMarkRefused,
-    ::testing::Values(HandMarkRefusedRow{"the case left out by the last file", false, kTransferFilesDidNotPay},
-                      HandMarkRefusedRow{"the record unreadable", true, kTransferRecordUnread}));
+    ::testing::Values(HandMarkRefusedRow{"the case left out by the last file", false, kTransferFilesDidNotPay,
+                                         "次の送金は最後の振込データに含まれていないため、送金済みにしていません。"},
+                      HandMarkRefusedRow{"the record unreadable", true, kTransferRecordUnread,
+                                         "振込データの記録（TRANSFER.OUT）を読めないため、次の送金を送金済みにしていません。"}));
 
 TEST_F(SendPage, HeldRowCorrectsTheAmountAndCtrlRebuildsTheCreditorsRemittances) {
     Collected();
