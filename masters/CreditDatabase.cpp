@@ -667,7 +667,11 @@ void CCreditDatabase::ForgetChoicesOfCodesRenamed(const std::map<int, CString>& 
     // (a holding company's may be chosen); a code the maker gave another company takes the maker's
     // head office, as a code new to the list does. So with the hidden mark: it hid the old company's
     // record (deleted, or copied into USER.LST), and would hide the new company from the clerk.
-    if (m_index.entries.IsEmpty() && PathExists(IndexPath())) LoadIndex();
+    // Choices another PC saved since this PC read the index are let go too.
+    if (m_index.entries.IsEmpty() && PathExists(IndexPath()))
+        LoadIndex();
+    else if (IndexOnDiskReads())
+        ReloadIndexIfChanged();
     bool any = false;
     for (INT_PTR i = 0; i < maker.GetSize(); ++i) {
         const CCredit& rec = *maker[i];
