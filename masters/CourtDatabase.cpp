@@ -1,6 +1,8 @@
 #include "masters/CourtDatabase.h"
 
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "core/MessageBox.h"
 #include "masters/MakerLists.h"
@@ -299,9 +301,12 @@ bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
     // The list there as it was, where some of it could not be read as courts: kept beside it.
     std::vector<BYTE> damaged;
     // Whole: nothing after the records but the ids given (a count damaged to fewer reads whole too).
+    const std::function<bool(const CCourt&)> plausible = [](const CCourt& c) {
+        return c.version == 1 && c.id > 0 && !c.name.IsEmpty();
+    };
     std::vector<BYTE> there;
-    if (FileTime(path) == 0 || !ReadWholeFile(path, there) || !RecordsFillBytes<CCourt>(there, CCourtDatabase::kMaxCourts) ||
-        !file.Load(path, CCourtDatabase::kMaxCourts)) {
+    if (FileTime(path) == 0 || !ReadWholeFile(path, there) ||
+        !RecordsFillBytes<CCourt>(there, CCourtDatabase::kMaxCourts, plausible) || !file.Load(path, CCourtDatabase::kMaxCourts)) {
         // A list there that cannot be read whole: the office's courts that can be read stay, and the
         // list replaces the file (the ids given there are taken under its lock, as far as they read).
         file.list.DeleteAll();
@@ -310,8 +315,7 @@ bool InstallMakerCourts(const char* path, const std::vector<BYTE>& bytes) {
         // Past the damage too, where the courts can still be told apart: the office's courts there are
         // named by cases and departments.
         if (FileTime(path) != 0 && ReadWholeFile(path, now) &&
-            !RecordsPastDamage<CCourt>(now, file.list, CCourtDatabase::kMaxCourts,
-                                       [](const CCourt& c) { return c.version == 1 && c.id > 0 && !c.name.IsEmpty(); }))
+            !RecordsPastDamage<CCourt>(now, file.list, CCourtDatabase::kMaxCourts, plausible))
             damaged = std::move(now);
         file.replaceWhole = true;
     }

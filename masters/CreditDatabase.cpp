@@ -655,26 +655,32 @@ bool CCreditDatabase::InstallMakerList(const char* path, const std::vector<BYTE>
            }) == SaveResult::ok;
     if (installed) {
         NoteCodesGiven(path, kept);
-        if (IsSamePath(path, CreditPath())) ForgetHeadOfficesOfCodesRenamed(namedThere, maker);
+        if (IsSamePath(path, CreditPath())) ForgetChoicesOfCodesRenamed(namedThere, maker);
     }
     maker.DeleteAll();
     return installed;
 }
 
-void CCreditDatabase::ForgetHeadOfficesOfCodesRenamed(const std::map<int, CString>& namedBefore,
+void CCreditDatabase::ForgetChoicesOfCodesRenamed(const std::map<int, CString>& namedBefore,
                                                       const CRecList<CCredit>& maker) {
     // The office's head office for a code stays while the code names the company it was chosen for
     // (a holding company's may be chosen); a code the maker gave another company takes the maker's
-    // head office, as a code new to the list does.
-    if (m_index.entries.IsEmpty() && PathExists(IndexPath())) LoadIndex();
+    // head office, as a code new to the list does. So with the hidden mark: it hid the old company's
+    // record (deleted, or copied into USER.LST), and would hide the new company from the clerk.
+    // Choices another PC saved since this PC read the index are let go too.
+    if (m_index.entries.IsEmpty() && PathExists(IndexPath()))
+        LoadIndex();
+    else if (IndexOnDiskReads())
+        ReloadIndexIfChanged();
     bool any = false;
     for (INT_PTR i = 0; i < maker.GetSize(); ++i) {
         const CCredit& rec = *maker[i];
         const auto was = namedBefore.find(rec.code);
         if (was == namedBefore.end() || CompanyNamesEqual(was->second, rec.shortName)) continue;
         CMyIndex* e = FindIndexEntry(rec.code);
-        if (!e || e->headOfficeId == rec.headOfficeId) continue;
+        if (!e || (e->headOfficeId == rec.headOfficeId && e->mark == 0)) continue;
         e->headOfficeId = rec.headOfficeId;
+        e->mark = 0;
         any = true;
     }
     if (!any) return;

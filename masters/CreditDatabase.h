@@ -169,9 +169,9 @@ public:
     static bool MatchesSearchTargets(const CString& address1, const CStringArray& targets);
 
 private:
-    // After the maker's update at CreditPath(): the office's head office of each code whose company
-    // (namedBefore: the short names of the list it replaced) the update changed is let go.
-    void ForgetHeadOfficesOfCodesRenamed(const std::map<int, CString>& namedBefore, const CRecList<CCredit>& maker);
+    // After the maker's update at CreditPath(): the office's head office and hidden mark of each code
+    // whose company (namedBefore: the short names of the list it replaced) the update changed are let go.
+    void ForgetChoicesOfCodesRenamed(const std::map<int, CString>& namedBefore, const CRecList<CCredit>& maker);
     enum class ReadMode { partial, all, completeRest };
     BOOL ReadCreditFile(ReadMode mode, bool status);
     void RebuildHash();

@@ -35,24 +35,6 @@ bool FileReadsWhole(const char* path, int maxCount, const std::function<void(CAr
     return FileTime(path) != 0 && ReadWholeFile(path, now) && RecordsOfBytes(now, list, maxCount, readOne);
 }
 
-// The list's records read whole and nothing after them but the ids given: a count damaged to fewer
-// than stand there reads whole, yet leaves records behind it.
-template <class T>
-bool RecordsFillBytes(const std::vector<BYTE>& bytes, int maxCount) {
-    try {
-        CMemFile mem(const_cast<BYTE*>(bytes.data()), bytes.size());
-        CArchive ar(&mem, CArchive::load);
-        CRecList<T> list;
-        LoadList<T>(ar, list, maxCount);
-        const size_t left = (size_t)ar.BytesLeft();
-        char mark[sizeof kIdsGivenMark];
-        return left == 0 || (left == sizeof mark + 4 && ar.Read(mark, sizeof mark) == sizeof mark &&
-                             std::memcmp(mark, kIdsGivenMark, sizeof mark) == 0);
-    } catch (const CException&) {
-        return false;
-    }
-}
-
 // The length of the record of T that stands at bytes[at] exactly as its writer stores it (read
 // into rec), or 0 where none does.
 template <class T>
@@ -70,6 +52,33 @@ size_t RecordAt(const std::vector<BYTE>& bytes, size_t at, T& rec) {
         !std::equal(stored.begin(), stored.end(), bytes.begin() + (std::ptrdiff_t)at))
         return 0;
     return stored.size();
+}
+
+// The list's records read whole and nothing after them but the ids given: a count damaged to fewer
+// than stand there reads whole, yet leaves records behind it. An older build wrote a list over a longer
+// one without shortening the file: bytes there holding no `plausible` record of an id not read are that.
+template <class T>
+bool RecordsFillBytes(const std::vector<BYTE>& bytes, int maxCount, const std::function<bool(const T&)>& plausible) {
+    try {
+        CMemFile mem(const_cast<BYTE*>(bytes.data()), bytes.size());
+        CArchive ar(&mem, CArchive::load);
+        CRecList<T> list;
+        LoadList<T>(ar, list, maxCount);
+        const size_t left = (size_t)ar.BytesLeft();
+        char mark[sizeof kIdsGivenMark];
+        if (left == 0 || (left == sizeof mark + 4 && ar.Read(mark, sizeof mark) == sizeof mark &&
+                          std::memcmp(mark, kIdsGivenMark, sizeof mark) == 0))
+            return true;
+        std::set<int> ids;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) ids.insert(list[i]->id);
+        for (size_t p = bytes.size() - left; p < bytes.size(); ++p) {
+            T rec;
+            if (RecordAt(bytes, p, rec) && plausible(rec) && !ids.count(rec.id)) return false;
+        }
+        return true;
+    } catch (const CException&) {
+        return false;
+    }
 }
 
 // The records of a list file's bytes that cannot be read whole: those before the damage, and those

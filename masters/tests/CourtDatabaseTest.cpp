@@ -448,6 +448,12 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
     std::vector<uint8_t> countNone = whole, countShort = whole;
     countNone[0] = 0;
     countShort[0] = 2;
+    // An older build wrote the list over a longer one without shortening the file: the end of that
+    // list stays behind the courts (a court's last bytes, or a whole court read already).
+    std::vector<uint8_t> staleTail = whole, staleCourt = whole;
+    const Bytes gone = MakerCourtBytes(4097, "他PC登録", "");
+    staleTail.insert(staleTail.end(), gone.b.end() - 9, gone.b.end());
+    staleCourt.insert(staleCourt.end(), gone.b.begin(), gone.b.end());
     const struct {
         const char* what;
         std::vector<uint8_t> there, unreadableUpdate;
@@ -472,6 +478,10 @@ TEST_F(Courts, TheMakersUpdateOverAListThatCannotBeReadKeepsTheOfficesCourtsAndT
          {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, {}},
         {"a count short of the courts", countShort, {}, true,
          {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, countShort},
+        {"the end of a longer list behind the courts", staleTail, {}, true,
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, {}},
+        {"a court read already behind the courts", staleCourt, {}, true,
+         {"1 東京地方裁判所 03-9", "3 新簡易裁判所 ", "4096 事務所登録 ", "4097 他PC登録 "}, true, {}},
         {"put back from an older copy", List({MakerCourtBytes(1, "東京地方裁判所", "03-1"), MakerCourtBytes(4096, "事務所登録", "")}),
          {}, false, {"1 東京地方裁判所 03-1", "4096 事務所登録 "}, false, {}},
     };

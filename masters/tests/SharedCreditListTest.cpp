@@ -1941,18 +1941,24 @@ TEST_F(SharedCreditList, ACorrectionOfTheMakersCreditorUnderACodeHandedOutHereKe
 namespace {
 
 // The office chose A社's head office (1, a holding company's) for C社's code 3, which the maker's list
-// gives none. The maker's update keeps that choice while code 3 stays C社 (however its name is
-// written), and lets it go when code 3 comes to name another company: this PC, the other PC that read
-// the index before the update and saves it after, and a PC starting afresh all see the same.
+// gives none, and hid the maker's record of C社 (as where its clerk deleted it). The maker's
+// update keeps both while code 3 stays C社 (however its name is written), and lets them go when code
+// 3 comes to name another company, which the clerk then finds in the list: this PC, the other PC that
+// read the index before the update and saves it after, and a PC starting afresh all see the same. The
+// other PC may have made those choices after this PC read the index, and this PC install the update.
 TEST_F(SharedCreditList, TheOfficesHeadOfficeOfACodeGoesOnlyWhenTheMakerGivesTheCodeAnotherCompany) {
     const struct {
         const char* what;
         const char* nowNamed;
         int headOffice;  // GetCreditHontenId of code 3 after the update
+        bool hidden;     // the maker's record of code 3 after the update
+        bool otherPcChose = false;
     } cases[] = {
-        {"the same company", "C社", 1},
-        {"the same company written another way", "Ｃ社", 1},
-        {"another company", "D社", 0},
+        {"the same company", "C社", 1, true},
+        {"the same company written another way", "Ｃ社", 1, true},
+        {"another company", "D社", 0, false},
+        {"the same company, chosen on the other PC", "C社", 1, true, true},
+        {"another company, chosen on the other PC", "D社", 0, false, true},
     };
     CCreditDatabase& program = Masters().credits;
     for (const auto& c : cases) {
@@ -1963,11 +1969,17 @@ TEST_F(SharedCreditList, TheOfficesHeadOfficeOfACodeGoesOnlyWhenTheMakerGivesThe
         CHontenDatabase honten;
         CCreditDatabase otherPc;
         ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, program, otherPc));
-        ASSERT_NE(program.FindIndexEntry(3), nullptr);
-        program.FindIndexEntry(3)->headOfficeId = 1;
+        CCreditDatabase& chooser = c.otherPcChose ? otherPc : program;
+        ASSERT_NE(chooser.FindIndexEntry(3), nullptr);
+        chooser.FindIndexEntry(3)->headOfficeId = 1;
+        chooser.FindIndexEntry(3)->mark = 1;
         AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
-        ASSERT_TRUE(program.SaveIndex());
-        ASSERT_TRUE(otherPc.LoadIndex());
+        ASSERT_TRUE(chooser.SaveIndex());
+        if (c.otherPcChose) {
+            SetFileTime(Data("CREDIT.IDX"), 1700000005);
+        } else {
+            ASSERT_TRUE(otherPc.LoadIndex());
+        }
         const std::vector<uint8_t> maker =
             CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2), MakerCreditRow(3, c.nowNamed, 65535)});
         ASSERT_TRUE(InstallMakerCredits(Other("CREDIT.LST").c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
@@ -1993,7 +2005,12 @@ TEST_F(SharedCreditList, TheOfficesHeadOfficeOfACodeGoesOnlyWhenTheMakerGivesThe
         for (const auto& pc : pcs) {
             SCOPED_TRACE(pc.who);
             EXPECT_EQ(headOfficeOf3(pc.db), c.headOffice);
+            ASSERT_NE(pc.db.FindIndexEntry(3), nullptr);
+            EXPECT_EQ(pc.db.FindIndexEntry(3)->mark == 1, c.hidden);
         }
+        afresh.BuildCompanyNameMaps();
+        CString listed;
+        EXPECT_EQ(afresh.CompanyNames().Lookup(c.nowNamed, listed) != 0, !c.hidden);
     }
     program.ClearCredits();
     program.ForgetIndex();
