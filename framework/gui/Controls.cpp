@@ -1,6 +1,7 @@
 // Controls over Qt widgets: creation from templates, notifications to the parent, and the
 // control classes' operations.
 #include "gui/Controls.h"
+#include "gui/KeyRefusal.h"
 #include "gui/ImageList.h"
 
 #include <QAbstractButton>
@@ -1007,6 +1008,19 @@ void CEdit::SetLimitText(UINT maxBytes) {
 CString EditKeyRefusal(const CWnd* edit) {
     QWidget* w = WidgetOf(edit);
     return w ? FromQ(w->property("velto.keyRefusal").toString()) : CString();
+}
+void TellKeyRefusal(CWnd* window, const CString& text, CWnd* beside) {
+    QWidget* w = WidgetOf(window);
+    if (!w) return;
+    if (text.IsEmpty()) {
+        w->setProperty("velto.keyRefusal", QVariant());
+        return;
+    }
+    const QString told = ToQ(text);
+    w->setProperty("velto.keyRefusal", told);
+    QWidget* at = beside ? WidgetOf(beside) : nullptr;
+    if (!at) at = w;
+    QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), told, at);
 }
 UINT CEdit::GetLimitText() const {
     QWidget* w = WidgetOf(this);
