@@ -4,6 +4,8 @@
 #include "gui/KeyRefusal.h"
 #include "gui/ImageList.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,6 +23,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -150,6 +154,38 @@ private:
     QWidget* m_edit;
     QString m_shown;
 };
+
+// The bytes a multi-line box's text takes where it is stored: each line end as CR LF.
+UINT StoredBytes(const QString& text) { return (UINT)FromQ(text).GetLength() + (UINT)text.count('\n'); }
+
+// A multi-line box's text after each change. A change that brings it past its limit (counted as it
+// is stored) is refused whole and told beside the box, as a one-line box tells it: the box shows
+// again what it held, never less. A change that only takes away is taken; so is every text the
+// program puts in (SetWindowText notes it first).
+void TakeMultiLineText(QPlainTextEdit* e) {
+    const QString now = e->toPlainText();
+    const QString held = e->property("velto.shown").toString();
+    const UINT limit = e->property("velto.limit").toUInt();
+    const bool typed = !e->property("velto.programText").toBool();
+    if (typed && now != held && limit && StoredBytes(now) > limit && StoredBytes(now) > StoredBytes(held)) {
+        // The caret goes back before what was put in.
+        const int caret = std::clamp(e->textCursor().position() - (int)(now.size() - held.size()), 0, (int)held.size());
+        {
+            const QSignalBlocker quiet(e);
+            e->setPlainText(held);
+        }
+        QTextCursor at = e->textCursor();
+        at.setPosition(caret);
+        e->setTextCursor(at);
+        const QString told = QString::fromUtf8(reinterpret_cast<const char*>(u8"これ以上は入力できません。"));
+        e->setProperty("velto.keyRefusal", told);
+        QToolTip::showText(e->mapToGlobal(QPoint(0, e->height())), told, e);
+        return;
+    }
+    e->setProperty("velto.shown", now);
+    if (now != held && typed) e->setProperty("velto.keyRefusal", QVariant());
+    if (!IsQuiet(e)) NotifyCommand(e, EN_CHANGE);
+}
 
 // Sends focus notifications of edits and combo boxes.
 class FocusNotifier : public QObject {
@@ -504,14 +540,7 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
                 auto* e = new QPlainTextEdit(parent);
                 ApplyReadOnly(e, style & ES_READONLY);
                 e->setTabChangesFocus(true);
-                QObject::connect(e, &QPlainTextEdit::textChanged, [e] {
-                    UINT limit = e->property("velto.limit").toUInt();
-                    if (limit && (UINT)FromQ(e->toPlainText()).GetLength() > limit) {
-                        e->undo();
-                        return;
-                    }
-                    if (!IsQuiet(e)) NotifyCommand(e, EN_CHANGE);
-                });
+                QObject::connect(e, &QPlainTextEdit::textChanged, [e] { TakeMultiLineText(e); });
                 e->installEventFilter(new FocusNotifier(e, EN_SETFOCUS, EN_KILLFOCUS));
                 w = e;
             } else {
@@ -845,7 +874,10 @@ void CWnd::SetWindowText(LPCTSTR text) {
         e->setCursorPosition(0);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
         s.Replace("\r\n", "\n");
+        // The program's text is kept whole, past the box's limit too.
+        pe->setProperty("velto.programText", true);
         pe->setPlainText(ToQ(s));
+        pe->setProperty("velto.programText", QVariant());
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         if (b->property("velto.picture").toBool()) {
             // A picture button keeps its caption as its tooltip.
