@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QApplication>
 #include <QStyle>
 #include <QListWidget>
 #include <QPainter>
@@ -272,7 +273,14 @@ class ListRowDelegate : public QStyledItemDelegate {
 public:
     explicit ListRowDelegate(QWidget* control) : QStyledItemDelegate(control), m_control(control) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        // A report row is one line high whatever line ends its text holds (a note of many lines),
+        // as a list view's rows are: the rows share the first row's height.
+        QStyleOptionViewItem one = option;
+        initStyleOption(&one, index);
+        for (QChar end : {QChar('\n'), QChar('\r'), QChar(0x2028), QChar(0x2029)})
+            if (const qsizetype at = one.text.indexOf(end); at >= 0) one.text.truncate(at);
+        const QWidget* view = one.widget;
+        QSize size = (view ? view->style() : QApplication::style())->sizeFromContents(QStyle::CT_ItemViewItem, &one, QSize(), view);
         auto* list = dynamic_cast<CListCtrl*>(WndOf(m_control));
         if (!list) return size;
         if (CImageList* images = list->GetImageList(LVSIL_SMALL); images && images->IsCreated())
