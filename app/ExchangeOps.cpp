@@ -146,7 +146,9 @@ void CMainFrame::OnImportLedgerHistory() {
         import.step = [&progress](int done) { progress.Step(done); };
         import.Run(file);
     }
-    ShowNamesLeftOut(kExchangeNotLocked, import.notLocked);
+    // One message for the whole file: the lines taken in and the lines refused (the cases another
+    // PC holds among them), never a box per line.
+    AfxMessageBox(import.Report(), MB_OK | (import.refused.empty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }
 
 void CMainFrame::OnMergeDocumentFolders() {

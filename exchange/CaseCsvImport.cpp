@@ -147,11 +147,26 @@ CCust* CLedgerHistoryImport::FindDebtorForLedgerRow(const CString& number, CStri
     return nullptr;
 }
 
+CString CLedgerHistoryImport::Report() const {
+    // A file of many bad lines would make a box taller than the screen: the first few say what went
+    // wrong, the count says how much.
+    constexpr size_t kNamed = 5;
+    CString text;
+    text.Format("入出金の履歴を%d行取り込みました。", posted);
+    if (refused.empty()) return text;
+    text += CString::Printf("\n取り込めなかった行が%d行あります。", (int)refused.size());
+    for (size_t i = 0; i < refused.size() && i < kNamed; ++i)
+        text += CString::Printf("\n%d行目: ", refused[i].line) + refused[i].why;
+    if (refused.size() > kNamed) text += CString::Printf("\nほか%d行", (int)(refused.size() - kNamed));
+    return text;
+}
+
 void CLedgerHistoryImport::Run(CCsvFile& file) {
     // A case file that cannot be read is named once, with the others, when the command ends.
     CCaseReadErrors unread;
     for (int done = 0; file.ReadLine(); ++done) {
         if (step) step(done);
+        const int line = done + 1;
         CString dateText, number, name, remark, out, in;
         file.GetField(0, dateText);
         file.GetField(3, number);
@@ -162,22 +177,35 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
         const int withdrawal = LedgerAmountOf(out), deposit = LedgerAmountOf(in);
         if (withdrawal == 0 && deposit == 0) continue;
         CDate date;
-        // An unread date would post the line on no date at all: the message is shown and the line left out.
-        if (!ParseDateToCDate(dateText, date, true)) continue;
+        // An unread date would post the line on no date at all: the line is left out.
+        if (!ParseDateToCDate(dateText, date, false)) {
+            refused.push_back({line, "日付の指定が不正です"});
+            continue;
+        }
         CCust* record = FindDebtorForLedgerRow(number, name);
         if (!record) {
             CString msg;
             msg.Format("管理番号[%s]依頼者名[%s]を見つけることができませんでした", (const char*)number, (const char*)name);
-            AfxMessageBox(msg, MB_OK);
+            refused.push_back({line, msg});
+            continue;
+        }
+        if (record->flags & CCust::flagWithdrawn) {
+            refused.push_back({line, record->Name + "は削除された債務者です"});
             continue;
         }
         CCustLock lock;
+        const INT_PTR heldBefore = notLocked.GetSize();
         CCust* c = CaseImportLock(lock, record, notLocked);
-        if (!c) continue;
+        if (!c) {
+            if (notLocked.GetSize() > heldBefore)
+                refused.push_back({line, notLocked[notLocked.GetSize() - 1] + "はほかで使用中のため変更できませんでした"});
+            continue;
+        }
         // A deposit the held money cannot take is refused (as the receipt would be): the withdrawal
         // beside it is left out too, so that no line is half posted.
-        if (deposit != 0 && !HeldMoneyTakes(*c, deposit)) {
+        if (deposit != 0 && !HeldMoneyCanTake(*c, deposit)) {
             lock.Close();
+            refused.push_back({line, kHeldMoneyRefused});
             continue;
         }
         // A line with both amounts posts both.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/Collections.h"
 #include "core/String.h"
@@ -54,11 +55,20 @@ public:
     CCust* FindDebtorForLedgerRow(const CString& number, CString& name) const;
     // Every line up to the end or the first empty line: the withdrawal (field 1) goes to the cash
     // ledger, the deposit (field 2) is posted as a receipt by transfer, and the case is saved. A line
-    // without either amount is passed over; one whose date cannot be read is reported and passed
-    // over; one whose debtor is not found is reported; one whose deposit the held money cannot take
-    // is reported and posts neither amount.
+    // without either amount is passed over. A line is refused, and noted in refused, when its date
+    // cannot be read, its debtor is not found or is deleted, its case is held elsewhere, or the held
+    // money cannot take its deposit (then neither amount posts). Nothing is told while it runs.
     void Run(CCsvFile& file);
+    // The one message after the import: the lines taken in, then the lines refused, the first few of
+    // them by their line with why, and how many more.
+    CString Report() const;
 
+    // A line refused: its line in the file (the first is 1) and why.
+    struct CRefusedLine {
+        int line = 0;
+        CString why;
+    };
+    std::vector<CRefusedLine> refused;
     CStringArray notLocked;
     int posted = 0;
     // Told before each line (done: the lines so far): the work's progress.

@@ -26,6 +26,13 @@ int KeypadDaysInMonth(int y, int m) {
     return m == 2 && leap ? 29 : days[m - 1];
 }
 
+// What the keypad says of a key it does not take, as a box says it of a key it refuses.
+const char kNoMoreDigits[] = "これ以上は入力できません。";
+const char kPointOnRateOnly[] = "小数点は利率にだけ入力できます。";
+const char kPointTwice[] = "小数点はもう入力されています。";
+const char kDigitsOnly[] = "ここには数字だけを入力できます。";
+const char kNoFieldActive[] = "数字を入れる欄を「次」で選んでください。";
+
 CString Fmt(const char* f, int v) {
     CString s;
     s.Format(f, v);
@@ -118,6 +125,11 @@ void CKeypadEntry::Preset(const CTorihiki& row, bool eraYears, PresetRate shown)
 }
 
 void CKeypadEntry::Digit(int d) {
+    m_refusal.Empty();
+    if (m_active == none) {
+        m_refusal = kNoFieldActive;
+        return;
+    }
     if (m_fresh) {
         ClearEntry();
         m_fresh = false;
@@ -131,8 +143,11 @@ void CKeypadEntry::Digit(int d) {
             m_pendingPoint = false;
         } else if (t.Find('.') < 0) {
             if (t.GetLength() < 11) t = FormatRate(ParseDecimal(t) * 10 + d);
+            else m_refusal = kNoMoreDigits;
         } else if (t.GetLength() < 6) {
             t += c;
+        } else {
+            m_refusal = kNoMoreDigits;
         }
     } else if (IsYear(m_active)) {
         if (IsEra(t)) {
@@ -149,12 +164,26 @@ void CKeypadEntry::Digit(int d) {
             double v = ParseDecimal(t);
             double magnitude = std::fabs(v) * 10 + d;
             t = FormatRate(v < 0 || (t.GetLength() && t[0] == '-') ? -magnitude : magnitude);
+        } else {
+            m_refusal = kNoMoreDigits;
         }
     }
 }
 
 void CKeypadEntry::Point() {
-    if (m_active != rate || m_text[rate].Find('.') >= 0) return;
+    m_refusal.Empty();
+    if (m_active == none) {
+        m_refusal = kNoFieldActive;
+        return;
+    }
+    if (m_active != rate) {
+        m_refusal = kPointOnRateOnly;
+        return;
+    }
+    if (m_text[rate].Find('.') >= 0) {
+        m_refusal = kPointTwice;
+        return;
+    }
     if (m_fresh) {
         m_text[rate] = "0";
         m_fresh = false;
@@ -162,7 +191,10 @@ void CKeypadEntry::Point() {
     m_pendingPoint = true;
 }
 
+void CKeypadEntry::RefuseCharacter() { m_refusal = m_active == none ? kNoFieldActive : kDigitsOnly; }
+
 void CKeypadEntry::ClearEntry() {
+    m_refusal.Empty();
     CString& t = m_text[m_active];
     if (m_active == rate) {
         t = "0";
@@ -178,6 +210,7 @@ void CKeypadEntry::ClearEntry() {
 }
 
 void CKeypadEntry::BackSpace() {
+    m_refusal.Empty();
     CString& t = m_text[m_active];
     if (m_active == rate) {
         if (m_pendingPoint) {
@@ -201,18 +234,29 @@ void CKeypadEntry::BackSpace() {
     m_fresh = false;
 }
 
-void CKeypadEntry::Next(bool backward) { Enter(Step(m_active, backward)); }
+void CKeypadEntry::Next(bool backward) {
+    m_refusal.Empty();
+    Enter(Step(m_active, backward));
+}
 
 void CKeypadEntry::ClickField(int field) {
+    m_refusal.Empty();
     if (field != none && !Has(field)) return;
     Enter(field);
 }
 
-void CKeypadEntry::SetKind(int kind) { m_kind = kind; }
+void CKeypadEntry::SetKind(int kind) {
+    m_refusal.Empty();
+    m_kind = kind;
+}
 
-void CKeypadEntry::Toggle() { m_kind = m_kind == 0 ? 1 : 0; }
+void CKeypadEntry::Toggle() {
+    m_refusal.Empty();
+    m_kind = m_kind == 0 ? 1 : 0;
+}
 
 void CKeypadEntry::Sign() {
+    m_refusal.Empty();
     CString& t = m_text[amount];
     if (!t.IsEmpty() && t[0] == '-')
         t = t.Mid(1);
@@ -237,6 +281,7 @@ CString CKeypadEntry::ConvertYear(const CString& text, int monthField, bool toWe
 }
 
 void CKeypadEntry::SetWestern(bool western) {
+    m_refusal.Empty();
     m_western = western;
     m_text[year] = ConvertYear(m_text[year], month, western);
     if (m_variant != plain && (m_variant == advance || !m_text[year2].IsEmpty()))
@@ -270,6 +315,7 @@ CString CKeypadEntry::AmountLabel() const {
 }
 
 bool CKeypadEntry::Validate(CString& message) {
+    m_refusal.Empty();
     auto checkDate = [&](int y, int m, int d, const char* prefix) {
         int yy = YearFromText(m_text[y]), mm = ParseDigits(m_text[m]), dd = ParseDigits(m_text[d]);
         if (yy < 1970 || yy > 2999) {

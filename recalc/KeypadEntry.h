@@ -57,6 +57,12 @@ public:
     // normal course.
     bool PressKey(int key, bool shift);
 
+    // A character typed that no key of the keypad takes (a letter with no button of its own).
+    void RefuseCharacter();
+    // Why the last key left the fields as they were (a digit past what the field holds, a point off
+    // the rate, a character, no field to take it); empty when it was taken. The keypad tells it.
+    const CString& Refusal() const { return m_refusal; }
+
     // The label before the amount (plain and agreed-date keypads).
     CString AmountLabel() const;
     // The keypad's own check; false with the message to show.
@@ -80,4 +86,5 @@ private:
     bool m_fresh = false;
     bool m_pendingPoint = false;
     bool m_western = true;
+    CString m_refusal;
 };

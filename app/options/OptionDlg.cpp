@@ -1,6 +1,7 @@
 #include "app/options/OptionDlg.h"
 
 #include "app/options/OptionPages.h"
+#include "app/options/OptionTexts.h"
 #include "controls/InputEdits.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -145,6 +146,12 @@ void CFieldPage::SaveToOptions() {
 bool CFieldPage::CheckValues() {
     for (size_t i = 0; i < m_fields.size() && i < m_loaded.size(); ++i) {
         const COptionField& f = m_fields[i];
+        if (f.textFile) {
+            const CString now = ControlValue(f);
+            if (now == m_loaded[i] || now.GetLength() <= COptionTexts::kMaxText) continue;
+            RefuseTypedNumber(GetDlgItem(f.id), OptionTextTooLong(f.textFile));
+            return false;
+        }
         if (!f.number) continue;
         const CString now = ControlValue(f);
         if (now == m_loaded[i] || f.number->Fits(now)) continue;

@@ -84,6 +84,9 @@ struct COptionField {
     enum EditClass { PlainEdit, NumEdit, ZenEdit } editClass = PlainEdit;
     // A typed number: the kind of number the record field holds (none: any text).
     std::optional<CTypedNumber> number;
+    // A text kept in an option file of OTHER (RESCH.TXT): the file's name; the file holds at most
+    // COptionTexts::kMaxText bytes, so a longer text is refused on the page, never cut or lost.
+    const char* textFile = nullptr;
 };
 
 // A page of fields. A field is stored only when its control shows something else than it did

@@ -6,6 +6,7 @@
 
 #include "app/DebtorRows.h"
 #include "app/options/OptionsApply.h"
+#include "app/options/OptionTexts.h"
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
@@ -38,6 +39,12 @@ int LeadingNumber(const CString& text) {
 
 F Text(int id, CString R::*m) {
     return {id, F::Edit, [m](const R& r) { return r.*m; }, [m](R& r, const CString& v) { r.*m = v; }};
+}
+// A text kept in an option file of OTHER: refused on the page when longer than the file holds.
+F FileText(int id, CString R::*m, const char* file) {
+    F f = Text(id, m);
+    f.textFile = file;
+    return f;
 }
 // A number typed into a field: read by rule and stored by store; a number the record cannot hold is
 // refused on the page (CFieldPage::CheckValues) and never stored.
@@ -508,7 +515,20 @@ BOOL COptionToDo::OnInitDialog() {
 COptionIkkatsu::COptionIkkatsu() : CFieldPage(IDD, {Text(1626, &R::exclude), IntCheck(1627, &R::extraOnly)}) {}
 
 COptionExpenseSamples::COptionExpenseSamples()
-    : CFieldPage(IDD, {Text(1757, &R::income), Text(1758, &R::expense)}) {}
+    : CFieldPage(IDD, {FileText(1757, &R::income, "EXPENSE.TXT"), FileText(1758, &R::expense, "EXPENSE.TXT")}) {}
+
+bool COptionExpenseSamples::CheckValues() {
+    if (!CFieldPage::CheckValues()) return false;
+    // Both lists share EXPENSE.TXT, with a "|" between them.
+    CString income, expense;
+    if (m_loaded.size() == 2 && ControlValue(m_fields[0]) == m_loaded[0] && ControlValue(m_fields[1]) == m_loaded[1])
+        return true;
+    GetDlgItemText(1757, income);
+    GetDlgItemText(1758, expense);
+    if ((income + "|" + expense).GetLength() <= COptionTexts::kMaxText) return true;
+    RefuseTypedNumber(GetDlgItem(1758), OptionTextTooLong("EXPENSE.TXT"));
+    return false;
+}
 
 COptionRecalc::COptionRecalc()
     : CFieldPage(IDD, {Flag(1055, 0x10000),
@@ -549,7 +569,7 @@ COptionFee::COptionFee() : CFieldPage(IDD, {}) {
                 Flag(1630, 0x80000),
                 Ext(1722, 0x4),
                 Ext(1741, 0x40),
-                Text(1756, &R::fee),
+                FileText(1756, &R::fee, "FEE.TXT"),
                 Ext(1866, 0x40000)};
 }
 
@@ -569,14 +589,14 @@ COptionRescheKind::COptionRescheKind() : CFieldPage(IDD, {}) {
     F keta = Typed(1863, [](const R& r) { return r.rateKeta; }, kTypedRatioDecimals,
                    [](R& r, int n) { r.rateKeta = NumText(n); }, F::ComboEdit);
     keta.items = {"2", "3", "4", "5"};
-    m_fields = {Text(1074, &R::resch), Ext(1841, 0x4000), keta};
+    m_fields = {FileText(1074, &R::resch, "RESCH.TXT"), Ext(1841, 0x4000), keta};
 }
 
-COptionSpend::COptionSpend() : CFieldPage(IDD, {Zen(Text(1074, &R::spend)), Flag(1845, 0x2000000)}) {}
+COptionSpend::COptionSpend() : CFieldPage(IDD, {Zen(FileText(1074, &R::spend, "SPEND.TXT")), Flag(1845, 0x2000000)}) {}
 
 COptionCust::COptionCust()
-    : CFieldPage(IDD, {Text(1074, &R::houshin), Ext(1153, 0x800000), Ext(1896, 0x10000000)}) {}
+    : CFieldPage(IDD, {FileText(1074, &R::houshin, "Houshin.TXT"), Ext(1153, 0x800000), Ext(1896, 0x10000000)}) {}
 
-COptionWakaiOther::COptionWakaiOther() : CFieldPage(IDD, {Text(1074, &R::wakai)}) {}
+COptionWakaiOther::COptionWakaiOther() : CFieldPage(IDD, {FileText(1074, &R::wakai, "WAKAI.TXT")}) {}
 
 void RegisterOptionPagesResources() { RegisterOptionPagesTemplates(); }

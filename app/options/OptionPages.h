@@ -82,6 +82,7 @@ class COptionExpenseSamples : public CFieldPage {
 public:
     enum { IDD = 464 };
     COptionExpenseSamples();
+    bool CheckValues() override;
 };
 
 class COptionRecalc : public CFieldPage {

@@ -77,6 +77,10 @@ const CString& COptionTexts::ExpenseItems() {
     return expenseItems;
 }
 
+CString OptionTextTooLong(const char* fileName) {
+    return CString::Printf("%sは%dバイトを超えるため保存できません。", fileName, COptionTexts::kMaxText);
+}
+
 BOOL COptionTexts::WriteTextFile(const char* fileName, const CString& text) {
     if (text.GetLength() > kMaxText) return FALSE;
     try {

@@ -8,6 +8,9 @@
 
 class CWnd;
 
+// What the clerk is told of a text longer than its option file (fileName) holds.
+CString OptionTextTooLong(const char* fileName);
+
 class COptionTexts {
 public:
     // Each reader sets its text to the built-in default and then to the file's text (up to the

@@ -196,6 +196,7 @@ const std::vector<CToldAfter> kToldAfterClosing = {
     {305, 1290, "先に債権者情報で，各債権の債権認否を行ってください", "the case's claims are not acknowledged yet: told of the case, as its plan page tells it"},
     {493, 1094, "変更しました", "tells that the folder was renamed"},
     {499, 1881, "変更しません", "tells that no picture moved"},
+    {165, 1183, "RTFが編集できるワープロが存在しません", "the document the choice makes opens in a word processor this machine lacks: told of the machine, not of the box"},
     {149, 1051, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
     {149, 1053, "補助・オプション・全般・フォルダ", "the schedule's folders are not set in the sample settings: told of the setting"},
     {161, 1084, "条件に該当する債務者は見つかりませんでした", "the search found no case on the day typed: its result"},
@@ -416,7 +417,29 @@ struct CBox {
     int id = 0;
     CString original;
     bool dateCaption = false;  // its caption names a date
+    bool multiLine = false;    // a memo, a note, an address of several lines
 };
+
+// What a clerk writes into a box of several lines: lines ended every way a pasted text ends them
+// (CR LF, LF alone, CR alone), and a long memo past 64 KB, more than a short length field holds. A
+// box keeps each as it holds it (a line end as a line end), or refuses it with a word; it never
+// cuts it without one.
+struct CMemoText {
+    const char* label;
+    CString text;
+};
+const std::vector<CMemoText>& MemoTexts() {
+    static const std::vector<CMemoText> texts = [] {
+        CString longMemo;
+        for (int i = 1; i <= 1000; ++i) {
+            if (i > 1) longMemo += "\r\n";
+            longMemo += CString::Printf("メモの行%04d：あいうえおかきくけこさしすせそたちつてとなにぬねの", i);
+        }
+        return std::vector<CMemoText>{{"lines ended by CR LF, LF and CR", "一行目\r\n二行目\n三行目\r四行目"},
+                                      {"a memo of 1000 lines past 64 KB", longMemo}};
+    }();
+    return texts;
+}
 
 // One step from a window to the dialog under it: a button clicked, a row of a list or grid
 // double-clicked, a row clicked first and then a button (a button that acts on the chosen row), or
@@ -884,6 +907,8 @@ protected:
                 for (CWnd* e : DialogWalk::ShownTypingEdits(&d.Dialog()))
                     // An up-down's arrows step the box beside it, which is walked itself.
                     if (!dynamic_cast<CSpinButtonCtrl*>(e) && seen.insert(e->GetDlgCtrlID()).second) boxes.push_back(CBox{v, e->GetDlgCtrlID(), e->GetWindowText(), CaptionNamesADate(&d.Dialog(), e)});
+                for (CWnd* e : DialogWalk::ShownMultiLineEdits(&d.Dialog()))
+                    if (seen.insert(e->GetDlgCtrlID()).second) boxes.push_back(CBox{v, e->GetDlgCtrlID(), e->GetWindowText(), false, true});
             }
         }, path);
         m_lastMenu = CancelledMenu();
@@ -981,6 +1006,10 @@ protected:
         }
         for (const CBox& b : boxes) {
             ++m_boxes;
+            if (b.multiLine) {
+                for (const CMemoText& memo : MemoTexts()) Check(opener, path, id, b, memo.text, memo.label);
+                continue;
+            }
             for (const char* typed : kInputs) Check(opener, path, id, b, typed);
             if (ShowsADate(b.original) || b.dateCaption) {
                 for (const char* typed : kNoDays) Check(opener, path, id, b, typed);
@@ -994,6 +1023,8 @@ protected:
         Run(opener, [&](CDialogDriver& d) {
             if (!(KindOf(d.Dialog()) == id)) return;
             for (const CBox& b : boxes) {
+                // A box of several lines takes every key as text.
+                if (b.multiLine) continue;
                 Show(d.Dialog(), b.view);
                 CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), b.id);
                 if (!e || !e->IsWindowEnabled()) continue;
@@ -1015,8 +1046,9 @@ protected:
         }, path);
     }
 
-    // One input into one box, OK, and the dialog opened again.
-    void Check(const std::function<void()>& opener, const CPath& path, const CDialogKind& kind, const CBox& b, const char* typed) {
+    // One input into one box, OK, and the dialog opened again. label names a long text in what is told.
+    void Check(const std::function<void()>& opener, const CPath& path, const CDialogKind& kind, const CBox& b, const char* typed,
+               const char* label = nullptr) {
         const UINT dialog = kind.id;
         size_t told = 0;
         bool ended = false, focused = false, found = false;
@@ -1027,6 +1059,7 @@ protected:
         CString shown;
         bool again = false;
         size_t beforeOk = 0;  // the messages of the run before OK
+        CString held = typed;  // the text as the box holds it once typed
         // The case behind the dialog, where the walk watches its mark of a change: cleared as the
         // text is typed, so that a refused text that marks it is seen.
         CCust* watched = m_watchModified && m_menu ? m_menu->m_pCust : nullptr;
@@ -1054,6 +1087,8 @@ protected:
             FillFirst(d, b.id);
             if (watched) watched->flags &= ~(DWORD)CCust::flagModified;
             Type(e, typed);
+            // A box of several lines holds a line end in its own form: that is what it must keep.
+            if (b.multiLine) held = e->GetWindowText();
             d.Click(IDOK);
             CUiDriver::Pump();
             told = Ui().MessageBoxes().size() - before;
@@ -1080,8 +1115,8 @@ protected:
         // starts again from the menu.
         if (ended && told == 0 && m_lastBoxes.size() > beforeOk) {
             const CString message = m_lastBoxes.back().text;
-            const std::string what = std::to_string(dialog) + " " + std::to_string(b.id) + b.view.Name() + " [" + U8(typed) +
-                                     "] closed, then told \"" + U8(message) + "\"";
+            const std::string what = std::to_string(dialog) + " " + std::to_string(b.id) + b.view.Name() + " [" +
+                                     (label ? std::string(label) : U8(typed)) + "] closed, then told \"" + U8(message) + "\"";
             if (const CToldAfter* k = ToldAfter(dialog, b.id, message)) m_known.push_back(what + " (" + k->reason + ")");
             else m_faults.push_back(what);
         }
@@ -1111,17 +1146,24 @@ protected:
                 }
             }, path);
         const std::string what = std::to_string(dialog) + " " + std::to_string(b.id) + b.view.Name() + " [" +
-                                 U8(typed) + "] ";
+                                 (label ? std::string(label) : U8(typed)) + "] ";
+        // A long text is told by its length and where it first differs.
+        auto brief = [&](const CString& t) {
+            if (!label) return U8(t);
+            int at = 0;
+            while (at < t.GetLength() && at < held.GetLength() && t[at] == held[at]) ++at;
+            return std::to_string(t.GetLength()) + " bytes, differing from byte " + std::to_string(at);
+        };
         std::string fault;
         if (told > 1) {
             fault = std::to_string(told) + " messages, the last \"" + lastText + "\"";
         } else if (told == 1) {
             if (ended) fault = "closed, then told \"" + lastText + "\"";
-            else if (kept != typed) fault = "refused (\"" + lastText + "\") without keeping the text: \"" + U8(kept) + "\"";
+            else if (kept != held) fault = "refused (\"" + lastText + "\") without keeping the text: \"" + brief(kept) + "\"";
             else if (!focused) fault = "refused (\"" + lastText + "\") away from the box";
             else if (markedModified) fault = "refused (\"" + lastText + "\") yet marked the case changed";
             else if (keeps && !seeAgain && (!again || shown != b.original))
-                fault = "refused (\"" + lastText + "\") yet stored \"" + U8(shown) + "\"";
+                fault = "refused (\"" + lastText + "\") yet stored \"" + brief(shown) + "\"";
         } else if (!ended) {
             if (!OkTakesAChosenRow(dialog)) fault = "OK neither closed nor told";
         } else if (keeps && std::find(std::begin(kNoDays), std::end(kNoDays), typed) != std::end(kNoDays)) {
@@ -1133,6 +1175,9 @@ protected:
         } else if (!keeps) {
         } else if (!again) {
             fault = "stored, and the box is gone when opened again";
+        } else if (b.multiLine) {
+            // A memo is no number, no year and no day: only the text as the box held it will do.
+            if (shown != held && !(!path.empty() && shown == b.original)) fault = "stored, shown again as \"" + brief(shown) + "\"";
         } else if (shown != typed) {
             double a = 0, t = 0;
             const bool sameNumber = NumberOf(shown, a) && NumberOf(typed, t) && a == t;

@@ -15,6 +15,7 @@
 #include "app/tests/AppFixture.h"
 #include "app/options/OptionDlg.h"
 #include "app/options/OptionPages.h"
+#include "app/options/OptionTexts.h"
 #include "app/options/Permission.h"
 #include "app/profile/Profiles.h"
 #include "app/profile/UserInfo.h"
@@ -490,6 +491,69 @@ TEST_F(OptionsDialog, NumbersTheirOptionsCannotHoldAreRefusedOnThePage) {
             app.OnOptions(nullptr);
             EXPECT_EQ(c.stored(*this), correct ? c.want : before) << correct;
             EXPECT_EQ(Ui().MessageBoxes().size(), 2u);
+        }
+    }
+}
+
+// A text an option file of OTHER keeps (4095 bytes at most, each line end two of them) is refused on
+// its page when longer, with the file named: the dialog stays with the text as typed and nothing is
+// written. A text that fits is written whole. The two lists of EXPENSE.TXT are refused together
+// when with the "|" between them they do not fit.
+TEST_F(OptionsDialog, EveryOptionTextRefusesWhatItsFileCannotHold) {
+    auto textOf = [](int bytes, bool lines) {
+        CString t;
+        while (t.GetLength() + 12 <= bytes) t += lines ? "あいうえお\r\n" : "あいうえおか";
+        while (t.GetLength() < bytes) t += "a";
+        return t;
+    };
+    struct Case {
+        const char* file;
+        int entry, id;
+        int tooLong, fits;  // bytes typed
+        int otherId = 0;    // a box of the same file filled first
+        int otherBytes = 0;
+        bool lines = true;  // a box of one line takes no line end
+    };
+    const Case cases[] = {
+        {"SPEND.TXT", kSpend, 1074, 4096, 4095},
+        {"RESCH.TXT", kResche, 1074, 4096, 4095},
+        {"FEE.TXT", kFee, 1756, 4096, 4095, 0, 0, false},
+        {"Houshin.TXT", kCust, 1074, 4096, 4095},
+        {"WAKAI.TXT", kWakai, 1074, 4096, 4095},
+        {"EXPENSE.TXT", kExpense, 1757, 4096, 2000, 1758, 10},
+        {"EXPENSE.TXT", kExpense, 1758, 70000, 2000, 1757, 10},
+        {"EXPENSE.TXT", kExpense, 1758, 1200, 1000, 1757, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.id) + " " + std::to_string(c.tooLong));
+        for (bool fits : {false, true}) {
+            Reset();
+            const CString typed = textOf(fits ? c.fits : c.tooLong, c.lines);
+            const CString other = textOf(c.otherBytes, true);
+            Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
+                auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+                CDialogDriver page = Open(dlg, c.entry);
+                if (c.otherId) page.SetText(c.otherId, other);
+                page.SetText(c.id, typed);
+                d.Click(IDOK);
+                EXPECT_EQ(dlg.IsEnded() != FALSE, fits);
+                if (fits) return;
+                ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+                EXPECT_EQ(Ui().MessageBoxes()[0].text, CString::Printf("%sは4095バイトを超えるため保存できません。", c.file));
+                EXPECT_EQ(page.Text(c.id), typed);  // as typed
+                d.Click(IDCANCEL);
+            });
+            app.OnOptions(nullptr);
+            CString written;
+            const bool inFile = COptionTexts::ReadTextFile(c.file, written) != FALSE;
+            EXPECT_EQ(inFile, fits);
+            if (fits) {
+                const CString want = c.file != std::string("EXPENSE.TXT") ? typed
+                                     : c.id == 1757                      ? typed + "|" + other
+                                                                         : other + "|" + typed;
+                EXPECT_EQ(written, want);
+                EXPECT_EQ(Ui().MessageBoxes().size(), 0u);
+            }
         }
     }
 }

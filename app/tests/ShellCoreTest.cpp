@@ -4015,6 +4015,8 @@ TEST_F(Shell, ImportsAndTheSupportOperationRunFromTheMenu) {
     std::ofstream(ledger, std::ios::binary) << "2024/1/10,500,,001,\r\n";
     Ui().AnswerFileDialog(ledger.c_str());
     m_frame->SendMessage(WM_COMMAND, 32916);
+    // The import says once what it took in.
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("入出金の履歴を1行取り込みました。"));
     auto b2 = Read("B2.CUS");
     ASSERT_EQ(b2->Demand.ledger.GetSize(), 1);
     EXPECT_EQ(b2->Demand.ledger[0]->Val, 500);

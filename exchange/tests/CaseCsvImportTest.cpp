@@ -204,8 +204,51 @@ TEST_F(CaseCsvImportTest, LedgerPostsWithdrawalsAndDepositsUnderTheLock) {
     EXPECT_EQ(three->Demand.ledger.GetSize(), 0);
     ASSERT_EQ(import.notLocked.GetSize(), 1);
     EXPECT_EQ(import.notLocked[0], "三郎");
-    EXPECT_EQ(Boxes(), (std::vector<CString>{"日付の指定が不正です", "管理番号[]依頼者名[]を見つけることができませんでした",
-                                             "管理番号[X9]依頼者名[AB]を見つけることができませんでした"}));
+    // The lines refused are told once, after the import, with the lines taken in.
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(import.Report(), CString("入出金の履歴を3行取り込みました。\n"
+                                       "取り込めなかった行が4行あります。\n"
+                                       "5行目: 日付の指定が不正です\n"
+                                       "7行目: 管理番号[]依頼者名[]を見つけることができませんでした\n"
+                                       "8行目: 管理番号[X9]依頼者名[AB]を見つけることができませんでした\n"
+                                       "9行目: 三郎はほかで使用中のため変更できませんでした"));
+}
+
+// Every kind of line the import refuses is named in its one report by its line, the first few of
+// them, with how many there were; the lines taken in are counted.
+TEST_F(CaseCsvImportTest, LedgerRefusedLinesAreToldOnceWithTheFirstFewAndTheirCount) {
+    Make({{"一郎", "A1", ""}, {"二郎", "B2", ""}, {"削除", "D4", ""}});
+    {
+        auto c = Saved(1);
+        c->Demand.Azukarikin = 2147483647 - 100;
+        ASSERT_TRUE(c->SaveToFile());
+        auto gone = Saved(2);
+        gone->flags |= CCust::flagWithdrawn;
+        ASSERT_TRUE(gone->SaveToFile());
+        app.custList->GetAt(2)->flags |= CCust::flagWithdrawn;
+    }
+    CString text = "日付,出金,入金,管理番号,依頼者名,摘要\r\n"
+                   "2020/7/1,100,,A1,,\r\n"        // taken in
+                   "2020/7/2,100,5000,B2,,\r\n"    // the held money cannot take it
+                   "2020/7/3,100,,D4,,\r\n"        // a deleted debtor
+                   "2020/7/4,100,,Z9,,\r\n";       // nobody
+    for (int i = 0; i < 4; ++i) text += "日付なし,100,,A1,,\r\n";
+    text += "2020/7/5,100,,A1,,\r\n";
+    CCsvFile f;
+    ASSERT_TRUE(f.Open(FromNativePath(File("ledger.csv", text)), CFile::modeRead | CFile::shareDenyWrite));
+    CLedgerHistoryImport import(*app.custList);
+    import.Run(f);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(import.posted, 2);
+    EXPECT_EQ(Saved(0)->Demand.ledger.GetSize(), 2);
+    EXPECT_EQ(import.Report(), CString("入出金の履歴を2行取り込みました。\n"
+                                       "取り込めなかった行が7行あります。\n"
+                                       "3行目: 預り金が大きすぎるため、入金を記録できません。\n"
+                                       "4行目: 削除は削除された債務者です\n"
+                                       "5行目: 管理番号[Z9]依頼者名[]を見つけることができませんでした\n"
+                                       "6行目: 日付の指定が不正です\n"
+                                       "7行目: 日付の指定が不正です\n"
+                                       "ほか2行"));
 }
 
 // A deposit the debtor's held money cannot take is refused, and so is the withdrawal beside it on the
@@ -234,5 +277,8 @@ TEST_F(CaseCsvImportTest, LedgerLineWhoseDepositCannotBeHeldPostsNothing) {
     EXPECT_EQ(one->Demand.receipts.GetSize(), 0);
     EXPECT_EQ(one->Demand.Azukarikin, held);
     EXPECT_EQ(import.posted, 1);
-    EXPECT_EQ(Boxes(), (std::vector<CString>{"預り金が大きすぎるため、入金を記録できません。"}));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(import.Report(), CString("入出金の履歴を1行取り込みました。\n"
+                                       "取り込めなかった行が1行あります。\n"
+                                       "2行目: 預り金が大きすぎるため、入金を記録できません。"));
 }

@@ -1,7 +1,10 @@
 // Controls over Qt widgets: creation from templates, notifications to the parent, and the
 // control classes' operations.
 #include "gui/Controls.h"
+#include "gui/KeyRefusal.h"
 #include "gui/ImageList.h"
+
+#include <algorithm>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -16,10 +19,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QApplication>
 #include <QStyle>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -150,6 +156,38 @@ private:
     QString m_shown;
 };
 
+// The bytes a multi-line box's text takes where it is stored: each line end as CR LF.
+UINT StoredBytes(const QString& text) { return (UINT)FromQ(text).GetLength() + (UINT)text.count('\n'); }
+
+// A multi-line box's text after each change. A change that brings it past its limit (counted as it
+// is stored) is refused whole and told beside the box, as a one-line box tells it: the box shows
+// again what it held, never less. A change that only takes away is taken; so is every text the
+// program puts in (SetWindowText notes it first).
+void TakeMultiLineText(QPlainTextEdit* e) {
+    const QString now = e->toPlainText();
+    const QString held = e->property("velto.shown").toString();
+    const UINT limit = e->property("velto.limit").toUInt();
+    const bool typed = !e->property("velto.programText").toBool();
+    if (typed && now != held && limit && StoredBytes(now) > limit && StoredBytes(now) > StoredBytes(held)) {
+        // The caret goes back before what was put in.
+        const int caret = std::clamp(e->textCursor().position() - (int)(now.size() - held.size()), 0, (int)held.size());
+        {
+            const QSignalBlocker quiet(e);
+            e->setPlainText(held);
+        }
+        QTextCursor at = e->textCursor();
+        at.setPosition(caret);
+        e->setTextCursor(at);
+        const QString told = QString::fromUtf8(reinterpret_cast<const char*>(u8"これ以上は入力できません。"));
+        e->setProperty("velto.keyRefusal", told);
+        QToolTip::showText(e->mapToGlobal(QPoint(0, e->height())), told, e);
+        return;
+    }
+    e->setProperty("velto.shown", now);
+    if (now != held && typed) e->setProperty("velto.keyRefusal", QVariant());
+    if (!IsQuiet(e)) NotifyCommand(e, EN_CHANGE);
+}
+
 // Sends focus notifications of edits and combo boxes.
 class FocusNotifier : public QObject {
 public:
@@ -235,7 +273,14 @@ class ListRowDelegate : public QStyledItemDelegate {
 public:
     explicit ListRowDelegate(QWidget* control) : QStyledItemDelegate(control), m_control(control) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        // A report row is one line high whatever line ends its text holds (a note of many lines),
+        // as a list view's rows are: the rows share the first row's height.
+        QStyleOptionViewItem one = option;
+        initStyleOption(&one, index);
+        for (QChar end : {QChar('\n'), QChar('\r'), QChar(0x2028), QChar(0x2029)})
+            if (const qsizetype at = one.text.indexOf(end); at >= 0) one.text.truncate(at);
+        const QWidget* view = one.widget;
+        QSize size = (view ? view->style() : QApplication::style())->sizeFromContents(QStyle::CT_ItemViewItem, &one, QSize(), view);
         auto* list = dynamic_cast<CListCtrl*>(WndOf(m_control));
         if (!list) return size;
         if (CImageList* images = list->GetImageList(LVSIL_SMALL); images && images->IsCreated())
@@ -503,14 +548,7 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
                 auto* e = new QPlainTextEdit(parent);
                 ApplyReadOnly(e, style & ES_READONLY);
                 e->setTabChangesFocus(true);
-                QObject::connect(e, &QPlainTextEdit::textChanged, [e] {
-                    UINT limit = e->property("velto.limit").toUInt();
-                    if (limit && (UINT)FromQ(e->toPlainText()).GetLength() > limit) {
-                        e->undo();
-                        return;
-                    }
-                    if (!IsQuiet(e)) NotifyCommand(e, EN_CHANGE);
-                });
+                QObject::connect(e, &QPlainTextEdit::textChanged, [e] { TakeMultiLineText(e); });
                 e->installEventFilter(new FocusNotifier(e, EN_SETFOCUS, EN_KILLFOCUS));
                 w = e;
             } else {
@@ -844,7 +882,10 @@ void CWnd::SetWindowText(LPCTSTR text) {
         e->setCursorPosition(0);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
         s.Replace("\r\n", "\n");
+        // The program's text is kept whole, past the box's limit too.
+        pe->setProperty("velto.programText", true);
         pe->setPlainText(ToQ(s));
+        pe->setProperty("velto.programText", QVariant());
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         if (b->property("velto.picture").toBool()) {
             // A picture button keeps its caption as its tooltip.
@@ -1007,6 +1048,19 @@ void CEdit::SetLimitText(UINT maxBytes) {
 CString EditKeyRefusal(const CWnd* edit) {
     QWidget* w = WidgetOf(edit);
     return w ? FromQ(w->property("velto.keyRefusal").toString()) : CString();
+}
+void TellKeyRefusal(CWnd* window, const CString& text, CWnd* beside) {
+    QWidget* w = WidgetOf(window);
+    if (!w) return;
+    if (text.IsEmpty()) {
+        w->setProperty("velto.keyRefusal", QVariant());
+        return;
+    }
+    const QString told = ToQ(text);
+    w->setProperty("velto.keyRefusal", told);
+    QWidget* at = beside ? WidgetOf(beside) : nullptr;
+    if (!at) at = w;
+    QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), told, at);
 }
 UINT CEdit::GetLimitText() const {
     QWidget* w = WidgetOf(this);

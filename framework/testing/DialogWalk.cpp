@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
 #include <QTreeWidget>
@@ -546,6 +547,17 @@ std::vector<CWnd*> ShownTypingEdits(CWnd* window) {
         QWidget* control = e->property("velto.id").isValid() ? e : e->parentWidget();
         if (!control || !control->property("velto.id").isValid() || !control->isEnabled()) continue;
         if (CWnd* wnd = ControlWnd(control)) out.push_back(wnd);
+    }
+    return out;
+}
+
+std::vector<CWnd*> ShownMultiLineEdits(CWnd* window) {
+    std::vector<CWnd*> out;
+    QWidget* top = WidgetOf(window);
+    if (!top) return out;
+    for (QPlainTextEdit* e : top->findChildren<QPlainTextEdit*>()) {
+        if (e->isReadOnly() || !e->isEnabled() || !e->isVisibleTo(top) || !e->property("velto.id").isValid()) continue;
+        if (CWnd* wnd = ControlWnd(e)) out.push_back(wnd);
     }
     return out;
 }

@@ -66,6 +66,9 @@ CWnd* FindShownControl(CWnd* window, int id);
 // The shown, enabled one-line edits a clerk can type into, at any depth of the window, in the order
 // of their pages.
 std::vector<CWnd*> ShownTypingEdits(CWnd* window);
+// The shown, enabled multi-line edits a clerk can type into (memos, notes, addresses), at any depth
+// of the window, in the order of their pages.
+std::vector<CWnd*> ShownMultiLineEdits(CWnd* window);
 // The shown, enabled push buttons a clerk can click, at any depth of the window, in the order of
 // their pages.
 std::vector<CWnd*> ShownPushButtons(CWnd* window);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/DialogTemplates.h"
+#include "gui/KeyRefusal.h"
 
 #include "core/Settings.h"
 #include "gui/Bitmap.h"
@@ -164,6 +165,29 @@ void RegisterKeypadTemplates() {
 }
 }  // namespace
 
+// Whether a character presses a shown, enabled button of the keypad as its mnemonic ("p" 返済(&P),
+// "-" ←(&-)): such a character is a key the keypad takes.
+bool PressesAKeypadButton(CWnd& keypad, char typed) {
+    static const int kButtons[] = {CKeypad::IDC_KIND_BORROW, CKeypad::IDC_KIND_REPAY, CKeypad::IDC_KIND_CALC,
+                                   CKeypad::IDC_WESTERN,     CKeypad::IDC_CE,        CKeypad::IDC_BACK,
+                                   CKeypad::IDC_NEXT,        CKeypad::IDC_TOGGLE,    CKeypad::IDC_SIGN,
+                                   CKeypad::IDC_SEPARATE,    CKeypad::IDC_COMMENT,   CKeypad::IDC_OPTIONS,
+                                   IDOK,                     IDCANCEL};
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; };
+    for (int id : kButtons) {
+        CWnd* b = keypad.GetDlgItem(id);
+        if (!b || !b->IsWindowVisible() || !b->IsWindowEnabled()) continue;
+        // "&" is never a trail byte of a double-byte character.
+        const CString caption = b->GetWindowText();
+        for (int i = 0; i + 1 < caption.GetLength(); ++i) {
+            if (caption[i] != '&') continue;
+            if (caption[i + 1] != '&' && lower(caption[i + 1]) == lower(typed)) return true;
+            ++i;
+        }
+    }
+    return false;
+}
+
 int RateSetting() { return (int)CSettingsStore::Instance().GetProfileInt("env", "RATE", 1800); }
 
 bool ShiftHeld() { return GetKeyState(VK_SHIFT) < 0; }
@@ -253,6 +277,9 @@ void CKeypad::Refresh() {
     CheckRadioButton(IDC_KIND_BORROW, IDC_KIND_CALC, IDC_KIND_BORROW + entry.Kind());
     CheckDlgButton(IDC_WESTERN, entry.Western() ? BST_CHECKED : BST_UNCHECKED);
     if (CWnd* point = GetDlgItem(IDC_POINT)) point->EnableWindow(entry.PointEnabled());
+    // A key the fields did not take is told beside the field it was meant for.
+    CWnd* field = active ? static_cast<CWnd*>(&m_disp[(size_t)active]) : GetDlgItem(IDC_NEXT);
+    TellKeyRefusal(this, entry.Refusal(), field);
     if (entry.GetVariant() == E::advance) {
         // Only a 借返 row has a rate, a repayment date, a borrowing and an advance.
         const BOOL borrowing = entry.Kind() == 0;
@@ -276,6 +303,14 @@ BOOL CKeypad::PreTranslateMessage(MSG* msg) {
         entry.Next(false);
         Refresh();
         if (CWnd* focus = GetDlgItem(entry.Active() ? IDC_NEXT : IDC_KIND_BORROW)) focus->SetFocus();
+        return TRUE;
+    }
+    // A character that presses no key of the keypad is told, not dropped. A blank presses the
+    // button that has the focus.
+    if (msg->message == WM_CHAR && msg->wParam > ' ' && msg->wParam < 0x7F &&
+        !PressesAKeypadButton(*this, (char)msg->wParam)) {
+        entry.RefuseCharacter();
+        Refresh();
         return TRUE;
     }
     if (msg->message != WM_KEYDOWN) return CDialog::PreTranslateMessage(msg);

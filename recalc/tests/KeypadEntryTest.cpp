@@ -1,6 +1,8 @@
 // The keypad key grammar as key sequences.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/MessageBox.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
@@ -292,6 +294,70 @@ TEST(KeypadEntry, KeyboardKeys) {
     EXPECT_FALSE(k.PressKey('A', false));
     K adv(K::advance);
     EXPECT_FALSE(adv.PressKey(K::keyNumpadPlus, false));
+}
+
+// A key the grammar does not take is told, never dropped without a word: a digit past what a field
+// holds, a point anywhere but on a rate without one, a digit or a character with no field to take it.
+// The texts stay as the grammar leaves them; the next key taken puts the word away.
+TEST(KeypadEntry, KeysNotTakenAreTold) {
+    const char* const noMore = "これ以上は入力できません。";
+    const char* const rateOnly = "小数点は利率にだけ入力できます。";
+    const char* const pointOnce = "小数点はもう入力されています。";
+    const char* const digitsOnly = "ここには数字だけを入力できます。";
+    const char* const noField = "数字を入れる欄を「次」で選んでください。";
+    struct Case {
+        K::Variant variant;
+        int field;          // K::none: no field active
+        const char* start;
+        const char* keys;   // digits, '.', 'B' back-space, 'a' a letter
+        const char* shows;
+        const char* told;   // after the last key; null: nothing
+    } cases[] = {
+        {K::plain, K::amount, "99,999,999", "9", "999,999,999", nullptr},
+        {K::plain, K::amount, "999,999,999", "9", "999,999,999", noMore},
+        {K::plain, K::amount, "99,999,999", "99", "999,999,999", noMore},
+        {K::plain, K::amount, "-99,999,999", "9", "-99,999,999", noMore},
+        {K::plain, K::amount, "999,999,999", "9B", "99,999,999", nullptr},
+        {K::agreedDate, K::amount, "999,999,999", "0", "999,999,999", noMore},
+        {K::advance, K::amount, "999,999,999", "1", "999,999,999", noMore},
+        {K::advance, K::repayment, "999,999,999", "1", "999,999,999", noMore},
+        {K::advance, K::advanceAmount, "999,999,999", "1", "999,999,999", noMore},
+        {K::plain, K::amount, "5", ".", "5", rateOnly},
+        {K::plain, K::amount, "5", "a", "5", digitsOnly},
+        {K::agreedDate, K::amount, "5", ".", "5", rateOnly},
+        {K::advance, K::repayment, "5", ".", "5", rateOnly},
+        {K::advance, K::advanceAmount, "5", "a", "5", digitsOnly},
+        {K::plain, K::day, "3", ".", "3", rateOnly},
+        {K::plain, K::year, "2000", "a", "2000", digitsOnly},
+        {K::plain, K::month, "1", "2", "12", nullptr},
+        {K::plain, K::rate, "123,456,789", "1", "123,456,789", noMore},
+        {K::plain, K::rate, "29.251", "1", "29.251", noMore},
+        {K::plain, K::rate, "29.2", ".", "29.2", pointOnce},
+        {K::plain, K::rate, "29", ".", "29", nullptr},
+        {K::plain, K::rate, "29", "a", "29", digitsOnly},
+        {K::plain, K::none, "", "5", "", noField},
+        {K::plain, K::none, "", "a", "", noField},
+    };
+    for (const Case& c : cases) {
+        K k(c.variant);
+        k.SetKind(0);
+        k.ClickField(c.field);
+        if (c.field != K::none) {
+            k.Digit(0);  // no longer fresh
+            k.SetText(c.field, c.start);
+        }
+        for (const char* p = c.keys; *p; ++p) {
+            if (*p == 'B') k.BackSpace();
+            else if (*p == '.') k.Point();
+            else if (*p == 'a') k.RefuseCharacter();
+            else k.Digit(*p - '0');
+        }
+        const std::string what = std::string(c.start) + " + " + c.keys + " in " + std::to_string(c.field);
+        if (c.field != K::none) {
+            EXPECT_EQ(CString(c.shows), k.Text(c.field)) << what;
+        }
+        EXPECT_EQ(CString(c.told ? c.told : ""), k.Refusal()) << what;
+    }
 }
 
 TEST(KeypadEntry, SignKeepsNegativeAmounts) {

@@ -353,8 +353,12 @@ void CSelectComaker::OnModify() {
         candidate.relation = relation;
     } else {
         dlg.m_texts = CGuarantorTexts::From(candidate);
+        const CString shownRemark = dlg.m_texts.remark;
         if (dlg.DoModal() != IDOK) return;
         const CString oldName = candidate.name;
+        // Each line keeps its own remark unless the clerk wrote another: a remark typed is never
+        // dropped for the remarks the lines held.
+        const bool remarkWritten = dlg.m_texts.remark != shownRemark;
         // The line stands for every spelling the picker took as this person (GatherCandidates): each
         // is corrected, and keeps its own spelling unless the clerk changed the name. A namesake at
         // another address, or born on another day, is another line.
@@ -366,7 +370,7 @@ void CSelectComaker::OnModify() {
             if (!samePerson(g.name, g.address, g.birthday)) return;
             const CString remark = g.remarks, own = g.name;
             dlg.m_texts.To(g);
-            g.remarks = remark;
+            if (!remarkWritten) g.remarks = remark;
             if (!renamed) g.name = own;
         };
         if (m_pCust) {
@@ -376,7 +380,7 @@ void CSelectComaker::OnModify() {
                     samePerson(item.guarantorName, item.guarantorAddress, item.guarantorBirthDate)) {
                     const CString remark = item.guarantorRemarks, own = item.guarantorName;
                     dlg.m_texts.ToItem(item);
-                    item.guarantorRemarks = remark;
+                    if (!remarkWritten) item.guarantorRemarks = remark;
                     if (!renamed) item.guarantorName = own;
                 }
                 for (INT_PTR k = 0; k < item.guarantors.GetSize(); ++k) correct(*item.guarantors[k]);

@@ -14,6 +14,8 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QWidget>
 
 #include "core/CodePage.h"
@@ -228,6 +230,74 @@ TEST(Edit, AKeyRefusedIsToldBesideTheBox) {
     EXPECT_EQ(edit->GetWindowText(), CString("1"));
     EXPECT_EQ(EditKeyRefusal(edit), CString());
     dlg.DestroyWindow();
+}
+
+namespace {
+enum { IDD_MEMO_BOX = 9481, IDC_MEMO_BOX = 1011 };
+const bool s_memoBox = AfxRegisterDialogTemplate(CDialogTemplate(IDD_MEMO_BOX, "Memo", 200, 80)
+                                                     .EditText(IDC_MEMO_BOX, 7, 7, 120, 50,
+                                                               ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL)
+                                                     .PushButton(IDOK, "OK", 140, 60, 50, 14));
+}  // namespace
+
+// A multi-line box holds its limit in the bytes it gives (each line end as CR LF, each double-byte
+// character as two): a key or a paste past it is refused with the tip, the box keeping what it held,
+// never a part of what was typed before. A text the program puts in is kept whole.
+TEST(Edit, AMultiLineBoxPastItsLimitTellsAndKeepsWhatItHeld) {
+    (void)s_memoBox;
+    const CString noMore = CodePage::FromUtf8("これ以上は入力できません。");
+    const struct {
+        const char* what;
+        UINT limit;
+        const char* start;  // put in by the program (UTF-8, line ends as CR LF)
+        const char* keys;   // typed one by one after it
+        const char* paste;  // then pasted (UTF-8), or null
+        const char* text;   // the box afterwards (UTF-8, CR LF)
+        bool told;
+    } cases[] = {
+        {"keys up to the limit", 5, "", "abcde", nullptr, "abcde", false},
+        {"keys past the limit", 5, "", "abcdefg", nullptr, "abcde", true},
+        {"a line end counts as two bytes", 6, "ab\r\ncd", "x", nullptr, "ab\r\ncd", true},
+        {"a line end pasted past the limit", 4, "abc", "", "\n", "abc", true},
+        {"a line end pasted up to the limit", 5, "abc", "", "\n", "abc\r\n", false},
+        {"a paste that fits, its line end as CR LF", 7, "", "", "ab\ncd", "ab\r\ncd", false},
+        {"a double-byte character past the limit", 5, "", "", "あいう", "", true},
+        {"two double-byte characters that fit", 5, "a", "", "あい", "aあい", false},
+        {"the program's text past the limit stays whole", 3, "abcdef", "", nullptr, "abcdef", false},
+        {"a key that takes away from it is taken", 3, "abcdef", "\b", nullptr, "abcde", false},
+        {"a line feed alone is a line end", 0, "a\nb", "", nullptr, "a\r\nb", false},
+        {"a carriage return alone is a line end", 0, "a\rb", "", nullptr, "a\r\nb", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDialog dlg(IDD_MEMO_BOX);
+        ASSERT_TRUE(dlg.Create(IDD_MEMO_BOX, nullptr));
+        dlg.ShowWindow(SW_SHOW);
+        auto* edit = static_cast<CEdit*>(dlg.GetDlgItem(IDC_MEMO_BOX));
+        edit->SetLimitText(c.limit);
+        edit->SetWindowText(CodePage::FromUtf8(c.start));
+        edit->SetFocus();
+        UiInput::Key(edit, VK_END);
+        CUiDriver::Pump();
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == '\b') {
+                UiInput::Key(edit, VK_BACK);
+            } else {
+                UiInput::TypeChar(edit, *k);
+            }
+        }
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.paste));
+            auto* box = qobject_cast<QPlainTextEdit*>(gui::WidgetOf(edit));
+            ASSERT_NE(box, nullptr);
+            box->moveCursor(QTextCursor::End);
+            box->paste();
+        }
+        CUiDriver::Pump();
+        EXPECT_EQ(edit->GetWindowText(), CodePage::FromUtf8(c.text));
+        EXPECT_EQ(EditKeyRefusal(edit), c.told ? noMore : CString());
+        dlg.DestroyWindow();
+    }
 }
 
 // Digits reach a digits-only box other than by single keys too: an input method commits full-width

@@ -2,6 +2,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <vector>
 
 #include "gui/Controls.h"
@@ -446,6 +448,36 @@ TEST(Controls, ListRowsAreTallerThanTheirSmallImages) {
         EXPECT_GE(second.top, first.top + 17) << style;
         list.SetImageList(nullptr, LVSIL_SMALL);
     }
+}
+
+// A report row is one line high whatever its text holds: a note of many lines in a cell (each kind
+// of line end) leaves its row, and the rows below, as high as a row of one line, in a plain list and
+// in an owner-drawn one.
+TEST(Controls, AReportRowOfManyLinesIsOneLineHigh) {
+    CRecorder host;
+    ASSERT_TRUE(host.Create(nullptr, "host", 0, CRect(0, 0, 300, 200), nullptr, 0));
+    for (DWORD style : {(DWORD)0, (DWORD)LVS_OWNERDRAWFIXED})
+        for (const char* end : {"\r\n", "\n", "\r"}) {
+            SCOPED_TRACE(std::to_string(style) + " " + (end[1] ? "CR LF" : end[0] == '\n' ? "LF" : "CR"));
+            CListCtrl plain, notes;
+            ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | style, CRect(0, 0, 300, 200), &host, 5));
+            ASSERT_TRUE(notes.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | style, CRect(0, 0, 300, 200), &host, 6));
+            CString note = "first line";
+            for (int i = 0; i < 50; ++i) note += CString(end) + "next line";
+            for (CListCtrl* list : {&plain, &notes}) {
+                list->InsertColumn(0, "date", LVCFMT_LEFT, 100);
+                list->InsertColumn(1, "note", LVCFMT_LEFT, 150);
+                list->InsertItem(0, "2026/1/1");
+                list->InsertItem(1, "2026/2/1");
+            }
+            notes.SetItemText(0, 1, note);
+            CRect one, many, below;
+            ASSERT_TRUE(plain.GetItemRect(0, &one, LVIR_BOUNDS));
+            ASSERT_TRUE(notes.GetItemRect(0, &many, LVIR_BOUNDS));
+            ASSERT_TRUE(notes.GetItemRect(1, &below, LVIR_BOUNDS));
+            EXPECT_EQ(many.Height(), one.Height());
+            EXPECT_EQ(below.top, many.bottom);
+        }
 }
 
 TEST(Controls, ComboAndListBoxSearchSortAndData) {

@@ -20,6 +20,7 @@
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 #include "gui/Bitmap.h"
+#include "gui/Controls.h"
 
 namespace {
 
@@ -190,6 +191,79 @@ TEST_F(KeypadFixture, CharactersOfTheMainKeysPressTheirKeys) {
             TypeOnLaptop(k, c.keys);
             for (const auto& [field, text] : c.shown) EXPECT_EQ(CString(text), Shown(k, field)) << "field " << field;
             EXPECT_EQ(c.active, k.entry.Active());
+            EXPECT_EQ(c.kind, k.entry.Kind());
+        });
+    }
+}
+
+// A key the keypad does not take is told beside the field, never dropped without a word: a tenth
+// digit of an amount (on the keyboard or the "００" key), a point off the rate, a letter with no
+// button of its own. A character that presses a button is taken, and so is the next key that
+// changes the field, which puts the word away. "S-Tab" steps back, "00" is the "００" key, the
+// rest are characters typed on the main keys.
+TEST_F(KeypadFixture, KeysTheFieldsDoNotTakeAreTold) {
+    const CString noMore = "これ以上は入力できません。";
+    const CString rateOnly = "小数点は利率にだけ入力できます。";
+    const CString digitsOnly = "ここには数字だけを入力できます。";
+    const CString noField = "数字を入れる欄を「次」で選んでください。";
+    // "9*9": nine 9s, each taken without a word.
+    struct Case {
+        const char* what;
+        BYTE loanFlags;
+        std::vector<const char*> keys;
+        int field;
+        const char* shown;
+        CString told;
+        int kind;
+    };
+    const Case cases[] = {
+        {"a tenth digit of an amount", 0, {"S-Tab", "9*9", "9"}, E::amount, "999,999,999", noMore, 0},
+        {"the ００ key past the amount", 0, {"S-Tab", "9*9", "00"}, E::amount, "999,999,999", noMore, 0},
+        {"a tenth digit of the agreed keypad's amount", CTrade::flagLateDamages, {"S-Tab", "9*9", "1"}, E::amount,
+         "999,999,999", noMore, 0},
+        {"a tenth digit of a repayment", CTrade::flagAdvanceInterest, {"S-Tab", "S-Tab", "9*9", "1"}, E::repayment,
+         "999,999,999", noMore, 0},
+        {"a tenth digit of an advance", CTrade::flagAdvanceInterest, {"S-Tab", "9*9", "5"}, E::advanceAmount,
+         "999,999,999", noMore, 0},
+        {"back-space after it takes the key and the word away", 0, {"S-Tab", "9*9", "9", "-"}, E::amount,
+         "99,999,999", CString(), 0},
+        {"a point on an amount", 0, {"S-Tab", "5", "."}, E::amount, "5", rateOnly, 0},
+        {"a letter on an amount", 0, {"S-Tab", "5", "a"}, E::amount, "5", digitsOnly, 0},
+        {"a comma on an advance", CTrade::flagAdvanceInterest, {"S-Tab", "5", ","}, E::advanceAmount, "5", digitsOnly,
+         0},
+        {"\"/\" on the advance keypad, which has no 切替", CTrade::flagAdvanceInterest, {"S-Tab", "5", "/"},
+         E::advanceAmount, "5", digitsOnly, 0},
+        {"a letter on a year", 0, {"Tab", "Tab", "x"}, E::year, "2000", digitsOnly, 0},
+        {"a mnemonic is taken: p chooses 返済", 0, {"S-Tab", "5", "p"}, E::amount, "5", CString(), 1},
+        {"a digit with no field", 0, {"7"}, E::none, nullptr, noField, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OnNewRow(c.loanFlags, 1, [&](CKeypad& k) {
+            CWnd* at = k.GetDlgItem(CKeypad::IDC_NEXT);
+            for (const char* key : c.keys) {
+                const std::string s(key);
+                if (s == "S-Tab") {
+                    UiInput::Key(at, VK_TAB, MK_SHIFT);
+                } else if (s == "Tab") {
+                    UiInput::Key(at, VK_TAB);
+                } else if (s == "00") {
+                    CDialogDriver(k).Click(CKeypad::IDC_DOUBLE_ZERO);
+                } else if (s == "9*9") {
+                    for (int i = 0; i < 9; ++i) {
+                        UiInput::TypeChar(at, '9');
+                        EXPECT_EQ(CString(), EditKeyRefusal(&k)) << "9 number " << i + 1;
+                    }
+                } else {
+                    UiInput::TypeChar(at, s[0]);
+                }
+                CUiDriver::Pump();
+            }
+            EXPECT_EQ(c.field, k.entry.Active());
+            if (c.shown) {
+                EXPECT_EQ(CString(c.shown), Shown(k, c.field));
+            }
+            EXPECT_EQ(c.told, EditKeyRefusal(&k));
             EXPECT_EQ(c.kind, k.entry.Kind());
         });
     }

@@ -197,10 +197,13 @@ TEST_F(Guarantors, ThePickersCorrectionReachesEverySpellingOfThePersonAndRenames
     const struct {
         const char* typedName;  // nullptr: the name box left as shown
         const char* names[3];   // the item's own guarantor, its listed one, the second item's own
+        const char* typedRemark = nullptr;  // nullptr: each keeps its own remark
     } cases[] = {
         {nullptr, {"山田　太郎", "山田 太郎", "山田太郎"}},
         {"山田　一郎", {"山田　一郎", "山田　一郎", "山田　一郎"}},
         {"山田太郎", {"山田太郎", "山田太郎", "山田太郎"}},
+        // A remark the clerk writes is what every place of the person keeps, never dropped.
+        {nullptr, {"山田　太郎", "山田 太郎", "山田太郎"}, "連帯保証人\r\n二行目"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typedName ? c.typedName : "(as shown)");
@@ -232,6 +235,7 @@ TEST_F(Guarantors, ThePickersCorrectionReachesEverySpellingOfThePersonAndRenames
             CUiDriver::Instance().OnDialog(CComakerEdit::IDD, [&](CDialogDriver& f) {
                 EXPECT_EQ(f.Text(CComakerForm::IDC_NAME), "山田　太郎");
                 if (c.typedName) f.SetText(CComakerForm::IDC_NAME, c.typedName);
+                if (c.typedRemark) f.SetText(CComakerForm::IDC_REMARK, c.typedRemark);
                 f.SetText(CComakerForm::IDC_ADDRESS, "大阪");
                 f.Click(IDOK);
             });
@@ -246,7 +250,8 @@ TEST_F(Guarantors, ThePickersCorrectionReachesEverySpellingOfThePersonAndRenames
         EXPECT_EQ(first->guarantorAddress, "大阪");
         EXPECT_EQ(listed->address, "大阪");
         EXPECT_EQ(second->guarantorAddress, "大阪");
-        EXPECT_EQ(listed->remarks, "その一");
+        EXPECT_EQ(listed->remarks, c.typedRemark ? c.typedRemark : "その一");
+        EXPECT_EQ(first->guarantorRemarks, c.typedRemark ? c.typedRemark : "");
         EXPECT_EQ(other->name, "佐藤 花子");
         EXPECT_EQ(other->address, "東京");
         EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
