@@ -168,6 +168,23 @@ CCust* CLedgerHistoryImport::FindDebtorForLedgerRow(const CString& number, CStri
     return deleted;
 }
 
+bool CLedgerHistoryImport::NamesAnother(const CCust* found, const CString& number, const CString& name) const {
+    // By what found it: its number, or else its reading (name already converted).
+    const bool byNumber = !IsBlankText(number) && found->NumberID == number;
+    for (INT_PTR i = 0; i < m_candidates.GetSize(); ++i) {
+        const CCust* c = m_candidates[i];
+        if (!c || c == found || (c->flags & CCust::flagWithdrawn)) continue;
+        if (byNumber) {
+            if (c->NumberID == number) return true;
+            continue;
+        }
+        CString reading = c->Yomi;
+        ToHankakuAlnum(reading);
+        if (reading == name) return true;
+    }
+    return false;
+}
+
 CString CLedgerHistoryImport::Report() const {
     // A file of many bad lines would make a box taller than the screen: the first few say what went
     // wrong, the count says how much.
@@ -218,6 +235,13 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
         }
         if (record->flags & CCust::flagWithdrawn) {
             refused.push_back({line, record->Name + "は削除された債務者です"});
+            continue;
+        }
+        // Two debtors named alike: posting to either would be a guess.
+        if (NamesAnother(record, number, name)) {
+            CString msg;
+            msg.Format("管理番号[%s]依頼者名[%s]に当たる債務者が複数います", (const char*)number, (const char*)name);
+            refused.push_back({line, msg});
             continue;
         }
         // A case held elsewhere is asked about once: its later lines are refused for the same reason.

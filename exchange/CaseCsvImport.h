@@ -58,9 +58,10 @@ public:
     // Every line up to the end or the first empty line: the withdrawal (field 1) goes to the cash
     // ledger, the deposit (field 2) is posted as a receipt by transfer, and the case is saved. A line
     // without either amount is passed over. A line is refused, and noted in refused, when an amount
-    // cannot be read (LedgerAmountUnread) or its date cannot be read, its debtor is not found or is
-    // deleted, its case cannot be read or is held elsewhere (asked once per case), or the held money
-    // cannot take its deposit; a refused line posts neither amount. Nothing is told while it runs.
+    // cannot be read (LedgerAmountUnread) or its date cannot be read, its debtor is not found, is
+    // deleted or is one of two live debtors of that number (or reading), its case cannot be read or
+    // is held elsewhere (asked once per case), or the held money cannot take its deposit; a refused
+    // line posts neither amount. Nothing is told while it runs.
     void Run(CCsvFile& file);
     // The one message after the import: the lines taken in, then the lines refused, the first few of
     // them by their line with why, and how many more.
@@ -78,6 +79,10 @@ public:
     std::function<void(int done)> step;
 
 private:
+    // True when a live debtor other than found has the number (or, found by its reading, the
+    // reading) that found it.
+    bool NamesAnother(const CCust* found, const CString& number, const CString& name) const;
+
     const CCustPtrArray& m_candidates;
     // The cases this run could not open, with why: their later lines are refused without asking again.
     std::map<const CCust*, CString> m_shut;

@@ -353,3 +353,30 @@ TEST_F(CaseCsvImportTest, LedgerLinesItCannotPostAreNamedWithWhy) {
     EXPECT_EQ(one->Demand.receipts.GetSize(), 0);
     EXPECT_EQ(Saved(1)->Demand.ledger.GetSize(), 0);
 }
+
+// A line that names two live debtors alike (the same reading with no number, or the same number)
+// posts to neither: the amount is not the clerk's to guess. A deleted namesake does not count.
+TEST_F(CaseCsvImportTest, LedgerLineNamingTwoDebtorsAlikePostsToNeither) {
+    Make({{"田中一", "", "ﾀﾅｶ"}, {"田中二", "", "ﾀﾅｶ"}, {"甲", "A1", ""}, {"乙", "A1", ""}, {"丙", "C3", "ﾍｲ"},
+          {"旧丙", "", "ﾍｲ"}});
+    app.custList->GetAt(5)->flags |= CCust::flagWithdrawn;
+    const std::string path = File("ledger.csv",
+                                  "日付,出金,入金,管理番号,依頼者名,摘要\r\n"
+                                  "2020/7/1,100,,,ﾀﾅｶ,\r\n"
+                                  "2020/7/2,100,,A1,,\r\n"
+                                  "2020/7/3,100,,,ﾍｲ,\r\n");
+    CCsvFile f;
+    ASSERT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
+    CLedgerHistoryImport import(*app.custList);
+    import.Run(f);
+    ASSERT_EQ(import.refused.size(), 2u);
+    EXPECT_EQ(import.refused[0].line, 2);
+    EXPECT_EQ(import.refused[0].why, CString("管理番号[]依頼者名[ﾀﾅｶ]に当たる債務者が複数います"));
+    EXPECT_EQ(import.refused[1].line, 3);
+    EXPECT_EQ(import.refused[1].why, CString("管理番号[A1]依頼者名[]に当たる債務者が複数います"));
+    EXPECT_EQ(import.posted, 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Saved(i)->Demand.ledger.GetSize(), 0) << i;
+    }
+    EXPECT_EQ(Saved(4)->Demand.ledger.GetSize(), 1);
+}
