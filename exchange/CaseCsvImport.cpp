@@ -127,12 +127,33 @@ int LedgerAmountOf(const CString& field) {
     return value < -0x80000000LL || value > 0x7FFFFFFFLL ? 0 : (int)value;
 }
 
+bool LedgerAmountUnread(const CString& field) {
+    // A field of words (the header's 出金) is no amount; one that shows a figure other than nought
+    // but reads as 0 (quoted, full-width, past the int range) is money the clerk meant.
+    CString shown = field;
+    ToHankakuAlnum(shown);
+    bool figure = false;
+    for (int i = 0; i < shown.GetLength(); ++i)
+        if (shown[i] >= '1' && shown[i] <= '9') figure = true;
+    return figure && LedgerAmountOf(field) == 0;
+}
+
 CLedgerHistoryImport::CLedgerHistoryImport(const CCustPtrArray& candidates) : m_candidates(candidates) {}
 
 CCust* CLedgerHistoryImport::FindDebtorForLedgerRow(const CString& number, CString& name) const {
-    if (!IsBlankText(number))
+    // A deleted debtor sharing the number or reading of a live one would refuse the line meant for
+    // the live one: a deleted one is found only when no live one matches.
+    CCust* deleted = nullptr;
+    const auto take = [&deleted](CCust* c) {
+        if (!(c->flags & CCust::flagWithdrawn)) return true;
+        if (!deleted) deleted = c;
+        return false;
+    };
+    if (!IsBlankText(number)) {
         for (INT_PTR i = m_candidates.GetSize() - 1; i >= 0; --i)
-            if (CCust* c = m_candidates[i]; c && c->NumberID == number) return c;
+            if (CCust* c = m_candidates[i]; c && c->NumberID == number && take(c)) return c;
+        if (deleted) return deleted;
+    }
     // A name of nothing (or blanks alone) would match every debtor without a reading: the amount would
     // be posted to whichever came first.
     if (IsBlankText(name)) return nullptr;
@@ -142,9 +163,26 @@ CCust* CLedgerHistoryImport::FindDebtorForLedgerRow(const CString& number, CStri
         if (!c) continue;
         CString reading = c->Yomi;
         ToHankakuAlnum(reading);
-        if (reading == name) return c;
+        if (reading == name && take(c)) return c;
     }
-    return nullptr;
+    return deleted;
+}
+
+bool CLedgerHistoryImport::NamesAnother(const CCust* found, const CString& number, const CString& name) const {
+    // By what found it: its number, or else its reading (name already converted).
+    const bool byNumber = !IsBlankText(number) && found->NumberID == number;
+    for (INT_PTR i = 0; i < m_candidates.GetSize(); ++i) {
+        const CCust* c = m_candidates[i];
+        if (!c || c == found || (c->flags & CCust::flagWithdrawn)) continue;
+        if (byNumber) {
+            if (c->NumberID == number) return true;
+            continue;
+        }
+        CString reading = c->Yomi;
+        ToHankakuAlnum(reading);
+        if (reading == name) return true;
+    }
+    return false;
 }
 
 CString CLedgerHistoryImport::Report() const {
@@ -175,6 +213,12 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
         file.GetRawField(1, out);
         file.GetRawField(2, in);
         const int withdrawal = LedgerAmountOf(out), deposit = LedgerAmountOf(in);
+        const CString& unread = LedgerAmountUnread(out) ? out : in;
+        if (LedgerAmountUnread(unread)) {
+            // Neither amount posts: a line is never half taken in.
+            refused.push_back({line, "金額[" + unread + "]を読み取れません"});
+            continue;
+        }
         if (withdrawal == 0 && deposit == 0) continue;
         CDate date;
         // An unread date would post the line on no date at all: the line is left out.
@@ -193,12 +237,29 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
             refused.push_back({line, record->Name + "は削除された債務者です"});
             continue;
         }
+        // Two debtors named alike: posting to either would be a guess.
+        if (NamesAnother(record, number, name)) {
+            CString msg;
+            msg.Format("管理番号[%s]依頼者名[%s]に当たる債務者が複数います", (const char*)number, (const char*)name);
+            refused.push_back({line, msg});
+            continue;
+        }
+        // A case held elsewhere is asked about once: its later lines are refused for the same reason.
+        if (auto seen = m_shut.find(record); seen != m_shut.end()) {
+            refused.push_back({line, seen->second});
+            continue;
+        }
         CCustLock lock;
-        const INT_PTR heldBefore = notLocked.GetSize();
         CCust* c = CaseImportLock(lock, record, notLocked);
         if (!c) {
-            if (notLocked.GetSize() > heldBefore)
-                refused.push_back({line, notLocked[notLocked.GetSize() - 1] + "はほかで使用中のため変更できませんでした"});
+            // Deleted on another PC since the list was read, a file that cannot be read, or held.
+            CString why = record->Name + "はほかで使用中のため変更できませんでした";
+            if (record->flags & CCust::flagWithdrawn)
+                why = record->Name + "は削除された債務者です";
+            else if (CCaseReadErrors::Met(record->filePath))
+                why = record->Name + "のファイルを読み込めませんでした";
+            m_shut[record] = why;
+            refused.push_back({line, why});
             continue;
         }
         // A deposit the held money cannot take is refused (as the receipt would be): the withdrawal

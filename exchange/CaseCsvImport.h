@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "core/Collections.h"
@@ -51,13 +52,16 @@ public:
 
     // The debtor with that management number; without a number, or when none has it, the one whose
     // reading matches the name once full-width digits, letters and blanks of both are half-width
-    // (name is converted in place). A number or name of blanks alone is none. Null when none.
+    // (name is converted in place). A number or name of blanks alone is none. A deleted debtor is
+    // found only when no live one has that number (or reading). Null when none.
     CCust* FindDebtorForLedgerRow(const CString& number, CString& name) const;
     // Every line up to the end or the first empty line: the withdrawal (field 1) goes to the cash
     // ledger, the deposit (field 2) is posted as a receipt by transfer, and the case is saved. A line
-    // without either amount is passed over. A line is refused, and noted in refused, when its date
-    // cannot be read, its debtor is not found or is deleted, its case is held elsewhere, or the held
-    // money cannot take its deposit (then neither amount posts). Nothing is told while it runs.
+    // without either amount is passed over. A line is refused, and noted in refused, when an amount
+    // cannot be read (LedgerAmountUnread) or its date cannot be read, its debtor is not found, is
+    // deleted or is one of two live debtors of that number (or reading), its case cannot be read or
+    // is held elsewhere (asked once per case), or the held money cannot take its deposit; a refused
+    // line posts neither amount. Nothing is told while it runs.
     void Run(CCsvFile& file);
     // The one message after the import: the lines taken in, then the lines refused, the first few of
     // them by their line with why, and how many more.
@@ -75,9 +79,18 @@ public:
     std::function<void(int done)> step;
 
 private:
+    // True when a live debtor other than found has the number (or, found by its reading, the
+    // reading) that found it.
+    bool NamesAnother(const CCust* found, const CString& number, const CString& name) const;
+
     const CCustPtrArray& m_candidates;
+    // The cases this run could not open, with why: their later lines are refused without asking again.
+    std::map<const CCust*, CString> m_shut;
 };
 
 // The integer at the front of a field as it stands ("12abc" is 12, a quoted number is 0); 0 when it
 // leaves the int range.
 int LedgerAmountOf(const CString& field);
+// True when the field shows a figure (half or full width) other than nought that LedgerAmountOf
+// reads as 0: an amount meant but not taken, which refuses its line.
+bool LedgerAmountUnread(const CString& field);

@@ -525,6 +525,12 @@ bool COptionExpenseSamples::CheckValues() {
         return true;
     GetDlgItemText(1757, income);
     GetDlgItemText(1758, expense);
+    // The file is read back parted at its first "|": one in the income list would carry its tail
+    // over to the expenses.
+    if (income.Find('|') >= 0) {
+        RefuseTypedNumber(GetDlgItem(1757), "収入の項目には「|」を入力できません。");
+        return false;
+    }
     if ((income + "|" + expense).GetLength() <= COptionTexts::kMaxText) return true;
     RefuseTypedNumber(GetDlgItem(1758), OptionTextTooLong("EXPENSE.TXT"));
     return false;

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -901,14 +902,17 @@ protected:
                 inner = StepsIn(&d.Dialog());
             if (PassedBy(id) || m_dialogs.count(id)) return;
             hasOk = DialogWalk::FindShownControl(&d.Dialog(), IDOK) != nullptr;
-            std::set<int> seen;
+            // A box shown beside every tab is walked once; an options entry is a page of its own, whose
+            // boxes may share their ids with another entry's (1074 on several).
+            std::set<std::pair<int, int>> seen;
             for (const CPageOf& v : ViewsOf(d.Dialog())) {
                 Show(d.Dialog(), v);
+                const auto first = [&](CWnd* e) { return seen.insert({v.kind == 2 ? v.index : -1, e->GetDlgCtrlID()}).second; };
                 for (CWnd* e : DialogWalk::ShownTypingEdits(&d.Dialog()))
                     // An up-down's arrows step the box beside it, which is walked itself.
-                    if (!dynamic_cast<CSpinButtonCtrl*>(e) && seen.insert(e->GetDlgCtrlID()).second) boxes.push_back(CBox{v, e->GetDlgCtrlID(), e->GetWindowText(), CaptionNamesADate(&d.Dialog(), e)});
+                    if (!dynamic_cast<CSpinButtonCtrl*>(e) && first(e)) boxes.push_back(CBox{v, e->GetDlgCtrlID(), e->GetWindowText(), CaptionNamesADate(&d.Dialog(), e)});
                 for (CWnd* e : DialogWalk::ShownMultiLineEdits(&d.Dialog()))
-                    if (seen.insert(e->GetDlgCtrlID()).second) boxes.push_back(CBox{v, e->GetDlgCtrlID(), e->GetWindowText(), false, true});
+                    if (first(e)) boxes.push_back(CBox{v, e->GetDlgCtrlID(), e->GetWindowText(), false, true});
             }
         }, path);
         m_lastMenu = CancelledMenu();

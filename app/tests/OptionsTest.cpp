@@ -558,6 +558,46 @@ TEST_F(OptionsDialog, EveryOptionTextRefusesWhatItsFileCannotHold) {
     }
 }
 
+// The two lists of EXPENSE.TXT part at its first "|": an income list holding one would come back with
+// its tail among the expenses, so it is refused on the page. The expense list may hold one, and every
+// list written reads back as typed.
+TEST_F(OptionsDialog, ExpenseListsReadBackAsTyped) {
+    const struct {
+        const char* income;
+        const char* expense;
+        bool refused;
+    } cases[] = {
+        {"給料|賞与", "食費", true},
+        {"|", "食費", true},
+        {"給料,賞与", "食費|雑費", false},
+        {"給料", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.income) + " / " + c.expense);
+        Reset();
+        Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
+            auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+            CDialogDriver page = Open(dlg, kExpense);
+            page.SetText(1757, c.income);
+            page.SetText(1758, c.expense);
+            d.Click(IDOK);
+            EXPECT_EQ(dlg.IsEnded() != FALSE, !c.refused);
+            if (!c.refused) return;
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("収入の項目には「|」を入力できません。"));
+            EXPECT_EQ(page.Text(1757), CString(c.income));
+            d.Click(IDCANCEL);
+        });
+        app.OnOptions(nullptr);
+        COptionTexts read;
+        EXPECT_EQ(read.ReadExpenseText() != FALSE, !c.refused);
+        if (!c.refused) {
+            EXPECT_EQ(read.incomeItems, CString(c.income));
+            EXPECT_EQ(read.expenseItems, CString(c.expense));
+        }
+    }
+}
+
 // A schedule folder box emptied (or left with spaces only) is refused on its page: the schedule
 // would otherwise be written into whatever folder the program runs in. One message, the page and
 // the text stay, nothing is stored; a folder typed then is stored.

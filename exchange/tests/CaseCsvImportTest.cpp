@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,15 +132,24 @@ TEST_F(CaseCsvImportTest, MemoSkipsAndNamesTheCaseAnotherPcHolds) {
 }
 
 TEST(LedgerAmount, IsTheLeadingIntegerAsItStands) {
-    struct Case { const char* text; int want; } cases[] = {
-        {"1000", 1000}, {" 25", 25}, {"-30", -30}, {"12abc", 12}, {"\"500\"", 0}, {"", 0}, {"abc", 0},
-        {"2147483647", 2147483647}, {"2147483648", 0}, {"99999999999999999999", 0},
+    // unread: a figure shown that reads as nothing, which refuses the line rather than pass it over.
+    struct Case { const char* text; int want; bool unread; } cases[] = {
+        {"1000", 1000, false}, {" 25", 25, false}, {"-30", -30, false}, {"12abc", 12, false},
+        {"\"500\"", 0, true}, {"", 0, false}, {"abc", 0, false}, {"出金", 0, false}, {"0", 0, false},
+        {"\"0\"", 0, false}, {"１０００", 0, true}, {"0.5", 0, true},
+        {"2147483647", 2147483647, false}, {"2147483648", 0, true}, {"99999999999999999999", 0, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(LedgerAmountOf(c.text), c.want) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(LedgerAmountOf(c.text), c.want) << c.text;
+        EXPECT_EQ(LedgerAmountUnread(c.text), c.unread) << c.text;
+    }
 }
 
 TEST_F(CaseCsvImportTest, LedgerLinesFindTheirDebtorByNumberOrReading) {
-    Make({{"一郎", "A1", "ｲﾁﾛｳ"}, {"二郎", "B2", "ABC ﾀﾛｳ"}, {"三郎", "", ""}, {"四郎", "A1", "シロウ"}});
+    Make({{"一郎", "A1", "ｲﾁﾛｳ"}, {"二郎", "B2", "ABC ﾀﾛｳ"}, {"三郎", "", ""}, {"四郎", "A1", "シロウ"},
+          {"五郎", "E5", "ｺﾞﾛｳ"}, {"旧五郎", "E5", "ｺﾞﾛｳ"}, {"六郎", "F6", "ﾛｸﾛｳ"}});
+    app.custList->GetAt(5)->flags |= CCust::flagWithdrawn;
+    app.custList->GetAt(6)->flags |= CCust::flagWithdrawn;
     CLedgerHistoryImport import(*app.custList);
     struct Case { const char* number; const char* name; int want; } cases[] = {
         {"A1", "", 3},                  // from the last debtor
@@ -153,6 +163,10 @@ TEST_F(CaseCsvImportTest, LedgerLinesFindTheirDebtorByNumberOrReading) {
         {"", "\t", -1},
         {"Z9", "", -1},                 // a number found nowhere, and no name: nobody
         {"　", "ｲﾁﾛｳ", 0},             // a number of blanks alone is no number: the reading still finds
+        {"E5", "", 4},                  // a live debtor before a deleted one that comes later
+        {"", "ｺﾞﾛｳ", 4},
+        {"F6", "", 6},                  // a deleted one alone is found (and its line refused as deleted)
+        {"", "ﾛｸﾛｳ", 6},
     };
     for (const Case& c : cases) {
         CString name = c.name;
@@ -207,7 +221,8 @@ TEST_F(CaseCsvImportTest, LedgerPostsWithdrawalsAndDepositsUnderTheLock) {
     // The lines refused are told once, after the import, with the lines taken in.
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(import.Report(), CString("入出金の履歴を3行取り込みました。\n"
-                                       "取り込めなかった行が4行あります。\n"
+                                       "取り込めなかった行が5行あります。\n"
+                                       "4行目: 金額[\"700\"]を読み取れません\n"
                                        "5行目: 日付の指定が不正です\n"
                                        "7行目: 管理番号[]依頼者名[]を見つけることができませんでした\n"
                                        "8行目: 管理番号[X9]依頼者名[AB]を見つけることができませんでした\n"
@@ -281,4 +296,87 @@ TEST_F(CaseCsvImportTest, LedgerLineWhoseDepositCannotBeHeldPostsNothing) {
     EXPECT_EQ(import.Report(), CString("入出金の履歴を1行取り込みました。\n"
                                        "取り込めなかった行が1行あります。\n"
                                        "2行目: 預り金が大きすぎるため、入金を記録できません。"));
+}
+
+// A line that names an amount the import cannot read, or whose case it cannot open, posts nothing and
+// is named in the report with why: never passed over without a word. A case another PC holds is
+// asked about once however many lines name it.
+TEST_F(CaseCsvImportTest, LedgerLinesItCannotPostAreNamedWithWhy) {
+    Make({{"一郎", "A1", ""}, {"三郎", "C3", ""}, {"四郎", "D4", ""}, {"五郎", "E5", ""}});
+    {
+        // Deleted on another PC after this one read the list.
+        auto gone = Saved(2);
+        gone->flags |= CCust::flagWithdrawn;
+        ASSERT_TRUE(gone->SaveToFile());
+    }
+    WriteBytes(app.custList->GetAt(3)->filePath.GetString(), "壊れたファイル");
+    CFile held;
+    ASSERT_TRUE(held.Open(app.custList->GetAt(1)->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+    const std::string path = File("ledger.csv",
+                                  "日付,出金,入金,管理番号,依頼者名,摘要\r\n"
+                                  "2020/7/1,\"700\",,A1,,\r\n"
+                                  "2020/7/2,99999999999,,A1,,\r\n"
+                                  "2020/7/3,１０００,,A1,,\r\n"
+                                  "2020/7/4,100,\"5000\",A1,,\r\n"
+                                  "2020/7/5,\"0\",,A1,,\r\n"
+                                  "2020/7/6,100,,D4,,\r\n"
+                                  "2020/7/7,100,,E5,,\r\n"
+                                  "2020/7/8,100,,C3,,\r\n"
+                                  "2020/7/9,200,,C3,,\r\n"
+                                  "2020/7/10,300,,A1,,\r\n");
+    CCsvFile f;
+    ASSERT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
+    CLedgerHistoryImport import(*app.custList);
+    import.Run(f);
+    held.Close();
+
+    struct Want { int line; const char* why; } want[] = {
+        {2, "金額[\"700\"]を読み取れません"},
+        {3, "金額[99999999999]を読み取れません"},
+        {4, "金額[１０００]を読み取れません"},
+        {5, "金額[\"5000\"]を読み取れません"},
+        {7, "四郎は削除された債務者です"},
+        {8, "五郎のファイルを読み込めませんでした"},
+        {9, "三郎はほかで使用中のため変更できませんでした"},
+        {10, "三郎はほかで使用中のため変更できませんでした"},
+    };
+    ASSERT_EQ(import.refused.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(import.refused[i].line, want[i].line) << i;
+        EXPECT_EQ(import.refused[i].why, CString(want[i].why)) << i;
+    }
+    EXPECT_EQ(asked.GetSize(), 1);
+    EXPECT_EQ(import.posted, 1);
+    auto one = Saved(0);
+    ASSERT_EQ(one->Demand.ledger.GetSize(), 1);
+    EXPECT_EQ(one->Demand.ledger[0]->Val, 300);
+    EXPECT_EQ(one->Demand.receipts.GetSize(), 0);
+    EXPECT_EQ(Saved(1)->Demand.ledger.GetSize(), 0);
+}
+
+// A line that names two live debtors alike (the same reading with no number, or the same number)
+// posts to neither: the amount is not the clerk's to guess. A deleted namesake does not count.
+TEST_F(CaseCsvImportTest, LedgerLineNamingTwoDebtorsAlikePostsToNeither) {
+    Make({{"田中一", "", "ﾀﾅｶ"}, {"田中二", "", "ﾀﾅｶ"}, {"甲", "A1", ""}, {"乙", "A1", ""}, {"丙", "C3", "ﾍｲ"},
+          {"旧丙", "", "ﾍｲ"}});
+    app.custList->GetAt(5)->flags |= CCust::flagWithdrawn;
+    const std::string path = File("ledger.csv",
+                                  "日付,出金,入金,管理番号,依頼者名,摘要\r\n"
+                                  "2020/7/1,100,,,ﾀﾅｶ,\r\n"
+                                  "2020/7/2,100,,A1,,\r\n"
+                                  "2020/7/3,100,,,ﾍｲ,\r\n");
+    CCsvFile f;
+    ASSERT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
+    CLedgerHistoryImport import(*app.custList);
+    import.Run(f);
+    ASSERT_EQ(import.refused.size(), 2u);
+    EXPECT_EQ(import.refused[0].line, 2);
+    EXPECT_EQ(import.refused[0].why, CString("管理番号[]依頼者名[ﾀﾅｶ]に当たる債務者が複数います"));
+    EXPECT_EQ(import.refused[1].line, 3);
+    EXPECT_EQ(import.refused[1].why, CString("管理番号[A1]依頼者名[]に当たる債務者が複数います"));
+    EXPECT_EQ(import.posted, 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Saved(i)->Demand.ledger.GetSize(), 0) << i;
+    }
+    EXPECT_EQ(Saved(4)->Demand.ledger.GetSize(), 1);
 }

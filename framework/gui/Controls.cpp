@@ -166,9 +166,12 @@ UINT StoredBytes(const QString& text) { return (UINT)FromQ(text).GetLength() + (
 void TakeMultiLineText(QPlainTextEdit* e) {
     const QString now = e->toPlainText();
     const QString held = e->property("velto.shown").toString();
-    const UINT limit = e->property("velto.limit").toUInt();
+    // The program's own text may be longer than the limit: what it held comes back whole (pasted
+    // back, taken back by undo), never more.
+    const UINT limit = std::max(e->property("velto.limit").toUInt(), e->property("velto.programBytes").toUInt());
     const bool typed = !e->property("velto.programText").toBool();
-    if (typed && now != held && limit && StoredBytes(now) > limit && StoredBytes(now) > StoredBytes(held)) {
+    if (typed && now != held && e->property("velto.limit").toUInt() && StoredBytes(now) > limit &&
+        StoredBytes(now) > StoredBytes(held)) {
         // The caret goes back before what was put in.
         const int caret = std::clamp(e->textCursor().position() - (int)(now.size() - held.size()), 0, (int)held.size());
         {
@@ -886,6 +889,7 @@ void CWnd::SetWindowText(LPCTSTR text) {
         pe->setProperty("velto.programText", true);
         pe->setPlainText(ToQ(s));
         pe->setProperty("velto.programText", QVariant());
+        pe->setProperty("velto.programBytes", StoredBytes(pe->toPlainText()));
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         if (b->property("velto.picture").toBool()) {
             // A picture button keeps its caption as its tooltip.

@@ -358,7 +358,14 @@ void CSelectComaker::OnModify() {
         const CString oldName = candidate.name;
         // Each line keeps its own remark unless the clerk wrote another: a remark typed is never
         // dropped for the remarks the lines held.
-        const bool remarkWritten = dlg.m_texts.remark != shownRemark;
+        // The box gives every line end as CR LF: a remark of older data whose lines end otherwise is
+        // the same remark when left as shown.
+        const auto lines = [](CString text) {
+            text.Replace("\r\n", "\n");
+            text.Replace("\r", "\n");
+            return text;
+        };
+        const bool remarkWritten = lines(dlg.m_texts.remark) != lines(shownRemark);
         // The line stands for every spelling the picker took as this person (GatherCandidates): each
         // is corrected, and keeps its own spelling unless the clerk changed the name. A namesake at
         // another address, or born on another day, is another line.

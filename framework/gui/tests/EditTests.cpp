@@ -265,6 +265,11 @@ TEST(Edit, AMultiLineBoxPastItsLimitTellsAndKeepsWhatItHeld) {
         {"two double-byte characters that fit", 5, "a", "", "あい", "aあい", false},
         {"the program's text past the limit stays whole", 3, "abcdef", "", nullptr, "abcdef", false},
         {"a key that takes away from it is taken", 3, "abcdef", "\b", nullptr, "abcde", false},
+        // ^A selects all, ^X cuts, ^V pastes, ^Z takes back: what the box held past its limit comes
+        // back whole, and no more than it.
+        {"the program's text cut and pasted back", 3, "abcdef", "\x01\x18\x16", nullptr, "abcdef", false},
+        {"the program's text taken away and taken back", 3, "abcdef", "\x01\b\x1a", nullptr, "abcdef", false},
+        {"the program's text cut and pasted twice", 3, "abcdef", "\x01\x18\x16\x16", nullptr, "abcdef", true},
         {"a line feed alone is a line end", 0, "a\nb", "", nullptr, "a\r\nb", false},
         {"a carriage return alone is a line end", 0, "a\rb", "", nullptr, "a\r\nb", false},
     };
@@ -282,6 +287,8 @@ TEST(Edit, AMultiLineBoxPastItsLimitTellsAndKeepsWhatItHeld) {
         for (const char* k = c.keys; *k; ++k) {
             if (*k == '\b') {
                 UiInput::Key(edit, VK_BACK);
+            } else if (*k >= 1 && *k <= 26) {
+                UiInput::Key(edit, 'A' + *k - 1, MK_CONTROL);
             } else {
                 UiInput::TypeChar(edit, *k);
             }

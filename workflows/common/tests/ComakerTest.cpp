@@ -198,12 +198,16 @@ TEST_F(Guarantors, ThePickersCorrectionReachesEverySpellingOfThePersonAndRenames
         const char* typedName;  // nullptr: the name box left as shown
         const char* names[3];   // the item's own guarantor, its listed one, the second item's own
         const char* typedRemark = nullptr;  // nullptr: each keeps its own remark
+        const char* firstRemark = "";       // the remark the item's own guarantor held
     } cases[] = {
         {nullptr, {"山田　太郎", "山田 太郎", "山田太郎"}},
         {"山田　一郎", {"山田　一郎", "山田　一郎", "山田　一郎"}},
         {"山田太郎", {"山田太郎", "山田太郎", "山田太郎"}},
         // A remark the clerk writes is what every place of the person keeps, never dropped.
         {nullptr, {"山田　太郎", "山田 太郎", "山田太郎"}, "連帯保証人\r\n二行目"},
+        // A remark of older data whose lines end in LF alone, shown and left as it was, is no remark
+        // written: each place keeps its own.
+        {nullptr, {"山田　太郎", "山田 太郎", "山田太郎"}, nullptr, "古い備考\n二行目"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typedName ? c.typedName : "(as shown)");
@@ -212,6 +216,7 @@ TEST_F(Guarantors, ThePickersCorrectionReachesEverySpellingOfThePersonAndRenames
         auto* first = new CItem;
         first->guarantorName = "山田　太郎";
         first->guarantorAddress = "東京";
+        first->guarantorRemarks = c.firstRemark;
         auto* listed = new CComaker;
         listed->name = "山田 太郎";
         listed->address = "東京";
@@ -251,7 +256,7 @@ TEST_F(Guarantors, ThePickersCorrectionReachesEverySpellingOfThePersonAndRenames
         EXPECT_EQ(listed->address, "大阪");
         EXPECT_EQ(second->guarantorAddress, "大阪");
         EXPECT_EQ(listed->remarks, c.typedRemark ? c.typedRemark : "その一");
-        EXPECT_EQ(first->guarantorRemarks, c.typedRemark ? c.typedRemark : "");
+        EXPECT_EQ(first->guarantorRemarks, c.typedRemark ? c.typedRemark : c.firstRemark);
         EXPECT_EQ(other->name, "佐藤 花子");
         EXPECT_EQ(other->address, "東京");
         EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
