@@ -2,6 +2,7 @@
 
 #include "recalc/dialogs/ClaimGuarantors.h"
 
+#include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "controls/InputEdits.h"
 #include "core/MessageBox.h"
@@ -67,9 +68,12 @@ bool SameGuarantorAddress(const CString& a, const CString& b) {
 }
 
 // Two birthdays tell two namesakes at one address apart only when both are known: one left empty
-// parts no one. The same day typed with spaces or full-width digits is one day.
+// parts no one. The same day typed with spaces or full-width digits, or with an era (S25.1.1,
+// 昭和25年1月1日 and 1950/1/1), is one day.
 bool BirthdaysAgree(const CString& a, const CString& b) {
-    return IsBlankText(a) || IsBlankText(b) || SameGuarantorAddress(a, b);
+    if (IsBlankText(a) || IsBlankText(b) || SameGuarantorAddress(a, b)) return true;
+    CDate x, y;
+    return ReadTypedDate(a, x) && ReadTypedDate(b, y) && x.IsEqual(y);
 }
 
 bool SameGuarantor(const CString& name, const CString& address, const CString& birth, const CComaker& line) {

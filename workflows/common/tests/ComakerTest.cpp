@@ -383,6 +383,12 @@ TEST_F(Guarantors, NamesakesAtOneAddressWithDifferentBirthdaysAreTwoChoices) {
         {"one birthday, one unknown", {{kItem, "東京都1-2", "1950/1/1", true}, {kClaim, "東京都1-2", "", true}}, 1},
         {"one birthday spelled two ways",
          {{kItem, "東京都1-2", "1950/1/1", true}, {kClaim, "東京都 １－２", "１９５０/１/１", true}}, 1},
+        // Birthdays are typed in any form a date field reads: one day written with an era is that day.
+        {"one birthday written with an era and in the western calendar",
+         {{kItem, "東京都1-2", "S25.1.1", true}, {kClaim, "東京都1-2", "1950/1/1", true}, {kClaim, "東京都1-2", "昭和25年1月1日", true}},
+         1},
+        {"two birthdays, one written with an era",
+         {{kItem, "東京都1-2", "昭和25年1月1日", true}, {kClaim, "東京都1-2", "1960/2/2", false}}, 2},
         {"two birthdays, the address spelled two ways",
          {{kItem, "東京都 1-2", "1950/1/1", true}, {kClaim, "東京都１－２", "1960/2/2", false}}, 2},
         {"the first unknown, then two birthdays",
