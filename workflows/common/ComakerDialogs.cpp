@@ -81,13 +81,19 @@ bool SameGuarantor(const CString& name, const CString& address, const CString& b
            BirthdaysAgree(line.birthday, birth);
 }
 
-// The line of the picker a guarantor falls to: the first that can be the same person (-1 none).
-// GatherCandidates builds the lines so, and a correction reaches what it took as the line's person.
+// The line of the picker a guarantor falls to: the first that can be the same person (-1 none);
+// one born on a known day goes first to the line born on that day. GatherCandidates builds the lines
+// so, and a correction reaches what it took as the line's person, even after a correction cleared
+// another line's birthday.
 int GuarantorLine(const std::vector<std::unique_ptr<CComaker>>& lines, const CString& name, const CString& address,
                   const CString& birth) {
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (SameGuarantor(name, address, birth, *lines[i])) return (int)i;
-    return -1;
+    int first = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!SameGuarantor(name, address, birth, *lines[i])) continue;
+        if (IsBlankText(birth) || !IsBlankText(lines[i]->birthday)) return (int)i;
+        if (first < 0) first = (int)i;
+    }
+    return first;
 }
 
 }  // namespace
