@@ -450,6 +450,8 @@ TEST_F(RebuiltViews, AnOpenerFindingACaseGoneMakesTheListCurrentInTheSameCall) {
                  d.Click(IDCANCEL);
              });
              result.DoModal();
+             // The row chosen left: closing selects no other case in the list for it.
+             EXPECT_EQ(result.selectedIndex, -1);
          }},
         {"chart", 2,
          [](RebuiltViews&, CCust& c, int, const Leave& leave) {
