@@ -2,6 +2,7 @@
 // loaded in full, so that list-wide commands (search, memo list, batch window…) see whole cases.
 #include "app/DataFolder.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -158,12 +159,25 @@ bool CDebtorList::ReadEveryFolder(const std::function<bool(int read, int listed)
 void CDebtorList::ReadLevelsAgain() {
     // A reading or a load under way lists the levels itself and tells the views at its end.
     if (ReadingEveryFolder()) return;
-    struct Only {
-        bool& only;
-        ~Only() { only = false; }
-    } only{m_onlyLevelsRead};
-    m_onlyLevelsRead = true;
-    ReadEveryFolder();
+    // The views are told once this reading is over: a view remade from the whole office (the to-do
+    // list) reads every folder then, not only the levels read here.
+    bool changed = false;
+    std::function<void()> told = [&changed] { changed = true; };
+    std::swap(told, rowsChanged);
+    {
+        struct Only {
+            bool& only;
+            std::function<void()>& rowsChanged;
+            std::function<void()>& told;
+            ~Only() {
+                only = false;
+                std::swap(told, rowsChanged);
+            }
+        } only{m_onlyLevelsRead, rowsChanged, told};
+        m_onlyLevelsRead = true;
+        ReadEveryFolder();
+    }
+    if (changed && rowsChanged) rowsChanged();
 }
 
 bool CDebtorList::EveryDebtor(std::vector<CListedDebtor>& debtors, const std::function<bool(int read, int listed)>& step,

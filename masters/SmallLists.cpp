@@ -4,6 +4,7 @@
 
 
 #include "common/Csv.h"
+#include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
 #include "masters/CreditDatabase.h"
@@ -15,6 +16,16 @@ using namespace masters;
 // ---- guarantors ----
 
 namespace {
+
+// One person: the same name at the same address, unless both birthdays are known and differ (a day
+// written with an era and in figures is one day), as the guarantor picker tells them apart. A namesake at the address born on
+// another day is registered as another guarantor.
+bool SameComaker(const CComaker2& r, const char* name, const char* address, const char* birthday) {
+    if (r.name != name || r.address != address) return false;
+    if (IsBlankText(r.birthday) || IsBlankText(birthday) || r.birthday == birthday) return true;
+    CDate x, y;
+    return ReadTypedDate(r.birthday, x) && ReadTypedDate(birthday, y) && x.IsEqual(y);
+}
 
 const CListKeys<CComaker2> kComakerKeys = {
     &CComaker2::id,
@@ -32,7 +43,7 @@ const CListKeys<CComaker2> kComakerKeys = {
      {"予備2", &CComaker2::spareText2}},
     {},
     1,
-    [](const CComaker2& a, const CComaker2& b) { return a.name == b.name && a.address == b.address; },
+    [](const CComaker2& a, const CComaker2& b) { return SameComaker(a, b.name, b.address, b.birthday); },
 };
 
 }  // namespace
@@ -62,7 +73,7 @@ BOOL CComakerDatabase::EnsureLoaded() {
     m_loaded = ok || !PathExists(Path());
     for (INT_PTR i = 0; i < added.GetSize(); ++i) {
         CComaker2* r = added[i];
-        if (Contains(r->name, r->address)) {
+        if (Contains(r->name, r->address, r->birthday)) {
             delete r;
             continue;
         }
@@ -73,15 +84,15 @@ BOOL CComakerDatabase::EnsureLoaded() {
     return ok;
 }
 
-BOOL CComakerDatabase::Contains(const char* name, const char* address) const {
+BOOL CComakerDatabase::Contains(const char* name, const char* address, const char* birthday) const {
     for (INT_PTR i = 0; i < m_file.list.GetSize(); ++i)
-        if (m_file.list[i]->name == name && m_file.list[i]->address == address) return TRUE;
+        if (SameComaker(*m_file.list[i], name, address, birthday)) return TRUE;
     return FALSE;
 }
 
 CComaker2* CComakerDatabase::Add(const CComaker2& rec) {
     EnsureLoaded();
-    if (Contains(rec.name, rec.address)) return nullptr;
+    if (Contains(rec.name, rec.address, rec.birthday)) return nullptr;
     CComaker2* r = new CComaker2;
     r->CopyFrom(rec);
     r->id = m_file.NewId();

@@ -20,12 +20,14 @@ public:
     // The caller saves a changed list first.
     void Forget();
     // Writes the list merged with what another PC saved since it was read, field by field; a guarantor
-    // both PCs added (name and address) is kept once.
+    // both PCs added (name and address, birthdays not known to differ) is kept once.
     BOOL Save();
     // The list is let go (the exit): what another PC's save dropped of this PC's values is told.
     void Release() { m_file.Release(); }
-    BOOL Contains(const char* name, const char* address) const;
-    // Appends a copy with an id never given before unless the name and address are registered.
+    // Whether the person is registered: the name at the address, born on the day given where both
+    // birthdays are known (empty: any).
+    BOOL Contains(const char* name, const char* address, const char* birthday = "") const;
+    // Appends a copy with an id never given before unless the person is registered (Contains).
     CComaker2* Add(const CComaker2& rec);
     CRecList<CComaker2>& List() { return m_file.list; }
 

@@ -304,8 +304,16 @@ void CSearchResult::DropCasesLeft() {
     std::unordered_set<const CCust*> listed;
     for (int i = 0; i < m_debtors.custList.GetSize(); ++i)
         if (m_debtors.custList[i]) listed.insert(m_debtors.custList[i]);
+    // The selection stays on its case; a case that left takes it along, never onto its neighbour
+    // (which the close box or Enter would then take for the clerk's choice).
+    const int row = grid.GetSelRow();
+    const CCust* chosen = row >= 1 && row <= resultList.GetSize() ? resultList[row - 1] : nullptr;
     for (INT_PTR r = resultList.GetSize() - 1; r >= 0; --r)
         if (!listed.count(resultList[r])) resultList.RemoveAt(r);
+    int now = 0;
+    for (INT_PTR r = 0; chosen && r < resultList.GetSize() && !now; ++r)
+        if (resultList[r] == chosen) now = (int)r + 1;
+    if (chosen) grid.SetSelRow(now);
 }
 
 void CSearchResult::OnCancel() {

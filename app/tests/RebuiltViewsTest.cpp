@@ -450,6 +450,8 @@ TEST_F(RebuiltViews, AnOpenerFindingACaseGoneMakesTheListCurrentInTheSameCall) {
                  d.Click(IDCANCEL);
              });
              result.DoModal();
+             // The row chosen left: closing selects no other case in the list for it.
+             EXPECT_EQ(result.selectedIndex, -1);
          }},
         {"chart", 2,
          [](RebuiltViews&, CCust& c, int, const Leave& leave) {
@@ -591,6 +593,43 @@ TEST_F(RebuiltViews, AnOpenerFindingACaseGoneMakesTheListCurrentInTheSameCall) {
             Ui().ExpectNoLeftovers();
             Stop();
         }
+}
+
+// An open from the to-do list of a case another PC moved into a folder it made since (one no reading
+// has reached yet): the list the to-do list is remade from is the whole office's, that folder too,
+// so the case's tasks stay in it, at its new file.
+TEST_F(RebuiltViews, ATaskOfACaseMovedIntoANewFolderStaysInTheToDoListAfterItsOpen) {
+    WriteOffice();
+    Start(false);
+    m_app->SwitchView(3);
+    CToDoListView* todo = ToDoView();
+    ASSERT_NE(todo, nullptr);
+    CDebtorList& debtors = m_frame->m_debtors;
+    int index = -1;
+    for (const CListedDebtor& d : ListedDebtors(debtors.custList))
+        if (d.cust->ID == kLeaverId) index = d.index;
+    ASSERT_GE(index, 0);
+    const auto tasksAt = [&](const std::string& rel) {
+        int n = 0;
+        for (const CToDoItem& item : todo->m_items)
+            if (ToNativePath(item.set->m_strCustPath) == Native(rel.c_str())) ++n;
+        return n;
+    };
+    const int tasks = tasksAt("11.CUS");
+    ASSERT_GT(tasks, 0);
+    std::filesystem::create_directories(Native("新規"));
+    std::filesystem::rename(Native("11.CUS"), Native("新規/11.CUS"));
+    if (std::filesystem::exists(Native("11.TOD"))) std::filesystem::rename(Native("11.TOD"), Native("新規/11.TOD"));
+    Ui().Reset();
+    EXPECT_FALSE(ScheduleHost().openDebtorCaseAtScreen(index, 0));
+    CUiDriver::Pump();
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+    EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("債務者'見本一郎'は'新規'フォルダに移動されています"));
+    ASSERT_EQ(ToDoView(), todo);
+    EXPECT_EQ(tasksAt("新規/11.CUS"), tasks);
+    EXPECT_EQ(tasksAt("11.CUS"), 0);
+    Ui().ExpectNoLeftovers();
+    Stop();
 }
 
 // A hearing moved in the case opened from 裁判日程一覧: the debtor list behind shows the new date

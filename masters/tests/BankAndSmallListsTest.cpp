@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/PathUtil.h"
+#include "core/CodePage.h"
 #include "masters/BankDatabase.h"
 #include "masters/SampleLists.h"
 #include "masters/SmallLists.h"
@@ -202,6 +203,51 @@ TEST_F(SmallLists, GuarantorsAreReadOnFirstUseAndMerged) {
     CComakerDatabase d;
     d.EnsureLoaded();
     EXPECT_EQ(d.List().GetSize(), 1);
+}
+
+// Namesakes at one address born on days both known and different are two people: each is kept,
+// whether one PC registers both or two PCs one each. One birthday not known, or one day written
+// two ways, is one person, registered once.
+TEST_F(SmallLists, NamesakesAtOneAddressBornOnDifferentDaysAreBothRegistered) {
+    const struct {
+        const char* first;
+        const char* second;
+        int kept;
+    } pairs[] = {
+        {"1950/1/1", "1960/2/2", 2},
+        {"1950/1/1", "", 1},
+        {"", "1960/2/2", 1},
+        {"1950/1/1", "1950/1/1", 1},
+        {"S25.1.1", "1950/1/1", 1},
+        {"昭和25年1月1日", "1960/2/2", 2},
+    };
+    int folder = 0;
+    for (const auto& p : pairs)
+        for (const bool twoPcs : {false, true}) {
+            SCOPED_TRACE(CodePage::ToUtf8(CString(p.first) + " / " + p.second) + (twoPcs ? " (two PCs)" : " (one PC)"));
+            AppServices().dataFolder = dir.Path(("NAMESAKES" + std::to_string(++folder)).c_str());
+            ASSERT_TRUE(EnsureFolder(AppServices().dataFolder));
+            CComaker2 first, second;
+            first.name = second.name = "同名";
+            first.address = second.address = "東京都1-2";
+            first.birthday = p.first;
+            second.birthday = p.second;
+            CComakerDatabase a, b;
+            a.EnsureLoaded();
+            b.EnsureLoaded();
+            ASSERT_NE(a.Add(first), nullptr);
+            if (twoPcs) {
+                ASSERT_TRUE(a.Save());
+                b.Add(second);
+                ASSERT_TRUE(b.Save());
+            } else {
+                EXPECT_EQ(a.Add(second) != nullptr, p.kept == 2);
+                ASSERT_TRUE(a.Save());
+            }
+            CComakerDatabase read;
+            read.EnsureLoaded();
+            EXPECT_EQ(read.List().GetSize(), p.kept);
+        }
 }
 
 }  // namespace

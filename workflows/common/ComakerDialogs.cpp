@@ -2,6 +2,7 @@
 
 #include "recalc/dialogs/ClaimGuarantors.h"
 
+#include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "controls/InputEdits.h"
 #include "core/MessageBox.h"
@@ -67,9 +68,12 @@ bool SameGuarantorAddress(const CString& a, const CString& b) {
 }
 
 // Two birthdays tell two namesakes at one address apart only when both are known: one left empty
-// parts no one. The same day typed with spaces or full-width digits is one day.
+// parts no one. The same day typed with spaces or full-width digits, or with an era (S25.1.1,
+// 昭和25年1月1日 and 1950/1/1), is one day.
 bool BirthdaysAgree(const CString& a, const CString& b) {
-    return IsBlankText(a) || IsBlankText(b) || SameGuarantorAddress(a, b);
+    if (IsBlankText(a) || IsBlankText(b) || SameGuarantorAddress(a, b)) return true;
+    CDate x, y;
+    return ReadTypedDate(a, x) && ReadTypedDate(b, y) && x.IsEqual(y);
 }
 
 bool SameGuarantor(const CString& name, const CString& address, const CString& birth, const CComaker& line) {
@@ -77,13 +81,19 @@ bool SameGuarantor(const CString& name, const CString& address, const CString& b
            BirthdaysAgree(line.birthday, birth);
 }
 
-// The line of the picker a guarantor falls to: the first that can be the same person (-1 none).
-// GatherCandidates builds the lines so, and a correction reaches what it took as the line's person.
+// The line of the picker a guarantor falls to: the first that can be the same person (-1 none);
+// one born on a known day goes first to the line born on that day. GatherCandidates builds the lines
+// so, and a correction reaches what it took as the line's person, even after a correction cleared
+// another line's birthday.
 int GuarantorLine(const std::vector<std::unique_ptr<CComaker>>& lines, const CString& name, const CString& address,
                   const CString& birth) {
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (SameGuarantor(name, address, birth, *lines[i])) return (int)i;
-    return -1;
+    int first = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!SameGuarantor(name, address, birth, *lines[i])) continue;
+        if (IsBlankText(birth) || !IsBlankText(lines[i]->birthday)) return (int)i;
+        if (first < 0) first = (int)i;
+    }
+    return first;
 }
 
 }  // namespace

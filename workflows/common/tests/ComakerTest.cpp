@@ -393,6 +393,12 @@ TEST_F(Guarantors, NamesakesAtOneAddressWithDifferentBirthdaysAreTwoChoices) {
         {"one birthday, one unknown", {{kItem, "東京都1-2", "1950/1/1", true}, {kClaim, "東京都1-2", "", true}}, 1},
         {"one birthday spelled two ways",
          {{kItem, "東京都1-2", "1950/1/1", true}, {kClaim, "東京都 １－２", "１９５０/１/１", true}}, 1},
+        // Birthdays are typed in any form a date field reads: one day written with an era is that day.
+        {"one birthday written with an era and in the western calendar",
+         {{kItem, "東京都1-2", "S25.1.1", true}, {kClaim, "東京都1-2", "1950/1/1", true}, {kClaim, "東京都1-2", "昭和25年1月1日", true}},
+         1},
+        {"two birthdays, one written with an era",
+         {{kItem, "東京都1-2", "昭和25年1月1日", true}, {kClaim, "東京都1-2", "1960/2/2", false}}, 2},
         {"two birthdays, the address spelled two ways",
          {{kItem, "東京都 1-2", "1950/1/1", true}, {kClaim, "東京都１－２", "1960/2/2", false}}, 2},
         {"the first unknown, then two birthdays",
@@ -461,6 +467,64 @@ TEST_F(Guarantors, NamesakesAtOneAddressWithDifferentBirthdaysAreTwoChoices) {
             EXPECT_EQ(phones[k]() == "03-1111-2222", c.people[k].reached) << k;
         EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
     }
+}
+
+// Corrections one after another in one picker: once the first namesake's birthday was cleared (not
+// known after all), the second namesake, born on a day still known, stays its own line. Each
+// correction reaches its own person; none reaches the other, nor clears the other's birthday.
+TEST_F(Guarantors, SuccessiveCorrectionsOfNamesakesReachTheirOwnPeople) {
+    Masters().comakers.List().DeleteAll();
+    CCust cust;
+    CItem* first = nullptr;
+    CComaker* second = nullptr;
+    {
+        auto* item = new CItem;
+        item->guarantorName = "同名";
+        item->guarantorAddress = "東京都1-2";
+        item->guarantorBirthDate = "1950/1/1";
+        cust.Bankruptcy.debtItems.Add(item);
+        first = item;
+        auto* claim = new CSaikens;
+        auto* g = new CComaker;
+        g->name = "同名";
+        g->address = "東京都1-2";
+        g->birthday = "1960/2/2";
+        claim->guarantors.Add(g);
+        cust.CreditList.Add(claim);
+        second = g;
+    }
+    auto candidates = CComakerDlg::GatherCandidates(&cust);
+    ASSERT_EQ(candidates.size(), 2u);
+    CSelectComaker picker;
+    picker.m_candidates = &candidates;
+    picker.m_pCust = &cust;
+    const struct {
+        int line;
+        int field;
+        const char* text;
+    } corrections[] = {
+        {0, CComakerForm::IDC_BIRTH, ""},
+        {1, CComakerForm::IDC_TEL, "03-2222-2222"},
+        {0, CComakerForm::IDC_TEL, "03-1111-1111"},
+    };
+    CUiDriver::Instance().Reset();
+    CUiDriver::Instance().OnDialog(CSelectComaker::IDD, [&](CDialogDriver& d) {
+        for (const auto& c : corrections) {
+            CUiDriver::Instance().OnDialog(CComakerEdit::IDD, [&c](CDialogDriver& f) {
+                f.SetText(c.field, c.text);
+                f.Click(IDOK);
+            });
+            d.Select(CSelectComaker::IDC_LIST, c.line);
+            d.Click(CSelectComaker::IDC_MODIFY);
+        }
+        d.Click(IDCANCEL);
+    });
+    picker.DoModal();
+    EXPECT_EQ(first->guarantorBirthDate, "");
+    EXPECT_EQ(first->guarantorPhone, "03-1111-1111");
+    EXPECT_EQ(second->birthday, "1960/2/2");
+    EXPECT_EQ(second->phone, "03-2222-2222");
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
 }
 
 TEST_F(Guarantors, ClaimModeEditsTheRowsGuarantorInPlace) {
