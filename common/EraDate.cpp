@@ -157,7 +157,8 @@ bool BuildMoment(long long y, long long mo, long long d, long long h, long long 
 
 __time64_t ParseMoment(const char* text, bool quiet, const char* caption) {
     if (!text || !*text) return quiet ? kEmptyMoment : kInvalidMoment;
-    Cursor c(text);
+    const CString full = WithFullYear(text);
+    Cursor c(full);
     DateState st;
     auto reject = [&](const char* message) {
         if (quiet) return kEmptyMoment;
@@ -318,8 +319,36 @@ int TakeLeadingNumber(CString& text) {
     return n;
 }
 
+CString WithFullYear(const char* text) {
+    const CString given(text ? text : "");
+    CString s = given;
+    ToHankakuAlnum(s);
+    const std::string t = s.str();
+    size_t pos = 0;
+    while (pos < t.size() && t[pos] == ' ') ++pos;
+    const size_t start = pos;
+    bool mark = false;
+    for (const char* apostrophe : {"'", "’", "＇"}) {
+        if (t.compare(pos, std::strlen(apostrophe), apostrophe) == 0) {
+            pos += std::strlen(apostrophe);
+            mark = true;
+            break;
+        }
+    }
+    if (!mark) return given;
+    while (pos < t.size() && t[pos] == ' ') ++pos;
+    size_t digits = 0;
+    while (pos + digits < t.size() && t[pos + digits] >= '0' && t[pos + digits] <= '9') ++digits;
+    // The short form has one or two digits; anything else is left for the reader to refuse.
+    if (digits < 1 || digits > 2) return given;
+    CString year;
+    year.Format("%lld", ShortYearCentury(std::stoi(t.substr(pos, digits))));
+    return CString(t.substr(0, start)) + year + CString(t.substr(pos + digits));
+}
+
 bool ParseDateToCDate(const char* text, CDate& date, bool showMessage) {
-    Cursor c(text ? text : "");
+    const CString full = WithFullYear(text);
+    Cursor c(full);
     DateState st;
     bool ok = true;
     while (ok && !c.AtEnd()) {
@@ -548,7 +577,8 @@ __time64_t ParseTimeOfDay(const char* text) {
 
 CString AgeFromDateText(const char* text) {
     if (!text || !*text) return CString();
-    Cursor c(text);
+    const CString full = WithFullYear(text);
+    Cursor c(full);
     DateState st;
     while (!c.AtEnd()) {
         if (!EraNameStep(c, st)) {

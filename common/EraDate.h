@@ -26,6 +26,12 @@ const __time64_t kEmptyMoment = 0;
 // the digits exceed an int (the digits are then left in text, so the reader rejects the text).
 int TakeLeadingNumber(CString& text);
 
+// A date text whose year opens it in the short western form ("'24/3/1", "' 5年…", as FormatDate
+// writes it under the two-digit year option) with that year written in full, as the date box reads
+// it today (the rest in half-width letters and digits, as the readers take it); any other text
+// unchanged.
+CString WithFullYear(const char* text);
+
 // Reads a date text into date (year, month, day; the version is kept). On a text it cannot read the
 // date is unchanged and, with showMessage, "日付の指定が不正です" is shown. Returns whether it was read.
 bool ParseDateToCDate(const char* text, CDate& date, bool showMessage);

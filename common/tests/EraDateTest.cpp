@@ -3,6 +3,7 @@
 #include <ctime>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/EraDate.h"
 #include "common/EraMonth.h"
@@ -535,6 +536,76 @@ TEST(EraDate, AgeFromDateText) {
         {"2038年1月1日", ""},        {"1970年1月1日午前9時", ""}, {"1970年1月1日午前9時0分", "49"},
     };
     for (auto& c : cases) EXPECT_EQ(CString(c.age), AgeFromDateText(c.text)) << CString(c.text);
+}
+
+// Each reader of stored dates takes a date the two-digit year option wrote as it takes the same
+// date written with its full year: a box, a search or a document reads what the program wrote.
+TEST(EraDate, EveryReaderTakesTheShortYearAsItsFullYear) {
+    OptionsGuard guard;
+    struct Style {
+        DWORD ext;
+        const char* kugiri;
+    };
+    const Style styles[] = {{0, "/"}, {0x400000, "/"}, {0x400000, "."}, {0x400000, "-"}};
+    // What a reader makes of a text, as one comparable line (with any message it showed).
+    struct Reader {
+        const char* name;
+        CString (*read)(const CString& text);
+    };
+    const Reader readers[] = {
+        {"date", [](const CString& t) {
+             CDate d(1999, 9, 9);
+             const bool ok = ParseDateToCDate(t, d, true);
+             return CString::Printf("%d %04d-%02d-%02d", ok, d.GetYear(), d.GetMonth(), d.GetDay());
+         }},
+        {"checked moment", [](const CString& t) { return LocalText(ParseDateTimeChecked(t, "見出し")); }},
+        {"quiet moment", [](const CString& t) { return LocalText(ParseDateTimeQuiet(t)); }},
+        {"quiet day", [](const CString& t) {
+             const CDate d = ParseDateQuietToCDate(t);
+             return CString::Printf("%04d-%02d-%02d", d.GetYear(), d.GetMonth(), d.GetDay());
+         }},
+        {"age", [](const CString& t) { return AgeFromDateText(t); }},
+    };
+    for (const CDate& today : {CDate(2026, 12, 17), CDate(2047, 3, 1)}) {
+        ClockGuard clock(today.GetYear(), today.GetMonth(), today.GetDay());
+        const int now = today.GetYear();
+        struct Day {
+            int y, m, d;
+        };
+        const Day days[] = {{now - 89, 1, 1}, {now - 76, 10, 16}, {1989, 1, 8}, {2005, 5, 1}, {2024, 2, 29},
+                            {now + 10, 12, 31}};
+        for (const Style& st : styles) {
+            AppServices().extFlags = st.ext;
+            AppServices().kugiri = st.kugiri;
+            for (const Day& day : days) {
+                // The date, the month and the moment writers, each short and in full.
+                auto written = [&](DWORD flags) {
+                    AppServices().flags = flags;
+                    std::vector<CString> texts = {FormatDate(CDate(day.y, day.m, day.d)), FormatMonth(day.y, day.m)};
+                    if (day.y >= 1971) {
+                        texts.push_back(FormatDateTime(JapanMakeTime(day.y, day.m, day.d, 14, 30, 0)));
+                        texts.push_back(FormatDateTime(JapanMakeTime(day.y, day.m, day.d, 9, 5, 0), 1));
+                    }
+                    return texts;
+                };
+                const std::vector<CString> shortTexts = written(2), fullTexts = written(1);
+                for (size_t i = 0; i < shortTexts.size(); ++i) {
+                    ASSERT_EQ(CString("'"), shortTexts[i].Left(1)) << shortTexts[i];
+                    for (const Reader& reader : readers) {
+                        SCOPED_TRACE(testing::Message() << "today " << now << " " << reader.name << " "
+                                                        << shortTexts[i] << " beside " << fullTexts[i]);
+                        CMessageBoxDriver::Instance().Reset();
+                        const CString full = reader.read(fullTexts[i]);
+                        const CString fullBox = CMessageBoxDriver::Instance().LastMessageBoxText();
+                        CMessageBoxDriver::Instance().Reset();
+                        EXPECT_EQ(full, reader.read(shortTexts[i]));
+                        EXPECT_EQ(fullBox, CMessageBoxDriver::Instance().LastMessageBoxText());
+                    }
+                }
+            }
+        }
+    }
+    CMessageBoxDriver::Instance().Reset();
 }
 
 TEST(EraDate, FormatDateEraAndWestern) {
