@@ -708,6 +708,13 @@ bool ParsePlanYear(const char* text, int& year) {
     return true;
 }
 
+CString PlanYearBoxText(int year) {
+    const CString text = FormatEraYear(year);
+    int back = year;
+    if (!ParsePlanYear(text, back) || back != year) return CString();
+    return text;
+}
+
 CString FormatEraYear(int year) {
     CString s;
     int style = DateStyle();

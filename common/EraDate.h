@@ -73,6 +73,10 @@ __time64_t ParseTimeOfDay(const char* text);
 // forms FormatEraYear writes (昭和n, 'nn), or a western year, where a number below 100 is a 令和 year.
 // False for a result outside 1970..2100 (year is then unchanged).
 bool ParsePlanYear(const char* text, int& year);
+// The start year a plan's year box opens with: FormatEraYear's text where ParsePlanYear reads it back
+// as that year, else the empty text (an unset year 0 would read as 2018), so that the box confirmed
+// untouched is refused instead of moving the plan to a year nobody typed.
+CString PlanYearBoxText(int year);
 
 // Age in whole years today from a birth-date text, or the empty text.
 CString AgeFromDateText(const char* text);

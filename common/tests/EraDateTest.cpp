@@ -411,6 +411,27 @@ TEST(EraDate, EveryWrittenYearReadsBackAsItself) {
     }
 }
 
+// A plan's year box opens with a year it reads back as that year, or empty: never with a text it
+// would read as another year (an unset 0 as 2018, a stray 5 as 2023).
+TEST(EraDate, PlanYearBoxOpensWithWhatReadsBackAsItself) {
+    OptionsGuard guard;
+    for (DWORD style : {0u, 1u, 2u}) {
+        AppServices().flags = style;
+        for (int year : {0, 5, 99, 100, 1969, 1970, 1988, 1989, 1999, 2000, 2019, 2099, 2100, 2101, 9999}) {
+            const CString text = PlanYearBoxText(year);
+            SCOPED_TRACE(testing::Message() << "style " << style << " year " << year << " as " << text);
+            int back = -1;
+            const bool read = ParsePlanYear(text, back);
+            if (year >= 1970 && year <= 2100) {
+                EXPECT_TRUE(read);
+                EXPECT_EQ(year, back);
+            } else {
+                EXPECT_EQ(CString(), text);
+            }
+        }
+    }
+}
+
 // The two-digit year of the short western form: the year with those digits from 89 years before
 // this year to 10 after it; a text no such form has is refused.
 TEST(EraDate, ShortYearReadsWithinItsCentury) {
