@@ -271,12 +271,20 @@ long long ShortYearCentury(int twoDigits) {
     return last - ((last - twoDigits) % 100 + 100) % 100;
 }
 
+// Whether two digits name the year today and still do after the coming New Year, when the window
+// moves on by a year: a box shown on 31 December and confirmed on 1 January keeps its century.
+bool ShortYearHolds(int y) {
+    CDate today;
+    today.SetToday();
+    return y >= today.GetYear() - 88 && y <= today.GetYear() + 10;
+}
+
 // Western date: four-digit year, or "'" and two digits where they read back as that year (today's
-// window); a year outside it keeps its century.
+// window, also tomorrow's); a year outside it keeps its century.
 CString WesternDateText(int y, int m, int d, bool monthOnly, bool shortYear) {
     CString s;
     const char* sep = OptionWords().kugiri.GetString();
-    if (shortYear && ShortYearCentury(y % 100) == y)
+    if (shortYear && ShortYearHolds(y))
         s.Format("'%2d", y % 100);
     else
         s.Format("%4d", y);

@@ -379,29 +379,39 @@ TEST(EraDate, EveryWrittenYearReadsBackAsItself) {
         {"plan month", 1970, 2100, [](int y) { return FormatEraYear(y, 6); },
          [](const CString& t, int& y) { return ParsePlanYear(t, y); }, false},
     };
-    for (const CDate& today : {CDate(2026, 12, 17), CDate(2047, 3, 1)}) {
-        ClockGuard clock(today.GetYear(), today.GetMonth(), today.GetDay());
-        const int now = today.GetYear();
+    // Shown on one day and confirmed on another: the same day, and across New Year's night.
+    struct Days {
+        CDate shown, confirmed;
+    };
+    for (const Days& days : {Days{CDate(2026, 12, 17), CDate(2026, 12, 17)}, Days{CDate(2047, 3, 1), CDate(2047, 3, 1)},
+                             Days{CDate(2026, 12, 31), CDate(2027, 1, 1)}}) {
+        const int now = days.shown.GetYear();
+        auto onDay = [](const CDate& day, auto step) {
+            ClockGuard clock(day.GetYear(), day.GetMonth(), day.GetDay());
+            return step();
+        };
         for (const Style& st : styles) {
             AppServices().flags = st.flags;
             AppServices().extFlags = st.ext;
             AppServices().kugiri = st.kugiri;
             for (const Form& form : forms) {
-                for (int year : {1900, 1936, 1937, now - 89, now + 10, now + 11, 2037, 2999, 3001}) {
-                    const CString text = form.write(year);
-                    SCOPED_TRACE(testing::Message() << "today " << now << " style " << st.flags << " ext " << st.ext
-                                                    << " " << form.name << " " << year << " as " << text);
+                for (int year : {1900, 1936, 1937, now - 89, now - 88, now + 10, now + 11, 2037, 2999, 3001}) {
+                    const CString text = onDay(days.shown, [&] { return form.write(year); });
+                    SCOPED_TRACE(testing::Message() << "shown " << now << " confirmed " << days.confirmed.GetYear()
+                                                    << " style " << st.flags << " ext " << st.ext << " "
+                                                    << form.name << " " << year << " as " << text);
                     int back = -1;
-                    const bool read = form.read(text, back);
+                    const bool read = onDay(days.confirmed, [&] { return form.read(text, back); });
                     if (year >= form.first && year <= form.last) {
                         EXPECT_TRUE(read);
                         EXPECT_EQ(year, back);
                     } else if (read) {
                         EXPECT_EQ(year, back);
                     }
-                    // The option keeps its two digits wherever they read back.
+                    // The option keeps its two digits wherever they read back, today and after the
+                    // coming New Year.
                     if (st.flags == 2 && !text.IsEmpty()) {
-                        const bool twoDigits = form.twoDigitsRead ? year >= now - 89 && year <= now + 10
+                        const bool twoDigits = form.twoDigitsRead ? year >= now - 88 && year <= now + 10
                                                                   : year >= 2000 && year <= 2099;
                         EXPECT_EQ(twoDigits, text[0] == '\'');
                     }
@@ -593,7 +603,7 @@ TEST(EraDate, EveryReaderTakesTheShortYearAsItsFullYear) {
         struct Day {
             int y, m, d;
         };
-        const Day days[] = {{now - 89, 1, 1}, {now - 76, 10, 16}, {1989, 1, 8}, {2005, 5, 1}, {2024, 2, 29},
+        const Day days[] = {{now - 88, 1, 1}, {now - 76, 10, 16}, {1989, 1, 8}, {2005, 5, 1}, {2024, 2, 29},
                             {now + 10, 12, 31}};
         for (const Style& st : styles) {
             AppServices().extFlags = st.ext;
