@@ -157,7 +157,8 @@ bool BuildMoment(long long y, long long mo, long long d, long long h, long long 
 
 __time64_t ParseMoment(const char* text, bool quiet, const char* caption) {
     if (!text || !*text) return quiet ? kEmptyMoment : kInvalidMoment;
-    Cursor c(text);
+    const CString full = WithFullYear(text);
+    Cursor c(full);
     DateState st;
     auto reject = [&](const char* message) {
         if (quiet) return kEmptyMoment;
@@ -270,12 +271,20 @@ long long ShortYearCentury(int twoDigits) {
     return last - ((last - twoDigits) % 100 + 100) % 100;
 }
 
+// Whether two digits name the year today and still do after the coming New Year, when the window
+// moves on by a year: a box shown on 31 December and confirmed on 1 January keeps its century.
+bool ShortYearHolds(int y) {
+    CDate today;
+    today.SetToday();
+    return y >= today.GetYear() - 88 && y <= today.GetYear() + 10;
+}
+
 // Western date: four-digit year, or "'" and two digits where they read back as that year (today's
-// window); a year outside it keeps its century.
+// window, also tomorrow's); a year outside it keeps its century.
 CString WesternDateText(int y, int m, int d, bool monthOnly, bool shortYear) {
     CString s;
     const char* sep = OptionWords().kugiri.GetString();
-    if (shortYear && ShortYearCentury(y % 100) == y)
+    if (shortYear && ShortYearHolds(y))
         s.Format("'%2d", y % 100);
     else
         s.Format("%4d", y);
@@ -318,8 +327,36 @@ int TakeLeadingNumber(CString& text) {
     return n;
 }
 
+CString WithFullYear(const char* text) {
+    const CString given(text ? text : "");
+    CString s = given;
+    ToHankakuAlnum(s);
+    const std::string t = s.str();
+    size_t pos = 0;
+    while (pos < t.size() && t[pos] == ' ') ++pos;
+    const size_t start = pos;
+    bool mark = false;
+    for (const char* apostrophe : {"'", "’", "＇"}) {
+        if (t.compare(pos, std::strlen(apostrophe), apostrophe) == 0) {
+            pos += std::strlen(apostrophe);
+            mark = true;
+            break;
+        }
+    }
+    if (!mark) return given;
+    while (pos < t.size() && t[pos] == ' ') ++pos;
+    size_t digits = 0;
+    while (pos + digits < t.size() && t[pos + digits] >= '0' && t[pos + digits] <= '9') ++digits;
+    // The short form has one or two digits; anything else is left for the reader to refuse.
+    if (digits < 1 || digits > 2) return given;
+    CString year;
+    year.Format("%lld", ShortYearCentury(std::stoi(t.substr(pos, digits))));
+    return CString(t.substr(0, start)) + year + CString(t.substr(pos + digits));
+}
+
 bool ParseDateToCDate(const char* text, CDate& date, bool showMessage) {
-    Cursor c(text ? text : "");
+    const CString full = WithFullYear(text);
+    Cursor c(full);
     DateState st;
     bool ok = true;
     while (ok && !c.AtEnd()) {
@@ -548,7 +585,8 @@ __time64_t ParseTimeOfDay(const char* text) {
 
 CString AgeFromDateText(const char* text) {
     if (!text || !*text) return CString();
-    Cursor c(text);
+    const CString full = WithFullYear(text);
+    Cursor c(full);
     DateState st;
     while (!c.AtEnd()) {
         if (!EraNameStep(c, st)) {
@@ -676,6 +714,13 @@ bool ParsePlanYear(const char* text, int& year) {
     if (value < 1970 || value > 2100) return false;
     year = (int)value;
     return true;
+}
+
+CString PlanYearBoxText(int year) {
+    const CString text = FormatEraYear(year);
+    int back = year;
+    if (!ParsePlanYear(text, back) || back != year) return CString();
+    return text;
 }
 
 CString FormatEraYear(int year) {

@@ -26,6 +26,12 @@ const __time64_t kEmptyMoment = 0;
 // the digits exceed an int (the digits are then left in text, so the reader rejects the text).
 int TakeLeadingNumber(CString& text);
 
+// A date text whose year opens it in the short western form ("'24/3/1", "' 5年…", as FormatDate
+// writes it under the two-digit year option) with that year written in full, as the date box reads
+// it today (the rest in half-width letters and digits, as the readers take it); any other text
+// unchanged.
+CString WithFullYear(const char* text);
+
 // Reads a date text into date (year, month, day; the version is kept). On a text it cannot read the
 // date is unchanged and, with showMessage, "日付の指定が不正です" is shown. Returns whether it was read.
 bool ParseDateToCDate(const char* text, CDate& date, bool showMessage);
@@ -67,6 +73,10 @@ __time64_t ParseTimeOfDay(const char* text);
 // forms FormatEraYear writes (昭和n, 'nn), or a western year, where a number below 100 is a 令和 year.
 // False for a result outside 1970..2100 (year is then unchanged).
 bool ParsePlanYear(const char* text, int& year);
+// The start year a plan's year box opens with: FormatEraYear's text where ParsePlanYear reads it back
+// as that year, else the empty text (an unset year 0 would read as 2018), so that the box confirmed
+// untouched is refused instead of moving the plan to a year nobody typed.
+CString PlanYearBoxText(int year);
 
 // Age in whole years today from a birth-date text, or the empty text.
 CString AgeFromDateText(const char* text);

@@ -66,6 +66,8 @@ int ParseDateNumbers(CString& text) {
 void ParseDateText(CString text, CDateChoiceValues& v, const CDate& today) {
     v.eraIndex = 0;
     if (text.IsEmpty()) text = FormatDate(today);
+    // A year written short reads as the year it names.
+    text = WithFullYear(text);
     bool named = false;
     for (int e = 1; e < kPickerEraCount && !named; ++e) {
         if (EatPrefix(text, kEras[e].name)) {

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/EraDate.h"
 #include "common/EraMonth.h"
@@ -378,33 +379,64 @@ TEST(EraDate, EveryWrittenYearReadsBackAsItself) {
         {"plan month", 1970, 2100, [](int y) { return FormatEraYear(y, 6); },
          [](const CString& t, int& y) { return ParsePlanYear(t, y); }, false},
     };
-    for (const CDate& today : {CDate(2026, 12, 17), CDate(2047, 3, 1)}) {
-        ClockGuard clock(today.GetYear(), today.GetMonth(), today.GetDay());
-        const int now = today.GetYear();
+    // Shown on one day and confirmed on another: the same day, and across New Year's night.
+    struct Days {
+        CDate shown, confirmed;
+    };
+    for (const Days& days : {Days{CDate(2026, 12, 17), CDate(2026, 12, 17)}, Days{CDate(2047, 3, 1), CDate(2047, 3, 1)},
+                             Days{CDate(2026, 12, 31), CDate(2027, 1, 1)}}) {
+        const int now = days.shown.GetYear();
+        auto onDay = [](const CDate& day, auto step) {
+            ClockGuard clock(day.GetYear(), day.GetMonth(), day.GetDay());
+            return step();
+        };
         for (const Style& st : styles) {
             AppServices().flags = st.flags;
             AppServices().extFlags = st.ext;
             AppServices().kugiri = st.kugiri;
             for (const Form& form : forms) {
-                for (int year : {1900, 1936, 1937, now - 89, now + 10, now + 11, 2037, 2999, 3001}) {
-                    const CString text = form.write(year);
-                    SCOPED_TRACE(testing::Message() << "today " << now << " style " << st.flags << " ext " << st.ext
-                                                    << " " << form.name << " " << year << " as " << text);
+                for (int year : {1900, 1936, 1937, now - 89, now - 88, now + 10, now + 11, 2037, 2999, 3001}) {
+                    const CString text = onDay(days.shown, [&] { return form.write(year); });
+                    SCOPED_TRACE(testing::Message() << "shown " << now << " confirmed " << days.confirmed.GetYear()
+                                                    << " style " << st.flags << " ext " << st.ext << " "
+                                                    << form.name << " " << year << " as " << text);
                     int back = -1;
-                    const bool read = form.read(text, back);
+                    const bool read = onDay(days.confirmed, [&] { return form.read(text, back); });
                     if (year >= form.first && year <= form.last) {
                         EXPECT_TRUE(read);
                         EXPECT_EQ(year, back);
                     } else if (read) {
                         EXPECT_EQ(year, back);
                     }
-                    // The option keeps its two digits wherever they read back.
+                    // The option keeps its two digits wherever they read back, today and after the
+                    // coming New Year.
                     if (st.flags == 2 && !text.IsEmpty()) {
-                        const bool twoDigits = form.twoDigitsRead ? year >= now - 89 && year <= now + 10
+                        const bool twoDigits = form.twoDigitsRead ? year >= now - 88 && year <= now + 10
                                                                   : year >= 2000 && year <= 2099;
                         EXPECT_EQ(twoDigits, text[0] == '\'');
                     }
                 }
+            }
+        }
+    }
+}
+
+// A plan's year box opens with a year it reads back as that year, or empty: never with a text it
+// would read as another year (an unset 0 as 2018, a stray 5 as 2023).
+TEST(EraDate, PlanYearBoxOpensWithWhatReadsBackAsItself) {
+    OptionsGuard guard;
+    for (DWORD style : {0u, 1u, 2u}) {
+        AppServices().flags = style;
+        for (int year : {0, 5, 99, 100, 1969, 1970, 1988, 1989, 1999, 2000, 2019, 2099, 2100, 2101, 9999}) {
+            const CString text = PlanYearBoxText(year);
+            SCOPED_TRACE(testing::Message() << "style " << style << " year " << year << " as " << text);
+            int back = -1;
+            const bool read = ParsePlanYear(text, back);
+            if (year >= 1970 && year <= 2100) {
+                EXPECT_TRUE(read);
+                EXPECT_EQ(year, back);
+            } else {
+                EXPECT_EQ(CString(), text);
             }
         }
     }
@@ -535,6 +567,76 @@ TEST(EraDate, AgeFromDateText) {
         {"2038年1月1日", ""},        {"1970年1月1日午前9時", ""}, {"1970年1月1日午前9時0分", "49"},
     };
     for (auto& c : cases) EXPECT_EQ(CString(c.age), AgeFromDateText(c.text)) << CString(c.text);
+}
+
+// Each reader of stored dates takes a date the two-digit year option wrote as it takes the same
+// date written with its full year: a box, a search or a document reads what the program wrote.
+TEST(EraDate, EveryReaderTakesTheShortYearAsItsFullYear) {
+    OptionsGuard guard;
+    struct Style {
+        DWORD ext;
+        const char* kugiri;
+    };
+    const Style styles[] = {{0, "/"}, {0x400000, "/"}, {0x400000, "."}, {0x400000, "-"}};
+    // What a reader makes of a text, as one comparable line (with any message it showed).
+    struct Reader {
+        const char* name;
+        CString (*read)(const CString& text);
+    };
+    const Reader readers[] = {
+        {"date", [](const CString& t) {
+             CDate d(1999, 9, 9);
+             const bool ok = ParseDateToCDate(t, d, true);
+             return CString::Printf("%d %04d-%02d-%02d", ok, d.GetYear(), d.GetMonth(), d.GetDay());
+         }},
+        {"checked moment", [](const CString& t) { return LocalText(ParseDateTimeChecked(t, "見出し")); }},
+        {"quiet moment", [](const CString& t) { return LocalText(ParseDateTimeQuiet(t)); }},
+        {"quiet day", [](const CString& t) {
+             const CDate d = ParseDateQuietToCDate(t);
+             return CString::Printf("%04d-%02d-%02d", d.GetYear(), d.GetMonth(), d.GetDay());
+         }},
+        {"age", [](const CString& t) { return AgeFromDateText(t); }},
+    };
+    for (const CDate& today : {CDate(2026, 12, 17), CDate(2047, 3, 1)}) {
+        ClockGuard clock(today.GetYear(), today.GetMonth(), today.GetDay());
+        const int now = today.GetYear();
+        struct Day {
+            int y, m, d;
+        };
+        const Day days[] = {{now - 88, 1, 1}, {now - 76, 10, 16}, {1989, 1, 8}, {2005, 5, 1}, {2024, 2, 29},
+                            {now + 10, 12, 31}};
+        for (const Style& st : styles) {
+            AppServices().extFlags = st.ext;
+            AppServices().kugiri = st.kugiri;
+            for (const Day& day : days) {
+                // The date, the month and the moment writers, each short and in full.
+                auto written = [&](DWORD flags) {
+                    AppServices().flags = flags;
+                    std::vector<CString> texts = {FormatDate(CDate(day.y, day.m, day.d)), FormatMonth(day.y, day.m)};
+                    if (day.y >= 1971) {
+                        texts.push_back(FormatDateTime(JapanMakeTime(day.y, day.m, day.d, 14, 30, 0)));
+                        texts.push_back(FormatDateTime(JapanMakeTime(day.y, day.m, day.d, 9, 5, 0), 1));
+                    }
+                    return texts;
+                };
+                const std::vector<CString> shortTexts = written(2), fullTexts = written(1);
+                for (size_t i = 0; i < shortTexts.size(); ++i) {
+                    ASSERT_EQ(CString("'"), shortTexts[i].Left(1)) << shortTexts[i];
+                    for (const Reader& reader : readers) {
+                        SCOPED_TRACE(testing::Message() << "today " << now << " " << reader.name << " "
+                                                        << shortTexts[i] << " beside " << fullTexts[i]);
+                        CMessageBoxDriver::Instance().Reset();
+                        const CString full = reader.read(fullTexts[i]);
+                        const CString fullBox = CMessageBoxDriver::Instance().LastMessageBoxText();
+                        CMessageBoxDriver::Instance().Reset();
+                        EXPECT_EQ(full, reader.read(shortTexts[i]));
+                        EXPECT_EQ(fullBox, CMessageBoxDriver::Instance().LastMessageBoxText());
+                    }
+                }
+            }
+        }
+    }
+    CMessageBoxDriver::Instance().Reset();
 }
 
 TEST(EraDate, FormatDateEraAndWestern) {

@@ -1,6 +1,8 @@
 // The GUI-free parts of the controls: date texts, calendar, choices, slider, glyphs, amounts, banks.
 #include <gtest/gtest.h>
 
+#include "common/EraDate.h"
+#include "common/tests/CommonTestSupport.h"
 #include "controls/ChoiceText.h"
 #include "controls/ControlServices.h"
 #include "controls/DateChoiceText.h"
@@ -39,7 +41,12 @@ TEST(DateChoiceText, ReadsIncomingTexts) {
         {"令和2年0月5日", 1, 2, 7, 5},
         {"2021年2月30日", 0, 2021, 2, 30},
         {"2021年2月32日", 0, 2021, 2, 15},
-        {"'20年3月5日", 0, 2021, 7, 15},
+        // A year written short opens on the year it names; more digits than two name none.
+        {"'20年3月5日", 0, 2020, 3, 5},
+        {"' 5/3/5", 0, 2005, 3, 5},
+        {"’20-3-5", 0, 2020, 3, 5},
+        {"＇２０年３月５日", 0, 2020, 3, 5},
+        {"'100年3月5日", 0, 2021, 7, 15},
         {"  　2020年1月2日", 0, 2020, 1, 2},
         {"", 1, 3, 7, 15},
         // An era without a year: today in that era, limited to its range.
@@ -57,6 +64,26 @@ TEST(DateChoiceText, ReadsIncomingTexts) {
         EXPECT_EQ(c.year, v.year) << CString(c.text);
         EXPECT_EQ(c.month - 1, v.monthIndex) << CString(c.text);
         EXPECT_EQ(c.day, v.day) << CString(c.text);
+    }
+}
+
+// Whatever date a box shows under the two-digit year option, the picker opens on that day.
+TEST(DateChoiceText, OpensOnEveryShortYearDateShown) {
+    OptionsGuard guard;
+    ClockGuard clock(2026, 12, 17);
+    const CDate today(2026, 12, 17);
+    AppServices().flags = 2;
+    for (DWORD ext : {0u, 0x400000u}) {
+        AppServices().extFlags = ext;
+        for (const CDate& day : {CDate(1937, 1, 1), CDate(1989, 1, 8), CDate(2005, 5, 1), CDate(2036, 12, 31)}) {
+            const CString text = FormatDate(day);
+            CDateChoiceValues v = Presets(today);
+            ParseDateText(text, v, today);
+            EXPECT_EQ(0, v.eraIndex) << text;
+            EXPECT_EQ(day.GetYear(), v.year) << text;
+            EXPECT_EQ(day.GetMonth() - 1, v.monthIndex) << text;
+            EXPECT_EQ(day.GetDay(), v.day) << text;
+        }
     }
 }
 

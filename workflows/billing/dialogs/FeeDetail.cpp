@@ -318,7 +318,7 @@ void CFeeDetail::EditRow(int row) {
             break;
         case rowStart: {
             CPlanYYMM dlg(this);
-            dlg.m_strYear = FormatEraYear(p.startYear);
+            dlg.m_strYear = PlanYearBoxText(p.startYear);
             dlg.m_strMonth.Format("%d", p.startMonth);
             // The dialog refuses a year or a month that does not read: both read here.
             if (dlg.DoModal() != IDOK) return;

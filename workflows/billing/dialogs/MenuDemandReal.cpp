@@ -440,7 +440,7 @@ void CMenuDemandReal::SetPlanStart(CHensaiPlan& plan) {
         return;
     }
     CPlanYYMM dlg(this);
-    dlg.m_strYear = FormatEraYear(plan.startYear);
+    dlg.m_strYear = PlanYearBoxText(plan.startYear);
     dlg.m_strMonth.Format("%d", plan.startMonth);
     if (dlg.DoModal() != IDOK) return;
     int year = plan.startYear;

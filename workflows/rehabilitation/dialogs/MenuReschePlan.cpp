@@ -236,7 +236,7 @@ void CMenuReschePlan::EditStart(int index) {
     int serial = r.startYear * 12 + r.startMonth - 1;
     if (index >= 0) serial += r.plans[index]->StartOffset;
     CPlanYYMM dlg(this);
-    dlg.m_strYear = FormatEraYear(serial / 12);
+    dlg.m_strYear = PlanYearBoxText(serial / 12);
     dlg.m_strMonth = CString::Printf("%d", serial % 12 + 1);
     if (dlg.DoModal() != IDOK) return;
     Calc().ChangeStart(index, dlg.m_strYear, dlg.m_strMonth);

@@ -717,7 +717,7 @@ void CMenuUnfPlan::EditStartMonth(int col) {
     const CHensaiPlan* shown = plan ? plan : (m_pCust->PlanList.GetSize() ? m_pCust->PlanList[0] : nullptr);
     if (!shown) return;
     CPlanYYMM dlg(this);
-    dlg.m_strYear = FormatEraYear(shown->startYear);
+    dlg.m_strYear = PlanYearBoxText(shown->startYear);
     dlg.m_strMonth.Format("%d", shown->startMonth);
     if (dlg.DoModal() == IDOK) {
         int year = shown->startYear;

@@ -202,7 +202,8 @@ TEST_F(IncomePage, ABlankColumnAddsAPersonAndTheLabelsDoNothing) {
 }
 
 // Under the two-digit year option a birthday shown in the person dialog and confirmed untouched keeps
-// its year: one before the years two digits name today (1937 to 2036 on this clock) is shown in full.
+// its year: one before the years two digits name today and after the coming New Year (1938 to 2036 on
+// this clock) is shown in full.
 TEST_F(IncomePage, AnUntouchedBirthdayKeepsItsYearUnderTheTwoDigitOption) {
     COptionWords words;
     words.flags = 2;
@@ -215,7 +216,7 @@ TEST_F(IncomePage, AnUntouchedBirthdayKeepsItsYearUnderTheTwoDigitOption) {
     cust.Reschedule.persons.Add(wife);
     for (const DWORD ext : {0u, 0x400000u}) {
         words.extFlags = ext;
-        for (const CDate& born : {CDate(1920, 3, 10), CDate(1936, 12, 31), CDate(1937, 1, 1), CDate(1985, 4, 2)}) {
+        for (const CDate& born : {CDate(1920, 3, 10), CDate(1936, 12, 31), CDate(1937, 1, 1), CDate(1938, 1, 1), CDate(1985, 4, 2)}) {
             SCOPED_TRACE(testing::Message() << "ext " << ext << " born " << born.GetYear());
             wife->Birthday = born;
             CString shown;
@@ -225,7 +226,7 @@ TEST_F(IncomePage, AnUntouchedBirthdayKeepsItsYearUnderTheTwoDigitOption) {
             });
             page.OnGridDoubleClick(2);
             EXPECT_EQ(shown, FormatDate(born));
-            EXPECT_EQ(shown.Left(1) == "'", born.GetYear() >= 1937);
+            EXPECT_EQ(shown.Left(1) == "'", born.GetYear() >= 1938);
             EXPECT_TRUE(wife->Birthday.IsEqual(born)) << wife->Birthday.GetYear();
             for (const CMessageBoxRecord& box : Ui().MessageBoxes()) {
                 EXPECT_NE(box.text, CString("日付の指定が不正です"));

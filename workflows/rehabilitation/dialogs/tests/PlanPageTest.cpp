@@ -172,6 +172,38 @@ TEST_F(PlanPage, AStartTypedBeforeThePlanCanBeMadeStays) {
     (void)page;
 }
 
+// A start whose year was never set opens with no year in the box: confirmed untouched it is refused
+// and stays unset, under every date style, rather than read as a year nobody typed.
+TEST_F(PlanPage, AnUnsetStartYearConfirmedUntouchedStaysUnset) {
+    for (INT_PTR i = 0; i < cust.Reschedule.claims.GetSize(); ++i) cust.Reschedule.claims[i]->Iginashi = 0;
+    CAppServices& options = AppServices();
+    const DWORD flags = options.flags;
+    for (const DWORD style : {0u, 1u, 2u}) {
+        for (const short month : {short(0), short(6)}) {
+            SCOPED_TRACE(testing::Message() << "style " << style << " month " << month);
+            options.flags = (flags & ~7u) | style;
+            cust.Reschedule.startYear = 0;
+            cust.Reschedule.startMonth = month;
+            CMenuReschePlan* page = &Open();
+            Ui().Reset();
+            CString shown;
+            Ui().OnDialog(CPlanYYMM::IDD, [&](CDialogDriver& d) {
+                shown = d.Text(CPlanYYMM::IDC_YEAR);
+                d.Click(IDOK);
+                if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
+            });
+            page->OnGridDoubleClick(5, 0);
+            EXPECT_EQ(CString(), shown);
+            EXPECT_EQ(cust.Reschedule.startYear, 0);
+            EXPECT_EQ(cust.Reschedule.startMonth, month);
+            host->DestroyWindow();
+            host.reset();
+            Ui().Reset();
+        }
+    }
+    options.flags = flags;
+}
+
 TEST_F(PlanPage, InstalmentAndBonusEdits) {
     CMenuReschePlan& page = Open();
     Ui().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
