@@ -608,6 +608,13 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
             A -= winter ? p->winterBonusPayment : p->summerBonusPayment;
     }
     if (B == 0) return;
+    // A total below the add-ons the other plans keep would give the open plans add-ons below nothing,
+    // and their bonus months payments below nothing: refused, naming the least total taken.
+    if (A < 0) {
+        Tell(CString::Printf("返済額合計は和解未成立でない計画の加算額の合計%s円以上を入力してください。",
+                             FormatAmount((LONGLONG)total - A).GetString()));
+        return;
+    }
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         CHensaiPlan* p = m_cust.PlanList[i];
         if (!p || p->state != CHensaiPlan::stateNotSettled) continue;

@@ -629,6 +629,63 @@ TEST_F(SettlementCalcTest, BonusTotalsSpreadByBasis) {
     EXPECT_EQ(PlanAt(1).winterBonusPayment, 1000);
 }
 
+// A bonus total below the add-ons of the plans it cannot change would give the open plans add-ons
+// below nothing, and their bonus months payments below nothing: it is refused with the least total
+// taken, every plan left as it was. The least total itself is taken.
+TEST_F(SettlementCalcTest, BonusTotalBelowTheFixedAddOnsIsRefused) {
+    const CString summerRefusal = "返済額合計は和解未成立でない計画の加算額の合計10,000円以上を入力してください。";
+    const CString winterRefusal = "返済額合計は和解未成立でない計画の加算額の合計12,000円以上を入力してください。";
+    const struct {
+        const char* name;
+        bool winter;
+        int total;
+        CString refusal;  // empty: taken
+    } cases[] = {
+        {"summer, nothing", false, 0, summerRefusal},
+        {"summer, a yen short", false, 9999, summerRefusal},
+        {"summer, the least total", false, 10000, ""},
+        {"winter, half", true, 6000, winterRefusal},
+        {"winter, the least total", true, 12000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cust.CreditList.DeleteAll();
+        cust.PlanList.DeleteAll();
+        cust.flags = 0;
+        messages.clear();
+        AddClaim(1, "甲", 300000);
+        AddClaim(2, "乙", 700000);
+        AddClaim(3, "丙", 100000);
+        AddClaim(4, "丁", 100000);
+        AddPlan(1, 300000).monthlyPayment = 9000;
+        AddPlan(2, 700000).monthlyPayment = 21000;
+        CHensaiPlan& settled = AddPlan(3, 100000, CHensaiPlan::stateSettled);
+        settled.summerBonusPayment = 10000;
+        settled.winterBonusPayment = 4000;
+        AddPlan(4, 100000, CHensaiPlan::statePending).winterBonusPayment = 8000;
+        Calc().RebuildSchedule(0);
+        Calc().RebuildSchedule(1);
+        cust.flags = 0;
+        const std::vector<int> months0 = Months(PlanAt(0)), months1 = Months(PlanAt(1));
+        Calc().SpreadBonusTotal(c.winter, c.total);
+        if (!c.refusal.IsEmpty()) {
+            EXPECT_EQ(messages, std::vector<CString>{c.refusal});
+            EXPECT_EQ(Months(PlanAt(0)), months0);
+            EXPECT_EQ(Months(PlanAt(1)), months1);
+            EXPECT_EQ(PlanAt(0).summerBonusPayment + PlanAt(0).winterBonusPayment, 0);
+            EXPECT_EQ(PlanAt(1).summerBonusPayment + PlanAt(1).winterBonusPayment, 0);
+            EXPECT_EQ(cust.flags, 0u);
+        } else {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(c.winter ? PlanAt(0).winterBonusPayment : PlanAt(0).summerBonusPayment, 1000);
+            EXPECT_TRUE(cust.flags & CCust::flagPlanProposalMade);
+        }
+        for (int i = 0; i < 2; ++i) {
+            for (int amount : Months(PlanAt(i))) EXPECT_GT(amount, 0);
+        }
+    }
+}
+
 TEST_F(SettlementCalcTest, DividendsResplitOverOpenPlansOnly) {
     AddClaim(1, "甲", 0);
     AddClaim(2, "乙", 0);

@@ -646,6 +646,62 @@ TEST_F(ProposalPage, ALumpSumClaimBelowWhatItsDividendsNeedIsRefusedInTheBox) {
 // A cell's box closes on the value it opened with: a value left as it was changes nothing, even where
 // the plan laid out again from its monthly amount would be too long (a count that rounded its monthly
 // amount down).
+// A bonus total below the add-on a settled plan keeps is refused in its box, naming the least total,
+// and Cancel leaves the case as it was; the least total itself is taken. Neither season's months of the
+// open plan ever pay below nothing.
+TEST_F(ProposalPage, BonusTotalBelowASettledPlansAddOnIsRefusedInItsBox) {
+    using T = CProposalTable;
+    const struct {
+        const char* name;
+        int row;
+        const char* typed;
+        const char* refusal;  // null: taken
+    } cases[] = {
+        {"summer, below", T::rowSummer, "5000", "返済額合計は和解未成立でない計画の加算額の合計20,000円以上を入力してください。"},
+        {"summer, nothing", T::rowSummer, "0", "返済額合計は和解未成立でない計画の加算額の合計20,000円以上を入力してください。"},
+        {"summer, the least", T::rowSummer, "20,000", nullptr},
+        {"winter, below", T::rowWinter, "9999", "返済額合計は和解未成立でない計画の加算額の合計10,000円以上を入力してください。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMenuUnfPlan& page = Reopen();
+        cust.PlanList.DeleteAll();
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+            d.Check(CInitReschePlan::IDC_INSTALMENTS);
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        ASSERT_TRUE(page.InstalmentLayout());
+        CHensaiPlan& settled = *cust.PlanList[0];
+        settled.state = CHensaiPlan::stateSettled;
+        settled.summerBonusPayment = 20000;
+        settled.winterBonusPayment = 10000;
+        page.LayoutAndFill();
+        cust.flags &= ~CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
+        Ui().Reset();
+        bool ended = true;
+        Ui().OnDialog(CRepayMonth::IDD, [&](CDialogDriver& d) {
+            d.SetText(CRepayMonth::IDC_NEW, c.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            EXPECT_EQ(d.Text(CRepayMonth::IDC_NEW), c.typed);
+            d.Click(IDCANCEL);
+        });
+        page.OnGridDoubleClick(c.row, 1);
+        EXPECT_EQ(ended, c.refusal == nullptr);
+        if (c.refusal) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString(c.refusal));
+            EXPECT_TRUE(CaseBytes(cust) == before);
+            EXPECT_FALSE(cust.IsModified());
+        }
+        const CHensaiPlan& open = *cust.PlanList[1];
+        for (INT_PTR k = 0; k < open.monthAmounts.GetSize(); ++k) EXPECT_GT(open.monthAmounts[k], 0) << k;
+    }
+}
+
 TEST_F(ProposalPage, AValueLeftAsItWasClosesItsBox) {
     CMenuUnfPlan& page = Open();
     Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
