@@ -14,6 +14,7 @@ namespace {
 const char kNotInitialised[] = "[%s]の状態が和解未成立でないため初期化しませんでした";
 const char kDividendPrompt[] = "配当総額を入力してください";
 const char kSignCheck[] = "月々の返済額の符号を確認してください";
+const char kBonusSignCheck[] = "ボーナス時の加算額の符号を確認してください";
 const char kInterestPrompt[] =
     "毎月の発生利息が月々の返済額を超えています。新しい月々の返済額を入力してください";
 constexpr const char* kTooManyRepayments = CSettlementCalc::kTooManyRepaymentsText;
@@ -613,6 +614,11 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
     if (A < 0) {
         Tell(CString::Printf("返済額合計は和解未成立でない計画の加算額の合計%s円以上を入力してください。",
                              FormatAmount((LONGLONG)total - A).GetString()));
+        return;
+    }
+    // Overpaid claims that outweigh the open claims turn every share's sign.
+    if (B < 0) {
+        Tell(kBonusSignCheck);
         return;
     }
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {

@@ -629,23 +629,29 @@ TEST_F(SettlementCalcTest, BonusTotalsSpreadByBasis) {
     EXPECT_EQ(PlanAt(1).winterBonusPayment, 1000);
 }
 
-// A bonus total below the add-ons of the plans it cannot change would give the open plans add-ons
-// below nothing, and their bonus months payments below nothing: it is refused with the least total
-// taken, every plan left as it was. The least total itself is taken.
-TEST_F(SettlementCalcTest, BonusTotalBelowTheFixedAddOnsIsRefused) {
+// A bonus total that would give an open plan an add-on of the other sign than its claim, and its bonus
+// months payments of the other sign, is refused and every plan left as it was: a total below the
+// add-ons of the plans it cannot change (the refusal names the least total taken, which is taken), or
+// any total shared over open claims that overpaid claims taking part outweigh.
+TEST_F(SettlementCalcTest, BonusTotalGivingAnAddOnOfTheOtherSignIsRefused) {
     const CString summerRefusal = "返済額合計は和解未成立でない計画の加算額の合計10,000円以上を入力してください。";
     const CString winterRefusal = "返済額合計は和解未成立でない計画の加算額の合計12,000円以上を入力してください。";
+    const CString signRefusal = "ボーナス時の加算額の符号を確認してください";
     const struct {
         const char* name;
+        int secondClaim;  // below nothing: an overpaid claim taking part
         bool winter;
         int total;
         CString refusal;  // empty: taken
     } cases[] = {
-        {"summer, nothing", false, 0, summerRefusal},
-        {"summer, a yen short", false, 9999, summerRefusal},
-        {"summer, the least total", false, 10000, ""},
-        {"winter, half", true, 6000, winterRefusal},
-        {"winter, the least total", true, 12000, ""},
+        {"summer, nothing", 700000, false, 0, summerRefusal},
+        {"summer, a yen short", 700000, false, 9999, summerRefusal},
+        {"summer, the least total", 700000, false, 10000, ""},
+        {"winter, half", 700000, true, 6000, winterRefusal},
+        {"winter, the least total", 700000, true, 12000, ""},
+        {"summer, overpaid claim outweighing", -1200000, false, 40000, signRefusal},
+        {"winter, overpaid claim outweighing, the least total", -1200000, true, 12000, signRefusal},
+        {"summer, overpaid claim outweighing, below the fixed", -1200000, false, 0, summerRefusal},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -653,18 +659,19 @@ TEST_F(SettlementCalcTest, BonusTotalBelowTheFixedAddOnsIsRefused) {
         cust.PlanList.DeleteAll();
         cust.flags = 0;
         messages.clear();
+        env.extFlags = c.secondClaim < 0 ? (DWORD)CSettlementCalc::extOverpaidTakePart : 0u;
         AddClaim(1, "甲", 300000);
-        AddClaim(2, "乙", 700000);
+        AddClaim(2, "乙", c.secondClaim);
         AddClaim(3, "丙", 100000);
         AddClaim(4, "丁", 100000);
         AddPlan(1, 300000).monthlyPayment = 9000;
-        AddPlan(2, 700000).monthlyPayment = 21000;
+        AddPlan(2, c.secondClaim).monthlyPayment = c.secondClaim / 40;
         CHensaiPlan& settled = AddPlan(3, 100000, CHensaiPlan::stateSettled);
         settled.summerBonusPayment = 10000;
         settled.winterBonusPayment = 4000;
         AddPlan(4, 100000, CHensaiPlan::statePending).winterBonusPayment = 8000;
-        Calc().RebuildSchedule(0);
-        Calc().RebuildSchedule(1);
+        ASSERT_TRUE(Calc().RebuildSchedule(0));
+        ASSERT_TRUE(Calc().RebuildSchedule(1));
         cust.flags = 0;
         const std::vector<int> months0 = Months(PlanAt(0)), months1 = Months(PlanAt(1));
         Calc().SpreadBonusTotal(c.winter, c.total);
@@ -681,7 +688,7 @@ TEST_F(SettlementCalcTest, BonusTotalBelowTheFixedAddOnsIsRefused) {
             EXPECT_TRUE(cust.flags & CCust::flagPlanProposalMade);
         }
         for (int i = 0; i < 2; ++i) {
-            for (int amount : Months(PlanAt(i))) EXPECT_GT(amount, 0);
+            for (int amount : Months(PlanAt(i))) EXPECT_GT(PlanAt(i).amount > 0 ? amount : -amount, 0) << i;
         }
     }
 }
