@@ -342,12 +342,17 @@ void CSettlementCalc::SplitDividend(int total) {
     ShareDividends(total, T);
 }
 
+bool CSettlementCalc::SharesDividends(const CHensaiPlan& plan) const {
+    return plan.state == CHensaiPlan::stateNotSettled && (plan.amount >= 0 || HasOverpaid());
+}
+
 void CSettlementCalc::ResplitDividends() {
-    // Only plans still open count: settled plans keep their dividends out of the shared total.
+    // Only plans still open count: settled plans keep their dividends out of the shared total, and so
+    // do overpaid claims that do not take part.
     LONGLONG A = 0, T = 0;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         CHensaiPlan* p = m_cust.PlanList[i];
-        if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
+        if (!p || !SharesDividends(*p)) continue;
         A += p->downPayment;
         T += p->amount;
     }
@@ -361,7 +366,7 @@ void CSettlementCalc::ResplitDividends() {
 void CSettlementCalc::ShareDividends(LONGLONG total, LONGLONG T) {
     std::vector<CHensaiPlan*> open;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i)
-        if (CHensaiPlan* p = m_cust.PlanList[i]; p && p->state == CHensaiPlan::stateNotSettled) open.push_back(p);
+        if (CHensaiPlan* p = m_cust.PlanList[i]; p && SharesDividends(*p)) open.push_back(p);
     if (open.empty()) return;
     std::vector<LONGLONG> shares;
     LONGLONG rest = total;

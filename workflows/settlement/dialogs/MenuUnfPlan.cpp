@@ -503,14 +503,17 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
     else if (plan->state == CHensaiPlan::stateNotSettled)
         dlg.m_planRefusal = [this, plan](int amount) {
             // The open plans' dividends are shared again over their claims, which must hold them all.
+            // An overpaid claim that does not take part shares nothing (the typed claim is above nothing).
             if (amount == plan->amount) return CString();
             LONGLONG dividends = 0, claims = 0;
-            for (INT_PTR i = 0; i < m_pCust->PlanList.GetSize(); ++i) {
-                const CHensaiPlan* p = m_pCust->PlanList[i];
-                if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
-                dividends += p->downPayment;
-                claims += p == plan ? amount : p->amount;
-            }
+            Calc([&](CSettlementCalc& c) {
+                for (INT_PTR i = 0; i < m_pCust->PlanList.GetSize(); ++i) {
+                    const CHensaiPlan* p = m_pCust->PlanList[i];
+                    if (!p || (p != plan && !c.SharesDividends(*p))) continue;
+                    dividends += p->downPayment;
+                    claims += p == plan ? amount : p->amount;
+                }
+            });
             if (dividends <= 0 || claims >= dividends) return CString();
             return CString::Printf("債権額は配当総額が収まる%s円以上を入力してください。",
                                    FormatAmount((LONGLONG)amount + (dividends - claims)).GetString());

@@ -277,6 +277,7 @@ struct DividendShareCase {
     std::vector<int> bases, held;
     int total;
     std::vector<int> dividends;
+    bool overpaidApart = false;  // overpaid claims do not take part (their plans, kept open, hold no dividend)
 };
 
 const DividendShareCase kDividendShares[] = {
@@ -294,6 +295,10 @@ const DividendShareCase kDividendShares[] = {
     // leave nothing to share by: the dividends stay as they were rather than turn their signs.
     {"again, overpaid outweighs the claims", true, {200000, -500000}, {100000, -500000}, 0, {100000, -500000}},
     {"again, dividends below nothing", true, {600000, -500000}, {100000, -500000}, 0, {100000, -500000}},
+    // An overpaid claim that does not take part, its plan left open by a proposal for chosen claims,
+    // neither shares the dividends nor weighs on the others' shares.
+    {"again, overpaid claim apart, last", true, {300000, 100000, -100000}, {120000, 80000, 0}, 0, {150000, 50000, 0}, true},
+    {"again, overpaid claim apart, first", true, {-100000, 200000}, {0, 100000}, 0, {0, 100000}, true},
 };
 
 void PrintTo(const DividendShareCase& c, std::ostream* os) { *os << c.name; }
@@ -302,7 +307,7 @@ class DividendShares : public SettlementCalcTest, public ::testing::WithParamInt
 
 TEST_P(DividendShares, NoDividendPassesItsClaim) {
     const DividendShareCase& c = GetParam();
-    env.extFlags = CSettlementCalc::extOverpaidTakePart;  // overpaid claims keep their plans open
+    env.extFlags = c.overpaidApart ? 0u : (DWORD)CSettlementCalc::extOverpaidTakePart;  // overpaid plans kept open
     for (size_t i = 0; i < c.bases.size(); ++i) {
         AddClaim((int)i + 1, "債権者", c.bases[i]);
         if (c.again) AddPlan((int)i + 1, c.bases[i]).downPayment = c.held[i];

@@ -604,15 +604,30 @@ TEST_F(ProposalPage, ALumpSumClaimBelowWhatItsDividendsNeedIsRefusedInTheBox) {
     const struct {
         const char* typed;
         int dividends[2];  // 0, 0: refused
+        // An overpaid claim that does not take part has an open plan of no dividend (a proposal for
+        // chosen claims left it so): it weighs neither on the refusal nor on the shares.
+        bool overpaidApart = false;
     } cases[] = {
         {"199999", {0, 0}},
         {"１", {0, 0}},
         {"200000", {200000, 700000}},
         {"400,000", {327272, 572728}},
+        {"199999", {0, 0}, true},
+        {"200000", {200000, 700000}, true},
+        {"400,000", {327272, 572728}, true},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.typed);
+        SCOPED_TRACE(CString(k.typed) + (k.overpaidApart ? " beside an overpaid claim" : ""));
         cust.CopyFrom(made);
+        if (k.overpaidApart) {
+            AddClaim(3, "丙社", -100000);
+            auto* overpaid = new CHensaiPlan;
+            overpaid->claimId = 3;
+            overpaid->amount = -100000;
+            overpaid->startYear = 2026;
+            overpaid->startMonth = 6;
+            cust.PlanList.Add(overpaid);
+        }
         CMenuUnfPlan& shown = Reopen();
         cust.flags &= ~CCust::flagModified;
         const std::vector<BYTE> before = CaseBytes(cust);
@@ -638,8 +653,11 @@ TEST_F(ProposalPage, ALumpSumClaimBelowWhatItsDividendsNeedIsRefusedInTheBox) {
         EXPECT_TRUE(Ui().MessageBoxes().empty());
         EXPECT_EQ(cust.PlanList[0]->downPayment, k.dividends[0]);
         EXPECT_EQ(cust.PlanList[1]->downPayment, k.dividends[1]);
-        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        for (INT_PTR i = 0; i < 2; ++i)
             EXPECT_LE(cust.PlanList[i]->downPayment, cust.PlanList[i]->amount) << "plan " << i;
+        if (k.overpaidApart) {
+            EXPECT_EQ(cust.PlanList[2]->downPayment, 0);
+        }
     }
 }
 
