@@ -686,10 +686,10 @@ void CMenuUnfPlan::EditRate(int col) {
     CFutureRate dlg(this);
     dlg.m_strRate.Format("%.2f", plan->rate);
     // The rate as it was shown changes nothing (the plan keeps its own digits); one the box would show
-    // alike but with decimals of its own is another rate.
+    // alike but with decimals of its own is another rate. A rate the box cannot show as a number (a
+    // damaged file's) is left by any rate typed.
     double shown = 0;
-    ReadTypedDecimal(dlg.m_strRate, shown);
-    const bool keep = HoldsItsMonths(*plan, m_bInstalment);
+    const bool keep = ReadTypedDecimal(dlg.m_strRate, shown) && HoldsItsMonths(*plan, m_bInstalment);
     auto unchanged = [shown, keep](double rate) { return keep && rate == shown; };
     // A rate whose monthly interest passes the monthly payment is refused in the box: the plan keeps
     // its rate. Compared in double: a rate far too high is not cast beyond 64 bits.

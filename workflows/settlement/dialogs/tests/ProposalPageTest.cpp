@@ -411,14 +411,20 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
         const char* text;
         double stored;  // -1: refused
         CString told;
+        // The plan's rate before, when a file holds one the box cannot show as a number (0: the sample's).
+        double held = 0;
     } rates[] = {
         {"１５．５", 15.5, ""},  {"0", 0, ""},         {nines.c_str(), -1, range}, {"99999999999999", -1, range},
         {"100.01", -1, range}, {"-1", -1, range},    {"", -1, "数値を入力してください。"},
         {"abc", -1, "数値を入力してください。"},    {"100", -1, tooHigh},     {"0.004", 0.004, ""},
+        {"0", 0, "", -1.5},    {"0", 0, "", std::nan("")},
     };
     for (const auto& r : rates) {
-        SCOPED_TRACE(r.text);
+        SCOPED_TRACE(CString(r.text) + (r.held != 0 ? CString::Printf(" over %g", r.held) : CString()));
         cust.CopyFrom(made);
+        if (r.held != 0) {
+            cust.PlanList[0]->rate = r.held;
+        }
         cust.flags &= ~CCust::flagModified;
         page.LayoutAndFill();
         Ui().Reset();
