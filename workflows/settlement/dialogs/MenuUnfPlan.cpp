@@ -708,8 +708,10 @@ void CMenuUnfPlan::EditRate(int col) {
         CHensaiPlan before;
         before.CopyFrom(*plan);
         plan->rate = dlg.m_rate;
-        m_pCust->SetModified();
-        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, *m_pCust, index, *plan, before); });
+        // A rate put back as it was is no change (a rate kept beside a sign told still is).
+        Calc([&](CSettlementCalc& c) {
+            if (RebuildOrRestore(c, *m_pCust, index, *plan, before)) m_pCust->SetModified();
+        });
     }
     LayoutAndFill();
 }

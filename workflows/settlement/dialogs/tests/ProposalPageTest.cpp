@@ -1036,9 +1036,16 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         int row;
         const char* typed;
         int down;  // 甲社's down payment before
+        UINT dialog = CRepayMonth::IDD;
+        int edit = CRepayMonth::IDC_NEW;
+        const char* interest = "3000";  // the month's interest, which the prompt first asks above
     } asking[] = {
         {"monthly amount under the interest", T::rowMonthly, "1000", 0},
         {"down payment lifting the interest", T::rowDown, "0", 100000},
+        // A down payment below nothing (kept from a claim once overpaid) lays out more than the claim:
+        // the box, which weighs the rate on the claim, takes a rate whose interest the schedule asks over.
+        {"rate over a down payment below nothing", T::rowRate, "10", -100000, CFutureRate::IDD, CFutureRate::IDC_RATE,
+         "3333"},
     };
     for (const auto& k : asking) {
         SCOPED_TRACE(k.what);
@@ -1051,8 +1058,8 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         page.LayoutAndFill();
         Ui().Reset();
         bool asked = false;
-        Ui().OnDialog(CRepayMonth::IDD, [&k](CDialogDriver& d) {
-            d.SetText(CRepayMonth::IDC_NEW, k.typed);
+        Ui().OnDialog(k.dialog, [&k](CDialogDriver& d) {
+            d.SetText(k.edit, k.typed);
             d.Click(IDOK);
             EXPECT_TRUE(d.Dialog().IsEnded());
         });
@@ -1084,12 +1091,12 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         Ui().Reset();
         const std::vector<int> months(plan.monthAmounts.GetData(),
                                       plan.monthAmounts.GetData() + plan.monthAmounts.GetSize());
-        Ui().OnDialog(CRepayMonth::IDD, [&k](CDialogDriver& d) {
-            d.SetText(CRepayMonth::IDC_NEW, k.typed);
+        Ui().OnDialog(k.dialog, [&k](CDialogDriver& d) {
+            d.SetText(k.edit, k.typed);
             d.Click(IDOK);
         });
-        Ui().OnDialog(CInputNum::IDD, [](CDialogDriver& d) {
-            d.SetText(CInputNum::IDC_VALUE, "3000");
+        Ui().OnDialog(CInputNum::IDD, [&k](CDialogDriver& d) {
+            d.SetText(CInputNum::IDC_VALUE, k.interest);
             d.Click(IDOK);
         });
         page.OnGridDoubleClick(k.row, 2);
