@@ -14,6 +14,7 @@ namespace {
 const char kNotInitialised[] = "[%s]の状態が和解未成立でないため初期化しませんでした";
 const char kDividendPrompt[] = "配当総額を入力してください";
 const char kSignCheck[] = "月々の返済額の符号を確認してください";
+const char kBonusSignCheck[] = "ボーナス時の加算額の符号を確認してください";
 const char kInterestPrompt[] =
     "毎月の発生利息が月々の返済額を超えています。新しい月々の返済額を入力してください";
 constexpr const char* kTooManyRepayments = CSettlementCalc::kTooManyRepaymentsText;
@@ -341,12 +342,17 @@ void CSettlementCalc::SplitDividend(int total) {
     ShareDividends(total, T);
 }
 
+bool CSettlementCalc::SharesDividends(const CHensaiPlan& plan) const {
+    return plan.state == CHensaiPlan::stateNotSettled && (plan.amount >= 0 || HasOverpaid());
+}
+
 void CSettlementCalc::ResplitDividends() {
-    // Only plans still open count: settled plans keep their dividends out of the shared total.
+    // Only plans still open count: settled plans keep their dividends out of the shared total, and so
+    // do overpaid claims that do not take part.
     LONGLONG A = 0, T = 0;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         CHensaiPlan* p = m_cust.PlanList[i];
-        if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
+        if (!p || !SharesDividends(*p)) continue;
         A += p->downPayment;
         T += p->amount;
     }
@@ -360,7 +366,7 @@ void CSettlementCalc::ResplitDividends() {
 void CSettlementCalc::ShareDividends(LONGLONG total, LONGLONG T) {
     std::vector<CHensaiPlan*> open;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i)
-        if (CHensaiPlan* p = m_cust.PlanList[i]; p && p->state == CHensaiPlan::stateNotSettled) open.push_back(p);
+        if (CHensaiPlan* p = m_cust.PlanList[i]; p && SharesDividends(*p)) open.push_back(p);
     if (open.empty()) return;
     std::vector<LONGLONG> shares;
     LONGLONG rest = total;
@@ -608,6 +614,18 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
             A -= winter ? p->winterBonusPayment : p->summerBonusPayment;
     }
     if (B == 0) return;
+    // A total below the add-ons the other plans keep would give the open plans add-ons below nothing,
+    // and their bonus months payments below nothing: refused, naming the least total taken.
+    if (A < 0) {
+        Tell(CString::Printf("返済額合計は和解未成立でない計画の加算額の合計%s円以上を入力してください。",
+                             FormatAmount((LONGLONG)total - A).GetString()));
+        return;
+    }
+    // Overpaid claims that outweigh the open claims turn every share's sign.
+    if (B < 0) {
+        Tell(kBonusSignCheck);
+        return;
+    }
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         CHensaiPlan* p = m_cust.PlanList[i];
         if (!p || p->state != CHensaiPlan::stateNotSettled) continue;

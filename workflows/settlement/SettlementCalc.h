@@ -57,8 +57,11 @@ public:
     void SpreadMonthlyTotal(int total);
     // Spreads a summer (winter) bonus total over the plans in state 0.
     void SpreadBonusTotal(bool winter, int total);
-    // Shares the dividends of the plans in state 0 again by their bases (after a claim change).
+    // Shares the dividends of the plans sharing them again by their bases (after a claim change).
     void ResplitDividends();
+    // A plan in state 0 whose claim shares the dividends: an overpaid claim only when overpaid claims
+    // take part.
+    bool SharesDividends(const CHensaiPlan& plan) const;
     // Changes one month's amount (optionally the later months alike) and fits the tail. False when
     // refused (a message was shown, nothing changed).
     bool ChangeMonthAmount(int plan, int month, int amount, bool laterMonths);
@@ -93,7 +96,7 @@ private:
     void DeleteOrphanPlans();
     // The sum of the claims a dividend split shares its total over, as SplitDividend takes them.
     LONGLONG DividendClaims() const;
-    // Shares total over the plans in state 0 by their bases (T their sum), each dividend at most its
+    // Shares total over the plans sharing dividends by their bases (T their sum), each dividend at most its
     // claim while the total fits the claims.
     void ShareDividends(LONGLONG total, LONGLONG T);
 

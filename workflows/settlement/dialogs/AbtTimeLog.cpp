@@ -60,9 +60,15 @@ void CAbtHisDetail::OnOK() {
     if (!UpdateData(TRUE)) return;
     if (!DateLeftAsLoaded(GetDlgItem(IDC_BRIEF), m_entry.briefDeadline) && !CheckTypedDateNote(GetDlgItem(IDC_BRIEF))) return;
     CTime hearing = m_entry.hearingAt;
-    if (m_strHearing != m_strHearingShown && !ReadClaimMoment(m_strHearing, hearing, nullptr)) {
-        GotoDlgCtrl(GetDlgItem(IDC_HEARING));  // corrected where it was typed
-        return;
+    if (m_strHearing != m_strHearingShown) {
+        if (!ReadClaimMoment(m_strHearing, hearing, nullptr)) {
+            GotoDlgCtrl(GetDlgItem(IDC_HEARING));  // corrected where it was typed
+            return;
+        }
+        // Typed again in another form, the minute the box showed keeps the moment held (its seconds).
+        if (MomentSet(m_entry.hearingAt) && MomentSet(hearing) &&
+            FormatDateTime(hearing.GetTime()) == m_strHearingShown)
+            hearing = m_entry.hearingAt;
     }
     m_entry.briefDeadline = m_strBrief;
     m_entry.hearingAt = hearing;

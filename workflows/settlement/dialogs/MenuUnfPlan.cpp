@@ -503,14 +503,17 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
     else if (plan->state == CHensaiPlan::stateNotSettled)
         dlg.m_planRefusal = [this, plan](int amount) {
             // The open plans' dividends are shared again over their claims, which must hold them all.
+            // An overpaid claim that does not take part shares nothing (the typed claim is above nothing).
             if (amount == plan->amount) return CString();
             LONGLONG dividends = 0, claims = 0;
-            for (INT_PTR i = 0; i < m_pCust->PlanList.GetSize(); ++i) {
-                const CHensaiPlan* p = m_pCust->PlanList[i];
-                if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
-                dividends += p->downPayment;
-                claims += p == plan ? amount : p->amount;
-            }
+            Calc([&](CSettlementCalc& c) {
+                for (INT_PTR i = 0; i < m_pCust->PlanList.GetSize(); ++i) {
+                    const CHensaiPlan* p = m_pCust->PlanList[i];
+                    if (!p || (p != plan && !c.SharesDividends(*p))) continue;
+                    dividends += p->downPayment;
+                    claims += p == plan ? amount : p->amount;
+                }
+            });
             if (dividends <= 0 || claims >= dividends) return CString();
             return CString::Printf("債権額は配当総額が収まる%s円以上を入力してください。",
                                    FormatAmount((LONGLONG)amount + (dividends - claims)).GetString());
@@ -683,10 +686,10 @@ void CMenuUnfPlan::EditRate(int col) {
     CFutureRate dlg(this);
     dlg.m_strRate.Format("%.2f", plan->rate);
     // The rate as it was shown changes nothing (the plan keeps its own digits); one the box would show
-    // alike but with decimals of its own is another rate.
+    // alike but with decimals of its own is another rate. A rate the box cannot show as a number (a
+    // damaged file's) is left by any rate typed.
     double shown = 0;
-    ReadTypedDecimal(dlg.m_strRate, shown);
-    const bool keep = HoldsItsMonths(*plan, m_bInstalment);
+    const bool keep = ReadTypedDecimal(dlg.m_strRate, shown) && HoldsItsMonths(*plan, m_bInstalment);
     auto unchanged = [shown, keep](double rate) { return keep && rate == shown; };
     // A rate whose monthly interest passes the monthly payment is refused in the box: the plan keeps
     // its rate. Compared in double: a rate far too high is not cast beyond 64 bits.
@@ -705,8 +708,10 @@ void CMenuUnfPlan::EditRate(int col) {
         CHensaiPlan before;
         before.CopyFrom(*plan);
         plan->rate = dlg.m_rate;
-        m_pCust->SetModified();
-        Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, *m_pCust, index, *plan, before); });
+        // A rate put back as it was is no change (a rate kept beside a sign told still is).
+        Calc([&](CSettlementCalc& c) {
+            if (RebuildOrRestore(c, *m_pCust, index, *plan, before)) m_pCust->SetModified();
+        });
     }
     LayoutAndFill();
 }

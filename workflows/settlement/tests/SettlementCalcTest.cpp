@@ -277,6 +277,7 @@ struct DividendShareCase {
     std::vector<int> bases, held;
     int total;
     std::vector<int> dividends;
+    bool overpaidApart = false;  // overpaid claims do not take part (their plans, kept open, hold no dividend)
 };
 
 const DividendShareCase kDividendShares[] = {
@@ -294,6 +295,10 @@ const DividendShareCase kDividendShares[] = {
     // leave nothing to share by: the dividends stay as they were rather than turn their signs.
     {"again, overpaid outweighs the claims", true, {200000, -500000}, {100000, -500000}, 0, {100000, -500000}},
     {"again, dividends below nothing", true, {600000, -500000}, {100000, -500000}, 0, {100000, -500000}},
+    // An overpaid claim that does not take part, its plan left open by a proposal for chosen claims,
+    // neither shares the dividends nor weighs on the others' shares.
+    {"again, overpaid claim apart, last", true, {300000, 100000, -100000}, {120000, 80000, 0}, 0, {150000, 50000, 0}, true},
+    {"again, overpaid claim apart, first", true, {-100000, 200000}, {0, 100000}, 0, {0, 100000}, true},
 };
 
 void PrintTo(const DividendShareCase& c, std::ostream* os) { *os << c.name; }
@@ -302,7 +307,7 @@ class DividendShares : public SettlementCalcTest, public ::testing::WithParamInt
 
 TEST_P(DividendShares, NoDividendPassesItsClaim) {
     const DividendShareCase& c = GetParam();
-    env.extFlags = CSettlementCalc::extOverpaidTakePart;  // overpaid claims keep their plans open
+    env.extFlags = c.overpaidApart ? 0u : (DWORD)CSettlementCalc::extOverpaidTakePart;  // overpaid plans kept open
     for (size_t i = 0; i < c.bases.size(); ++i) {
         AddClaim((int)i + 1, "債権者", c.bases[i]);
         if (c.again) AddPlan((int)i + 1, c.bases[i]).downPayment = c.held[i];
@@ -627,6 +632,70 @@ TEST_F(SettlementCalcTest, BonusTotalsSpreadByBasis) {
     Calc().SpreadBonusTotal(true, 1000);
     EXPECT_EQ(PlanAt(0).winterBonusPayment, 1000);  // 300 rounds to 0, which becomes 1,000
     EXPECT_EQ(PlanAt(1).winterBonusPayment, 1000);
+}
+
+// A bonus total that would give an open plan an add-on of the other sign than its claim, and its bonus
+// months payments of the other sign, is refused and every plan left as it was: a total below the
+// add-ons of the plans it cannot change (the refusal names the least total taken, which is taken), or
+// any total shared over open claims that overpaid claims taking part outweigh.
+TEST_F(SettlementCalcTest, BonusTotalGivingAnAddOnOfTheOtherSignIsRefused) {
+    const CString summerRefusal = "返済額合計は和解未成立でない計画の加算額の合計10,000円以上を入力してください。";
+    const CString winterRefusal = "返済額合計は和解未成立でない計画の加算額の合計12,000円以上を入力してください。";
+    const CString signRefusal = "ボーナス時の加算額の符号を確認してください";
+    const struct {
+        const char* name;
+        int secondClaim;  // below nothing: an overpaid claim taking part
+        bool winter;
+        int total;
+        CString refusal;  // empty: taken
+    } cases[] = {
+        {"summer, nothing", 700000, false, 0, summerRefusal},
+        {"summer, a yen short", 700000, false, 9999, summerRefusal},
+        {"summer, the least total", 700000, false, 10000, ""},
+        {"winter, half", 700000, true, 6000, winterRefusal},
+        {"winter, the least total", 700000, true, 12000, ""},
+        {"summer, overpaid claim outweighing", -1200000, false, 40000, signRefusal},
+        {"winter, overpaid claim outweighing, the least total", -1200000, true, 12000, signRefusal},
+        {"summer, overpaid claim outweighing, below the fixed", -1200000, false, 0, summerRefusal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cust.CreditList.DeleteAll();
+        cust.PlanList.DeleteAll();
+        cust.flags = 0;
+        messages.clear();
+        env.extFlags = c.secondClaim < 0 ? (DWORD)CSettlementCalc::extOverpaidTakePart : 0u;
+        AddClaim(1, "甲", 300000);
+        AddClaim(2, "乙", c.secondClaim);
+        AddClaim(3, "丙", 100000);
+        AddClaim(4, "丁", 100000);
+        AddPlan(1, 300000).monthlyPayment = 9000;
+        AddPlan(2, c.secondClaim).monthlyPayment = c.secondClaim / 40;
+        CHensaiPlan& settled = AddPlan(3, 100000, CHensaiPlan::stateSettled);
+        settled.summerBonusPayment = 10000;
+        settled.winterBonusPayment = 4000;
+        AddPlan(4, 100000, CHensaiPlan::statePending).winterBonusPayment = 8000;
+        ASSERT_TRUE(Calc().RebuildSchedule(0));
+        ASSERT_TRUE(Calc().RebuildSchedule(1));
+        cust.flags = 0;
+        const std::vector<int> months0 = Months(PlanAt(0)), months1 = Months(PlanAt(1));
+        Calc().SpreadBonusTotal(c.winter, c.total);
+        if (!c.refusal.IsEmpty()) {
+            EXPECT_EQ(messages, std::vector<CString>{c.refusal});
+            EXPECT_EQ(Months(PlanAt(0)), months0);
+            EXPECT_EQ(Months(PlanAt(1)), months1);
+            EXPECT_EQ(PlanAt(0).summerBonusPayment + PlanAt(0).winterBonusPayment, 0);
+            EXPECT_EQ(PlanAt(1).summerBonusPayment + PlanAt(1).winterBonusPayment, 0);
+            EXPECT_EQ(cust.flags, 0u);
+        } else {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(c.winter ? PlanAt(0).winterBonusPayment : PlanAt(0).summerBonusPayment, 1000);
+            EXPECT_TRUE(cust.flags & CCust::flagPlanProposalMade);
+        }
+        for (int i = 0; i < 2; ++i) {
+            for (int amount : Months(PlanAt(i))) EXPECT_GT(PlanAt(i).amount > 0 ? amount : -amount, 0) << i;
+        }
+    }
 }
 
 TEST_F(SettlementCalcTest, DividendsResplitOverOpenPlansOnly) {

@@ -97,6 +97,37 @@ TEST_F(CourtLog, EditsAreCheckedAndStayAfterCancel) {
     EXPECT_TRUE(cust.IsModified());
 }
 
+// The clerk types the hearing the box showed again, in another form: it names the minute the box
+// shows (no seconds), and the entry keeps the moment it held; another minute is read as typed.
+TEST_F(CourtLog, AHearingTypedAgainInAnotherFormKeepsItsMoment) {
+    const CTime held(2026, 5, 1, 10, 0, 30);
+    const struct {
+        const char* typed;
+        CTime hearing;
+    } cases[] = {
+        {"令和8年5月1日10時0分", held},
+        {"R8.5.1 午前10時0分", held},
+        {"２０２６/５/１ １０:００", held},
+        {"令和8年5月1日午前10時1分", CTime(2026, 5, 1, 10, 1, 0)},
+        {"2026/5/2 10:00", CTime(2026, 5, 2, 10, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        CAbtHis entry;
+        entry.hearingAt = held;
+        entry.content = "延期";
+        CAbtHisDetail dlg(entry);
+        Ui().OnDialog(CAbtHisDetail::IDD, [&c](CDialogDriver& e) {
+            e.SetText(CAbtHisDetail::IDC_HEARING, c.typed);
+            e.Click(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(entry.hearingAt.GetTime(), c.hearing.GetTime());
+    }
+}
+
 TEST_F(CourtLog, DeletingAsksWithTheHearingDate) {
     AddEntry(CTime(0), "期日なし", "");
     AddEntry(CTime(2026, 5, 1, 10, 0, 0), "延期", "");

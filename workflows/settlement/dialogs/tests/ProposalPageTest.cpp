@@ -411,14 +411,20 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
         const char* text;
         double stored;  // -1: refused
         CString told;
+        // The plan's rate before, when a file holds one the box cannot show as a number (0: the sample's).
+        double held = 0;
     } rates[] = {
         {"１５．５", 15.5, ""},  {"0", 0, ""},         {nines.c_str(), -1, range}, {"99999999999999", -1, range},
         {"100.01", -1, range}, {"-1", -1, range},    {"", -1, "数値を入力してください。"},
         {"abc", -1, "数値を入力してください。"},    {"100", -1, tooHigh},     {"0.004", 0.004, ""},
+        {"0", 0, "", -1.5},    {"0", 0, "", std::nan("")},
     };
     for (const auto& r : rates) {
-        SCOPED_TRACE(r.text);
+        SCOPED_TRACE(CString(r.text) + (r.held != 0 ? CString::Printf(" over %g", r.held) : CString()));
         cust.CopyFrom(made);
+        if (r.held != 0) {
+            cust.PlanList[0]->rate = r.held;
+        }
         cust.flags &= ~CCust::flagModified;
         page.LayoutAndFill();
         Ui().Reset();
@@ -604,15 +610,30 @@ TEST_F(ProposalPage, ALumpSumClaimBelowWhatItsDividendsNeedIsRefusedInTheBox) {
     const struct {
         const char* typed;
         int dividends[2];  // 0, 0: refused
+        // An overpaid claim that does not take part has an open plan of no dividend (a proposal for
+        // chosen claims left it so): it weighs neither on the refusal nor on the shares.
+        bool overpaidApart = false;
     } cases[] = {
         {"199999", {0, 0}},
         {"１", {0, 0}},
         {"200000", {200000, 700000}},
         {"400,000", {327272, 572728}},
+        {"199999", {0, 0}, true},
+        {"200000", {200000, 700000}, true},
+        {"400,000", {327272, 572728}, true},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.typed);
+        SCOPED_TRACE(CString(k.typed) + (k.overpaidApart ? " beside an overpaid claim" : ""));
         cust.CopyFrom(made);
+        if (k.overpaidApart) {
+            AddClaim(3, "丙社", -100000);
+            auto* overpaid = new CHensaiPlan;
+            overpaid->claimId = 3;
+            overpaid->amount = -100000;
+            overpaid->startYear = 2026;
+            overpaid->startMonth = 6;
+            cust.PlanList.Add(overpaid);
+        }
         CMenuUnfPlan& shown = Reopen();
         cust.flags &= ~CCust::flagModified;
         const std::vector<BYTE> before = CaseBytes(cust);
@@ -638,14 +659,73 @@ TEST_F(ProposalPage, ALumpSumClaimBelowWhatItsDividendsNeedIsRefusedInTheBox) {
         EXPECT_TRUE(Ui().MessageBoxes().empty());
         EXPECT_EQ(cust.PlanList[0]->downPayment, k.dividends[0]);
         EXPECT_EQ(cust.PlanList[1]->downPayment, k.dividends[1]);
-        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        for (INT_PTR i = 0; i < 2; ++i)
             EXPECT_LE(cust.PlanList[i]->downPayment, cust.PlanList[i]->amount) << "plan " << i;
+        if (k.overpaidApart) {
+            EXPECT_EQ(cust.PlanList[2]->downPayment, 0);
+        }
     }
 }
 
 // A cell's box closes on the value it opened with: a value left as it was changes nothing, even where
 // the plan laid out again from its monthly amount would be too long (a count that rounded its monthly
 // amount down).
+// A bonus total below the add-on a settled plan keeps is refused in its box, naming the least total,
+// and Cancel leaves the case as it was; the least total itself is taken. Neither season's months of the
+// open plan ever pay below nothing.
+TEST_F(ProposalPage, BonusTotalBelowASettledPlansAddOnIsRefusedInItsBox) {
+    using T = CProposalTable;
+    const struct {
+        const char* name;
+        int row;
+        const char* typed;
+        const char* refusal;  // null: taken
+    } cases[] = {
+        {"summer, below", T::rowSummer, "5000", "返済額合計は和解未成立でない計画の加算額の合計20,000円以上を入力してください。"},
+        {"summer, nothing", T::rowSummer, "0", "返済額合計は和解未成立でない計画の加算額の合計20,000円以上を入力してください。"},
+        {"summer, the least", T::rowSummer, "20,000", nullptr},
+        {"winter, below", T::rowWinter, "9999", "返済額合計は和解未成立でない計画の加算額の合計10,000円以上を入力してください。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMenuUnfPlan& page = Reopen();
+        cust.PlanList.DeleteAll();
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+            d.Check(CInitReschePlan::IDC_INSTALMENTS);
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        ASSERT_TRUE(page.InstalmentLayout());
+        CHensaiPlan& settled = *cust.PlanList[0];
+        settled.state = CHensaiPlan::stateSettled;
+        settled.summerBonusPayment = 20000;
+        settled.winterBonusPayment = 10000;
+        page.LayoutAndFill();
+        cust.flags &= ~CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
+        Ui().Reset();
+        bool ended = true;
+        Ui().OnDialog(CRepayMonth::IDD, [&](CDialogDriver& d) {
+            d.SetText(CRepayMonth::IDC_NEW, c.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            EXPECT_EQ(d.Text(CRepayMonth::IDC_NEW), c.typed);
+            d.Click(IDCANCEL);
+        });
+        page.OnGridDoubleClick(c.row, 1);
+        EXPECT_EQ(ended, c.refusal == nullptr);
+        if (c.refusal) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString(c.refusal));
+            EXPECT_TRUE(CaseBytes(cust) == before);
+            EXPECT_FALSE(cust.IsModified());
+        }
+        const CHensaiPlan& open = *cust.PlanList[1];
+        for (INT_PTR k = 0; k < open.monthAmounts.GetSize(); ++k) EXPECT_GT(open.monthAmounts[k], 0) << k;
+    }
+}
+
 TEST_F(ProposalPage, AValueLeftAsItWasClosesItsBox) {
     CMenuUnfPlan& page = Open();
     Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
@@ -956,9 +1036,16 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         int row;
         const char* typed;
         int down;  // 甲社's down payment before
+        UINT dialog = CRepayMonth::IDD;
+        int edit = CRepayMonth::IDC_NEW;
+        const char* interest = "3000";  // the month's interest, which the prompt first asks above
     } asking[] = {
         {"monthly amount under the interest", T::rowMonthly, "1000", 0},
         {"down payment lifting the interest", T::rowDown, "0", 100000},
+        // A down payment below nothing (kept from a claim once overpaid) lays out more than the claim:
+        // the box, which weighs the rate on the claim, takes a rate whose interest the schedule asks over.
+        {"rate over a down payment below nothing", T::rowRate, "10", -100000, CFutureRate::IDD, CFutureRate::IDC_RATE,
+         "3333"},
     };
     for (const auto& k : asking) {
         SCOPED_TRACE(k.what);
@@ -971,8 +1058,8 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         page.LayoutAndFill();
         Ui().Reset();
         bool asked = false;
-        Ui().OnDialog(CRepayMonth::IDD, [&k](CDialogDriver& d) {
-            d.SetText(CRepayMonth::IDC_NEW, k.typed);
+        Ui().OnDialog(k.dialog, [&k](CDialogDriver& d) {
+            d.SetText(k.edit, k.typed);
             d.Click(IDOK);
             EXPECT_TRUE(d.Dialog().IsEnded());
         });
@@ -1004,12 +1091,12 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         Ui().Reset();
         const std::vector<int> months(plan.monthAmounts.GetData(),
                                       plan.monthAmounts.GetData() + plan.monthAmounts.GetSize());
-        Ui().OnDialog(CRepayMonth::IDD, [&k](CDialogDriver& d) {
-            d.SetText(CRepayMonth::IDC_NEW, k.typed);
+        Ui().OnDialog(k.dialog, [&k](CDialogDriver& d) {
+            d.SetText(k.edit, k.typed);
             d.Click(IDOK);
         });
-        Ui().OnDialog(CInputNum::IDD, [](CDialogDriver& d) {
-            d.SetText(CInputNum::IDC_VALUE, "3000");
+        Ui().OnDialog(CInputNum::IDD, [&k](CDialogDriver& d) {
+            d.SetText(CInputNum::IDC_VALUE, k.interest);
             d.Click(IDOK);
         });
         page.OnGridDoubleClick(k.row, 2);
