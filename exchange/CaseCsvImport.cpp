@@ -135,6 +135,12 @@ bool LedgerAmountUnread(const CString& field) {
     bool figure = false;
     for (int i = 0; i < shown.GetLength(); ++i)
         if (shown[i] >= '1' && shown[i] <= '9') figure = true;
+    // A file saved as UTF-8 holds its full-width figures (U+FF11..U+FF19) as three bytes each that
+    // nothing here converts: without this its amount would be passed over as none.
+    for (int i = 0; i + 2 < field.GetLength(); ++i) {
+        const BYTE lead = (BYTE)field[i], second = (BYTE)field[i + 1], third = (BYTE)field[i + 2];
+        if (lead == 0xEF && second == 0xBC && third >= 0x91 && third <= 0x99) figure = true;
+    }
     return figure && LedgerAmountOf(field) == 0;
 }
 

@@ -91,6 +91,6 @@ private:
 // The integer at the front of a field as it stands ("12abc" is 12, a quoted number is 0); 0 when it
 // leaves the int range.
 int LedgerAmountOf(const CString& field);
-// True when the field shows a figure (half or full width) other than nought that LedgerAmountOf
-// reads as 0: an amount meant but not taken, which refuses its line.
+// True when the field shows a figure (half or full width, full width in a UTF-8 file too) other than
+// nought that LedgerAmountOf reads as 0: an amount meant but not taken, which refuses its line.
 bool LedgerAmountUnread(const CString& field);

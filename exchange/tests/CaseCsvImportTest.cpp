@@ -137,6 +137,8 @@ TEST(LedgerAmount, IsTheLeadingIntegerAsItStands) {
         {"1000", 1000, false}, {" 25", 25, false}, {"-30", -30, false}, {"12abc", 12, false},
         {"\"500\"", 0, true}, {"", 0, false}, {"abc", 0, false}, {"出金", 0, false}, {"0", 0, false},
         {"\"0\"", 0, false}, {"１０００", 0, true}, {"0.5", 0, true},
+        // Full-width figures of a file saved as UTF-8 (１０００, ０), read as they stand.
+        {"\xEF\xBC\x91\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x90", 0, true}, {"\xEF\xBC\x90", 0, false},
         {"2147483647", 2147483647, false}, {"2147483648", 0, true}, {"99999999999999999999", 0, true},
     };
     for (const Case& c : cases) {
@@ -323,7 +325,8 @@ TEST_F(CaseCsvImportTest, LedgerLinesItCannotPostAreNamedWithWhy) {
                                   "2020/7/7,100,,E5,,\r\n"
                                   "2020/7/8,100,,C3,,\r\n"
                                   "2020/7/9,200,,C3,,\r\n"
-                                  "2020/7/10,300,,A1,,\r\n");
+                                  "2020/7/10,300,,A1,,\r\n"
+                                  "2020/7/11,,\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90,A1,,\n");
     CCsvFile f;
     ASSERT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
     CLedgerHistoryImport import(*app.custList);
@@ -339,6 +342,7 @@ TEST_F(CaseCsvImportTest, LedgerLinesItCannotPostAreNamedWithWhy) {
         {8, "五郎のファイルを読み込めませんでした"},
         {9, "三郎はほかで使用中のため変更できませんでした"},
         {10, "三郎はほかで使用中のため変更できませんでした"},
+        {12, "金額[\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90]を読み取れません"},
     };
     ASSERT_EQ(import.refused.size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {

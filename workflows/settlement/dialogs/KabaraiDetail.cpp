@@ -103,6 +103,11 @@ void CKabaraiDetail::ShowRecord(const CKabaraiSosho& rec) {
     m_strLastBorrowing = DateText(rec.lastBorrowingAt);
     m_strLastRepayment = DateText(rec.lastRepaymentAt);
     m_strOverpaid = DateText(rec.overpaidSince);
+    const CTime* moments[4] = {&rec.firstBorrowingAt, &rec.lastBorrowingAt, &rec.lastRepaymentAt, &rec.overpaidSince};
+    for (int i = 0; i < 4; ++i) {
+        m_shownAt[i] = *moments[i];
+        m_shownText[i] = DateText(*moments[i]);
+    }
     m_strPrincipal = FormatAmountInt(rec.principal);
     m_strInterest = FormatAmountInt(rec.interest);
     m_strTotal = FormatAmountInt(rec.total);
@@ -199,6 +204,12 @@ void CKabaraiDetail::OnOK() {
             return;
         }
         dates[i] = CTime(typed);
+        // The box shows the day alone: that day, left as shown or typed again without a time of day,
+        // keeps the moment the record held instead of moving it to noon.
+        const CTime read = dates[i];
+        if (MomentSet(m_shownAt[i]) && read.GetHour() == 12 && read.GetMinute() == 0 && read.GetSecond() == 0 &&
+            DateText(read) == m_shownText[i])
+            dates[i] = m_shownAt[i];
     }
     CKabaraiSosho* rec = nullptr;
     if (m_index < 0) {

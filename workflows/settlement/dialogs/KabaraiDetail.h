@@ -40,6 +40,9 @@ private:
     CSaikens& m_claim;
     int m_index;
     CString m_openedContract;  // 契約番号 as the dialog opened
+    // The four dates as last shown (day alone) and the moments they stand for, in box order.
+    CString m_shownText[4];
+    CTime m_shownAt[4];
 };
 
 class CSogakuDetail : public CDialog {

@@ -10,6 +10,7 @@
 #include "core/Time.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/CourtDialogs.h"
+#include "model/AppServices.h"
 #include "model/Comaker.h"
 #include "testing/DialogWalk.h"
 #include "testing/TempFolder.h"
@@ -771,6 +772,57 @@ TEST_F(Litigation, RecordDatesThatNameNoDayAreRefusedInTheirBoxes) {
             EXPECT_EQ(Ui().MessageBoxes()[0].text, "日付の指定が不正です");
             EXPECT_TRUE(CaseBytes(cust) == before);
         }
+}
+
+// The four dates of an overpayment record show their day alone: a date left as shown, or its day typed
+// again in another form, keeps the moment the record held (a loan's midnight, a time an older file
+// kept); another day, or a time typed, is read as typed.
+TEST_F(Litigation, RecordDatesLeftAsShownKeepWhatTheRecordHeld) {
+    CSaikens& claim = *cust.CreditList[0];
+    auto* rec = new CKabaraiSosho;
+    rec->contractNumber = "A-1";
+    claim.lawsuits.Add(rec);
+    CTime CKabaraiSosho::*const fields[] = {&CKabaraiSosho::firstBorrowingAt, &CKabaraiSosho::lastBorrowingAt,
+                                            &CKabaraiSosho::lastRepaymentAt, &CKabaraiSosho::overpaidSince};
+    const int boxes[] = {CKabaraiDetail::IDC_FIRST, CKabaraiDetail::IDC_LAST_BORROWING,
+                         CKabaraiDetail::IDC_LAST_REPAYMENT, CKabaraiDetail::IDC_OVERPAID};
+    const CTime held[] = {CTime(2019, 3, 4, 0, 0, 0), CTime(2021, 7, 8, 9, 30, 0), CTime(2024, 1, 31, 23, 59, 59),
+                          CTime(2025, 6, 2, 0, 0, 0)};
+    const struct {
+        const char* typed;  // nullptr: left as shown
+        int box;
+        CTime expected;     // CTime(-1): the held moment
+    } cases[] = {
+        {nullptr, 0, CTime(-1)},
+        {nullptr, 3, CTime(-1)},
+        {"2019/3/4", 0, CTime(-1)},
+        {"R3.7.8", 1, CTime(-1)},
+        {"令和６年１月３１日", 2, CTime(-1)},
+        {"2025/6/3", 3, CTime(2025, 6, 3, 12, 0, 0)},
+        {"2021/7/8 15:00", 1, CTime(2021, 7, 8, 15, 0, 0)},
+    };
+    for (const DWORD shortYear : {0u, 2u}) {
+        COptionWords words;
+        words.flags = shortYear;
+        CServiceOverride<COptionWords> useWords{words};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "flags " << shortYear << " box " << c.box << " ["
+                                            << (c.typed ? c.typed : "as shown") << "]");
+            for (int i = 0; i < 4; ++i) rec->*fields[i] = held[i];
+            Ui().Reset();
+            Ui().OnDialog(CKabaraiDetail::IDD, [&](CDialogDriver& d) {
+                if (c.typed) d.SetText(boxes[c.box], c.typed);
+                d.Click(IDOK);
+                if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);
+            });
+            EXPECT_EQ(CKabaraiDetail(claim, 0).DoModal(), IDOK);
+            for (int i = 0; i < 4; ++i) {
+                const CTime want = i == c.box && c.expected.GetTime() != -1 ? c.expected : held[i];
+                EXPECT_EQ((rec->*fields[i]).GetTime(), want.GetTime()) << "date " << i;
+            }
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+        }
+    }
 }
 
 // A new overpayment record is listed by its 契約番号, the only text of its row: 追加 refuses OK while
