@@ -661,6 +661,19 @@ bool CCreditDatabase::InstallMakerList(const char* path, const std::vector<BYTE>
     return installed;
 }
 
+namespace {
+
+// One company under both names: the maker's lists write a name's kana and brackets in either width
+// from one update to the next, and the company stays what the office chose for.
+bool SameCompanyInAnyWidth(const CString& a, const CString& b) {
+    CString x(a), y(b);
+    ToZenkaku(x, 0);
+    ToZenkaku(y, 0);
+    return CompanyNamesEqual(a, b) || CompanyNamesEqual(x, y);
+}
+
+}  // namespace
+
 void CCreditDatabase::ForgetChoicesOfCodesRenamed(const std::map<int, CString>& namedBefore,
                                                       const CRecList<CCredit>& maker) {
     // The office's head office for a code stays while the code names the company it was chosen for
@@ -676,7 +689,7 @@ void CCreditDatabase::ForgetChoicesOfCodesRenamed(const std::map<int, CString>& 
     for (INT_PTR i = 0; i < maker.GetSize(); ++i) {
         const CCredit& rec = *maker[i];
         const auto was = namedBefore.find(rec.code);
-        if (was == namedBefore.end() || CompanyNamesEqual(was->second, rec.shortName)) continue;
+        if (was == namedBefore.end() || SameCompanyInAnyWidth(was->second, rec.shortName)) continue;
         CMyIndex* e = FindIndexEntry(rec.code);
         if (!e || (e->headOfficeId == rec.headOfficeId && e->mark == 0)) continue;
         e->headOfficeId = rec.headOfficeId;

@@ -69,9 +69,9 @@ protected:
     }
     // Start: CREDIT.LST 1 A社, 2 B社 (their head offices 1 and 2), 3 C社 whose head office is not
     // resolved yet; HONTEN.LST 1 A社, 2 B社.
-    void WriteStart() {
+    void WriteStart(const char* code3Named = "C社") {
         WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2),
-                                                                   MakerCreditRow(3, "C社", 65535)})));
+                                                                   MakerCreditRow(3, code3Named, 65535)})));
         WriteBytes(Other("HONTEN.LST"),
                    AsString(MakerCreditHontenFile({MakerCreditHonten(1, "A社"), MakerCreditHonten(2, "B社")})));
         WriteBytes(Data("UHONTEN.LST"), AsString(MakerCreditHontenFile({})));
@@ -81,9 +81,10 @@ protected:
         SetFileTime(Other("HONTEN.LST"), 1700000000);
     }
     // Both PCs read the lists as they start; this PC reads the head offices too.
-    void StartAndRead(CHontenDatabase& honten, CCreditDatabase& thisPc, CCreditDatabase& otherPc) {
+    void StartAndRead(CHontenDatabase& honten, CCreditDatabase& thisPc, CCreditDatabase& otherPc,
+                      const char* code3Named = "C社") {
         CMessageBoxDriver::Instance().Reset();
-        WriteStart();
+        WriteStart(code3Named);
         honten.EnsureLoaded();
         ASSERT_TRUE(thisPc.LoadAllCredits());
         ASSERT_TRUE(otherPc.LoadAllCredits());
@@ -1953,12 +1954,18 @@ TEST_F(SharedCreditList, TheOfficesHeadOfficeOfACodeGoesOnlyWhenTheMakerGivesThe
         int headOffice;  // GetCreditHontenId of code 3 after the update
         bool hidden;     // the maker's record of code 3 after the update
         bool otherPcChose = false;
+        const char* wasNamed = "C社";  // code 3 in the list the update replaces
     } cases[] = {
         {"the same company", "C社", 1, true},
         {"the same company written another way", "Ｃ社", 1, true},
         {"another company", "D社", 0, false},
         {"the same company, chosen on the other PC", "C社", 1, true, true},
         {"another company, chosen on the other PC", "D社", 0, false, true},
+        {"the same company, its kana in half width", "ｱｲ信販", 1, true, false, "アイ信販"},
+        {"the same company, its kana in full width again", "アイ信販", 1, true, false, "ｱｲ信販"},
+        {"the same company, (株) in half width", "(株)アイ信販", 1, true, false, "株式会社アイ信販"},
+        {"the same company, voiced kana in half width", "ｶﾞｲｱ", 1, true, false, "ガイア"},
+        {"another company, its kana in half width", "ｱｵ信販", 0, false, false, "アイ信販"},
     };
     CCreditDatabase& program = Masters().credits;
     for (const auto& c : cases) {
@@ -1968,7 +1975,7 @@ TEST_F(SharedCreditList, TheOfficesHeadOfficeOfACodeGoesOnlyWhenTheMakerGivesThe
         std::remove(Data("CREDIT.IDX").c_str());
         CHontenDatabase honten;
         CCreditDatabase otherPc;
-        ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, program, otherPc));
+        ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, program, otherPc, c.wasNamed));
         CCreditDatabase& chooser = c.otherPcChose ? otherPc : program;
         ASSERT_NE(chooser.FindIndexEntry(3), nullptr);
         chooser.FindIndexEntry(3)->headOfficeId = 1;

@@ -577,10 +577,11 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         const CHensaiPlan* p = m_cust.PlanList[i];
         if (!p) continue;
-        if (p->state == CHensaiPlan::stateNotSettled)
-            B += (LONGLONG)p->amount - p->downPayment;
-        else
+        // An overpaid claim that does not take part shares nothing, as with the dividends.
+        if (p->state != CHensaiPlan::stateNotSettled)
             D -= p->monthlyPayment;
+        else if (SharesDividends(*p))
+            B += (LONGLONG)p->amount - p->downPayment;
         D -= TransferFeeOf(*p);
     }
     if (B == 0) return;  // nothing left to pay by instalments: the shares are undefined
@@ -591,7 +592,7 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
     }
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         CHensaiPlan* p = m_cust.PlanList[i];
-        if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
+        if (!p || !SharesDividends(*p)) continue;
         LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)D / (double)B));
         // A share whose schedule is refused leaves the plan as it was, not the share beside old months.
         CHensaiPlan before;
@@ -608,10 +609,10 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         const CHensaiPlan* p = m_cust.PlanList[i];
         if (!p) continue;
-        if (p->state == CHensaiPlan::stateNotSettled)
-            B += (LONGLONG)p->amount - p->downPayment;
-        else
+        if (p->state != CHensaiPlan::stateNotSettled)
             A -= winter ? p->winterBonusPayment : p->summerBonusPayment;
+        else if (SharesDividends(*p))
+            B += (LONGLONG)p->amount - p->downPayment;
     }
     if (B == 0) return;
     // A total below the add-ons the other plans keep would give the open plans add-ons below nothing,
@@ -628,7 +629,7 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
     }
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         CHensaiPlan* p = m_cust.PlanList[i];
-        if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
+        if (!p || !SharesDividends(*p)) continue;
         LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)A / (double)B));
         CHensaiPlan before;
         before.CopyFrom(*p);

@@ -53,14 +53,15 @@ public:
     static bool IsReminder(const CString& text);
     // Fixes the number of repayments; 0 turns the plan into a lump-sum plan.
     void SetRepaymentCount(int plan, int count);
-    // Spreads a monthly total (fees of remitted plans included) over the plans in state 0.
+    // Spreads a monthly total (fees of remitted plans included) over the plans sharing it
+    // (as the dividends).
     void SpreadMonthlyTotal(int total);
-    // Spreads a summer (winter) bonus total over the plans in state 0.
+    // Spreads a summer (winter) bonus total over the plans sharing it (as the dividends).
     void SpreadBonusTotal(bool winter, int total);
     // Shares the dividends of the plans sharing them again by their bases (after a claim change).
     void ResplitDividends();
-    // A plan in state 0 whose claim shares the dividends: an overpaid claim only when overpaid claims
-    // take part.
+    // A plan in state 0 whose claim shares the dividends and spread totals: an overpaid claim only
+    // when overpaid claims take part.
     bool SharesDividends(const CHensaiPlan& plan) const;
     // Changes one month's amount (optionally the later months alike) and fits the tail. False when
     // refused (a message was shown, nothing changed).

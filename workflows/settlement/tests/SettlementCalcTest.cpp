@@ -698,6 +698,59 @@ TEST_F(SettlementCalcTest, BonusTotalGivingAnAddOnOfTheOtherSignIsRefused) {
     }
 }
 
+// An overpaid claim that does not take part, its plan left open by a proposal for chosen claims, takes
+// no share of a monthly or bonus total and weighs on no other share: the open claims share the whole
+// total, however large the overpaid claim, and its plan stays as it was.
+TEST_F(SettlementCalcTest, ATotalIsSpreadOverTheClaimsTakingPartOnly) {
+    enum class Spread { monthly, summer, winter };
+    const struct {
+        const char* name;
+        Spread spread;
+        int overpaid;  // the third claim, below nothing
+        int total;
+        int first, second;  // the share of each open claim
+    } cases[] = {
+        {"monthly", Spread::monthly, -200000, 30000, 9000, 21000},
+        {"summer", Spread::summer, -200000, 100000, 30000, 70000},
+        {"winter", Spread::winter, -200000, 10000, 3000, 7000},
+        {"monthly, the overpaid claim outweighing", Spread::monthly, -5000000, 30000, 9000, 21000},
+        {"summer, the overpaid claim outweighing", Spread::summer, -5000000, 100000, 30000, 70000},
+        {"winter, the overpaid claim as large as the others", Spread::winter, -1000000, 10000, 3000, 7000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cust.CreditList.DeleteAll();
+        cust.PlanList.DeleteAll();
+        cust.flags = 0;
+        messages.clear();
+        env.extFlags = 0;
+        AddClaim(1, "甲", 300000);
+        AddClaim(2, "乙", 700000);
+        AddClaim(3, "丙", c.overpaid);
+        AddPlan(1, 300000).monthlyPayment = 5000;
+        AddPlan(2, 700000).monthlyPayment = 5000;
+        AddPlan(3, c.overpaid);
+        const auto of = [&](const CHensaiPlan& p) {
+            return c.spread == Spread::monthly  ? p.monthlyPayment
+                   : c.spread == Spread::summer ? p.summerBonusPayment
+                                                : p.winterBonusPayment;
+        };
+        if (c.spread == Spread::monthly) {
+            Calc().SpreadMonthlyTotal(c.total);
+        } else {
+            Calc().SpreadBonusTotal(c.spread == Spread::winter, c.total);
+        }
+        EXPECT_EQ(messages, std::vector<CString>());
+        EXPECT_EQ(of(PlanAt(0)), c.first);
+        EXPECT_EQ(of(PlanAt(1)), c.second);
+        const CHensaiPlan& apart = PlanAt(2);
+        EXPECT_EQ(apart.monthlyPayment, 0);
+        EXPECT_EQ(apart.summerBonusPayment + apart.winterBonusPayment, 0);
+        EXPECT_EQ(apart.monthAmounts.GetSize(), 0);
+        EXPECT_TRUE(cust.flags & CCust::flagPlanProposalMade);
+    }
+}
+
 TEST_F(SettlementCalcTest, DividendsResplitOverOpenPlansOnly) {
     AddClaim(1, "甲", 0);
     AddClaim(2, "乙", 0);
