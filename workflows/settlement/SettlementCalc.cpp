@@ -590,6 +590,8 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
         // Four years of the whole remaining basis as the fallback.
         D = std::max<LONGLONG>(RoundThousands(B / 48), 1000);
     }
+    const DWORD marks = m_cust.flags;
+    bool stood = false;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         CHensaiPlan* p = m_cust.PlanList[i];
         if (!p || !SharesDividends(*p)) continue;
@@ -598,7 +600,20 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
         CHensaiPlan before;
         before.CopyFrom(*p);
         p->monthlyPayment = ToInt(w == 0 ? 1000 : w);
-        if (!RebuildSchedule((int)i)) p->CopyFrom(before);
+        if (RebuildSchedule((int)i))
+            stood = true;
+        else
+            p->CopyFrom(before);
+    }
+    MarkSpread(stood, marks);
+}
+
+// Every share refused and put back is no change: the case keeps its marks as they were.
+void CSettlementCalc::MarkSpread(bool stood, DWORD marksBefore) {
+    constexpr DWORD marks = CCust::flagModified | CCust::flagPlanProposalMade;
+    if (!stood) {
+        m_cust.flags = (m_cust.flags & ~marks) | (marksBefore & marks);
+        return;
     }
     m_cust.flags |= CCust::flagPlanProposalMade;
     m_cust.SetModified();
@@ -627,6 +642,8 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
         Tell(kBonusSignCheck);
         return;
     }
+    const DWORD marks = m_cust.flags;
+    bool stood = false;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         CHensaiPlan* p = m_cust.PlanList[i];
         if (!p || !SharesDividends(*p)) continue;
@@ -634,10 +651,12 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
         CHensaiPlan before;
         before.CopyFrom(*p);
         (winter ? p->winterBonusPayment : p->summerBonusPayment) = ToInt(w == 0 ? 1000 : w);
-        if (!RebuildSchedule((int)i)) p->CopyFrom(before);
+        if (RebuildSchedule((int)i))
+            stood = true;
+        else
+            p->CopyFrom(before);
     }
-    m_cust.flags |= CCust::flagPlanProposalMade;
-    m_cust.SetModified();
+    MarkSpread(stood, marks);
 }
 
 // ---- month changes ----

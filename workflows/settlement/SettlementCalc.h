@@ -89,6 +89,7 @@ private:
     void Tell(const CString& text) const;
     bool HasOverpaid() const { return (m_env.extFlags & extOverpaidTakePart) != 0; }
 
+    void MarkSpread(bool stood, DWORD marksBefore);
     CHensaiPlan* CreatePlan(CSaikens& claim);
     void ResetClaimForProposal(CSaikens& claim) const;
     void LumpSumProposal(CHensaiPlan& plan, CSaikens& claim);

@@ -629,7 +629,7 @@ int CArbDetail::SelectedRecord() const {
 
 void CArbDetail::EditRecord(int index) {
     CKabaraiDetail dlg(m_claim, index);
-    dlg.DoModal();
+    if (dlg.DoModal() != IDOK) return;  // cancelled: the records are as they were
     m_cust.SetModified();
     FillRecordList();
     RecomputeTotals();
@@ -699,9 +699,14 @@ void CArbDetail::OnStampCalc() {
     dlg.m_strDamages = m_claim.damagesClaim;
     dlg.Recompute();
     if (dlg.DoModal() != IDOK) return;
-    m_claim.damagesClaim = dlg.m_strDamages;
-    m_claim.consolationClaim = dlg.m_strConsolation;
-    m_cust.SetModified();
+    // The parts closed on the figures they held change nothing (an empty part opens as 0); the stamp
+    // fee is worked out all the same.
+    if (kTypedYen.Value(m_claim.damagesClaim) != kTypedYen.Value(dlg.m_strDamages) ||
+        kTypedYen.Value(m_claim.consolationClaim) != kTypedYen.Value(dlg.m_strConsolation)) {
+        m_claim.damagesClaim = dlg.m_strDamages;
+        m_claim.consolationClaim = dlg.m_strConsolation;
+        m_cust.SetModified();
+    }
     m_strStamp = FormatAmountInt((int)CourtStampFee(kTypedYen.Value(dlg.m_strSuit)));
     UpdateData(FALSE);
 }

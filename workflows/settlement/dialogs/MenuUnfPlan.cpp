@@ -101,6 +101,11 @@ bool HoldsItsMonths(const CHensaiPlan& p, bool instalments) {
     return p.times > 0 || !instalments || (LONGLONG)p.amount == p.downPayment;
 }
 
+// What a plan leaves to pay by months: its amount less its down payment.
+LONGLONG LeftForMonths(const CHensaiPlan& p) {
+    return (LONGLONG)p.amount - p.downPayment;
+}
+
 // Lays the plan out again from what its box changed; refused (an interest prompt answered with too
 // little), the plan is as it was before the box, not the new value beside its old months.
 // Whether the figure typed stands. A monthly amount of the other sign than the claim's is told and the
@@ -570,8 +575,11 @@ void CMenuUnfPlan::EditMonthly(int col) {
     const int index = PlanIndexOfColumn(col);
     const int opened = plan->monthlyPayment;
     const bool keep = HoldsItsMonths(*plan, m_bInstalment);
+    // A plan with nothing left to pay by months holds no monthly amount: the schedule would drop it.
     auto refusal = [this, index, opened, keep](int monthly) {
         if (keep && monthly == opened) return CString();
+        if (monthly != 0 && LeftForMonths(*m_pCust->PlanList[index]) == 0)
+            return CString("債権額から頭金を引いた残りがないので，月々の返済額は指定できません。");
         return PlanRefusal([&](CSettlementCalc& c) {
             m_pCust->PlanList[index]->monthlyPayment = monthly;
             c.RebuildSchedule(index);
@@ -609,8 +617,13 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
     const int index = PlanIndexOfColumn(col);
     const int opened = addOn;
     const bool keep = HoldsItsMonths(*plan, m_bInstalment);
+    // An add-on above what is left to pay by months would be dropped by the schedule.
     auto refusal = [this, index, winter, opened, keep](int typed) {
         if (keep && typed == opened) return CString();
+        const LONGLONG left = std::max<LONGLONG>(LeftForMonths(*m_pCust->PlanList[index]), 0);
+        if (typed > left)
+            return CString::Printf("加算額は債権額から頭金を引いた%s円以下を入力してください。",
+                                   FormatAmount(left).GetString());
         return PlanRefusal([&](CSettlementCalc& c) {
             CHensaiPlan& trial = *m_pCust->PlanList[index];
             (winter ? trial.winterBonusPayment : trial.summerBonusPayment) = typed;
@@ -642,6 +655,10 @@ void CMenuUnfPlan::EditDownPayment(int col) {
         if (keep && down == opened) return CString();
         if (plan->amount >= 0 && down > plan->amount)
             return CString::Printf("頭金は債権額の%s円以下を入力してください。", FormatAmountInt(plan->amount).GetString());
+        // A lump sum's dividend is of its claim's sign: an overpaid claim's box takes nothing above
+        // nothing. A schedule's down payment on it is another thing: the difference paid back by months.
+        if (!m_bInstalment && plan->amount < 0 && down > 0)
+            return CString("債権額が0円未満なので，配当は0円を入力してください。");
         return PlanRefusal([&](CSettlementCalc& c) {
             m_pCust->PlanList[index]->downPayment = down;
             c.RebuildSchedule(index);
@@ -728,13 +745,16 @@ void CMenuUnfPlan::EditStartMonth(int col) {
         int year = shown->startYear;
         ParsePlanYear(dlg.m_strYear, year);  // the editor refused a year that is none
         const int month = kTypedMonth.Value(dlg.m_strMonth);
+        // The month it opened with changes nothing: the case is marked only when a plan moves.
+        bool moved = false;
         for (INT_PTR i = 0; i < m_pCust->PlanList.GetSize(); ++i) {
             CHensaiPlan& p = *m_pCust->PlanList[i];
             if (plan ? &p != plan : p.state != CHensaiPlan::stateNotSettled) continue;
+            moved = moved || p.startYear != year || p.startMonth != month;
             p.startYear = year;
             p.startMonth = month;
         }
-        m_pCust->SetModified();
+        if (moved) m_pCust->SetModified();
     }
     LayoutAndFill();
 }
@@ -773,8 +793,13 @@ void CMenuUnfPlan::EditRemittance(int col) {
 void CMenuUnfPlan::EditPayDays() {
     CPayDayDialog dlg(this);
     if (dlg.DoModal() == IDOK) {
-        for (INT_PTR i = 0; i < m_pCust->CreditList.GetSize(); ++i) m_pCust->CreditList[i]->payDay = dlg.m_strPayDay;
-        m_pCust->SetModified();
+        bool changed = false;
+        for (INT_PTR i = 0; i < m_pCust->CreditList.GetSize(); ++i) {
+            CSaikens& claim = *m_pCust->CreditList[i];
+            changed = changed || claim.payDay != dlg.m_strPayDay;
+            claim.payDay = dlg.m_strPayDay;
+        }
+        if (changed) m_pCust->SetModified();
     }
     LayoutAndFill();
 }

@@ -579,7 +579,8 @@ TEST_F(SettlementCalcTest, NothingLeftToSpreadChangesNothing) {
 
 // A share whose schedule is refused (the interest prompt answered with the month's interest itself,
 // so the balance never falls) leaves that plan as it was: its old monthly amount and add-ons with its
-// old months, never the new share or the answer beside the old months.
+// old months, never the new share or the answer beside the old months. Every share refused is no
+// change: the case keeps its changed mark and its proposal flag as they were, set or not.
 TEST_F(SettlementCalcTest, ASpreadShareWhoseScheduleIsRefusedKeepsThePlan) {
     const struct {
         const char* name;
@@ -591,31 +592,36 @@ TEST_F(SettlementCalcTest, ASpreadShareWhoseScheduleIsRefusedKeepsThePlan) {
         {"winter total in a case without a winter month", 11000,
          [](CSettlementCalc& c) { c.SpreadBonusTotal(true, 1000); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        cust.CreditList.DeleteAll();
-        cust.PlanList.DeleteAll();
-        messages.clear();
-        prompts.clear();
-        cust.MonthOfWinterBonus = 0;
-        AddClaim(1, "甲", 1200000);
-        CHensaiPlan& p = AddPlan(1, 1200000);
-        p.monthlyPayment = c.builtMonthly;
-        Calc().RebuildSchedule(0);
-        ASSERT_TRUE(messages.empty());
-        p.rate = 12;  // a month's interest of 12,000
-        const std::vector<int> before = Months(p);
-        const int times = p.times;
-        answers.assign({"12,000"});
-        CSettlementCalc calc = Calc();
-        c.spread(calc);
-        EXPECT_EQ(prompts.size(), 1u);
-        EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
-        EXPECT_EQ(Months(p), before);
-        EXPECT_EQ(p.times, times);
-        EXPECT_EQ(p.monthlyPayment, c.builtMonthly);
-        EXPECT_EQ(p.winterBonusPayment, 0);
-    }
+    const DWORD priorFlags[] = {0, CCust::flagModified | CCust::flagPlanProposalMade};
+    for (const auto& c : cases)
+        for (const DWORD prior : priorFlags) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(prior);
+            cust.CreditList.DeleteAll();
+            cust.PlanList.DeleteAll();
+            messages.clear();
+            prompts.clear();
+            cust.MonthOfWinterBonus = 0;
+            AddClaim(1, "甲", 1200000);
+            CHensaiPlan& p = AddPlan(1, 1200000);
+            p.monthlyPayment = c.builtMonthly;
+            Calc().RebuildSchedule(0);
+            ASSERT_TRUE(messages.empty());
+            p.rate = 12;  // a month's interest of 12,000
+            const std::vector<int> before = Months(p);
+            const int times = p.times;
+            answers.assign({"12,000"});
+            cust.flags = (cust.flags & ~(CCust::flagModified | CCust::flagPlanProposalMade)) | prior;
+            CSettlementCalc calc = Calc();
+            c.spread(calc);
+            EXPECT_EQ(prompts.size(), 1u);
+            EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
+            EXPECT_EQ(Months(p), before);
+            EXPECT_EQ(p.times, times);
+            EXPECT_EQ(p.monthlyPayment, c.builtMonthly);
+            EXPECT_EQ(p.winterBonusPayment, 0);
+            EXPECT_EQ(cust.flags & (CCust::flagModified | CCust::flagPlanProposalMade), prior);
+        }
 }
 
 TEST_F(SettlementCalcTest, BonusTotalsSpreadByBasis) {

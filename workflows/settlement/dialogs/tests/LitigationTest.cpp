@@ -888,3 +888,40 @@ TEST_F(Litigation, ANewRecordIsNotAddedWithoutItsContractNumber) {
         EXPECT_TRUE(CaseBytes(cust) == before);
     }
 }
+
+// A lawsuit's boxes closed on nothing new leave the case unmarked: a record box cancelled, and the
+// suit's parts closed on the figures they opened with.
+TEST_F(Litigation, ALawsuitsBoxesClosedOnNothingNewMarkNothing) {
+    CSaikens& claim = *cust.CreditList[0];
+    const struct {
+        const char* name;
+        int button;
+        UINT dialog;
+        int close;
+    } cases[] = {
+        {"record added and cancelled", CArbDetail::IDC_REC_ADD, CKabaraiDetail::IDD, IDCANCEL},
+        {"suit's parts closed as they were", CArbDetail::IDC_STAMP_CALC, CSogakuDetail::IDD, IDOK},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Ui().Reset();
+        bool marked = true;
+        bool asked = false;
+        INT_PTR records = -1;  // as the lawsuit opened (its records follow its loans)
+        Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
+            records = claim.lawsuits.GetSize();
+            cust.flags &= ~CCust::flagModified;
+            d.Click(k.button);
+            marked = cust.IsModified();
+            d.Click(IDCANCEL);
+        });
+        Ui().OnDialog(k.dialog, [&](CDialogDriver& d) {
+            asked = true;
+            d.Click(k.close);
+        });
+        CArbDetail(cust, claim).DoModal();
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(marked);
+        EXPECT_EQ(claim.lawsuits.GetSize(), records);
+    }
+}

@@ -341,8 +341,10 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
         {"月々返済額", T::rowMonthly, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
          [](const CCust& c) { return c.PlanList[0]->monthlyPayment; }},
         {"月々返済額合計", T::rowMonthly, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, nullptr},
+        // An add-on above the claim would be dropped by the schedule.
         {"夏期ボーナス時の加算額", T::rowSummer, 3, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
-         [](const CCust& c) { return c.PlanList[1]->summerBonusPayment; }},
+         [](const CCust& c) { return c.PlanList[1]->summerBonusPayment; },
+         "加算額は債権額から頭金を引いた700,000円以下を入力してください。"},
         {"冬期ボーナス時の返済額合計", T::rowWinter, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, nullptr},
         {"頭金", T::rowDown, 3, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
          [](const CCust& c) { return c.PlanList[1]->downPayment; }, "頭金は債権額の700,000円以下を入力してください。"},
@@ -1177,5 +1179,145 @@ TEST_F(ProposalPage, AnOverpaidPlansClaimRaisedAboveNothingIsKeptWhileItsSignIsT
     EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
     EXPECT_EQ(cust.PlanList[0]->monthlyPayment, 10000);
     EXPECT_EQ(cust.PlanList[0]->times, 30);
+    OptionWords().extFlags = 0;
+}
+
+// Every box of the page either takes what is typed, refuses it in the box with a word (the text kept,
+// the plan and the case's changed mark as they were), or is closed on what it held without marking
+// the case changed. A plan with nothing left to pay by months holds no monthly amount and no add-on;
+// an add-on above what is left would be dropped; an overpaid claim takes no dividend above nothing.
+TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
+    using T = CProposalTable;
+    CMenuUnfPlan& page = Open();
+    Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+        d.Check(CInitReschePlan::IDC_INSTALMENTS);
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+    ASSERT_TRUE(page.InstalmentLayout());
+    CCust instalments;
+    instalments.CopyFrom(cust);
+    Ui().Reset();
+    Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    Ui().OnDialog(CInputNum::IDD, [](CDialogDriver& d) {
+        d.SetText(CInputNum::IDC_VALUE, "900000");
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+    ASSERT_FALSE(page.InstalmentLayout());
+    CCust lumpSums;
+    lumpSums.CopyFrom(cust);
+
+    auto nothingLeft = [](CCust& c) {
+        CHensaiPlan& p = *c.PlanList[0];
+        p.amount = 0;
+        p.downPayment = 0;
+        p.monthlyPayment = p.summerBonusPayment = p.winterBonusPayment = 0;
+        p.monthAmounts.RemoveAll();
+        p.monthFlags.RemoveAll();
+        p.times = 0;
+    };
+    auto paidByDown = [](CCust& c) {
+        CHensaiPlan& p = *c.PlanList[0];
+        p.downPayment = p.amount;
+        p.monthlyPayment = p.summerBonusPayment = p.winterBonusPayment = 0;
+        p.monthAmounts.RemoveAll();
+        p.monthFlags.RemoveAll();
+        p.times = 0;
+    };
+    auto overpaid = [](CCust& c) {
+        CHensaiPlan& p = *c.PlanList[0];
+        c.CreditList[0]->recalculatedPrincipal = -100000;
+        p.amount = -100000;
+        p.downPayment = 0;
+    };
+    auto overpaidMonths = [](CCust& c) {
+        CHensaiPlan& p = *c.PlanList[0];
+        c.CreditList[0]->recalculatedPrincipal = -300000;
+        p.amount = -300000;
+        p.monthlyPayment = -10000;
+        p.downPayment = 0;
+        p.rate = 0;
+    };
+    const CString noMonthly = "債権額から頭金を引いた残りがないので，月々の返済額は指定できません。";
+    const struct {
+        const char* name;
+        bool instalment;
+        std::function<void(CCust&)> setup;
+        DWORD ext;
+        int row, col;
+        UINT dialog;
+        int edit;  // 0: closed on what it opened with
+        const char* typed;
+        CString refusal;  // empty: taken
+        std::function<int(const CCust&)> stored = nullptr;
+        int expected = 0;
+    } cases[] = {
+        {"monthly of a claim of nothing", true, nothingLeft, 0, T::rowMonthly, 2, CRepayMonth::IDD,
+         CRepayMonth::IDC_NEW, "5000", noMonthly},
+        {"monthly of a plan paid by its down payment", true, paidByDown, 0, T::rowMonthly, 2, CRepayMonth::IDD,
+         CRepayMonth::IDC_NEW, "5000", noMonthly},
+        {"monthly of nothing on a claim of nothing", true, nothingLeft, 0, T::rowMonthly, 2, CRepayMonth::IDD,
+         CRepayMonth::IDC_NEW, "0", "", [](const CCust& c) { return c.PlanList[0]->monthlyPayment; }, 0},
+        {"summer add-on of a claim of nothing", true, nothingLeft, 0, T::rowSummer, 2, CRepayMonth::IDD,
+         CRepayMonth::IDC_NEW, "5000", "加算額は債権額から頭金を引いた0円以下を入力してください。"},
+        {"winter add-on above the claim", true, nullptr, 0, T::rowWinter, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
+         "400000", "加算額は債権額から頭金を引いた300,000円以下を入力してください。"},
+        {"winter add-on of an overpaid plan", true, overpaidMonths, CSettlementCalc::extOverpaidTakePart, T::rowWinter,
+         2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "5000",
+         "加算額は債権額から頭金を引いた0円以下を入力してください。"},
+        {"winter add-on within the claim", true, nullptr, 0, T::rowWinter, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
+         "20000", "", [](const CCust& c) { return c.PlanList[0]->winterBonusPayment; }, 20000},
+        {"dividend of an overpaid claim", false, overpaid, 0, T::rowDividend, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
+         "1000", "債権額が0円未満なので，配当は0円を入力してください。"},
+        {"dividend of an overpaid claim taking part", false, overpaid, CSettlementCalc::extOverpaidTakePart,
+         T::rowDividend, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000",
+         "債権額が0円未満なので，配当は0円を入力してください。"},
+        {"dividend of nothing on an overpaid claim", false, overpaid, 0, T::rowDividend, 2, CRepayMonth::IDD,
+         CRepayMonth::IDC_NEW, "0", "", [](const CCust& c) { return c.PlanList[0]->downPayment; }, 0},
+        {"start month closed as it was", true, nullptr, 0, T::rowYearMonth, 2, CPlanYYMM::IDD, 0, "", ""},
+        {"pay day closed as it was", true, nullptr, 0, T::rowPayDay, 1, CPayDayDialog::IDD, 0, "", ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(CString(k.name) + " " + k.typed);
+        cust.CopyFrom(k.instalment ? instalments : lumpSums);
+        if (k.setup) k.setup(cust);
+        OptionWords().extFlags = k.ext;
+        CMenuUnfPlan& shown = Reopen();
+        ASSERT_EQ(shown.InstalmentLayout(), k.instalment);
+        cust.flags &= ~CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
+        bool ended = true;
+        CString kept;
+        Ui().OnDialog(k.dialog, [&](CDialogDriver& d) {
+            if (k.edit) d.SetText(k.edit, k.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            kept = d.Text(k.edit);
+            d.Click(IDCANCEL);
+        });
+        shown.OnGridDoubleClick(k.row, k.col);
+        if (!k.refusal.IsEmpty()) {
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(kept, CString(k.typed));
+            EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+            if (!Ui().MessageBoxes().empty()) {
+                EXPECT_EQ(Ui().MessageBoxes()[0].text, k.refusal);
+            }
+            EXPECT_TRUE(CaseBytes(cust) == before);
+            EXPECT_FALSE(cust.IsModified());
+            continue;
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        if (k.stored) {
+            EXPECT_EQ(k.stored(cust), k.expected);
+        }
+        if (!k.edit || (k.stored && k.expected == 0)) {
+            EXPECT_TRUE(CaseBytes(cust) == before);
+            EXPECT_FALSE(cust.IsModified());
+        }
+    }
     OptionWords().extFlags = 0;
 }
