@@ -50,8 +50,9 @@ void RegisterMemoDlgTemplates() {
 
 CString ReadMemoText() {
     CString text;
+    // Whole: a phrase past the file's room, written by another tool or PC, is still offered.
     COptionTexts::ReadTextFile("MEMO.TXT", text);
-    return text.LeftWhole(kMaxMemoText);
+    return text;
 }
 
 bool WriteMemoText(const CString& text) { return COptionTexts::WriteTextFile("MEMO.TXT", text) != FALSE; }

@@ -11,7 +11,8 @@
 
 class CCust;
 
-// The stock phrases of MEMO.TXT (OTHER folder): the text before its NUL byte, at most 4095 bytes.
+// The stock phrases of MEMO.TXT (OTHER folder): the text before its NUL byte, however long; a text
+// longer than kMaxMemoText is kept as read, never grown.
 CString ReadMemoText();
 // Writes the text and one NUL byte; false when the file cannot be written.
 bool WriteMemoText(const CString& text);

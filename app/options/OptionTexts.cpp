@@ -1,5 +1,8 @@
 #include "app/options/OptionTexts.h"
 
+#include <cstring>
+#include <string>
+
 #include "app/VeltoApp.h"
 #include "controls/Prompts.h"
 #include "core/Exception.h"
@@ -17,21 +20,24 @@ const char COptionTexts::kDefaultHoushin[] =
 namespace {
 CString OtherPath(const char* fileName) { return AppFolders().otherFolder + "\\" + fileName; }
 
-// The text of an option file: the bytes up to the first NUL, at most 4096 bytes.
+// The text of an option file: the bytes up to the first NUL, however long the file. Another tool, PC
+// or build may have written more than the options keep; a text shown cut would be saved cut.
 bool ReadOptionFile(const char* fileName, CString& text) {
     CFile f;
     if (!f.Open(OtherPath(fileName), CFile::modeRead | CFile::shareExclusive)) return false;
-    char buf[4096];
-    UINT n = 0;
+    std::string bytes;
     try {
-        n = f.Read(buf, sizeof buf);
+        char buf[4096];
+        for (UINT n; (n = f.Read(buf, sizeof buf)) > 0;) {
+            const char* zero = (const char*)std::memchr(buf, '\0', n);
+            bytes.append(buf, zero ? (size_t)(zero - buf) : n);
+            if (zero) break;
+        }
     } catch (const CException&) {
-        n = 0;
+        bytes.clear();
     }
     f.Close();
-    UINT len = 0;
-    while (len < n && buf[len] != '\0') ++len;
-    text = CString(buf, (int)len);
+    text = CString(bytes.data(), (int)bytes.size());
     return true;
 }
 

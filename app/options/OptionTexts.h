@@ -14,7 +14,7 @@ CString OptionTextTooLong(const char* fileName);
 class COptionTexts {
 public:
     // Each reader sets its text to the built-in default and then to the file's text (up to the
-    // first NUL, at most 4096 bytes); false when the file cannot be opened.
+    // first NUL, however long); false when the file cannot be opened.
     BOOL ReadSpendText();
     BOOL ReadReschText();
     BOOL ReadMemoText();
@@ -30,8 +30,8 @@ public:
     const CString& ExpenseItems();
     // Writes one option text file (text and one NUL); false when it is too long or cannot be written.
     static BOOL WriteTextFile(const char* fileName, const CString& text);
-    // The text of an option file of OTHER: the bytes before its first NUL, at most 4096 bytes; false
-    // when the file cannot be opened.
+    // The text of an option file of OTHER: the bytes before its first NUL, however long (a longer
+    // text than kMaxText is shown whole and refused only when changed); false when the file cannot be opened.
     static BOOL ReadTextFile(const char* fileName, CString& text);
 
     CString spendText, reschText, memoText, feeText, incomeItems, expenseItems, houshinText, wakaiText;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/AppCommands.h"
 #include "app/DebtorRows.h"
 #include "app/VeltoApp.h"
+#include "app/memo/MemoDlg.h"
 #include "app/tests/AppFixture.h"
 #include "app/options/OptionDlg.h"
 #include "app/options/OptionPages.h"
@@ -34,6 +36,7 @@
 #include "masters/Masters.h"
 #include "masters/SmallLists.h"
 #include "model/Credit.h"
+#include "model/Cust.h"
 #include "model/MasterRecords.h"
 #include "model/AdminPassword.h"
 #include "model/Env.h"
@@ -67,9 +70,9 @@ TEST_F(OptionsTest, OptionTextReadersKeepDefaultsAndReadUpToTheNul) {
     WriteBytes(Other("SPEND.TXT"), std::string("食費\0残り", 10));
     EXPECT_TRUE(t.ReadSpendText());
     EXPECT_EQ(t.spendText, CString("食費"));
-    WriteBytes(Other("FEE.TXT"), std::string(5000, 'a'));  // no NUL: the first 4096 bytes
+    WriteBytes(Other("FEE.TXT"), std::string(5000, 'a'));  // no NUL: the whole file
     EXPECT_TRUE(t.ReadFeeText());
-    EXPECT_EQ(t.feeText.GetLength(), 4096);
+    EXPECT_EQ(t.feeText.GetLength(), 5000);
 }
 
 TEST_F(OptionsTest, ExpenseTextSplitsAtTheBarAndIsReadOnFirstUse) {
@@ -554,6 +557,101 @@ TEST_F(OptionsDialog, EveryOptionTextRefusesWhatItsFileCannotHold) {
                 EXPECT_EQ(written, want);
                 EXPECT_EQ(Ui().MessageBoxes().size(), 0u);
             }
+        }
+    }
+}
+
+// A list file of OTHER that another tool, PC or build wrote longer than the options keep (4095 bytes)
+// is shown whole, so a save never drops a tail the clerk did not see: untouched it stays byte for
+// byte; with its first item taken out it is written whole less that item when it fits, and refused
+// with the file unchanged when it does not. Each file is tried at 4095, 4096 and 10,000 bytes, with a
+// character across byte 4096, and with CR-only and LF line ends. MEMO.TXT grows by a stock phrase.
+TEST_F(OptionsDialog, ListFilesLongerThanTheirReadAreNeverCutOnSave) {
+    struct File {
+        const char* name;
+        int entry, id;  // entry 0: MEMO.TXT through the memo dialog
+        const char* head = "";  // bytes before the box's text in the file
+        bool multiLine = true;  // a box of one line shows the line ends as they are
+    };
+    const File files[] = {
+        {"SPEND.TXT", kSpend, 1074}, {"RESCH.TXT", kResche, 1074},      {"FEE.TXT", kFee, 1756, "", false},
+        {"Houshin.TXT", kCust, 1074}, {"WAKAI.TXT", kWakai, 1074},      {"EXPENSE.TXT", kExpense, 1758, "給料|"},
+        {"MEMO.TXT", 0, 0},
+    };
+    struct Content {
+        int bytes;
+        const char* eol;
+        int across = 0;  // where a double-byte character starts: across a cut at 4095 or at 4096 bytes
+    };
+    const Content contents[] = {
+        {4095, "\r\n"}, {4096, "\r\n"}, {10000, "\r\n"}, {0, "\r\n", 4094}, {0, "\r\n", 4095},
+        {4096, "\r"},   {10000, "\r"},  {4096, "\n"},    {10000, "\n"},
+    };
+    const std::string phrase = "新しい文";
+    for (const File& f : files) {
+        for (const Content& c : contents) {
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(c.bytes) + (c.across ? " across " + std::to_string(c.across) : "") +
+                         (c.eol == std::string("\r") ? " CR" : c.eol == std::string("\n") ? " LF" : " CRLF"));
+            Reset();
+            const std::string first = std::string("先頭の項目") + c.eol;
+            std::string text = f.head + first;
+            const int filled = c.across ? c.across : c.bytes;
+            while ((int)text.size() + 12 + (int)strlen(c.eol) <= filled) text += std::string("item") + "12345678" + c.eol;
+            text.append((size_t)(filled - (int)text.size()), 'z');
+            if (c.across) text += std::string("あいうえ") + c.eol + "最後";
+            if (!c.across) {
+                ASSERT_EQ((int)text.size(), c.bytes);
+            }
+            const std::string file = text + '\0';
+            WriteBytes(Other(f.name), file);
+            const std::string box = text.substr(strlen(f.head));
+
+            std::string want;  // the file after the save; empty: refused and unchanged
+            if (f.entry == 0) {
+                if (text.size() + 1 + phrase.size() <= 4095) want = text + "\n" + phrase + '\0';
+                CCust cust;
+                CAddMemoDlg memo;
+                memo.cust = &cust;
+                Ui().OnDialog(CAddMemoDlg::IDD, [](CDialogDriver& d) {
+                    d.Click(CAddMemoDlg::IDC_PHRASE);
+                    d.Click(IDCANCEL);
+                });
+                Ui().OnDialog(CSelectTeikei2::IDD, [&](CDialogDriver& d) {
+                    auto& p = static_cast<CSelectTeikei2&>(d.Dialog());
+                    // The last item is offered, however far past the cut it lies.
+                    std::string last = text.substr(0, text.find_last_not_of("\r\n") + 1);
+                    last = last.substr(last.rfind(c.eol) + strlen(c.eol));
+                    ASSERT_FALSE(p.phrases.empty());
+                    EXPECT_EQ(p.phrases.back().Right((int)last.size()), CString(last));
+                    d.SetText(CSelectTeikei2::IDC_PHRASE, phrase.c_str());
+                    d.Click(IDOK);
+                });
+                memo.DoModal();
+            } else {
+                // A box of many lines shows every line, each ending in CR LF; a save writes what it shows.
+                std::string shown;
+                const char* shownEol = f.multiLine ? "\r\n" : c.eol;
+                for (size_t at = 0, end; at < box.size(); at = end + strlen(c.eol)) {
+                    end = std::min(box.find(c.eol, at), box.size());
+                    shown += box.substr(at, end - at) + (end < box.size() ? shownEol : "");
+                }
+                const size_t firstShown = strlen("先頭の項目") + strlen(shownEol);
+                if (strlen(f.head) + shown.size() - firstShown <= 4095) want = f.head + shown.substr(firstShown) + '\0';
+                // Untouched: the file stays as it was, byte for byte.
+                Run([&](COptionDlg& dlg) { EXPECT_EQ(Open(dlg, f.entry).Text(f.id), CString(shown)); });
+                EXPECT_EQ(ReadBytes(Other(f.name)), file);
+                Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
+                    auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+                    CDialogDriver page = Open(dlg, f.entry);
+                    page.SetText(f.id, page.Text(f.id).Mid((int)firstShown));  // the first item taken out
+                    d.Click(IDOK);
+                    EXPECT_EQ(dlg.IsEnded() != FALSE, !want.empty());
+                    if (!dlg.IsEnded()) d.Click(IDCANCEL);
+                });
+                app.OnOptions(nullptr);
+            }
+            EXPECT_EQ(ReadBytes(Other(f.name)), want.empty() ? file : want);
+            EXPECT_EQ(Ui().MessageBoxes().size(), want.empty() ? 1u : 0u);
         }
     }
 }
