@@ -4010,6 +4010,7 @@ TEST_F(Shell, ImportsAndTheSupportOperationRunFromTheMenu) {
     });
     m_frame->SendMessage(WM_COMMAND, 32902);
     EXPECT_EQ(Read("A1.CUS")->caseLog.Left(8), CString("☆定型\r\n"));
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("1件の債務者のメモ欄に文章を挿入しました。"));
 
     const std::string ledger = m_root + "/ledger.csv";
     std::ofstream(ledger, std::ios::binary) << "2024/1/10,500,,001,\r\n";
