@@ -81,7 +81,8 @@ void CMainFrame::OnImportDebtors() {
         node->debtorIndex = (int)m_debtors.custList.Add(c.release());
         m_debtors.root.InsertAt(0, node);
     }
-    ShowNamesLeftOut("次の債務者は保存できなかったため登録していません。", import.notSaved);
+    // One message for the whole file: the debtors registered and the rows that were not.
+    AfxMessageBox(import.Report(), MB_OK | (import.refused.empty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
     // The list view reads the list again from the folder; the other views take no such command and
     // make their rows from the list, which holds the new debtors already.
     if (dynamic_cast<CVeltoView*>(GetActiveView()))

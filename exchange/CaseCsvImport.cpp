@@ -50,19 +50,6 @@ CString CaseImportAfterQuote(const CString& text, int quote) {
 
 }  // namespace
 
-CString ImportReportText(const CString& taken, const char* refusedHead, const std::vector<CImportRefusedLine>& refused) {
-    // A file of many bad rows would make a box taller than the screen: the first few say what went
-    // wrong, the count says how much.
-    constexpr size_t kNamed = 5;
-    CString text = taken;
-    if (refused.empty()) return text;
-    text += CString::Printf("\n%sが%d行あります。", refusedHead, (int)refused.size());
-    for (size_t i = 0; i < refused.size() && i < kNamed; ++i)
-        text += CString::Printf("\n%d行目: ", refused[i].line) + refused[i].why;
-    if (refused.size() > kNamed) text += CString::Printf("\nほか%d行", (int)(refused.size() - kNamed));
-    return text;
-}
-
 CMemoTextImport::CMemoTextImport(CStdioFile& file, const CString& stockText) : m_file(file), m_stock(stockText) {}
 
 bool CMemoTextImport::ReadFileLine(CString& text) {

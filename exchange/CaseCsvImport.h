@@ -10,19 +10,11 @@
 
 #include "core/Collections.h"
 #include "core/String.h"
+#include "exchange/ImportReport.h"
 #include "model/AppServices.h"
 
 class CStdioFile;
 class CCsvFile;
-
-// A row an import refused: its line in the file (the first is 1) and why.
-struct CImportRefusedLine {
-    int line = 0;
-    CString why;
-};
-// The one message after an import: taken (what it took in), then how many rows it refused in
-// refusedHead's words ("取り込めなかった行"), the first five by their line with why, and how many more.
-CString ImportReportText(const CString& taken, const char* refusedHead, const std::vector<CImportRefusedLine>& refused);
 
 class CMemoTextImport {
 public:

@@ -3998,6 +3998,7 @@ TEST_F(Shell, ImportsAndTheSupportOperationRunFromTheMenu) {
     m_frame->SendMessage(WM_COMMAND, 32937);
     CUiDriver::Pump();
     EXPECT_GE(RowOf("新規　太郎"), 0) << Rows();
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("債務者を1件登録しました。"));
 
     const std::string memo = m_root + "/memo.csv";
     std::ofstream(memo, std::ios::binary) << (const char*)CString("管理番号\r\n003\r\n");
