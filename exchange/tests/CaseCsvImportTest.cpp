@@ -79,12 +79,15 @@ protected:
     CStringArray asked;
 };
 
-bool RunMemoImport(const std::string& path, CStringArray* notLocked = nullptr) {
+bool RunMemoImport(const std::string& path, CStringArray* notLocked = nullptr, std::vector<int>* refusedLines = nullptr) {
     CStdioFile f;
     EXPECT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
     CMemoTextImport import(f, "☆定型\r\n");
     bool ok = import.Run();
     if (notLocked) notLocked->Copy(import.notLocked);
+    if (refusedLines) {
+        for (const CImportRefusedLine& r : import.refused) refusedLines->push_back(r.line);
+    }
     return ok;
 }
 
@@ -101,7 +104,10 @@ TEST_F(CaseCsvImportTest, MemoTextGoesToEveryDebtorWithTheNumber) {
                                                       "\"続く\r\nC3\",y\r\n") +
                                                   longField + "\r\n,\r\nB2");
     CStringArray notLocked;
-    EXPECT_TRUE(RunMemoImport(path, &notLocked));
+    std::vector<int> refusedLines;
+    EXPECT_TRUE(RunMemoImport(path, &notLocked, &refusedLines));
+    // The rows naming no debtor are named by the line they begin on, the quoted line end counted.
+    EXPECT_EQ(refusedLines, (std::vector<int>{3, 5}));
     const char* want[] = {"☆定型\r\n古いメモ\r\n", "☆定型\r\n古いメモ\r\n", "☆定型\r\n古いメモ\r\n", "古いメモ\r\n", "古いメモ\r\n"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Saved(i)->caseLog, CString(want[i])) << i;
     EXPECT_EQ(notLocked.GetSize(), 0);
