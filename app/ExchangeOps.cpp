@@ -45,7 +45,6 @@ void ShowNamesLeftOut(const char* heading, const CStringArray& names) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-constexpr char kExchangeNotLocked[] = "次の債務者はほかで使用中のため変更できませんでした。";
 constexpr char kExchangeReadingStopped[] = "債務者の読み込みを中止したため、取り込んでいません。";
 
 }  // namespace
@@ -82,7 +81,8 @@ void CMainFrame::OnImportDebtors() {
         node->debtorIndex = (int)m_debtors.custList.Add(c.release());
         m_debtors.root.InsertAt(0, node);
     }
-    ShowNamesLeftOut("次の債務者は保存できなかったため登録していません。", import.notSaved);
+    // One message for the whole file: the debtors registered and the rows that were not.
+    AfxMessageBox(import.Report(), MB_OK | (import.refused.empty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
     // The list view reads the list again from the folder; the other views take no such command and
     // make their rows from the list, which holds the new debtors already.
     if (dynamic_cast<CVeltoView*>(GetActiveView()))
@@ -122,7 +122,9 @@ void CMainFrame::OnImportMemoTexts() {
         AfxMessageBox("先頭行の先頭項目名が管理番号ではありません", MB_OK);
         return;
     }
-    ShowNamesLeftOut(kExchangeNotLocked, import.notLocked);
+    // One message for the whole file: the cases given the text and the rows refused (the cases
+    // another PC holds, or whose file cannot be read, among them).
+    AfxMessageBox(import.Report(), MB_OK | (import.refused.empty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }
 
 void CMainFrame::OnImportLedgerHistory() {

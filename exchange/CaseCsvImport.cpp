@@ -28,6 +28,14 @@ CCust* CaseImportLock(CCustLock& lock, CCust* record, CStringArray& notLocked) {
     return nullptr;
 }
 
+// Why a case CaseImportLock gave no case for was left unchanged: deleted (on another PC since the
+// list was read), a file that cannot be read, or held elsewhere.
+CString CaseImportShutWhy(const CCust* record) {
+    if (record->flags & CCust::flagWithdrawn) return record->Name + "は削除された債務者です";
+    if (CCaseReadErrors::Met(record->filePath)) return record->Name + "のファイルを読み込めませんでした";
+    return record->Name + "はほかで使用中のため変更できませんでした";
+}
+
 void CaseImportStripQuotes(CString& field) {
     if (!field.IsEmpty() && field[0] == '"') field.Delete(0);
     if (!field.IsEmpty() && field[field.GetLength() - 1] == '"') field.Delete(field.GetLength() - 1);
@@ -44,6 +52,12 @@ CString CaseImportAfterQuote(const CString& text, int quote) {
 
 CMemoTextImport::CMemoTextImport(CStdioFile& file, const CString& stockText) : m_file(file), m_stock(stockText) {}
 
+bool CMemoTextImport::ReadFileLine(CString& text) {
+    if (!m_file.ReadString(text)) return false;
+    ++m_read;
+    return true;
+}
+
 CString CMemoTextImport::TakeCsvField() {
     CString field;
     if (line.IsEmpty()) return field;
@@ -58,7 +72,7 @@ CString CMemoTextImport::TakeCsvField() {
             field = rest;
             line.Empty();
             CString more;
-            while (m_file.ReadString(more)) {
+            while (ReadFileLine(more)) {
                 field += "\r\n";
                 quote = more.Find('"');
                 if (quote >= 0) {
@@ -86,27 +100,57 @@ bool CMemoTextImport::AddMemoTextForRow(bool headerLine) {
     if (headerLine) return number == "管理番号";
     if (number.IsEmpty()) return true;
     CCustPtrArray* list = AppServices().custList;
+    const CCust* deleted = nullptr;
+    bool live = false;
     for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
         CCust* record = list->GetAt(i);
         if (!record || record->NumberID != number) continue;
+        if (record->flags & CCust::flagWithdrawn) {
+            if (!deleted) deleted = record;
+            continue;
+        }
+        live = true;
+        // A case held elsewhere is asked about once: its later rows are refused for the same reason.
+        if (auto seen = m_shut.find(record); seen != m_shut.end()) {
+            refused.push_back({m_rowLine, seen->second});
+            continue;
+        }
         CCustLock lock;
         CCust* c = CaseImportLock(lock, record, notLocked);
-        if (!c) continue;
+        if (!c) {
+            const CString why = CaseImportShutWhy(record);
+            m_shut[record] = why;
+            refused.push_back({m_rowLine, why});
+            continue;
+        }
         c->caseLog = m_stock + c->caseLog;
         c->SetModified();
         lock.Close();
         ++changed;
     }
+    // A row whose number names no live debtor changes nothing: the clerk is told which.
+    if (!live) {
+        if (deleted)
+            refused.push_back({m_rowLine, deleted->Name + "は削除された債務者です"});
+        else
+            refused.push_back({m_rowLine, "管理番号[" + number + "]を見つけることができませんでした"});
+    }
     return true;
+}
+
+CString CMemoTextImport::Report() const {
+    return ImportReportText(CString::Printf("%d件の債務者のメモ欄に文章を挿入しました。", changed), "挿入できなかった行",
+                            refused);
 }
 
 bool CMemoTextImport::Run() {
     // A case file that cannot be read is named once, with the others, when the command ends.
     CCaseReadErrors unread;
-    if (!m_file.ReadString(line)) return true;
+    if (!ReadFileLine(line)) return true;
     if (!AddMemoTextForRow(true)) return false;
-    for (int done = 0; m_file.ReadString(line); ++done) {
+    for (int done = 0; ReadFileLine(line); ++done) {
         if (step) step(done);
+        m_rowLine = m_read;
         AddMemoTextForRow(false);
     }
     return true;
@@ -192,17 +236,7 @@ bool CLedgerHistoryImport::NamesAnother(const CCust* found, const CString& numbe
 }
 
 CString CLedgerHistoryImport::Report() const {
-    // A file of many bad lines would make a box taller than the screen: the first few say what went
-    // wrong, the count says how much.
-    constexpr size_t kNamed = 5;
-    CString text;
-    text.Format("入出金の履歴を%d行取り込みました。", posted);
-    if (refused.empty()) return text;
-    text += CString::Printf("\n取り込めなかった行が%d行あります。", (int)refused.size());
-    for (size_t i = 0; i < refused.size() && i < kNamed; ++i)
-        text += CString::Printf("\n%d行目: ", refused[i].line) + refused[i].why;
-    if (refused.size() > kNamed) text += CString::Printf("\nほか%d行", (int)(refused.size() - kNamed));
-    return text;
+    return ImportReportText(CString::Printf("入出金の履歴を%d行取り込みました。", posted), "取り込めなかった行", refused);
 }
 
 void CLedgerHistoryImport::Run(CCsvFile& file) {
@@ -258,12 +292,7 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
         CCustLock lock;
         CCust* c = CaseImportLock(lock, record, notLocked);
         if (!c) {
-            // Deleted on another PC since the list was read, a file that cannot be read, or held.
-            CString why = record->Name + "はほかで使用中のため変更できませんでした";
-            if (record->flags & CCust::flagWithdrawn)
-                why = record->Name + "は削除された債務者です";
-            else if (CCaseReadErrors::Met(record->filePath))
-                why = record->Name + "のファイルを読み込めませんでした";
+            const CString why = CaseImportShutWhy(record);
             m_shut[record] = why;
             refused.push_back({line, why});
             continue;

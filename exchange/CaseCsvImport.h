@@ -10,6 +10,7 @@
 
 #include "core/Collections.h"
 #include "core/String.h"
+#include "exchange/ImportReport.h"
 #include "model/AppServices.h"
 
 class CStdioFile;
@@ -25,23 +26,35 @@ public:
     // not close it on this line takes the following lines up to the one holding the closing quote.
     CString TakeCsvField();
     // For the header line: whether its first field is "管理番号". For a data line: the stock text goes
-    // to every debtor whose management number is its first field; true.
+    // to every live debtor whose management number is its first field; true. A row naming a number no
+    // live debtor has, or a case that cannot be opened (held elsewhere: asked once per case; deleted
+    // on another PC; a file that cannot be read), is noted in refused.
     bool AddMemoTextForRow(bool headerLine);
     // The header line, then every line; false (nothing changed) when the header is not "管理番号".
-    // A file without a line does nothing.
+    // A file without a line does nothing. Nothing is told while it runs.
     bool Run();
+    // The one message after the import: the cases given the text, then the rows refused.
+    CString Report() const;
 
     // The line being worked on, without its line end.
     CString line;
     // Names of the debtors whose case could not be locked (left unchanged).
     CStringArray notLocked;
+    std::vector<CImportRefusedLine> refused;
     int changed = 0;
     // Told before each line after the header (done: the lines so far): the work's progress.
     std::function<void(int done)> step;
 
 private:
+    bool ReadFileLine(CString& text);
+
     CStdioFile& m_file;
     CString m_stock;
+    // The lines read so far, and the line the current row began on.
+    int m_read = 0;
+    int m_rowLine = 0;
+    // The cases this run could not open, with why: their later rows are refused without asking again.
+    std::map<const CCust*, CString> m_shut;
 };
 
 class CLedgerHistoryImport {
@@ -67,11 +80,7 @@ public:
     // them by their line with why, and how many more.
     CString Report() const;
 
-    // A line refused: its line in the file (the first is 1) and why.
-    struct CRefusedLine {
-        int line = 0;
-        CString why;
-    };
+    using CRefusedLine = CImportRefusedLine;
     std::vector<CRefusedLine> refused;
     CStringArray notLocked;
     int posted = 0;

@@ -125,10 +125,16 @@ bool CDebtorCsvImport::ImportDebtorCsvRow(const char* row) {
     if (!created || !c->SaveToFile()) {
         if (created) std::remove(ToNativePath(c->filePath).c_str());
         notSaved.Add(c->Name);
+        refused.push_back({rowLine, c->Name + "を保存できなかったため登録していません"});
         return true;
     }
     registered.push_back(std::move(c));
     return true;
+}
+
+CString CDebtorCsvImport::Report() const {
+    return ImportReportText(CString::Printf("債務者を%d件登録しました。", (int)registered.size()), "登録できなかった行",
+                            refused);
 }
 
 DebtorCsvResult ImportDebtorCsvText(const CString& text, CDebtorCsvImport& import) {
@@ -145,6 +151,7 @@ DebtorCsvResult ImportDebtorCsvText(const CString& text, CDebtorCsvImport& impor
     size_t next = 1;
     while (next < lines.size()) {
         if (import.step) import.step((int)next, (int)lines.size());
+        import.rowLine = (int)next + 1;
         const CString& line = lines[next++];
         if (line.IsEmpty()) break;
         if (line.Find(',') < 0) continue;
@@ -154,7 +161,11 @@ DebtorCsvResult ImportDebtorCsvText(const CString& text, CDebtorCsvImport& impor
         CString row = line;
         bool complete = end.Feed(line);
         while (!complete) {
-            if (next >= lines.size()) return DebtorCsvResult::imported;
+            if (next >= lines.size()) {
+                // The row never ends: registering it would guess where its fields stop.
+                import.refused.push_back({import.rowLine, "引用符が閉じていないため登録していません"});
+                return DebtorCsvResult::imported;
+            }
             row += "\r\n";
             row += lines[next];
             complete = end.Feed(lines[next++]);

@@ -8,6 +8,7 @@
 
 #include "core/AfxTypes.h"
 #include "core/String.h"
+#include "exchange/ImportReport.h"
 #include "model/Cust.h"
 
 class CDebtorCsvImport {
@@ -28,8 +29,10 @@ public:
     bool ParseDebtorCsvHeader(const char* line);
     // Registers the row as a new case: false when a quoted field is still open at the row's end
     // (the caller joins the next line and calls again), true otherwise, also when the case could
-    // not be saved (its name then joins notSaved).
+    // not be saved (its name then joins notSaved, and the row refused).
     bool ImportDebtorCsvRow(const char* row);
+    // The one message after the import: the debtors registered, then the rows refused.
+    CString Report() const;
 
     // The column of each role, -1 when the header has none.
     int columns[roleCount];
@@ -37,6 +40,11 @@ public:
     std::vector<std::unique_ptr<CCust>> registered;
     // Names of the rows whose debtor file could not be written.
     CStringArray notSaved;
+    // The rows not registered, by the line they begin on: a file that could not be written, a quote
+    // left open at the end of the file.
+    std::vector<CImportRefusedLine> refused;
+    // The line the row being registered begins on (set by ImportDebtorCsvText).
+    int rowLine = 0;
     // Told before each line after the header (done of total lines): the work's progress.
     std::function<void(int done, int total)> step;
 

@@ -3998,6 +3998,7 @@ TEST_F(Shell, ImportsAndTheSupportOperationRunFromTheMenu) {
     m_frame->SendMessage(WM_COMMAND, 32937);
     CUiDriver::Pump();
     EXPECT_GE(RowOf("新規　太郎"), 0) << Rows();
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("債務者を1件登録しました。"));
 
     const std::string memo = m_root + "/memo.csv";
     std::ofstream(memo, std::ios::binary) << (const char*)CString("管理番号\r\n003\r\n");
@@ -4010,6 +4011,7 @@ TEST_F(Shell, ImportsAndTheSupportOperationRunFromTheMenu) {
     });
     m_frame->SendMessage(WM_COMMAND, 32902);
     EXPECT_EQ(Read("A1.CUS")->caseLog.Left(8), CString("☆定型\r\n"));
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("1件の債務者のメモ欄に文章を挿入しました。"));
 
     const std::string ledger = m_root + "/ledger.csv";
     std::ofstream(ledger, std::ios::binary) << "2024/1/10,500,,001,\r\n";

@@ -79,12 +79,15 @@ protected:
     CStringArray asked;
 };
 
-bool RunMemoImport(const std::string& path, CStringArray* notLocked = nullptr) {
+bool RunMemoImport(const std::string& path, CStringArray* notLocked = nullptr, std::vector<int>* refusedLines = nullptr) {
     CStdioFile f;
     EXPECT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
     CMemoTextImport import(f, "☆定型\r\n");
     bool ok = import.Run();
     if (notLocked) notLocked->Copy(import.notLocked);
+    if (refusedLines) {
+        for (const CImportRefusedLine& r : import.refused) refusedLines->push_back(r.line);
+    }
     return ok;
 }
 
@@ -101,7 +104,10 @@ TEST_F(CaseCsvImportTest, MemoTextGoesToEveryDebtorWithTheNumber) {
                                                       "\"続く\r\nC3\",y\r\n") +
                                                   longField + "\r\n,\r\nB2");
     CStringArray notLocked;
-    EXPECT_TRUE(RunMemoImport(path, &notLocked));
+    std::vector<int> refusedLines;
+    EXPECT_TRUE(RunMemoImport(path, &notLocked, &refusedLines));
+    // The rows naming no debtor are named by the line they begin on, the quoted line end counted.
+    EXPECT_EQ(refusedLines, (std::vector<int>{3, 5}));
     const char* want[] = {"☆定型\r\n古いメモ\r\n", "☆定型\r\n古いメモ\r\n", "☆定型\r\n古いメモ\r\n", "古いメモ\r\n", "古いメモ\r\n"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Saved(i)->caseLog, CString(want[i])) << i;
     EXPECT_EQ(notLocked.GetSize(), 0);
@@ -383,4 +389,84 @@ TEST_F(CaseCsvImportTest, LedgerLineNamingTwoDebtorsAlikePostsToNeither) {
         EXPECT_EQ(Saved(i)->Demand.ledger.GetSize(), 0) << i;
     }
     EXPECT_EQ(Saved(4)->Demand.ledger.GetSize(), 1);
+}
+
+// Every import into existing cases tells the clerk once, when it ends: what it took in and the rows
+// it refused with why. A case another PC holds is asked about once however many rows name it; a
+// case whose file cannot be read is named so, not as held; neither is changed.
+TEST_F(CaseCsvImportTest, EveryCaseImportAsksOncePerHeldCaseAndNamesWhatItRefused) {
+    enum Import { memo, ledger };
+    struct Case {
+        Import import;
+        const char* rows;  // the data rows, each naming a debtor by number
+        int asked;
+        bool firstChanged;  // whether the case of A1 took the row
+        const char* report;
+    } cases[] = {
+        {memo, "C3\r\nC3\r\n", 1, false,
+         "0件の債務者のメモ欄に文章を挿入しました。\n挿入できなかった行が2行あります。\n"
+         "2行目: 三郎はほかで使用中のため変更できませんでした\n3行目: 三郎はほかで使用中のため変更できませんでした"},
+        {memo, "E5\r\n", 0, false,
+         "0件の債務者のメモ欄に文章を挿入しました。\n挿入できなかった行が1行あります。\n"
+         "2行目: 五郎のファイルを読み込めませんでした"},
+        {memo, "Z9\r\nA1\r\n", 0, true,
+         "1件の債務者のメモ欄に文章を挿入しました。\n挿入できなかった行が1行あります。\n"
+         "2行目: 管理番号[Z9]を見つけることができませんでした"},
+        {memo, "A1\r\n", 0, true, "1件の債務者のメモ欄に文章を挿入しました。"},
+        {ledger, "C3\r\nC3\r\n", 1, false,
+         "入出金の履歴を0行取り込みました。\n取り込めなかった行が2行あります。\n"
+         "2行目: 三郎はほかで使用中のため変更できませんでした\n3行目: 三郎はほかで使用中のため変更できませんでした"},
+        {ledger, "E5\r\n", 0, false,
+         "入出金の履歴を0行取り込みました。\n取り込めなかった行が1行あります。\n"
+         "2行目: 五郎のファイルを読み込めませんでした"},
+        {ledger, "Z9\r\nA1\r\n", 0, true,
+         "入出金の履歴を1行取り込みました。\n取り込めなかった行が1行あります。\n"
+         "2行目: 管理番号[Z9]依頼者名[]を見つけることができませんでした"},
+        {ledger, "A1\r\n", 0, true, "入出金の履歴を1行取り込みました。"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.import == memo ? "memo " : "ledger ") + k.rows);
+        for (INT_PTR i = 0; i < app.custList->GetSize(); ++i) delete app.custList->GetAt(i);
+        app.custList->RemoveAll();
+        asked.RemoveAll();
+        CMessageBoxDriver::Instance().Reset();
+        Make({{"一郎", "A1", ""}, {"三郎", "C3", ""}, {"五郎", "E5", ""}});
+        WriteBytes(app.custList->GetAt(2)->filePath.GetString(), "壊れたファイル");
+        CString text;
+        for (CString rest = k.rows; !rest.IsEmpty();) {
+            const int end = rest.Find("\r\n");
+            const CString number = rest.Left(end);
+            rest = rest.Mid(end + 2);
+            text += k.import == memo ? number + "\r\n" : "2020/7/1,100,," + number + ",,\r\n";
+        }
+        text = (k.import == memo ? "管理番号\r\n" : "日付,出金,入金,管理番号,依頼者名,摘要\r\n") + text;
+        const std::string path = File("import.csv", text);
+        CFile held;
+        ASSERT_TRUE(held.Open(app.custList->GetAt(1)->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+        CString report;
+        if (k.import == memo) {
+            CStdioFile f;
+            ASSERT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
+            CMemoTextImport import(f, "☆定型\r\n");
+            EXPECT_TRUE(import.Run());
+            report = import.Report();
+        } else {
+            CCsvFile f;
+            ASSERT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
+            CLedgerHistoryImport import(*app.custList);
+            import.Run(f);
+            report = import.Report();
+        }
+        held.Close();
+        EXPECT_EQ(report, CString(k.report));
+        EXPECT_EQ(asked.GetSize(), k.asked);
+        auto first = Saved(0), third = Saved(1);
+        const bool changed = k.import == memo ? first->caseLog != "古いメモ\r\n" : first->Demand.ledger.GetSize() > 0;
+        EXPECT_EQ(changed, k.firstChanged);
+        EXPECT_EQ(third->caseLog, "古いメモ\r\n");
+        EXPECT_EQ(third->Demand.ledger.GetSize(), 0);
+        for (const CString& box : Boxes()) {
+            EXPECT_EQ(box.Find("使用中"), -1) << box;
+        }
+    }
 }

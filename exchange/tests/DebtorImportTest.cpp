@@ -169,3 +169,26 @@ TEST(DebtorImport, FileIsReadWhole) {
     ASSERT_EQ(import.registered.size(), 1u);
     EXPECT_EQ(import.registered[0]->Name, "山田");
 }
+
+// The import tells once, when it ends, how many debtors it registered and the rows it did not, by
+// the line each begins on with why.
+TEST(DebtorImport, ReportCountsTheRegisteredAndNamesTheRowsRefused) {
+    struct Case {
+        const char* text;
+        bool folderMissing;  // no debtor file can be written
+        const char* report;
+    } cases[] = {
+        {"債務者名,備考\r\n山田,a\r\n川田,b\r\n", false, "債務者を2件登録しました。"},
+        {"債務者名,備考\r\n山田,a\r\n川田,\"開いたまま\r\n続き\r\n", false,
+         "債務者を1件登録しました。\n登録できなかった行が1行あります。\n3行目: 引用符が閉じていないため登録していません"},
+        {"債務者名,備考\r\n山田,\"二\r\n行\"\r\n川田,b\r\n", true,
+         "債務者を0件登録しました。\n登録できなかった行が2行あります。\n"
+         "2行目: 山田を保存できなかったため登録していません\n4行目: 川田を保存できなかったため登録していません"},
+    };
+    for (const Case& c : cases) {
+        TempFolder root;
+        CDebtorCsvImport import(c.folderMissing ? root.Path("なし") : root.Path(), kImportNow);
+        EXPECT_EQ(ImportDebtorCsvText(c.text, import), DebtorCsvResult::imported) << c.text;
+        EXPECT_EQ(import.Report(), CString(c.report)) << c.text;
+    }
+}
