@@ -521,6 +521,14 @@ public:
     void Set(int claimId, int collected) { FindCreditAccount(cust, claimId)->collectedAmount = collected; }
 };
 
+// 甲社's line of the first invoice.
+INT_PTR KoLine(const CCust& c) {
+    const CBillMonth& bill = *c.Demand.bills[0];
+    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
+        if (bill.lines[i] && bill.lines[i]->Name == "甲社") return i;
+    return -1;
+}
+
 const std::vector<CollectedBoundRow>& CollectedBoundRows() {
     static const std::vector<CollectedBoundRow> rows = {
         {"a month collected",
@@ -577,6 +585,26 @@ const std::vector<CollectedBoundRow>& CollectedBoundRows() {
              f.Set(1, INT_MIN + 100);
          },
          [](CCust& c) { CorrectReceiptAmount(c, 0, 0, false); }},
+        // A paid invoice's line changed moves its month's money: asked before the line changes.
+        {"a paid invoice's line raised",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.cust.Demand.Azukarikin = 100000;
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { EditInvoiceLine(c, *c.Demand.bills[0], KoLine(c), "甲社", 11000, 440, ""); }},
+        {"a paid invoice's line lowered",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MIN + 100);
+         },
+         [](CCust& c) { EditInvoiceLine(c, *c.Demand.bills[0], KoLine(c), "甲社", 1000, 440, ""); }},
+        {"a paid invoice's line deleted",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MIN + 100);
+         },
+         [](CCust& c) { DeleteInvoiceLine(c, *c.Demand.bills[0], KoLine(c)); }},
     };
     return rows;
 }
