@@ -1866,12 +1866,12 @@ bool IsMonthCollected(const CCust& cust, int claimId, int year, int month) {
 
 }  // namespace
 
-void TakeBackRemittance(CCust& cust, INT_PTR index) {
+bool TakeBackRemittance(CCust& cust, INT_PTR index) {
     const CSendPlan* r = cust.Demand.remittances[index];
     // Refused by the claim's collected amount, it stays as it was, marks too.
-    if (!CollectedTakes(cust, r->claimId, (LONGLONG)r->Val + r->Fee)) return;
+    if (!CollectedTakes(cust, r->claimId, (LONGLONG)r->Val + r->Fee)) return false;
     SetMonthRemitted(cust, r->claimId, r->planMonth.year, r->planMonth.month, false);
-    RemittanceToCollected(cust, index);
+    return RemittanceToCollected(cust, index);
 }
 
 bool TakeBackMonthRemittance(CCust& cust, int claimId, int year, int month) {
@@ -1911,8 +1911,8 @@ void TakeBackUncoveredRemittances(CCust& cust) {
                 if (slot < 0) slot = k;
             }
             if (chosen < 0) chosen = newest >= 0 ? newest : newestTold;
-            if (chosen < 0) break;
-            TakeBackRemittance(cust, chosen);
+            // One refused stays: choosing it again would never end.
+            if (chosen < 0 || !TakeBackRemittance(cust, chosen)) break;
         }
     }
 }

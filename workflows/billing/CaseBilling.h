@@ -240,8 +240,9 @@ CCreditAccount* FindCreditAccount(const CCust& cust, int claimId);
 // their claims again. Every step that lowers collected money calls it.
 void TakeBackUncoveredRemittances(CCust& cust);
 // Gives back the unsent remittance at index: deleted, its amount and fee held for its claim again,
-// its month no longer marked remitted.
-void TakeBackRemittance(CCust& cust, INT_PTR index);
+// its month no longer marked remitted. False, told and nothing changed, when the collected amount
+// cannot take it (kCollectedRefused).
+bool TakeBackRemittance(CCust& cust, INT_PTR index);
 // The same for the remittance of a claim's month; false when it has none or it was sent.
 bool TakeBackMonthRemittance(CCust& cust, int claimId, int year, int month);
 // Takes back what is no longer covered, then turns collected months without a remittance into

@@ -605,6 +605,37 @@ const std::vector<CollectedBoundRow>& CollectedBoundRows() {
              f.Set(1, INT_MIN + 100);
          },
          [](CCust& c) { DeleteInvoiceLine(c, *c.Demand.bills[0], KoLine(c)); }},
+        // Two months' remittances made again: the clerk is told once, not once a remittance.
+        {"a claim's remittances made again",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Bill(2024, 2);
+             PostReceipt(f.cust, CDate(2024, 2, 20), 13440, CObvention::kTransfer, "", "");
+             BuildRemittances(f.cust);
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { RebuildClaimRemittances(c, 1); }},
+        // A line's fee above its instalment (a discount typed as a fee) makes a remittance of
+        // money below nothing: made, it brings that money to the collected amount.
+        {"a remittance of money below nothing made",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { MakeRemittance(c, 1, 2024, 3, 1000, -2000, false); }},
+        // Taken back, it leaves the collected amount below the range: the loop stops, told once.
+        {"a claim below nothing giving back a remittance of money below nothing",
+         [](CollectedBound& f) {
+             f.Collected();
+             auto* r = new CSendPlan;
+             r->claimId = 1;
+             r->planMonth = CDate(2024, 3, 0);
+             r->Val = 1000;
+             r->Fee = -2000;
+             f.cust.Demand.remittances.Add(r);
+             f.Set(1, INT_MIN + 100);
+         },
+         [](CCust& c) { TakeBackUncoveredRemittances(c); }},
     };
     return rows;
 }
