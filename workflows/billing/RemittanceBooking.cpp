@@ -401,14 +401,17 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
     }
     for (const auto& [name, key] : kept) now += PaidLine(name, key);
     // The copies each case held sent as this record is written, once per key kept: what is sent since
-    // was booked by it. Those of a case this list does not hold stay as they were.
+    // was booked by it. Those of a case this list does not hold stay as they were, and so do those of
+    // a key this file did not pay: what was sent since the earlier file booked what it paid, and
+    // counted again here would leave it to be booked once more by a twin made since.
     for (const auto& [name, key] : record.sentBefore)
         if (const CCust* c = coveredCase(name); !c || isLeftOut(c)) now += SentBeforeLine(name, key);
     std::set<std::string> counted;
     for (const auto& [name, key] : kept) {
         const CCust* c = coveredCase(name);
         if (!c || isLeftOut(c) || !counted.insert(PaidLine(name, key)).second) continue;
-        for (int n = SentCopies(*c, key); n > 0; --n) now += SentBeforeLine(name, key);
+        const int sent = Recorded(paidHere, name, key) > 0 ? SentCopies(*c, key) : Recorded(record.sentBefore, name, key);
+        for (int n = sent; n > 0; --n) now += SentBeforeLine(name, key);
     }
     for (const CCust* cust : leftOut)
         if (cust && !cust->filePath.IsEmpty()) now += RecordName(*cust).str() + "\r\n";
