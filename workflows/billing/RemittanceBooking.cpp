@@ -144,6 +144,20 @@ void ParseRecord(const std::string& content, CTransferRecord& out) {
         key.month = fields[2];
         key.val = fields[3];
         key.fee = fields[4];
+        // An older build writes a sent line back as a paid line of no case, the mark a last "0": no
+        // case's name holds a tab, so the line is the sent copy still, its fields one place on.
+        const size_t nameTab = line.rfind('\t', cut == 0 ? 0 : cut - 1);
+        if (!sentBefore && nameTab != std::string::npos && nameTab < cut &&
+            line.compare(line.size() - 2, 2, "\t0") == 0) {
+            const std::string claim = line.substr(nameTab + 1, cut - nameTab - 1);
+            char* end = nullptr;
+            const long id = std::strtol(claim.c_str(), &end, 10);
+            if (!claim.empty() && end && *end == '\0') {
+                const CRemittanceKey sent{(int)id, fields[0], fields[1], fields[2], fields[3], nullptr};
+                out.sentBefore.emplace_back(CString(line.substr(0, nameTab).c_str()), sent);
+                continue;
+            }
+        }
         (sentBefore ? out.sentBefore : out.paid).emplace_back(CString(line.substr(0, cut).c_str()), key);
     }
 }
