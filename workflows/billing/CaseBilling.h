@@ -134,6 +134,8 @@ private:
     friend bool MoneyMoveTakes(bool takes, const char* told, const CString& what);
     CHeldMoneyRefusals* outer_;
     CString named_;
+    // Why the moves were refused (the held money's bound, a claim's collected amount's), each once.
+    std::vector<const char*> reasons_;
     int asked_ = 0, refused_ = 0;
 };
 // Posts money received: settles open invoices oldest first, each collected month's instalment and

@@ -411,6 +411,8 @@ struct ManyMovesRow {
     // The moves named in the one message, and how many of those asked went through.
     std::vector<std::string> named;
     std::string count;
+    // Why the clerk is told they were refused.
+    const char* reason = kHeldMoneyRefused;
 };
 
 class ManyHeldMoneyMoves : public HeldMoneyWriters, public ::testing::WithParamInterface<int> {
@@ -463,7 +465,15 @@ const std::vector<ManyMovesRow>& ManyMovesRows() {
          },
          [](CCust& c) { FlipRemittanceMonth(c, 2024, 1, CDate(2024, 2, 1)); },
          {"甲社(2024-1) 6,000", "乙社(2024-1) 7,000"},
-         "（2件中0件を切り替えました）"},
+         "（2件中0件を切り替えました）",
+         "預り金が大きすぎるため、次の送金を切り替えていません。"},
+        // Refused by the claim the money goes to, not by the held money.
+        {"a claim's billing moved to another",
+         [](HeldMoneyWriters&, CCust& c) { FindCreditAccount(c, 2)->collectedAmount = INT_MAX - 100; },
+         [](CCust& c) { MoveClaimBilling(c, 1, 2); },
+         {"乙社 6,440"},
+         "（1件中0件を移しました）",
+         kCollectedRefused},
     };
     return rows;
 }
@@ -485,6 +495,7 @@ TEST_P(ManyHeldMoneyMoves, RefusalsAreToldOnceByName) {
     const CString text = CMessageBoxDriver::Instance().LastMessageBoxText();
     for (const std::string& name : row.named) EXPECT_GE(text.Find(name.c_str()), 0) << name << " in " << text;
     EXPECT_GE(text.Find(row.count.c_str()), 0) << text;
+    EXPECT_GE(text.Find(row.reason), 0) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLoop, ManyHeldMoneyMoves, ::testing::Range(0, (int)ManyMovesRows().size()),
