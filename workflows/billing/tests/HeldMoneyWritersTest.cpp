@@ -517,6 +517,7 @@ struct CollectedBoundRow {
 class CollectedBound : public HeldMoneyWriters, public ::testing::WithParamInterface<int> {
 public:
     using HeldMoneyWriters::Bill;
+    using HeldMoneyWriters::Claim;
     using HeldMoneyWriters::cust;
     // 甲社 (fee 440) and 乙社 billed from January; January paid and collected.
     void Collected() {
@@ -647,6 +648,20 @@ const std::vector<CollectedBoundRow>& CollectedBoundRows() {
              f.Set(1, INT_MIN + 100);
          },
          [](CCust& c) { TakeBackUncoveredRemittances(c); }},
+        // A plan tied to a claim holding money of its own but no plan: the plan stays with its
+        // claim rather than leave that claim's money behind it.
+        {"a plan tied to another claim",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Claim(3, "丙社", 0);
+             GetCreditAccount(f.cust, 3).collectedAmount = INT_MAX - 100;
+         },
+         [](CCust& c) {
+             CHensaiPlan* plan = c.Demand.plans[0];
+             ASSERT_EQ(plan->claimId, 1);
+             RetieBillingPlan(c, *plan, 3);
+             EXPECT_EQ(plan->claimId, 1);
+         }},
     };
     return rows;
 }
