@@ -19,6 +19,7 @@
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/PlanLayout.h"
 
 using namespace billingtest;
 
@@ -661,6 +662,20 @@ const std::vector<CollectedBoundRow>& CollectedBoundRows() {
              ASSERT_EQ(plan->claimId, 1);
              RetieBillingPlan(c, *plan, 3);
              EXPECT_EQ(plan->claimId, 1);
+         }},
+        // A paid month its plan lost the mark of (its money back in the deposit) is taken up again:
+        // refused, the month is not marked collected without its money.
+        {"a paid month taken up",
+         [](CollectedBound& f) {
+             f.Collected();
+             CHensaiPlan& plan = *f.cust.Demand.plans[0];
+             plan.monthFlags[0] = (BYTE)(plan.monthFlags[0] & ~kMonthCollected);
+             f.cust.Demand.Azukarikin += 6440;
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) {
+             TakeUpPaidMonths(c);
+             EXPECT_FALSE(c.Demand.plans[0]->monthFlags[0] & kMonthCollected);
          }},
     };
     return rows;
