@@ -967,10 +967,16 @@ CHeldMoneyRefusals::~CHeldMoneyRefusals() {
     g_heldRefusals = outer_;
     if (outer_) {
         outer_->named_ += named_;
+        for (const char* reason : reasons_)
+            if (std::find(outer_->reasons_.begin(), outer_->reasons_.end(), reason) == outer_->reasons_.end())
+                outer_->reasons_.push_back(reason);
         outer_->asked_ += asked_;
         outer_->refused_ += refused_;
     } else if (refused_ > 0) {
-        AfxMessageBox(CString(kHeldMoneyRefused) +
+        // The clerk is told why, the claims' bound apart from the held money's.
+        CString why;
+        for (const char* reason : reasons_) why += (why.IsEmpty() ? "" : "\r\n") + CString(reason);
+        AfxMessageBox(why +
                           CString::Printf("\r\n次のお金を移していません（%d件中%d件を移しました）。\r\n", asked_,
                                           asked_ - refused_) +
                           named_,
@@ -981,6 +987,7 @@ CHeldMoneyRefusals::~CHeldMoneyRefusals() {
 CString CHeldMoneyRefusals::Take() {
     CString taken = named_;
     named_.Empty();
+    reasons_.clear();
     asked_ = refused_ = 0;
     return taken;
 }
@@ -991,6 +998,8 @@ bool MoneyMoveTakes(bool takes, const char* told, const CString& what) {
         if (!takes) {
             ++gathering->refused_;
             gathering->named_ += what + "\r\n";
+            if (std::find(gathering->reasons_.begin(), gathering->reasons_.end(), told) == gathering->reasons_.end())
+                gathering->reasons_.push_back(told);
         }
         return takes;
     }
@@ -1866,12 +1875,12 @@ bool IsMonthCollected(const CCust& cust, int claimId, int year, int month) {
 
 }  // namespace
 
-void TakeBackRemittance(CCust& cust, INT_PTR index) {
+bool TakeBackRemittance(CCust& cust, INT_PTR index) {
     const CSendPlan* r = cust.Demand.remittances[index];
     // Refused by the claim's collected amount, it stays as it was, marks too.
-    if (!CollectedTakes(cust, r->claimId, (LONGLONG)r->Val + r->Fee)) return;
+    if (!CollectedTakes(cust, r->claimId, (LONGLONG)r->Val + r->Fee)) return false;
     SetMonthRemitted(cust, r->claimId, r->planMonth.year, r->planMonth.month, false);
-    RemittanceToCollected(cust, index);
+    return RemittanceToCollected(cust, index);
 }
 
 bool TakeBackMonthRemittance(CCust& cust, int claimId, int year, int month) {
@@ -1911,8 +1920,8 @@ void TakeBackUncoveredRemittances(CCust& cust) {
                 if (slot < 0) slot = k;
             }
             if (chosen < 0) chosen = newest >= 0 ? newest : newestTold;
-            if (chosen < 0) break;
-            TakeBackRemittance(cust, chosen);
+            // One refused stays: choosing it again would never end.
+            if (chosen < 0 || !TakeBackRemittance(cust, chosen)) break;
         }
     }
 }

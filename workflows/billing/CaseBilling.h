@@ -134,6 +134,8 @@ private:
     friend bool MoneyMoveTakes(bool takes, const char* told, const CString& what);
     CHeldMoneyRefusals* outer_;
     CString named_;
+    // Why the moves were refused (the held money's bound, a claim's collected amount's), each once.
+    std::vector<const char*> reasons_;
     int asked_ = 0, refused_ = 0;
 };
 // Posts money received: settles open invoices oldest first, each collected month's instalment and
@@ -240,8 +242,9 @@ CCreditAccount* FindCreditAccount(const CCust& cust, int claimId);
 // their claims again. Every step that lowers collected money calls it.
 void TakeBackUncoveredRemittances(CCust& cust);
 // Gives back the unsent remittance at index: deleted, its amount and fee held for its claim again,
-// its month no longer marked remitted.
-void TakeBackRemittance(CCust& cust, INT_PTR index);
+// its month no longer marked remitted. False, told and nothing changed, when the collected amount
+// cannot take it (kCollectedRefused).
+bool TakeBackRemittance(CCust& cust, INT_PTR index);
 // The same for the remittance of a claim's month; false when it has none or it was sent.
 bool TakeBackMonthRemittance(CCust& cust, int claimId, int year, int month);
 // Takes back what is no longer covered, then turns collected months without a remittance into

@@ -56,6 +56,23 @@ CPaidBefore PaidBefore(const CCust& cust, const CBillMonth& bill) {
     return {SettledCost(cust, bill), CollectedMoney(cust, bill)};
 }
 
+// The money a paid invoice's changed lines move to or from each claim's collected months.
+std::map<int, LONGLONG> CollectedChange(const CCust& cust, const CBillMonth& bill, const CPaidBefore& before) {
+    std::map<int, LONGLONG> change;
+    if (!bill.IsPaid()) return change;
+    change = CollectedMoney(cust, bill);
+    for (const auto& [claimId, money] : before.collected) change[claimId] -= money;
+    return change;
+}
+
+// Asked with the lines changed and before any money moves: a claim whose collected amount cannot
+// take its difference refuses the change (told once); the caller puts the lines back as they were.
+bool CollectedTakesLineChange(const CCust& cust, const CBillMonth& bill, const CPaidBefore& before) {
+    for (const auto& [claimId, diff] : CollectedChange(cust, bill, before))
+        if (diff != 0 && !CollectedTakes(cust, claimId, diff)) return false;
+    return true;
+}
+
 // A line change of a paid invoice may give the held money back all the invoice took: asked, and
 // refused and told, before anything changes (at the held money's bound a change that would give
 // back less is refused too).
@@ -162,10 +179,8 @@ void AfterLineChange(CCust& cust, CBillMonth& bill, const CPaidBefore& before) {
     bill.Val = ClampToInt(total);
     if (bill.IsPaid()) {
         CDemand& d = cust.Demand;
-        std::map<int, LONGLONG> change = CollectedMoney(cust, bill);
-        for (const auto& [claimId, money] : before.collected) change[claimId] -= money;
         bool remake = false;
-        for (const auto& [claimId, diff] : change) {
+        for (const auto& [claimId, diff] : CollectedChange(cust, bill, before)) {
             if (diff == 0) continue;
             CollectMonth(cust, claimId, diff);
             TakeBackMonthRemittance(cust, claimId, bill.billMonth.year, bill.billMonth.month);
@@ -393,14 +408,25 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
         bill.lines[at] = bill.lines[at - 1];
         bill.lines[at - 1] = line;
     }
-    if (!fits()) {
-        bill.lines.DeleteAt(0);
+    auto undo = [&] {
+        for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
+            if (bill.lines[i] == line) {
+                bill.lines.DeleteAt(i);
+                break;
+            }
         if (month.plan) {
             month.plan->monthAmounts[month.index] = amountWas;
             month.plan->monthFlags[month.index] = flagsWas;
             month.plan->planText = textWas;
         }
+    };
+    if (!fits()) {
+        undo();
         AfxMessageBox("既に送金しているため，金額は変更できません");
+        return false;
+    }
+    if (!CollectedTakesLineChange(cust, bill, before)) {
+        undo();
         return false;
     }
     AfterLineChange(cust, bill, before);
@@ -562,7 +588,7 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         }
         if (at < 0) bill.lines.InsertAt(index, line);
     }
-    if (!fits()) {
+    auto undo = [&] {
         line->Name = nameWas;
         line->Val = amountWas;
         line->Fee = feeWas;
@@ -577,7 +603,21 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
             taken.plan->monthFlags[taken.index] = takenFlagsWas;
             taken.plan->planText = takenTextWas;
         }
+    };
+    if (!fits()) {
+        undo();
         AfxMessageBox("既に送金しているため，金額は変更できません");
+        return false;
+    }
+    if (!CollectedTakesLineChange(cust, bill, before)) {
+        // The line goes back to where it stood.
+        for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
+            if (bill.lines[i] == line) {
+                bill.lines.RemoveAt(i);
+                break;
+            }
+        bill.lines.InsertAt(index, line);
+        undo();
         return false;
     }
     AfterLineChange(cust, bill, before);
@@ -599,11 +639,23 @@ void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
     if (!HeldMoneyTakesLineChange(cust, bill)) return;
     if (!month.plan) ReleaseKeptRemittance(cust, bill, *bill.lines[index]);
     const CPaidBefore before = PaidBefore(cust, bill);
+    const BYTE flagsWas = month.plan ? month.plan->monthFlags[month.index] : 0;
+    const CString textWas = month.plan ? month.plan->planText : CString();
     if (month.plan) {
         month.plan->monthFlags[month.index] = (BYTE)(month.plan->monthFlags[month.index] & ~(kMonthBilled | kMonthCollected));
         KeepFeeOfLine(cust, bill, *month.plan, month.index, nullptr);
     }
-    bill.lines.DeleteAt(index);
+    CBill* line = bill.lines[index];
+    bill.lines.RemoveAt(index);
+    if (!CollectedTakesLineChange(cust, bill, before)) {
+        bill.lines.InsertAt(index, line);
+        if (month.plan) {
+            month.plan->monthFlags[month.index] = flagsWas;
+            month.plan->planText = textWas;
+        }
+        return;
+    }
+    delete line;
     AfterLineChange(cust, bill, before);
 }
 

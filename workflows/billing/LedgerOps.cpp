@@ -367,11 +367,19 @@ void RebuildClaimRemittances(CCust& cust, int claimId) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     // Unsent remittances give their money back and are made again from it as the build makes them;
-    // sent ones stay, the record of what was paid out.
+    // sent ones stay, the record of what was paid out. The collected amount is asked for all of it
+    // at once: refused, the clerk is told once and nothing is made again.
+    auto givenBack = [&](const CSendPlan* r) {
+        return r && r->claimId == claimId && !r->IsSent() && !HoldsLineWithoutPlan(cust, *r);
+    };
+    LONGLONG back = 0;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+        if (givenBack(d.remittances[i])) back += (LONGLONG)d.remittances[i]->Val + d.remittances[i]->Fee;
+    if (!CollectedTakes(cust, claimId, back)) return;
     for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i) {
         CSendPlan* r = d.remittances[i];
         // One kept over 請求予定をクリア has no plan month to be made again from.
-        if (!r || r->claimId != claimId || r->IsSent() || HoldsLineWithoutPlan(cust, *r)) continue;
+        if (!givenBack(r)) continue;
         SetMonthRemitted(cust, claimId, r->planMonth.year, r->planMonth.month, false);
         TakeBackRemittance(cust, i);
     }

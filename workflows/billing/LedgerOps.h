@@ -80,6 +80,7 @@ extern const char kUnsendUntilFilePays[];
 int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, CFlipRefusals* refused = nullptr);
 // Makes a claim's unsent remittances again from its plans' collected months and the money held for
 // it; sent remittances stay, and a remitted month that lost its remittance gets a sent one back.
+// Nothing changes, told once, when the collected amount cannot take the unsent ones back.
 void RebuildClaimRemittances(CCust& cust, int claimId);
 // Sets the instalments collected for a claim and not yet remitted (as CollectedInstalments shows
 // them), the invoiced fees of its months held kept with them; unsent remittances it no longer covers

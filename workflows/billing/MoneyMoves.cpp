@@ -490,6 +490,8 @@ CSendPlan* MakeRemittance(CCust& cust, int claimId, int year, int month, int amo
     CCreditAccount& account = GetCreditAccount(cust, claimId);
     const LONGLONG money = (LONGLONG)amount + fee;
     if (!sent && money > account.collectedAmount) return nullptr;
+    // Money below nothing (a fee above its instalment) is brought to the collected amount: asked.
+    if (!sent && !CollectedTakes(cust, claimId, -money)) return nullptr;
     auto* r = new CSendPlan;
     r->claimId = claimId;
     r->planMonth = CDate(year, month, 0);

@@ -33,6 +33,7 @@ bool CollectedTakes(const CCust& cust, int claimId, LONGLONG amount);
 bool CollectMonth(CCust& cust, int claimId, LONGLONG amountAndFee);
 // An unsent remittance made from a claim's collected money, amount and fee; null when the money
 // collected does not cover both. A sent one (its money left with its ledger lines) takes nothing.
+// Money below nothing the collected amount cannot take is refused and told (null).
 CSendPlan* MakeRemittance(CCust& cust, int claimId, int year, int month, int amount, int fee, bool sent);
 // The unsent remittance at index deleted, its amount and fee collected for its claim again (refused
 // as CollectMonth).

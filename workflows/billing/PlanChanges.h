@@ -52,7 +52,8 @@ bool SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total);
 bool PlanTakesTotal(CCust& cust, const CHensaiPlan& plan, int total);
 // Ties a billing plan whose claim is gone to another claim: when no plan carries newId the plan's id
 // simply changes (false); otherwise the plans of newId give way to those of the old id, which take
-// newId (true: invoices already issued must be corrected by hand).
+// newId (true: invoices already issued must be corrected by hand). A plan whose claim's collected
+// money the new claim cannot take stays where it was (told, kCollectedRefused; false).
 bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId);
 // A claim's id replaced (its creditor changed): its billing plans, collected amount and remittances
 // follow it.

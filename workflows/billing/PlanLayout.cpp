@@ -1243,6 +1243,14 @@ void TakeUpPaidMonths(CCust& cust) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     std::map<int, LONGLONG> paid;
+    // The months marked, by claim, with the plan text each had: a claim refusing its money leaves
+    // them as they were.
+    struct CMarked {
+        CHensaiPlan* plan;
+        INT_PTR index;
+        CString textWas;
+    };
+    std::map<int, std::vector<CMarked>> marked;
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
         CHensaiPlan* p = d.plans[i];
         const CString name = p ? GetPlanPayeeName(cust, p->claimId) : CString();
@@ -1265,13 +1273,18 @@ void TakeUpPaidMonths(CCust& cust) {
             }
             // The instalment and the fee its line billed, both left in the deposit, go to the claim.
             paid[p->claimId] += (LONGLONG)amount + line->Fee;
+            marked[p->claimId].push_back({p, k, p->planText});
             KeepLineFee(*p, year, month, p->claimId != 0 && HasLinesAlike(*bill, name, amount) ? line->Fee : -1);
         }
     }
     // Each month takes what its line left in the deposit, whatever its claim holds or owes: money a
     // claim spent ahead stays owed until its own months are paid.
     for (const auto& [claimId, money] : paid)
-        if (money > 0) DepositToCollected(cust, claimId, money);
+        if (money > 0 && !DepositToCollected(cust, claimId, money))
+            for (auto m = marked[claimId].rbegin(); m != marked[claimId].rend(); ++m) {
+                m->plan->monthFlags[m->index] = (BYTE)(m->plan->monthFlags[m->index] & ~kMonthCollected);
+                m->plan->planText = m->textWas;
+            }
     // A claim that spent ahead while it had no plan has one again: what it still owes is covered
     // by its unsent remittances, as whenever a claim stands below zero.
     TakeBackUncoveredRemittances(cust);

@@ -100,6 +100,7 @@ void TakeKeptBilledAmounts(CCust& cust, INT_PTR from, const std::vector<int>& ke
 void TakeKeptFeesAtNothing(CCust& cust, INT_PTR from, const std::vector<int>& kept = {});
 // A month billed on an invoice paid while no plan held it (paid after 請求予定をクリア, before the
 // plans were built again): its instalment line's money, left in the deposit, is collected for it.
+// A claim that cannot take the money (told) leaves its months not collected.
 void TakeUpPaidMonths(CCust& cust);
 
 // Lays a billing plan out from a rehabilitation plan item: its claim, the plan's start moved by the

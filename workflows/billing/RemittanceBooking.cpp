@@ -144,6 +144,20 @@ void ParseRecord(const std::string& content, CTransferRecord& out) {
         key.month = fields[2];
         key.val = fields[3];
         key.fee = fields[4];
+        // An older build writes a sent line back as a paid line of no case, the mark a last "0": no
+        // case's name holds a tab, so the line is the sent copy still, its fields one place on.
+        const size_t nameTab = line.rfind('\t', cut == 0 ? 0 : cut - 1);
+        if (!sentBefore && nameTab != std::string::npos && nameTab < cut &&
+            line.compare(line.size() - 2, 2, "\t0") == 0) {
+            const std::string claim = line.substr(nameTab + 1, cut - nameTab - 1);
+            char* end = nullptr;
+            const long id = std::strtol(claim.c_str(), &end, 10);
+            if (!claim.empty() && end && *end == '\0') {
+                const CRemittanceKey sent{(int)id, fields[0], fields[1], fields[2], fields[3], nullptr};
+                out.sentBefore.emplace_back(CString(line.substr(0, nameTab).c_str()), sent);
+                continue;
+            }
+        }
         (sentBefore ? out.sentBefore : out.paid).emplace_back(CString(line.substr(0, cut).c_str()), key);
     }
 }
@@ -401,14 +415,17 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
     }
     for (const auto& [name, key] : kept) now += PaidLine(name, key);
     // The copies each case held sent as this record is written, once per key kept: what is sent since
-    // was booked by it. Those of a case this list does not hold stay as they were.
+    // was booked by it. Those of a case this list does not hold stay as they were, and so do those of
+    // a key this file did not pay: what was sent since the earlier file booked what it paid, and
+    // counted again here would leave it to be booked once more by a twin made since.
     for (const auto& [name, key] : record.sentBefore)
         if (const CCust* c = coveredCase(name); !c || isLeftOut(c)) now += SentBeforeLine(name, key);
     std::set<std::string> counted;
     for (const auto& [name, key] : kept) {
         const CCust* c = coveredCase(name);
         if (!c || isLeftOut(c) || !counted.insert(PaidLine(name, key)).second) continue;
-        for (int n = SentCopies(*c, key); n > 0; --n) now += SentBeforeLine(name, key);
+        const int sent = Recorded(paidHere, name, key) > 0 ? SentCopies(*c, key) : Recorded(record.sentBefore, name, key);
+        for (int n = sent; n > 0; --n) now += SentBeforeLine(name, key);
     }
     for (const CCust* cust : leftOut)
         if (cust && !cust->filePath.IsEmpty()) now += RecordName(*cust).str() + "\r\n";

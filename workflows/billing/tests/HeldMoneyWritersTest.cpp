@@ -19,6 +19,7 @@
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/PlanLayout.h"
 
 using namespace billingtest;
 
@@ -411,6 +412,8 @@ struct ManyMovesRow {
     // The moves named in the one message, and how many of those asked went through.
     std::vector<std::string> named;
     std::string count;
+    // Why the clerk is told they were refused.
+    const char* reason = kHeldMoneyRefused;
 };
 
 class ManyHeldMoneyMoves : public HeldMoneyWriters, public ::testing::WithParamInterface<int> {
@@ -463,7 +466,15 @@ const std::vector<ManyMovesRow>& ManyMovesRows() {
          },
          [](CCust& c) { FlipRemittanceMonth(c, 2024, 1, CDate(2024, 2, 1)); },
          {"甲社(2024-1) 6,000", "乙社(2024-1) 7,000"},
-         "（2件中0件を切り替えました）"},
+         "（2件中0件を切り替えました）",
+         "預り金が大きすぎるため、次の送金を切り替えていません。"},
+        // Refused by the claim the money goes to, not by the held money.
+        {"a claim's billing moved to another",
+         [](HeldMoneyWriters&, CCust& c) { FindCreditAccount(c, 2)->collectedAmount = INT_MAX - 100; },
+         [](CCust& c) { MoveClaimBilling(c, 1, 2); },
+         {"乙社 6,440"},
+         "（1件中0件を移しました）",
+         kCollectedRefused},
     };
     return rows;
 }
@@ -485,6 +496,7 @@ TEST_P(ManyHeldMoneyMoves, RefusalsAreToldOnceByName) {
     const CString text = CMessageBoxDriver::Instance().LastMessageBoxText();
     for (const std::string& name : row.named) EXPECT_GE(text.Find(name.c_str()), 0) << name << " in " << text;
     EXPECT_GE(text.Find(row.count.c_str()), 0) << text;
+    EXPECT_GE(text.Find(row.reason), 0) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLoop, ManyHeldMoneyMoves, ::testing::Range(0, (int)ManyMovesRows().size()),
@@ -506,6 +518,7 @@ struct CollectedBoundRow {
 class CollectedBound : public HeldMoneyWriters, public ::testing::WithParamInterface<int> {
 public:
     using HeldMoneyWriters::Bill;
+    using HeldMoneyWriters::Claim;
     using HeldMoneyWriters::cust;
     // 甲社 (fee 440) and 乙社 billed from January; January paid and collected.
     void Collected() {
@@ -520,6 +533,14 @@ public:
     }
     void Set(int claimId, int collected) { FindCreditAccount(cust, claimId)->collectedAmount = collected; }
 };
+
+// 甲社's line of the first invoice.
+INT_PTR KoLine(const CCust& c) {
+    const CBillMonth& bill = *c.Demand.bills[0];
+    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
+        if (bill.lines[i] && bill.lines[i]->Name == "甲社") return i;
+    return -1;
+}
 
 const std::vector<CollectedBoundRow>& CollectedBoundRows() {
     static const std::vector<CollectedBoundRow> rows = {
@@ -577,6 +598,85 @@ const std::vector<CollectedBoundRow>& CollectedBoundRows() {
              f.Set(1, INT_MIN + 100);
          },
          [](CCust& c) { CorrectReceiptAmount(c, 0, 0, false); }},
+        // A paid invoice's line changed moves its month's money: asked before the line changes.
+        {"a paid invoice's line raised",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.cust.Demand.Azukarikin = 100000;
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { EditInvoiceLine(c, *c.Demand.bills[0], KoLine(c), "甲社", 11000, 440, ""); }},
+        {"a paid invoice's line lowered",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MIN + 100);
+         },
+         [](CCust& c) { EditInvoiceLine(c, *c.Demand.bills[0], KoLine(c), "甲社", 1000, 440, ""); }},
+        {"a paid invoice's line deleted",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MIN + 100);
+         },
+         [](CCust& c) { DeleteInvoiceLine(c, *c.Demand.bills[0], KoLine(c)); }},
+        // Two months' remittances made again: the clerk is told once, not once a remittance.
+        {"a claim's remittances made again",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Bill(2024, 2);
+             PostReceipt(f.cust, CDate(2024, 2, 20), 13440, CObvention::kTransfer, "", "");
+             BuildRemittances(f.cust);
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { RebuildClaimRemittances(c, 1); }},
+        // A line's fee above its instalment (a discount typed as a fee) makes a remittance of
+        // money below nothing: made, it brings that money to the collected amount.
+        {"a remittance of money below nothing made",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) { MakeRemittance(c, 1, 2024, 3, 1000, -2000, false); }},
+        // Taken back, it leaves the collected amount below the range: the loop stops, told once.
+        {"a claim below nothing giving back a remittance of money below nothing",
+         [](CollectedBound& f) {
+             f.Collected();
+             auto* r = new CSendPlan;
+             r->claimId = 1;
+             r->planMonth = CDate(2024, 3, 0);
+             r->Val = 1000;
+             r->Fee = -2000;
+             f.cust.Demand.remittances.Add(r);
+             f.Set(1, INT_MIN + 100);
+         },
+         [](CCust& c) { TakeBackUncoveredRemittances(c); }},
+        // A plan tied to a claim holding money of its own but no plan: the plan stays with its
+        // claim rather than leave that claim's money behind it.
+        {"a plan tied to another claim",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Claim(3, "丙社", 0);
+             GetCreditAccount(f.cust, 3).collectedAmount = INT_MAX - 100;
+         },
+         [](CCust& c) {
+             CHensaiPlan* plan = c.Demand.plans[0];
+             ASSERT_EQ(plan->claimId, 1);
+             RetieBillingPlan(c, *plan, 3);
+             EXPECT_EQ(plan->claimId, 1);
+         }},
+        // A paid month its plan lost the mark of (its money back in the deposit) is taken up again:
+        // refused, the month is not marked collected without its money.
+        {"a paid month taken up",
+         [](CollectedBound& f) {
+             f.Collected();
+             CHensaiPlan& plan = *f.cust.Demand.plans[0];
+             plan.monthFlags[0] = (BYTE)(plan.monthFlags[0] & ~kMonthCollected);
+             f.cust.Demand.Azukarikin += 6440;
+             f.Set(1, INT_MAX - 100);
+         },
+         [](CCust& c) {
+             TakeUpPaidMonths(c);
+             EXPECT_FALSE(c.Demand.plans[0]->monthFlags[0] & kMonthCollected);
+         }},
     };
     return rows;
 }

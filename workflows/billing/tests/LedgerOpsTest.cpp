@@ -305,6 +305,7 @@ namespace {
 struct TwinBookingRow {
     const char* what;
     bool firstByHand;  // the paid one booked by a hand flip, else by its row
+    bool laterFile = false;  // a later file over the case, paying it nothing, written once it is booked
 };
 
 class TwinBookingTest : public BillingFixture, public ::testing::WithParamInterface<TwinBookingRow> {
@@ -361,6 +362,9 @@ TEST_P(TwinBookingTest, TheSecondClickBooksNoTwinTheFileDidNotPay) {
         EXPECT_EQ(BookRow(key).size(), 1u) << "the twin is named unpaid";
     }
     ASSERT_EQ(SentCount(), 1);
+    if (row.laterFile) {
+        ASSERT_TRUE(KeepTransferRecord({&cust}, {}, {}));
+    }
     EXPECT_EQ(BookRow(key).size(), 1u) << "the twin is named unpaid again";
     EXPECT_EQ(SentCount(), 1) << "the second click booked the twin";
 
@@ -372,7 +376,9 @@ TEST_P(TwinBookingTest, TheSecondClickBooksNoTwinTheFileDidNotPay) {
 
 INSTANTIATE_TEST_SUITE_P(EitherFirstBooking, TwinBookingTest,
                          ::testing::Values(TwinBookingRow{"the paid one booked by its row", false},
-                                           TwinBookingRow{"the paid one booked by hand", true}));
+                                           TwinBookingRow{"the paid one booked by hand", true},
+                                           TwinBookingRow{"booked by its row, a later file written", false, true},
+                                           TwinBookingRow{"booked by hand, a later file written", true, true}));
 
 // A sent remittance unsent by hand is marked sent again only as the transfer files let it: one the
 // last file left out stays unsent until a file pays it, a second time. The clerk is asked first, so

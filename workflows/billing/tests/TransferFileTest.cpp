@@ -567,3 +567,51 @@ TEST_F(TransferFileTest, AMoveTheRecordCouldNotTakeIsWrittenLater) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(bytes, "X.CUS\r\n1F.CUS\t1\t2024\t3\t10000\t0\r\n");
 }
+
+// An older build reads a copy held sent ("<paid line>\tsent") as a paid line of no case and writes it
+// back with the mark as a number ("...\t0"). Read again, it is still that copy held sent: what the
+// file paid can be booked, and the record turns between the builds without growing.
+TEST_F(TransferFileTest, ACopyHeldSentOutlivesAnOlderBuildsWrite) {
+    struct DataFolderHere {
+        CString saved = AppFolders().dataFolder;
+        ~DataFolderHere() { AppFolders().dataFolder = saved; }
+    } here;
+    AppFolders().dataFolder = folder.Path();
+    std::remove(ToNativePath(TransferRecordPath()).c_str());
+    CCust c;
+    c.filePath = folder.Path() + "/C.CUS";
+    // November sent long ago; its twin, unsent, paid by this file.
+    for (BYTE status : {1, 0}) {
+        auto* r = new CSendPlan;
+        r->claimId = 5;
+        r->planMonth = CDate(2019, 11, 0);
+        r->Val = 30000;
+        r->Fee = 440;
+        r->Status = status;
+        c.Demand.remittances.Add(r);
+    }
+    const CRemittanceKey november{5, 2019, 11, 30000, 440, nullptr};
+    ASSERT_TRUE(KeepTransferRecord({&c}, {}, {{&c, {november}}}));
+    const std::string path = ToNativePath(TransferRecordPath());
+    auto bytes = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string written = bytes();
+    ASSERT_NE(written.find("\tsent\r\n"), std::string::npos);
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        std::string older = written;
+        for (size_t at; (at = older.find("\tsent\r\n")) != std::string::npos;) older.replace(at, 7, "\t0\r\n");
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << older;
+        }
+        CTransferRecord record;
+        ASSERT_TRUE(ReadTransferRecord(record));
+        EXPECT_EQ(record.UnbookedOf(c).size(), 1u) << "the remittance the file paid";
+        // A file over a list without the case writes the record again.
+        ASSERT_TRUE(KeepTransferRecord({}, {}, {}));
+        EXPECT_EQ(bytes(), written);
+    }
+}
