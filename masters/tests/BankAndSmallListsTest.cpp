@@ -220,6 +220,11 @@ TEST_F(SmallLists, NamesakesAtOneAddressBornOnDifferentDaysAreBothRegistered) {
         {"1950/1/1", "1950/1/1", 1},
         {"S25.1.1", "1950/1/1", 1},
         {"昭和25年1月1日", "1960/2/2", 2},
+        // A birthday not read as a day is one text however it is spaced or whether its letters and
+        // digits are full-width, as the picker shows it on one line.
+        {"不明", "不 明", 1},
+        {"S25頃", "Ｓ２５頃", 1},
+        {"不明", "S25頃", 2},
     };
     int folder = 0;
     for (const auto& p : pairs)
