@@ -765,6 +765,8 @@ private:
         const std::set<Key> ours(ourKeys.begin(), ourKeys.end());
         std::vector<T*> inPlace(theirKeys.size(), nullptr);
         std::vector<bool> dropTheirs(theirKeys.size(), false);
+        // Records of the base the other PC changed that this PC left as they were.
+        std::vector<bool> changedThereAlone(theirKeys.size(), false);
         std::vector<T*> after, added, gone;
         for (size_t i = 0; i < ourKeys.size(); ++i) {
             T* o = list[(INT_PTR)i];
@@ -778,6 +780,7 @@ private:
             if (there != theirAt.end()) {
                 T& t = *theirs[(INT_PTR)there->second];
                 if (!changedHere) {
+                    changedThereAlone[there->second] = StoreRecord(t) != base->second;
                     o->CopyFrom(t);
                 } else if (StoreRecord(t) != base->second) {
                     T was;
@@ -816,11 +819,16 @@ private:
         if (keys->same) {
             // The record takes the other PC's place and id, with what either PC typed: this PC's
             // value where both typed one, and the clerk is told.
+            // So does one the other PC's correction made the same as the record added here (this PC
+            // left the corrected one as it was): the copy read before goes.
             std::erase_if(added, [&](T* o) {
                 for (size_t j = 0; j < theirKeys.size(); ++j) {
-                    if (inPlace[j] || m_base.count(theirKeys[j]) || !keys->same(*o, *theirs[(INT_PTR)j])) continue;
+                    const bool newThere = !inPlace[j] && !m_base.count(theirKeys[j]);
+                    if ((!newThere && !changedThereAlone[j]) || !keys->same(*o, *theirs[(INT_PTR)j])) continue;
                     o->*(keys->id) = theirKeys[j].first;
                     MergeFields(*o, *theirs[(INT_PTR)j], T());
+                    if (!newThere) gone.push_back(inPlace[j]);
+                    changedThereAlone[j] = false;
                     inPlace[j] = o;
                     return true;
                 }

@@ -22,7 +22,12 @@ namespace {
 // another day is registered as another guarantor.
 bool SameComaker(const CComaker2& r, const char* name, const char* address, const char* birthday) {
     if (r.name != name || r.address != address) return false;
-    if (IsBlankText(r.birthday) || IsBlankText(birthday) || r.birthday == birthday) return true;
+    if (IsBlankText(r.birthday) || IsBlankText(birthday)) return true;
+    // A text read as no day is one text however spaced, in full-width letters and digits or not.
+    CString a = r.birthday, b = birthday;
+    ToHankakuAscii(a);
+    ToHankakuAscii(b);
+    if (CompareIgnoringSpaces(a, b) == 0) return true;
     CDate x, y;
     return ReadTypedDate(r.birthday, x) && ReadTypedDate(birthday, y) && x.IsEqual(y);
 }

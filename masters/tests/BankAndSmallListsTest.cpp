@@ -220,6 +220,11 @@ TEST_F(SmallLists, NamesakesAtOneAddressBornOnDifferentDaysAreBothRegistered) {
         {"1950/1/1", "1950/1/1", 1},
         {"S25.1.1", "1950/1/1", 1},
         {"昭和25年1月1日", "1960/2/2", 2},
+        // A birthday not read as a day is one text however it is spaced or whether its letters and
+        // digits are full-width, as the picker shows it on one line.
+        {"不明", "不 明", 1},
+        {"S25頃", "Ｓ２５頃", 1},
+        {"不明", "S25頃", 2},
     };
     int folder = 0;
     for (const auto& p : pairs)
@@ -248,6 +253,59 @@ TEST_F(SmallLists, NamesakesAtOneAddressBornOnDifferentDaysAreBothRegistered) {
             read.EnsureLoaded();
             EXPECT_EQ(read.List().GetSize(), p.kept);
         }
+}
+
+}  // namespace
+
+namespace {
+
+// One PC corrects a known guarantor's birthday while another, still holding the birthday as it was,
+// registers the person born on the corrected day: the list keeps that person once, under the entry
+// corrected. A registration of someone else born on a third day stays beside it.
+TEST_F(SmallLists, ACorrectionOnOnePcMeetsTheRegistrationOfTheSamePersonOnAnother) {
+    const struct {
+        const char* corrected;
+        const char* registered;
+        int kept;
+    } rows[] = {
+        {"1960/2/2", "1960/2/2", 1},
+        {"1960/2/2", "S35.2.2", 1},
+        {"", "1960/2/2", 1},
+        {"1960/2/2", "1970/3/3", 2},
+    };
+    int folder = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(CodePage::ToUtf8(CString(r.corrected) + " / " + r.registered));
+        AppServices().dataFolder = dir.Path(("CORRECTED" + std::to_string(++folder)).c_str());
+        ASSERT_TRUE(EnsureFolder(AppServices().dataFolder));
+        CComaker2 person;
+        person.name = "同名";
+        person.address = "東京都1-2";
+        person.birthday = "1950/1/1";
+        int id = 0;
+        {
+            CComakerDatabase first;
+            first.EnsureLoaded();
+            CComaker2* added = first.Add(person);
+            ASSERT_NE(added, nullptr);
+            id = added->id;
+            ASSERT_TRUE(first.Save());
+        }
+        CComakerDatabase a, b;
+        a.EnsureLoaded();
+        b.EnsureLoaded();
+        a.List()[0]->birthday = r.corrected;
+        a.List()[0]->phone = "03-1111-1111";
+        ASSERT_TRUE(a.Save());
+        person.birthday = r.registered;
+        ASSERT_NE(b.Add(person), nullptr);
+        ASSERT_TRUE(b.Save());
+        CComakerDatabase read;
+        read.EnsureLoaded();
+        ASSERT_EQ(read.List().GetSize(), r.kept);
+        EXPECT_EQ(read.List()[0]->id, id);
+        EXPECT_EQ(read.List()[0]->phone, "03-1111-1111");
+    }
 }
 
 }  // namespace

@@ -309,17 +309,18 @@ void CSelectComaker::OnOK() {
     EndDialog(IDOK);
 }
 
-CComaker2* CSelectComaker::FindEntry(const CComaker& candidate, bool anySpelling) const {
+CComaker2* CSelectComaker::FindEntry(int line, bool anySpelling) const {
     CComakerDatabase& db = Masters().comakers;
     db.EnsureLoaded();
-    // A namesake at the address born on another day is not the entry of this line.
+    const CComaker& candidate = *(*m_candidates)[(size_t)line];
+    // The entry is one the picker put on this line (GatherCandidates): a namesake at the address born
+    // on another day is not, nor one whose birthday is not known that went to an earlier line.
+    const auto onLine = [&](const CComaker2& e) { return GuarantorLine(*m_candidates, e.name, e.address, e.birthday) == line; };
     for (INT_PTR i = 0; i < db.List().GetSize(); ++i)
-        if (db.List()[i]->name == candidate.name && db.List()[i]->address == candidate.address &&
-            BirthdaysAgree(db.List()[i]->birthday, candidate.birthday))
+        if (db.List()[i]->name == candidate.name && db.List()[i]->address == candidate.address && onLine(*db.List()[i]))
             return db.List()[i];
     for (INT_PTR i = 0; anySpelling && i < db.List().GetSize(); ++i)
-        if (SameGuarantor(db.List()[i]->name, db.List()[i]->address, db.List()[i]->birthday, candidate))
-            return db.List()[i];
+        if (onLine(*db.List()[i])) return db.List()[i];
     return nullptr;
 }
 
@@ -329,7 +330,7 @@ void CSelectComaker::OnDelete() {
         AfxMessageBox("削除したい保証人を一覧から選択してください");
         return;
     }
-    CComaker2* entry = FindEntry(*(*m_candidates)[(size_t)sel], true);
+    CComaker2* entry = FindEntry(sel, true);
     if (!entry) {
         AfxMessageBox("保証人データベースには登録されていないので，削除しません");
         return;
@@ -353,7 +354,7 @@ void CSelectComaker::OnModify() {
     }
     CComaker& candidate = *(*m_candidates)[(size_t)sel];
     CComakerEdit dlg(this);
-    if (CComaker2* entry = FindEntry(candidate)) {
+    if (CComaker2* entry = FindEntry(sel)) {
         dlg.m_texts = CGuarantorTexts::From(*entry);
         if (dlg.DoModal() != IDOK) return;
         dlg.m_texts.To(*entry);

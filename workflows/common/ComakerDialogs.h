@@ -103,9 +103,9 @@ protected:
 
 private:
     void FillList();
-    // The database entry of the candidate: the same name and address (a namesake is someone else);
-    // with anySpelling, failing that, a name differing by spaces alone, as the picker lists them once.
-    CComaker2* FindEntry(const CComaker& candidate, bool anySpelling = false) const;
+    // The database entry of the line: one the picker puts on it, of the line's name and address as
+    // spelled (a namesake is someone else); with anySpelling, failing that, one spelled otherwise.
+    CComaker2* FindEntry(int line, bool anySpelling = false) const;
     CListBox m_list;
 };
 

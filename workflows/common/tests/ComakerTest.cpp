@@ -382,12 +382,13 @@ TEST_F(Guarantors, NamesakesAtOneAddressWithDifferentBirthdaysAreTwoChoices) {
         Where where;
         const char* address;
         const char* birth;
-        bool reached;  // by 修正 of the first line
+        bool reached;  // by 修正 of the line corrected
     };
     const struct {
         const char* name;
         std::vector<Person> people;
         size_t lines;
+        int corrected = 0;
     } cases[] = {
         {"two birthdays", {{kItem, "東京都1-2", "1950/1/1", true}, {kClaim, "東京都1-2", "1960/2/2", false}}, 2},
         {"one birthday, one unknown", {{kItem, "東京都1-2", "1950/1/1", true}, {kClaim, "東京都1-2", "", true}}, 1},
@@ -406,6 +407,12 @@ TEST_F(Guarantors, NamesakesAtOneAddressWithDifferentBirthdaysAreTwoChoices) {
          2},
         {"a namesake with another birthday among the known guarantors",
          {{kItem, "東京都1-2", "1950/1/1", true}, {kKnown, "東京都1-2", "1960/2/2", false}}, 2},
+        // A known guarantor whose birthday is not known is the first line's person: correcting the
+        // second line is no correction of that entry, and reaches the second line's guarantor.
+        {"a known guarantor without a birthday, the second of two lines corrected",
+         {{kItem, "東京都1-2", "1950/1/1", false}, {kClaim, "東京都1-2", "1960/2/2", true}, {kKnown, "東京都1-2", "", false}},
+         2,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,7 +462,7 @@ TEST_F(Guarantors, NamesakesAtOneAddressWithDifferentBirthdaysAreTwoChoices) {
                 f.SetText(CComakerForm::IDC_TEL, "03-1111-2222");
                 f.Click(IDOK);
             });
-            d.Select(CSelectComaker::IDC_LIST, 0);
+            d.Select(CSelectComaker::IDC_LIST, c.corrected);
             d.Click(CSelectComaker::IDC_MODIFY);
             d.Click(IDCANCEL);
         });
