@@ -95,6 +95,8 @@ void RegisterBillingCommands() {
     };
     // Every bulk change starts from the file as it is now, so that another PC's change is not lost.
     s.changeCase = ChangeCaseInFile;
+    // A case of the bulk list whose file left is told as the debtor list tells it.
+    s.goneCaseText = [](const CCust& was) { return GoneCaseText(was.filePath, &was, false); };
     ShellHooks().runBatchWindow = [](CWnd* frame, CCustPtrArray& loaded) {
         std::vector<CCust*> list;
         for (INT_PTR i = 0; i < loaded.GetSize(); ++i)

@@ -68,7 +68,13 @@ CString GoneCaseText(const CString& path, const CCust* was, bool opening, CStrin
         CString folder = now.Left(PathNameStart(now));
         while (EndsWithPathSeparator(folder)) folder = folder.Left(folder.GetLength() - 1);
         const CString data = WithSeparator(AppFolders().dataFolder);
-        if (IsSamePath(WithSeparator(folder), data))
+        CString was = path.Left(PathNameStart(path));
+        while (EndsWithPathSeparator(was)) was = was.Left(was.GetLength() - 1);
+        // Renamed where it was (another PC's list gave it another name): it went nowhere.
+        if (IsSamePath(WithSeparator(was), WithSeparator(folder)))
+            line.Format("債務者'%s'のファイル名は'%s'に変わっています", (const char*)name,
+                        (const char*)GetFileNameWithExt(now));
+        else if (IsSamePath(WithSeparator(folder), data))
             line.Format("債務者'%s'はルートに移動されています", (const char*)name);
         else
             line.Format("債務者'%s'は'%s'フォルダに移動されています", (const char*)name,

@@ -80,6 +80,7 @@ const std::vector<CProgramHook>& ProgramHooks() {
         VELTO_HOOK(BillingServices().openCaseAtAlerts),
         VELTO_HOOK(BillingServices().openCase),
         VELTO_HOOK(BillingServices().changeCase),
+        VELTO_HOOK(BillingServices().goneCaseText),
         VELTO_HOOK(BillingServices().csvFolder),
         VELTO_HOOK(BillingServices().feeDetail),
         VELTO_HOOK(BillingServices().createDocument),

@@ -2553,6 +2553,38 @@ TEST_F(Shell, EveryOpenerOfACaseAnotherPcMovedSaysWhereItWent) {
         }
 }
 
+// A case another PC renamed where it was (its list gave the file its id's name) is told by its new
+// name, not as moved to the folder it is in; a case that went to another folder is told as moved.
+TEST_F(Shell, ACaseRenamedInItsOwnFolderIsToldAsRenamedNotMoved) {
+    std::filesystem::create_directories(Native("処理済"));
+    WriteSample();
+    Start();
+    const struct {
+        const char* from;
+        const char* to;
+        const char* told;
+    } ways[] = {
+        {"A1.CUS", "A9.CUS", "債務者'安藤一郎'のファイル名は'A9.CUS'に変わっています"},
+        {"事務所A/D4.CUS", "事務所A/D9.CUS", "債務者'土屋四郎'のファイル名は'D9.CUS'に変わっています"},
+        {"A1.CUS", "処理済/A9.CUS", "債務者'安藤一郎'は'処理済'フォルダに移動されています"},
+        {"事務所A/D4.CUS", "D9.CUS", "債務者'土屋四郎'はルートに移動されています"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(std::string(w.from) + " → " + w.to);
+        const CString path = (m_data + "/" + w.from).c_str();
+        CCust was;
+        was.filePath = path;
+        ASSERT_TRUE(was.ReloadIfNewer(true));
+        std::filesystem::rename(Native(w.from), Native(w.to));
+        for (bool opening : {true, false}) {
+            CString now;
+            EXPECT_EQ(GoneCaseText(path, &was, opening, &now), w.told);
+            EXPECT_TRUE(IsSamePath(now, (m_data + "/" + w.to).c_str()));
+        }
+        std::filesystem::rename(Native(w.to), Native(w.from));
+    }
+}
+
 // A case of a folder the list keeps hidden (処理済, 削除済), opened from a window that found it there,
 // whose file another PC then moved or deleted: the clerk is told where it is now, as for a case of the
 // list, whether the window knows its record or only its file; nothing opens.

@@ -1,12 +1,16 @@
 #include "workflows/billing/dialogs/BillingServices.h"
 
+#include "core/File.h"
+#include "core/MessageBox.h"
 #include "model/AppServices.h"
+#include "model/Cust.h"
 #include "model/CustLock.h"
 #include "workflows/billing/BulkBilling.h"
 #include "workflows/billing/Alerts.h"
 
 namespace {
 int s_nextBill = 1;
+thread_local CGoneCases* t_openGoneCases = nullptr;
 }  // namespace
 
 CBillingServices& BillingServices() {
@@ -35,7 +39,53 @@ int RequestBulkDocument(const CBillingDocument& doc) {
     return BillingServices().createDocument ? BillingServices().createDocument(doc) : 0;
 }
 
+bool BulkCaseGone(const CCust& cust) {
+    if (cust.filePath.IsEmpty()) return false;
+    if (!PathExists(cust.filePath)) return true;
+    // A file there that cannot be read is not taken for gone: the lock names it as it is.
+    CCust head;
+    if (!head.LoadHeader(cust.filePath)) return false;
+    return head.ID != cust.ID || (cust.ID == 0 && head.Name != cust.Name);
+}
+
+CGoneCases::CGoneCases() : m_outer(t_openGoneCases) {
+    if (!m_outer) t_openGoneCases = this;
+}
+
+CGoneCases::~CGoneCases() {
+    if (m_outer) return;
+    t_openGoneCases = nullptr;
+    if (m_lines.empty()) return;
+    CString text;
+    for (const CString& line : m_lines) text += (text.IsEmpty() ? "" : "\n") + line;
+    AfxMessageBox(text, MB_OK);
+}
+
+bool CGoneCases::Met(const CString& path) {
+    if (!t_openGoneCases) return false;
+    for (const CString& p : t_openGoneCases->m_paths)
+        if (p.CompareNoCase(path) == 0) return true;
+    return false;
+}
+
+bool SkipGoneCase(const CCust& cust) {
+    if (!BulkCaseGone(cust)) return false;
+    if (CGoneCases::Met(cust.filePath)) return true;
+    const CString line = BillingServices().goneCaseText
+                             ? BillingServices().goneCaseText(cust)
+                             : CString::Printf("債務者'%s'はもう一覧にありません", cust.Name.GetString());
+    if (CGoneCases* open = t_openGoneCases) {
+        open->m_paths.push_back(cust.filePath);
+        open->m_lines.push_back(line);
+    } else {
+        AfxMessageBox(line, MB_OK);
+    }
+    return true;
+}
+
 bool ChangeCaseInFile(CCust& cust, const std::function<void(CCust&)>& change) {
+    // A case whose file left (or another case's file now at its path) is never locked nor written.
+    if (SkipGoneCase(cust)) return false;
     CCustLock lock;
     if (!ReloadAndLockCase(lock, cust)) return false;
     change(cust);

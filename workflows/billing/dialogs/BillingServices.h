@@ -37,6 +37,9 @@ struct CBillingServices {
     // Changes a debtor of the bulk list under the debtor lock: reloaded from its file, changed, written
     // when the lock closes. False when the lock was refused (nothing changed).
     std::function<bool(CCust& cust, const std::function<void(CCust&)>& change)> changeCase;
+    // What the clerk is told of a case of the bulk list whose file left its path (another PC moved,
+    // renamed or deleted it): where it is now. Unset: that the list no longer has it.
+    std::function<CString(const CCust& was)> goneCaseText;
     // The folder where CSV files are saved first (the option CsvOut).
     std::function<CString()> csvFolder;
     // The fee payment plan dialog on the case: true when it ended with "閉じる".
@@ -74,7 +77,32 @@ int RequestBulkDocument(const CBillingDocument& doc);
 // hook installed, to the record as it is. False when the lock was refused or the change was not
 // written (nothing changed).
 bool ChangeCaseUnderLock(CCust& cust, const std::function<void(CCust&)>& change);
+// True when the file of a bulk list's case has left its path: none there, or one holding another case
+// (another id, or with no id another debtor's name). A record without a file is never gone.
+bool BulkCaseGone(const CCust& cust);
+
+// The cases of the bulk list found gone while a bulk action runs: each is told once, all in one
+// message when the outer collector goes. Without a collector open a case is told at once.
+class CGoneCases {
+public:
+    CGoneCases();
+    ~CGoneCases();
+    CGoneCases(const CGoneCases&) = delete;
+    CGoneCases& operator=(const CGoneCases&) = delete;
+    // True when the open collector met the case's file gone.
+    static bool Met(const CString& path);
+
+private:
+    friend bool SkipGoneCase(const CCust& cust);
+    CGoneCases* m_outer;
+    std::vector<CString> m_paths, m_lines;
+};
+
+// True, and the clerk told where it went, when the case's file is gone: the action leaves it alone.
+bool SkipGoneCase(const CCust& cust);
+
 // The program's changeCase: the case reloaded from its file under the debtor lock, changed, written
-// back when the lock closes. False when the lock was refused (nothing changed or written) or the
-// change did not reach the file (the case read again as its file holds it).
+// back when the lock closes. False when the lock was refused (nothing changed or written), the case's
+// file is gone (told, nothing touched) or the change did not reach the file (the case read again as
+// its file holds it).
 bool ChangeCaseInFile(CCust& cust, const std::function<void(CCust&)>& change);

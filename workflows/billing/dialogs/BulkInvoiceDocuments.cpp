@@ -52,6 +52,8 @@ void RegisterBulkInvoiceDocumentsResources() {
 bool CMenuPage1::PrintFor(size_t position, bool printAtOnce) {
     if (!m_pOwner || position >= m_pOwner->Debtors().size()) return false;
     CCust& cust = *m_pOwner->Debtors()[position];
+    // No notice of a case whose file left: the record may no longer be what the office holds.
+    if (SkipGoneCase(cust)) return false;
     const bool extended = IsExtendedDebtor(cust);
     // The invoice is made on the case as it is in its file, under its lock.
     if (extended && !cust.FindBillMonth(m_month) &&
@@ -94,8 +96,9 @@ void CMenuPage1::OnPrintEach() {
         bool stopped = false;
         {
             CProgressWnd progress(m_pOwner, "通知書を作成しています...", total);
-            // A case that cannot be read is named once, with the others, when the work ends.
+            // A case that cannot be read, or whose file left, is named once, with the others, when the work ends.
             CCaseReadErrors unread;
+            CGoneCases gone;
             for (int chosen : dlg.m_chosen) {
                 if (!progress.Step(done)) {
                     stopped = true;

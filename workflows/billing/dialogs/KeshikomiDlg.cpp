@@ -183,8 +183,9 @@ void CKeshikomiDlg::OnExecute() {
         // Each deposit is posted under its case's lock; the work runs to its end so that what it
         // posted and KESHIKOMI.CSV agree.
         CProgressWnd progress(this, "入金を消し込んでいます...", (int)m_records.GetSize(), false);
-        // A case that cannot be read is named once, with the others, when the work ends.
+        // A case that cannot be read, or whose file left, is named once, with the others, when the work ends.
         CCaseReadErrors unread;
+        CGoneCases gone;
         progress.Step(0);
         targets.step = [&progress](int done, int total) { progress.Step(done, total); };
         ReconcileDeposits(m_records, targets, &already, &takenBack);

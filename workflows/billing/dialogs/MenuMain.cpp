@@ -261,11 +261,14 @@ void CMenuPage1::OnDblclkList(NMHDR*, LRESULT* result) {
 
 void CMenuPage1::ForSelected(const std::function<void(CCust&)>& change) {
     if (!m_pOwner) return;
-    // A case that cannot be read is named once, with the others, when the work ends.
+    // A case that cannot be read, or whose file left, is named once, with the others, when the work ends.
     CCaseReadErrors unread;
+    CGoneCases gone;
     for (int row : SelectedGridRows(m_grid)) {
         if (row < 1 || row > (int)m_pOwner->Debtors().size()) continue;
-        if (!ChangeCaseUnderLock(*m_pOwner->Debtors()[(size_t)row - 1], change)) return;
+        CCust& cust = *m_pOwner->Debtors()[(size_t)row - 1];
+        // A gone case is left out; the others are still done.
+        if (!ChangeCaseUnderLock(cust, change) && !CGoneCases::Met(cust.filePath)) return;
     }
     RefreshList();
 }
@@ -305,13 +308,19 @@ void CMenuPage1::OnMarkAllBilled() {
     bool stopped = false;
     {
         CProgressWnd progress(m_pOwner, "請求済みに変更しています...", (int)extended.size());
-        // A case that cannot be read is named once, with the others, when the work ends.
+        // A case that cannot be read, or whose file left, is named once, with the others, when the work ends.
         CCaseReadErrors unread;
+        CGoneCases gone;
         bool ask = true;
         for (CCust* cust : extended) {
             if (!progress.Step(done)) {
                 stopped = true;
                 break;
+            }
+            // Not asked about: it is left alone.
+            if (SkipGoneCase(*cust)) {
+                ++done;
+                continue;
             }
             // Asked before the case is locked, so that no lock waits on the user.
             if (ask) {

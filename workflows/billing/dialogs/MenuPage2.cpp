@@ -239,8 +239,9 @@ void CMenuPage2::BookRow(int gridRow) {
         return line + FormatAmount(k.claimId == 0 ? (LONGLONG)k.val + k.fee : k.val) + "\r\n";
     };
     {
-        // A case that cannot be read is named once, with the others, when the booking ends.
+        // A case that cannot be read, or whose file left, is named once, with the others, when the booking ends.
         CCaseReadErrors unread;
+        CGoneCases gone;
         for (auto& [cust, keys] : RemittanceKeysOfRow(row)) {
             // A case the last file left out books only what an earlier file paid it.
             const bool leftOut = record.LeftOut(*cust);
@@ -260,7 +261,7 @@ void CMenuPage2::BookRow(int gridRow) {
                 // booking went on without it, and the clerk is told whose case it is.
                 if (CCaseReadErrors::Met(cust->filePath))
                     CCaseReadErrors::Take(cust->filePath, "", true, cust->Name);
-                else
+                else if (!CGoneCases::Met(cust->filePath))
                     refused += cust->Name + "\r\n";
                 continue;
             }
@@ -318,9 +319,13 @@ void CMenuPage2::OnWriteTransferFile() {
         // not again among the cases held elsewhere. The file pays the others without it: its entries
         // stay unsent in its file, and booking leaves them so, to be paid once it reads again.
         CCaseReadErrors unread;
+        // A case whose file left is told where it went, and the file pays nothing of it.
+        CGoneCases gone;
         for (CCust* cust : m_pOwner->Debtors()) {
             if (!cust || !cust->Demand.extendedBilling || ChangeCaseUnderLock(*cust, [](CCust&) {})) continue;
-            if (CCaseReadErrors::Met(cust->filePath)) {
+            if (CGoneCases::Met(cust->filePath)) {
+                unreadable.push_back(cust);
+            } else if (CCaseReadErrors::Met(cust->filePath)) {
                 CCaseReadErrors::Take(cust->filePath, "", true, cust->Name);
                 unreadable.push_back(cust);
             } else {

@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/CodePage.h"
 #include "core/File.h"
+#include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "core/Time.h"
 #include "model/AppServices.h"
@@ -21,6 +25,7 @@
 #include "model/tests/CustTestUtil.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/RemittanceBooking.h"
+#include "workflows/billing/dialogs/BillingServices.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/billing/tests/OfficeAccount.h"
@@ -518,4 +523,114 @@ TEST_F(TwoProcesses, ARemittanceMadeAfterTheFileIsNotBookedWithWhatTheFilePaid) 
         page.BookRow(2);
     });
     EXPECT_TRUE(Read(paths[1])->Demand.remittances[1]->IsSent());
+}
+
+// A row of the invoices page whose case another PC deleted, moved, renamed, or replaced at its path by
+// another case's file, since the window opened: every action over the row leaves that case (and the
+// file now at its path) alone, tells once that it is gone, and still does the other rows.
+TEST_F(TwoProcesses, EveryInvoicesPageActionLeavesACaseWhoseFileLeftAlone) {
+    std::filesystem::create_directories(ToNativePath(folder.Path() + "/処理済"));
+    std::vector<CString> reached, documents;
+    BillingServices().changeCase = [&reached](CCust& c, const std::function<void(CCust&)>& change) {
+        const bool done = ChangeCaseInFile(c, change);
+        if (done) reached.push_back(c.Name);
+        return done;
+    };
+    BillingServices().createDocument = [&documents](const CBillingDocument& doc) {
+        documents.push_back(doc.cust ? doc.cust->Name : CString());
+        return 1;
+    };
+    auto selectBoth = [](CMenuPage1& page) {
+        for (int row = 1; row <= 2; ++row) {
+            page.Grid().SetRow(row);
+            page.Grid().SetCol(0);
+            page.Grid().GetCell()->selected = true;
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void(CMenuPage1&)> run;
+        bool reachesOther;  // the action goes on to 二重二郎's row
+    } actions[] = {
+        {"未発行", [&](CMenuPage1& p) { selectBoth(p); CDialogDriver(p).Click(CMenuPage1::IDC_MARK_UNISSUED); }, true},
+        {"発行済", [&](CMenuPage1& p) { selectBoth(p); CDialogDriver(p).Click(CMenuPage1::IDC_MARK_ISSUED); }, true},
+        {"入金済",
+         [&](CMenuPage1& p) {
+             selectBoth(p);
+             Ui().OnDialog(CDateMethod::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             CDialogDriver(p).Click(CMenuPage1::IDC_MARK_PAID);
+         },
+         true},
+        {"全て請求済み",
+         [](CMenuPage1& p) {
+             // Asked of 二重二郎 only.
+             Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             CDialogDriver(p).Click(CMenuPage1::IDC_MARK_ALL);
+         },
+         true},
+        {"印刷 (one row)", [](CMenuPage1& p) { EXPECT_FALSE(p.PrintFor(0, true)); }, false},
+        {"Ctrl+double-click", [](CMenuPage1& p) { p.OpenRow(1, true); }, false},
+    };
+    const CString gone = folder.Path() + "/00000001.cst";
+    const struct {
+        const char* name;
+        const char* to;  // where the file went; null: deleted
+        bool replaced;   // another case's file now at its path
+    } ways[] = {
+        {"deleted", nullptr, false},
+        {"moved to 処理済", "/処理済/00000001.cst", false},
+        {"renamed", "/D-1.cst", false},
+        {"another case at its path", "/処理済/00000001.cst", true},
+    };
+    auto bytes = [](const CString& path) {
+        std::ifstream in(ToNativePath(path), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const auto& w : ways)
+        for (const auto& a : actions) {
+            SCOPED_TRACE(std::string(a.name) + " / " + w.name);
+            for (const auto& left : ways)
+                if (left.to) std::filesystem::remove(ToNativePath(folder.Path() + left.to));
+            WriteCases();
+            loaded = Load();
+            if (w.to)
+                std::filesystem::rename(ToNativePath(gone), ToNativePath(folder.Path() + w.to));
+            else
+                std::filesystem::remove(ToNativePath(gone));
+            if (w.replaced) {
+                CCust other;
+                other.ID = 9;
+                other.Name = "別人九郎";
+                other.filePath = gone;
+                other.SetModified();
+                ASSERT_TRUE(other.SaveToFile());
+            }
+            const std::string there = w.to ? bytes(folder.Path() + w.to) : std::string();
+            const std::string atPath = w.replaced ? bytes(gone) : std::string();
+            reached.clear();
+            documents.clear();
+            Ui().Reset();
+            std::vector<CCust*> list{loaded[0].get(), loaded[1].get()};
+            CMenuMain dlg(list, menu.MenuWindow());
+            Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+                ASSERT_NE(page, nullptr);
+                a.run(*page);
+                d.Click(IDOK);
+            });
+            dlg.DoModal();
+            const auto& boxes = Ui().MessageBoxes();
+            ASSERT_EQ(boxes.size(), 1u) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+            EXPECT_EQ(boxes[0].text, "債務者'二重一郎'はもう一覧にありません");
+            EXPECT_EQ(reached, a.reachesOther ? std::vector<CString>{"二重二郎"} : std::vector<CString>{});
+            EXPECT_TRUE(documents.empty());
+            if (w.to) {
+                EXPECT_EQ(bytes(folder.Path() + w.to), there);
+            }
+            if (w.replaced) {
+                EXPECT_EQ(bytes(gone), atPath);
+            } else {
+                EXPECT_FALSE(PathExists(gone));
+            }
+        }
 }
