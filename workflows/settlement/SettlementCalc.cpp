@@ -468,7 +468,8 @@ bool CSettlementCalc::DoRebuild(CHensaiPlan& plan) {
             plan.monthlyPayment = ParseAmountText(text);
         }
     }
-    if (plan.monthlyPayment == 0 && plan.summerBonusPayment == 0 && plan.winterBonusPayment == 0) {
+    // Nothing left to pay by months holds no monthly amount (not the fallback's -1,000).
+    if (d != 0 && plan.monthlyPayment == 0 && plan.summerBonusPayment == 0 && plan.winterBonusPayment == 0) {
         LONGLONG w = RoundThousands(d / 36);
         if (w == 0) w = d > 0 ? 1000 : -1000;
         plan.monthlyPayment = ToInt(w);
@@ -572,6 +573,20 @@ int CSettlementCalc::TransferFeeOf(const CHensaiPlan& plan) const {
     return c ? c->transferFee : 0;
 }
 
+// Whether a share's schedule left the plan other than it was: a 0-yen claim's share is dropped by the
+// schedule and changes nothing.
+static bool SpreadChanged(const CHensaiPlan& a, const CHensaiPlan& b) {
+    if (a.monthlyPayment != b.monthlyPayment || a.summerBonusPayment != b.summerBonusPayment ||
+        a.winterBonusPayment != b.winterBonusPayment || a.times != b.times ||
+        a.monthAmounts.GetSize() != b.monthAmounts.GetSize() || a.monthFlags.GetSize() != b.monthFlags.GetSize())
+        return true;
+    for (INT_PTR i = 0; i < a.monthAmounts.GetSize(); ++i)
+        if (a.monthAmounts[i] != b.monthAmounts[i]) return true;
+    for (INT_PTR i = 0; i < a.monthFlags.GetSize(); ++i)
+        if (a.monthFlags[i] != b.monthFlags[i]) return true;
+    return false;
+}
+
 void CSettlementCalc::SpreadMonthlyTotal(int total) {
     LONGLONG B = 0, D = total;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
@@ -601,7 +616,7 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
         before.CopyFrom(*p);
         p->monthlyPayment = ToInt(w == 0 ? 1000 : w);
         if (RebuildSchedule((int)i))
-            stood = true;
+            stood = stood || SpreadChanged(before, *p);
         else
             p->CopyFrom(before);
     }
@@ -652,7 +667,7 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
         before.CopyFrom(*p);
         (winter ? p->winterBonusPayment : p->summerBonusPayment) = ToInt(w == 0 ? 1000 : w);
         if (RebuildSchedule((int)i))
-            stood = true;
+            stood = stood || SpreadChanged(before, *p);
         else
             p->CopyFrom(before);
     }
