@@ -464,9 +464,10 @@ void CMenuUnfPlan::EditState(int col) {
 // ---- plan editors ----
 
 bool CMenuUnfPlan::AskAmount(const char* title, const char* prompt, const CString& current, int& amount,
-                             std::function<CString(int)> refusal) {
+                             std::function<CString(int)> refusal, bool signedAmount) {
     CRepayMonth dlg(this);
     dlg.m_planRefusal = std::move(refusal);
+    dlg.m_bSigned = signedAmount;
     dlg.m_strTitle = title;
     dlg.m_strPrompt = prompt;
     dlg.m_strCurrent = dlg.m_strNew = current;
@@ -655,6 +656,12 @@ void CMenuUnfPlan::EditDownPayment(int col) {
         if (keep && down == opened) return CString();
         if (plan->amount >= 0 && down > plan->amount)
             return CString::Printf("頭金は債権額の%s円以下を入力してください。", FormatAmountInt(plan->amount).GetString());
+        // An overpaid claim's box takes figures below nothing (the dividends shared over it are), but none
+        // below its claim: the difference would be laid out as months of the other sign. A claim not
+        // below nothing takes none below nothing.
+        if (down < 0 && down < plan->amount)
+            return CString::Printf("頭金は債権額の%s円以上を入力してください。",
+                                   FormatAmountInt(std::min(plan->amount, 0)).GetString());
         // A lump sum's dividend is of its claim's sign: an overpaid claim's box takes nothing above
         // nothing. A schedule's down payment on it is another thing: the difference paid back by months.
         if (!m_bInstalment && plan->amount < 0 && down > 0)
@@ -667,7 +674,7 @@ void CMenuUnfPlan::EditDownPayment(int col) {
     CHensaiPlan before;
     before.CopyFrom(*plan);
     if (AskAmount("頭金の変更", "頭金として返済する金額を指定してください。", FormatAmountInt(plan->downPayment),
-                  plan->downPayment, refusal) &&
+                  plan->downPayment, refusal, plan->amount < 0 || plan->downPayment < 0) &&
         (!keep || plan->downPayment != opened)) {
         Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, *m_pCust, index, *plan, before); });
     }

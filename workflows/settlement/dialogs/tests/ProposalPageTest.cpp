@@ -1239,6 +1239,14 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
         p.downPayment = 0;
         p.rate = 0;
     };
+    auto nothingLeftHoldingMonthly = [&nothingLeft](CCust& c) {
+        nothingLeft(c);
+        c.PlanList[0]->monthlyPayment = 5000;  // a damaged file
+    };
+    auto overpaidDividend = [&overpaid](CCust& c) {
+        overpaid(c);
+        c.PlanList[0]->downPayment = -40000;
+    };
     const CString noMonthly = "債権額から頭金を引いた残りがないので，月々の返済額は指定できません。";
     const struct {
         const char* name;
@@ -1252,6 +1260,7 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
         CString refusal;  // empty: taken
         std::function<int(const CCust&)> stored = nullptr;
         int expected = 0;
+        bool marks = false;  // what is taken puts right what the case held
     } cases[] = {
         {"monthly of a claim of nothing", true, nothingLeft, 0, T::rowMonthly, 2, CRepayMonth::IDD,
          CRepayMonth::IDC_NEW, "5000", noMonthly},
@@ -1259,6 +1268,9 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
          CRepayMonth::IDC_NEW, "5000", noMonthly},
         {"monthly of nothing on a claim of nothing", true, nothingLeft, 0, T::rowMonthly, 2, CRepayMonth::IDD,
          CRepayMonth::IDC_NEW, "0", "", [](const CCust& c) { return c.PlanList[0]->monthlyPayment; }, 0},
+        {"monthly of nothing on a claim of nothing holding a monthly amount", true, nothingLeftHoldingMonthly, 0,
+         T::rowMonthly, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0", "",
+         [](const CCust& c) { return c.PlanList[0]->monthlyPayment; }, 0, true},
         {"summer add-on of a claim of nothing", true, nothingLeft, 0, T::rowSummer, 2, CRepayMonth::IDD,
          CRepayMonth::IDC_NEW, "5000", "加算額は債権額から頭金を引いた0円以下を入力してください。"},
         {"winter add-on above the claim", true, nullptr, 0, T::rowWinter, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
@@ -1273,6 +1285,14 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
         {"dividend of an overpaid claim taking part", false, overpaid, CSettlementCalc::extOverpaidTakePart,
          T::rowDividend, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000",
          "債権額が0円未満なので，配当は0円を入力してください。"},
+        {"stored dividend of an overpaid claim taking part, typed again", false, overpaidDividend,
+         CSettlementCalc::extOverpaidTakePart, T::rowDividend, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "-40000", "",
+         [](const CCust& c) { return c.PlanList[0]->downPayment; }, -40000},
+        {"dividend below an overpaid claim taking part", false, overpaidDividend, CSettlementCalc::extOverpaidTakePart,
+         T::rowDividend, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "-150000",
+         "頭金は債権額の-100,000円以上を入力してください。"},
+        {"stored dividend of an overpaid claim taking part, closed as it was", false, overpaidDividend,
+         CSettlementCalc::extOverpaidTakePart, T::rowDividend, 2, CRepayMonth::IDD, 0, "", ""},
         {"dividend of nothing on an overpaid claim", false, overpaid, 0, T::rowDividend, 2, CRepayMonth::IDD,
          CRepayMonth::IDC_NEW, "0", "", [](const CCust& c) { return c.PlanList[0]->downPayment; }, 0},
         {"start month closed as it was", true, nullptr, 0, T::rowYearMonth, 2, CPlanYYMM::IDD, 0, "", ""},
@@ -1314,7 +1334,9 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
         if (k.stored) {
             EXPECT_EQ(k.stored(cust), k.expected);
         }
-        if (!k.edit || (k.stored && k.expected == 0)) {
+        if (k.marks) {
+            EXPECT_TRUE(cust.IsModified());
+        } else if (!k.edit || (k.stored && k.expected == 0)) {
             EXPECT_TRUE(CaseBytes(cust) == before);
             EXPECT_FALSE(cust.IsModified());
         }
