@@ -635,14 +635,19 @@ void CSettlementCalc::MarkSpread(bool stood, DWORD marksBefore) {
 }
 
 void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
-    LONGLONG B = 0, A = total;
+    // held: the basis of the plans that hold an add-on. An overpaid claim taking part holds none (its
+    // schedule drops one), so the total is shared over the others alone and their add-ons make it up.
+    LONGLONG B = 0, A = total, held = 0;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         const CHensaiPlan* p = m_cust.PlanList[i];
         if (!p) continue;
-        if (p->state != CHensaiPlan::stateNotSettled)
+        if (p->state != CHensaiPlan::stateNotSettled) {
             A -= winter ? p->winterBonusPayment : p->summerBonusPayment;
-        else if (SharesDividends(*p))
-            B += (LONGLONG)p->amount - p->downPayment;
+        } else if (SharesDividends(*p)) {
+            const LONGLONG left = (LONGLONG)p->amount - p->downPayment;
+            B += left;
+            if (left > 0) held += left;
+        }
     }
     if (B == 0) return;
     // A total below the add-ons the other plans keep would give the open plans add-ons below nothing,
@@ -661,8 +666,8 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
     bool stood = false;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         CHensaiPlan* p = m_cust.PlanList[i];
-        if (!p || !SharesDividends(*p)) continue;
-        LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)A / (double)B));
+        if (!p || !SharesDividends(*p) || (LONGLONG)p->amount - p->downPayment <= 0) continue;
+        LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)A / (double)held));
         CHensaiPlan before;
         before.CopyFrom(*p);
         (winter ? p->winterBonusPayment : p->summerBonusPayment) = ToInt(w == 0 ? 1000 : w);

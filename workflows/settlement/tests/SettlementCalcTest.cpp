@@ -719,7 +719,8 @@ TEST_F(SettlementCalcTest, BonusTotalGivingAnAddOnOfTheOtherSignIsRefused) {
 
 // An overpaid claim that does not take part, its plan left open by a proposal for chosen claims, takes
 // no share of a monthly or bonus total and weighs on no other share: the open claims share the whole
-// total, however large the overpaid claim, and its plan stays as it was.
+// total, however large the overpaid claim, and its plan stays as it was. An overpaid claim taking part
+// holds no add-on (its schedule drops one): a bonus total goes whole to the claims that hold them.
 TEST_F(SettlementCalcTest, ATotalIsSpreadOverTheClaimsTakingPartOnly) {
     enum class Spread { monthly, summer, winter };
     const struct {
@@ -728,7 +729,10 @@ TEST_F(SettlementCalcTest, ATotalIsSpreadOverTheClaimsTakingPartOnly) {
         int overpaid;  // the third claim, below nothing
         int total;
         int first, second;  // the share of each open claim
+        bool takesPart = false;
     } cases[] = {
+        {"summer, the overpaid claim taking part", Spread::summer, -200000, 100000, 30000, 70000, true},
+        {"winter, the overpaid claim taking part", Spread::winter, -200000, 10000, 3000, 7000, true},
         {"monthly", Spread::monthly, -200000, 30000, 9000, 21000},
         {"summer", Spread::summer, -200000, 100000, 30000, 70000},
         {"winter", Spread::winter, -200000, 10000, 3000, 7000},
@@ -742,7 +746,7 @@ TEST_F(SettlementCalcTest, ATotalIsSpreadOverTheClaimsTakingPartOnly) {
         cust.PlanList.DeleteAll();
         cust.flags = 0;
         messages.clear();
-        env.extFlags = 0;
+        env.extFlags = c.takesPart ? (DWORD)CSettlementCalc::extOverpaidTakePart : 0u;
         AddClaim(1, "甲", 300000);
         AddClaim(2, "乙", 700000);
         AddClaim(3, "丙", c.overpaid);
