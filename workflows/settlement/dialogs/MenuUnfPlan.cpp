@@ -799,7 +799,19 @@ void CMenuUnfPlan::EditRemittance(int col) {
 
 void CMenuUnfPlan::EditPayDays() {
     CPayDayDialog dlg(this);
-    if (dlg.DoModal() == IDOK) {
+    // The box opens on the day every claim shares (empty when they hold their own): closed on what it
+    // opened with, it changes no claim's day, never clearing them all.
+    for (INT_PTR i = 0; i < m_pCust->CreditList.GetSize(); ++i) {
+        const CString& day = m_pCust->CreditList[i]->payDay;
+        if (i == 0) {
+            dlg.m_strPayDay = day;
+        } else if (day != dlg.m_strPayDay) {
+            dlg.m_strPayDay.Empty();
+            break;
+        }
+    }
+    const CString opened = dlg.m_strPayDay;
+    if (dlg.DoModal() == IDOK && dlg.m_strPayDay != opened) {
         bool changed = false;
         for (INT_PTR i = 0; i < m_pCust->CreditList.GetSize(); ++i) {
             CSaikens& claim = *m_pCust->CreditList[i];

@@ -1247,6 +1247,12 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
         overpaid(c);
         c.PlanList[0]->downPayment = -40000;
     };
+    auto payDays = [](const std::vector<const char*>& days) {
+        return [days](CCust& c) {
+            for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i)
+                c.CreditList[i]->payDay = days[(size_t)i % days.size()];
+        };
+    };
     const CString noMonthly = "債権額から頭金を引いた残りがないので，月々の返済額は指定できません。";
     const struct {
         const char* name;
@@ -1297,6 +1303,10 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
          CRepayMonth::IDC_NEW, "0", "", [](const CCust& c) { return c.PlanList[0]->downPayment; }, 0},
         {"start month closed as it was", true, nullptr, 0, T::rowYearMonth, 2, CPlanYYMM::IDD, 0, "", ""},
         {"pay day closed as it was", true, nullptr, 0, T::rowPayDay, 1, CPayDayDialog::IDD, 0, "", ""},
+        {"pay day closed as it was, the claims sharing one", true, payDays({"25日"}), 0, T::rowPayDay, 1,
+         CPayDayDialog::IDD, 0, "", ""},
+        {"pay day closed as it was, the claims holding their own", true, payDays({"25日", "月末"}), 0, T::rowPayDay, 1,
+         CPayDayDialog::IDD, 0, "", ""},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(CString(k.name) + " " + k.typed);
