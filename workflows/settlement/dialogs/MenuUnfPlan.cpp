@@ -692,6 +692,9 @@ void CMenuUnfPlan::EditRepaymentCount(int col) {
     const bool keep = HoldsItsMonths(*plan, m_bInstalment);
     dlg.m_planRefusal = [this, index, opened, keep](int count) {
         if (keep && count == opened) return CString();
+        // Nothing left to pay by months is no count of months too many: it holds no months at all.
+        if (count != 0 && LeftForMonths(*m_pCust->PlanList[index]) == 0)
+            return CString("債権額から頭金を引いた残りがないので，返済回数は指定できません。");
         return PlanRefusal([&](CSettlementCalc& c) { c.SetRepaymentCount(index, count); });
     };
     if (dlg.DoModal() == IDOK && (!keep || dlg.m_nTimes != opened)) {

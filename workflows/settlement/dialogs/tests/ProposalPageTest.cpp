@@ -1184,8 +1184,10 @@ TEST_F(ProposalPage, AnOverpaidPlansClaimRaisedAboveNothingIsKeptWhileItsSignIsT
 
 // Every box of the page either takes what is typed, refuses it in the box with a word (the text kept,
 // the plan and the case's changed mark as they were), or is closed on what it held without marking
-// the case changed. A plan with nothing left to pay by months holds no monthly amount and no add-on;
-// an add-on above what is left would be dropped; an overpaid claim takes no dividend above nothing.
+// the case changed. A plan with nothing left to pay by months holds no monthly amount, no count and no
+// add-on (and a rebuild leaves it none); an add-on above what is left would be dropped; an overpaid
+// claim takes no dividend above nothing nor below its claim, and takes again the one below nothing it
+// holds. The pay day box opens on the day the claims share.
 TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
     using T = CProposalTable;
     CMenuUnfPlan& page = Open();
@@ -1277,6 +1279,10 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
         {"monthly of nothing on a claim of nothing holding a monthly amount", true, nothingLeftHoldingMonthly, 0,
          T::rowMonthly, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0", "",
          [](const CCust& c) { return c.PlanList[0]->monthlyPayment; }, 0, true},
+        {"count of a claim of nothing", true, nothingLeft, 0, T::rowTimes, 2, CRepayTimes::IDD, CRepayTimes::IDC_TIMES,
+         "5", "債権額から頭金を引いた残りがないので，返済回数は指定できません。"},
+        {"count of a plan paid by its down payment", true, paidByDown, 0, T::rowTimes, 2, CRepayTimes::IDD,
+         CRepayTimes::IDC_TIMES, "5", "債権額から頭金を引いた残りがないので，返済回数は指定できません。"},
         {"summer add-on of a claim of nothing", true, nothingLeft, 0, T::rowSummer, 2, CRepayMonth::IDD,
          CRepayMonth::IDC_NEW, "5000", "加算額は債権額から頭金を引いた0円以下を入力してください。"},
         {"winter add-on above the claim", true, nullptr, 0, T::rowWinter, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
