@@ -468,7 +468,8 @@ bool CSettlementCalc::DoRebuild(CHensaiPlan& plan) {
             plan.monthlyPayment = ParseAmountText(text);
         }
     }
-    if (plan.monthlyPayment == 0 && plan.summerBonusPayment == 0 && plan.winterBonusPayment == 0) {
+    // Nothing left to pay by months holds no monthly amount (not the fallback's -1,000).
+    if (d != 0 && plan.monthlyPayment == 0 && plan.summerBonusPayment == 0 && plan.winterBonusPayment == 0) {
         LONGLONG w = RoundThousands(d / 36);
         if (w == 0) w = d > 0 ? 1000 : -1000;
         plan.monthlyPayment = ToInt(w);
@@ -572,6 +573,20 @@ int CSettlementCalc::TransferFeeOf(const CHensaiPlan& plan) const {
     return c ? c->transferFee : 0;
 }
 
+// Whether a share's schedule left the plan other than it was: a 0-yen claim's share is dropped by the
+// schedule and changes nothing.
+static bool SpreadChanged(const CHensaiPlan& a, const CHensaiPlan& b) {
+    if (a.monthlyPayment != b.monthlyPayment || a.summerBonusPayment != b.summerBonusPayment ||
+        a.winterBonusPayment != b.winterBonusPayment || a.times != b.times ||
+        a.monthAmounts.GetSize() != b.monthAmounts.GetSize() || a.monthFlags.GetSize() != b.monthFlags.GetSize())
+        return true;
+    for (INT_PTR i = 0; i < a.monthAmounts.GetSize(); ++i)
+        if (a.monthAmounts[i] != b.monthAmounts[i]) return true;
+    for (INT_PTR i = 0; i < a.monthFlags.GetSize(); ++i)
+        if (a.monthFlags[i] != b.monthFlags[i]) return true;
+    return false;
+}
+
 void CSettlementCalc::SpreadMonthlyTotal(int total) {
     LONGLONG B = 0, D = total;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
@@ -601,7 +616,7 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
         before.CopyFrom(*p);
         p->monthlyPayment = ToInt(w == 0 ? 1000 : w);
         if (RebuildSchedule((int)i))
-            stood = true;
+            stood = stood || SpreadChanged(before, *p);
         else
             p->CopyFrom(before);
     }
@@ -620,14 +635,19 @@ void CSettlementCalc::MarkSpread(bool stood, DWORD marksBefore) {
 }
 
 void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
-    LONGLONG B = 0, A = total;
+    // held: the basis of the plans that hold an add-on. An overpaid claim taking part holds none (its
+    // schedule drops one), so the total is shared over the others alone and their add-ons make it up.
+    LONGLONG B = 0, A = total, held = 0;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         const CHensaiPlan* p = m_cust.PlanList[i];
         if (!p) continue;
-        if (p->state != CHensaiPlan::stateNotSettled)
+        if (p->state != CHensaiPlan::stateNotSettled) {
             A -= winter ? p->winterBonusPayment : p->summerBonusPayment;
-        else if (SharesDividends(*p))
-            B += (LONGLONG)p->amount - p->downPayment;
+        } else if (SharesDividends(*p)) {
+            const LONGLONG left = (LONGLONG)p->amount - p->downPayment;
+            B += left;
+            if (left > 0) held += left;
+        }
     }
     if (B == 0) return;
     // A total below the add-ons the other plans keep would give the open plans add-ons below nothing,
@@ -646,13 +666,13 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
     bool stood = false;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         CHensaiPlan* p = m_cust.PlanList[i];
-        if (!p || !SharesDividends(*p)) continue;
-        LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)A / (double)B));
+        if (!p || !SharesDividends(*p) || (LONGLONG)p->amount - p->downPayment <= 0) continue;
+        LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)A / (double)held));
         CHensaiPlan before;
         before.CopyFrom(*p);
         (winter ? p->winterBonusPayment : p->summerBonusPayment) = ToInt(w == 0 ? 1000 : w);
         if (RebuildSchedule((int)i))
-            stood = true;
+            stood = stood || SpreadChanged(before, *p);
         else
             p->CopyFrom(before);
     }

@@ -18,6 +18,7 @@
 #include "masters/dialogs/CourtDialogs.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/Comaker.h"
 #include "workflows/settlement/LitigationStatus.h"
 #include "workflows/settlement/SettlementServices.h"
 #include "workflows/settlement/SuitTotals.h"
@@ -628,8 +629,20 @@ int CArbDetail::SelectedRecord() const {
 }
 
 void CArbDetail::EditRecord(int index) {
+    // A record closed on what it held is no change: the case is marked only when the record moves.
+    CKabaraiSosho held;
+    const bool kept = index >= 0 && index < m_claim.lawsuits.GetSize();
+    if (kept) held.CopyFrom(*m_claim.lawsuits[index]);
     CKabaraiDetail dlg(m_claim, index);
     if (dlg.DoModal() != IDOK) return;  // cancelled: the records are as they were
+    if (kept && index < m_claim.lawsuits.GetSize()) {
+        const CKabaraiSosho& r = *m_claim.lawsuits[index];
+        if (r.firstBorrowingAt == held.firstBorrowingAt && r.lastBorrowingAt == held.lastBorrowingAt &&
+            r.lastRepaymentAt == held.lastRepaymentAt && r.overpaidSince == held.overpaidSince &&
+            r.principal == held.principal && r.interest == held.interest && r.total == held.total &&
+            r.contractNumber == held.contractNumber)
+            return;
+    }
     m_cust.SetModified();
     FillRecordList();
     RecomputeTotals();

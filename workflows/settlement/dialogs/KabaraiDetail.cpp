@@ -193,7 +193,8 @@ void CKabaraiDetail::OnOK() {
         CString t = *texts[i];
         t.TrimLeft();
         if (t.IsEmpty()) {
-            dates[i] = CTime(-1);
+            // A kept record's blank stays the blank it held (either way of writing no day).
+            dates[i] = m_index >= 0 && !MomentSet(m_shownAt[i]) ? m_shownAt[i] : CTime(-1);
             continue;
         }
         // Read as every typed date is: what names no day (a lone 0, 2月30日) is refused in its box.

@@ -464,9 +464,10 @@ void CMenuUnfPlan::EditState(int col) {
 // ---- plan editors ----
 
 bool CMenuUnfPlan::AskAmount(const char* title, const char* prompt, const CString& current, int& amount,
-                             std::function<CString(int)> refusal) {
+                             std::function<CString(int)> refusal, bool signedAmount) {
     CRepayMonth dlg(this);
     dlg.m_planRefusal = std::move(refusal);
+    dlg.m_bSigned = signedAmount;
     dlg.m_strTitle = title;
     dlg.m_strPrompt = prompt;
     dlg.m_strCurrent = dlg.m_strNew = current;
@@ -655,6 +656,12 @@ void CMenuUnfPlan::EditDownPayment(int col) {
         if (keep && down == opened) return CString();
         if (plan->amount >= 0 && down > plan->amount)
             return CString::Printf("頭金は債権額の%s円以下を入力してください。", FormatAmountInt(plan->amount).GetString());
+        // An overpaid claim's box takes figures below nothing (the dividends shared over it are), but none
+        // below its claim: the difference would be laid out as months of the other sign. A claim not
+        // below nothing takes none below nothing.
+        if (down < 0 && down < plan->amount)
+            return CString::Printf("頭金は債権額の%s円以上を入力してください。",
+                                   FormatAmountInt(std::min(plan->amount, 0)).GetString());
         // A lump sum's dividend is of its claim's sign: an overpaid claim's box takes nothing above
         // nothing. A schedule's down payment on it is another thing: the difference paid back by months.
         if (!m_bInstalment && plan->amount < 0 && down > 0)
@@ -667,7 +674,7 @@ void CMenuUnfPlan::EditDownPayment(int col) {
     CHensaiPlan before;
     before.CopyFrom(*plan);
     if (AskAmount("頭金の変更", "頭金として返済する金額を指定してください。", FormatAmountInt(plan->downPayment),
-                  plan->downPayment, refusal) &&
+                  plan->downPayment, refusal, plan->amount < 0 || plan->downPayment < 0) &&
         (!keep || plan->downPayment != opened)) {
         Calc([&](CSettlementCalc& c) { RebuildOrRestore(c, *m_pCust, index, *plan, before); });
     }
@@ -685,6 +692,9 @@ void CMenuUnfPlan::EditRepaymentCount(int col) {
     const bool keep = HoldsItsMonths(*plan, m_bInstalment);
     dlg.m_planRefusal = [this, index, opened, keep](int count) {
         if (keep && count == opened) return CString();
+        // Nothing left to pay by months is no count of months too many: it holds no months at all.
+        if (count != 0 && LeftForMonths(*m_pCust->PlanList[index]) == 0)
+            return CString("債権額から頭金を引いた残りがないので，返済回数は指定できません。");
         return PlanRefusal([&](CSettlementCalc& c) { c.SetRepaymentCount(index, count); });
     };
     if (dlg.DoModal() == IDOK && (!keep || dlg.m_nTimes != opened)) {
@@ -792,7 +802,19 @@ void CMenuUnfPlan::EditRemittance(int col) {
 
 void CMenuUnfPlan::EditPayDays() {
     CPayDayDialog dlg(this);
-    if (dlg.DoModal() == IDOK) {
+    // The box opens on the day every claim shares (empty when they hold their own): closed on what it
+    // opened with, it changes no claim's day, never clearing them all.
+    for (INT_PTR i = 0; i < m_pCust->CreditList.GetSize(); ++i) {
+        const CString& day = m_pCust->CreditList[i]->payDay;
+        if (i == 0) {
+            dlg.m_strPayDay = day;
+        } else if (day != dlg.m_strPayDay) {
+            dlg.m_strPayDay.Empty();
+            break;
+        }
+    }
+    const CString opened = dlg.m_strPayDay;
+    if (dlg.DoModal() == IDOK && dlg.m_strPayDay != opened) {
         bool changed = false;
         for (INT_PTR i = 0; i < m_pCust->CreditList.GetSize(); ++i) {
             CSaikens& claim = *m_pCust->CreditList[i];

@@ -74,8 +74,9 @@ private:
     CSettlementEnv Env() const;
     // Asks for an amount in the amount editor, showing the current one; false on Cancel.
     // refusal: what the plan says to an amount typed (empty: taken); one it refuses stays in the box.
+    // signedAmount: the box takes amounts below nothing too.
     bool AskAmount(const char* title, const char* prompt, const CString& current, int& amount,
-                   std::function<CString(int)> refusal = {});
+                   std::function<CString(int)> refusal = {}, bool signedAmount = false);
     // What the plans would tell were op run on them now, tried on copies with nothing stored or asked:
     // the first message, reminders left out (the change is made beside them);
     // with tooManyOnly, only a schedule longer than a plan holds. Empty when op would be taken.

@@ -54,7 +54,7 @@ void CRepayMonth::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_NEW, m_editNew);
     DDX_Text(pDX, IDC_PROMPT, m_strPrompt);
     DDX_Text(pDX, IDC_CURRENT, m_strCurrent);
-    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew, kTypedYenPositive);
+    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew, m_bSigned ? kTypedYen : kTypedYenPositive);
     DDX_Text(pDX, IDC_NEW_LABEL, m_strNewLabel);
 }
 

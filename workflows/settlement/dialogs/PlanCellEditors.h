@@ -22,6 +22,7 @@ public:
     CString m_strNew;
     int m_nNew = 0;         // the new amount as read on OK
     CString m_strNewLabel;  // shown before the new amount; empty unless the caller gives one
+    bool m_bSigned = false;  // takes amounts below nothing too (an overpaid claim's figures)
     // What the plan says to the amount read (empty: the plan takes it); an amount it refuses is refused
     // in the box with that message.
     std::function<CString(int amount)> m_planRefusal;

@@ -580,7 +580,8 @@ TEST_F(SettlementCalcTest, NothingLeftToSpreadChangesNothing) {
 // A share whose schedule is refused (the interest prompt answered with the month's interest itself,
 // so the balance never falls) leaves that plan as it was: its old monthly amount and add-ons with its
 // old months, never the new share or the answer beside the old months. Every share refused is no
-// change: the case keeps its changed mark and its proposal flag as they were, set or not.
+// change: the case keeps its changed mark and its proposal flag as they were, set or not, also beside
+// a 0-yen claim's plan, whose share the schedule drops (it changes nothing).
 TEST_F(SettlementCalcTest, ASpreadShareWhoseScheduleIsRefusedKeepsThePlan) {
     const struct {
         const char* name;
@@ -594,34 +595,46 @@ TEST_F(SettlementCalcTest, ASpreadShareWhoseScheduleIsRefusedKeepsThePlan) {
     };
     const DWORD priorFlags[] = {0, CCust::flagModified | CCust::flagPlanProposalMade};
     for (const auto& c : cases)
-        for (const DWORD prior : priorFlags) {
-            SCOPED_TRACE(c.name);
-            SCOPED_TRACE(prior);
-            cust.CreditList.DeleteAll();
-            cust.PlanList.DeleteAll();
-            messages.clear();
-            prompts.clear();
-            cust.MonthOfWinterBonus = 0;
-            AddClaim(1, "甲", 1200000);
-            CHensaiPlan& p = AddPlan(1, 1200000);
-            p.monthlyPayment = c.builtMonthly;
-            Calc().RebuildSchedule(0);
-            ASSERT_TRUE(messages.empty());
-            p.rate = 12;  // a month's interest of 12,000
-            const std::vector<int> before = Months(p);
-            const int times = p.times;
-            answers.assign({"12,000"});
-            cust.flags = (cust.flags & ~(CCust::flagModified | CCust::flagPlanProposalMade)) | prior;
-            CSettlementCalc calc = Calc();
-            c.spread(calc);
-            EXPECT_EQ(prompts.size(), 1u);
-            EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
-            EXPECT_EQ(Months(p), before);
-            EXPECT_EQ(p.times, times);
-            EXPECT_EQ(p.monthlyPayment, c.builtMonthly);
-            EXPECT_EQ(p.winterBonusPayment, 0);
-            EXPECT_EQ(cust.flags & (CCust::flagModified | CCust::flagPlanProposalMade), prior);
-        }
+        for (const DWORD prior : priorFlags)
+            for (const bool zeroBeside : {false, true}) {
+                SCOPED_TRACE(c.name);
+                SCOPED_TRACE(prior);
+                SCOPED_TRACE(zeroBeside ? "beside a 0-yen claim's plan" : "alone");
+                cust.CreditList.DeleteAll();
+                cust.PlanList.DeleteAll();
+                messages.clear();
+                prompts.clear();
+                cust.MonthOfWinterBonus = 0;
+                AddClaim(1, "甲", 1200000);
+                CHensaiPlan& p = AddPlan(1, 1200000);
+                p.monthlyPayment = c.builtMonthly;
+                Calc().RebuildSchedule(0);
+                ASSERT_TRUE(messages.empty());
+                p.rate = 12;  // a month's interest of 12,000
+                CHensaiPlan* zero = nullptr;
+                if (zeroBeside) {
+                    AddClaim(2, "乙", 0);
+                    zero = &AddPlan(2, 0);
+                }
+                const std::vector<int> before = Months(p);
+                const int times = p.times;
+                answers.assign({"12,000"});
+                cust.flags = (cust.flags & ~(CCust::flagModified | CCust::flagPlanProposalMade)) | prior;
+                CSettlementCalc calc = Calc();
+                c.spread(calc);
+                EXPECT_EQ(prompts.size(), 1u);
+                EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
+                EXPECT_EQ(Months(p), before);
+                EXPECT_EQ(p.times, times);
+                EXPECT_EQ(p.monthlyPayment, c.builtMonthly);
+                EXPECT_EQ(p.winterBonusPayment, 0);
+                EXPECT_EQ(cust.flags & (CCust::flagModified | CCust::flagPlanProposalMade), prior);
+                if (zero) {
+                    EXPECT_EQ(zero->monthlyPayment, 0);
+                    EXPECT_EQ(zero->winterBonusPayment, 0);
+                    EXPECT_EQ(zero->times, 0);
+                }
+            }
 }
 
 TEST_F(SettlementCalcTest, BonusTotalsSpreadByBasis) {
@@ -706,7 +719,8 @@ TEST_F(SettlementCalcTest, BonusTotalGivingAnAddOnOfTheOtherSignIsRefused) {
 
 // An overpaid claim that does not take part, its plan left open by a proposal for chosen claims, takes
 // no share of a monthly or bonus total and weighs on no other share: the open claims share the whole
-// total, however large the overpaid claim, and its plan stays as it was.
+// total, however large the overpaid claim, and its plan stays as it was. An overpaid claim taking part
+// holds no add-on (its schedule drops one): a bonus total goes whole to the claims that hold them.
 TEST_F(SettlementCalcTest, ATotalIsSpreadOverTheClaimsTakingPartOnly) {
     enum class Spread { monthly, summer, winter };
     const struct {
@@ -715,7 +729,10 @@ TEST_F(SettlementCalcTest, ATotalIsSpreadOverTheClaimsTakingPartOnly) {
         int overpaid;  // the third claim, below nothing
         int total;
         int first, second;  // the share of each open claim
+        bool takesPart = false;
     } cases[] = {
+        {"summer, the overpaid claim taking part", Spread::summer, -200000, 100000, 30000, 70000, true},
+        {"winter, the overpaid claim taking part", Spread::winter, -200000, 10000, 3000, 7000, true},
         {"monthly", Spread::monthly, -200000, 30000, 9000, 21000},
         {"summer", Spread::summer, -200000, 100000, 30000, 70000},
         {"winter", Spread::winter, -200000, 10000, 3000, 7000},
@@ -729,7 +746,7 @@ TEST_F(SettlementCalcTest, ATotalIsSpreadOverTheClaimsTakingPartOnly) {
         cust.PlanList.DeleteAll();
         cust.flags = 0;
         messages.clear();
-        env.extFlags = 0;
+        env.extFlags = c.takesPart ? (DWORD)CSettlementCalc::extOverpaidTakePart : 0u;
         AddClaim(1, "甲", 300000);
         AddClaim(2, "乙", 700000);
         AddClaim(3, "丙", c.overpaid);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/FlxGrid.h"
 #include "controls/Prompts.h"
 #include "core/CodePage.h"
 #include "core/Time.h"
@@ -890,7 +891,7 @@ TEST_F(Litigation, ANewRecordIsNotAddedWithoutItsContractNumber) {
 }
 
 // A lawsuit's boxes closed on nothing new leave the case unmarked: a record box cancelled, and the
-// suit's parts closed on the figures they opened with.
+// suit's parts closed on the figures they opened with, a record's box closed on what it held.
 TEST_F(Litigation, ALawsuitsBoxesClosedOnNothingNewMarkNothing) {
     CSaikens& claim = *cust.CreditList[0];
     const struct {
@@ -898,9 +899,11 @@ TEST_F(Litigation, ALawsuitsBoxesClosedOnNothingNewMarkNothing) {
         int button;
         UINT dialog;
         int close;
+        int selected = 0;  // the record row chosen before the button
     } cases[] = {
         {"record added and cancelled", CArbDetail::IDC_REC_ADD, CKabaraiDetail::IDD, IDCANCEL},
         {"suit's parts closed as they were", CArbDetail::IDC_STAMP_CALC, CSogakuDetail::IDD, IDOK},
+        {"record edited and closed as it was", CArbDetail::IDC_REC_EDIT, CKabaraiDetail::IDD, IDOK, 1},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -910,6 +913,10 @@ TEST_F(Litigation, ALawsuitsBoxesClosedOnNothingNewMarkNothing) {
         INT_PTR records = -1;  // as the lawsuit opened (its records follow its loans)
         Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
             records = claim.lawsuits.GetSize();
+            if (k.selected) {
+                ASSERT_GE(records, k.selected);
+                static_cast<CFlxGrid*>(d.Dialog().GetDlgItem(CArbDetail::IDC_RECORDS))->SetSelRow(k.selected);
+            }
             cust.flags &= ~CCust::flagModified;
             d.Click(k.button);
             marked = cust.IsModified();

@@ -1184,8 +1184,10 @@ TEST_F(ProposalPage, AnOverpaidPlansClaimRaisedAboveNothingIsKeptWhileItsSignIsT
 
 // Every box of the page either takes what is typed, refuses it in the box with a word (the text kept,
 // the plan and the case's changed mark as they were), or is closed on what it held without marking
-// the case changed. A plan with nothing left to pay by months holds no monthly amount and no add-on;
-// an add-on above what is left would be dropped; an overpaid claim takes no dividend above nothing.
+// the case changed. A plan with nothing left to pay by months holds no monthly amount, no count and no
+// add-on (and a rebuild leaves it none); an add-on above what is left would be dropped; an overpaid
+// claim takes no dividend above nothing nor below its claim, and takes again the one below nothing it
+// holds. The pay day box opens on the day the claims share.
 TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
     using T = CProposalTable;
     CMenuUnfPlan& page = Open();
@@ -1239,6 +1241,20 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
         p.downPayment = 0;
         p.rate = 0;
     };
+    auto nothingLeftHoldingMonthly = [&nothingLeft](CCust& c) {
+        nothingLeft(c);
+        c.PlanList[0]->monthlyPayment = 5000;  // a damaged file
+    };
+    auto overpaidDividend = [&overpaid](CCust& c) {
+        overpaid(c);
+        c.PlanList[0]->downPayment = -40000;
+    };
+    auto payDays = [](const std::vector<const char*>& days) {
+        return [days](CCust& c) {
+            for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i)
+                c.CreditList[i]->payDay = days[(size_t)i % days.size()];
+        };
+    };
     const CString noMonthly = "債権額から頭金を引いた残りがないので，月々の返済額は指定できません。";
     const struct {
         const char* name;
@@ -1252,6 +1268,7 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
         CString refusal;  // empty: taken
         std::function<int(const CCust&)> stored = nullptr;
         int expected = 0;
+        bool marks = false;  // what is taken puts right what the case held
     } cases[] = {
         {"monthly of a claim of nothing", true, nothingLeft, 0, T::rowMonthly, 2, CRepayMonth::IDD,
          CRepayMonth::IDC_NEW, "5000", noMonthly},
@@ -1259,6 +1276,13 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
          CRepayMonth::IDC_NEW, "5000", noMonthly},
         {"monthly of nothing on a claim of nothing", true, nothingLeft, 0, T::rowMonthly, 2, CRepayMonth::IDD,
          CRepayMonth::IDC_NEW, "0", "", [](const CCust& c) { return c.PlanList[0]->monthlyPayment; }, 0},
+        {"monthly of nothing on a claim of nothing holding a monthly amount", true, nothingLeftHoldingMonthly, 0,
+         T::rowMonthly, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "0", "",
+         [](const CCust& c) { return c.PlanList[0]->monthlyPayment; }, 0, true},
+        {"count of a claim of nothing", true, nothingLeft, 0, T::rowTimes, 2, CRepayTimes::IDD, CRepayTimes::IDC_TIMES,
+         "5", "債権額から頭金を引いた残りがないので，返済回数は指定できません。"},
+        {"count of a plan paid by its down payment", true, paidByDown, 0, T::rowTimes, 2, CRepayTimes::IDD,
+         CRepayTimes::IDC_TIMES, "5", "債権額から頭金を引いた残りがないので，返済回数は指定できません。"},
         {"summer add-on of a claim of nothing", true, nothingLeft, 0, T::rowSummer, 2, CRepayMonth::IDD,
          CRepayMonth::IDC_NEW, "5000", "加算額は債権額から頭金を引いた0円以下を入力してください。"},
         {"winter add-on above the claim", true, nullptr, 0, T::rowWinter, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
@@ -1273,10 +1297,22 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
         {"dividend of an overpaid claim taking part", false, overpaid, CSettlementCalc::extOverpaidTakePart,
          T::rowDividend, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000",
          "債権額が0円未満なので，配当は0円を入力してください。"},
+        {"stored dividend of an overpaid claim taking part, typed again", false, overpaidDividend,
+         CSettlementCalc::extOverpaidTakePart, T::rowDividend, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "-40000", "",
+         [](const CCust& c) { return c.PlanList[0]->downPayment; }, -40000},
+        {"dividend below an overpaid claim taking part", false, overpaidDividend, CSettlementCalc::extOverpaidTakePart,
+         T::rowDividend, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "-150000",
+         "頭金は債権額の-100,000円以上を入力してください。"},
+        {"stored dividend of an overpaid claim taking part, closed as it was", false, overpaidDividend,
+         CSettlementCalc::extOverpaidTakePart, T::rowDividend, 2, CRepayMonth::IDD, 0, "", ""},
         {"dividend of nothing on an overpaid claim", false, overpaid, 0, T::rowDividend, 2, CRepayMonth::IDD,
          CRepayMonth::IDC_NEW, "0", "", [](const CCust& c) { return c.PlanList[0]->downPayment; }, 0},
         {"start month closed as it was", true, nullptr, 0, T::rowYearMonth, 2, CPlanYYMM::IDD, 0, "", ""},
         {"pay day closed as it was", true, nullptr, 0, T::rowPayDay, 1, CPayDayDialog::IDD, 0, "", ""},
+        {"pay day closed as it was, the claims sharing one", true, payDays({"25日"}), 0, T::rowPayDay, 1,
+         CPayDayDialog::IDD, 0, "", ""},
+        {"pay day closed as it was, the claims holding their own", true, payDays({"25日", "月末"}), 0, T::rowPayDay, 1,
+         CPayDayDialog::IDD, 0, "", ""},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(CString(k.name) + " " + k.typed);
@@ -1314,7 +1350,9 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
         if (k.stored) {
             EXPECT_EQ(k.stored(cust), k.expected);
         }
-        if (!k.edit || (k.stored && k.expected == 0)) {
+        if (k.marks) {
+            EXPECT_TRUE(cust.IsModified());
+        } else if (!k.edit || (k.stored && k.expected == 0)) {
             EXPECT_TRUE(CaseBytes(cust) == before);
             EXPECT_FALSE(cust.IsModified());
         }
