@@ -663,6 +663,20 @@ const std::vector<CollectedBoundRow>& CollectedBoundRows() {
              RetieBillingPlan(c, *plan, 3);
              EXPECT_EQ(plan->claimId, 1);
          }},
+        // Tied to a claim whose own plans give way: that claim cannot take the money either, and
+        // the plan stays with its claim rather than leave the money behind without a plan.
+        {"a plan tied to a claim with plans of its own",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(2, INT_MAX - 100);
+         },
+         [](CCust& c) {
+             CHensaiPlan* plan = c.Demand.plans[0];
+             ASSERT_EQ(plan->claimId, 1);
+             RetieBillingPlan(c, *plan, 2);
+             EXPECT_EQ(plan->claimId, 1);
+             EXPECT_EQ(c.Demand.plans.GetSize(), 2);
+         }},
         // A paid month its plan lost the mark of (its money back in the deposit) is taken up again:
         // refused, the month is not marked collected without its money.
         {"a paid month taken up",
