@@ -691,6 +691,21 @@ const std::vector<CollectedBoundRow>& CollectedBoundRows() {
              TakeUpPaidMonths(c);
              EXPECT_FALSE(c.Demand.plans[0]->monthFlags[0] & kMonthCollected);
          }},
+        // Both claims refusing their paid months: told once for the one step.
+        {"the paid months of two claims taken up",
+         [](CollectedBound& f) {
+             f.Collected();
+             for (int claim : {1, 2}) {
+                 CHensaiPlan& plan = *f.cust.Demand.plans[claim - 1];
+                 plan.monthFlags[0] = (BYTE)(plan.monthFlags[0] & ~kMonthCollected);
+                 f.cust.Demand.Azukarikin += FindCreditAccount(f.cust, claim)->collectedAmount;
+                 f.Set(claim, INT_MAX - 100);
+             }
+         },
+         [](CCust& c) {
+             TakeUpPaidMonths(c);
+             for (INT_PTR k : {0, 1}) EXPECT_FALSE(c.Demand.plans[k]->monthFlags[0] & kMonthCollected);
+         }},
     };
     return rows;
 }
