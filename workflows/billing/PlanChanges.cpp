@@ -494,14 +494,17 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
     CDemand& d = cust.Demand;
     const int oldId = plan.claimId;
     if (newId == oldId) return false;
-    // The old claim's collected money goes with its last plan to a claim no plan carries: one that
-    // cannot take it refuses the plan before anything changes (told), rather than leave it behind.
-    if (!HasBillingPlanFor(d, newId)) {
+    // The old claim's collected money goes with its last plan, or with all its plans when newId's
+    // give way to them: a claim that cannot take it refuses the plan before anything changes (told),
+    // rather than leave it behind without a plan. Asked of newId's amount before its own plans give
+    // their months back, which at the bound may refuse a move that would just have fitted.
+    {
         bool last = true;
         for (INT_PTR i = 0; i < d.plans.GetSize() && last; ++i)
             last = !(d.plans[i] && d.plans[i] != &plan && d.plans[i]->claimId == oldId);
+        const bool moves = last || HasBillingPlanFor(d, newId);
         const CCreditAccount* account = FindCreditAccount(cust, oldId);
-        if (last && account && !CollectedTakes(cust, newId, account->collectedAmount)) return false;
+        if (moves && account && !CollectedTakes(cust, newId, account->collectedAmount)) return false;
     }
     // The lines the plan's months billed under its claim's name, told while they are still that
     // claim's: a new claim of another fee would no longer find them by its own. A deleted

@@ -1278,13 +1278,20 @@ void TakeUpPaidMonths(CCust& cust) {
         }
     }
     // Each month takes what its line left in the deposit, whatever its claim holds or owes: money a
-    // claim spent ahead stays owed until its own months are paid.
-    for (const auto& [claimId, money] : paid)
-        if (money > 0 && !DepositToCollected(cust, claimId, money))
+    // claim spent ahead stays owed until its own months are paid. The clerk hears once of the
+    // claims whose collected amount refuses: after the first told, the others are asked silently.
+    bool refusalTold = false;
+    for (const auto& [claimId, money] : paid) {
+        if (money <= 0) continue;
+        const bool takes =
+            refusalTold ? CollectedTakesAll(cust, {{claimId, money}}, false) : CollectedTakes(cust, claimId, money);
+        refusalTold = refusalTold || !takes;
+        if (!takes || !DepositToCollected(cust, claimId, money))
             for (auto m = marked[claimId].rbegin(); m != marked[claimId].rend(); ++m) {
                 m->plan->monthFlags[m->index] = (BYTE)(m->plan->monthFlags[m->index] & ~kMonthCollected);
                 m->plan->planText = m->textWas;
             }
+    }
     // A claim that spent ahead while it had no plan has one again: what it still owes is covered
     // by its unsent remittances, as whenever a claim stands below zero.
     TakeBackUncoveredRemittances(cust);

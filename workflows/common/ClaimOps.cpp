@@ -8,6 +8,8 @@
 #include "model/Daifuku.h"
 #include "model/Item.h"
 #include "model/Person.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/PlanChanges.h"
 
 // A negative id is taken by a claim that has it as its id or as its creditor's code.
@@ -44,13 +46,21 @@ void Swap(int& field, int oldId, int newId) {
 }
 }  // namespace
 
-void ReplaceClaimIdInCase(CCust& cust, int oldId, int newId) {
+bool ReplaceClaimIdInCase(CCust& cust, int oldId, int newId) {
+    // The new id may still hold a deleted claim's collected money: one that cannot take this claim's
+    // refuses before anything follows (told), rather than leave the money behind under an id no
+    // claim or plan carries.
+    if (cust.Demand.extendedBilling && oldId != newId)
+        if (const CCreditAccount* from = FindCreditAccount(cust, oldId);
+            from && FindCreditAccount(cust, newId) && !CollectedTakes(cust, newId, from->collectedAmount))
+            return false;
     ForEach(cust.PlanList, [&](CHensaiPlan& p) { Swap(p.claimId, oldId, newId); });
     ForEach(cust.Bankruptcy.debtItems, [&](CItem& i) { Swap(i.claimId, oldId, newId); });
     ForEach(cust.Reschedule.claims, [&](CSaiItem& s) { Swap(s.claimId, oldId, newId); });
     ForEach(cust.Reschedule.plans, [&](CHensaiPlan2& p) { Swap(p.claimId, oldId, newId); });
     MoveClaimBilling(cust, oldId, newId);
     ForEach(cust.FeeCalc.successFees, [&](CSuccessFee& f) { Swap(f.claimId, oldId, newId); });
+    return true;
 }
 
 bool RepairDuplicateClaimIds(CCust& cust) {

@@ -299,7 +299,11 @@ void CMenuComCredit::RegisterChosenCreditor(CCredit* record) {
 }
 
 void CMenuComCredit::ReplaceClaimId(int oldId, int newId) {
-    if (m_pCust) ReplaceClaimIdInCase(*m_pCust, oldId, newId);
+    if (!m_pCust || ReplaceClaimIdInCase(*m_pCust, oldId, newId)) return;
+    // Refused: the claim keeps its id, with everything still under it.
+    for (INT_PTR i = 0; i < m_pCust->CreditList.GetSize(); ++i)
+        if (CSaikens* c = m_pCust->CreditList[i]; c && c->claimId == newId && c->previousClaimId == oldId)
+            c->claimId = oldId;
 }
 
 // ---------------------------------------------------------------------------------------------

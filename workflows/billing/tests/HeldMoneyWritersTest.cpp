@@ -663,6 +663,20 @@ const std::vector<CollectedBoundRow>& CollectedBoundRows() {
              RetieBillingPlan(c, *plan, 3);
              EXPECT_EQ(plan->claimId, 1);
          }},
+        // Tied to a claim whose own plans give way: that claim cannot take the money either, and
+        // the plan stays with its claim rather than leave the money behind without a plan.
+        {"a plan tied to a claim with plans of its own",
+         [](CollectedBound& f) {
+             f.Collected();
+             f.Set(2, INT_MAX - 100);
+         },
+         [](CCust& c) {
+             CHensaiPlan* plan = c.Demand.plans[0];
+             ASSERT_EQ(plan->claimId, 1);
+             RetieBillingPlan(c, *plan, 2);
+             EXPECT_EQ(plan->claimId, 1);
+             EXPECT_EQ(c.Demand.plans.GetSize(), 2);
+         }},
         // A paid month its plan lost the mark of (its money back in the deposit) is taken up again:
         // refused, the month is not marked collected without its money.
         {"a paid month taken up",
@@ -676,6 +690,21 @@ const std::vector<CollectedBoundRow>& CollectedBoundRows() {
          [](CCust& c) {
              TakeUpPaidMonths(c);
              EXPECT_FALSE(c.Demand.plans[0]->monthFlags[0] & kMonthCollected);
+         }},
+        // Both claims refusing their paid months: told once for the one step.
+        {"the paid months of two claims taken up",
+         [](CollectedBound& f) {
+             f.Collected();
+             for (int claim : {1, 2}) {
+                 CHensaiPlan& plan = *f.cust.Demand.plans[claim - 1];
+                 plan.monthFlags[0] = (BYTE)(plan.monthFlags[0] & ~kMonthCollected);
+                 f.cust.Demand.Azukarikin += FindCreditAccount(f.cust, claim)->collectedAmount;
+                 f.Set(claim, INT_MAX - 100);
+             }
+         },
+         [](CCust& c) {
+             TakeUpPaidMonths(c);
+             for (INT_PTR k : {0, 1}) EXPECT_FALSE(c.Demand.plans[k]->monthFlags[0] & kMonthCollected);
          }},
     };
     return rows;

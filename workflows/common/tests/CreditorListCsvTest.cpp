@@ -1,5 +1,6 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -231,6 +232,36 @@ TEST(ClaimOps, IdsTotalsAndReferences) {
     for (int id : {plan->claimId, item->claimId, sai->claimId, plan2->claimId, billing->claimId, account->claimId,
                    fee->claimId})
         EXPECT_EQ(id, 70);
+}
+
+// The new id still holds the collected money of a deleted claim, so much that the replaced claim's
+// cannot join it: the claim keeps its id, and its plans and money stay with it.
+TEST(ClaimIds, ReplacedIdRefusedByItsCollectedAmountChangesNothing) {
+    CCust cust;
+    cust.Demand.extendedBilling = 1;
+    auto* claim = new CSaikens;
+    claim->claimId = 7;
+    cust.CreditList.Add(claim);
+    auto* plan = new CHensaiPlan;
+    plan->claimId = 7;
+    cust.PlanList.Add(plan);
+    auto* billing = new CHensaiPlan;
+    billing->claimId = 7;
+    cust.Demand.plans.Add(billing);
+    for (const auto& [id, amount] : std::map<int, int>{{7, 6000}, {8, INT_MAX - 100}}) {
+        auto* account = new CCreditAccount;
+        account->claimId = id;
+        account->collectedAmount = amount;
+        cust.Demand.creditAccounts.Add(account);
+    }
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_FALSE(ReplaceClaimIdInCase(cust, 7, 8));
+    EXPECT_EQ(plan->claimId, 7);
+    EXPECT_EQ(billing->claimId, 7);
+    ASSERT_EQ(cust.Demand.creditAccounts.GetSize(), 2);
+    EXPECT_EQ(cust.Demand.creditAccounts[0]->collectedAmount, 6000);
+    EXPECT_EQ(cust.Demand.creditAccounts[1]->collectedAmount, INT_MAX - 100);
+    EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------
