@@ -86,8 +86,19 @@ bool SkipGoneCase(const CCust& cust) {
 bool ChangeCaseInFile(CCust& cust, const std::function<void(CCust&)>& change) {
     // A case whose file left (or another case's file now at its path) is never locked nor written.
     if (SkipGoneCase(cust)) return false;
+    // The record as the list knew it: while the lock waited on another PC, that PC may have moved the
+    // case away and filed another case at its path, which the lock has just read into the record.
+    CCust was;
+    was.CopyFrom(cust);
     CCustLock lock;
     if (!ReloadAndLockCase(lock, cust)) return false;
+    if (cust.ID != was.ID || (was.ID == 0 && cust.Name != was.Name)) {
+        // Nothing of the other case is changed, and the record stays the case it was.
+        lock.Close();
+        cust.CopyFrom(was);
+        SkipGoneCase(cust);
+        return false;
+    }
     change(cust);
     if (lock.Close()) return true;
     // Not written: the record shows again what its file holds, so nothing reads as done that is not.

@@ -634,3 +634,127 @@ TEST_F(TwoProcesses, EveryInvoicesPageActionLeavesACaseWhoseFileLeftAlone) {
             }
         }
 }
+
+namespace {
+
+// The child stands for another PC holding the first case open; told to let go, it moves the case to
+// 処理済 and files another case (another id) at its path, then says so.
+void HolderThatFilesAnotherCase(const CString& path, const CString& movedTo, int toParent, int fromParent) {
+    CCust held;
+    held.filePath = path;
+    CCustLock lock;
+    char b = 'x';
+    if (held.ReloadIfNewer(true) == 1 && lock.Lock(&held)) b = 'L';
+    if (write(toParent, &b, 1) != 1 || read(fromParent, &b, 1) != 1) _exit(2);
+    lock.Close();
+    std::error_code ec;
+    std::filesystem::rename(ToNativePath(path), ToNativePath(movedTo), ec);
+    CCust other;
+    other.ID = 9;
+    other.Name = "別人九郎";
+    other.filePath = path;
+    other.Demand.extendedBilling = 1;
+    other.SetModified();
+    b = !ec && other.SaveToFile() ? 'R' : 'x';
+    if (write(toParent, &b, 1) != 1) _exit(3);
+    _exit(0);
+}
+
+}  // namespace
+
+// Another PC holds 二重一郎's case when an action reaches it; while the clerk reads the question, that
+// PC moves the case away and files another case at its path, and the clerk presses 再試行. The action
+// must not take the file now at the path for 二重一郎's: neither file is written, the window's record
+// stays 二重一郎's, and the case is told as gone.
+TEST_F(TwoProcesses, AnActionWaitingOnAHeldCaseLeavesTheCaseFiledAtItsPathMeanwhileAlone) {
+    std::filesystem::create_directories(ToNativePath(folder.Path() + "/処理済"));
+    auto selectBoth = [](CMenuPage1& page) {
+        for (int row = 1; row <= 2; ++row) {
+            page.Grid().SetRow(row);
+            page.Grid().SetCol(0);
+            page.Grid().GetCell()->selected = true;
+        }
+    };
+    auto onInvoices = [this](const std::function<void(CMenuPage1&)>& body) {
+        std::vector<CCust*> list{loaded[0].get(), loaded[1].get()};
+        CMenuMain dlg(list, menu.MenuWindow());
+        Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+            auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+            ASSERT_NE(page, nullptr);
+            body(*page);
+            d.Click(IDOK);
+        });
+        dlg.DoModal();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } actions[] = {
+        {"発行済",
+         [&] { onInvoices([&](CMenuPage1& p) { selectBoth(p); CDialogDriver(p).Click(CMenuPage1::IDC_MARK_ISSUED); }); }},
+        {"入金済",
+         [&] {
+             onInvoices([&](CMenuPage1& p) {
+                 selectBoth(p);
+                 Ui().OnDialog(CDateMethod::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+                 CDialogDriver(p).Click(CMenuPage1::IDC_MARK_PAID);
+             });
+         }},
+        {"Ctrl+double-click",
+         [&] {
+             onInvoices([](CMenuPage1& p) {
+                 Ui().OnDialog(CDateMethod::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+                 p.OpenRow(1, true);
+             });
+         }},
+        {"送金", [&] { BookTheCreditorRow(); }},
+    };
+    const CString movedTo = folder.Path() + "/処理済/00000001.cst";
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.name);
+        std::filesystem::remove(ToNativePath(movedTo));
+        WriteCases();
+        loaded = Load();
+        Ui().Reset();
+        int toParent[2], toChild[2];
+        ASSERT_EQ(pipe(toParent), 0);
+        ASSERT_EQ(pipe(toChild), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) HolderThatFilesAnotherCase(paths[0], movedTo, toParent[1], toChild[0]);
+        char b = 0;
+        ASSERT_EQ(read(toParent[0], &b, 1), 1);
+        ASSERT_EQ(b, 'L');
+        bool letGo = false;
+        Ui().Boxes().OnEachMessageBox([&](const CString& text) {
+            if (letGo || text.Find("処理中") < 0) return;
+            letGo = true;
+            char c = 'G';
+            EXPECT_EQ(write(toChild[1], &c, 1), 1);
+            EXPECT_EQ(read(toParent[0], &c, 1), 1);
+            EXPECT_EQ(c, 'R');
+        });
+        Ui().AnswerMessageBox(IDRETRY);
+        a.run();
+        Ui().Boxes().OnEachMessageBox(nullptr);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+        ASSERT_TRUE(letGo);
+        const auto there = Read(paths[0]);
+        EXPECT_EQ(there->ID, 9);
+        EXPECT_TRUE(there->caseLog.IsEmpty());
+        EXPECT_EQ(there->Demand.bills.GetSize(), 0);
+        EXPECT_EQ(there->Demand.ledger.GetSize(), 0);
+        const auto away = Read(movedTo);
+        EXPECT_EQ(away->ID, 1);
+        EXPECT_EQ(away->Demand.ledger.GetSize(), 0);
+        EXPECT_FALSE(away->Demand.remittances[0]->IsSent());
+        EXPECT_EQ(loaded[0]->ID, 1);
+        EXPECT_EQ(loaded[0]->Name, "二重一郎");
+        bool told = false;
+        for (const auto& box : Ui().MessageBoxes()) told = told || box.text.Find("債務者'二重一郎'はもう一覧にありません") >= 0;
+        EXPECT_TRUE(told) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+    }
+}
