@@ -17,6 +17,7 @@
 #include "testing/TempFolder.h"
 #include "testing/UiInput.h"
 #include "workflows/settlement/dialogs/AbtTimeLog.h"
+#include "recalc/dialogs/TradeChoiceDlg.h"
 #include "workflows/settlement/dialogs/ArbDetail.h"
 #include "workflows/settlement/dialogs/KabaraiDetail.h"
 #include "controls/tests/TypedFieldEdges.h"
@@ -931,4 +932,36 @@ TEST_F(Litigation, ALawsuitsBoxesClosedOnNothingNewMarkNothing) {
         EXPECT_FALSE(marked);
         EXPECT_EQ(claim.lawsuits.GetSize(), records);
     }
+}
+
+// A record typed by hand tied to its loan by the auto button is a change even when the loan's figures
+// are the ones it held: the tie is kept with the case.
+TEST_F(Litigation, ARecordTiedToItsLoanMarksTheCase) {
+    CSaikens& claim = *cust.CreditList[0];
+    auto* rec = new CKabaraiSosho;
+    rec->contractNumber = "A-1";
+    claim.loans[0]->GetKeyDates(*rec);  // the figures the loan gives
+    rec->loanId = 0;
+    claim.lawsuits.Add(rec);
+    bool marked = false;
+    Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
+        static_cast<CFlxGrid*>(d.Dialog().GetDlgItem(CArbDetail::IDC_RECORDS))->SetSelRow(1);
+        cust.flags &= ~CCust::flagModified;
+        d.Click(CArbDetail::IDC_REC_EDIT);
+        marked = cust.IsModified();
+        d.Click(IDCANCEL);
+    });
+    Ui().OnDialog(CKabaraiDetail::IDD, [&](CDialogDriver& d) {
+        d.Click(CKabaraiDetail::IDC_AUTO);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CSelectTrade::IDD, [&](CDialogDriver& d) {
+        d.SelectRow(CSelectTrade::IDC_LIST, 0);
+        d.Click(IDOK);
+    });
+    CArbDetail(cust, claim).DoModal();
+    ASSERT_EQ(claim.lawsuits.GetSize(), 1);
+    EXPECT_NE(claim.lawsuits[0]->loanId, 0);
+    EXPECT_EQ(claim.lawsuits[0]->loanId, claim.loans[0]->loanId);
+    EXPECT_TRUE(marked);
 }
