@@ -768,6 +768,7 @@ private:
         // Records of the base the other PC changed that this PC left as they were.
         std::vector<bool> changedThereAlone(theirKeys.size(), false);
         std::vector<T*> after, added, gone;
+        std::vector<T*> correctedHere;  // records of the base this PC changed that stay
         for (size_t i = 0; i < ourKeys.size(); ++i) {
             T* o = list[(INT_PTR)i];
             auto base = m_base.find(ourKeys[i]);
@@ -777,6 +778,7 @@ private:
                 continue;
             }
             const bool changedHere = StoreRecord(*o) != base->second;
+            if (changedHere) correctedHere.push_back(o);
             if (there != theirAt.end()) {
                 T& t = *theirs[(INT_PTR)there->second];
                 if (!changedHere) {
@@ -834,6 +836,17 @@ private:
                 }
                 return false;
             });
+            // The other way about: a record the other PC added that this PC's correction made the same as
+            // one of the base goes into the corrected one, which keeps its place and id.
+            for (size_t j = 0; j < theirKeys.size(); ++j) {
+                if (inPlace[j] || m_base.count(theirKeys[j])) continue;
+                for (T* o : correctedHere)
+                    if (keys->same(*o, *theirs[(INT_PTR)j])) {
+                        MergeFields(*o, *theirs[(INT_PTR)j], T());
+                        dropTheirs[j] = true;
+                        break;
+                    }
+            }
         }
         // Past the top, a fresh id is a low one: never one the other PC's records hold.
         m_heldThere = theirIds;

@@ -267,11 +267,15 @@ TEST_F(SmallLists, ACorrectionOnOnePcMeetsTheRegistrationOfTheSamePersonOnAnothe
         const char* corrected;
         const char* registered;
         int kept;
+        bool registeredFirst = false;  // the registering PC saves before the correcting one
     } rows[] = {
         {"1960/2/2", "1960/2/2", 1},
         {"1960/2/2", "S35.2.2", 1},
         {"", "1960/2/2", 1},
         {"1960/2/2", "1970/3/3", 2},
+        {"1960/2/2", "1960/2/2", 1, true},
+        {"1960/2/2", "S35.2.2", 1, true},
+        {"1960/2/2", "1970/3/3", 2, true},
     };
     int folder = 0;
     for (const auto& r : rows) {
@@ -296,10 +300,10 @@ TEST_F(SmallLists, ACorrectionOnOnePcMeetsTheRegistrationOfTheSamePersonOnAnothe
         b.EnsureLoaded();
         a.List()[0]->birthday = r.corrected;
         a.List()[0]->phone = "03-1111-1111";
-        ASSERT_TRUE(a.Save());
         person.birthday = r.registered;
         ASSERT_NE(b.Add(person), nullptr);
-        ASSERT_TRUE(b.Save());
+        for (CComakerDatabase* pc : r.registeredFirst ? std::vector{&b, &a} : std::vector{&a, &b})
+            ASSERT_TRUE(pc->Save());
         CComakerDatabase read;
         read.EnsureLoaded();
         ASSERT_EQ(read.List().GetSize(), r.kept);

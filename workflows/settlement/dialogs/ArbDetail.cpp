@@ -1,6 +1,7 @@
 #include "workflows/settlement/dialogs/ArbDetail.h"
 
 #include <utility>
+#include <vector>
 
 #include "common/Amount.h"
 #include "common/TypedNumber.h"
@@ -633,14 +634,25 @@ void CArbDetail::EditRecord(int index) {
     CKabaraiSosho held;
     const bool kept = index >= 0 && index < m_claim.lawsuits.GetSize();
     if (kept) held.CopyFrom(*m_claim.lawsuits[index]);
+    // The auto button fills the record in place, ties it to a loan and may number the loan.
+    std::vector<int> loanIds;
+    for (INT_PTR i = 0; i < m_claim.loans.GetSize(); ++i) loanIds.push_back(m_claim.loans[i]->loanId);
     CKabaraiDetail dlg(m_claim, index);
-    if (dlg.DoModal() != IDOK) return;  // cancelled: the records are as they were
-    if (kept && index < m_claim.lawsuits.GetSize()) {
+    if (dlg.DoModal() != IDOK) {
+        // Cancelled: the records are as they were, what the auto button filled in and numbered too.
+        if (kept && index < m_claim.lawsuits.GetSize()) m_claim.lawsuits[index]->CopyFrom(held);
+        for (size_t i = 0; i < loanIds.size() && (INT_PTR)i < m_claim.loans.GetSize(); ++i)
+            m_claim.loans[(INT_PTR)i]->loanId = loanIds[i];
+        return;
+    }
+    bool loansKept = loanIds.size() == (size_t)m_claim.loans.GetSize();
+    for (size_t i = 0; loansKept && i < loanIds.size(); ++i) loansKept = m_claim.loans[(INT_PTR)i]->loanId == loanIds[i];
+    if (kept && loansKept && index < m_claim.lawsuits.GetSize()) {
         const CKabaraiSosho& r = *m_claim.lawsuits[index];
         if (r.firstBorrowingAt == held.firstBorrowingAt && r.lastBorrowingAt == held.lastBorrowingAt &&
             r.lastRepaymentAt == held.lastRepaymentAt && r.overpaidSince == held.overpaidSince &&
             r.principal == held.principal && r.interest == held.interest && r.total == held.total &&
-            r.contractNumber == held.contractNumber)
+            r.contractNumber == held.contractNumber && r.loanId == held.loanId)
             return;
     }
     m_cust.SetModified();

@@ -155,7 +155,9 @@ void CKabaraiDetail::OnAutoFill() {
         return;
     }
     CSelectTrade picker(m_claim, this);
-    if (picker.DoModal() != IDOK || picker.selectedIndex < 0 || picker.selectedIndex >= m_claim.loans.GetSize()) return;
+    // The picker closes on the index of the loan picked (the first is 0), -1 when cancelled.
+    picker.DoModal();
+    if (picker.selectedIndex < 0 || picker.selectedIndex >= m_claim.loans.GetSize()) return;
     CTrade& chosen = *m_claim.loans[picker.selectedIndex];
     if (chosen.loanId == 0) {
         int id = 1;

@@ -17,6 +17,7 @@
 #include "testing/TempFolder.h"
 #include "testing/UiInput.h"
 #include "workflows/settlement/dialogs/AbtTimeLog.h"
+#include "recalc/dialogs/TradeChoiceDlg.h"
 #include "workflows/settlement/dialogs/ArbDetail.h"
 #include "workflows/settlement/dialogs/KabaraiDetail.h"
 #include "controls/tests/TypedFieldEdges.h"
@@ -930,5 +931,55 @@ TEST_F(Litigation, ALawsuitsBoxesClosedOnNothingNewMarkNothing) {
         EXPECT_TRUE(asked);
         EXPECT_FALSE(marked);
         EXPECT_EQ(claim.lawsuits.GetSize(), records);
+    }
+}
+
+// A record typed by hand tied to its loan by the auto button is a change even when the loan's figures
+// are the ones it held: the tie is kept with the case. Cancelled, the record and the loan are as they were.
+TEST_F(Litigation, TheAutoButtonTiesARecordToItsLoanOnOkAlone) {
+    CSaikens& claim = *cust.CreditList[0];
+    const struct {
+        const char* name;
+        int close;
+        int principal;  // as typed in the record (the loan gives 0)
+        bool tied;
+    } cases[] = {
+        {"closed with the loan's figures", IDOK, 0, true},
+        {"cancelled", IDCANCEL, 5000, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Ui().Reset();
+        claim.lawsuits.DeleteAll();
+        claim.loans[0]->loanId = 0;
+        auto* rec = new CKabaraiSosho;
+        rec->contractNumber = "A-1";
+        claim.loans[0]->GetKeyDates(*rec);
+        rec->principal = rec->total = k.principal;
+        rec->loanId = 0;
+        claim.lawsuits.Add(rec);
+        bool marked = !k.tied;
+        Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
+            static_cast<CFlxGrid*>(d.Dialog().GetDlgItem(CArbDetail::IDC_RECORDS))->SetSelRow(1);
+            cust.flags &= ~CCust::flagModified;
+            d.Click(CArbDetail::IDC_REC_EDIT);
+            marked = cust.IsModified();
+            d.Click(IDCANCEL);
+        });
+        Ui().OnDialog(CKabaraiDetail::IDD, [&](CDialogDriver& d) {
+            d.Click(CKabaraiDetail::IDC_AUTO);
+            d.Click(k.close);
+        });
+        Ui().OnDialog(CSelectTrade::IDD, [&](CDialogDriver& d) {
+            d.SelectRow(CSelectTrade::IDC_LIST, 0);  // the first loan
+            d.Click(IDOK);
+        });
+        CArbDetail(cust, claim).DoModal();
+        ASSERT_EQ(claim.lawsuits.GetSize(), 1);
+        EXPECT_EQ(claim.lawsuits[0]->loanId != 0, k.tied);
+        EXPECT_EQ(claim.loans[0]->loanId != 0, k.tied);
+        EXPECT_EQ(claim.lawsuits[0]->loanId, claim.loans[0]->loanId);
+        EXPECT_EQ(claim.lawsuits[0]->principal, k.principal);
+        EXPECT_EQ(marked, k.tied);
     }
 }
