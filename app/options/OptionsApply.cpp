@@ -26,8 +26,13 @@ namespace {
 bool IsPort587(const CString& port) { return kTypedPort.Value(port) == 587; }
 
 // Writes one option text that the pages changed; a text that does not fit is reported, not cut.
-void WriteChangedText(const char* fileName, const CString& before, const CString& now) {
+void WriteChangedText(const COptionTexts& t, const char* fileName, const CString& before, const CString& now) {
     if (before == now) return;
+    // A file that is there but was not read whole would lose what was not shown.
+    if (t.NotReadWhole(fileName)) {
+        AfxMessageBox(OptionTextNotReadWhole(fileName), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (now.GetLength() > COptionTexts::kMaxText) {
         CString msg;
         msg.Format("%sは4095バイトを超えるため保存できませんでした。", fileName);
@@ -167,17 +172,17 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     t.incomeItems = r.income;
     t.expenseItems = r.expense;
     t.expenseRead = true;
-    WriteChangedText("SPEND.TXT", before.spend, r.spend);
-    WriteChangedText("RESCH.TXT", before.resch, r.resch);
-    WriteChangedText("FEE.TXT", before.fee, r.fee);
+    WriteChangedText(t, "SPEND.TXT", before.spend, r.spend);
+    WriteChangedText(t, "RESCH.TXT", before.resch, r.resch);
+    WriteChangedText(t, "FEE.TXT", before.fee, r.fee);
     if (before.income != r.income || before.expense != r.expense) {
-        if ((r.income + "|" + r.expense).GetLength() > COptionTexts::kMaxText)
-            WriteChangedText("EXPENSE.TXT", CString(), r.income + "|" + r.expense);
+        if ((r.income + "|" + r.expense).GetLength() > COptionTexts::kMaxText || t.NotReadWhole("EXPENSE.TXT"))
+            WriteChangedText(t, "EXPENSE.TXT", CString(), r.income + "|" + r.expense);
         else
             t.WriteExpenseText();
     }
-    WriteChangedText("Houshin.TXT", before.houshin, r.houshin);
-    WriteChangedText("WAKAI.TXT", before.wakai, r.wakai);
+    WriteChangedText(t, "Houshin.TXT", before.houshin, r.houshin);
+    WriteChangedText(t, "WAKAI.TXT", before.wakai, r.wakai);
 
     app.m_strExclude = r.exclude;
     app.m_nExtraOnly = r.extraOnly;
