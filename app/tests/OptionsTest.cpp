@@ -730,6 +730,39 @@ TEST_F(OptionsDialog, ListFileNotReadWholeIsNeverSavedOver) {
     }
 }
 
+// Another PC rewrites a list file while the options dialog is open here: a change made here over the
+// text shown would drop the other PC's without a word, so it is refused with one and the other PC's
+// file stays. A list this dialog did not change is left alone.
+TEST_F(OptionsDialog, ListFileRewrittenElsewhereWhileShownIsNotSavedOver) {
+    struct File {
+        const char* name;
+        int entry, id;
+        const char* head;  // before the box's text in the file
+    };
+    const File files[] = {
+        {"SPEND.TXT", kSpend, 1074, ""}, {"RESCH.TXT", kResche, 1074, ""}, {"FEE.TXT", kFee, 1756, ""},
+        {"Houshin.TXT", kCust, 1074, ""}, {"WAKAI.TXT", kWakai, 1074, ""},  {"EXPENSE.TXT", kExpense, 1758, "給料|"},
+    };
+    for (const File& f : files) {
+        for (const bool changedHere : {true, false}) {
+            SCOPED_TRACE(std::string(f.name) + (changedHere ? " changed here" : " left here"));
+            Reset();
+            WriteBytes(Other(f.name), std::string(f.head) + "読んだ項目" + '\0');
+            const std::string elsewhere = std::string(f.head) + "ほかのPCの項目" + '\0';
+            Run([&](COptionDlg& dlg) {
+                CDialogDriver page = Open(dlg, f.entry);
+                WriteBytes(Other(f.name), elsewhere);
+                if (changedHere) page.SetText(f.id, "ここの項目");
+            });
+            EXPECT_EQ(ReadBytes(Other(f.name)), elsewhere);
+            EXPECT_EQ(Ui().MessageBoxes().size(), changedHere ? 1u : 0u);
+            if (!Ui().MessageBoxes().empty()) {
+                EXPECT_NE(Ui().MessageBoxes()[0].text.Find(f.name), -1);
+            }
+        }
+    }
+}
+
 // The two lists of EXPENSE.TXT part at its first "|": an income list holding one would come back with
 // its tail among the expenses, so it is refused on the page. The expense list may hold one, and every
 // list written reads back as typed.
