@@ -21,8 +21,13 @@ inline CString ImportReportText(const CString& taken, const char* refusedHead,
     CString text = taken;
     if (refused.empty()) return text;
     text += CString::Printf("\n%sが%d行あります。", refusedHead, (int)refused.size());
-    for (size_t i = 0; i < refused.size() && i < kNamed; ++i)
-        text += CString::Printf("\n%d行目: ", refused[i].line) + refused[i].why;
+    // A reason quoting a field of thousands of characters is named by its head, the box stays on screen.
+    constexpr int kWhyBytes = 80;
+    for (size_t i = 0; i < refused.size() && i < kNamed; ++i) {
+        const CString& why = refused[i].why;
+        text += CString::Printf("\n%d行目: ", refused[i].line) +
+                (why.GetLength() > kWhyBytes ? why.LeftWhole(kWhyBytes) + "…" : why);
+    }
     if (refused.size() > kNamed) text += CString::Printf("\nほか%d行", (int)(refused.size() - kNamed));
     return text;
 }

@@ -48,10 +48,10 @@ void RegisterMemoDlgTemplates() {
 
 }  // namespace
 
-CString ReadMemoText() {
+CString ReadMemoText(bool* notWhole) {
     CString text;
     // Whole: a phrase past the file's room, written by another tool or PC, is still offered.
-    COptionTexts::ReadTextFile("MEMO.TXT", text);
+    COptionTexts::ReadTextFile("MEMO.TXT", text, notWhole);
     return text;
 }
 
@@ -146,7 +146,8 @@ void CAddMemoDlg::OnOK() {
 
 void CAddMemoDlg::OnStockPhrase() {
     UpdateData(TRUE);
-    const CString text = ReadMemoText();
+    bool notWhole = false;
+    const CString text = ReadMemoText(&notWhole);
     CSelectTeikei2 picker(this);
     picker.phrases = SplitPhrases(text);
     if (picker.DoModal() != IDOK) return;
@@ -156,6 +157,11 @@ void CAddMemoDlg::OnStockPhrase() {
     if (IsBlankText(picker.chosen)) return;
     for (const CString& p : picker.phrases)
         if (p == picker.chosen) return;
+    // A file there but not read whole would lose its phrases to one written from what was read.
+    if (notWhole) {
+        AfxMessageBox("MEMO.TXTを読み込めなかったため、定型文を登録できませんでした。", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     const CString grown = text.IsEmpty() ? picker.chosen : text + "\n" + picker.chosen;
     // The file and its reader hold at most 4095 bytes: a longer list is refused, not cut.
     if (grown.GetLength() > kMaxMemoText) {

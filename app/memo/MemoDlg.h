@@ -13,7 +13,8 @@ class CCust;
 
 // The stock phrases of MEMO.TXT (OTHER folder): the text before its NUL byte, however long; a text
 // longer than kMaxMemoText is kept as read, never grown.
-CString ReadMemoText();
+// notWhole: MEMO.TXT is there but could not be read whole (the text is then empty).
+CString ReadMemoText(bool* notWhole = nullptr);
 // Writes the text and one NUL byte; false when the file cannot be written.
 bool WriteMemoText(const CString& text);
 const int kMaxMemoText = 4095;

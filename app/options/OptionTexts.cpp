@@ -1,5 +1,6 @@
 #include "app/options/OptionTexts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -22,9 +23,16 @@ CString OtherPath(const char* fileName) { return AppFolders().otherFolder + "\\"
 
 // The text of an option file: the bytes up to the first NUL, however long the file. Another tool, PC
 // or build may have written more than the options keep; a text shown cut would be saved cut.
-bool ReadOptionFile(const char* fileName, CString& text) {
+// notWhole: the file is there but could not be read whole (held by another program, a read that
+// failed partway); text is then empty.
+bool ReadOptionFile(const char* fileName, CString& text, bool& notWhole) {
+    notWhole = false;
     CFile f;
-    if (!f.Open(OtherPath(fileName), CFile::modeRead | CFile::shareExclusive)) return false;
+    CFileException error;
+    if (!f.Open(OtherPath(fileName), CFile::modeRead | CFile::shareExclusive, &error)) {
+        notWhole = error.m_cause != CFileException::fileNotFound && error.m_cause != CFileException::badPath;
+        return false;
+    }
     std::string bytes;
     try {
         char buf[4096];
@@ -34,35 +42,42 @@ bool ReadOptionFile(const char* fileName, CString& text) {
             if (zero) break;
         }
     } catch (const CException&) {
-        bytes.clear();
+        notWhole = true;
     }
     f.Close();
+    if (notWhole) return false;
     text = CString(bytes.data(), (int)bytes.size());
     return true;
 }
 
-BOOL ReadInto(const char* fileName, CString& member, const char* def) {
+BOOL ReadInto(COptionTexts& t, const char* fileName, CString& member, const char* def) {
     member = def;
     CString text;
-    if (!ReadOptionFile(fileName, text)) return FALSE;
+    bool notWhole = false;
+    const bool read = ReadOptionFile(fileName, text, notWhole);
+    t.NoteRead(fileName, notWhole);
+    if (!read) return FALSE;
     member = text;
     return TRUE;
 }
 }  // namespace
 
-BOOL COptionTexts::ReadSpendText() { return ReadInto("SPEND.TXT", spendText, ""); }
-BOOL COptionTexts::ReadReschText() { return ReadInto("RESCH.TXT", reschText, kDefaultResch); }
-BOOL COptionTexts::ReadMemoText() { return ReadInto("MEMO.TXT", memoText, ""); }
-BOOL COptionTexts::ReadFeeText() { return ReadInto("FEE.TXT", feeText, ""); }
-BOOL COptionTexts::ReadHoushinText() { return ReadInto("Houshin.TXT", houshinText, kDefaultHoushin); }
-BOOL COptionTexts::ReadWakaiText() { return ReadInto("WAKAI.TXT", wakaiText, ""); }
+BOOL COptionTexts::ReadSpendText() { return ReadInto(*this, "SPEND.TXT", spendText, ""); }
+BOOL COptionTexts::ReadReschText() { return ReadInto(*this, "RESCH.TXT", reschText, kDefaultResch); }
+BOOL COptionTexts::ReadMemoText() { return ReadInto(*this, "MEMO.TXT", memoText, ""); }
+BOOL COptionTexts::ReadFeeText() { return ReadInto(*this, "FEE.TXT", feeText, ""); }
+BOOL COptionTexts::ReadHoushinText() { return ReadInto(*this, "Houshin.TXT", houshinText, kDefaultHoushin); }
+BOOL COptionTexts::ReadWakaiText() { return ReadInto(*this, "WAKAI.TXT", wakaiText, ""); }
 
 BOOL COptionTexts::ReadExpenseText() {
     expenseRead = true;
     incomeItems = kDefaultIncome;
     expenseItems = kDefaultExpense;
     CString text;
-    if (!ReadOptionFile("EXPENSE.TXT", text)) return FALSE;
+    bool notWhole = false;
+    const bool read = ReadOptionFile("EXPENSE.TXT", text, notWhole);
+    NoteRead("EXPENSE.TXT", notWhole);
+    if (!read) return FALSE;
     int bar = text.Find('|');
     if (bar >= 0) {
         incomeItems = text.Left(bar);
@@ -97,7 +112,25 @@ BOOL COptionTexts::WriteTextFile(const char* fileName, const CString& text) {
     return TRUE;
 }
 
-BOOL COptionTexts::ReadTextFile(const char* fileName, CString& text) { return ReadOptionFile(fileName, text); }
+BOOL COptionTexts::ReadTextFile(const char* fileName, CString& text, bool* notWhole) {
+    bool unread = false;
+    const bool read = ReadOptionFile(fileName, text, unread);
+    if (notWhole) *notWhole = unread;
+    return read;
+}
+
+void COptionTexts::NoteRead(const char* fileName, bool notWhole) {
+    std::erase(m_notWhole, CString(fileName));
+    if (notWhole) m_notWhole.push_back(fileName);
+}
+
+bool COptionTexts::NotReadWhole(const char* fileName) const {
+    return std::find(m_notWhole.begin(), m_notWhole.end(), CString(fileName)) != m_notWhole.end();
+}
+
+CString OptionTextNotReadWhole(const char* fileName) {
+    return CString::Printf("%sを読み込めなかったため保存できませんでした。", fileName);
+}
 
 BOOL COptionTexts::WriteExpenseText() { return WriteTextFile("EXPENSE.TXT", incomeItems + "|" + expenseItems); }
 

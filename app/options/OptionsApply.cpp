@@ -25,13 +25,60 @@ namespace {
 // The stored port read as the mail reads it: "587abc" names no port, and so is not 587.
 bool IsPort587(const CString& port) { return kTypedPort.Value(port) == 587; }
 
+// Whether fileName, read again as the dialog read it, no longer holds what the dialog showed (shown):
+// another PC or program rewrote it while the dialog was open. EXPENSE.TXT compares both its lists.
+bool RewrittenSinceShown(const char* fileName, const CString& shown, const CString& shownExpense = CString()) {
+    COptionTexts again;
+    const CString name(fileName);
+    if (name == "EXPENSE.TXT") {
+        again.ReadExpenseText();
+        return again.incomeItems != shown || again.expenseItems != shownExpense;
+    }
+    struct Reader {
+        const char* name;
+        BOOL (COptionTexts::*read)();
+        CString COptionTexts::*text;
+    };
+    static const Reader readers[] = {
+        {"SPEND.TXT", &COptionTexts::ReadSpendText, &COptionTexts::spendText},
+        {"RESCH.TXT", &COptionTexts::ReadReschText, &COptionTexts::reschText},
+        {"FEE.TXT", &COptionTexts::ReadFeeText, &COptionTexts::feeText},
+        {"Houshin.TXT", &COptionTexts::ReadHoushinText, &COptionTexts::houshinText},
+        {"WAKAI.TXT", &COptionTexts::ReadWakaiText, &COptionTexts::wakaiText},
+    };
+    for (const Reader& r : readers)
+        if (name == r.name) {
+            (again.*r.read)();
+            return again.*r.text != shown;
+        }
+    return false;
+}
+
+void TellTooLong(const char* fileName) {
+    AfxMessageBox(CString::Printf("%sは4095バイトを超えるため保存できませんでした。", fileName), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Whether a changed text may go over fileName; the clerk is told why not. before: the text shown.
+bool MayWriteOver(const COptionTexts& t, const char* fileName, const CString& before, const CString& beforeExpense = CString()) {
+    // A file that is there but was not read whole would lose what was not shown.
+    if (t.NotReadWhole(fileName)) {
+        AfxMessageBox(OptionTextNotReadWhole(fileName), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    // Another PC's change made while the dialog was open is not dropped without a word.
+    if (RewrittenSinceShown(fileName, before, beforeExpense)) {
+        AfxMessageBox(CString::Printf("%sはほかで変更されたため保存できませんでした。", fileName), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
 // Writes one option text that the pages changed; a text that does not fit is reported, not cut.
-void WriteChangedText(const char* fileName, const CString& before, const CString& now) {
+void WriteChangedText(const COptionTexts& t, const char* fileName, const CString& before, const CString& now) {
     if (before == now) return;
+    if (!MayWriteOver(t, fileName, before)) return;
     if (now.GetLength() > COptionTexts::kMaxText) {
-        CString msg;
-        msg.Format("%sは4095バイトを超えるため保存できませんでした。", fileName);
-        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+        TellTooLong(fileName);
         return;
     }
     // A file that cannot be written is skipped: the text stays changed for this run.
@@ -167,17 +214,18 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     t.incomeItems = r.income;
     t.expenseItems = r.expense;
     t.expenseRead = true;
-    WriteChangedText("SPEND.TXT", before.spend, r.spend);
-    WriteChangedText("RESCH.TXT", before.resch, r.resch);
-    WriteChangedText("FEE.TXT", before.fee, r.fee);
-    if (before.income != r.income || before.expense != r.expense) {
+    WriteChangedText(t, "SPEND.TXT", before.spend, r.spend);
+    WriteChangedText(t, "RESCH.TXT", before.resch, r.resch);
+    WriteChangedText(t, "FEE.TXT", before.fee, r.fee);
+    if ((before.income != r.income || before.expense != r.expense) &&
+        MayWriteOver(t, "EXPENSE.TXT", before.income, before.expense)) {
         if ((r.income + "|" + r.expense).GetLength() > COptionTexts::kMaxText)
-            WriteChangedText("EXPENSE.TXT", CString(), r.income + "|" + r.expense);
+            TellTooLong("EXPENSE.TXT");
         else
             t.WriteExpenseText();
     }
-    WriteChangedText("Houshin.TXT", before.houshin, r.houshin);
-    WriteChangedText("WAKAI.TXT", before.wakai, r.wakai);
+    WriteChangedText(t, "Houshin.TXT", before.houshin, r.houshin);
+    WriteChangedText(t, "WAKAI.TXT", before.wakai, r.wakai);
 
     app.m_strExclude = r.exclude;
     app.m_nExtraOnly = r.extraOnly;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "core/Archive.h"
 #include "core/File.h"
 #include "core/Paths.h"
+#include "core/ReadFaultForTest.h"
 #include "core/Settings.h"
 #include "documents/engine/AssignList.h"
 #include "documents/engine/ButtonName.h"
@@ -652,6 +654,111 @@ TEST_F(OptionsDialog, ListFilesLongerThanTheirReadAreNeverCutOnSave) {
             }
             EXPECT_EQ(ReadBytes(Other(f.name)), want.empty() ? file : want);
             EXPECT_EQ(Ui().MessageBoxes().size(), want.empty() ? 1u : 0u);
+        }
+    }
+}
+
+// A list file of OTHER whose read fails partway (a share dropped, a bad sector) was not seen whole:
+// a change typed over what was shown is refused with a word and the file stays byte for byte; the
+// same file read whole afterwards saves as ever. MEMO.TXT keeps the chosen phrase in the memo only.
+TEST_F(OptionsDialog, ListFileNotReadWholeIsNeverSavedOver) {
+    struct File {
+        const char* name;
+        int entry, id;  // entry 0: MEMO.TXT through the memo dialog
+    };
+    const File files[] = {
+        {"SPEND.TXT", kSpend, 1074}, {"RESCH.TXT", kResche, 1074}, {"FEE.TXT", kFee, 1756},  {"Houshin.TXT", kCust, 1074},
+        {"WAKAI.TXT", kWakai, 1074}, {"EXPENSE.TXT", kExpense, 1758}, {"MEMO.TXT", 0, 0},
+    };
+    struct Fault {
+        const char* what;
+        unsigned long long failAt;  // the first byte whose read fails
+        bool held;                  // held by another program instead, the whole time
+    };
+    const Fault faults[] = {{"first read fails", 0, false}, {"read fails past 4096", 4096, false}, {"held", ~0ull, true}};
+    for (const File& f : files) {
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(std::string(f.name) + " " + fault.what);
+            Reset();
+            std::string text;
+            while (text.size() < 6000) text += "item12345678\r\n";
+            const std::string file = text + '\0';
+            WriteBytes(Other(f.name), file);
+            const CString target(f.name);
+            SetReadFaultForTest([&](const CString& path, unsigned long long offset) {
+                return path.Right(target.GetLength()) == target && offset >= fault.failAt ? EIO : 0;
+            });
+            CFile holder;
+            if (fault.held) {
+                ASSERT_TRUE(holder.Open(Other(f.name).c_str(), CFile::modeRead | CFile::shareExclusive));
+            }
+            if (f.entry == 0) {
+                CCust cust;
+                CAddMemoDlg memo;
+                memo.cust = &cust;
+                Ui().OnDialog(CAddMemoDlg::IDD, [&](CDialogDriver& d) {
+                    d.Click(CAddMemoDlg::IDC_PHRASE);
+                    EXPECT_NE(memo.memo.Find("新しい文"), -1);
+                    d.Click(IDCANCEL);
+                });
+                Ui().OnDialog(CSelectTeikei2::IDD, [&](CDialogDriver& d) {
+                    d.SetText(CSelectTeikei2::IDC_PHRASE, "新しい文");
+                    d.Click(IDOK);
+                });
+                memo.DoModal();
+            } else {
+                Run([&](COptionDlg& dlg) {
+                    CDialogDriver page = Open(dlg, f.entry);
+                    page.SetText(f.id, "新しい項目");
+                });
+            }
+            SetReadFaultForTest(nullptr);
+            if (fault.held) holder.Close();
+            EXPECT_EQ(ReadBytes(Other(f.name)), file);
+            EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+            if (!Ui().MessageBoxes().empty()) {
+                EXPECT_NE(Ui().MessageBoxes()[0].text.Find(f.name), -1);
+            }
+            // Opened again once the file reads whole, the same change is saved.
+            if (f.entry != 0) {
+                Ui().Reset();
+                Run([&](COptionDlg& dlg) { Open(dlg, f.entry).SetText(f.id, "新しい項目"); });
+                EXPECT_NE(ReadBytes(Other(f.name)).find("新しい項目"), std::string::npos);
+                EXPECT_TRUE(Ui().MessageBoxes().empty());
+            }
+        }
+    }
+}
+
+// Another PC rewrites a list file while the options dialog is open here: a change made here over the
+// text shown would drop the other PC's without a word, so it is refused with one and the other PC's
+// file stays. A list this dialog did not change is left alone.
+TEST_F(OptionsDialog, ListFileRewrittenElsewhereWhileShownIsNotSavedOver) {
+    struct File {
+        const char* name;
+        int entry, id;
+        const char* head;  // before the box's text in the file
+    };
+    const File files[] = {
+        {"SPEND.TXT", kSpend, 1074, ""}, {"RESCH.TXT", kResche, 1074, ""}, {"FEE.TXT", kFee, 1756, ""},
+        {"Houshin.TXT", kCust, 1074, ""}, {"WAKAI.TXT", kWakai, 1074, ""},  {"EXPENSE.TXT", kExpense, 1758, "給料|"},
+    };
+    for (const File& f : files) {
+        for (const bool changedHere : {true, false}) {
+            SCOPED_TRACE(std::string(f.name) + (changedHere ? " changed here" : " left here"));
+            Reset();
+            WriteBytes(Other(f.name), std::string(f.head) + "読んだ項目" + '\0');
+            const std::string elsewhere = std::string(f.head) + "ほかのPCの項目" + '\0';
+            Run([&](COptionDlg& dlg) {
+                CDialogDriver page = Open(dlg, f.entry);
+                WriteBytes(Other(f.name), elsewhere);
+                if (changedHere) page.SetText(f.id, "ここの項目");
+            });
+            EXPECT_EQ(ReadBytes(Other(f.name)), elsewhere);
+            EXPECT_EQ(Ui().MessageBoxes().size(), changedHere ? 1u : 0u);
+            if (!Ui().MessageBoxes().empty()) {
+                EXPECT_NE(Ui().MessageBoxes()[0].text.Find(f.name), -1);
+            }
         }
     }
 }

@@ -396,6 +396,10 @@ TEST_F(CaseCsvImportTest, LedgerLineNamingTwoDebtorsAlikePostsToNeither) {
 // case whose file cannot be read is named so, not as held; neither is changed.
 TEST_F(CaseCsvImportTest, EveryCaseImportAsksOncePerHeldCaseAndNamesWhatItRefused) {
     enum Import { memo, ledger };
+    // A number of 4,000 figures is named by its head: the box stays one the screen holds.
+    const std::string longRow = std::string(4000, '9') + "\r\n";
+    const std::string longReport = "0件の債務者のメモ欄に文章を挿入しました。\n挿入できなかった行が1行あります。\n2行目: 管理番号[" +
+                                   std::string(71, '9') + "…";
     struct Case {
         Import import;
         const char* rows;  // the data rows, each naming a debtor by number
@@ -403,6 +407,7 @@ TEST_F(CaseCsvImportTest, EveryCaseImportAsksOncePerHeldCaseAndNamesWhatItRefuse
         bool firstChanged;  // whether the case of A1 took the row
         const char* report;
     } cases[] = {
+        {memo, longRow.c_str(), 0, false, longReport.c_str()},
         {memo, "C3\r\nC3\r\n", 1, false,
          "0件の債務者のメモ欄に文章を挿入しました。\n挿入できなかった行が2行あります。\n"
          "2行目: 三郎はほかで使用中のため変更できませんでした\n3行目: 三郎はほかで使用中のため変更できませんでした"},
@@ -425,7 +430,7 @@ TEST_F(CaseCsvImportTest, EveryCaseImportAsksOncePerHeldCaseAndNamesWhatItRefuse
         {ledger, "A1\r\n", 0, true, "入出金の履歴を1行取り込みました。"},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.import == memo ? "memo " : "ledger ") + k.rows);
+        SCOPED_TRACE(std::string(k.import == memo ? "memo " : "ledger ") + std::string(k.rows).substr(0, 40));
         for (INT_PTR i = 0; i < app.custList->GetSize(); ++i) delete app.custList->GetAt(i);
         app.custList->RemoveAll();
         asked.RemoveAll();

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/Paths.h"
+#include "core/ReadFaultForTest.h"
 #include "core/SafeFile.h"
 
 namespace {
@@ -266,9 +267,24 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     return TRUE;
 }
 
+namespace {
+std::function<int(const CString&, unsigned long long)>& ReadFaultHook() {
+    static std::function<int(const CString&, unsigned long long)> hook;
+    return hook;
+}
+}  // namespace
+
+void SetReadFaultForTest(std::function<int(const CString& path, unsigned long long offset)> fault) {
+    ReadFaultHook() = std::move(fault);
+}
+
 UINT CFile::Read(void* buf, UINT count) {
     if (m_fd < 0) CFileException::Throw(CFileException::invalidFile, m_path);
     if ((m_flags & 3) == modeWrite) CFileException::Throw(CFileException::accessDenied, m_path);
+    if (const auto& fault = ReadFaultHook()) {
+        const off_t at = lseek(m_fd, 0, SEEK_CUR);
+        if (int e = fault(m_path, at < 0 ? 0ull : (unsigned long long)at)) CFileException::ThrowOsError(e, m_path);
+    }
     size_t done = 0;
     while (done < count) {
         ssize_t n = read(m_fd, (char*)buf + done, count - done);
