@@ -283,7 +283,7 @@ bool CheckDebtorDates(CWnd* dlg, const CDebtorFields& loaded) {
     // The birth date keeps any note, but a changed one written as a date must name a day; one stored
     // so by an older version holds nobody while it is left as it was, nor does a company's (greyed).
     if (CWnd* edit = dlg->GetDlgItem(CMenuComCust::IDC_BIRTH); edit && edit->IsWindowEnabled())
-        if (TypedDateText(edit->GetWindowText()) != TypedDateText(loaded.birthLoaded) && !CheckTypedDayNote(edit)) return false;
+        if (!DateLeftAsLoaded(edit, loaded.birthLoaded) && !CheckTypedDayNote(edit)) return false;
     return true;
 }
 
@@ -497,8 +497,7 @@ void CSuccessorDlg::OnOK() {
     // an older version stored it.
     for (const auto& [id, loaded] : {std::pair<int, const CString*>{IDC_BIRTH, &m_birthLoaded}, {IDC_INHERITED, &m_inheritedLoaded}}) {
         CWnd* edit = GetDlgItem(id);
-        if (edit && TypedDateText(edit->GetWindowText()) == TypedDateText(*loaded)) continue;
-        if (!CheckTypedDayNote(edit)) return;
+        if (!DateLeftAsLoaded(edit, *loaded) && !CheckTypedDayNote(edit)) return;
     }
     CDialog::OnOK();
 }
