@@ -1487,19 +1487,26 @@ std::map<int, LONGLONG> CollectedFees(const CCust& cust, const CBillMonth& bill)
     return fees;
 }
 
+namespace {
+// Each claim's instalments and fees of the bill's month in plans marked flag, times sign, added to money.
+void AddPlanMonthsMoney(const CCust& cust, const CBillMonth& bill, BYTE flag, int sign, std::map<int, LONGLONG>& money) {
+    const std::map<const CHensaiPlan*, int> fees = FeesByPlan(cust, bill, flag);
+    for (INT_PTR k = 0; k < cust.Demand.plans.GetSize(); ++k) {
+        const CHensaiPlan* p = cust.Demand.plans[k];
+        const int idx = p ? StatusIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
+        if (idx < 0 || !(p->monthFlags[idx] & flag) || p->monthAmounts[idx] <= 0) continue;
+        const auto fee = fees.find(p);
+        money[p->claimId] += sign * ((LONGLONG)p->monthAmounts[idx] + (fee != fees.end() ? fee->second : 0));
+    }
+}
+}  // namespace
+
 std::map<int, LONGLONG> SettlingCollects(const CCust& cust, const std::vector<CBillMonth*>& bills) {
     std::map<int, LONGLONG> money;
     for (const CBillMonth* bill : bills) {
         for (const CSendPlan* r : RemittancesWithoutPlan(cust, *bill, kMonthBilled))
             money[r->claimId] += (LONGLONG)r->Val + r->Fee;
-        const std::map<const CHensaiPlan*, int> fees = FeesByPlan(cust, *bill, kMonthBilled);
-        for (INT_PTR k = 0; k < cust.Demand.plans.GetSize(); ++k) {
-            const CHensaiPlan* p = cust.Demand.plans[k];
-            const int idx = p ? StatusIndex(*p, bill->billMonth.year, bill->billMonth.month) : -1;
-            if (idx < 0 || !(p->monthFlags[idx] & kMonthBilled) || p->monthAmounts[idx] <= 0) continue;
-            const auto fee = fees.find(p);
-            money[p->claimId] += (LONGLONG)p->monthAmounts[idx] + (fee != fees.end() ? fee->second : 0);
-        }
+        AddPlanMonthsMoney(cust, *bill, kMonthBilled, 1, money);
     }
     return money;
 }
@@ -1511,14 +1518,7 @@ std::map<int, LONGLONG> ReopeningTakes(const CCust& cust, const std::vector<CBil
         // An unsent one's money goes back to its remittance's deletion, never through the claim.
         for (const CSendPlan* r : RemittancesWithoutPlan(cust, *bill))
             if (r->IsSent()) money[r->claimId] -= (LONGLONG)r->Val + r->Fee;
-        const std::map<const CHensaiPlan*, int> fees = FeesByPlan(cust, *bill, kMonthCollected);
-        for (INT_PTR k = 0; k < cust.Demand.plans.GetSize(); ++k) {
-            const CHensaiPlan* p = cust.Demand.plans[k];
-            const int idx = p ? StatusIndex(*p, bill->billMonth.year, bill->billMonth.month) : -1;
-            if (idx < 0 || !(p->monthFlags[idx] & kMonthCollected) || p->monthAmounts[idx] <= 0) continue;
-            const auto fee = fees.find(p);
-            money[p->claimId] -= (LONGLONG)p->monthAmounts[idx] + (fee != fees.end() ? fee->second : 0);
-        }
+        AddPlanMonthsMoney(cust, *bill, kMonthCollected, -1, money);
     }
     return money;
 }

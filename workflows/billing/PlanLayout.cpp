@@ -1284,7 +1284,7 @@ void TakeUpPaidMonths(CCust& cust) {
     for (const auto& [claimId, money] : paid) {
         if (money <= 0) continue;
         const bool takes =
-            refusalTold ? CollectedTakesAll(cust, {{claimId, money}}, false) : CollectedTakes(cust, claimId, money);
+            refusalTold ? CollectedCanTake(cust, claimId, money) : CollectedTakes(cust, claimId, money);
         refusalTold = refusalTold || !takes;
         if (!takes || !DepositToCollected(cust, claimId, money))
             for (auto m = marked[claimId].rbegin(); m != marked[claimId].rend(); ++m) {

@@ -11,6 +11,9 @@
 namespace {
 int s_nextBill = 1;
 thread_local CGoneCases* t_openGoneCases = nullptr;
+
+// Whether two records are of one case: by id, or by name where the case has none.
+bool SameCaseRecord(const CCust& a, const CCust& b) { return a.ID == b.ID && (a.ID != 0 || a.Name == b.Name); }
 }  // namespace
 
 CBillingServices& BillingServices() {
@@ -45,7 +48,7 @@ bool BulkCaseGone(const CCust& cust) {
     // A file there that cannot be read is not taken for gone: the lock names it as it is.
     CCust head;
     if (!head.LoadHeader(cust.filePath)) return false;
-    return head.ID != cust.ID || (cust.ID == 0 && head.Name != cust.Name);
+    return !SameCaseRecord(head, cust);
 }
 
 CGoneCases::CGoneCases() : m_outer(t_openGoneCases) {
@@ -92,7 +95,7 @@ bool ChangeCaseInFile(CCust& cust, const std::function<void(CCust&)>& change) {
     was.CopyFrom(cust);
     CCustLock lock;
     if (!ReloadAndLockCase(lock, cust)) return false;
-    if (cust.ID != was.ID || (was.ID == 0 && cust.Name != was.Name)) {
+    if (!SameCaseRecord(cust, was)) {
         // Nothing of the other case is changed, and the record stays the case it was.
         lock.Close();
         cust.CopyFrom(was);
