@@ -99,6 +99,12 @@ CString StripMnemonic(const CString& s) {
     return out;
 }
 
+// Tells a refused key beside `at` and keeps the words on `keeper` for EditKeyRefusal to read.
+void ShowKeyRefusal(QWidget* keeper, const QString& told, QWidget* at) {
+    keeper->setProperty("velto.keyRefusal", told);
+    QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), told, at);
+}
+
 // Refuses input beyond a byte limit in code page 932, and non-digits in ES_NUMBER edits. A key or
 // a paste refused is never dropped without a word: a tip beside the box says why, and stays on the
 // edit (EditKeyRefusal) until the next text it takes.
@@ -145,9 +151,7 @@ public:
             m_edit->setProperty("velto.keyRefusal", QVariant());
             return Acceptable;
         }
-        const QString told = QString::fromUtf8(refusal);
-        m_edit->setProperty("velto.keyRefusal", told);
-        QToolTip::showText(m_edit->mapToGlobal(QPoint(0, m_edit->height())), told, m_edit);
+        ShowKeyRefusal(m_edit, QString::fromUtf8(refusal), m_edit);
         return Invalid;
     }
 
@@ -181,9 +185,7 @@ void TakeMultiLineText(QPlainTextEdit* e) {
         QTextCursor at = e->textCursor();
         at.setPosition(caret);
         e->setTextCursor(at);
-        const QString told = QString::fromUtf8(reinterpret_cast<const char*>(u8"これ以上は入力できません。"));
-        e->setProperty("velto.keyRefusal", told);
-        QToolTip::showText(e->mapToGlobal(QPoint(0, e->height())), told, e);
+        ShowKeyRefusal(e, QString::fromUtf8(reinterpret_cast<const char*>(u8"これ以上は入力できません。")), e);
         return;
     }
     e->setProperty("velto.shown", now);
@@ -1060,11 +1062,8 @@ void TellKeyRefusal(CWnd* window, const CString& text, CWnd* beside) {
         w->setProperty("velto.keyRefusal", QVariant());
         return;
     }
-    const QString told = ToQ(text);
-    w->setProperty("velto.keyRefusal", told);
     QWidget* at = beside ? WidgetOf(beside) : nullptr;
-    if (!at) at = w;
-    QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), told, at);
+    ShowKeyRefusal(w, ToQ(text), at ? at : w);
 }
 UINT CEdit::GetLimitText() const {
     QWidget* w = WidgetOf(this);

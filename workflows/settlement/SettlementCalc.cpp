@@ -587,6 +587,15 @@ static bool SpreadChanged(const CHensaiPlan& a, const CHensaiPlan& b) {
     return false;
 }
 
+// Lays a plan out on the share just given it; refused, the plan is put back as it was before. Whether
+// the plan now stands other than it was.
+bool CSettlementCalc::TakeShare(int index, const CHensaiPlan& before) {
+    CHensaiPlan& plan = *m_cust.PlanList[index];
+    if (RebuildSchedule(index)) return SpreadChanged(before, plan);
+    plan.CopyFrom(before);
+    return false;
+}
+
 void CSettlementCalc::SpreadMonthlyTotal(int total) {
     LONGLONG B = 0, D = total;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
@@ -615,10 +624,7 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
         CHensaiPlan before;
         before.CopyFrom(*p);
         p->monthlyPayment = ToInt(w == 0 ? 1000 : w);
-        if (RebuildSchedule((int)i))
-            stood = stood || SpreadChanged(before, *p);
-        else
-            p->CopyFrom(before);
+        stood = TakeShare((int)i, before) || stood;
     }
     MarkSpread(stood, marks);
 }
@@ -671,10 +677,7 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
         CHensaiPlan before;
         before.CopyFrom(*p);
         (winter ? p->winterBonusPayment : p->summerBonusPayment) = ToInt(w == 0 ? 1000 : w);
-        if (RebuildSchedule((int)i))
-            stood = stood || SpreadChanged(before, *p);
-        else
-            p->CopyFrom(before);
+        stood = TakeShare((int)i, before) || stood;
     }
     MarkSpread(stood, marks);
 }

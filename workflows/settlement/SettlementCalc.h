@@ -90,6 +90,7 @@ private:
     bool HasOverpaid() const { return (m_env.extFlags & extOverpaidTakePart) != 0; }
 
     void MarkSpread(bool stood, DWORD marksBefore);
+    bool TakeShare(int index, const CHensaiPlan& before);
     CHensaiPlan* CreatePlan(CSaikens& claim);
     void ResetClaimForProposal(CSaikens& claim) const;
     void LumpSumProposal(CHensaiPlan& plan, CSaikens& claim);

@@ -106,9 +106,9 @@ LONGLONG LeftForMonths(const CHensaiPlan& p) {
     return (LONGLONG)p.amount - p.downPayment;
 }
 
-// Lays the plan out again from what its box changed; refused (an interest prompt answered with too
-// little), the plan is as it was before the box, not the new value beside its old months.
-// Whether the figure typed stands. A monthly amount of the other sign than the claim's is told and the
+// Lays the plan out again from what its box changed; whether the figure typed stands. Refused (an
+// interest prompt answered with too little), the plan is as it was before the box, not the new value
+// beside its old months. A monthly amount of the other sign than the claim's is told and the
 // figure kept, so that the clerk turns the monthly amount next: an overpaid plan has no other way to a
 // claim above nothing. A plan put back is no change: the case stays marked as it was.
 bool RebuildOrRestore(CSettlementCalc& c, CCust& cust, int index, CHensaiPlan& plan, const CHensaiPlan& before) {
@@ -529,7 +529,6 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
         if (amount != plan->amount) {
             CHensaiPlan before;
             before.CopyFrom(*plan);
-            const bool wasModified = m_pCust->IsModified();
             plan->amount = amount;
             const int index = PlanIndexOfColumn(col);
             bool stands = true;
@@ -539,12 +538,10 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
                 else
                     c.ResplitDividends();
             });
-            // A claim put back as it was is no change: no line in the log, the case as marked before.
+            // A claim put back as it was is no change: no line in the log (the case keeps its mark).
             if (stands) {
                 m_pCust->AddLogLine(CString::Printf("%sの債権額が変更", (const char*)claim->credit.officialName));
                 m_pCust->SetModified();
-            } else if (!wasModified) {
-                m_pCust->flags &= ~CCust::flagModified;
             }
         }
     }
