@@ -131,7 +131,7 @@ bool CMemoTextImport::AddMemoTextForRow(bool headerLine) {
     // A row whose number names no live debtor changes nothing: the clerk is told which.
     if (!live) {
         if (deleted)
-            refused.push_back({m_rowLine, deleted->Name + "は削除された債務者です"});
+            refused.push_back({m_rowLine, CaseImportShutWhy(deleted)});
         else
             refused.push_back({m_rowLine, "管理番号[" + number + "]を見つけることができませんでした"});
     }
@@ -253,10 +253,10 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
         file.GetRawField(1, out);
         file.GetRawField(2, in);
         const int withdrawal = LedgerAmountOf(out), deposit = LedgerAmountOf(in);
-        const CString& unread = LedgerAmountUnread(out) ? out : in;
-        if (LedgerAmountUnread(unread)) {
+        const CString* unreadAmount = LedgerAmountUnread(out) ? &out : LedgerAmountUnread(in) ? &in : nullptr;
+        if (unreadAmount) {
             // Neither amount posts: a line is never half taken in.
-            refused.push_back({line, "金額[" + unread + "]を読み取れません"});
+            refused.push_back({line, "金額[" + *unreadAmount + "]を読み取れません"});
             continue;
         }
         if (withdrawal == 0 && deposit == 0) continue;
@@ -274,7 +274,7 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
             continue;
         }
         if (record->flags & CCust::flagWithdrawn) {
-            refused.push_back({line, record->Name + "は削除された債務者です"});
+            refused.push_back({line, CaseImportShutWhy(record)});
             continue;
         }
         // Two debtors named alike: posting to either would be a guess.

@@ -1,7 +1,6 @@
 #include "workflows/bankruptcy/dialogs/ItemInfo.h"
 
 #include "common/Amount.h"
-#include "common/EraDate.h"
 #include "common/TypedNumber.h"
 #include "controls/InputEdits.h"
 #include "core/MessageBox.h"
@@ -52,7 +51,7 @@ bool DatesNameDays(CWnd* dlg, const CItem& item) {
     for (const TextField& f : kTextFields) {
         if (f.id != D::IDC_FIRST && f.id != D::IDC_LAST_PAY && f.id != D::IDC_LAST_BORROW) continue;
         CWnd* edit = dlg->GetDlgItem(f.id);
-        if (edit && TypedDateText(edit->GetWindowText()) == TypedDateText(item.*f.text)) continue;
+        if (DateLeftAsLoaded(edit, item.*f.text)) continue;
         if (!CheckTypedDayNote(edit)) return false;
     }
     return true;
