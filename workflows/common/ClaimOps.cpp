@@ -49,11 +49,14 @@ void Swap(int& field, int oldId, int newId) {
 bool ReplaceClaimIdInCase(CCust& cust, int oldId, int newId) {
     // The new id may still hold a deleted claim's collected money: one that cannot take this claim's
     // refuses before anything follows (told), rather than leave the money behind under an id no
-    // claim or plan carries.
-    if (cust.Demand.extendedBilling && oldId != newId)
+    // claim or plan carries. Asked of the amounts as the move will find them: one written before it
+    // held its fees holds them first.
+    if (cust.Demand.extendedBilling && oldId != newId) {
+        UpgradeCollectedFees(cust);
         if (const CCreditAccount* from = FindCreditAccount(cust, oldId);
             from && FindCreditAccount(cust, newId) && !CollectedTakes(cust, newId, from->collectedAmount))
             return false;
+    }
     ForEach(cust.PlanList, [&](CHensaiPlan& p) { Swap(p.claimId, oldId, newId); });
     ForEach(cust.Bankruptcy.debtItems, [&](CItem& i) { Swap(i.claimId, oldId, newId); });
     ForEach(cust.Reschedule.claims, [&](CSaiItem& s) { Swap(s.claimId, oldId, newId); });

@@ -10,9 +10,12 @@
 #include "common/Csv.h"
 #include "core/File.h"
 #include "masters/Masters.h"
+#include "model/Daifuku.h"
 #include "model/CustLock.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/MoneyMoves.h"
 #include "workflows/common/ClaimOps.h"
 #include "workflows/common/CreditorListCsv.h"
 #include "workflows/common/MenuComCredit.h"
@@ -235,33 +238,54 @@ TEST(ClaimOps, IdsTotalsAndReferences) {
 }
 
 // The new id still holds the collected money of a deleted claim, so much that the replaced claim's
-// cannot join it: the claim keeps its id, and its plans and money stay with it.
+// cannot join it: the claim keeps its id, and its plans and money stay with it. Also where the claim's
+// amount was written before it held the fees collected with its months (an old file): the fees count.
 TEST(ClaimIds, ReplacedIdRefusedByItsCollectedAmountChangesNothing) {
-    CCust cust;
-    cust.Demand.extendedBilling = 1;
-    auto* claim = new CSaikens;
-    claim->claimId = 7;
-    cust.CreditList.Add(claim);
-    auto* plan = new CHensaiPlan;
-    plan->claimId = 7;
-    cust.PlanList.Add(plan);
-    auto* billing = new CHensaiPlan;
-    billing->claimId = 7;
-    cust.Demand.plans.Add(billing);
-    for (const auto& [id, amount] : std::map<int, int>{{7, 6000}, {8, INT_MAX - 100}}) {
-        auto* account = new CCreditAccount;
-        account->claimId = id;
-        account->collectedAmount = amount;
-        cust.Demand.creditAccounts.Add(account);
+    const struct {
+        const char* name;
+        BYTE version;       // of the claim's collected amount
+        int held;           // the claim's amount as written
+        int atNewId;
+    } cases[] = {
+        {"the new id's amount too large", CCreditAccount::kVersion, 6440, INT_MAX - 100},
+        {"the claim's amount written before it held its fees", 1, 6000, INT_MAX - 6200},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CCust cust;
+        cust.Demand.extendedBilling = 1;
+        auto* claim = new CSaikens;
+        claim->claimId = 7;
+        claim->transferFee = 440;
+        cust.CreditList.Add(claim);
+        auto* plan = new CHensaiPlan;
+        plan->claimId = 7;
+        cust.PlanList.Add(plan);
+        // One month collected, not remitted: its fee is held with it.
+        auto* billing = new CHensaiPlan;
+        billing->claimId = 7;
+        billing->startYear = 2024;
+        billing->startMonth = 1;
+        billing->monthAmounts.Add(6000);
+        billing->monthFlags.Add((BYTE)(kMonthBilled | kMonthCollected));
+        cust.Demand.plans.Add(billing);
+        for (const auto& [id, amount] : std::map<int, int>{{7, k.held}, {8, k.atNewId}}) {
+            auto* account = new CCreditAccount;
+            account->claimId = id;
+            account->collectedAmount = amount;
+            account->version = id == 7 ? k.version : CCreditAccount::kVersion;
+            cust.Demand.creditAccounts.Add(account);
+        }
+        CMessageBoxDriver::Instance().Reset();
+        EXPECT_FALSE(ReplaceClaimIdInCase(cust, 7, 8));
+        EXPECT_EQ(plan->claimId, 7);
+        EXPECT_EQ(billing->claimId, 7);
+        ASSERT_EQ(cust.Demand.creditAccounts.GetSize(), 2);
+        EXPECT_EQ(cust.Demand.creditAccounts[0]->claimId, 7);
+        EXPECT_EQ(CollectedInstalments(cust, 7), 6000);
+        EXPECT_EQ(cust.Demand.creditAccounts[1]->collectedAmount, k.atNewId);
+        EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
     }
-    CMessageBoxDriver::Instance().Reset();
-    EXPECT_FALSE(ReplaceClaimIdInCase(cust, 7, 8));
-    EXPECT_EQ(plan->claimId, 7);
-    EXPECT_EQ(billing->claimId, 7);
-    ASSERT_EQ(cust.Demand.creditAccounts.GetSize(), 2);
-    EXPECT_EQ(cust.Demand.creditAccounts[0]->collectedAmount, 6000);
-    EXPECT_EQ(cust.Demand.creditAccounts[1]->collectedAmount, INT_MAX - 100);
-    EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------
