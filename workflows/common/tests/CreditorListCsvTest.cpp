@@ -11,6 +11,7 @@
 #include "core/File.h"
 #include "masters/Masters.h"
 #include "model/Daifuku.h"
+#include "model/Demand.h"
 #include "model/CustLock.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
@@ -240,15 +241,34 @@ TEST(ClaimOps, IdsTotalsAndReferences) {
 // The new id still holds the collected money of a deleted claim, so much that the replaced claim's
 // cannot join it: the claim keeps its id, and its plans and money stay with it. Also where the claim's
 // amount was written before it held the fees collected with its months (an old file): the fees count.
+// And where the new id holds a remittance of a month the claim holds one of too: the claim's goes back
+// to the held money, which cannot take it.
 TEST(ClaimIds, ReplacedIdRefusedByItsCollectedAmountChangesNothing) {
+    auto remittance = [](int claimId) {
+        auto* r = new CSendPlan;
+        r->claimId = claimId;
+        r->planMonth = CDate(2024, 2, 0);
+        r->Val = 6000;
+        r->Fee = 440;
+        return r;
+    };
     const struct {
         const char* name;
-        BYTE version;       // of the claim's collected amount
-        int held;           // the claim's amount as written
+        BYTE version;  // of the claim's collected amount
+        int held;      // the claim's amount as written
         int atNewId;
+        std::function<void(CCust&)> more;
+        CString told;
     } cases[] = {
-        {"the new id's amount too large", CCreditAccount::kVersion, 6440, INT_MAX - 100},
-        {"the claim's amount written before it held its fees", 1, 6000, INT_MAX - 6200},
+        {"the new id's amount too large", CCreditAccount::kVersion, 6440, INT_MAX - 100, nullptr, kCollectedRefused},
+        {"the claim's amount written before it held its fees", 1, 6000, INT_MAX - 6200, nullptr, kCollectedRefused},
+        {"the claim's remittance going back to held money too large", CCreditAccount::kVersion, 6440, 0,
+         [&](CCust& c) {
+             c.Demand.remittances.Add(remittance(7));
+             c.Demand.remittances.Add(remittance(8));
+             c.Demand.Azukarikin = INT_MAX - 100;
+         },
+         kHeldMoneyRefused},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -276,6 +296,8 @@ TEST(ClaimIds, ReplacedIdRefusedByItsCollectedAmountChangesNothing) {
             account->version = id == 7 ? k.version : CCreditAccount::kVersion;
             cust.Demand.creditAccounts.Add(account);
         }
+        if (k.more) k.more(cust);
+        const int deposit = cust.Demand.Azukarikin;
         CMessageBoxDriver::Instance().Reset();
         EXPECT_FALSE(ReplaceClaimIdInCase(cust, 7, 8));
         EXPECT_EQ(plan->claimId, 7);
@@ -284,7 +306,11 @@ TEST(ClaimIds, ReplacedIdRefusedByItsCollectedAmountChangesNothing) {
         EXPECT_EQ(cust.Demand.creditAccounts[0]->claimId, 7);
         EXPECT_EQ(CollectedInstalments(cust, 7), 6000);
         EXPECT_EQ(cust.Demand.creditAccounts[1]->collectedAmount, k.atNewId);
-        EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
+        EXPECT_EQ(cust.Demand.Azukarikin, deposit);
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+            EXPECT_EQ(cust.Demand.remittances[i]->claimId, i == 0 ? 7 : 8);
+        ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), k.told);
     }
 }
 
