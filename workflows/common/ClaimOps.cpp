@@ -1,6 +1,8 @@
 #include "workflows/common/ClaimOps.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "common/NameCompare.h"
@@ -49,11 +51,27 @@ void Swap(int& field, int oldId, int newId) {
 bool ReplaceClaimIdInCase(CCust& cust, int oldId, int newId) {
     // The new id may still hold a deleted claim's collected money: one that cannot take this claim's
     // refuses before anything follows (told), rather than leave the money behind under an id no
-    // claim or plan carries.
-    if (cust.Demand.extendedBilling && oldId != newId)
+    // claim or plan carries. Asked of the amounts as the move will find them: one written before it
+    // held its fees holds them first.
+    if (cust.Demand.extendedBilling && oldId != newId) {
+        UpgradeCollectedFees(cust);
         if (const CCreditAccount* from = FindCreditAccount(cust, oldId);
             from && FindCreditAccount(cust, newId) && !CollectedTakes(cust, newId, from->collectedAmount))
             return false;
+        // An unsent remittance of a month newId holds one of already (one moved before it, walked as
+        // the move walks them, from the last) goes back to the held money.
+        std::set<std::pair<int, int>> held;
+        const auto& remittances = cust.Demand.remittances;
+        for (INT_PTR i = 0; i < remittances.GetSize(); ++i)
+            if (const CSendPlan* r = remittances[i]; r && r->claimId == newId)
+                held.insert({r->planMonth.year, r->planMonth.month});
+        LONGLONG back = 0;
+        for (INT_PTR i = remittances.GetSize() - 1; i >= 0; --i)
+            if (const CSendPlan* r = remittances[i];
+                r && r->claimId == oldId && !held.insert({r->planMonth.year, r->planMonth.month}).second && !r->IsSent())
+                back += (LONGLONG)r->Val + r->Fee;
+        if (back != 0 && !HeldMoneyTakes(cust, back)) return false;
+    }
     ForEach(cust.PlanList, [&](CHensaiPlan& p) { Swap(p.claimId, oldId, newId); });
     ForEach(cust.Bankruptcy.debtItems, [&](CItem& i) { Swap(i.claimId, oldId, newId); });
     ForEach(cust.Reschedule.claims, [&](CSaiItem& s) { Swap(s.claimId, oldId, newId); });

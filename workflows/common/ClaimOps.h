@@ -25,8 +25,8 @@ private:
 };
 // Rewrites every reference to claim id oldId into newId (plans, bankruptcy debt items,
 // rehabilitation claims and schedules, billing plans and collected amounts, success fees).
-// False, told and nothing changed, when newId's collected amount cannot take oldId's: the claim
-// keeps its id.
+// False, told and nothing changed, when newId's collected amount cannot take oldId's, or the held
+// money the unsent remittances of oldId that go back to it: the claim keeps its id.
 bool ReplaceClaimIdInCase(CCust& cust, int oldId, int newId);
 // Gives each claim whose id an earlier claim already has the first free negative id; true when
 // one was changed.

@@ -597,16 +597,26 @@ bool CSettlementCalc::TakeShare(int index, const CHensaiPlan& before) {
 }
 
 void CSettlementCalc::SpreadMonthlyTotal(int total) {
-    LONGLONG B = 0, D = total;
+    // owed: what the plans with something left to pay by months still owe.
+    LONGLONG B = 0, D = total, owed = 0;
     for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
         const CHensaiPlan* p = m_cust.PlanList[i];
         if (!p) continue;
         // An overpaid claim that does not take part shares nothing, as with the dividends.
-        if (p->state != CHensaiPlan::stateNotSettled)
+        if (p->state != CHensaiPlan::stateNotSettled) {
             D -= p->monthlyPayment;
-        else if (SharesDividends(*p))
-            B += (LONGLONG)p->amount - p->downPayment;
+        } else if (SharesDividends(*p)) {
+            const LONGLONG left = (LONGLONG)p->amount - p->downPayment;
+            B += left;
+            if (left > 0) owed += left;
+        }
         D -= TransferFeeOf(*p);
+    }
+    // Overpaid claims taking part as large as the open claims leave them no share, larger ones a share
+    // below nothing: refused before any plan changes.
+    if (B <= 0 && owed > 0) {
+        Tell(kSignCheck);
+        return;
     }
     if (B == 0) return;  // nothing left to pay by instalments: the shares are undefined
     if (D < 1000) {
@@ -655,7 +665,7 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
             if (left > 0) held += left;
         }
     }
-    if (B == 0) return;
+    if (B == 0 && held == 0) return;
     // A total below the add-ons the other plans keep would give the open plans add-ons below nothing,
     // and their bonus months payments below nothing: refused, naming the least total taken.
     if (A < 0) {
@@ -663,8 +673,9 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
                              FormatAmount((LONGLONG)total - A).GetString()));
         return;
     }
-    // Overpaid claims that outweigh the open claims turn every share's sign.
-    if (B < 0) {
+    // Overpaid claims that outweigh the open claims turn every share's sign; as large as them, they
+    // leave no share to give.
+    if (B <= 0) {
         Tell(kBonusSignCheck);
         return;
     }

@@ -10,9 +10,13 @@
 #include "common/Csv.h"
 #include "core/File.h"
 #include "masters/Masters.h"
+#include "model/Daifuku.h"
+#include "model/Demand.h"
 #include "model/CustLock.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/MoneyMoves.h"
 #include "workflows/common/ClaimOps.h"
 #include "workflows/common/CreditorListCsv.h"
 #include "workflows/common/MenuComCredit.h"
@@ -235,33 +239,79 @@ TEST(ClaimOps, IdsTotalsAndReferences) {
 }
 
 // The new id still holds the collected money of a deleted claim, so much that the replaced claim's
-// cannot join it: the claim keeps its id, and its plans and money stay with it.
+// cannot join it: the claim keeps its id, and its plans and money stay with it. Also where the claim's
+// amount was written before it held the fees collected with its months (an old file): the fees count.
+// And where the new id holds a remittance of a month the claim holds one of too: the claim's goes back
+// to the held money, which cannot take it.
 TEST(ClaimIds, ReplacedIdRefusedByItsCollectedAmountChangesNothing) {
-    CCust cust;
-    cust.Demand.extendedBilling = 1;
-    auto* claim = new CSaikens;
-    claim->claimId = 7;
-    cust.CreditList.Add(claim);
-    auto* plan = new CHensaiPlan;
-    plan->claimId = 7;
-    cust.PlanList.Add(plan);
-    auto* billing = new CHensaiPlan;
-    billing->claimId = 7;
-    cust.Demand.plans.Add(billing);
-    for (const auto& [id, amount] : std::map<int, int>{{7, 6000}, {8, INT_MAX - 100}}) {
-        auto* account = new CCreditAccount;
-        account->claimId = id;
-        account->collectedAmount = amount;
-        cust.Demand.creditAccounts.Add(account);
+    auto remittance = [](int claimId) {
+        auto* r = new CSendPlan;
+        r->claimId = claimId;
+        r->planMonth = CDate(2024, 2, 0);
+        r->Val = 6000;
+        r->Fee = 440;
+        return r;
+    };
+    const struct {
+        const char* name;
+        BYTE version;  // of the claim's collected amount
+        int held;      // the claim's amount as written
+        int atNewId;
+        std::function<void(CCust&)> more;
+        CString told;
+    } cases[] = {
+        {"the new id's amount too large", CCreditAccount::kVersion, 6440, INT_MAX - 100, nullptr, kCollectedRefused},
+        {"the claim's amount written before it held its fees", 1, 6000, INT_MAX - 6200, nullptr, kCollectedRefused},
+        {"the claim's remittance going back to held money too large", CCreditAccount::kVersion, 6440, 0,
+         [&](CCust& c) {
+             c.Demand.remittances.Add(remittance(7));
+             c.Demand.remittances.Add(remittance(8));
+             c.Demand.Azukarikin = INT_MAX - 100;
+         },
+         kHeldMoneyRefused},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CCust cust;
+        cust.Demand.extendedBilling = 1;
+        auto* claim = new CSaikens;
+        claim->claimId = 7;
+        claim->transferFee = 440;
+        cust.CreditList.Add(claim);
+        auto* plan = new CHensaiPlan;
+        plan->claimId = 7;
+        cust.PlanList.Add(plan);
+        // One month collected, not remitted: its fee is held with it.
+        auto* billing = new CHensaiPlan;
+        billing->claimId = 7;
+        billing->startYear = 2024;
+        billing->startMonth = 1;
+        billing->monthAmounts.Add(6000);
+        billing->monthFlags.Add((BYTE)(kMonthBilled | kMonthCollected));
+        cust.Demand.plans.Add(billing);
+        for (const auto& [id, amount] : std::map<int, int>{{7, k.held}, {8, k.atNewId}}) {
+            auto* account = new CCreditAccount;
+            account->claimId = id;
+            account->collectedAmount = amount;
+            account->version = id == 7 ? k.version : CCreditAccount::kVersion;
+            cust.Demand.creditAccounts.Add(account);
+        }
+        if (k.more) k.more(cust);
+        const int deposit = cust.Demand.Azukarikin;
+        CMessageBoxDriver::Instance().Reset();
+        EXPECT_FALSE(ReplaceClaimIdInCase(cust, 7, 8));
+        EXPECT_EQ(plan->claimId, 7);
+        EXPECT_EQ(billing->claimId, 7);
+        ASSERT_EQ(cust.Demand.creditAccounts.GetSize(), 2);
+        EXPECT_EQ(cust.Demand.creditAccounts[0]->claimId, 7);
+        EXPECT_EQ(CollectedInstalments(cust, 7), 6000);
+        EXPECT_EQ(cust.Demand.creditAccounts[1]->collectedAmount, k.atNewId);
+        EXPECT_EQ(cust.Demand.Azukarikin, deposit);
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+            EXPECT_EQ(cust.Demand.remittances[i]->claimId, i == 0 ? 7 : 8);
+        ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), k.told);
     }
-    CMessageBoxDriver::Instance().Reset();
-    EXPECT_FALSE(ReplaceClaimIdInCase(cust, 7, 8));
-    EXPECT_EQ(plan->claimId, 7);
-    EXPECT_EQ(billing->claimId, 7);
-    ASSERT_EQ(cust.Demand.creditAccounts.GetSize(), 2);
-    EXPECT_EQ(cust.Demand.creditAccounts[0]->collectedAmount, 6000);
-    EXPECT_EQ(cust.Demand.creditAccounts[1]->collectedAmount, INT_MAX - 100);
-    EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------

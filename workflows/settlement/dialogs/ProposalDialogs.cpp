@@ -154,8 +154,9 @@ void CPayDayDialog::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_PAYDAY, m_combo);
     DDX_CBString(pDX, IDC_PAYDAY, m_strPayDay);
-    // A day the month cannot have would be printed in the proposals: refused where it was typed.
-    if (pDX->m_bSaveAndValidate && !IsPayDayText(m_strPayDay)) {
+    // A day the month cannot have would be printed in the proposals: refused where it was typed. The
+    // text the claims already hold (an older case's) is no day typed: closed on, it changes nothing.
+    if (pDX->m_bSaveAndValidate && m_strPayDay != m_strPayDayHeld && !IsPayDayText(m_strPayDay)) {
         pDX->PrepareCtrl(IDC_PAYDAY);
         AfxMessageBox(kClaimPayDayRefused, MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
@@ -165,6 +166,7 @@ void CPayDayDialog::DoDataExchange(CDataExchange* pDX) {
 BOOL CPayDayDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     for (const char* item : {"月末", "1日", "5日", "10日", "15日", "20日", "25日"}) m_combo.AddString(item);
+    m_strPayDayHeld = m_strPayDay;
     UpdateData(FALSE);
     return TRUE;
 }

@@ -79,6 +79,7 @@ public:
     CString m_strPayDay;
 
 protected:
+    CString m_strPayDayHeld;  // as the box opened
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     CComboBox m_combo;

@@ -676,6 +676,7 @@ TEST_F(SettlementCalcTest, BonusTotalGivingAnAddOnOfTheOtherSignIsRefused) {
         {"summer, overpaid claim outweighing", -1200000, false, 40000, signRefusal},
         {"winter, overpaid claim outweighing, the least total", -1200000, true, 12000, signRefusal},
         {"summer, overpaid claim outweighing, below the fixed", -1200000, false, 0, summerRefusal},
+        {"winter, overpaid claim as large as the open one, below the fixed", -300000, true, 6000, winterRefusal},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -772,6 +773,66 @@ TEST_F(SettlementCalcTest, ATotalIsSpreadOverTheClaimsTakingPartOnly) {
         EXPECT_EQ(apart.monthAmounts.GetSize(), 0);
         EXPECT_TRUE(cust.flags & CCust::flagPlanProposalMade);
     }
+}
+
+// Overpaid claims taking part as large as the open claims leave no share to give them, and larger ones
+// would turn the open claims' shares below nothing: a monthly or bonus total is refused with its word
+// before any plan changes, never taken without a change, and the case keeps its marks.
+TEST_F(SettlementCalcTest, ATotalOverOverpaidClaimsAsLargeAsTheOpenOnesIsRefused) {
+    enum class Spread { monthly, summer, winter };
+    const CString monthlySign = "月々の返済額の符号を確認してください";
+    const CString bonusSign = "ボーナス時の加算額の符号を確認してください";
+    const struct {
+        const char* name;
+        Spread spread;
+        int overpaid;
+        int total;
+        CString refusal;
+    } cases[] = {
+        {"monthly, as large", Spread::monthly, -300000, 30000, monthlySign},
+        {"monthly, outweighing", Spread::monthly, -1200000, 30000, monthlySign},
+        {"summer, as large", Spread::summer, -300000, 40000, bonusSign},
+        {"winter, as large", Spread::winter, -300000, 12000, bonusSign},
+    };
+    const DWORD priorFlags[] = {0, CCust::flagModified | CCust::flagPlanProposalMade};
+    for (const auto& c : cases)
+        for (const DWORD prior : priorFlags) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(prior);
+            cust.CreditList.DeleteAll();
+            cust.PlanList.DeleteAll();
+            messages.clear();
+            env.extFlags = (DWORD)CSettlementCalc::extOverpaidTakePart;
+            AddClaim(1, "甲", 300000);
+            AddClaim(2, "乙", c.overpaid);
+            AddPlan(1, 300000).monthlyPayment = 9000;
+            AddPlan(2, c.overpaid).monthlyPayment = c.overpaid / 40;
+            ASSERT_TRUE(Calc().RebuildSchedule(0));
+            ASSERT_TRUE(Calc().RebuildSchedule(1));
+            ASSERT_TRUE(messages.empty());
+            std::vector<std::vector<int>> months;
+            std::vector<std::vector<int>> amounts;
+            for (int i = 0; i < 2; ++i) {
+                months.push_back(Months(PlanAt(i)));
+                amounts.push_back({PlanAt(i).monthlyPayment, PlanAt(i).summerBonusPayment,
+                                   PlanAt(i).winterBonusPayment, PlanAt(i).times});
+            }
+            cust.flags = (cust.flags & ~(CCust::flagModified | CCust::flagPlanProposalMade)) | prior;
+            if (c.spread == Spread::monthly) {
+                Calc().SpreadMonthlyTotal(c.total);
+            } else {
+                Calc().SpreadBonusTotal(c.spread == Spread::winter, c.total);
+            }
+            EXPECT_EQ(messages, std::vector<CString>{c.refusal});
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(Months(PlanAt(i)), months[(size_t)i]) << i;
+                EXPECT_EQ((std::vector<int>{PlanAt(i).monthlyPayment, PlanAt(i).summerBonusPayment,
+                                            PlanAt(i).winterBonusPayment, PlanAt(i).times}),
+                          amounts[(size_t)i])
+                    << i;
+            }
+            EXPECT_EQ(cust.flags & (CCust::flagModified | CCust::flagPlanProposalMade), prior);
+        }
 }
 
 TEST_F(SettlementCalcTest, DividendsResplitOverOpenPlansOnly) {

@@ -1313,6 +1313,10 @@ TEST_F(ProposalPage, EveryBoxTakesWhatIsTypedOrRefusesItWithAWord) {
          CPayDayDialog::IDD, 0, "", ""},
         {"pay day closed as it was, the claims holding their own", true, payDays({"25日", "月末"}), 0, T::rowPayDay, 1,
          CPayDayDialog::IDD, 0, "", ""},
+        {"pay day closed as it was, the claims sharing an older case's month end", true, payDays({"0"}), 0,
+         T::rowPayDay, 1, CPayDayDialog::IDD, 0, "", ""},
+        {"pay day closed as it was, the claims sharing an older program's text", true, payDays({"翌月10日"}), 0,
+         T::rowPayDay, 1, CPayDayDialog::IDD, 0, "", ""},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(CString(k.name) + " " + k.typed);
