@@ -1,4 +1,5 @@
-// The one message an import gives when it ends: what it took in and the rows it refused.
+// The one message an import gives when it ends: what it took in and the rows it refused. Every import
+// of the program (the case imports, the master lists) names its refused rows by this one rule.
 #pragma once
 
 #include <vector>
@@ -11,23 +12,34 @@ struct CImportRefusedLine {
     CString why;
 };
 
-// taken (what the import took in), then how many rows it refused in refusedHead's words
-// ("取り込めなかった行"), the first five by their line with why, and how many more.
-inline CString ImportReportText(const CString& taken, const char* refusedHead,
-                                const std::vector<CImportRefusedLine>& refused) {
+// The refused rows an import names, count of them, each on a line of its own after a line end: the
+// first five, each as label(i) then text(i) (a text of more than 80 bytes by its head and "…"), then
+// "ほか%d行" for the rest. Empty for none.
+template <class Label, class Text>
+CString NamedImportRows(size_t count, const Label& label, const Text& text) {
     // A file of many bad rows would make a box taller than the screen: the first few say what went
     // wrong, the count says how much.
     constexpr size_t kNamed = 5;
+    // A row or reason quoting a field of thousands of characters is named by its head, the box stays
+    // on screen.
+    constexpr int kTextBytes = 80;
+    CString named;
+    for (size_t i = 0; i < count && i < kNamed; ++i) {
+        const CString shown = text(i);
+        named += "\n" + CString(label(i)) + (shown.GetLength() > kTextBytes ? shown.LeftWhole(kTextBytes) + "…" : shown);
+    }
+    if (count > kNamed) named += CString::Printf("\nほか%d行", (int)(count - kNamed));
+    return named;
+}
+
+// taken (what the import took in), then how many rows it refused in refusedHead's words
+// ("取り込めなかった行"), named as "N行目: why".
+inline CString ImportReportText(const CString& taken, const char* refusedHead,
+                                const std::vector<CImportRefusedLine>& refused) {
     CString text = taken;
     if (refused.empty()) return text;
     text += CString::Printf("\n%sが%d行あります。", refusedHead, (int)refused.size());
-    // A reason quoting a field of thousands of characters is named by its head, the box stays on screen.
-    constexpr int kWhyBytes = 80;
-    for (size_t i = 0; i < refused.size() && i < kNamed; ++i) {
-        const CString& why = refused[i].why;
-        text += CString::Printf("\n%d行目: ", refused[i].line) +
-                (why.GetLength() > kWhyBytes ? why.LeftWhole(kWhyBytes) + "…" : why);
-    }
-    if (refused.size() > kNamed) text += CString::Printf("\nほか%d行", (int)(refused.size() - kNamed));
-    return text;
+    return text + NamedImportRows(
+                      refused.size(), [&](size_t i) { return CString::Printf("%d行目: ", refused[i].line); },
+                      [&](size_t i) { return refused[i].why; });
 }
