@@ -101,3 +101,11 @@ inline double TypedRateValue(const char* text) { return kTypedRate.Value(text) /
 bool ReadTypedDecimal(const char* text, double& value, bool negative = true);
 // What a decimal field tells the clerk about the text: empty when it reads.
 CString TypedDecimalRefusal(const char* text, bool negative = true);
+
+// An amount in a file a clerk or another program made (a field of an import): the yen field's reader
+// over the whole text, full-width figures, signs and commas read as half-width ones throughout
+// ("1５００" and "１,5００" are 1500). A text that shows no figure other than nought (empty, words, a
+// quoted 0) is no amount: 0. False where it shows a figure (full-width in a UTF-8 file among them)
+// and is no amount as a whole ("12abc", "0.5", "1,00", beyond the int range): its row is refused,
+// never posted with part of the number.
+bool ReadImportedAmount(const char* text, int& amount);

@@ -3,6 +3,7 @@
 #include "common/Csv.h"
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
+#include "common/TypedNumber.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
 #include "model/CustLock.h"
@@ -48,7 +49,28 @@ CString CaseImportAfterQuote(const CString& text, int quote) {
     return rest;
 }
 
+// How many lines of the case are what the ledger import writes for one amount of a line: a withdrawal
+// on the cash ledger, a deposit as a receipt, of that date and amount with the line's remark as its text.
+int ImportedLinesHeld(const CCust& c, BYTE kind, const CDate& date, int amount, const CString& remark) {
+    const CDemand& d = c.Demand;
+    int held = 0;
+    if (kind == CDaifuku::kWithdrawal) {
+        for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
+            if (const CDaifuku* l = d.ledger[i];
+                l && l->Kind == CDaifuku::kWithdrawal && l->Date.IsEqual(date) && l->Val == amount && l->Comment == remark)
+                ++held;
+        return held;
+    }
+    for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i)
+        if (const CObvention* r = d.receipts[i]; r && r->Date.IsEqual(date) && r->Val == amount && r->Comment == remark)
+            ++held;
+    return held;
+}
+
 }  // namespace
+
+const char kLedgerLineTaken[] = "取り込み済み";
+const char kCaseNotSaved[] = "を保存できなかったため取り込んでいません";
 
 CMemoTextImport::CMemoTextImport(CStdioFile& file, const CString& stockText) : m_file(file), m_stock(stockText) {}
 
@@ -125,7 +147,12 @@ bool CMemoTextImport::AddMemoTextForRow(bool headerLine) {
         }
         c->caseLog = m_stock + c->caseLog;
         c->SetModified();
-        lock.Close();
+        const CString debtor = c->Name;
+        // The text is in only once the case is in its file (the save told the clerk why not).
+        if (!lock.Close()) {
+            refused.push_back({m_rowLine, debtor + kCaseNotSaved});
+            continue;
+        }
         ++changed;
     }
     // A row whose number names no live debtor changes nothing: the clerk is told which.
@@ -154,38 +181,6 @@ bool CMemoTextImport::Run() {
         AddMemoTextForRow(false);
     }
     return true;
-}
-
-int LedgerAmountOf(const CString& field) {
-    int i = 0;
-    const int n = field.GetLength();
-    while (i < n && (field[i] == ' ' || field[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < n && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
-    long long value = 0;
-    for (; i < n && field[i] >= '0' && field[i] <= '9'; ++i) {
-        value = value * 10 + (field[i] - '0');
-        if (value > 0x80000000LL) return 0;
-    }
-    value = negative ? -value : value;
-    return value < -0x80000000LL || value > 0x7FFFFFFFLL ? 0 : (int)value;
-}
-
-bool LedgerAmountUnread(const CString& field) {
-    // A field of words (the header's 出金) is no amount; one that shows a figure other than nought
-    // but reads as 0 (quoted, full-width, past the int range) is money the clerk meant.
-    CString shown = field;
-    ToHankakuAlnum(shown);
-    bool figure = false;
-    for (int i = 0; i < shown.GetLength(); ++i)
-        if (shown[i] >= '1' && shown[i] <= '9') figure = true;
-    // A file saved as UTF-8 holds its full-width figures (U+FF11..U+FF19) as three bytes each that
-    // nothing here converts: without this its amount would be passed over as none.
-    for (int i = 0; i + 2 < field.GetLength(); ++i) {
-        const BYTE lead = (BYTE)field[i], second = (BYTE)field[i + 1], third = (BYTE)field[i + 2];
-        if (lead == 0xEF && second == 0xBC && third >= 0x91 && third <= 0x99) figure = true;
-    }
-    return figure && LedgerAmountOf(field) == 0;
 }
 
 CLedgerHistoryImport::CLedgerHistoryImport(const CCustPtrArray& candidates) : m_candidates(candidates) {}
@@ -252,11 +247,11 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
         file.GetField(5, remark);
         file.GetRawField(1, out);
         file.GetRawField(2, in);
-        const int withdrawal = LedgerAmountOf(out), deposit = LedgerAmountOf(in);
-        const CString* unreadAmount = LedgerAmountUnread(out) ? &out : LedgerAmountUnread(in) ? &in : nullptr;
-        if (unreadAmount) {
-            // Neither amount posts: a line is never half taken in.
-            refused.push_back({line, "金額[" + *unreadAmount + "]を読み取れません"});
+        int withdrawal = 0, deposit = 0;
+        const bool outRead = ReadImportedAmount(out, withdrawal), inRead = ReadImportedAmount(in, deposit);
+        if (!outRead || !inRead) {
+            // Neither amount posts: a line is never half taken in, nor a number in part.
+            refused.push_back({line, "金額[" + (outRead ? in : out) + "]を読み取れません"});
             continue;
         }
         if (withdrawal == 0 && deposit == 0) continue;
@@ -284,6 +279,10 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
             refused.push_back({line, msg});
             continue;
         }
+        // The n-th of the lines alike for this case in the file: it is on the case already where the
+        // case holds n of them (the file imported before, in whole or in part).
+        const int nthOut = withdrawal != 0 ? ++m_seen[{record, CDaifuku::kWithdrawal, date.GetDayNumber(), withdrawal, remark}] : 0;
+        const int nthIn = deposit != 0 ? ++m_seen[{record, CDaifuku::kDeposit, date.GetDayNumber(), deposit, remark}] : 0;
         // A case held elsewhere is asked about once: its later lines are refused for the same reason.
         if (auto seen = m_shut.find(record); seen != m_shut.end()) {
             refused.push_back({line, seen->second});
@@ -297,18 +296,30 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
             refused.push_back({line, why});
             continue;
         }
+        const bool postOut = withdrawal != 0 && nthOut > ImportedLinesHeld(*c, CDaifuku::kWithdrawal, date, withdrawal, remark);
+        const bool postIn = deposit != 0 && nthIn > ImportedLinesHeld(*c, CDaifuku::kDeposit, date, deposit, remark);
+        if (!postOut && !postIn) {
+            lock.Close();
+            refused.push_back({line, kLedgerLineTaken});
+            continue;
+        }
         // A deposit the held money cannot take is refused (as the receipt would be): the withdrawal
         // beside it is left out too, so that no line is half posted.
-        if (deposit != 0 && !HeldMoneyCanTake(*c, deposit)) {
+        if (postIn && !HeldMoneyCanTake(*c, deposit)) {
             lock.Close();
             refused.push_back({line, kHeldMoneyRefused});
             continue;
         }
-        // A line with both amounts posts both.
-        if (withdrawal != 0) AddLedgerWithdrawal(*c, date, withdrawal, remark, 1, 0, "", "インポート");
-        if (deposit != 0) PostReceipt(*c, date, deposit, 1, remark, "");
+        // A line with both amounts posts both (the one the case lacks, where it holds the other).
+        if (postOut) AddLedgerWithdrawal(*c, date, withdrawal, remark, 1, 0, "", "インポート");
+        if (postIn) PostReceipt(*c, date, deposit, 1, remark, "");
         c->SetModified();
-        lock.Close();
+        const CString debtor = c->Name;
+        // The money is taken in only once it is in the file (the save told the clerk why not).
+        if (!lock.Close()) {
+            refused.push_back({line, debtor + kCaseNotSaved});
+            continue;
+        }
         ++posted;
     }
 }

@@ -6,15 +6,21 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "core/Collections.h"
 #include "core/String.h"
-#include "exchange/ImportReport.h"
+#include "common/ImportReport.h"
 #include "model/AppServices.h"
 
 class CStdioFile;
 class CCsvFile;
+
+// Why a ledger line was left out: the case holds it already.
+extern const char kLedgerLineTaken[];
+// After a debtor's name: why a row whose case could not be saved was not taken in.
+extern const char kCaseNotSaved[];
 
 class CMemoTextImport {
 public:
@@ -71,10 +77,13 @@ public:
     // Every line up to the end or the first empty line: the withdrawal (field 1) goes to the cash
     // ledger, the deposit (field 2) is posted as a receipt by transfer, and the case is saved. A line
     // without either amount is passed over. A line is refused, and noted in refused, when an amount
-    // cannot be read (LedgerAmountUnread) or its date cannot be read, its debtor is not found, is
+    // cannot be read whole (ReadImportedAmount) or its date cannot be read, its debtor is not found, is
     // deleted or is one of two live debtors of that number (or reading), its case cannot be read or
-    // is held elsewhere (asked once per case), or the held money cannot take its deposit; a refused
-    // line posts neither amount. Nothing is told while it runs.
+    // is held elsewhere (asked once per case), the held money cannot take its deposit, or the case
+    // cannot be saved (the save tells why); a refused line posts neither amount. A line the case holds
+    // already (kLedgerLineTaken) is not posted again: a withdrawal or a receipt of its date, amount and
+    // remark; of N lines alike in the file, a case holding M of them takes N-M. Nothing is told
+    // while it runs.
     void Run(CCsvFile& file);
     // The one message after the import: the lines taken in, then the lines refused, the first few of
     // them by their line with why, and how many more.
@@ -95,11 +104,6 @@ private:
     const CCustPtrArray& m_candidates;
     // The cases this run could not open, with why: their later lines are refused without asking again.
     std::map<const CCust*, CString> m_shut;
+    // How many lines alike (case, kind, day, amount, remark) the file has given so far.
+    std::map<std::tuple<const CCust*, int, int, int, CString>, int> m_seen;
 };
-
-// The integer at the front of a field as it stands ("12abc" is 12, a quoted number is 0); 0 when it
-// leaves the int range.
-int LedgerAmountOf(const CString& field);
-// True when the field shows a figure (half or full width, full width in a UTF-8 file too) other than
-// nought that LedgerAmountOf reads as 0: an amount meant but not taken, which refuses its line.
-bool LedgerAmountUnread(const CString& field);

@@ -8,7 +8,7 @@
 
 #include "core/AfxTypes.h"
 #include "core/String.h"
-#include "exchange/ImportReport.h"
+#include "common/ImportReport.h"
 #include "model/Cust.h"
 
 class CDebtorCsvImport {

@@ -8,6 +8,7 @@
 
 #include "common/Amount.h"
 #include "common/Csv.h"
+#include "common/ImportReport.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
@@ -343,11 +344,9 @@ bool ReadFlagField(const CString& field, int& flags) {
 
 CString RefusedRowsNote(const char* what, const std::vector<CString>& rows) {
     if (rows.empty()) return CString();
-    CString note = CString(what) + "として読めない次の行は読み込みませんでした。";
-    // Twenty lines and the count of the rest, so that the message stays on the screen.
-    for (size_t i = 0; i < rows.size() && i < 20; ++i) note += "\n" + rows[i];
-    if (rows.size() > 20) note += CString::Printf("\nほか%d件", (int)rows.size() - 20);
-    return note;
+    // Named as every import names the rows it refused.
+    return CString(what) + "として読めない次の行は読み込みませんでした。" +
+           NamedImportRows(rows.size(), [](size_t) { return ""; }, [&rows](size_t i) { return rows[i]; });
 }
 
 void TellTooManyRows(const char* fileName, int most) {

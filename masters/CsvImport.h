@@ -65,7 +65,8 @@ bool ReadIdField(const CString& field, int& id);
 // follows them is not read, and no digit reads as 0. False where the number is too large for a flag word.
 bool ReadFlagField(const CString& field, int& flags);
 // The closing words on the rows an import left out because their first field (called `what`) reads
-// as a number that is no code: twenty of them and the count of the rest; empty where there are none.
+// as a number that is no code, named as every import's report names them (NamedImportRows); empty
+// where there are none.
 CString RefusedRowsNote(const char* what, const std::vector<CString>& rows);
 // Tells the clerk that an import of more records than the list fileName holds (most) replaced nothing.
 void TellTooManyRows(const char* fileName, int most);

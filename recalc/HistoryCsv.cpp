@@ -9,6 +9,7 @@
 #include "common/Csv.h"
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
+#include "common/TypedNumber.h"
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
@@ -190,10 +191,17 @@ int ImportHistoryCsv(CTrade& loan, const CString& text, CSaikens* claim, CCust* 
         if (!JapanBreakDown(t, &tm)) continue;
         auto row = std::make_unique<CTorihiki>();
         row->date = NoonOf(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-        double borrowed = std::trunc(ParseDecimal(f[(size_t)colBorrowed]));
-        double paid = std::trunc(ParseDecimal(f[(size_t)colPaid]));
-        if (!(std::fabs(borrowed) <= 2147483647.0) || !(std::fabs(paid) <= 2147483647.0)) {
-            AskUser(asker, kAmountOutOfRange, MB_OK);
+        // An amount is read whole (full-width figures as half-width ones) or the row is refused, named:
+        // never a row of the figures in front of the first that could not be read.
+        int borrowed = 0, paid = 0;
+        const CString& borrowedText = f[(size_t)colBorrowed];
+        const CString& paidText = f[(size_t)colPaid];
+        const bool borrowedRead = ReadImportedAmount(borrowedText, borrowed);
+        if (!borrowedRead || !ReadImportedAmount(paidText, paid)) {
+            AskUser(asker,
+                    CString::Printf("%d行目の金額[%s]を読み取れません", (int)li + 1,
+                                    (const char*)(borrowedRead ? paidText : borrowedText)),
+                    MB_OK);
             continue;
         }
         CString kindWord = colKind >= 0 ? RemoveSpaces(f[(size_t)colKind]) : CString();
@@ -202,16 +210,16 @@ int ImportHistoryCsv(CTrade& loan, const CString& text, CSaikens* claim, CCust* 
             row->amount = 0;
         } else if (kindWord == kKindWords[0]) {
             row->kind = CTorihiki::kindBorrowing;
-            row->amount = (int)borrowed;
+            row->amount = borrowed;
         } else if (kindWord == kKindWords[1]) {
             row->kind = CTorihiki::kindRepayment;
-            row->amount = (int)paid;
+            row->amount = paid;
         } else if (borrowed != 0) {
             row->kind = CTorihiki::kindBorrowing;
-            row->amount = (int)borrowed;
+            row->amount = borrowed;
         } else {
             row->kind = CTorihiki::kindRepayment;
-            row->amount = (int)paid;
+            row->amount = paid;
         }
         row->rate = row->contractRate = ParseRateText(f[(size_t)colRate]);
         if (colRemark >= 0) row->remark = f[(size_t)colRemark];

@@ -4054,6 +4054,12 @@ TEST_F(Shell, ImportsAndTheSupportOperationRunFromTheMenu) {
     auto b2 = Read("B2.CUS");
     ASSERT_EQ(b2->Demand.ledger.GetSize(), 1);
     EXPECT_EQ(b2->Demand.ledger[0]->Val, 500);
+    // The same file given again posts nothing twice, and says so.
+    Ui().AnswerFileDialog(ledger.c_str());
+    m_frame->SendMessage(WM_COMMAND, 32916);
+    EXPECT_EQ(Ui().LastMessageBoxText(),
+              CString("入出金の履歴を0行取り込みました。\n取り込めなかった行が1行あります。\n1行目: 取り込み済み"));
+    EXPECT_EQ(Read("B2.CUS")->Demand.ledger.GetSize(), 1);
 
     // The rebuild refuses an output inside DATA, then writes a clean copy beside it.
     for (const std::string& output : {m_data + "/out", m_root + "/prog/update"}) {

@@ -2,17 +2,22 @@
 // they change, what they leave alone, and the cases another PC holds.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/Csv.h"
+#include "common/TypedNumber.h"
+#include "core/SafeFile.h"
 #include "core/File.h"
 #include "exchange/CaseCsvImport.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/Daifuku.h"
 #include "model/CustLock.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
@@ -137,19 +142,25 @@ TEST_F(CaseCsvImportTest, MemoSkipsAndNamesTheCaseAnotherPcHolds) {
     EXPECT_EQ(Saved(1)->caseLog, "☆定型\r\n古いメモ\r\n");
 }
 
-TEST(LedgerAmount, IsTheLeadingIntegerAsItStands) {
-    // unread: a figure shown that reads as nothing, which refuses the line rather than pass it over.
-    struct Case { const char* text; int want; bool unread; } cases[] = {
-        {"1000", 1000, false}, {" 25", 25, false}, {"-30", -30, false}, {"12abc", 12, false},
-        {"\"500\"", 0, true}, {"", 0, false}, {"abc", 0, false}, {"出金", 0, false}, {"0", 0, false},
-        {"\"0\"", 0, false}, {"１０００", 0, true}, {"0.5", 0, true},
+// An amount of the ledger file is read whole, full-width figures as half-width ones, or its line is
+// refused: never posted with the figures in front of the first it could not read.
+TEST(LedgerAmount, IsReadWholeOrRefused) {
+    // read: false refuses the line; a field without a figure other than nought is no amount.
+    struct Case { const char* text; int want; bool read; } cases[] = {
+        {"1000", 1000, true}, {" 25", 25, true}, {"-30", -30, true}, {"12abc", 0, false},
+        {"\"500\"", 0, false}, {"", 0, true}, {"abc", 0, true}, {"出金", 0, true}, {"0", 0, true},
+        {"\"0\"", 0, true}, {"１０００", 1000, true}, {"0.5", 0, false},
+        // Mixed widths: the whole number, never its leading figures.
+        {"1５００", 1500, true}, {"１5００", 1500, true}, {"１,5００", 1500, true}, {"1５ab", 0, false},
+        {"1５.5", 0, false}, {"1,5００", 1500, true}, {"1,5０", 0, false},
         // Full-width figures of a file saved as UTF-8 (１０００, ０), read as they stand.
-        {"\xEF\xBC\x91\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x90", 0, true}, {"\xEF\xBC\x90", 0, false},
-        {"2147483647", 2147483647, false}, {"2147483648", 0, true}, {"99999999999999999999", 0, true},
+        {"\xEF\xBC\x91\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x90", 0, false}, {"\xEF\xBC\x90", 0, true},
+        {"2147483647", 2147483647, true}, {"2147483648", 0, false}, {"99999999999999999999", 0, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(LedgerAmountOf(c.text), c.want) << c.text;
-        EXPECT_EQ(LedgerAmountUnread(c.text), c.unread) << c.text;
+        int amount = -1;
+        EXPECT_EQ(ReadImportedAmount(c.text, amount), c.read) << c.text;
+        EXPECT_EQ(amount, c.want) << c.text;
     }
 }
 
@@ -342,7 +353,6 @@ TEST_F(CaseCsvImportTest, LedgerLinesItCannotPostAreNamedWithWhy) {
     struct Want { int line; const char* why; } want[] = {
         {2, "金額[\"700\"]を読み取れません"},
         {3, "金額[99999999999]を読み取れません"},
-        {4, "金額[１０００]を読み取れません"},
         {5, "金額[\"5000\"]を読み取れません"},
         {7, "四郎は削除された債務者です"},
         {8, "五郎のファイルを読み込めませんでした"},
@@ -356,12 +366,154 @@ TEST_F(CaseCsvImportTest, LedgerLinesItCannotPostAreNamedWithWhy) {
         EXPECT_EQ(import.refused[i].why, CString(want[i].why)) << i;
     }
     EXPECT_EQ(asked.GetSize(), 1);
-    EXPECT_EQ(import.posted, 1);
+    // The full-width amount reads as the figures it shows.
+    EXPECT_EQ(import.posted, 2);
     auto one = Saved(0);
-    ASSERT_EQ(one->Demand.ledger.GetSize(), 1);
-    EXPECT_EQ(one->Demand.ledger[0]->Val, 300);
+    ASSERT_EQ(one->Demand.ledger.GetSize(), 2);
+    EXPECT_EQ(one->Demand.ledger[0]->Val, 1000);
+    EXPECT_EQ(one->Demand.ledger[1]->Val, 300);
     EXPECT_EQ(one->Demand.receipts.GetSize(), 0);
     EXPECT_EQ(Saved(1)->Demand.ledger.GetSize(), 0);
+}
+
+// The same file imported again posts nothing again: each line the case holds already (a withdrawal or
+// a receipt of its date, amount and remark) is named as taken. Lines alike in one file are as many
+// lines: N of them against M on the case post N-M, so a file grown by a line posts that line alone.
+TEST_F(CaseCsvImportTest, LedgerFileImportedTwicePostsEachLineOnce) {
+    Make({{"一郎", "A1", ""}, {"二郎", "B2", ""}});
+    const CString head = "日付,出金,入金,管理番号,依頼者名,摘要\r\n";
+    const CString lines = "2020/7/1,1000,,A1,,手数料\r\n"
+                          "2020/7/2,,5000,A1,,入金\r\n"
+                          "2020/7/3,300,,A1,,同じ\r\n"
+                          "2020/7/3,300,,A1,,同じ\r\n"
+                          "2020/7/4,200,7000,B2,,両方\r\n";
+    const auto run = [&](const CString& text) {
+        CCsvFile f;
+        EXPECT_TRUE(f.Open(FromNativePath(File("ledger.csv", text)), CFile::modeRead | CFile::shareDenyWrite));
+        CLedgerHistoryImport import(*app.custList);
+        import.Run(f);
+        return import.Report();
+    };
+    const auto money = [&](int i) {
+        auto c = Saved(i);
+        return std::make_tuple((int)c->Demand.ledger.GetSize(), (int)c->Demand.receipts.GetSize(), c->Demand.Azukarikin);
+    };
+    EXPECT_EQ(run(head + lines), "入出金の履歴を5行取り込みました。");
+    const auto two = money(1);
+    EXPECT_EQ(money(0), std::make_tuple(4, 1, 5000));
+    EXPECT_EQ(two, std::make_tuple(2, 1, 7000));
+    struct Case {
+        const char* what;
+        CString text;
+        const char* report;
+        int oneLines;  // the first case's ledger lines after it
+    } cases[] = {
+        {"the same file", head + lines,
+         "入出金の履歴を0行取り込みました。\n取り込めなかった行が5行あります。\n2行目: 取り込み済み\n3行目: 取り込み済み\n"
+         "4行目: 取り込み済み\n5行目: 取り込み済み\n6行目: 取り込み済み",
+         4},
+        {"a line alike more", head + lines + "2020/7/3,300,,A1,,同じ\r\n",
+         "入出金の履歴を1行取り込みました。\n取り込めなかった行が5行あります。\n2行目: 取り込み済み\n3行目: 取り込み済み\n"
+         "4行目: 取り込み済み\n5行目: 取り込み済み\n6行目: 取り込み済み",
+         5},
+        {"the grown file again", head + lines + "2020/7/3,300,,A1,,同じ\r\n",
+         "入出金の履歴を0行取り込みました。\n取り込めなかった行が6行あります。\n2行目: 取り込み済み\n3行目: 取り込み済み\n"
+         "4行目: 取り込み済み\n5行目: 取り込み済み\n6行目: 取り込み済み\nほか1行",
+         5},
+        {"another remark is another line", head + "2020/7/1,1000,,A1,,別の手数料\r\n", "入出金の履歴を1行取り込みました。", 6},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(run(k.text), CString(k.report));
+        EXPECT_EQ(Saved(0)->Demand.ledger.GetSize(), k.oneLines);
+        EXPECT_EQ(Saved(0)->Demand.Azukarikin, 5000);
+        EXPECT_EQ(money(1), two);
+    }
+    // A line of two amounts whose withdrawal the clerk deleted takes that back alone: the receipt it
+    // holds stays one.
+    {
+        auto c = Saved(1);
+        for (INT_PTR i = 0; i < c->Demand.ledger.GetSize(); ++i)
+            if (c->Demand.ledger[i]->Kind == CDaifuku::kWithdrawal) {
+                delete c->Demand.ledger[i];
+                c->Demand.ledger.RemoveAt(i);
+                break;
+            }
+        ASSERT_TRUE(c->SaveToFile());
+    }
+    EXPECT_EQ(run(head + "2020/7/4,200,7000,B2,,両方\r\n"), "入出金の履歴を1行取り込みました。");
+    EXPECT_EQ(money(1), two);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// An amount of mixed widths posts as the whole number it shows, or its line posts nothing and is named.
+TEST_F(CaseCsvImportTest, LedgerAmountOfMixedWidthsPostsWholeOrNothing) {
+    Make({{"一郎", "A1", ""}});
+    CCsvFile f;
+    ASSERT_TRUE(f.Open(FromNativePath(File("ledger.csv", "日付,出金,入金,管理番号,依頼者名,摘要\r\n"
+                                                         "2020/7/1,1５００,,A1,,混在\r\n"
+                                                         "2020/7/2,,１5００,A1,,混在の入金\r\n"
+                                                         "2020/7/3,1５ab,,A1,,\r\n"
+                                                         "2020/7/4,100,2５.5,A1,,\r\n")),
+                       CFile::modeRead | CFile::shareDenyWrite));
+    CLedgerHistoryImport import(*app.custList);
+    import.Run(f);
+    EXPECT_EQ(import.Report(), CString("入出金の履歴を2行取り込みました。\n取り込めなかった行が2行あります。\n"
+                                       "4行目: 金額[1５ab]を読み取れません\n5行目: 金額[2５.5]を読み取れません"));
+    auto one = Saved(0);
+    ASSERT_EQ(one->Demand.receipts.GetSize(), 1);
+    EXPECT_EQ(one->Demand.receipts[0]->Val, 1500);
+    EXPECT_EQ(one->Demand.Azukarikin, 1500);
+    int withdrawn = 0;
+    for (INT_PTR i = 0; i < one->Demand.ledger.GetSize(); ++i)
+        if (one->Demand.ledger[i]->Kind == CDaifuku::kWithdrawal) withdrawn += one->Demand.ledger[i]->Val;
+    EXPECT_EQ(withdrawn, 1500);
+}
+
+// A row whose case could not be saved is not counted as taken in: it is refused by name, after the
+// save's own message, and the file keeps what it held. So in every import into existing cases.
+TEST_F(CaseCsvImportTest, EveryCaseImportRefusesTheRowWhoseCaseCouldNotBeSaved) {
+    enum Import { memo, ledger };
+    for (Import kind : {memo, ledger}) {
+        SCOPED_TRACE(kind == memo ? "memo" : "ledger");
+        for (INT_PTR i = 0; i < app.custList->GetSize(); ++i) delete app.custList->GetAt(i);
+        app.custList->RemoveAll();
+        CMessageBoxDriver::Instance().Reset();
+        Make({{"一郎", "A1", ""}});
+        const std::string path =
+            kind == memo ? File("memo.csv", "管理番号\r\nA1\r\n")
+                         : File("ledger.csv", "日付,出金,入金,管理番号,依頼者名,摘要\r\n2020/7/1,,5000,A1,,入金\r\n");
+        // The disk is full (the backup copy is told of as well); the clerk does not retry the save.
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDOK);
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDCANCEL);
+        SetFileFaultForTest([](size_t) { return ENOSPC; });
+        CString report;
+        if (kind == memo) {
+            CStdioFile f;
+            ASSERT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
+            CMemoTextImport import(f, "☆定型\r\n");
+            EXPECT_TRUE(import.Run());
+            report = import.Report();
+        } else {
+            CCsvFile f;
+            ASSERT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
+            CLedgerHistoryImport import(*app.custList);
+            import.Run(f);
+            report = import.Report();
+        }
+        SetFileFaultForTest({});
+        EXPECT_EQ(report, kind == memo ? CString("0件の債務者のメモ欄に文章を挿入しました。\n挿入できなかった行が1行あります。\n"
+                                                 "2行目: 一郎を保存できなかったため取り込んでいません")
+                                       : CString("入出金の履歴を0行取り込みました。\n取り込めなかった行が1行あります。\n"
+                                                 "2行目: 一郎を保存できなかったため取り込んでいません"));
+        const std::vector<CString> shown = Boxes();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), "債務者[一郎]の変更は保存されていません。");
+        auto saved = Saved(0);
+        EXPECT_EQ(saved->caseLog, "古いメモ\r\n");
+        EXPECT_EQ(saved->Demand.receipts.GetSize(), 0);
+        EXPECT_EQ(saved->Demand.Azukarikin, 0);
+    }
 }
 
 // A line that names two live debtors alike (the same reading with no number, or the same number)

@@ -635,6 +635,52 @@ TEST_F(CreditCsv, ARowWhoseCodeIsNoCodeIsLeftOutAndNamed) {
     }
 }
 
+// Every master list's import names its refused rows by the one rule of every import's report: the
+// first five, then how many more ("ほか%d行"); a row of thousands of characters by its head.
+TEST_F(CreditCsv, RefusedRowsAreNamedFiveAndCountedInEveryListImport) {
+    struct List {
+        const char* file;
+        const char* field;
+        const char* tail;  // a row after its first field
+        std::function<bool(const char* path)> import;
+    };
+    const auto credits = [](bool user) {
+        return [user](const char* path) {
+            CCreditDatabase db;
+            return (user ? db.ImportUserCreditCsv(path) : db.ImportCreditCsv(path)) != FALSE;
+        };
+    };
+    const auto headOffices = [](bool user) {
+        return [user](const char* path) {
+            CHontenDatabase db;
+            return (user ? db.ImportUserHontenCsv(path) : db.ImportHontenCsv(path)) != FALSE;
+        };
+    };
+    const List lists[] = {
+        {"CREDIT.LST", "債権者コード", ",0,乙株式会社,本店,乙,東京都,,東京都,,,,0", credits(false)},
+        {"USER.LST", "債権者コード", ",0,乙株式会社,本店,乙,東京都,,東京都,,,,0,0", credits(true)},
+        {"HONTEN.LST", "本店ID", ",乙,,,,", headOffices(false)},
+        {"UHONTEN.LST", "本店ID", ",乙,,,,", headOffices(true)},
+    };
+    for (const List& l : lists) {
+        SCOPED_TRACE(l.file);
+        CMessageBoxDriver::Instance().Reset();
+        std::string text = std::string("7") + l.tail + "\r\n";
+        CString told = "ファイルからの読み込みが終わりました\n" + CString(l.field) + "として読めない次の行は読み込みませんでした。";
+        const std::string longName(200, 'x');
+        for (int i = 1; i <= 7; ++i) {
+            const std::string row = "-" + std::to_string(i) + (i == 1 ? "," + longName : std::string()) + l.tail;
+            text += row + "\r\n";
+            if (i <= 5) told += "\n" + (i == 1 ? CString(row.substr(0, 80).c_str()) + "…" : CString(row.c_str()));
+        }
+        told += "\nほか2行";
+        WriteBytes(csv(), CString(text.c_str()).str());
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_TRUE(l.import(CsvPath()));
+        EXPECT_EQ(Boxes().back(), told);
+    }
+}
+
 }  // namespace
 
 namespace {

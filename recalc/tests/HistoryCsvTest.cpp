@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/EraDate.h"
 #include "core/Paths.h"
 #include "testing/MessageBoxDriver.h"
@@ -159,6 +161,25 @@ TEST(HistoryCsv, RowsOfSeparatorsAndBlanksAloneAreSkippedQuietly) {
         ASSERT_EQ(1, loan.lines.GetSize());
         EXPECT_EQ(300000, loan.lines[0]->amount);
     }
+}
+
+// An amount of mixed widths is read as the whole number it shows; one that is no amount as a whole
+// gives no row, named, never a row of its leading figures.
+TEST(HistoryCsv, AmountsAreReadWholeOrTheRowIsRefused) {
+    const CString text = "年月日,借入額,支払額,年利\r\n"
+                         "2005/1/1,1５００,,18\r\n"
+                         "2005/2/1,\"300,000\",,18\r\n"
+                         "2005/3/1,,1５ab,18\r\n"
+                         "2005/4/1,,2５.5,18\r\n"
+                         "2005/5/1,,\"１0,000\",18\r\n";
+    CTrade loan;
+    Told told;
+    EXPECT_EQ(3, ImportHistoryCsv(loan, text, nullptr, nullptr, told.Asker()));
+    EXPECT_EQ(told.texts, (std::vector<CString>{"4行目の金額[1５ab]を読み取れません", "5行目の金額[2５.5]を読み取れません"}));
+    ASSERT_EQ(3, loan.lines.GetSize());
+    EXPECT_EQ(1500, loan.lines[0]->amount);
+    EXPECT_EQ(300000, loan.lines[1]->amount);
+    EXPECT_EQ(10000, loan.lines[2]->amount);
 }
 
 TEST(HistoryCsv, ImportRefusals) {

@@ -15,6 +15,7 @@
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
+#include "common/TypedNumber.h"
 #include "core/MessageBox.h"
 #include "core/Time.h"
 #include "model/AppServices.h"
@@ -79,7 +80,7 @@ CString NumberKey(const CString& raw) {
     return s;
 }
 
-// The leading digits of an amount text, -1 beyond the int range.
+// The leading digits of a text (a record kind), -1 beyond the int range.
 LONGLONG LeadingAmount(const CString& text) {
     CString s = TrimBlanks(text);
     int i = 0;
@@ -90,6 +91,19 @@ LONGLONG LeadingAmount(const CString& text) {
         if (v > INT_MAX) return -1;
     }
     return v;
+}
+
+// What a row's amount reads as when it is no amount as a whole.
+constexpr LONGLONG kUnreadAmount = -2;
+
+// The amount of a row: read whole (full-width figures as half-width ones), -1 beyond the int range,
+// kUnreadAmount where it is no amount (never the figures in front of the first it could not read).
+LONGLONG RowAmount(const CString& text) {
+    const CString t = TrimBlanks(text);
+    int amount = 0;
+    if (ReadImportedAmount(t, amount)) return amount < 0 ? kUnreadAmount : amount;
+    LONGLONG wide = 0;
+    return kTypedYen64.Read(t, wide) && wide > INT_MAX ? -1 : kUnreadAmount;
 }
 
 // Splits the statement into lines without their ends; the views point into text.
@@ -167,7 +181,7 @@ CString RowLines(const CRecList<CFbVirtDataRecord>& list, const std::vector<INT_
     for (INT_PTR i : indexes)
         if (i >= 0 && i < list.GetSize() && list[i])
             text += TrimBlanks(list[i]->field[14]) + " " + TrimBlanks(list[i]->field[2]) + " " +
-                    FormatAmount(LeadingAmount(list[i]->field[6])) + "円\r\n";
+                    FormatAmount(RowAmount(list[i]->field[6])) + "円\r\n";
     return text;
 }
 
@@ -434,7 +448,7 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
         } else {
             note = DepositReceiptNote(*r);
             if (TrimBlanks(r->field[1]).IsEmpty()) {
-                const CString key = NumberKey(r->field[13]) + CString::Printf("\t%lld\t%d\t", (long long)LeadingAmount(r->field[6]), r->statement) + note;
+                const CString key = NumberKey(r->field[13]) + CString::Printf("\t%lld\t%d\t", (long long)RowAmount(r->field[6]), r->statement) + note;
                 if (const int seen = unnumberedSeen[key.str()]++; seen > 0) note.AppendFormat(" %d件目", seen + 1);
             }
             equals.emplace(hash, Equals{r, note, 1});
@@ -442,11 +456,13 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
         // A deposit is posted once.
         if (r->status == kDepositPosted || r->status == kDepositAlreadyPosted) continue;
         r->done = 1;
-        LONGLONG amount = LeadingAmount(r->field[6]);
+        const LONGLONG amount = RowAmount(r->field[6]);
         if (TrimBlanks(r->field[4]) == "2") {
             r->status = "出金のため対象外";
         } else if (r->field[13].IsEmpty()) {
             r->status = "管理番号がありません";
+        } else if (amount == kUnreadAmount) {
+            r->status = "金額を読み取れません";
         } else if (amount == 0) {
             r->status = "金額が０円です";
         } else if (amount < 0) {

@@ -1,11 +1,13 @@
 #include "workflows/common/CreditorListCsv.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/Amount.h"
 #include "common/Csv.h"
 #include "common/TextConvert.h"
+#include "common/TypedNumber.h"
 #include "model/Cust.h"
 #include "workflows/common/ClaimOps.h"
 
@@ -130,6 +132,7 @@ bool ReadCreditorListCsv(const CString& bytes, CCust& cust, CString& message) {
             ++i;
             continue;
         }
+        const size_t first = i;
         CString record = lines[i];
         size_t used = 1;
         while (QuoteCount(record) % 2 != 0) {
@@ -178,8 +181,17 @@ bool ReadCreditorListCsv(const CString& bytes, CCust& cust, CString& message) {
         }
         if (column[colPostcode] >= 0) cr.postalCode = get(colPostcode);
         claim->contactPerson = get(colContact);
-        if (column[colClaimed] >= 0) claim->claimedPrincipal = ParseAmountText(get(colClaimed));
-        if (column[colHeard] >= 0) claim->heardAmount = ParseAmountText(get(colHeard));
+        // An amount is read whole (full-width figures as half-width ones), never by the figures in
+        // front of the first that could not be read: the file is refused, the line named. The export
+        // writes an amount only heard as "約" and the figure: no claimed amount.
+        for (const auto& [col, amount] : {std::pair{colClaimed, &claim->claimedPrincipal}, std::pair{colHeard, &claim->heardAmount}}) {
+            const CString text = get(col);
+            if (column[col] < 0 || StartsWith(text, "約")) continue;
+            if (!ReadImportedAmount(text, *amount)) {
+                message.Format("%d行目の金額[%s]を読み取れません。読み込みを中止しました", (int)first + 1, (const char*)text);
+                return false;
+            }
+        }
         claim->nextNegotiationDate = get(colNext);
         claim->settlementSentDate = get(colSent);
         claim->settlementReceivedDate = get(colReceived);

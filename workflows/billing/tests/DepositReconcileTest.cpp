@@ -140,6 +140,33 @@ TEST_F(DepositReconcileTest, PostsWhereExactlyOneDebtorMatches) {
     EXPECT_EQ(a.Demand.receipts.GetSize(), 1);
 }
 
+// A row's amount is read whole (full-width figures as half-width ones, comma groups) or the row is not
+// posted and says why: never a receipt of the figures in front of the first that could not be read.
+TEST_F(DepositReconcileTest, ARowsAmountIsReadWholeOrNotPosted) {
+    const char statement[] =
+        "2,0001,20240301,20240301,1,11,1５００,0,,,,,,1234567,ｱ,,,,,\r\n"
+        "2,0002,20240302,20240302,1,11,\"2,500\",0,,,,,,1234567,ｲ,,,,,\r\n"
+        "2,0003,20240303,20240303,1,11,1５ab,0,,,,,,1234567,ｳ,,,,,\r\n"
+        "2,0004,20240304,20240304,1,11,\"3,00\",0,,,,,,1234567,ｴ,,,,,\r\n"
+        "2,0005,20240305,20240305,1,11,99999999999,0,,,,,,1234567,ｵ,,,,,\r\n";
+    CRecList<CFbVirtDataRecord> list;
+    CString error;
+    ASSERT_TRUE(ReadDepositStatement(statement, list, error));
+    ASSERT_EQ(list.GetSize(), 5);
+    std::vector<int> posted;
+    CDepositTargets targets;
+    targets.numberIds = {"1234567"};
+    targets.post = [&](size_t, const CDepositRow& row) {
+        posted.push_back(row.amount);
+        return CDepositPosting::kPosted;
+    };
+    EXPECT_EQ(ReconcileDeposits(list, targets), 2);
+    EXPECT_EQ(posted, (std::vector<int>{1500, 2500}));
+    EXPECT_EQ(list[2]->status, "金額を読み取れません");
+    EXPECT_EQ(list[3]->status, "金額を読み取れません");
+    EXPECT_EQ(list[4]->status, "金額が大きすぎます");
+}
+
 // A receipt the case refuses leaves its deposit open, and the next run offers it again.
 TEST_F(DepositReconcileTest, RefusedReceiptIsTriedAgain) {
     CRecList<CFbVirtDataRecord> list;

@@ -100,6 +100,12 @@ TEST(CreditorListCsv, ImportReadsMultiLineAddressesAndRefusesWithoutAddingAnythi
         // a blank name beside an address is still a row the clerk wrote.
         {"会社名,住所\r\nA社,東京\r\n,\r\n　,\t\r\n\"　\",\"\r\n \"\r\n", true, 1, ""},
         {"会社名,住所\r\n　\t,東京\r\n", true, 1, ""},
+        // An amount that is no amount as a whole is never read by its leading figures: the file is
+        // refused, the line named.
+        {"会社名,住所,再計算前債権額\r\nA社,東京,1000\r\nB社,大阪,1５ab\r\n", false, 0,
+         "3行目の金額[1５ab]を読み取れません。読み込みを中止しました"},
+        {"会社名,住所,再計算後債権額\r\nA社,東京,\"2５,000.5\"\r\n", false, 0,
+         "2行目の金額[2５,000.5]を読み取れません。読み込みを中止しました"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -114,6 +120,17 @@ TEST(CreditorListCsv, ImportReadsMultiLineAddressesAndRefusesWithoutAddingAnythi
     ASSERT_TRUE(ReadCreditorListCsv("会社名,住所,電話番号,TEL\r\nA社,\"〒１００－０００１\n東京都\n ビル\",x,０３\r\n", cust, message));
     const CCredit& cr = cust.CreditList[0]->credit;
     EXPECT_EQ(cr.postalCode, "100-0001");
+    // Figures of mixed widths read as the whole number they show; the export's "約" figure (an amount
+    // only heard) is no claimed amount.
+    CCust mixed;
+    ASSERT_TRUE(ReadCreditorListCsv("会社名,住所,再計算前債権額,再計算後債権額\r\nA社,東京,1５００,\"１,5００\"\r\n"
+                                    "B社,大阪,\"約1,000\",\r\n",
+                                    mixed, message))
+        << message;
+    ASSERT_EQ(mixed.CreditList.GetSize(), 2);
+    EXPECT_EQ(mixed.CreditList[0]->claimedPrincipal, 1500);
+    EXPECT_EQ(mixed.CreditList[0]->heardAmount, 1500);
+    EXPECT_EQ(mixed.CreditList[1]->claimedPrincipal, 0);
     EXPECT_EQ(cr.address1, "東京都");
     EXPECT_EQ(cr.address2, "ビル");
     EXPECT_EQ(cr.phone, "03");
