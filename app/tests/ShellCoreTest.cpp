@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "app/AppCommands.h"
 #include "app/CheckRetry.h"
@@ -428,6 +429,26 @@ protected:
         return c;
     }
     bool Exists(const char* rel) { return PathExists(CString(m_data.c_str()) + "/" + rel); }
+    // The entry of the frame's debtor list for the file at path and its index; none: {nullptr, -1}.
+    std::pair<CCust*, int> Listed(const CString& path) {
+        for (int i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+            if (CCust* c = m_frame->m_debtors.custList[i]; c && IsSamePath(c->filePath, path)) return {c, i};
+        return {nullptr, -1};
+    }
+    // The windows beside the debtor list that open a case, each given the list's record and index.
+    struct COpener {
+        const char* name;
+        std::function<void(CCust&, int)> open;
+    };
+    std::vector<COpener> Openers() {
+        return {
+            {"search results", [this](CCust& c, int) { SearchHooks().openCase(m_frame, c.filePath); }},
+            {"chart / court dates", [](CCust& c, int) { ScheduleHost().openDebtorCase(&c, 2); }},
+            {"to-do list", [](CCust&, int index) { ScheduleHost().openDebtorCaseAtScreen(index, 0); }},
+            {"billing menu", [this](CCust& c, int) { BillingServices().openCase(c, 1, 0, m_frame); }},
+            {"alert list", [this](CCust& c, int) { BillingServices().openCaseAtAlerts(c, m_frame); }},
+        };
+    }
 
     std::string m_root, m_data;
     CAppHooks m_hooks;
@@ -2488,21 +2509,8 @@ TEST_F(Shell, EveryOpenerOfACaseAnotherPcMovedSaysWhereItWent) {
     Debtor("削除済/0.CUS", 0, "古川昔男", "ふるかわむかしお", 1, "");
     Start();
     CString path;
-    auto listed = [&]() -> std::pair<CCust*, int> {
-        for (int i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
-            if (CCust* c = m_frame->m_debtors.custList[i]; c && IsSamePath(c->filePath, path)) return {c, i};
-        return {nullptr, -1};
-    };
-    const struct {
-        const char* name;
-        std::function<void(CCust&, int)> open;
-    } openers[] = {
-        {"search results", [this](CCust& c, int) { SearchHooks().openCase(m_frame, c.filePath); }},
-        {"chart / court dates", [](CCust& c, int) { ScheduleHost().openDebtorCase(&c, 2); }},
-        {"to-do list", [](CCust&, int index) { ScheduleHost().openDebtorCaseAtScreen(index, 0); }},
-        {"billing menu", [this](CCust& c, int) { BillingServices().openCase(c, 1, 0, m_frame); }},
-        {"alert list", [this](CCust& c, int) { BillingServices().openCaseAtAlerts(c, m_frame); }},
-    };
+    auto listed = [&] { return Listed(path); };
+    const std::vector<COpener> openers = Openers();
     const struct {
         const char* from;
         const char* to;
@@ -2566,22 +2574,9 @@ TEST_F(Shell, EveryOpenerOfACaseThatLeftWhileTheClerkWasAskedSaysWhereItWent) {
     Debtor("0.CUS", 0, "是永零", "これながれい", 1, "");
     Start();
     CString path;
-    auto listed = [&]() -> std::pair<CCust*, int> {
-        for (int i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
-            if (CCust* c = m_frame->m_debtors.custList[i]; c && IsSamePath(c->filePath, path)) return {c, i};
-        return {nullptr, -1};
-    };
-    const struct {
-        const char* name;
-        std::function<void(CCust&, int)> open;
-    } openers[] = {
-        {"debtor list", [this](CCust&, int index) { OpenDebtorCaseAt(m_view, index); }},
-        {"search results", [this](CCust& c, int) { SearchHooks().openCase(m_frame, c.filePath); }},
-        {"chart / schedule views", [](CCust& c, int) { ScheduleHost().openDebtorCase(&c, 2); }},
-        {"to-do list", [](CCust&, int index) { ScheduleHost().openDebtorCaseAtScreen(index, 0); }},
-        {"billing menu", [this](CCust& c, int) { BillingServices().openCase(c, 1, 0, m_frame); }},
-        {"alert list", [this](CCust& c, int) { BillingServices().openCaseAtAlerts(c, m_frame); }},
-    };
+    auto listed = [&] { return Listed(path); };
+    std::vector<COpener> openers = Openers();
+    openers.insert(openers.begin(), {"debtor list", [this](CCust&, int index) { OpenDebtorCaseAt(m_view, index); }});
     auto move = [this](const char* from, const char* to) {
         return [this, from, to] { std::filesystem::rename(Native(from), Native(to)); };
     };
