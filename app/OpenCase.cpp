@@ -1,10 +1,9 @@
 #include "app/OpenCase.h"
 
-#include <filesystem>
+#include <utility>
 
 #include "app/DlgMenu.h"
 #include "app/MainFrame.h"
-#include "common/PathUtil.h"
 #include "core/File.h"
 #include "core/Exception.h"
 #include "core/MessageBox.h"
@@ -15,77 +14,6 @@
 #include "model/CustLock.h"
 #include "model/Env.h"
 #include "schedule/ToDo.h"
-
-namespace {
-
-// Where the file of a case that left path is now, in the data folder or a folder below it: a file of
-// its name (a move keeps the name), else one a move had to give the next free name; empty when none
-// holds it. Only a file holding the same case counts (its id, and with no id, as files of older
-// versions have, its debtor's name too): a file of that name left in 削除済 long ago is not this
-// case. Without was, a file of its name. name receives the debtor's name the file holds.
-CString FindMovedCaseFile(const CString& path, const CCust* was, CString& name) {
-    namespace fs = std::filesystem;
-    const CString file = GetFileNameWithExt(path);
-    const CString ext = fs::path(ToNativePath(path)).extension().string().c_str();
-    auto sameCase = [was](const CCust& head) {
-        return !was || (head.ID == was->ID && (was->ID != 0 || head.Name == was->Name));
-    };
-    CString renamed, renamedName;
-    std::error_code ec;
-    const fs::path data(ToNativePath(AppFolders().dataFolder));
-    for (fs::recursive_directory_iterator it(data, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const CString found = FromNativePath(it->path().string());
-        if (IsSamePath(found, path)) continue;
-        const bool sameName = GetFileNameWithExt(found).CompareNoCase(file) == 0;
-        // Under another name only the case's own id and name tell it: a copy under a new name
-        // would otherwise pass for it.
-        if (!sameName && (!was || was->ID == 0 || !renamed.IsEmpty() ||
-                          CString(it->path().extension().string().c_str()).CompareNoCase(ext) != 0))
-            continue;
-        CCust head;
-        if (!head.LoadHeader(found) || !sameCase(head)) continue;
-        if (sameName) {
-            name = head.Name;
-            return found;
-        }
-        if (head.Name != was->Name) continue;
-        renamed = found;
-        renamedName = head.Name;
-    }
-    name = renamedName;
-    return renamed;
-}
-
-}  // namespace
-
-CString GoneCaseText(const CString& path, const CCust* was, bool opening, CString* movedTo) {
-    CString line, name;
-    const CString now = FindMovedCaseFile(path, was, name);
-    if (movedTo) *movedTo = now;
-    if (!now.IsEmpty()) {
-        CString folder = now.Left(PathNameStart(now));
-        while (EndsWithPathSeparator(folder)) folder = folder.Left(folder.GetLength() - 1);
-        const CString data = WithSeparator(AppFolders().dataFolder);
-        CString was = path.Left(PathNameStart(path));
-        while (EndsWithPathSeparator(was)) was = was.Left(was.GetLength() - 1);
-        // Renamed where it was (another PC's list gave it another name): it went nowhere.
-        if (IsSamePath(WithSeparator(was), WithSeparator(folder)))
-            line.Format("債務者'%s'のファイル名は'%s'に変わっています", (const char*)name,
-                        (const char*)GetFileNameWithExt(now));
-        else if (IsSamePath(WithSeparator(folder), data))
-            line.Format("債務者'%s'はルートに移動されています", (const char*)name);
-        else
-            line.Format("債務者'%s'は'%s'フォルダに移動されています", (const char*)name,
-                        (const char*)ShownPath(folder.Mid(data.GetLength())));
-    } else if (opening) {
-        line = "'" + ShownPath(path) + "'が読み込めません";
-    } else {
-        line.Format("債務者'%s'はもう一覧にありません", (const char*)(was ? was->Name : ShownPath(path)));
-    }
-    return line;
-}
 
 void TellCaseGoneAtOpen(const CString& path, const CCust* was) {
     // Copied: the record may leave the list below.
@@ -115,8 +43,21 @@ bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode, int openAtTab
         return false;
     }
     lock->listIndex = listIndex;
+    // Another PC may take the case away while the clerk reads the question of a case it holds: told
+    // here as a case gone before the open, with the list made current, once the lock has let go.
+    CCust was;
+    if (const CCust* listed = list->GetAt(listIndex)) {
+        was.ID = listed->ID;
+        was.Name = listed->Name;
+        was.filePath = listed->filePath;
+    }
+    auto tellLeft = std::exchange(lock->tellLeft, nullptr);
     CCust* c = lock->Open(listIndex, true);
-    if (!c) return false;
+    lock->tellLeft = std::move(tellLeft);
+    if (!c) {
+        if (lock->left) TellCaseGoneAtOpen(was.filePath, &was);
+        return false;
+    }
     if (c->IsHeaderOnly()) {
         AfxMessageBox("仮読み込みしかできていません", MB_OK);
         lock->Close();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/String.h"
+#include "model/GoneCase.h"
 
 class CCust;
 class CWnd;
@@ -17,13 +18,6 @@ bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode = -1, int 
 
 // The same for the entry at listIndex of the debtor list; false when it was not opened.
 bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode = -1, int openAtTab = 0);
-
-// What the clerk is told of a case whose file left path (another PC moved or deleted it, or it went
-// to 削除済 here): the folder it went to (or its new name, renamed where it was), found in the data folder by its case; otherwise, for an
-// open, that the file cannot be read, for any other command that the list no longer has it. was is
-// the case as the list knew it (null when the list has none).
-// movedTo, when given, receives the file the case is in now (empty when none holds it).
-CString GoneCaseText(const CString& path, const CCust* was, bool opening, CString* movedTo = nullptr);
 
 // An open of a case whose file left path, from any window: the clerk is told where it went, its to-do
 // set follows it, and the debtor list and the views showing it are made current in this call.

@@ -86,7 +86,8 @@ CCust* OpenToRewrite(CCustLock& lock, int index, CString& passedOver) {
     CCustPtrArray* list = AppServices().custList;
     const CCust* listed = list && index < list->GetSize() ? list->GetAt(index) : nullptr;
     if (c) lock.Close();
-    if (listed && !(listed->flags & CCust::flagWithdrawn) && !CCaseReadErrors::Met(listed->filePath))
+    // A case whose file left while the clerk was asked has been told as gone.
+    if (listed && !lock.left && !(listed->flags & CCust::flagWithdrawn) && !CCaseReadErrors::Met(listed->filePath))
         passedOver += "\n" + listed->Name;
     return nullptr;
 }

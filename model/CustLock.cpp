@@ -9,6 +9,7 @@
 #include "model/CaseFiles.h"
 #include "model/Cust.h"
 #include "model/EveryDebtor.h"
+#include "model/GoneCase.h"
 
 namespace {
 
@@ -79,6 +80,21 @@ bool UsesCreditor(const CCust& c, const CString& name, const CString& branch) {
 
 CCustLock::CCustLock() {
     askWhenHeld = [](const CString& name) { return DebtorAccess().AskWhenHeld(name); };
+    tellLeft = [](const CCust& was) { AfxMessageBox(GoneCaseText(was.filePath, &was, false), MB_OK); };
+}
+
+bool CCustLock::TellIfLeft(const CCust& c) {
+    if (PathExists(c.filePath)) return false;
+    left = true;
+    if (tellLeft) {
+        // Told by the record as it was: the clerk's answer leaves it untouched.
+        CCust was;
+        was.ID = c.ID;
+        was.Name = c.Name;
+        was.filePath = c.filePath;
+        tellLeft(was);
+    }
+    return true;
 }
 
 CCustLock::~CCustLock() {
@@ -96,6 +112,7 @@ void CCustLock::Forget() {
 
 CCust* CCustLock::Open(int index, bool lock) {
     listIndex = index;
+    left = false;
     CCustPtrArray* list = AppServices().custList;
     if (!list || index < 0 || index >= list->GetSize()) return nullptr;
     if (file.IsOpen() || cust) Close();
@@ -112,6 +129,11 @@ CCust* CCustLock::Open(int index, bool lock) {
     if (!LockFresh(c)) {
         if (!readOnly) {
             cust = nullptr;
+            return nullptr;
+        }
+        // Looking only at a case whose file left while the clerk was asked: there is nothing to show.
+        if (TellIfLeft(*c)) {
+            Forget();
             return nullptr;
         }
         bool reloaded = c->Reload(true, &errorShown) != 0;
@@ -149,9 +171,13 @@ bool CCustLock::LockFresh(CCust* c) {
 bool CCustLock::TakeFile(CCust* c) {
     cust = c;
     readOnly = false;
+    left = false;
+    bool asked = false;
     CFileException fe;
     while (!file.Open(c->filePath, kWriteDenyOthers, &fe)) {
         if (fe.m_cause != CFileException::sharingViolation) {
+            // Gone while the clerk read the question: told as any case that left, nothing read.
+            if (asked && TellIfLeft(*c)) return false;
             if (CCaseReadErrors::Take(c->filePath, fe.GetErrorMessage(), false)) return false;
             CString msg;
             msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)c->Name, (const char*)ShownPath(c->filePath),
@@ -160,6 +186,7 @@ bool CCustLock::TakeFile(CCust* c) {
             return false;
         }
         int answer = askWhenHeld(c->Name);
+        asked = true;
         if (answer == answerRetry) continue;
         if (answer == answerReadOnly) readOnly = true;
         return false;

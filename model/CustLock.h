@@ -61,6 +61,13 @@ public:
     // Asked with the debtor's name while another PC holds the file; returns an answer above. The
     // default asks the question the application installed (DebtorAccess().askWhenHeld).
     std::function<int(const CString& name)> askWhenHeld;
+    // Set by Open, Lock and LockFresh when the case's file left its path while the clerk was asked
+    // (another PC deleted, moved or renamed it): nothing was read, and the case is told as gone, not
+    // as a file that cannot be read.
+    bool left = false;
+    // Tells the clerk of such a case (was as the caller knew it); the default says where it went or
+    // that the list no longer has it. A caller that tells it in its own way empties this and reads left.
+    std::function<void(const CCust& was)> tellLeft;
 
 private:
     void ReplaceEverywhere(const CString& name, const CString& branch, const std::function<void(CCredit&)>& take,
@@ -70,6 +77,8 @@ private:
     // Opens the case's file for writing with other writers denied, asking while another PC holds
     // it (readOnly set when the user chose so). False when not taken.
     bool TakeFile(CCust* c);
+    // After the clerk was asked: true, and the case told as gone, when its file is no longer there.
+    bool TellIfLeft(const CCust& c);
     // Copies the debtor file to its ".BAK" companion; a failure is reported.
     void MakeBackup(const CCust& c);
     void Forget();

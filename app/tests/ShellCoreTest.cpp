@@ -14,8 +14,10 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "app/AppCommands.h"
+#include "app/CheckRetry.h"
 #include "app/DataFolder.h"
 #include "app/DebtorRows.h"
 #include "app/DebtorSort.h"
@@ -427,6 +429,26 @@ protected:
         return c;
     }
     bool Exists(const char* rel) { return PathExists(CString(m_data.c_str()) + "/" + rel); }
+    // The entry of the frame's debtor list for the file at path and its index; none: {nullptr, -1}.
+    std::pair<CCust*, int> Listed(const CString& path) {
+        for (int i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+            if (CCust* c = m_frame->m_debtors.custList[i]; c && IsSamePath(c->filePath, path)) return {c, i};
+        return {nullptr, -1};
+    }
+    // The windows beside the debtor list that open a case, each given the list's record and index.
+    struct COpener {
+        const char* name;
+        std::function<void(CCust&, int)> open;
+    };
+    std::vector<COpener> Openers() {
+        return {
+            {"search results", [this](CCust& c, int) { SearchHooks().openCase(m_frame, c.filePath); }},
+            {"chart / court dates", [](CCust& c, int) { ScheduleHost().openDebtorCase(&c, 2); }},
+            {"to-do list", [](CCust&, int index) { ScheduleHost().openDebtorCaseAtScreen(index, 0); }},
+            {"billing menu", [this](CCust& c, int) { BillingServices().openCase(c, 1, 0, m_frame); }},
+            {"alert list", [this](CCust& c, int) { BillingServices().openCaseAtAlerts(c, m_frame); }},
+        };
+    }
 
     std::string m_root, m_data;
     CAppHooks m_hooks;
@@ -2487,21 +2509,8 @@ TEST_F(Shell, EveryOpenerOfACaseAnotherPcMovedSaysWhereItWent) {
     Debtor("削除済/0.CUS", 0, "古川昔男", "ふるかわむかしお", 1, "");
     Start();
     CString path;
-    auto listed = [&]() -> std::pair<CCust*, int> {
-        for (int i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
-            if (CCust* c = m_frame->m_debtors.custList[i]; c && IsSamePath(c->filePath, path)) return {c, i};
-        return {nullptr, -1};
-    };
-    const struct {
-        const char* name;
-        std::function<void(CCust&, int)> open;
-    } openers[] = {
-        {"search results", [this](CCust& c, int) { SearchHooks().openCase(m_frame, c.filePath); }},
-        {"chart / court dates", [](CCust& c, int) { ScheduleHost().openDebtorCase(&c, 2); }},
-        {"to-do list", [](CCust&, int index) { ScheduleHost().openDebtorCaseAtScreen(index, 0); }},
-        {"billing menu", [this](CCust& c, int) { BillingServices().openCase(c, 1, 0, m_frame); }},
-        {"alert list", [this](CCust& c, int) { BillingServices().openCaseAtAlerts(c, m_frame); }},
-    };
+    auto listed = [&] { return Listed(path); };
+    const std::vector<COpener> openers = Openers();
     const struct {
         const char* from;
         const char* to;
@@ -2550,6 +2559,109 @@ TEST_F(Shell, EveryOpenerOfACaseAnotherPcMovedSaysWhereItWent) {
             if (w.held) there.Close();
             std::filesystem::rename(Native(w.to), Native(w.from));
             if (w.nameTaken) std::filesystem::remove(Native(taken.c_str()));
+        }
+}
+
+// Every opener of a case, given a case another PC holds: while the clerk reads the question (dialog
+// 461), that PC deletes, moves or renames the file, or changes the debtor's name, and lets go. A file
+// that left is told as gone, where it went, as when it left before the open (never as a file that
+// cannot be read), whether the clerk retries or chooses to look only, and the list is made current; a
+// debtor renamed at the same path (a case of an older version without an id too) is the same case and
+// opens under its new name.
+TEST_F(Shell, EveryOpenerOfACaseThatLeftWhileTheClerkWasAskedSaysWhereItWent) {
+    for (const char* folder : {"処理済", "../away"}) std::filesystem::create_directories(Native(folder));
+    WriteSample();
+    Debtor("0.CUS", 0, "是永零", "これながれい", 1, "");
+    Start();
+    CString path;
+    auto listed = [&] { return Listed(path); };
+    std::vector<COpener> openers = Openers();
+    openers.insert(openers.begin(), {"debtor list", [this](CCust&, int index) { OpenDebtorCaseAt(m_view, index); }});
+    auto move = [this](const char* from, const char* to) {
+        return [this, from, to] { std::filesystem::rename(Native(from), Native(to)); };
+    };
+    auto rename = [this](const char* file, const char* name) {
+        return [this, file, name] {
+            CCust c;
+            c.filePath = (m_data + "/" + file).c_str();
+            ASSERT_EQ(c.ReloadIfNewer(true), 1);
+            c.Name = name;
+            c.SetModified();
+            ASSERT_TRUE(c.SaveToFile());
+        };
+    };
+    const struct {
+        const char* what;
+        const char* file;
+        std::function<void()> change, undo;
+        int answer;
+        const char* told;    // null: "'<path>'が読み込めません"
+        const char* opened;  // the case opens under this name; nothing is told
+        const char* where;   // where the file is after the change
+        const char* after = nullptr;  // where it is once the list is made current, when not there
+    } ways[] = {
+        {"deleted", "A1.CUS", move("A1.CUS", "../away/A1.CUS"), move("../away/A1.CUS", "A1.CUS"), IDOK, nullptr,
+         nullptr, "../away/A1.CUS"},
+        {"deleted, looked at only", "A1.CUS", move("A1.CUS", "../away/A1.CUS"), move("../away/A1.CUS", "A1.CUS"),
+         CCheckRetry::IDC_READONLY, nullptr, nullptr, "../away/A1.CUS"},
+        {"moved", "A1.CUS", move("A1.CUS", "処理済/A1.CUS"), move("処理済/A1.CUS", "A1.CUS"), IDOK,
+         "債務者'安藤一郎'は'処理済'フォルダに移動されています", nullptr, "処理済/A1.CUS"},
+        {"moved, looked at only", "A1.CUS", move("A1.CUS", "処理済/A1.CUS"), move("処理済/A1.CUS", "A1.CUS"),
+         CCheckRetry::IDC_READONLY, "債務者'安藤一郎'は'処理済'フォルダに移動されています", nullptr, "処理済/A1.CUS"},
+        // The list made current gives the file its id's name again, and lists it there.
+        {"file renamed", "A1.CUS", move("A1.CUS", "A9.CUS"), [] {}, IDOK,
+         "債務者'安藤一郎'のファイル名は'A9.CUS'に変わっています", nullptr, "A9.CUS", "A1.CUS"},
+        {"debtor renamed", "A1.CUS", rename("A1.CUS", "安藤改"), rename("A1.CUS", "安藤一郎"), IDOK, nullptr, "安藤改",
+         "A1.CUS"},
+        {"old case's debtor renamed", "0.CUS", rename("0.CUS", "是永新"), rename("0.CUS", "是永零"), IDOK, nullptr,
+         "是永新", "0.CUS"},
+    };
+    auto bytes = [this](const char* rel) {
+        std::ifstream in(Native(rel), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const auto& w : ways)
+        for (const auto& o : openers) {
+            SCOPED_TRACE(std::string(o.name) + " / " + w.what);
+            path = (m_data + "/" + w.file).c_str();
+            CUiDriver::Instance().Reset();
+            m_frame->RebuildDebtorList();
+            auto [c, index] = listed();
+            ASSERT_NE(c, nullptr) << CodePage::ToUtf8(CString(Rows().c_str()));
+            auto holder = std::make_shared<CFile>();
+            ASSERT_TRUE(holder->Open(path, CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            std::string held;
+            CUiDriver::Instance().OnDialog(CCheckRetry::IDD, [&, holder](CDialogDriver& d) {
+                holder->Close();
+                w.change();
+                held = bytes(w.where);
+                d.Click(w.answer);
+            });
+            CString shown;
+            if (w.opened)
+                CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&shown](CDialogDriver& d) {
+                    shown = static_cast<CDlgMenu&>(d.Dialog()).m_pCust->Name;
+                    d.Click(IDOK);
+                });
+            o.open(*c, index);
+            CUiDriver::Pump();
+            ASSERT_FALSE(CUiDriver::Instance().DialogsShown().empty());
+            EXPECT_EQ(CUiDriver::Instance().DialogsShown().front(), (UINT)CCheckRetry::IDD);
+            const auto& boxes = CUiDriver::Instance().MessageBoxes();
+            EXPECT_FALSE(DebtorAccess().custLock->IsLocked());
+            if (w.opened) {
+                EXPECT_EQ(boxes.size(), 0u) << CodePage::ToUtf8(CUiDriver::Instance().LastMessageBoxText());
+                EXPECT_EQ(shown, w.opened);
+                EXPECT_EQ(Read(w.file)->Name, w.opened);
+            } else {
+                ASSERT_EQ(boxes.size(), 1u) << CodePage::ToUtf8(CUiDriver::Instance().LastMessageBoxText());
+                EXPECT_EQ(boxes[0].text, w.told ? CString(w.told) : "'" + ShownPath(path) + "'が読み込めません");
+                if (!w.after) {
+                    EXPECT_EQ(listed().first, nullptr) << "the list still shows the case where it was";
+                }
+                EXPECT_EQ(bytes(w.after ? w.after : w.where), held);
+            }
+            w.undo();
         }
 }
 

@@ -5,15 +5,13 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
+#include "model/GoneCase.h"
 #include "workflows/billing/BulkBilling.h"
 #include "workflows/billing/Alerts.h"
 
 namespace {
 int s_nextBill = 1;
 thread_local CGoneCases* t_openGoneCases = nullptr;
-
-// Whether two records are of one case: by id, or by name where the case has none.
-bool SameCaseRecord(const CCust& a, const CCust& b) { return a.ID == b.ID && (a.ID != 0 || a.Name == b.Name); }
 }  // namespace
 
 CBillingServices& BillingServices() {
@@ -48,10 +46,10 @@ bool BulkCaseGone(const CCust& cust) {
     // A file there that cannot be read is not taken for gone: the lock names it as it is.
     CCust head;
     if (!head.LoadHeader(cust.filePath)) return false;
-    return !SameCaseRecord(head, cust);
+    return !IsSameCaseAt(head, cust);
 }
 
-CGoneCases::CGoneCases() : m_outer(t_openGoneCases) {
+CGoneCases::CGoneCases(CString* keep) : m_outer(t_openGoneCases), m_keep(keep) {
     if (!m_outer) t_openGoneCases = this;
 }
 
@@ -61,7 +59,10 @@ CGoneCases::~CGoneCases() {
     if (m_lines.empty()) return;
     CString text;
     for (const CString& line : m_lines) text += (text.IsEmpty() ? "" : "\n") + line;
-    AfxMessageBox(text, MB_OK);
+    if (m_keep)
+        *m_keep = text;
+    else
+        AfxMessageBox(text, MB_OK);
 }
 
 bool CGoneCases::Met(const CString& path) {
@@ -93,9 +94,16 @@ bool ChangeCaseInFile(CCust& cust, const std::function<void(CCust&)>& change) {
     // case away and filed another case at its path, which the lock has just read into the record.
     CCust was;
     was.CopyFrom(cust);
+    was.filePath = cust.filePath;
     CCustLock lock;
-    if (!ReloadAndLockCase(lock, cust)) return false;
-    if (!SameCaseRecord(cust, was)) {
+    // A case whose file left while the clerk read the question of a case another PC held is told
+    // with the other cases gone, not as a file that cannot be read.
+    lock.tellLeft = nullptr;
+    if (!ReloadAndLockCase(lock, cust)) {
+        if (lock.left) SkipGoneCase(cust);
+        return false;
+    }
+    if (!IsSameCaseAt(cust, was)) {
         // Nothing of the other case is changed, and the record stays the case it was.
         lock.Close();
         cust.CopyFrom(was);

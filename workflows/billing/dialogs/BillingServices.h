@@ -78,14 +78,17 @@ int RequestBulkDocument(const CBillingDocument& doc);
 // written (nothing changed).
 bool ChangeCaseUnderLock(CCust& cust, const std::function<void(CCust&)>& change);
 // True when the file of a bulk list's case has left its path: none there, or one holding another case
-// (another id, or with no id another debtor's name). A record without a file is never gone.
+// (another id; with no id, another debtor's name where the case is found elsewhere under its own). A
+// record without a file is never gone.
 bool BulkCaseGone(const CCust& cust);
 
 // The cases of the bulk list found gone while a bulk action runs: each is told once, all in one
 // message when the outer collector goes. Without a collector open a case is told at once.
 class CGoneCases {
 public:
-    CGoneCases();
+    // keep, when given, receives the outer collector's message in place of the box, for a caller that
+    // tells it together with what became of the action.
+    explicit CGoneCases(CString* keep = nullptr);
     ~CGoneCases();
     CGoneCases(const CGoneCases&) = delete;
     CGoneCases& operator=(const CGoneCases&) = delete;
@@ -95,6 +98,7 @@ public:
 private:
     friend bool SkipGoneCase(const CCust& cust);
     CGoneCases* m_outer;
+    CString* m_keep;
     std::vector<CString> m_paths, m_lines;
 };
 

@@ -312,15 +312,17 @@ void CMenuPage2::OnWriteTransferFile() {
     // The file pays what the cases owe now, as booking books them: every case is read again under its
     // lock, so that a row another window booked, or a remittance another PC took back or made, is paid
     // as it stands. A case another PC holds may be changing: no file, and the case is named.
-    CString refused;
+    CString refused, goneText;
     std::vector<const CCust*> unreadable;
+    bool anyUnreadable = false;
     if (m_pOwner) {
         // A case whose file cannot be read is named once, with the others, when the reading ends, and
         // not again among the cases held elsewhere. The file pays the others without it: its entries
         // stay unsent in its file, and booking leaves them so, to be paid once it reads again.
         CCaseReadErrors unread;
-        // A case whose file left is told where it went, and the file pays nothing of it.
-        CGoneCases gone;
+        // A case whose file left is told where it went, and the file pays nothing of it: told below,
+        // with what became of the file.
+        CGoneCases gone(&goneText);
         for (CCust* cust : m_pOwner->Debtors()) {
             if (!cust || !cust->Demand.extendedBilling || ChangeCaseUnderLock(*cust, [](CCust&) {})) continue;
             if (CGoneCases::Met(cust->filePath)) {
@@ -328,6 +330,7 @@ void CMenuPage2::OnWriteTransferFile() {
             } else if (CCaseReadErrors::Met(cust->filePath)) {
                 CCaseReadErrors::Take(cust->filePath, "", true, cust->Name);
                 unreadable.push_back(cust);
+                anyUnreadable = true;
             } else {
                 refused += cust->Name + "\r\n";
             }
@@ -346,6 +349,7 @@ void CMenuPage2::OnWriteTransferFile() {
     rebuild(&unreadable);
     if (!refused.IsEmpty()) {
         rebuild(nullptr);
+        if (!goneText.IsEmpty()) AfxMessageBox(goneText, MB_OK);
         AfxMessageBox("次の債務者のデータを開けなかったため、振込データを作成していません。\r\n" + refused);
         return;
     }
@@ -354,9 +358,14 @@ void CMenuPage2::OnWriteTransferFile() {
         // A file paying nothing because every case to pay was left out must not replace the one chosen
         // (last month's, say) nor pass for the one asked for.
         rebuild(nullptr);
-        AfxMessageBox("読み込めない債務者ファイルがあるため、振込データを作成していません。");
+        // One message says what became of the cases gone and why no file was made.
+        CString told = goneText.IsEmpty() ? CString() : goneText + "\n";
+        told += anyUnreadable ? "読み込めない債務者ファイルがあるため、振込データを作成していません。"
+                              : "振込データを作成していません。";
+        AfxMessageBox(told);
         return;
     }
+    if (!goneText.IsEmpty()) AfxMessageBox(goneText, MB_OK);
     CString bytes, problems;
     if (!BuildTransferFile(UserEnv().env.account, when.m_nMonth, when.m_nDay, payees, TransferMasterName, bytes,
                            problems)) {

@@ -10,6 +10,7 @@
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/TransferFile.h"
+#include "workflows/billing/dialogs/BillingServices.h"
 #include "workflows/billing/dialogs/KeshikomiDlg.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/dialogs/MenuPage2.h"
@@ -578,6 +579,53 @@ TEST_F(RemitPage, NoTransferFileWhenEveryCaseToPayIsLeftOut) {
         EXPECT_EQ(Ui().LastMessageBoxText(), "読み込めない債務者ファイルがあるため、振込データを作成していません。");
     });
     EXPECT_EQ(ReadBytes(std::string(transferPath.GetString())), "last month");
+}
+
+// The same when the cases to pay are gone (another PC deleted or moved them): one message says what
+// became of them and that no file was made, and speaks of files that cannot be read only where one
+// could not be (that file is named as well, as such).
+TEST_F(RemitPage, NoTransferFileWhenTheCasesToPayAreGoneIsToldInOneMessage) {
+    const struct {
+        const char* what;
+        bool secondUnreadable;
+        size_t boxes;
+        const char* told;
+    } cases[] = {
+        {"every case gone", false, 1,
+         "債務者'送金一郎'はもう一覧にありません\n債務者'送金二郎'はもう一覧にありません\n振込データを作成していません。"},
+        {"one gone, one unreadable", true, 2,
+         "債務者'送金一郎'はもう一覧にありません\n読み込めない債務者ファイルがあるため、振込データを作成していません。"},
+    };
+    const CString transferPath = folder.Path() + "/transfer.txt";
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        CMenuMain::ForgetTransferLeftOut();
+        debtors.clear();
+        Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+        Debtor("送金二郎", "B-2", "乙社", "1111111", "27日", 15000, 0);
+        debtors[0]->filePath = folder.Path() + "/gone1.CUS";
+        debtors[1]->filePath = folder.Path() + "/gone2.CUS";
+        CCust* second = debtors[1].get();
+        BillingServices().changeCase = [&k, second](CCust& cust, const std::function<void(CCust&)>&) {
+            if (&cust == second && k.secondUnreadable)
+                CCaseReadErrors::Take(cust.filePath, "ファイルが壊れています", false);
+            else
+                SkipGoneCase(cust);
+            return false;
+        };
+        ReplaceFileContents(transferPath, "last month", 10);
+        OnRemittancePage([&](CMenuPage2& page) {
+            Ui().Reset();
+            Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+            Ui().AnswerFileDialog(transferPath);
+            CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+            const auto& boxes = Ui().MessageBoxes();
+            ASSERT_EQ(boxes.size(), k.boxes) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+            EXPECT_EQ(boxes.back().text, k.told);
+        });
+        EXPECT_EQ(ReadBytes(std::string(transferPath.GetString())), "last month");
+    }
+    BillingServices().changeCase = nullptr;
 }
 
 TEST_F(RemitPage, TransferFileProposesTheDateAndAsksBeforeReplacing) {

@@ -758,3 +758,106 @@ TEST_F(TwoProcesses, AnActionWaitingOnAHeldCaseLeavesTheCaseFiledAtItsPathMeanwh
         EXPECT_TRUE(told) << CodePage::ToUtf8(Ui().LastMessageBoxText());
     }
 }
+
+// Cases of an older version (no case id) are told apart by their file's place first: another PC that
+// renamed 二重一郎 (before the action, or while the clerk read the question of a case it held) left
+// the same case at its path, which the action changes under its new name. A case that went (deleted
+// while the question waited, or moved away with another such case filed at its path) is told as gone,
+// never as a file that cannot be read, and neither file is written.
+TEST_F(TwoProcesses, AnActionKnowsAnOldCaseAtItsPathAndTellsOneThatWentAsGone) {
+    std::filesystem::create_directories(ToNativePath(folder.Path() + "/処理済"));
+    std::vector<CString> reached;
+    BillingServices().changeCase = [&reached](CCust& c, const std::function<void(CCust&)>& change) {
+        const bool done = ChangeCaseInFile(c, change);
+        if (done) reached.push_back(c.Name);
+        return done;
+    };
+    const CString path = folder.Path() + "/00000001.cst", movedTo = folder.Path() + "/処理済/00000001.cst";
+    auto renamed = [path] { OnOtherPc(path, [](CCust& c) { c.Name = "改名一郎"; }); };
+    auto deleted = [path] { std::filesystem::remove(ToNativePath(path)); };
+    auto movedAndRefiled = [path, movedTo] {
+        std::filesystem::rename(ToNativePath(path), ToNativePath(movedTo));
+        CCust other;
+        other.Name = "別人九郎";
+        other.filePath = path;
+        other.Demand.extendedBilling = 1;
+        other.SetModified();
+        ASSERT_TRUE(other.SaveToFile());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool whileAsked;  // while the clerk reads the question of a case another PC holds
+        const char* told;  // null: the case is changed
+    } ways[] = {
+        {"renamed", renamed, false, nullptr},
+        {"renamed while asked", renamed, true, nullptr},
+        {"moved, another case at its path", movedAndRefiled, false, "債務者'二重一郎'はもう一覧にありません"},
+        {"moved, another case at its path while asked", movedAndRefiled, true, "債務者'二重一郎'はもう一覧にありません"},
+        {"deleted while asked", deleted, true, "債務者'二重一郎'はもう一覧にありません"},
+    };
+    auto bytes = [](const CString& p) {
+        std::ifstream in(ToNativePath(p), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        std::filesystem::remove(ToNativePath(movedTo));
+        WriteCases();
+        for (const CString& p : paths) OnOtherPc(p, [](CCust& c) { c.ID = 0; });
+        loaded = Load();
+        reached.clear();
+        Ui().Reset();
+        // The files as the other PC left them, before the action.
+        std::string atPath, away;
+        auto change = [&] {
+            w.change();
+            atPath = bytes(path);
+            away = bytes(movedTo);
+        };
+        auto holder = std::make_unique<CFile>();
+        if (w.whileAsked) {
+            ASSERT_TRUE(holder->Open(path, CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            Ui().Boxes().OnEachMessageBox([&](const CString& text) {
+                if (!holder || text.Find("処理中") < 0) return;
+                holder.reset();
+                change();
+            });
+            Ui().AnswerMessageBox(IDRETRY);
+        } else {
+            change();
+        }
+        std::vector<CCust*> list{loaded[0].get(), loaded[1].get()};
+        CMenuMain dlg(list, menu.MenuWindow());
+        Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+            auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+            ASSERT_NE(page, nullptr);
+            for (int row = 1; row <= 2; ++row) {
+                page->Grid().SetRow(row);
+                page->Grid().SetCol(0);
+                page->Grid().GetCell()->selected = true;
+            }
+            CDialogDriver(*page).Click(CMenuPage1::IDC_MARK_ISSUED);
+            d.Click(IDOK);
+        });
+        dlg.DoModal();
+        Ui().Boxes().OnEachMessageBox(nullptr);
+        std::vector<CString> told;
+        for (const auto& box : Ui().MessageBoxes())
+            if (box.text.Find("処理中") < 0) told.push_back(box.text);
+        if (w.told) {
+            EXPECT_EQ(told, std::vector<CString>{w.told});
+            EXPECT_EQ(reached, std::vector<CString>{"二重二郎"});
+            EXPECT_EQ(loaded[0]->Name, "二重一郎");
+            if (PathExists(path)) {
+                EXPECT_EQ(bytes(path), atPath);
+            }
+            EXPECT_EQ(bytes(movedTo), away);
+        } else {
+            EXPECT_EQ(told, std::vector<CString>{});
+            EXPECT_EQ(reached, (std::vector<CString>{"改名一郎", "二重二郎"}));
+            EXPECT_EQ(loaded[0]->Name, "改名一郎");
+            EXPECT_EQ(Read(path)->Name, "改名一郎");
+        }
+    }
+}
