@@ -995,12 +995,6 @@ CHeldMoneyRefusals::~CHeldMoneyRefusals() {
     }
 }
 
-CString CHeldMoneyRefusals::Take() {
-    CString taken;
-    for (const auto& [reason, names] : TakeByReason()) taken += names;
-    return taken;
-}
-
 std::vector<std::pair<const char*, CString>> CHeldMoneyRefusals::TakeByReason() {
     std::vector<std::pair<const char*, CString>> taken;
     taken.swap(named_);

@@ -127,9 +127,8 @@ public:
     CHeldMoneyRefusals(const CHeldMoneyRefusals&) = delete;
     CHeldMoneyRefusals& operator=(const CHeldMoneyRefusals&) = delete;
 
-    // The moves refused so far, one line each; they are then no longer told or handed on.
-    CString Take();
-    // The same, by the reason each was refused for, in the order the reasons were met.
+    // The moves refused so far, one line each, by the reason each was refused for in the order the
+    // reasons were met; they are then no longer told or handed on.
     std::vector<std::pair<const char*, CString>> TakeByReason();
     int Refused() const { return refused_; }
     // Whether one lives: a step that would tell only its first refusal asks every move instead.

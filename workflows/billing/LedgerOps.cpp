@@ -272,11 +272,11 @@ const char kTransferFilesDidNotPay[] = "この送金は最後の振込データ�
 
 CString CFlipRefusals::Message() const {
     if (asked <= 1)
-        return !unread.IsEmpty()   ? CString(kTransferRecordUnread)
-               : !unpaid.IsEmpty() ? CString(kTransferFilesDidNotPay)
-               : !held.IsEmpty()   ? CString(kHeldMoneyRefused)
+        return !unread.IsEmpty()      ? CString(kTransferRecordUnread)
+               : !unpaid.IsEmpty()    ? CString(kTransferFilesDidNotPay)
+               : !held.IsEmpty()      ? CString(kHeldMoneyRefused)
                : !collected.IsEmpty() ? CString(kCollectedRefused)
-                                   : CString();
+                                      : CString();
     CString text;
     auto section = [&text](const char* reason, const CString& lines) {
         if (!lines.IsEmpty()) text += CString(reason) + "\r\n" + lines;
