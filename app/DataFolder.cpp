@@ -499,6 +499,18 @@ void FollowCaseInTransferRecord(const CString& from, const CString& to) {
             return;
         }
         open->m_failed = true;
+    } else {
+        // Not tried again in this command, the move is still kept for the next write.
+        KeepTransferRecordMove(from, to);
     }
     open->m_moves += (open->m_moves.IsEmpty() ? CString() : CString("\r\n")) + move;
+}
+
+void WriteTransferRecordMovesAtExit() {
+    const auto left = WritePendingTransferMoves();
+    if (left.empty()) return;
+    CString moves;
+    for (const auto& [from, to] : left) moves += (moves.IsEmpty() ? CString() : CString("\r\n")) + from + " → " + to;
+    ForgetPendingTransferMoves();
+    AfxMessageBox(kTransferRecordNotMoved + moves);
 }

@@ -51,6 +51,10 @@ public:
 // written (another PC holds it), the clerk is told: the record would name a path that is gone.
 void FollowCaseInTransferRecord(const CString& from, const CString& to);
 extern const char kTransferRecordNotMoved[];
+// At the end of the run: the moves the record could not take yet are written now; those it still
+// cannot take are told once, each named, and go with the run (kept longer, a stale move could rename
+// a case that took the old name since).
+void WriteTransferRecordMovesAtExit();
 // While one lives (a command moving many case files), the moves the record cannot follow are told in
 // one message when the outermost ends, each named; after the first, the record is not tried (nor
 // waited for) again.

@@ -9,6 +9,7 @@
 
 #include "app/AppCommands.h"
 #include "app/CheckRetry.h"
+#include "app/DataFolder.h"
 #include "app/ListWriters.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
@@ -339,6 +340,7 @@ void CVeltoApp::SaveProfileUsers() {
 
 int CVeltoApp::ExitInstance() {
     SaveDirtyLists();
+    WriteTransferRecordMovesAtExit();
     SaveProfileUsers();
     // The exit is the last pass: creditors it could not write were kept on this PC or named as
     // lost, and go with this run. A run started again never writes them into USER.LST.

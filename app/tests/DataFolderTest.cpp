@@ -449,6 +449,59 @@ TEST_F(DebtorListBuild, MovesOfOneReadTheRecordCannotFollowAreToldOnce) {
     }
 }
 
+// The moves of one read that the record could not take are all kept, not only the first: the next
+// write of the record (another move) names every case by its new path, and so does the end of the
+// run. A record still held at the end is told once, naming each move it never took.
+TEST_F(DebtorListBuild, MovesTheRecordCouldNotTakeAreWrittenLater) {
+    ForgetPendingTransferMoves();  // what earlier tests' folders left
+    for (const bool exitWrites : {false, true}) {
+        SCOPED_TRACE(exitWrites ? "written at the end of the run" : "written by the next move");
+        Debtor("copy.CUS", 0x1A2B, "甲野太郎");
+        Debtor("other.CUS", 0x3C4D, "乙山花子");
+        ASSERT_TRUE(std::filesystem::create_directory(Native("TRANSFER.OUT")));  // a record no PC can write
+        list.caseFileMoved = FollowCaseInTransferRecord;
+        list.BuildDebtorList(data.Path(), nullptr, false);
+        ASSERT_TRUE(Exists("1A2B.CUS") && Exists("3C4D.CUS"));
+        ASSERT_EQ(Boxes().MessageBoxes().size(), 1u);
+        // The record can be written again; it still names the cases by their old paths.
+        std::filesystem::remove(Native("TRANSFER.OUT"));
+        std::ofstream(Native("TRANSFER.OUT"), std::ios::binary) << "copy.CUS\r\nother.CUS\r\n";
+        Boxes().Reset();
+        if (exitWrites) {
+            WriteTransferRecordMovesAtExit();
+        } else {
+            FollowCaseInTransferRecord(data.Path("gone.CUS"), data.Path("処理済/gone.CUS"));
+        }
+        EXPECT_TRUE(Boxes().MessageBoxes().empty());
+        std::ifstream in(Native("TRANSFER.OUT"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1A2B.CUS\r\n3C4D.CUS\r\n");
+        in.close();
+        // Nothing is left to tell at the end.
+        WriteTransferRecordMovesAtExit();
+        EXPECT_TRUE(Boxes().MessageBoxes().empty());
+        list.ClearDebtorList();
+        for (const char* f : {"1A2B.CUS", "3C4D.CUS", "TRANSFER.OUT"}) std::filesystem::remove(Native(f));
+    }
+}
+
+TEST_F(DebtorListBuild, MovesTheRecordNeverTookAreToldOnceAtExit) {
+    ForgetPendingTransferMoves();
+    Debtor("copy.CUS", 0x1A2B, "甲野太郎");
+    Debtor("other.CUS", 0x3C4D, "乙山花子");
+    ASSERT_TRUE(std::filesystem::create_directory(Native("TRANSFER.OUT")));
+    list.caseFileMoved = FollowCaseInTransferRecord;
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    Boxes().Reset();
+    WriteTransferRecordMovesAtExit();
+    ASSERT_EQ(Boxes().MessageBoxes().size(), 1u);
+    const CString told = Boxes().MessageBoxes()[0].text;
+    EXPECT_EQ(told.Find(kTransferRecordNotMoved), 0);
+    for (const char* moved : {"copy.CUS", "other.CUS"}) EXPECT_GE(told.Find(data.Path(moved) + " → "), 0) << moved;
+    Boxes().Reset();
+    WriteTransferRecordMovesAtExit();
+    EXPECT_TRUE(Boxes().MessageBoxes().empty());
+}
+
 // Every move of a case file is told, whether the case stays in the lists or leaves them: the file
 // taking its id's name, a move into 処理済, and one back to DATA itself.
 TEST_F(DebtorListBuild, EveryMoveOfACaseFileIsTold) {

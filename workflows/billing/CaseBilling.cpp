@@ -963,43 +963,53 @@ CHeldMoneyRefusals::CHeldMoneyRefusals() : outer_(g_heldRefusals) {
     g_heldRefusals = this;
 }
 
+namespace {
+
+// The moves refused for a reason, the reason taken in where it was not met before.
+CString& NamesFor(std::vector<std::pair<const char*, CString>>& named, const char* reason) {
+    for (auto& [why, names] : named)
+        if (why == reason) return names;
+    named.emplace_back(reason, CString());
+    return named.back().second;
+}
+
+}  // namespace
+
 CHeldMoneyRefusals::~CHeldMoneyRefusals() {
     g_heldRefusals = outer_;
     if (outer_) {
-        outer_->named_ += named_;
-        for (const char* reason : reasons_)
-            if (std::find(outer_->reasons_.begin(), outer_->reasons_.end(), reason) == outer_->reasons_.end())
-                outer_->reasons_.push_back(reason);
+        for (const auto& [reason, names] : named_) NamesFor(outer_->named_, reason) += names;
         outer_->asked_ += asked_;
         outer_->refused_ += refused_;
     } else if (refused_ > 0) {
-        // The clerk is told why, the claims' bound apart from the held money's.
-        CString why;
-        for (const char* reason : reasons_) why += (why.IsEmpty() ? "" : "\r\n") + CString(reason);
-        AfxMessageBox(why +
-                          CString::Printf("\r\n次のお金を移していません（%d件中%d件を移しました）。\r\n", asked_,
-                                          asked_ - refused_) +
-                          named_,
-                      MB_OK | MB_ICONEXCLAMATION);
+        // The clerk is told why, each reason over the moves it refused: the claims' bound apart
+        // from the held money's.
+        CString text;
+        for (const auto& [reason, names] : named_) {
+            text += CString(reason) + "\r\n次のお金を移していません";
+            if (&names == &named_.front().second)
+                text += CString::Printf("（%d件中%d件を移しました）", asked_, asked_ - refused_);
+            text += "。\r\n" + names;
+        }
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     }
 }
 
-CString CHeldMoneyRefusals::Take() {
-    CString taken = named_;
-    named_.Empty();
-    reasons_.clear();
+std::vector<std::pair<const char*, CString>> CHeldMoneyRefusals::TakeByReason() {
+    std::vector<std::pair<const char*, CString>> taken;
+    taken.swap(named_);
     asked_ = refused_ = 0;
     return taken;
 }
+
+bool CHeldMoneyRefusals::Gathering() { return g_heldRefusals != nullptr; }
 
 bool MoneyMoveTakes(bool takes, const char* told, const CString& what) {
     if (CHeldMoneyRefusals* gathering = g_heldRefusals) {
         ++gathering->asked_;
         if (!takes) {
             ++gathering->refused_;
-            gathering->named_ += what + "\r\n";
-            if (std::find(gathering->reasons_.begin(), gathering->reasons_.end(), told) == gathering->reasons_.end())
-                gathering->reasons_.push_back(told);
+            NamesFor(gathering->named_, told) += what + "\r\n";
         }
         return takes;
     }

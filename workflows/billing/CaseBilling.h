@@ -117,8 +117,9 @@ bool HeldMoneyTakes(const CCust& cust, LONGLONG amount, const CString& what = CS
 bool MoneyMoveTakes(bool takes, const char* told, const CString& what);
 // While one lives, refusals of the held money are gathered rather than told one by one, so that a
 // step moving money over several claims or months tells the clerk once. One inside another hands
-// what it gathered to the outer one; the outermost tells, at its end, kHeldMoneyRefused, how many of
-// the moves asked went through and each move refused by name.
+// what it gathered to the outer one; the outermost tells, at its end, each reason (kHeldMoneyRefused,
+// kCollectedRefused) with the moves it refused by name under it, and how many of the moves asked
+// went through.
 class CHeldMoneyRefusals {
 public:
     CHeldMoneyRefusals();
@@ -126,16 +127,19 @@ public:
     CHeldMoneyRefusals(const CHeldMoneyRefusals&) = delete;
     CHeldMoneyRefusals& operator=(const CHeldMoneyRefusals&) = delete;
 
-    // The moves refused so far, one line each; they are then no longer told or handed on.
-    CString Take();
+    // The moves refused so far, one line each, by the reason each was refused for in the order the
+    // reasons were met; they are then no longer told or handed on.
+    std::vector<std::pair<const char*, CString>> TakeByReason();
     int Refused() const { return refused_; }
+    // Whether one lives: a step that would tell only its first refusal asks every move instead.
+    static bool Gathering();
 
 private:
     friend bool MoneyMoveTakes(bool takes, const char* told, const CString& what);
     CHeldMoneyRefusals* outer_;
-    CString named_;
-    // Why the moves were refused (the held money's bound, a claim's collected amount's), each once.
-    std::vector<const char*> reasons_;
+    // Why the moves were refused (the held money's bound, a claim's collected amount's), each once,
+    // with the moves refused for it, one line each.
+    std::vector<std::pair<const char*, CString>> named_;
     int asked_ = 0, refused_ = 0;
 };
 // Posts money received: settles open invoices oldest first, each collected month's instalment and

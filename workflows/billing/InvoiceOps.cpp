@@ -1,8 +1,10 @@
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/BillingUtil.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "common/Amount.h"
@@ -117,13 +119,42 @@ bool WentOutWithoutPlan(const CCust& cust, const CBillMonth& bill, const CBill& 
     return KeptRemittanceOf(cust, bill, line, true) >= 0;
 }
 
-// A line of a paid invoice held by an unsent remittance kept from a plan cleared since that is edited
-// or taken off: the remittance gives its money back to the deposit, where the line's money then waits
-// for the plans built again, as any paid line no plan holds.
-void ReleaseKeptRemittance(CCust& cust, const CBillMonth& bill, const CBill& line) {
-    if (!bill.IsPaid()) return;
-    if (const INT_PTR at = KeptRemittanceOf(cust, bill, line, false); at >= 0) RemittanceToDeposit(cust, at);
-}
+// An unsent remittance a line change gave back to the deposit, kept until the change stands: a
+// change refused after it puts the remittance back where it stood, with its money.
+class CReleasedRemittance {
+public:
+    explicit CReleasedRemittance(CCust& cust) : cust_(cust) {}
+    CReleasedRemittance(const CReleasedRemittance&) = delete;
+    CReleasedRemittance& operator=(const CReleasedRemittance&) = delete;
+
+    // A line of a paid invoice held by an unsent remittance kept from a plan cleared since that is
+    // edited or taken off: the remittance gives its money back to the deposit, where the line's
+    // money then waits for the plans built again, as any paid line no plan holds. False when the
+    // deposit cannot take it (told): nothing moved.
+    bool Release(const CBillMonth& bill, const CBill& line) {
+        if (!bill.IsPaid()) return true;
+        const INT_PTR at = KeptRemittanceOf(cust_, bill, line, false);
+        if (at < 0) return true;
+        auto copy = std::make_unique<CSendPlan>();
+        copy->CopyFrom(*cust_.Demand.remittances[at]);
+        if (!RemittanceToDeposit(cust_, at)) return false;
+        at_ = at;
+        copy_ = std::move(copy);
+        return true;
+    }
+    // The change was refused: the remittance is back, its money out of the deposit again.
+    void PutBack() {
+        if (!copy_) return;
+        CDemand& d = cust_.Demand;
+        d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - copy_->Val - copy_->Fee);
+        d.remittances.InsertAt(std::min(at_, d.remittances.GetSize()), copy_.release());
+    }
+
+private:
+    CCust& cust_;
+    INT_PTR at_ = -1;
+    std::unique_ptr<CSendPlan> copy_;
+};
 
 CLineMonth MonthOfLine(CCust& cust, const CBillMonth& bill, const CBill* line) {
     const BYTE mark = bill.IsPaid() ? kMonthCollected : kMonthBilled;
@@ -530,8 +561,10 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         return false;
     }
     if (!HeldMoneyTakesLineChange(cust, bill)) return false;
-    if (!month.plan && (amount != line->Val || fee != line->Fee || name != line->Name || comment != line->Comment))
-        ReleaseKeptRemittance(cust, bill, *line);
+    CReleasedRemittance released(cust);
+    if (!month.plan && (amount != line->Val || fee != line->Fee || name != line->Name || comment != line->Comment) &&
+        !released.Release(bill, *line))
+        return false;
     const CPaidBefore before = PaidBefore(cust, bill);
     const std::vector<CSentLine> sent = SentLines(cust, bill);
     const CString nameWas = line->Name, commentWas = line->Comment;
@@ -606,6 +639,7 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
     };
     if (!fits()) {
         undo();
+        released.PutBack();
         AfxMessageBox("既に送金しているため，金額は変更できません");
         return false;
     }
@@ -618,6 +652,7 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
             }
         bill.lines.InsertAt(index, line);
         undo();
+        released.PutBack();
         return false;
     }
     AfterLineChange(cust, bill, before);
@@ -637,7 +672,8 @@ void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
         return;
     }
     if (!HeldMoneyTakesLineChange(cust, bill)) return;
-    if (!month.plan) ReleaseKeptRemittance(cust, bill, *bill.lines[index]);
+    CReleasedRemittance released(cust);
+    if (!month.plan && !released.Release(bill, *bill.lines[index])) return;
     const CPaidBefore before = PaidBefore(cust, bill);
     const BYTE flagsWas = month.plan ? month.plan->monthFlags[month.index] : 0;
     const CString textWas = month.plan ? month.plan->planText : CString();
@@ -653,6 +689,7 @@ void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
             month.plan->monthFlags[month.index] = flagsWas;
             month.plan->planText = textWas;
         }
+        released.PutBack();
         return;
     }
     delete line;

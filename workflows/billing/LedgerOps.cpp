@@ -272,10 +272,11 @@ const char kTransferFilesDidNotPay[] = "この送金は最後の振込データ�
 
 CString CFlipRefusals::Message() const {
     if (asked <= 1)
-        return !unread.IsEmpty()   ? CString(kTransferRecordUnread)
-               : !unpaid.IsEmpty() ? CString(kTransferFilesDidNotPay)
-               : !held.IsEmpty()   ? CString(kHeldMoneyRefused)
-                                   : CString();
+        return !unread.IsEmpty()      ? CString(kTransferRecordUnread)
+               : !unpaid.IsEmpty()    ? CString(kTransferFilesDidNotPay)
+               : !held.IsEmpty()      ? CString(kHeldMoneyRefused)
+               : !collected.IsEmpty() ? CString(kCollectedRefused)
+                                      : CString();
     CString text;
     auto section = [&text](const char* reason, const CString& lines) {
         if (!lines.IsEmpty()) text += CString(reason) + "\r\n" + lines;
@@ -283,7 +284,12 @@ CString CFlipRefusals::Message() const {
     section("振込データの記録（TRANSFER.OUT）を読めないため、次の送金を送金済みにしていません。", unread);
     section("次の送金は最後の振込データに含まれていないため、送金済みにしていません。", unpaid);
     section("預り金が大きすぎるため、次の送金を切り替えていません。", held);
+    section("債権者の預り金が大きすぎるため、次の送金のお金を債権者の預り金に戻していません。", collected);
     return text + CString::Printf("（%d件中%d件を切り替えました）", asked, flipped);
+}
+
+void CFlipRefusals::TakeMoneyRefusals(CHeldMoneyRefusals& gathered) {
+    for (const auto& [reason, names] : gathered.TakeByReason()) (reason == kCollectedRefused ? collected : held) += names;
 }
 
 const char kUnsendUntilFilePays[] =
@@ -316,7 +322,7 @@ bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& 
         std::optional<CHeldMoneyRefusals> gathered;
         if (refused) gathered.emplace();
         if (!HeldMoneyTakes(cust, -(LONGLONG)FeeHeldOfSentRemittance(cust, *r), name.Left(name.GetLength() - 2))) {
-            if (refused) refused->held += gathered->Take();
+            if (refused) refused->TakeMoneyRefusals(*gathered);
             return false;
         }
         // Unsent, it is marked sent again only as the files let it: one sent long ago, unsent by a
@@ -334,7 +340,7 @@ bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& 
         }
         UnsendRemittance(cust, *r);
         ReturnToUnsent(cust, claimId, year, month);
-        if (refused) refused->held += gathered->Take();
+        if (refused) refused->TakeMoneyRefusals(*gathered);
     }
     if (refused) ++refused->flipped;
     cust.SetModified();
@@ -359,7 +365,8 @@ int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today, CF
         if (plans[i] && seen.insert(plans[i]->claimId).second &&
             FlipRemittance(cust, plans[i]->claimId, year, month, today, refused))
             ++flipped;
-    if (refused == &own && !own.held.IsEmpty()) AfxMessageBox(own.Message(), MB_OK | MB_ICONEXCLAMATION);
+    if (refused == &own && (!own.held.IsEmpty() || !own.collected.IsEmpty()))
+        AfxMessageBox(own.Message(), MB_OK | MB_ICONEXCLAMATION);
     return flipped;
 }
 

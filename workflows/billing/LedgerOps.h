@@ -49,13 +49,16 @@ void MarkRemittanceSent(CCust& cust, CSendPlan& remittance, const CDate& date);
 struct CFlipRefusals {
     CString unpaid;  // the transfer files did not pay it
     CString unread;  // the transfer files' record could not be read: it may say the case was left out
-    CString held;    // the held money could not take the move
+    CString held;       // the held money could not take the move
+    CString collected;  // a claim's collected amount could not take the remittance's money back
     int asked = 0, flipped = 0;
     // What the click learnt on the way: the record could not be read (not waited for again), and the
     // clerk's answer to kUnsendUntilFilePays (0 until asked).
     bool recordUnread = false;
     int unsendAnswer = 0;
-    bool Any() const { return !unpaid.IsEmpty() || !unread.IsEmpty() || !held.IsEmpty(); }
+    bool Any() const { return !unpaid.IsEmpty() || !unread.IsEmpty() || !held.IsEmpty() || !collected.IsEmpty(); }
+    // The money refusals a click gathered, each put with its own reason.
+    void TakeMoneyRefusals(CHeldMoneyRefusals& gathered);
     // The one message: a remittance asked alone by its reason; several by each reason with the
     // remittances it kept, and how many of them were flipped.
     CString Message() const;

@@ -371,6 +371,8 @@ bool RebuildFeePlan(CCust& cust) {
         RestorePlans(d, before);
         return false;
     }
+    // The months carried over and the paid months taken up are one step: told once.
+    CHeldMoneyRefusals refusals;
     CarryMonths(cust, before);
     TakeUpPaidMonths(cust);
     return true;
@@ -400,6 +402,7 @@ bool ReplaceWithLatestPlans(CCust& cust, CString* refusal) {
         if (refusal) *refusal = refused;
         return false;
     }
+    CHeldMoneyRefusals refusals;
     CarryMonths(cust, before);
     TakeUpPaidMonths(cust);
     return true;

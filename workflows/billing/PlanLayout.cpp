@@ -1279,12 +1279,13 @@ void TakeUpPaidMonths(CCust& cust) {
     }
     // Each month takes what its line left in the deposit, whatever its claim holds or owes: money a
     // claim spent ahead stays owed until its own months are paid. The clerk hears once of the
-    // claims whose collected amount refuses: after the first told, the others are asked silently.
+    // claims whose collected amount refuses: after the first told, the others are asked silently,
+    // unless a step around gathers the refusals, which then names each.
     bool refusalTold = false;
     for (const auto& [claimId, money] : paid) {
         if (money <= 0) continue;
-        const bool takes =
-            refusalTold ? CollectedCanTake(cust, claimId, money) : CollectedTakes(cust, claimId, money);
+        const bool takes = refusalTold && !CHeldMoneyRefusals::Gathering() ? CollectedCanTake(cust, claimId, money)
+                                                                           : CollectedTakes(cust, claimId, money);
         refusalTold = refusalTold || !takes;
         if (!takes || !DepositToCollected(cust, claimId, money))
             for (auto m = marked[claimId].rbegin(); m != marked[claimId].rend(); ++m) {

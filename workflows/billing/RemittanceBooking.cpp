@@ -189,6 +189,8 @@ CString RecordName(const CCust& cust) { return RecordNameOf(cust.filePath); }
 // order: every later read names them by their new paths, and the next write of the record keeps that.
 struct CPendingMove {
     CString record, from, to;
+    // The paths as the move named them, for the clerk.
+    CString shownFrom, shownTo;
 };
 std::vector<CPendingMove>& PendingMoves() {
     static std::vector<CPendingMove> moves;
@@ -442,7 +444,7 @@ bool MoveInTransferRecord(const CString& from, const CString& to) {
     const CString oldName = RecordNameOf(from), newName = RecordNameOf(to);
     // Not written now, the move is kept for every later read and the next write.
     auto pending = [&] {
-        PendingMoves().push_back({TransferRecordPath(), oldName, newName});
+        KeepTransferRecordMove(from, to);
         return false;
     };
     if (!OpenTransferRecord(file, CFile::modeReadWrite | CFile::shareExclusive, error))
@@ -476,13 +478,55 @@ bool MoveInTransferRecord(const CString& from, const CString& to) {
         now += name.str() + "\r\n";
     }
     if (!named) {
+        // The record names none of the cases moved: there is nothing of them to write.
         file.Abort();
+        PendingMovesWritten();
         return true;
     }
     if (!WriteWhole(file, now)) return pending();
     PendingMovesWritten();
     return true;
 }
+
+void KeepTransferRecordMove(const CString& from, const CString& to) {
+    if (TransferRecordPath().IsEmpty() || from.IsEmpty() || to.IsEmpty()) return;
+    PendingMoves().push_back({TransferRecordPath(), RecordNameOf(from), RecordNameOf(to), from, to});
+}
+
+std::vector<std::pair<CString, CString>> WritePendingTransferMoves() {
+    std::vector<std::pair<CString, CString>> left;
+    if (!TransferRecordPath().IsEmpty() && std::any_of(PendingMoves().begin(), PendingMoves().end(), [](const CPendingMove& m) {
+            return IsSamePath(m.record, TransferRecordPath());
+        })) {
+        CFile file;
+        CFileException error;
+        if (OpenTransferRecord(file, CFile::modeReadWrite | CFile::shareExclusive, error)) {
+            try {
+                CTransferRecord record;
+                ParseRecord(ReadWhole(file), record);
+                if (!ApplyPendingMoves(record)) {
+                    file.Abort();
+                    PendingMovesWritten();
+                } else {
+                    std::string now;
+                    for (const auto& [name, key] : record.paid) now += PaidLine(name, key);
+                    for (const auto& [name, key] : record.sentBefore) now += SentBeforeLine(name, key);
+                    for (const CString& name : record.leftOut) now += name.str() + "\r\n";
+                    if (WriteWhole(file, now)) PendingMovesWritten();
+                }
+            } catch (const CFileException&) {
+                file.Abort();
+            }
+        } else if (error.m_cause == CFileException::fileNotFound) {
+            // No record: no case is named by a path that is gone.
+            PendingMovesWritten();
+        }
+    }
+    for (const CPendingMove& m : PendingMoves()) left.emplace_back(m.shownFrom, m.shownTo);
+    return left;
+}
+
+void ForgetPendingTransferMoves() { PendingMoves().clear(); }
 
 bool PutBackTransferRecord(const std::string& before) {
     if (TransferRecordPath().IsEmpty()) return true;

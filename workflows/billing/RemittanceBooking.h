@@ -66,6 +66,15 @@ bool KeepTransferRecord(const std::vector<CCust*>& covered, const std::vector<co
 // the move is then kept, every later read of the record names the case by its new path, and the
 // next write of the record (a move, a transfer file) writes it.
 bool MoveInTransferRecord(const CString& from, const CString& to);
+// A move kept for the next write without trying the record now (a command whose earlier move found
+// it held): every later read names the case by its new path, and the next write writes it.
+void KeepTransferRecordMove(const CString& from, const CString& to);
+// The moves kept are tried again now (the program ends): the record written with them, or found to
+// name none of the cases moved, they are done. Returns the moves still not written, each as the
+// paths it was given (from, to), the record's own or another data folder's.
+std::vector<std::pair<CString, CString>> WritePendingTransferMoves();
+// The moves still kept are let go (told, the program ends).
+void ForgetPendingTransferMoves();
 // Puts the record's bytes back as KeepTransferRecord found them.
 bool PutBackTransferRecord(const std::string& before);
 // Of keys to book on a case as it is now (cust), those the transfer files let be booked; the others

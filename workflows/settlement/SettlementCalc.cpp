@@ -596,6 +596,43 @@ bool CSettlementCalc::TakeShare(int index, const CHensaiPlan& before) {
     return false;
 }
 
+// A total spread over plans by what each has left to pay by instalments (left; their sum B): each
+// share rounded to the thousand, at least 1,000 where its claim is that large, and within what its
+// claim has left. What the rounding left over or took beyond the total goes to the last plan as far as
+// its claim takes it, then to the nearest before it, as dividends are shared; a share raised to the
+// least is given back before any other is cut below it. The shares make the total to the yen.
+static std::vector<LONGLONG> SpreadShares(const std::vector<LONGLONG>& left, LONGLONG total, LONGLONG B) {
+    std::vector<LONGLONG> shares;
+    std::vector<bool> raised;
+    LONGLONG rest = total;
+    for (const LONGLONG l : left) {
+        LONGLONG w = CSettlementCalc::RoundThousands((LONGLONG)((double)l * (double)total / (double)B));
+        raised.push_back(w == 0 && l > 0);
+        if (raised.back()) w = std::min<LONGLONG>(1000, l);
+        w = std::clamp(w, std::min<LONGLONG>(0, l), std::max<LONGLONG>(0, l));
+        shares.push_back(w);
+        rest -= w;
+    }
+    for (size_t i = shares.size(); i-- > 0 && rest > 0;) {
+        const LONGLONG more = std::min(rest, std::max<LONGLONG>(0, left[i]) - shares[i]);
+        shares[i] += more;
+        rest -= more;
+    }
+    // Too much: cut down to the least a share holds, then the shares raised to it, then below it.
+    for (int pass = 0; pass < 3; ++pass)
+        for (size_t i = shares.size(); i-- > 0 && rest < 0;) {
+            if (pass == 1 && !raised[i]) continue;
+            const LONGLONG least = std::min<LONGLONG>(0, left[i]);
+            const LONGLONG floor = pass == 0 && left[i] > 0 ? std::min<LONGLONG>(1000, left[i]) : least;
+            const LONGLONG less = std::min(-rest, std::max<LONGLONG>(0, shares[i] - floor));
+            shares[i] -= less;
+            rest += less;
+        }
+    // A total beyond what the claims have left (or below what they can give back) stays whole.
+    if (!shares.empty()) shares.back() += rest;
+    return shares;
+}
+
 void CSettlementCalc::SpreadMonthlyTotal(int total) {
     // owed: what the plans with something left to pay by months still owe.
     LONGLONG B = 0, D = total, owed = 0;
@@ -624,17 +661,25 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
         // Four years of the whole remaining basis as the fallback.
         D = std::max<LONGLONG>(RoundThousands(B / 48), 1000);
     }
+    // Each claim weighs by what it has left after its down payment, as B counts it.
+    std::vector<INT_PTR> open;
+    std::vector<LONGLONG> left;
+    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
+        const CHensaiPlan* p = m_cust.PlanList[i];
+        if (!p || !SharesDividends(*p)) continue;
+        open.push_back(i);
+        left.push_back((LONGLONG)p->amount - p->downPayment);
+    }
+    const std::vector<LONGLONG> shares = SpreadShares(left, D, B);
     const DWORD marks = m_cust.flags;
     bool stood = false;
-    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
-        CHensaiPlan* p = m_cust.PlanList[i];
-        if (!p || !SharesDividends(*p)) continue;
-        LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)D / (double)B));
+    for (size_t k = 0; k < open.size(); ++k) {
+        CHensaiPlan* p = m_cust.PlanList[open[k]];
         // A share whose schedule is refused leaves the plan as it was, not the share beside old months.
         CHensaiPlan before;
         before.CopyFrom(*p);
-        p->monthlyPayment = ToInt(w == 0 ? 1000 : w);
-        stood = TakeShare((int)i, before) || stood;
+        p->monthlyPayment = ToInt(shares[k]);
+        stood = TakeShare((int)open[k], before) || stood;
     }
     MarkSpread(stood, marks);
 }
@@ -679,16 +724,25 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
         Tell(kBonusSignCheck);
         return;
     }
+    // The plans holding an add-on weigh by what they have left after their down payments, as held
+    // counts it.
+    std::vector<INT_PTR> open;
+    std::vector<LONGLONG> left;
+    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
+        const CHensaiPlan* p = m_cust.PlanList[i];
+        if (!p || !SharesDividends(*p) || (LONGLONG)p->amount - p->downPayment <= 0) continue;
+        open.push_back(i);
+        left.push_back((LONGLONG)p->amount - p->downPayment);
+    }
+    const std::vector<LONGLONG> shares = SpreadShares(left, A, held);
     const DWORD marks = m_cust.flags;
     bool stood = false;
-    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
-        CHensaiPlan* p = m_cust.PlanList[i];
-        if (!p || !SharesDividends(*p) || (LONGLONG)p->amount - p->downPayment <= 0) continue;
-        LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)A / (double)held));
+    for (size_t k = 0; k < open.size(); ++k) {
+        CHensaiPlan* p = m_cust.PlanList[open[k]];
         CHensaiPlan before;
         before.CopyFrom(*p);
-        (winter ? p->winterBonusPayment : p->summerBonusPayment) = ToInt(w == 0 ? 1000 : w);
-        stood = TakeShare((int)i, before) || stood;
+        (winter ? p->winterBonusPayment : p->summerBonusPayment) = ToInt(shares[k]);
+        stood = TakeShare((int)open[k], before) || stood;
     }
     MarkSpread(stood, marks);
 }

@@ -432,6 +432,17 @@ public:
     }
 };
 
+// January paid while its months lost their collected marks (the money back in the deposit held),
+// each claim's collected amount where it cannot take its month again.
+void RefuseTakingUpJanuary(CCust& c) {
+    for (int claim : {1, 2}) {
+        CHensaiPlan& plan = *c.Demand.plans[claim - 1];
+        plan.monthFlags[0] = (BYTE)(plan.monthFlags[0] & ~kMonthCollected);
+        c.Demand.Azukarikin += FindCreditAccount(c, claim)->collectedAmount;
+        FindCreditAccount(c, claim)->collectedAmount = INT_MAX - 100;
+    }
+}
+
 const std::vector<ManyMovesRow>& ManyMovesRows() {
     static const std::vector<ManyMovesRow> rows = {
         // Each claim's month and then the claim's money are given back.
@@ -468,6 +479,28 @@ const std::vector<ManyMovesRow>& ManyMovesRows() {
          {"甲社(2024-1) 6,000", "乙社(2024-1) 7,000"},
          "（2件中0件を切り替えました）",
          "預り金が大きすぎるため、次の送金を切り替えていません。"},
+        // The fee plan made again takes up the paid months no plan held: one click, told once,
+        // each claim named, with whatever its month carry refused.
+        {"the fee plan made again",
+         [](HeldMoneyWriters&, CCust& c) { RefuseTakingUpJanuary(c); },
+         [](CCust& c) { EXPECT_TRUE(RebuildFeePlan(c)); },
+         {"甲社 6,440", "乙社 7,440"},
+         "（2件中0件を移しました）",
+         kCollectedRefused},
+        {"the plans replaced by the latest",
+         [](HeldMoneyWriters&, CCust& c) {
+             RefuseTakingUpJanuary(c);
+             c.StartHensaiFlag = 1;
+             for (INT_PTR i = 0; i < c.Demand.plans.GetSize(); ++i) {
+                 auto* settlement = new CHensaiPlan;
+                 settlement->CopyFrom(*c.Demand.plans[i]);
+                 c.PlanList.Add(settlement);
+             }
+         },
+         [](CCust& c) { EXPECT_TRUE(ReplaceWithLatestPlans(c)); },
+         {"甲社 6,440", "乙社 7,440"},
+         "（2件中0件を移しました）",
+         kCollectedRefused},
         // Refused by the claim the money goes to, not by the held money.
         {"a claim's billing moved to another",
          [](HeldMoneyWriters&, CCust& c) { FindCreditAccount(c, 2)->collectedAmount = INT_MAX - 100; },
@@ -497,6 +530,47 @@ TEST_P(ManyHeldMoneyMoves, RefusalsAreToldOnceByName) {
     for (const std::string& name : row.named) EXPECT_GE(text.Find(name.c_str()), 0) << name << " in " << text;
     EXPECT_GE(text.Find(row.count.c_str()), 0) << text;
     EXPECT_GE(text.Find(row.reason), 0) << text;
+}
+
+namespace {
+
+class FlipRefusedTwoWays : public ManyHeldMoneyMoves {};
+
+}  // namespace
+
+// A month's remittances unsent in one click, one refused by the held money (the fee the bank did not
+// charge cannot leave it) and one whose money its claim cannot take back (its month no longer
+// collected): each is listed under its own reason.
+TEST_F(FlipRefusedTwoWays, EachRefusalIsListedUnderItsReason) {
+    TwoCollected(440);
+    BuildRemittances(cust);
+    for (int claim : {1, 2}) {
+        CSendPlan* r = cust.FindRemittance(claim, 2024, 1);
+        ASSERT_NE(r, nullptr);
+        SendRemittance(cust, *r, CDate(2024, 1, 25));
+    }
+    ASSERT_TRUE(ChargeSentFee(cust, *cust.FindRemittance(1, 2024, 1), 0, true));
+    CHensaiPlan& otsu = *cust.Demand.plans[1];
+    otsu.monthFlags[0] = (BYTE)(otsu.monthFlags[0] & ~kMonthCollected);
+    FindCreditAccount(cust, 2)->collectedAmount = INT_MAX - 100;
+    cust.Demand.Azukarikin = INT_MIN + 100;
+    const LONGLONG held = HeldEverywhere(cust);
+    const size_t told = CMessageBoxDriver::Instance().MessageBoxes().size();
+    FlipRemittanceMonth(cust, 2024, 1, CDate(2024, 2, 1));
+    // 乙社's remittance is back from the ledger, unsent, its money kept there.
+    EXPECT_EQ(HeldEverywhere(cust), held + 7440);
+    EXPECT_TRUE(cust.FindRemittance(1, 2024, 1)->IsSent());
+    EXPECT_FALSE(cust.FindRemittance(2, 2024, 1)->IsSent());
+    ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), told + 1);
+    const CString text = CMessageBoxDriver::Instance().LastMessageBoxText();
+    const int heldHeading = text.Find("預り金が大きすぎるため、次の送金を切り替えていません。");
+    const int collectedHeading = text.Find("債権者の預り金が大きすぎるため、次の送金のお金を債権者の預り金に戻していません。");
+    const int ko = text.Find("甲社(2024-1) 6,000"), otsuLine = text.Find("乙社 7,440");
+    ASSERT_GE(heldHeading, 0) << text;
+    ASSERT_GE(collectedHeading, 0) << text;
+    EXPECT_TRUE(heldHeading < ko && (ko < collectedHeading || collectedHeading < heldHeading)) << text;
+    EXPECT_TRUE(collectedHeading < otsuLine && (otsuLine < heldHeading || heldHeading < collectedHeading)) << text;
+    EXPECT_GE(text.Find("（2件中1件を切り替えました）"), 0) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLoop, ManyHeldMoneyMoves, ::testing::Range(0, (int)ManyMovesRows().size()),

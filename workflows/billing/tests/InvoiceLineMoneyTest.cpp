@@ -5,8 +5,10 @@
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
+#include "testing/MessageBoxDriver.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <functional>
 #include <iterator>
@@ -1095,3 +1097,53 @@ TEST_P(EditedAlikeContractDeleted, ContractLeftIsSentItsOwnLineOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Claim, EditedAlikeContractDeleted, ::testing::Values(2, 3));
+
+namespace {
+
+// 甲社's October remittance kept without a plan (its billing plan cleared after it was built), 乙社's
+// October line taken off: the steps on 甲社's paid line that release that remittance before they are
+// refused.
+const struct {
+    const char* name;
+    std::function<bool(CCust&, CBillMonth&)> step;
+} kRefusedAfterRelease[] = {
+    // Renamed onto 乙社's free month, whose collected amount cannot take it.
+    {"renamed onto another payee's month",
+     [](CCust& c, CBillMonth& b) { return EditInvoiceLine(c, b, 1, "乙社", 25000, 440, ""); }},
+};
+
+class RefusedAfterRelease : public MoneyChecked, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// Refused, the step puts back every piece it touched: the kept remittance is there again with its
+// money, and the deposit holds what it held.
+TEST_P(RefusedAfterRelease, KeptRemittanceIsPutBack) {
+    const auto& s = kRefusedAfterRelease[GetParam()];
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    DeleteInvoiceLine(cust, *october, 2);
+    Check("乙社's line taken off");
+    cust.Demand.plans.DeleteAt(1);
+    ASSERT_EQ(october->lines[1]->Name, CString("甲社"));
+    ASSERT_NE(cust.FindRemittance(1, 2023, 10), nullptr);
+    // Every collected amount at its bound: no claim takes the line's money.
+    for (int claim : {0, 1, 2}) GetCreditAccount(cust, claim).collectedAmount = INT_MAX - 100;
+    const int held = cust.Demand.Azukarikin;
+    const INT_PTR lines = october->lines.GetSize(), remittances = cust.Demand.remittances.GetSize();
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_FALSE(s.step(cust, *october)) << s.name;
+    EXPECT_EQ(october->lines.GetSize(), lines) << s.name;
+    EXPECT_EQ(october->lines[1]->Name, CString("甲社")) << s.name;
+    EXPECT_EQ(cust.Demand.remittances.GetSize(), remittances) << s.name;
+    const CSendPlan* r = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(r, nullptr) << s.name;
+    EXPECT_EQ(r->Val + r->Fee, 25440) << s.name;
+    EXPECT_FALSE(r->IsSent()) << s.name;
+    EXPECT_EQ(cust.Demand.Azukarikin, held) << s.name;
+    EXPECT_FALSE(CMessageBoxDriver::Instance().MessageBoxes().empty()) << s.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RefusedAfterRelease, ::testing::Range(0, (int)std::size(kRefusedAfterRelease)));

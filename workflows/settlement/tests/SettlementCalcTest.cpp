@@ -551,9 +551,9 @@ TEST_F(SettlementCalcTest, MonthlyTotalSpreadByBasisAfterFees) {
     EXPECT_TRUE(cust.flags & CCust::flagPlanProposalMade);
 
     PlanAt(0).remittedByOffice = PlanAt(1).remittedByOffice = 1;
-    Calc().SpreadMonthlyTotal(33000);  // 28,950 after two fees of 525
+    Calc().SpreadMonthlyTotal(33000);  // 28,950 after two fees of 525, to the yen: the last takes the 50 less
     EXPECT_EQ(PlanAt(0).monthlyPayment, 9000);
-    EXPECT_EQ(PlanAt(1).monthlyPayment, 20000);
+    EXPECT_EQ(PlanAt(1).monthlyPayment, 19950);
     EXPECT_TRUE(messages.empty());
 
     // Too little: the message, then four years of the open bases as the total (21,000).
@@ -563,6 +563,52 @@ TEST_F(SettlementCalcTest, MonthlyTotalSpreadByBasisAfterFees) {
     EXPECT_EQ(PlanAt(0).monthlyPayment, 6000);
     EXPECT_EQ(PlanAt(1).monthlyPayment, 15000);
     EXPECT_EQ(settled.monthlyPayment, 3000);
+}
+
+// Claims with down payments: each weighs by what it has left to pay by instalments, and the shares
+// make the total typed to the yen, rounded to the thousand where they can be, what is left over going
+// to the last claim first, none beyond what its claim has left.
+TEST_F(SettlementCalcTest, SpreadSharesMakeTheTotalTyped) {
+    enum class Spread { monthly, summer, winter };
+    const struct {
+        const char* name;
+        Spread spread;
+        int total;
+        int down1, amount1;  // 甲; 乙 holds 700,000 with no down payment
+        int first, second;
+    } cases[] = {
+        {"monthly, a third of 甲 paid down", Spread::monthly, 30000, 100000, 300000, 7000, 23000},
+        {"monthly, a remainder of 500", Spread::monthly, 30500, 100000, 300000, 7000, 23500},
+        {"summer, a third of 甲 paid down", Spread::summer, 90000, 100000, 300000, 20000, 70000},
+        {"winter, a remainder of 500", Spread::winter, 30500, 100000, 300000, 7000, 23500},
+        {"monthly, 甲 with 2,000 left", Spread::monthly, 30000, 100000, 102000, 1000, 29000},
+        {"monthly, 甲 with 500 left", Spread::monthly, 30000, 100000, 100500, 500, 29500},
+        {"summer, 甲 with 500 left", Spread::summer, 30000, 100000, 100500, 500, 29500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cust.CreditList.DeleteAll();
+        cust.PlanList.DeleteAll();
+        AddClaim(1, "甲", c.amount1);
+        AddClaim(2, "乙", 700000);
+        CHensaiPlan& first = AddPlan(1, c.amount1);
+        first.downPayment = c.down1;
+        first.monthlyPayment = 5000;
+        AddPlan(2, 700000).monthlyPayment = 5000;
+        const auto of = [&](const CHensaiPlan& p) {
+            return c.spread == Spread::monthly  ? p.monthlyPayment
+                   : c.spread == Spread::summer ? p.summerBonusPayment
+                                                : p.winterBonusPayment;
+        };
+        if (c.spread == Spread::monthly) {
+            Calc().SpreadMonthlyTotal(c.total);
+        } else {
+            Calc().SpreadBonusTotal(c.spread == Spread::winter, c.total);
+        }
+        EXPECT_EQ(of(PlanAt(0)), c.first);
+        EXPECT_EQ(of(PlanAt(1)), c.second);
+        EXPECT_EQ(of(PlanAt(0)) + of(PlanAt(1)), c.total);
+    }
 }
 
 TEST_F(SettlementCalcTest, NothingLeftToSpreadChangesNothing) {
@@ -649,7 +695,8 @@ TEST_F(SettlementCalcTest, BonusTotalsSpreadByBasis) {
     EXPECT_EQ(PlanAt(1).summerBonusPayment, 70000);
     EXPECT_EQ(PlanAt(0).monthAmounts[1], 39000);  // July
     Calc().SpreadBonusTotal(true, 1000);
-    EXPECT_EQ(PlanAt(0).winterBonusPayment, 1000);  // 300 rounds to 0, which becomes 1,000
+    // 300 rounds to 0 and 700 to 1,000: the total is made, so the first is not raised to 1,000.
+    EXPECT_EQ(PlanAt(0).winterBonusPayment, 0);
     EXPECT_EQ(PlanAt(1).winterBonusPayment, 1000);
 }
 
@@ -708,9 +755,10 @@ TEST_F(SettlementCalcTest, BonusTotalGivingAnAddOnOfTheOtherSignIsRefused) {
             EXPECT_EQ(PlanAt(1).summerBonusPayment + PlanAt(1).winterBonusPayment, 0);
             EXPECT_EQ(cust.flags, 0u);
         } else {
+            // The least total leaves nothing to the open plans: their add-ons make it to the yen.
             EXPECT_TRUE(messages.empty());
-            EXPECT_EQ(c.winter ? PlanAt(0).winterBonusPayment : PlanAt(0).summerBonusPayment, 1000);
-            EXPECT_TRUE(cust.flags & CCust::flagPlanProposalMade);
+            EXPECT_EQ(c.winter ? PlanAt(0).winterBonusPayment : PlanAt(0).summerBonusPayment, 0);
+            EXPECT_EQ(c.winter ? PlanAt(1).winterBonusPayment : PlanAt(1).summerBonusPayment, 0);
         }
         for (int i = 0; i < 2; ++i) {
             for (int amount : Months(PlanAt(i))) EXPECT_GT(PlanAt(i).amount > 0 ? amount : -amount, 0) << i;
