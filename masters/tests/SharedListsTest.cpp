@@ -397,6 +397,15 @@ TEST_F(SharedLists, EveryWriterOfTheGuarantorsMeetsTheOtherPcsChange) {
              GuarantorNamed(pc, "丙")->remarks = "他PC";
          }},
         {"changes 甲's remarks", [](CComakerDatabase& pc) { GuarantorNamed(pc, "甲")->remarks = "他PC"; }},
+        // The picker shows this as 丙 at 東京都: one person, whatever the spaces.
+        {"adds 丙 too, spaced otherwise",
+         [](CComakerDatabase& pc) {
+             CComaker2 r;
+             r.name = "丙　";
+             r.address = "東京 都";
+             r.phone = "03-3";
+             ASSERT_NE(pc.Add(r), nullptr);
+         }},
     };
     for (const GuarantorStep& writer : writers)
         for (const GuarantorStep& other : others) {
@@ -427,15 +436,17 @@ TEST_F(SharedLists, EveryWriterOfTheGuarantorsMeetsTheOtherPcsChange) {
                 for (INT_PTR i = 0; i < reader.List().GetSize(); ++i) {
                     const CComaker2& g = *reader.List()[i];
                     EXPECT_TRUE(ids.insert(g.id).second) << "two guarantors under id " << g.id;
-                    EXPECT_FALSE(file.count(g.name.str())) << g.name.str() << " twice";
-                    file[g.name.str()] = g.phone.str() + " " + g.remarks.str();
+                    // Another PC's spelling of one person is no second person.
+                    const std::string name = g.name == "丙　" ? "丙" : g.name.str();
+                    EXPECT_FALSE(file.count(name)) << name << " twice";
+                    file[name] = g.phone.str() + " " + g.remarks.str();
                 }
                 const std::string w = writer.name, o = other.name;
                 std::map<std::string, std::string> expected = {{"甲", "03-1 "}, {"乙", "03-2 "}};
                 if (w == "changes 甲's phone") expected["甲"] = "03-9 ";
                 if (o == "changes 甲's remarks") expected["甲"] = expected["甲"].substr(0, expected["甲"].size() - 1) + " 他PC";
                 if (w == "removes 乙") expected.erase("乙");
-                if (w == "adds 丙" || o == "adds 丙 too") expected["丙"] = "03-3 ";
+                if (w == "adds 丙" || o == "adds 丙 too" || o == "adds 丙 too, spaced otherwise") expected["丙"] = "03-3 ";
                 // Both added 丙: what either typed stays, this PC's phone where both typed one.
                 const bool bothAdded = w == "adds 丙" && o == "adds 丙 too, with remarks and another phone";
                 if (o == "adds 丙 too, with remarks and another phone") expected["丙"] = bothAdded ? "03-3 他PC" : "03-5 他PC";
@@ -444,6 +455,11 @@ TEST_F(SharedLists, EveryWriterOfTheGuarantorsMeetsTheOtherPcsChange) {
                 std::vector<CString> told;
                 if (bothAdded)
                     told.push_back("丙の電話番号は他のPCでも変更されていました。このPCで入力した「03-3」を保存し、他のPCの「03-5」は保存していません。");
+                // Both registered 丙, each spelled its own way: this PC's spelling stays, and it is told.
+                if (w == "adds 丙" && o == "adds 丙 too, spaced otherwise") {
+                    told.push_back("丙の氏名は他のPCでも変更されていました。このPCで入力した「丙」を保存し、他のPCの「丙　」は保存していません。");
+                    told.push_back("丙の住所は他のPCでも変更されていました。このPCで入力した「東京都」を保存し、他のPCの「東京 都」は保存していません。");
+                }
                 EXPECT_EQ(Boxes(), told);
             }();
         }
