@@ -740,6 +740,61 @@ TEST_F(SharedLists, APcThatReadTheIdsGivenKeepsThemWhenAnOlderBuildDropsThem) {
 
 namespace {
 
+// 4098 went into 4097 (a merge) as this PC knows; a build that knows nothing of moves rewrites the list
+// with its records alone and gives 4098 to a new company, 丁. Whether this PC reads the list again or
+// first saves an edit it held, a claim naming 4098 reads as 丁, never as the merged 甲 (even where its
+// creditor bears 甲's name: the office chose 丁 as its head office), on this PC and on a PC that reads
+// the file afterwards, and no id this PC gives is one given before.
+TEST_F(SharedLists, AMergedIdAnOlderBuildGivesAgainNamesTheNewCompany) {
+    // Whether this PC read the records alone once before the id was given again.
+    for (const auto& [editHeld, readBetween] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        SCOPED_TRACE(std::string(editHeld ? "an edit held, then saved" : "the list read again") +
+                     (readBetween ? ", the records alone read before" : ""));
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().dirtyMask = 0;
+        std::vector<uint8_t> file = SharedHontenFile({SharedHontenRecord(4097, "甲", "東京")});
+        Bytes after;
+        for (char c : std::string("IDSGIVEN")) after.u8((uint8_t)c);
+        after.i32(4098);
+        for (char c : std::string("IDSMOVED")) after.u8((uint8_t)c);
+        after.i32(1).i32(4098).i32(4097);
+        file.insert(file.end(), after.b.begin(), after.b.end());
+        WriteBytes(Data("UHONTEN.LST"), AsString(file));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase pcA;
+        ASSERT_TRUE(pcA.LoadUserHonten());
+        if (readBetween) {
+            WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京")})));
+            SetFileTime(Data("UHONTEN.LST"), 1700000005);
+            ASSERT_TRUE(pcA.LoadUserHonten());
+        }
+        WriteBytes(Data("UHONTEN.LST"),
+                   AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"), SharedHontenRecord(4098, "丁", "福岡")})));
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        if (editHeld) {
+            HontenNamed(pcA, "甲")->address = "横浜";
+            AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+            ASSERT_TRUE(pcA.SaveUserHonten());
+        }
+        CHontenDatabase later;
+        for (CHontenDatabase* pc : {&pcA, &later}) {
+            CCust opened;
+            auto* claim = new CSaikens;
+            claim->credit.officialName = "甲";
+            claim->credit.headOfficeId = 4098;
+            opened.CreditList.Add(claim);
+            pc->FollowMovedHeadOffices(opened);
+            EXPECT_EQ(opened.CreditList[0]->credit.headOfficeId, 4098);
+            ASSERT_NE(pc->FindHonten(4098), nullptr);
+            EXPECT_EQ(pc->FindHonten(4098)->name, "丁");
+        }
+        RegisterHeadOffice(pcA, "己", "広島");
+        EXPECT_EQ(HontenNamed(pcA, "己")->id, 4099);
+        EXPECT_EQ(InFile().at(4098), "丁 福岡 代表");
+    }
+    AppServices().dirtyMask = 0;
+}
+
 // UHONTEN.LST as an older build left it: two head offices under one id. One PC changes one of them
 // while the other PC removed one: each head office keeps its own name and fields, never another's.
 TEST_F(SharedLists, TwoHeadOfficesUnderOneIdKeepTheirOwnFields) {
