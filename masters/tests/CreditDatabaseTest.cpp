@@ -2657,6 +2657,40 @@ TEST_F(CreditIndex, AChoiceMadeAgainstAnOlderListGivesWayToOneMadeAgainstTheNewe
     }
 }
 
+// The other way about: C chose a head office for 500 against the old list and saved; A, which read the
+// maker's new list, chooses another and saves. A's choice holds and A's clerk is told; C's clerk hears at
+// C's next read of the index that C's choice was not saved.
+TEST_F(CreditIndex, AChoiceMadeAgainstTheNewerListHoldsAndBothPcsAreTold) {
+    CreditRow five = Row(500, "東京都", "甲"), six = Row(501, "東京都", "乙");
+    five.headOffice = 3;
+    six.headOffice = 4;
+    Targets({"東京都"});
+    WriteCredits({five, six}, 1700000000);
+    WriteBytes(Data("CREDIT.IDX"),
+               AsString(Bytes().u8(1).i32(1700000000).i32(2).i32(500).u8(0).i32(3).i32(501).u8(0).i32(4).b));
+    SetFileTime(Data("CREDIT.IDX"), 1700000000);
+    CCreditDatabase pcC, pcA;
+    pcC.Load();
+    WriteCredits({five, six}, 1700100000);
+    pcA.Load();
+    pcC.FindIndexEntry(500)->headOfficeId = 8;
+    ASSERT_TRUE(pcC.SaveIndex());
+    SetFileTime(Data("CREDIT.IDX"), GetFileTime(Data("CREDIT.IDX")) + 10);
+    pcA.FindIndexEntry(500)->headOfficeId = 7;
+    ASSERT_TRUE(pcA.SaveIndex());
+    SetFileTime(Data("CREDIT.IDX"), GetFileTime(Data("CREDIT.IDX")) + 10);
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadIndex());
+    EXPECT_EQ(onDisk.FindIndexEntry(500)->headOfficeId, 7);
+    EXPECT_EQ(Boxes(), std::vector<CString>{"甲の本店IDは他のPCでも変更されていました。このPCで入力した「7」を保存し、"
+                                            "他のPCの「8」は保存していません。"});
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_TRUE(pcC.ReloadIndexIfChanged());
+    EXPECT_EQ(pcC.FindIndexEntry(500)->headOfficeId, 7);
+    EXPECT_EQ(Boxes(), std::vector<CString>{"甲の本店IDは他のPCでも変更されていました。他のPCで入力した「7」を保存し、"
+                                            "このPCで入力した「8」は保存していません。"});
+}
+
 TEST_F(CreditIndex, SaveAsksWhileAnotherPcWrites) {
     CFile other;
     WriteBytes(Data("CREDIT.IDX"), AsString(Bytes().u8(1).i32(0).i32(0).b));
