@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "common/Amount.h"
 #include "common/Csv.h"
@@ -189,6 +190,8 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
         m_creditBaseRead = true;
     }
     if (ok && rebuild) {
+        // Decisions pending here were made against the list the index described until now.
+        NoteIndexChoices();
         m_index.sourceTime = CTime(fileTime);
         FinishIndexRebuild(codes);
     }
@@ -226,7 +229,10 @@ void CCreditDatabase::ClearCredits() {
     m_creditAwaiting.clear();
 }
 
-void CCreditDatabase::ReleaseCreditList() { m_creditNotes.Release(CreditPath()); }
+void CCreditDatabase::ReleaseCreditList() {
+    m_creditNotes.Release(CreditPath());
+    m_indexNotes.Release(IndexPath());
+}
 
 namespace {
 
@@ -1206,6 +1212,11 @@ void CCreditDatabase::FinishIndexRebuild(const std::vector<std::pair<int, int>>&
 }
 
 void CCreditDatabase::ForgetIndex() {
+    m_indexNotes.Release(IndexPath());
+    m_indexNotes = CListNotes();
+    m_indexChoices.clear();
+    m_indexKept.clear();
+    m_indexGaveWay.clear();
     m_index.entries.DeleteAll();
     m_index.map.RemoveAll();
     m_index.version = 1;
@@ -1271,7 +1282,81 @@ bool CCreditDatabase::HasUnsavedIndexChanges() const {
     return codes != m_indexBase.entries.size();
 }
 
+void CCreditDatabase::NoteIndexChoices() {
+    std::map<int, CIndexChoice> now;
+    const LONGLONG source = m_index.sourceTime.GetTime();
+    for (INT_PTR i = 0; i < m_index.entries.GetSize(); ++i) {
+        const CMyIndex* e = m_index.entries[i];
+        if (!e || FindIndexEntry(e->code) != e) continue;
+        std::pair<BYTE, int> from;
+        if (auto base = m_indexBase.entries.find(e->code); base != m_indexBase.entries.end())
+            from = base->second;
+        else if (auto built = m_indexRebuilt.find(e->code); built != m_indexRebuilt.end())
+            from = built->second;
+        else
+            continue;
+        if (from == std::make_pair(e->mark, e->headOfficeId)) continue;
+        auto was = m_indexChoices.find(e->code);
+        if (was != m_indexChoices.end() && was->second.mark == e->mark && was->second.headOfficeId == e->headOfficeId)
+            now.emplace(e->code, was->second);
+        else
+            now.emplace(e->code, CIndexChoice{e->mark, e->headOfficeId, source});
+    }
+    m_indexChoices = std::move(now);
+}
+
+CString CCreditDatabase::IndexEntryName(int code) const {
+    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i)
+        if (m_credits[i] && m_credits[i]->code == code) return CreditorName(*m_credits[i]);
+    return CString::Printf("債権者コード%d", code);
+}
+
+namespace {
+const char kIndexHeadLabel[] = "本店ID";
+const char kIndexMarkLabel[] = "表示";
+CString IndexMarkText(BYTE mark) { return mark ? "非表示" : "表示"; }
+}  // namespace
+
+std::vector<CSavedValue> CCreditDatabase::IndexChangedHere() const {
+    std::vector<CSavedValue> out;
+    for (const auto& [code, choice] : m_indexChoices) {
+        auto base = m_indexBase.entries.find(code);
+        const bool known = base != m_indexBase.entries.end();
+        if (!known || base->second.first != choice.mark)
+            out.push_back({IntToText(code).GetString(), IndexEntryName(code), kIndexMarkLabel, IndexMarkText(choice.mark)});
+        if (!known || base->second.second != choice.headOfficeId)
+            out.push_back({IntToText(code).GetString(), IndexEntryName(code), kIndexHeadLabel, IntToText(choice.headOfficeId)});
+    }
+    return out;
+}
+
 void CCreditDatabase::MergeIndex(const CCreditIndex& theirs) {
+    NoteIndexChoices();
+    const LONGLONG theirSource = theirs.sourceTime.GetTime();
+    // Both PCs decided one field of a code, each its own way: this PC's decision stays, unless it was
+    // made against an older maker's list than the one the other PC's save describes (the later-read
+    // decision holds). Either way the clerk hears of it.
+    const auto meet = [&](int code, const char* label, int mine, int other, int was, const CString& mineText,
+                          const CString& otherText) {
+        if (mine == was) return other;
+        if (other == was || other == mine) return mine;
+        auto choice = m_indexChoices.find(code);
+        const LONGLONG madeAgainst =
+            choice != m_indexChoices.end() ? choice->second.source : m_index.sourceTime.GetTime();
+        const std::string key = IntToText(code).GetString();
+        if (madeAgainst < theirSource) {
+            m_indexGaveWay.push_back({IndexEntryName(code), label, otherText, mineText, CRecordClash::bothChanged, key});
+            return other;
+        }
+        m_indexKept.push_back({IndexEntryName(code), label, mineText, otherText, CRecordClash::bothChanged, key});
+        return mine;
+    };
+    const auto meetMark = [&](int code, BYTE mine, BYTE other, BYTE was) {
+        return (BYTE)meet(code, kIndexMarkLabel, mine, other, was, IndexMarkText(mine), IndexMarkText(other));
+    };
+    const auto meetHead = [&](int code, int mine, int other, int was) {
+        return meet(code, kIndexHeadLabel, mine, other, was, IntToText(mine), IntToText(other));
+    };
     std::map<int, const CMyIndex*> theirAt;
     for (INT_PTR i = 0; i < theirs.entries.GetSize(); ++i)
         if (const CMyIndex* t = theirs.entries[i]) theirAt[t->code] = t;
@@ -1298,8 +1383,8 @@ void CCreditDatabase::MergeIndex(const CCreditIndex& theirs) {
                 add(o.code, t ? t->mark : o.mark, t ? t->headOfficeId : o.headOfficeId);
                 continue;
             }
-            add(o.code, o.mark != built->second.first ? o.mark : t->mark,
-                o.headOfficeId != built->second.second ? o.headOfficeId : t->headOfficeId);
+            add(o.code, meetMark(o.code, o.mark, t->mark, built->second.first),
+                meetHead(o.code, o.headOfficeId, t->headOfficeId, built->second.second));
             continue;
         }
         const bool markHere = o.mark != base->second.first, headHere = o.headOfficeId != base->second.second;
@@ -1309,7 +1394,8 @@ void CCreditDatabase::MergeIndex(const CCreditIndex& theirs) {
             if (markHere || headHere) add(o.code, o.mark, o.headOfficeId);
             continue;
         }
-        add(o.code, markHere ? o.mark : t->mark, headHere ? o.headOfficeId : t->headOfficeId);
+        add(o.code, meetMark(o.code, o.mark, t->mark, base->second.first),
+            meetHead(o.code, o.headOfficeId, t->headOfficeId, base->second.second));
     }
     // Codes another PC's rebuild added; a code this PC's rebuild dropped stays out.
     for (INT_PTR i = 0; i < theirs.entries.GetSize(); ++i) {
@@ -1339,7 +1425,10 @@ BOOL CCreditDatabase::LoadIndex() {
     for (INT_PTR i = 0; i < m_index.entries.GetSize(); ++i) LetGoHandedOutCode(m_index.entries[i]->code);
     RebuildHash();
     KeepIndexBase(m_index);
+    m_indexChoices.clear();
     Status("");
+    // What another PC's save dropped of the decisions this PC saved before.
+    m_indexNotes.Tell(path);
     return TRUE;
 }
 
@@ -1369,6 +1458,9 @@ BOOL CCreditDatabase::ReloadIndexIfChanged() {
     MergeIndex(theirs);
     KeepIndexBase(theirs);
     m_indexFile.Keep(t, std::move(bytes));
+    // A decision of this PC that gave way is gone from here now: the clerk hears of it at once.
+    TellValuesThatGaveWayHere(std::exchange(m_indexGaveWay, {}));
+    m_indexNotes.Tell(path);
     return TRUE;
 }
 
@@ -1377,11 +1469,21 @@ BOOL CCreditDatabase::SaveIndex() {
     std::vector<BYTE> written;
     CCreditIndex read;
     bool readOk = false;
+    NoteIndexChoices();
+    std::vector<CSavedValue> typed = IndexChangedHere();
+    const size_t keptBefore = m_indexKept.size();
+    // Whatever becomes of the save, a decision of this PC that gave way in its merge is gone from here.
+    struct TellGaveWay {
+        std::vector<CRecordClash>& gaveWay;
+        ~TellGaveWay() { TellValuesThatGaveWayHere(std::exchange(gaveWay, {})); }
+    } tellGaveWay{m_indexGaveWay};
     // Read under the file's lock: what another PC saved since this PC read the index is merged, never
     // written over with this PC's older copy.
     auto produce = [&](std::vector<BYTE>& out) {
         std::vector<BYTE> now;
         readOk = false;
+        // A merge run again over a file made meanwhile meets what this PC kept once more.
+        m_indexKept.resize(keptBefore);
         if (PathExists(path) && ReadWholeFile(path, now) && ParseIndex(now, read)) {
             MergeIndex(read);
             readOk = true;
@@ -1408,6 +1510,10 @@ BOOL CCreditDatabase::SaveIndex() {
     }
     m_indexFile.Keep(path, std::move(written));
     KeepIndexBase(m_index);
+    m_indexChoices.clear();
     AppServices().dirtyMask &= ~kDirtyIndex;
+    const std::vector<CRecordClash> kept = std::exchange(m_indexKept, {});
+    TellRecordClashes(kept);
+    m_indexNotes.AfterSave(path, std::move(typed), kept);
     return TRUE;
 }

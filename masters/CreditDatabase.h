@@ -352,6 +352,27 @@ private:
     // Entries this PC's rebuild added since the base, as the maker's list gave them: a value changed
     // from these is this PC's decision, the rest give way to what another PC saved for the code.
     std::map<int, std::pair<BYTE, int>> m_indexRebuilt;
+    // This PC's decisions in the index not saved yet, by code, with the time of the maker's list each
+    // was made against: one made against an older list than the list another PC's save describes gives
+    // way where that PC decided otherwise for the code.
+    struct CIndexChoice {
+        BYTE mark;
+        int headOfficeId;
+        LONGLONG source;
+    };
+    std::map<int, CIndexChoice> m_indexChoices;
+    // Notes the decisions pending now, each with the list it was made against (one changed since: the
+    // list the index describes now).
+    void NoteIndexChoices();
+    // What the merges of the index met since the last save: decisions of this PC that stayed over
+    // another PC's (told, and noted for that PC, once the file is written) and that gave way (told).
+    std::vector<CRecordClash> m_indexKept, m_indexGaveWay;
+    // The values this PC saved into CREDIT.IDX, and what its saves dropped of other PCs'.
+    CListNotes m_indexNotes;
+    // A code's creditor as the clerk reads it.
+    CString IndexEntryName(int code) const;
+    // The decisions this PC saves now, field by field, as the notes keep them.
+    std::vector<CSavedValue> IndexChangedHere() const;
     // CREDIT.IDX and USER.LST as last read or written here.
     masters::CFileStamp m_indexFile;
     masters::CFileStamp m_userFile;

@@ -224,12 +224,14 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
     // Once the moves are noted for the cases: not written, the creditors on disk may still name what
     // the pass took away, and it stays in HONTEN.LST until a pass finds it used by no creditor.
     const auto writeHeadOfficesLeft = [&] {
+        bool written = true;
         if (saved && !leaving.empty()) {
             letGo();
             AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;
-            honten.SaveHonten();
+            written = honten.SaveHonten();
         }
         leaving.clear();
+        return written;
     };
     // The head offices are on disk under their new ids: what names them follows them now.
     if (!saved)
@@ -237,10 +239,6 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
                       "債権者の本店情報の変更はこのPCに残してあり、もう一度本店情報の自動付加を行うときか、"
                       "プログラムを終了するときに保存します。",
                       MB_ICONEXCLAMATION);
-    if (moved.empty()) {
-        writeHeadOfficesLeft();
-        return {};
-    }
     // A claim's id that a user head office holds is shown as that one, not the main list's.
     std::map<int, int> follow;
     for (const auto& [from, to] : moved) {
@@ -248,24 +246,37 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
         for (INT_PTR i = 0; i < honten.User().GetSize() && !user; ++i) user = honten.User()[i]->id == from;
         if (!user) follow.emplace(from, to);
     }
-    if (follow.empty()) {
-        writeHeadOfficesLeft();
-        return {};
-    }
-    honten.RecordMoves(std::vector<std::pair<int, int>>(follow.begin(), follow.end()));
-    honten.SaveUserHonten();
-    writeHeadOfficesLeft();
     const auto to = [&](int id) {
         auto it = follow.find(id);
         return it == follow.end() ? id : it->second;
     };
-    // The office's own creditors and the index name head offices too, as the cases do.
-    credits.BringUserCreditsUpToDate();
-    if (RepointCredits(credits.UserCredits(), to)) {
-        AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
-        credits.SaveUserCredits();
+    // The lists the pass could not write after CREDIT.LST, each told of by its save: the clerk then
+    // hears once what the pass left undone, and it is not reported done.
+    CString notWritten;
+    const auto note = [&](const char* list) { notWritten += notWritten.IsEmpty() ? CString(list) : CString("、") + list; };
+    if (!follow.empty()) {
+        honten.RecordMoves(std::vector<std::pair<int, int>>(follow.begin(), follow.end()));
+        if (!honten.SaveUserHonten()) note("UHONTEN.LST");
+        // The office's own creditors and the index name head offices too, as the cases do: written
+        // before HONTEN.LST lets go of what they named.
+        credits.BringUserCreditsUpToDate();
+        if (RepointCredits(credits.UserCredits(), to)) {
+            AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+            if (!credits.SaveUserCredits()) note("USER.LST");
+        }
+        credits.RepointIndexHeadOffices(to);
     }
-    credits.RepointIndexHeadOffices(to);
+    // Not all written, the creditors on disk may still name what the pass took away: it stays.
+    if (notWritten.IsEmpty() && !writeHeadOfficesLeft()) note("HONTEN.LST");
+    leaving.clear();
+    if (!notWritten.IsEmpty() && saved) {
+        if (savedOut) *savedOut = false;
+        AfxMessageBox(CString::Printf("%sを保存できなかったため、本店情報の自動付加は終わっていません。"
+                                      "保存できなかった変更はこのPCに残してあり、プログラムを終了するときに保存します。",
+                                      notWritten.GetString()),
+                      MB_ICONEXCLAMATION);
+    }
+    if (follow.empty()) return {};
     return RepointCaseHeadOffices(to, editCase);
 }
 

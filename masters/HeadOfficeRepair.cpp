@@ -169,8 +169,14 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
     // A case held elsewhere now follows the merges when it is next opened.
     honten.RecordMoves(r.merges);
     const DWORD dirty = AppServices().dirtyMask;
-    if (dirty & CHontenDatabase::kDirtyHonten) honten.SaveHonten();
-    if (dirty & CHontenDatabase::kDirtyUserHonten) honten.SaveUserHonten();
+    const bool listsSaved = (!(dirty & CHontenDatabase::kDirtyHonten) || honten.SaveHonten()) &&
+                            (!(dirty & CHontenDatabase::kDirtyUserHonten) || honten.SaveUserHonten());
+    if (!listsSaved) {
+        // Nothing names what the merges take away any less than before: the head offices stay listed.
+        r.saved = false;
+        AfxMessageBox("本店データベースを保存できなかったため、本店の統合は行っていません。", MB_ICONEXCLAMATION);
+        return r;
+    }
     if (r.merges.empty()) return r;
 
     // The creditor lists and the index point at head offices too.
@@ -194,8 +200,18 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
     if (creditorsSaved) {
         letGo();
         AppServices().dirtyMask |= dirty & (CHontenDatabase::kDirtyHonten | CHontenDatabase::kDirtyUserHonten);
-        if (dirty & CHontenDatabase::kDirtyHonten) honten.SaveHonten();
-        if (dirty & CHontenDatabase::kDirtyUserHonten) honten.SaveUserHonten();
+        const bool left = (!(dirty & CHontenDatabase::kDirtyHonten) || honten.SaveHonten()) &&
+                          (!(dirty & CHontenDatabase::kDirtyUserHonten) || honten.SaveUserHonten());
+        if (!left) {
+            r.saved = false;
+            AfxMessageBox("本店データベースを保存できなかったため、統合した本店はまだ本店データベースから削除されていません。",
+                          MB_ICONEXCLAMATION);
+        }
+    } else {
+        r.saved = false;
+        AfxMessageBox("債権者データベースを保存できなかったため、本店の統合は終わっていません。"
+                      "統合した本店は、本店データベースに残してあります。",
+                      MB_ICONEXCLAMATION);
     }
 
     // The cases left as they were are in notChanged: the caller names them.

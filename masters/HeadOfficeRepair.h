@@ -21,6 +21,8 @@ struct CHeadOfficeRepairResult {
     std::vector<std::pair<int, int>> merges;      // from-id, to-id in recording order
     std::vector<std::pair<int, int>> renumbered;  // duplicate id, new id
     CStringArray notChanged;                      // debtors whose cases could not be opened
+    // False where a list could not be written: the clerk was told what the repair left undone.
+    bool saved = true;
 };
 
 // Reads the case at a debtor-list index in full; when affects() holds, opens it locked, lets

@@ -442,7 +442,7 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
     // office's own list holds names that head office, whatever the maker's lists say.
     if (honten.m_user.list.IsEmpty()) honten.LoadUserHonten();
     std::map<int, int> moves;
-    bool keptHere = false;
+    bool keptHere = false, told = false;
     for (INT_PTR o = 0; o < old.GetSize(); ++o) {
         if (moves.count(old[o]->id) || HasId(honten.m_user.list, old[o]->id)) continue;
         bool found = false;
@@ -463,10 +463,40 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
         keptHere = true;
     }
     if (keptHere) {
+        const DWORD wasChanged = AppServices().dirtyMask & CHontenDatabase::kDirtyUserHonten;
         AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
-        honten.SaveUserHonten();
-        // The save moves a kept company on where another PC gave its id meanwhile.
-        for (auto& [from, to] : moves) to = honten.FollowUserMove(to);
+        if (honten.SaveUserHonten(0)) {
+            // The save moves a kept company on where another PC gave its id meanwhile.
+            for (auto& [from, to] : moves) to = honten.FollowUserMove(to);
+        } else {
+            // Not written, the kept companies are on no disk: nothing is saved naming them. What named
+            // them keeps the old id, the kept records go, and the clerk is told once.
+            CString names;
+            for (auto it = moves.begin(); it != moves.end();) {
+                CHonten* kept = nullptr;
+                for (INT_PTR i = 0; i < honten.m_user.list.GetSize() && !kept; ++i)
+                    if (honten.m_user.list[i]->id == it->second && !HasId(honten.m_main.list, it->second))
+                        kept = honten.m_user.list[i];
+                if (!kept) {
+                    ++it;
+                    continue;
+                }
+                if (!names.IsEmpty()) names += "、";
+                names += kept->name;
+                for (INT_PTR i = 0; i < honten.m_user.list.GetSize(); ++i)
+                    if (honten.m_user.list[i] == kept) {
+                        honten.m_user.list.DeleteAt(i);
+                        break;
+                    }
+                it = moves.erase(it);
+            }
+            if (!wasChanged) AppServices().dirtyMask &= ~CHontenDatabase::kDirtyUserHonten;
+            AfxMessageBox(CString::Printf("UHONTEN.LSTに保存できなかったため、新しい本店データベースにない本店（%s）は"
+                                          "登録しておらず、その本店の債権者と債務者のデータは本店情報を変更していません。",
+                                          names.GetString()),
+                          MB_ICONEXCLAMATION);
+            told = true;
+        }
     }
     credits.BringUserCreditsUpToDate();
     bool changed = false;
@@ -485,7 +515,8 @@ CStringArray RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase
     // the old ids, those creditors would be shown under another head office or none.
     if (moves.empty()) return {};
     honten.RecordMoves(std::vector<std::pair<int, int>>(moves.begin(), moves.end()));
-    honten.SaveUserHonten();
+    // Where UHONTEN.LST was refused just now the clerk heard of it: the moves go with its next save.
+    honten.SaveUserHonten(told ? 0 : masters::kReportAll);
     auto moved = [&](int id) {
         auto it = moves.find(id);
         return it == moves.end() ? id : it->second;

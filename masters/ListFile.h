@@ -240,7 +240,15 @@ public:
             ReportDamaged(path, e);
             ok = FALSE;
         }
-        for (const auto& [from, to] : knownMoved) movedIds.emplace(from, to);
+        // A move known at the last read or write, of an id no record held then, that the file no longer
+        // records while a record holds the id again: a build that knows nothing of moves gave the id to
+        // a new record, which it names now.
+        for (const auto& [from, to] : knownMoved) {
+            const auto base = m_baseMoved.find(from);
+            const bool givenAgain = sameFile && base != m_baseMoved.end() && base->second == to &&
+                                    !m_base.count({from, 0}) && HoldsId(list, from);
+            if (!givenAgain) movedIds.emplace(from, to);
+        }
         kept.Keep(path, std::move(bytes));
         file.Abort();
         if (status) ShowStatus("");
@@ -640,7 +648,23 @@ private:
                     break;
                 }
         }
+        // A move known here before this PC's read, of an id no record held then, that the file neither
+        // records nor leaves free: a build that knows nothing of moves gave the id to a new record.
+        for (auto it = movedIds.begin(); it != movedIds.end();) {
+            const auto base = m_baseMoved.find(it->first);
+            const bool givenAgain = base != m_baseMoved.end() && base->second == it->second &&
+                                    !m_theirMoved.count(it->first) && !m_base.count({it->first, 0}) &&
+                                    HoldsId(theirs, it->first);
+            it = givenAgain ? movedIds.erase(it) : std::next(it);
+        }
         return given;
+    }
+
+    bool HoldsId(const CRecList<T>& l, int id) const {
+        if (!keys) return false;
+        for (INT_PTR i = 0; i < l.GetSize(); ++i)
+            if (IdOf(*l[i]) == id) return true;
+        return false;
     }
 
     // Under the file's lock, for a list that replaces the file (an import): the ids the file gave

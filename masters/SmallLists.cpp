@@ -15,22 +15,26 @@ using namespace masters;
 
 // ---- guarantors ----
 
-namespace {
-
-// One person: the same name at the same address, unless both birthdays are known and differ (a day
-// written with an era and in figures is one day), as the guarantor picker tells them apart. A namesake at the address born on
-// another day is registered as another guarantor.
-bool SameComaker(const CComaker2& r, const char* name, const char* address, const char* birthday) {
-    if (r.name != name || r.address != address) return false;
-    if (IsBlankText(r.birthday) || IsBlankText(birthday)) return true;
-    // A text read as no day is one text however spaced, in full-width letters and digits or not.
-    CString a = r.birthday, b = birthday;
-    ToHankakuAscii(a);
-    ToHankakuAscii(b);
-    if (CompareIgnoringSpaces(a, b) == 0) return true;
-    CDate x, y;
-    return ReadTypedDate(r.birthday, x) && ReadTypedDate(birthday, y) && x.IsEqual(y);
+bool GuarantorTextsAgree(const char* a, const char* b) {
+    CString x(a), y(b);
+    ToHankakuAscii(x);
+    ToHankakuAscii(y);
+    return CompareIgnoringSpaces(x, y) == 0;
 }
+
+bool BirthdaysAgree(const char* a, const char* b) {
+    if (IsBlankText(a) || IsBlankText(b) || GuarantorTextsAgree(a, b)) return true;
+    CDate x, y;
+    return ReadTypedDate(a, x) && ReadTypedDate(b, y) && x.IsEqual(y);
+}
+
+bool SameGuarantor(const char* name, const char* address, const char* birthday, const char* otherName,
+                   const char* otherAddress, const char* otherBirthday) {
+    return GuarantorTextsAgree(name, otherName) && GuarantorTextsAgree(address, otherAddress) &&
+           BirthdaysAgree(birthday, otherBirthday);
+}
+
+namespace {
 
 const CListKeys<CComaker2> kComakerKeys = {
     &CComaker2::id,
@@ -48,7 +52,9 @@ const CListKeys<CComaker2> kComakerKeys = {
      {"予備2", &CComaker2::spareText2}},
     {},
     1,
-    [](const CComaker2& a, const CComaker2& b) { return SameComaker(a, b.name, b.address, b.birthday); },
+    [](const CComaker2& a, const CComaker2& b) {
+        return SameGuarantor(a.name, a.address, a.birthday, b.name, b.address, b.birthday);
+    },
 };
 
 }  // namespace
@@ -91,7 +97,9 @@ BOOL CComakerDatabase::EnsureLoaded() {
 
 BOOL CComakerDatabase::Contains(const char* name, const char* address, const char* birthday) const {
     for (INT_PTR i = 0; i < m_file.list.GetSize(); ++i)
-        if (SameComaker(*m_file.list[i], name, address, birthday)) return TRUE;
+        if (SameGuarantor(m_file.list[i]->name, m_file.list[i]->address, m_file.list[i]->birthday, name, address,
+                          birthday))
+            return TRUE;
     return FALSE;
 }
 

@@ -7,6 +7,16 @@
 #include "model/Credit.h"
 #include "model/MasterRecords.h"
 
+// One rule tells whether two guarantor entries are one person, for the registration, the merge of
+// two PCs' lists and the guarantor picker alike: the same name and address however spaced or written
+// in full-width letters, digits and marks, and birthdays that agree (one not known, or one day
+// however written: with spaces, full-width digits, an era or figures). A namesake at the address
+// born on another known day is another person.
+bool GuarantorTextsAgree(const char* a, const char* b);
+bool BirthdaysAgree(const char* a, const char* b);
+bool SameGuarantor(const char* name, const char* address, const char* birthday, const char* otherName,
+                   const char* otherAddress, const char* otherBirthday);
+
 class CComakerDatabase {
 public:
     CComakerDatabase();

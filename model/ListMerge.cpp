@@ -71,6 +71,25 @@ void TellRecordClashes(const std::vector<CRecordClash>& clashes) {
 
 namespace {
 
+CString GaveWayText(const CString& record, const CString& field, const CString& kept, const CString& dropped) {
+    CString s;
+    s.Format(
+        "%sの%sは他のPCでも変更されていました。他のPCで入力した「%s」を保存し、このPCで入力した「%s」は保存"
+        "していません。",
+        record.GetString(), field.GetString(), kept.GetString(), dropped.GetString());
+    return s;
+}
+
+}  // namespace
+
+void TellValuesThatGaveWayHere(const std::vector<CRecordClash>& clashes) {
+    std::vector<CString> texts;
+    for (const CRecordClash& c : clashes) texts.push_back(GaveWayText(c.record, c.field, c.kept, c.dropped));
+    ShowClashTexts(texts);
+}
+
+namespace {
+
 struct MergeSlot {
     bool emit = false;
     CListMergePick pick{};
@@ -435,10 +454,7 @@ void CListNotes::Tell(const char* path) {
             s.Format("%sは他のPCで変更されていたため、このPCでの削除（名前の変更）は保存されていません。",
                      n.record.GetString());
         else
-            s.Format(
-                "%sの%sは他のPCでも変更されていました。他のPCで入力した「%s」を保存し、このPCで入力した「%s」は保存"
-                "していません。",
-                n.record.GetString(), n.field.GetString(), n.kept.GetString(), n.dropped.GetString());
+            s = GaveWayText(n.record, n.field, n.kept, n.dropped);
         texts.push_back(s);
     }
     ShowClashTexts(texts);

@@ -29,6 +29,9 @@ struct CRecordClash {
 
 // Tells the clerk of each clash of this PC's save.
 void TellRecordClashes(const std::vector<CRecordClash>& clashes);
+// Tells the clerk of each field where this PC's value gave way to the other PC's (kept: the other
+// PC's value, dropped: this PC's).
+void TellValuesThatGaveWayHere(const std::vector<CRecordClash>& clashes);
 // Tells what a merge met: each in its own box where there are a few, else the first ten in one box
 // with the count of the rest.
 void ShowClashTexts(const std::vector<CString>& texts);

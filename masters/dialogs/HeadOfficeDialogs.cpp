@@ -554,7 +554,8 @@ void CSelHonten::OnRepair() {
         AfxMessageBox(CasesNotChangedText(m_repair.notChanged), MB_ICONWARNING);
     }
     FillList();
-    AfxMessageBox("処理完了");
+    // A list not written was told of, with what the repair left undone: it is not done.
+    if (m_repair.saved) AfxMessageBox("処理完了");
 }
 
 bool PickHeadOfficeWithDialog(int& hontenId, CWnd* owner) {

@@ -176,8 +176,11 @@ TEST_F(SmallLists, GuarantorsAreReadOnFirstUseAndMerged) {
     ASSERT_NE(a.Add(r), nullptr);
     EXPECT_EQ(a.Add(r), nullptr);
     CComaker2 wide = r;
-    wide.name = "保証　太郎";  // full-width space: another name
-    EXPECT_NE(a.Add(wide), nullptr);
+    wide.name = "保証　太郎";  // one person however spaced, as the picker lists him
+    EXPECT_EQ(a.Add(wide), nullptr);
+    CComaker2 brother = r;
+    brother.name = "保証　次郎";
+    EXPECT_NE(a.Add(brother), nullptr);
     ASSERT_TRUE(a.Save());
     EXPECT_EQ(AppServices().dirtyMask, 0u);
     // Another run reads the file first, so the earlier guarantors survive its save.

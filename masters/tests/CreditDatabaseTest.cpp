@@ -2602,6 +2602,95 @@ TEST_F(CreditIndex, ADecisionInAnIndexThisPcBuiltMeetsOneAnotherPcSaved) {
     EXPECT_EQ(onDisk.FindIndexEntry(501)->headOfficeId, 4);
 }
 
+// Three PCs and the maker's update: PC A read CREDIT.IDX as the old list left it and chose a head office
+// for code 500; the maker's new CREDIT.LST arrives, and PC C, which read it, chooses another for 500 and
+// saves. A saves afterwards, having read the new list in between or not, and whether C saved before or
+// after A read it. A's choice was made against the older list: C's, made against the newer one, holds in
+// the file and on both PCs, and A's clerk is told that A's choice was not saved.
+TEST_F(CreditIndex, AChoiceMadeAgainstAnOlderListGivesWayToOneMadeAgainstTheNewer) {
+    const auto indexFile = [](time_t source, int head) {
+        return AsString(Bytes().u8(1).i32((int32_t)source).i32(2).i32(500).u8(0).i32(head).i32(501).u8(0).i32(4).b);
+    };
+    const struct {
+        const char* what;
+        bool readsNewList, cSavesFirst;
+    } cases[] = {
+        {"A saves without reading the new list", false, true},
+        {"A reads the new list after C saved", true, true},
+        {"A reads the new list before C saves", true, false},
+    };
+    CreditRow five = Row(500, "東京都", "甲"), six = Row(501, "東京都", "乙");
+    five.headOffice = 3;
+    six.headOffice = 4;
+    Targets({"東京都"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        std::remove(Data("CREDIT.IDX.CLASH").c_str());
+        WriteCredits({five, six}, 1700000000);
+        WriteBytes(Data("CREDIT.IDX"), indexFile(1700000000, 3));
+        SetFileTime(Data("CREDIT.IDX"), 1700000000);
+        CCreditDatabase pcA;
+        pcA.Load();
+        pcA.FindIndexEntry(500)->headOfficeId = 7;
+        // The maker's update: a new CREDIT.LST.
+        WriteCredits({five, six}, 1700100000);
+        const auto cChooses = [&] {
+            CCreditDatabase pcC;
+            pcC.Load();
+            ASSERT_EQ(pcC.Index().sourceTime.GetTime(), 1700100000);
+            pcC.FindIndexEntry(500)->headOfficeId = 8;
+            ASSERT_TRUE(pcC.SaveIndex());
+            SetFileTime(Data("CREDIT.IDX"), GetFileTime(Data("CREDIT.IDX")) + 10);
+        };
+        if (c.cSavesFirst) cChooses();
+        if (c.readsNewList) pcA.Load();
+        if (!c.cSavesFirst) cChooses();
+        ASSERT_TRUE(pcA.SaveIndex());
+        CCreditDatabase onDisk;
+        ASSERT_TRUE(onDisk.LoadIndex());
+        EXPECT_EQ(onDisk.FindIndexEntry(500)->headOfficeId, 8);
+        EXPECT_EQ(onDisk.FindIndexEntry(501)->headOfficeId, 4);
+        EXPECT_EQ(pcA.FindIndexEntry(500)->headOfficeId, 8);
+        EXPECT_EQ(Boxes(), std::vector<CString>{"甲の本店IDは他のPCでも変更されていました。他のPCで入力した「8」を保存し、"
+                                                "このPCで入力した「7」は保存していません。"});
+    }
+}
+
+// The other way about: C chose a head office for 500 against the old list and saved; A, which read the
+// maker's new list, chooses another and saves. A's choice holds and A's clerk is told; C's clerk hears at
+// C's next read of the index that C's choice was not saved.
+TEST_F(CreditIndex, AChoiceMadeAgainstTheNewerListHoldsAndBothPcsAreTold) {
+    CreditRow five = Row(500, "東京都", "甲"), six = Row(501, "東京都", "乙");
+    five.headOffice = 3;
+    six.headOffice = 4;
+    Targets({"東京都"});
+    WriteCredits({five, six}, 1700000000);
+    WriteBytes(Data("CREDIT.IDX"),
+               AsString(Bytes().u8(1).i32(1700000000).i32(2).i32(500).u8(0).i32(3).i32(501).u8(0).i32(4).b));
+    SetFileTime(Data("CREDIT.IDX"), 1700000000);
+    CCreditDatabase pcC, pcA;
+    pcC.Load();
+    WriteCredits({five, six}, 1700100000);
+    pcA.Load();
+    pcC.FindIndexEntry(500)->headOfficeId = 8;
+    ASSERT_TRUE(pcC.SaveIndex());
+    SetFileTime(Data("CREDIT.IDX"), GetFileTime(Data("CREDIT.IDX")) + 10);
+    pcA.FindIndexEntry(500)->headOfficeId = 7;
+    ASSERT_TRUE(pcA.SaveIndex());
+    SetFileTime(Data("CREDIT.IDX"), GetFileTime(Data("CREDIT.IDX")) + 10);
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadIndex());
+    EXPECT_EQ(onDisk.FindIndexEntry(500)->headOfficeId, 7);
+    EXPECT_EQ(Boxes(), std::vector<CString>{"甲の本店IDは他のPCでも変更されていました。このPCで入力した「7」を保存し、"
+                                            "他のPCの「8」は保存していません。"});
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_TRUE(pcC.ReloadIndexIfChanged());
+    EXPECT_EQ(pcC.FindIndexEntry(500)->headOfficeId, 7);
+    EXPECT_EQ(Boxes(), std::vector<CString>{"甲の本店IDは他のPCでも変更されていました。他のPCで入力した「7」を保存し、"
+                                            "このPCで入力した「8」は保存していません。"});
+}
+
 TEST_F(CreditIndex, SaveAsksWhileAnotherPcWrites) {
     CFile other;
     WriteBytes(Data("CREDIT.IDX"), AsString(Bytes().u8(1).i32(0).i32(0).b));

@@ -4,7 +4,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "core/File.h"
 #include "masters/CreditDatabase.h"
@@ -439,6 +441,76 @@ TEST_F(Repair, HeadOfficesNotSavedLeaveTheCasesAsTheyWere) {
     ASSERT_TRUE(c);
     // The list on disk still holds 乙 at 4001: the claim must still say 4001.
     EXPECT_EQ(c->CreditList[0]->credit.headOfficeId, 4001);
+}
+
+// The repair (甲 of the maker's list goes into 甲 of the office's) and the adjustment (乙 4001 numbered
+// anew as 4) while another PC holds one list they write: the clerk hears that list's own message and one
+// saying what the pass left undone, the pass is not reported done, and no creditor on disk names a
+// head office the lists on disk lack.
+TEST_F(Repair, APassWhoseListIsNotWrittenSaysOnceWhatItLeftUndone) {
+    const auto repair = [this] {
+        return RepairHeadOffices(honten, credits, [](int, const CaseTest&, const CaseChange&, CString&) { return true; })
+            .saved;
+    };
+    const auto adjust = [this] {
+        for (const auto& [code, name, hid] : {std::tuple{1, "甲", 3}, {2, "乙", 4001}}) {
+            auto* c = new CCredit;
+            c->code = code;
+            c->officialName = name;
+            c->headOfficeId = hid;
+            c->branchName = "本店";
+            credits.Credits().Add(c);
+        }
+        bool saved = true;
+        SaveAdjustedHeadOffices(honten, credits, AdjustHeadOffices(honten, credits, {}), nullptr, &saved);
+        return saved;
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> pass;
+        const char* held;
+        const char* undone;
+    } cases[] = {
+        {"the repair, UHONTEN.LST held", repair, "DATA/UHONTEN.LST",
+         "本店データベースを保存できなかったため、本店の統合は行っていません。"},
+        {"the repair, USER.LST held", repair, "DATA/USER.LST",
+         "債権者データベースを保存できなかったため、本店の統合は終わっていません。統合した本店は、本店データベースに残してあります。"},
+        {"the adjustment, USER.LST held", adjust, "DATA/USER.LST",
+         "USER.LSTを保存できなかったため、本店情報の自動付加は終わっていません。"
+         "保存できなかった変更はこのPCに残してあり、プログラムを終了するときに保存します。"},
+    };
+    DebtorAccess().readEveryFolder = [&](const std::function<bool(int, int)>& step, const std::function<bool(const CString&)>&) {
+        return !step || step(1, 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().dirtyMask = 0;
+        honten.ForgetMain();
+        honten.ForgetUser();
+        credits.ClearUserCredits();
+        credits.Credits().DeleteAll();
+        WriteBytes(Other("HONTEN.LST"), AsString(HList({H(3, "甲", "東京都"), H(4001, "乙", "大阪府")})));
+        WriteBytes(Data("UHONTEN.LST"), AsString(HList({H(4097, "甲", "東京都")})));
+        CreditRow u{7, 0, "u", "", "乙", "", "", "", "", "", 4001}, v{8, 0, "v", "", "甲", "", "", "", "", "", 3};
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({u, v})));
+        honten.EnsureLoaded();
+        CFile other;
+        ASSERT_TRUE(other.Open(CString(dir.Path(c.held)), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        EXPECT_FALSE(c.pass());
+        other.Close();
+        const std::vector<CString> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1], c.undone);
+        CHontenDatabase onDisk;
+        onDisk.EnsureLoaded();
+        CCreditDatabase reread;
+        ASSERT_TRUE(reread.LoadUserCredits());
+        for (INT_PTR i = 0; i < reread.UserCredits().GetSize(); ++i)
+            EXPECT_NE(onDisk.FindHonten(reread.UserCredits()[i]->headOfficeId), nullptr) << reread.UserCredits()[i]->shortName.str();
+    }
+    DebtorAccess().readEveryFolder = nullptr;
+    AppServices().dirtyMask = 0;
 }
 
 // ATK: a creditor of USER.LST at 4001 (乙 of the main list); the adjustment numbers 乙 anew as 4.

@@ -410,6 +410,35 @@ TEST_F(Honten, RemapMovesEachCreditorOnce) {
     EXPECT_EQ(db.Main()[1]->id, 20);
 }
 
+// The maker's new list gives id 12 to another company and no longer holds A: A's creditor was to
+// follow A to a head office of the office's own under a fresh id. Another PC holds UHONTEN.LST
+// meanwhile, so that head office is on no disk: no creditor is saved naming it (A's keeps 12), B's
+// still follows B to its new id, and the clerk is told once.
+TEST_F(Honten, ARemapWhoseKeptHeadOfficeIsNotWrittenSavesNoCreditorNamingIt) {
+    WriteBytes(Other("HONTEN.LST"), AsString(HontenList({HontenBytes(12, "A"), HontenBytes(15, "B")})));
+    WriteBytes(Data("UHONTEN.LST"), AsString(HontenList({})));
+    CreditRow a{1, 0, "a", "", "", "", "", "", "", "", 12};
+    CreditRow b{2, 0, "b", "", "", "", "", "", "", "", 15};
+    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({a, b})));
+    CCreditDatabase credits;
+    db.EnsureLoaded();
+    WriteBytes(Other("HONTEN.LST"), AsString(HontenList({HontenBytes(12, "C"), HontenBytes(20, "B")})));
+    CFile other;
+    ASSERT_TRUE(other.Open(CString(dir.Path("DATA/UHONTEN.LST")),
+                           CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+    RemapUserCreditHeadOffices(db, credits);
+    other.Close();
+    b.headOffice = 20;
+    EXPECT_EQ(ReadBytes(Data("USER.LST")), AsString(CreditListBytes({a, b})));
+    EXPECT_EQ(Boxes(), std::vector<CString>{"UHONTEN.LSTに保存できなかったため、新しい本店データベースにない本店（A）は"
+                                            "登録しておらず、その本店の債権者と債務者のデータは本店情報を変更していません。"});
+    // What this PC writes next names no head office the creditors do not.
+    ASSERT_TRUE(db.SaveUserHonten());
+    CHontenDatabase afresh;
+    afresh.EnsureLoaded();
+    EXPECT_EQ(afresh.User().GetSize(), 0);
+}
+
 // A new HONTEN.LST numbers head office A 15 (was 12) and B 20 (was 15). The head offices the office
 // chose for creditors of the maker's list live in CREDIT.IDX: they follow as USER.LST's do, whether
 // this PC read the index before or not, so that no maker's creditor is then shown under another

@@ -397,6 +397,15 @@ TEST_F(SharedLists, EveryWriterOfTheGuarantorsMeetsTheOtherPcsChange) {
              GuarantorNamed(pc, "丙")->remarks = "他PC";
          }},
         {"changes 甲's remarks", [](CComakerDatabase& pc) { GuarantorNamed(pc, "甲")->remarks = "他PC"; }},
+        // The picker shows this as 丙 at 東京都: one person, whatever the spaces.
+        {"adds 丙 too, spaced otherwise",
+         [](CComakerDatabase& pc) {
+             CComaker2 r;
+             r.name = "丙　";
+             r.address = "東京 都";
+             r.phone = "03-3";
+             ASSERT_NE(pc.Add(r), nullptr);
+         }},
     };
     for (const GuarantorStep& writer : writers)
         for (const GuarantorStep& other : others) {
@@ -427,15 +436,17 @@ TEST_F(SharedLists, EveryWriterOfTheGuarantorsMeetsTheOtherPcsChange) {
                 for (INT_PTR i = 0; i < reader.List().GetSize(); ++i) {
                     const CComaker2& g = *reader.List()[i];
                     EXPECT_TRUE(ids.insert(g.id).second) << "two guarantors under id " << g.id;
-                    EXPECT_FALSE(file.count(g.name.str())) << g.name.str() << " twice";
-                    file[g.name.str()] = g.phone.str() + " " + g.remarks.str();
+                    // Another PC's spelling of one person is no second person.
+                    const std::string name = g.name == "丙　" ? "丙" : g.name.str();
+                    EXPECT_FALSE(file.count(name)) << name << " twice";
+                    file[name] = g.phone.str() + " " + g.remarks.str();
                 }
                 const std::string w = writer.name, o = other.name;
                 std::map<std::string, std::string> expected = {{"甲", "03-1 "}, {"乙", "03-2 "}};
                 if (w == "changes 甲's phone") expected["甲"] = "03-9 ";
                 if (o == "changes 甲's remarks") expected["甲"] = expected["甲"].substr(0, expected["甲"].size() - 1) + " 他PC";
                 if (w == "removes 乙") expected.erase("乙");
-                if (w == "adds 丙" || o == "adds 丙 too") expected["丙"] = "03-3 ";
+                if (w == "adds 丙" || o == "adds 丙 too" || o == "adds 丙 too, spaced otherwise") expected["丙"] = "03-3 ";
                 // Both added 丙: what either typed stays, this PC's phone where both typed one.
                 const bool bothAdded = w == "adds 丙" && o == "adds 丙 too, with remarks and another phone";
                 if (o == "adds 丙 too, with remarks and another phone") expected["丙"] = bothAdded ? "03-3 他PC" : "03-5 他PC";
@@ -444,6 +455,11 @@ TEST_F(SharedLists, EveryWriterOfTheGuarantorsMeetsTheOtherPcsChange) {
                 std::vector<CString> told;
                 if (bothAdded)
                     told.push_back("丙の電話番号は他のPCでも変更されていました。このPCで入力した「03-3」を保存し、他のPCの「03-5」は保存していません。");
+                // Both registered 丙, each spelled its own way: this PC's spelling stays, and it is told.
+                if (w == "adds 丙" && o == "adds 丙 too, spaced otherwise") {
+                    told.push_back("丙の氏名は他のPCでも変更されていました。このPCで入力した「丙」を保存し、他のPCの「丙　」は保存していません。");
+                    told.push_back("丙の住所は他のPCでも変更されていました。このPCで入力した「東京都」を保存し、他のPCの「東京 都」は保存していません。");
+                }
                 EXPECT_EQ(Boxes(), told);
             }();
         }
@@ -723,6 +739,61 @@ TEST_F(SharedLists, APcThatReadTheIdsGivenKeepsThemWhenAnOlderBuildDropsThem) {
 }  // namespace
 
 namespace {
+
+// 4098 went into 4097 (a merge) as this PC knows; a build that knows nothing of moves rewrites the list
+// with its records alone and gives 4098 to a new company, 丁. Whether this PC reads the list again or
+// first saves an edit it held, a claim naming 4098 reads as 丁, never as the merged 甲 (even where its
+// creditor bears 甲's name: the office chose 丁 as its head office), on this PC and on a PC that reads
+// the file afterwards, and no id this PC gives is one given before.
+TEST_F(SharedLists, AMergedIdAnOlderBuildGivesAgainNamesTheNewCompany) {
+    // Whether this PC read the records alone once before the id was given again.
+    for (const auto& [editHeld, readBetween] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        SCOPED_TRACE(std::string(editHeld ? "an edit held, then saved" : "the list read again") +
+                     (readBetween ? ", the records alone read before" : ""));
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().dirtyMask = 0;
+        std::vector<uint8_t> file = SharedHontenFile({SharedHontenRecord(4097, "甲", "東京")});
+        Bytes after;
+        for (char c : std::string("IDSGIVEN")) after.u8((uint8_t)c);
+        after.i32(4098);
+        for (char c : std::string("IDSMOVED")) after.u8((uint8_t)c);
+        after.i32(1).i32(4098).i32(4097);
+        file.insert(file.end(), after.b.begin(), after.b.end());
+        WriteBytes(Data("UHONTEN.LST"), AsString(file));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase pcA;
+        ASSERT_TRUE(pcA.LoadUserHonten());
+        if (readBetween) {
+            WriteBytes(Data("UHONTEN.LST"), AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京")})));
+            SetFileTime(Data("UHONTEN.LST"), 1700000005);
+            ASSERT_TRUE(pcA.LoadUserHonten());
+        }
+        WriteBytes(Data("UHONTEN.LST"),
+                   AsString(SharedHontenFile({SharedHontenRecord(4097, "甲", "東京"), SharedHontenRecord(4098, "丁", "福岡")})));
+        SetFileTime(Data("UHONTEN.LST"), 1700000010);
+        if (editHeld) {
+            HontenNamed(pcA, "甲")->address = "横浜";
+            AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+            ASSERT_TRUE(pcA.SaveUserHonten());
+        }
+        CHontenDatabase later;
+        for (CHontenDatabase* pc : {&pcA, &later}) {
+            CCust opened;
+            auto* claim = new CSaikens;
+            claim->credit.officialName = "甲";
+            claim->credit.headOfficeId = 4098;
+            opened.CreditList.Add(claim);
+            pc->FollowMovedHeadOffices(opened);
+            EXPECT_EQ(opened.CreditList[0]->credit.headOfficeId, 4098);
+            ASSERT_NE(pc->FindHonten(4098), nullptr);
+            EXPECT_EQ(pc->FindHonten(4098)->name, "丁");
+        }
+        RegisterHeadOffice(pcA, "己", "広島");
+        EXPECT_EQ(HontenNamed(pcA, "己")->id, 4099);
+        EXPECT_EQ(InFile().at(4098), "丁 福岡 代表");
+    }
+    AppServices().dirtyMask = 0;
+}
 
 // UHONTEN.LST as an older build left it: two head offices under one id. One PC changes one of them
 // while the other PC removed one: each head office keeps its own name and fields, never another's.

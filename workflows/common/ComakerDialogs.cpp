@@ -7,6 +7,7 @@
 #include "controls/InputEdits.h"
 #include "core/MessageBox.h"
 #include "masters/Masters.h"
+#include "masters/SmallLists.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Item.h"
@@ -58,27 +59,11 @@ CDialogTemplate ListTemplate() {
     return t;
 }
 
-// One address whether typed with spaces or with full-width digits, letters and marks (as older
-// versions and transfers kept it; the form makes them half-width only from now on).
-bool SameGuarantorAddress(const CString& a, const CString& b) {
-    CString x = a, y = b;
-    ToHankakuAscii(x);
-    ToHankakuAscii(y);
-    return CompareIgnoringSpaces(x, y) == 0;
-}
-
-// Two birthdays tell two namesakes at one address apart only when both are known: one left empty
-// parts no one. The same day typed with spaces or full-width digits, or with an era (S25.1.1,
-// 昭和25年1月1日 and 1950/1/1), is one day.
-bool BirthdaysAgree(const CString& a, const CString& b) {
-    if (IsBlankText(a) || IsBlankText(b) || SameGuarantorAddress(a, b)) return true;
-    CDate x, y;
-    return ReadTypedDate(a, x) && ReadTypedDate(b, y) && x.IsEqual(y);
-}
+// The picker's lines keep people apart by the office's one rule for the same guarantor.
+bool SameGuarantorAddress(const CString& a, const CString& b) { return GuarantorTextsAgree(a, b); }
 
 bool SameGuarantor(const CString& name, const CString& address, const CString& birth, const CComaker& line) {
-    return CompareIgnoringSpaces(line.name, name) == 0 && SameGuarantorAddress(line.address, address) &&
-           BirthdaysAgree(line.birthday, birth);
+    return ::SameGuarantor(line.name, line.address, line.birthday, name, address, birth);
 }
 
 // The line of the picker a guarantor falls to: the first that can be the same person (-1 none);
@@ -293,7 +278,7 @@ void CSelectComaker::FillList() {
     for (auto& c : *m_candidates) {
         bool namesake = false, sameAddress = false;
         for (auto& other : *m_candidates) {
-            if (other == c || CompareIgnoringSpaces(other->name, c->name) != 0) continue;
+            if (other == c || !GuarantorTextsAgree(other->name, c->name)) continue;
             namesake = true;
             sameAddress = sameAddress || SameGuarantorAddress(other->address, c->address);
         }
