@@ -29,6 +29,7 @@
 #include "controls/Prompts.h"
 #include "core/File.h"
 #include "core/Paths.h"
+#include "core/Settings.h"
 #include "core/Time.h"
 #include "gui/Menu.h"
 #include "gui/MessageBox.h"
@@ -1031,6 +1032,11 @@ void CVeltoView::RunStartupSequence() {
         AfxMessageBox(CString::Printf("利用者情報のファイル(%s)を読み込めなかったため、この起動では標準の設定を使います。"
                                       "このファイルには保存しません。",
                                       (const char*)CUserEnv::FileName(users.current)),
+                      MB_OK | MB_ICONEXCLAMATION);
+    // The same for this PC's settings file: its defaults serve, and no change is written over it.
+    if (CSettingsStore::Instance().NotReadWhole())
+        AfxMessageBox("このPCの設定ファイル(velto.ini)を読み込めなかったため、この起動では標準の設定を使います。"
+                      "このファイルには保存しません。",
                       MB_OK | MB_ICONEXCLAMATION);
     if (userFileRead || users.notReadWhole) {
         for (int i = 0; i < 5; ++i) {

@@ -1674,6 +1674,33 @@ TEST_F(Shell, StartupWithAUserFileNotReadWholeAsksNoNameAndKeepsTheFile) {
     UserEnv().notReadWhole = false;
 }
 
+// This PC's settings file there but not read whole (a folder in its place) is told once at the start;
+// the start goes on with the defaults and leaves it as it is.
+TEST_F(Shell, StartupWithASettingsFileNotReadWholeTellsOnce) {
+    WriteSample();
+    const std::string ini = CSettingsStore::Instance().GetFilePath();
+    std::filesystem::remove(ini);
+    std::filesystem::create_directories(ini);
+    CSettingsStore::Instance().Reload();
+    // Without its settings the start may find no user file where the defaults point: a name is given.
+    AppHooks().askFirstRunUser = [](CWnd*) {
+        UserEnv().env.Name = "見本一郎";
+        return true;
+    };
+    Start();
+    m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    int told = 0;
+    for (const auto& box : CUiDriver::Instance().MessageBoxes()) told += box.text.Find("velto.ini") >= 0;
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(AfxIsQuitPosted());
+    m_frame->DestroyWindow();
+    m_app->ExitInstance();
+    m_app.reset();
+    EXPECT_TRUE(std::filesystem::is_directory(ini));
+    std::filesystem::remove(ini);
+    CSettingsStore::Instance().Reload();
+}
+
 TEST_F(Shell, StartupSequenceInStepModeAnnouncesEachStep) {
     WriteSample();
     bool checked = false;
