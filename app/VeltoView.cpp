@@ -29,6 +29,7 @@
 #include "controls/Prompts.h"
 #include "core/File.h"
 #include "core/Paths.h"
+#include "core/Settings.h"
 #include "core/Time.h"
 #include "gui/Menu.h"
 #include "gui/MessageBox.h"
@@ -1024,7 +1025,20 @@ void CVeltoView::RunStartupSequence() {
     announce("ステップ・バイ・ステップモードで起動します。");
     announce("利用者情報を読み込みます");
     CUserEnv& users = UserEnv();
-    if (users.LoadUserFile()) {
+    const bool userFileRead = users.LoadUserFile();
+    // A user file that is there but could not be read whole is no first run: asking for a name would
+    // write a new record over it. The defaults serve this run, and the file is left as it is.
+    if (!userFileRead && users.notReadWhole)
+        AfxMessageBox(CString::Printf("利用者情報のファイル(%s)を読み込めなかったため、この起動では標準の設定を使います。"
+                                      "このファイルには保存しません。",
+                                      (const char*)CUserEnv::FileName(users.current)),
+                      MB_OK | MB_ICONEXCLAMATION);
+    // The same for this PC's settings file: its defaults serve, and no change is written over it.
+    if (CSettingsStore::Instance().NotReadWhole())
+        AfxMessageBox("このPCの設定ファイル(velto.ini)を読み込めなかったため、この起動では標準の設定を使います。"
+                      "このファイルには保存しません。",
+                      MB_OK | MB_ICONEXCLAMATION);
+    if (userFileRead || users.notReadWhole) {
         for (int i = 0; i < 5; ++i) {
             CString key;
             key.Format("user%d", i);

@@ -85,13 +85,22 @@ void CEnv::Serialize(CArchive& ar) {
     }
 }
 
-BOOL CEnv::LoadArchive(const char* path) {
+BOOL CEnv::LoadArchive(const char* path, bool* notWhole) {
+    if (notWhole) *notWhole = false;
     CFile f;
-    if (!f.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
+    CFileException error;
+    if (!f.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+        if (notWhole)
+            *notWhole = error.m_cause != CFileException::fileNotFound && error.m_cause != CFileException::badPath;
+        return FALSE;
+    }
     try {
         CArchive ar(&f, CArchive::load);
         Serialize(ar);
         ar.Close();
+    } catch (const CFileException&) {
+        if (notWhole) *notWhole = true;
+        return FALSE;
     } catch (const CException&) {
         return FALSE;
     }
@@ -129,7 +138,14 @@ CString CUserEnv::FilePath(int slot) const {
 }
 
 BOOL CUserEnv::LoadUserFile() {
-    if (!env.LoadArchive(FilePath(current))) return FALSE;
+    if (!env.LoadArchive(FilePath(current), &notReadWhole)) {
+        // What was read before the failure is no record of anyone: the defaults serve.
+        if (notReadWhole) {
+            CEnv fresh;
+            env.CopyFrom(fresh);
+        }
+        return FALSE;
+    }
     userNames[current] = env.Name;
     // A mail password an older program kept in the shared file moves to the private settings.
     if (!env.SmtpPasswordField.IsEmpty()) {
@@ -141,6 +157,10 @@ BOOL CUserEnv::LoadUserFile() {
 }
 
 BOOL CUserEnv::SaveUserFile() {
+    if (notReadWhole) {
+        ListFileMarks().dirtyMask &= ~(DWORD)0x1;
+        return FALSE;
+    }
     if (env.version < CEnv::kVersion) env.version = CEnv::kVersion;
     env.SmtpPasswordField.Empty();
     // A clear administrator password (new record, older file) never reaches the file.

@@ -21,8 +21,9 @@ public:
     void CopyFrom(const CEnv& src);
     void Serialize(CArchive& ar) override;
     // Reads the record from path; false (no message) when it cannot be opened or read. Fields read
-    // before an error keep their new values.
-    BOOL LoadArchive(const char* path);
+    // before an error keep their new values. notWhole: the file is there but could not be read whole
+    // (held by another program, a read failing partway), as opposed to not there at all.
+    BOOL LoadArchive(const char* path, bool* notWhole = nullptr);
     // Writes the record to path through the safe replacement; false on any error, no message.
     BOOL SaveArchive(const char* path);
 
@@ -63,15 +64,20 @@ public:
     CString userNames[5];
     int current = 0;  // slot 0..4
     bool namesRead = false;
+    // The current slot's file was there but could not be read whole: the record holds the defaults,
+    // and nothing is saved over the file until it is read again.
+    bool notReadWhole = false;
 
     // "USER.ENV" for slot 0, "USER%d.ENV" for 1 to 4.
     static CString FileName(int slot);
     // The slot's file in the OTHER folder (no doubled separator).
     CString FilePath(int slot) const;
-    // Reads the current slot's file; false (no message) when missing or unreadable.
+    // Reads the current slot's file; false (no message) when missing or unreadable. A file there but
+    // not read whole leaves the record at its defaults and sets notReadWhole.
     BOOL LoadUserFile();
     // Writes the record to the current slot's file (raising its version to the current one) and
-    // clears the USER.ENV dirty bit only when the write succeeded.
+    // clears the USER.ENV dirty bit only when the write succeeded. A file not read whole is never
+    // written over: false without a word (the clerk was told when it was read), the change dropped.
     BOOL SaveUserFile();
     // The SMTP password of the current slot, kept in the user's private settings (mode 0600).
     CString GetMailPassword() const;

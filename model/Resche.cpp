@@ -305,20 +305,27 @@ std::vector<BYTE> HomeEntryBytes(const CSaiHome& h) {
     return f.Data();
 }
 
-// Whether an entry is as 初期化 makes it from one of its claim's filings: nothing of it worked on.
-bool AsInitialised(const CResche& r, const CSaiHome& h) {
+bool AsMadeFrom(const CSaiItem& c, const std::vector<BYTE>& bytes) {
+    CSaiHome made;
+    made.claimId = c.claimId;
+    made.Zandaka = c.Ganpon;
+    made.HensaiInSaisei = (int)std::clamp<LONGLONG>((LONGLONG)c.Val - c.Ganpon, INT_MIN, INT_MAX);
+    made.SongaiInSaisei = c.Songai;
+    return HomeEntryBytes(made) == bytes;
+}
+
+// How strongly an entry stands for its claim: 2 worked on (as 初期化 makes it from none of the claim's
+// filings), 1 as made from the filing the claim counts by, 0 as made only from a filing since
+// replaced or marked: a leftover of an older 初期化 that never stands in for the claim's own entry.
+int Standing(const CResche& r, const CSaiHome& h) {
     const std::vector<BYTE> bytes = HomeEntryBytes(h);
+    const CSaiItem* counted = CountedFiling(r, h.claimId);
+    if (counted && AsMadeFrom(*counted, bytes)) return 1;
     for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
         const CSaiItem* c = r.claims[i];
-        if (!c || c->claimId != h.claimId) continue;
-        CSaiHome made;
-        made.claimId = c->claimId;
-        made.Zandaka = c->Ganpon;
-        made.HensaiInSaisei = (int)std::clamp<LONGLONG>((LONGLONG)c->Val - c->Ganpon, INT_MIN, INT_MAX);
-        made.SongaiInSaisei = c->Songai;
-        if (HomeEntryBytes(made) == bytes) return true;
+        if (c && c != counted && c->claimId == h.claimId && AsMadeFrom(*c, bytes)) return 0;
     }
-    return false;
+    return 2;
 }
 }  // namespace
 
@@ -337,9 +344,10 @@ std::vector<CSaiHome*> HomeLoansOnce(const CResche& r) {
             once.push_back(h);
             continue;
         }
-        // A later entry takes the place of one still as 初期化 made it when the clerk worked on it.
+        // A later entry takes the place of one that stands less for the claim: worked on over as
+        // made, and as made from the claim's counted filing over as made from one it replaced.
         CSaiHome*& standing = once[place->second];
-        if (AsInitialised(r, *standing) && !AsInitialised(r, *h)) standing = h;
+        if (Standing(r, *h) > Standing(r, *standing)) standing = h;
     }
     return once;
 }

@@ -163,7 +163,7 @@ void CAddMemoDlg::OnStockPhrase() {
         return;
     }
     const CString grown = text.IsEmpty() ? picker.chosen : text + "\n" + picker.chosen;
-    // The file and its reader hold at most 4095 bytes: a longer list is refused, not cut.
+    // The file and its reader hold at most kMaxMemoText bytes: a longer list is refused, not cut.
     if (grown.GetLength() > kMaxMemoText) {
         AfxMessageBox("定型文が多すぎるため、この文は定型文として登録できません。", MB_OK | MB_ICONEXCLAMATION);
         return;

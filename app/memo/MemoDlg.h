@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/options/OptionTexts.h"
 #include "controls/InputEdits.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
@@ -17,7 +18,8 @@ class CCust;
 CString ReadMemoText(bool* notWhole = nullptr);
 // Writes the text and one NUL byte; false when the file cannot be written.
 bool WriteMemoText(const CString& text);
-const int kMaxMemoText = 4095;
+// MEMO.TXT is an option file of OTHER: it holds what the others hold.
+const int kMaxMemoText = COptionTexts::kMaxText;
 // The phrases of a stock-phrase text: each line that says something, whatever ends the lines.
 std::vector<CString> SplitPhrases(const CString& text);
 // "☆(%s)" with the current date and time, or "☆[%s](%s)" for a creditor company.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "app/DebtorRows.h"
 #include "app/options/OptionsApply.h"
@@ -16,6 +17,7 @@
 #include "controls/InputEdits.h"
 #include "core/Exception.h"
 #include "core/File.h"
+#include "core/Paths.h"
 #include "core/Settings.h"
 #include "gui/MessageBox.h"
 #include "model/Date.h"
@@ -313,6 +315,13 @@ CString AlertRulesOpenRefusal(const CString& folder) {
     return error.m_cause == CFileException::fileNotFound ? CString() : error.GetErrorMessage();
 }
 
+// Whether a folder names one place whatever folder the program runs in: from the root, a drive or a
+// share.
+bool IsAbsoluteFolder(const CString& folder) {
+    const std::string native = ToNativePathAsGiven(folder);
+    return !native.empty() && native[0] == '/';
+}
+
 // A folder typed for files the program reads and writes below it: told as a path to a missing file is.
 CString MissingFolderRefusal(const CString& folder) {
     if (IsDirectory(folder)) return CString();
@@ -342,20 +351,20 @@ bool COptionDir::CheckValues() {
     // A box left empty or blank would send the program to whatever folder it runs in.
     struct {
         int id;
-        const char* message;
+        const char* name;
     } const required[] = {
-        {1041, "「債務者データ」のフォルダを入力してください。"},
-        {1045, "「文書の雛型」のフォルダを入力してください。"},
-        {1047, "「各種設定ファイル」のフォルダを入力してください。"},
-        {1049, "「生成した文書」のフォルダを入力してください。"},
-        {1051, "「スケジュールデータ（共有しないデータ）」のフォルダを入力してください。"},
-        {1053, "「スケジュールデータ（共有するデータ）」のフォルダを入力してください。"},
+        {1041, "債務者データ"},
+        {1045, "文書の雛型"},
+        {1047, "各種設定ファイル"},
+        {1049, "生成した文書"},
+        {1051, "スケジュールデータ（共有しないデータ）"},
+        {1053, "スケジュールデータ（共有するデータ）"},
     };
     for (const auto& r : required) {
         CString folder;
         GetDlgItemText(r.id, folder);
         if (!IsBlankText(folder)) continue;
-        AfxMessageBox(r.message, MB_OK);
+        AfxMessageBox(CString::Printf("「%s」のフォルダを入力してください。", r.name), MB_OK);
         if (CWnd* edit = GetDlgItem(r.id)) edit->SetFocus();
         return false;
     }
@@ -383,6 +392,18 @@ bool COptionDir::CheckValues() {
                 RefuseTypedNumber(GetDlgItem(list.id), refusal);
                 return false;
             }
+        }
+    // A relative folder (".", "..", a name) is whatever folder the program runs in, never one the
+    // office keeps. A folder the page opened with is left as it is, however written.
+    for (const auto& r : required)
+        for (size_t i = 0; i < m_fields.size() && i < m_loaded.size(); ++i) {
+            if (m_fields[i].id != r.id) continue;
+            const CString folder = ControlValue(m_fields[i]);
+            if (folder == m_loaded[i] || IsAbsoluteFolder(folder)) continue;
+            RefuseTypedNumber(GetDlgItem(r.id), CString::Printf("「%s」のフォルダは完全なパスで入力してください。"
+                                                                "相対パスはプログラムの作業フォルダを指します。",
+                                                                r.name));
+            return false;
         }
     return true;
 }

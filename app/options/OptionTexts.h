@@ -50,7 +50,7 @@ public:
     static const char kDefaultIncome[];
     static const char kDefaultExpense[];
     static const char kDefaultHoushin[];
-    static const int kMaxText = 4095;
+    static constexpr int kMaxText = 4095;
 
 private:
     std::vector<CString> m_notWhole;

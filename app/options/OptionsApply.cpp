@@ -55,7 +55,8 @@ bool RewrittenSinceShown(const char* fileName, const CString& shown, const CStri
 }
 
 void TellTooLong(const char* fileName) {
-    AfxMessageBox(CString::Printf("%sは4095バイトを超えるため保存できませんでした。", fileName), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(CString::Printf("%sは%dバイトを超えるため保存できませんでした。", fileName, COptionTexts::kMaxText),
+                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 // Whether a changed text may go over fileName; the clerk is told why not. before: the text shown.

@@ -19,6 +19,7 @@
 #include "app/options/OptionDlg.h"
 #include "app/options/OptionPages.h"
 #include "app/options/OptionTexts.h"
+#include "app/options/OptionsApply.h"
 #include "app/options/Permission.h"
 #include "app/profile/Profiles.h"
 #include "app/profile/UserInfo.h"
@@ -563,6 +564,36 @@ TEST_F(OptionsDialog, EveryOptionTextRefusesWhatItsFileCannotHold) {
     }
 }
 
+// A text past its file's room that reaches the save without the page (another caller of the record)
+// is told with the room the files keep, the one limit every option file and MEMO.TXT share, and the
+// file is left as it was.
+TEST_F(OptionsDialog, ATextTooLongAtTheSaveIsToldWithTheFilesLimit) {
+    struct Case {
+        const char* file;
+        CString COptionRecord::*text;
+    };
+    const Case cases[] = {
+        {"SPEND.TXT", &COptionRecord::spend}, {"RESCH.TXT", &COptionRecord::resch},
+        {"FEE.TXT", &COptionRecord::fee},     {"Houshin.TXT", &COptionRecord::houshin},
+        {"WAKAI.TXT", &COptionRecord::wakai}, {"EXPENSE.TXT", &COptionRecord::expense},
+    };
+    EXPECT_EQ(kMaxMemoText, COptionTexts::kMaxText);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Reset();
+        COptionRecord before;
+        FillOptionRecord(app, before);
+        COptionRecord after;
+        FillOptionRecord(app, after);
+        after.*c.text = CString(std::string((size_t)COptionTexts::kMaxText + 1, 'x').c_str());
+        ApplyOptionRecord(app, before, after, nullptr);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, CString::Printf("%sは%dバイトを超えるため保存できませんでした。", c.file,
+                                                               COptionTexts::kMaxText));
+        EXPECT_FALSE(std::filesystem::exists(Other(c.file)));
+    }
+}
+
 // A list file of OTHER that another tool, PC or build wrote longer than the options keep (4095 bytes)
 // is shown whole, so a save never drops a tail the clerk did not see: untouched it stays byte for
 // byte; with its first item taken out it is written whole less that item when it fits, and refused
@@ -1004,6 +1035,57 @@ TEST_F(OptionsDialog, ADataFolderThatIsNotThereIsRefusedOnThePage) {
             EXPECT_EQ(app.*c.held, held);
         }
     }
+}
+
+// A folder typed relative (".", "..", a name below the current folder) names whatever folder the
+// program happens to run in, not one the office keeps: each box refuses it with its words, the page
+// and the text stay, and the program keeps its folders.
+TEST_F(OptionsDialog, EveryFolderBoxRefusesARelativeFolder) {
+    const struct {
+        int box;
+        const char* key;
+        const char* name;
+    } boxes[] = {
+        {1041, "DATA", "債務者データ"},
+        {1045, "TEMPLATE", "文書の雛型"},
+        {1047, "OTHER", "各種設定ファイル"},
+        {1049, "DOC", "生成した文書"},
+        {1051, "SCH", "スケジュールデータ（共有しないデータ）"},
+        {1053, "SCH_SHARE", "スケジュールデータ（共有するデータ）"},
+    };
+    TempFolder tmp;
+    std::filesystem::create_directories(tmp / "below");
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(tmp.Native());
+    for (const auto& b : boxes)
+        for (const char* typed : {".", "..", "below", "./below", "below\\"}) {
+            SCOPED_TRACE(testing::Message() << b.box << " " << typed);
+            Reset();
+            const CString stored = StoredText(b.key);
+            const CString held[] = {app.m_strData, app.m_strTemplate, app.m_strOther, app.m_strDoc};
+            Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
+                auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+                CDialogDriver page = Open(dlg, kDir);
+                page.SetText(b.box, typed);
+                d.Click(IDOK);
+                EXPECT_FALSE(dlg.IsEnded());
+                if (dlg.IsEnded()) return;
+                ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+                EXPECT_EQ(Ui().LastMessageBoxText(),
+                          CString::Printf("「%s」のフォルダは完全なパスで入力してください。"
+                                          "相対パスはプログラムの作業フォルダを指します。",
+                                          b.name));
+                EXPECT_EQ(page.Text(b.box), CString(typed));
+                d.Click(IDCANCEL);
+            });
+            app.OnOptions(nullptr);
+            EXPECT_EQ(StoredText(b.key), stored);
+            EXPECT_EQ(app.m_strData, held[0]);
+            EXPECT_EQ(app.m_strTemplate, held[1]);
+            EXPECT_EQ(app.m_strOther, held[2]);
+            EXPECT_EQ(app.m_strDoc, held[3]);
+        }
+    std::filesystem::current_path(cwd);
 }
 
 // The folder the program holds, typed another way (a separator at its end, "." after it), is the same

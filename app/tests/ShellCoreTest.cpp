@@ -1666,6 +1666,63 @@ TEST_F(Shell, StartupSequenceFirstRunCancelledEndsBeforeTheUpdateCheck) {
     m_app.reset();
 }
 
+// A user file there but not read whole (held by another program) is no first run: the start-up asks
+// no name and writes no new record over it, says once that the defaults serve this run, and goes on;
+// the exit leaves the file as it was.
+TEST_F(Shell, StartupWithAUserFileNotReadWholeAsksNoNameAndKeepsTheFile) {
+    WriteSample();
+    const std::string path = m_root + "/prog/USER.ENV";
+    const std::string before = ReadBytes(path);
+    int asked = 0;
+    AppHooks().askFirstRunUser = [&asked](CWnd*) {
+        ++asked;
+        return false;
+    };
+    CFile holder;
+    ASSERT_TRUE(holder.Open(path.c_str(), CFile::modeRead | CFile::shareExclusive));
+    Start();
+    m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(AfxIsQuitPosted());
+    ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+    EXPECT_NE(CUiDriver::Instance().MessageBoxes()[0].text.Find("USER.ENV"), -1);
+    UserEnv().env.Name = "上書き";
+    ListFileMarks().dirtyMask |= 0x1;
+    m_frame->DestroyWindow();
+    m_app->ExitInstance();
+    m_app.reset();
+    holder.Close();
+    EXPECT_EQ(ReadBytes(path), before);
+    UserEnv().notReadWhole = false;
+}
+
+// This PC's settings file there but not read whole (a folder in its place) is told once at the start;
+// the start goes on with the defaults and leaves it as it is.
+TEST_F(Shell, StartupWithASettingsFileNotReadWholeTellsOnce) {
+    WriteSample();
+    const std::string ini = CSettingsStore::Instance().GetFilePath();
+    std::filesystem::remove(ini);
+    std::filesystem::create_directories(ini);
+    CSettingsStore::Instance().Reload();
+    // Without its settings the start may find no user file where the defaults point: a name is given.
+    AppHooks().askFirstRunUser = [](CWnd*) {
+        UserEnv().env.Name = "見本一郎";
+        return true;
+    };
+    Start();
+    m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    int told = 0;
+    for (const auto& box : CUiDriver::Instance().MessageBoxes()) told += box.text.Find("velto.ini") >= 0;
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(AfxIsQuitPosted());
+    m_frame->DestroyWindow();
+    m_app->ExitInstance();
+    m_app.reset();
+    EXPECT_TRUE(std::filesystem::is_directory(ini));
+    std::filesystem::remove(ini);
+    CSettingsStore::Instance().Reload();
+}
+
 TEST_F(Shell, StartupSequenceInStepModeAnnouncesEachStep) {
     WriteSample();
     bool checked = false;

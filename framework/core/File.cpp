@@ -278,13 +278,20 @@ void SetReadFaultForTest(std::function<int(const CString& path, unsigned long lo
     ReadFaultHook() = std::move(fault);
 }
 
+namespace {
+// A read failing where a test asks it to, as a dropped share or a bad sector would.
+void TestReadFault(int fd, const CString& path) {
+    if (const auto& fault = ReadFaultHook()) {
+        const off_t at = lseek(fd, 0, SEEK_CUR);
+        if (int e = fault(path, at < 0 ? 0ull : (unsigned long long)at)) CFileException::ThrowOsError(e, path);
+    }
+}
+}  // namespace
+
 UINT CFile::Read(void* buf, UINT count) {
     if (m_fd < 0) CFileException::Throw(CFileException::invalidFile, m_path);
     if ((m_flags & 3) == modeWrite) CFileException::Throw(CFileException::accessDenied, m_path);
-    if (const auto& fault = ReadFaultHook()) {
-        const off_t at = lseek(m_fd, 0, SEEK_CUR);
-        if (int e = fault(m_path, at < 0 ? 0ull : (unsigned long long)at)) CFileException::ThrowOsError(e, m_path);
-    }
+    TestReadFault(m_fd, m_path);
     size_t done = 0;
     while (done < count) {
         ssize_t n = read(m_fd, (char*)buf + done, count - done);
@@ -301,6 +308,7 @@ UINT CFile::Read(void* buf, UINT count) {
 UINT CFile::ReadSome(void* buf, UINT count) {
     if (m_fd < 0) CFileException::Throw(CFileException::invalidFile, m_path);
     if ((m_flags & 3) == modeWrite) CFileException::Throw(CFileException::accessDenied, m_path);
+    TestReadFault(m_fd, m_path);
     for (;;) {
         ssize_t n = read(m_fd, buf, count);
         if (n >= 0) return (UINT)n;

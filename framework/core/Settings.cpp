@@ -150,6 +150,7 @@ void CSettingsStore::SetFolder(std::string folder) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_folder = std::move(folder);
     m_loaded = false;
+    m_notReadWhole = false;
     m_sections.clear();
     m_stamp = Stamp();
 }
@@ -159,6 +160,12 @@ std::string CSettingsStore::GetFilePath() const { return m_folder + "/" + m_file
 void CSettingsStore::Reload() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_loaded = false;
+}
+
+bool CSettingsStore::NotReadWhole() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Refresh();
+    return m_notReadWhole;
 }
 
 CSettingsStore::Stamp CSettingsStore::StampOf(const std::string& path) {
@@ -184,18 +191,28 @@ void CSettingsStore::Refresh() {
 
 void CSettingsStore::Load() {
     m_sections.clear();
+    m_notReadWhole = false;
     int fd = open(GetFilePath().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+        m_notReadWhole = errno != ENOENT && errno != ENOTDIR;
+        return;
+    }
     std::string text;
     char buf[65536];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof(buf));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) m_notReadWhole = true;
         if (n <= 0) break;
         text.append(buf, (size_t)n);
-        if ((off_t)text.size() > kMaxFileSize) break;  // not a settings file of ours
+        if ((off_t)text.size() > kMaxFileSize) {  // not a settings file of ours
+            m_notReadWhole = true;
+            break;
+        }
     }
     close(fd);
+    // What was read before the failure is nobody's settings: the defaults serve.
+    if (m_notReadWhole) return;
 
     Section* current = nullptr;
     size_t pos = 0;
@@ -246,6 +263,8 @@ void CSettingsStore::Load() {
 }
 
 bool CSettingsStore::Save() {
+    // A file not read whole would lose what was not read: the change stays in memory only.
+    if (m_notReadWhole) return false;
     std::string text = "; velto settings (UTF-8)\n";
     for (const auto& [sectionName, section] : m_sections) {
         text += "[" + NameToFile(sectionName) + "]\n";

@@ -47,6 +47,9 @@ public:
 
     // Drops the cached content so the next access reads the file again.
     void Reload();
+    // Whether the file is there but could not be read whole (unreadable, a read failing partway, far
+    // past any settings file of ours): its values are then none, and no write replaces the file.
+    bool NotReadWhole();
 
 private:
     enum class Type { Int, String, Binary };
@@ -72,6 +75,7 @@ private:
     std::string m_folder;
     std::string m_fileName = "velto.ini";
     bool m_loaded = false;
+    bool m_notReadWhole = false;
     // Identity of the file as last read or written, to pick up another process's changes.
     struct Stamp {
         bool exists = false;

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -179,8 +180,17 @@ void TakeMultiLineText(QPlainTextEdit* e) {
         // The caret goes back before what was put in.
         const int caret = std::clamp(e->textCursor().position() - (int)(now.size() - held.size()), 0, (int)held.size());
         {
+            // Taken back through the box's own history, so that ^Z still reaches what was typed before
+            // (a text set anew would forget it all). Where the step taken back held more than the
+            // refused change (letters typed run together), what the box held goes in as a step of its own.
             const QSignalBlocker quiet(e);
-            e->setPlainText(held);
+            QTextDocument* doc = e->document();
+            if (doc->isUndoAvailable()) doc->undo();
+            if (e->toPlainText() != held) {
+                QTextCursor all(doc);
+                all.select(QTextCursor::Document);
+                all.insertText(held);
+            }
         }
         QTextCursor at = e->textCursor();
         at.setPosition(caret);

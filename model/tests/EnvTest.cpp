@@ -1,6 +1,11 @@
 // The user profile record: byte layout of every version, the slot files and the mail password.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <vector>
+
+#include "core/File.h"
+#include "core/ReadFaultForTest.h"
 #include "core/Settings.h"
 #include "model/AppServices.h"
 #include "model/Env.h"
@@ -155,6 +160,45 @@ TEST_F(EnvFiles, MissingOrDamagedFileFailsWithoutMessage) {
     WriteBytes(dir / "USER.ENV", std::string("\x09\x05" "ab", 4));
     EXPECT_FALSE(users.LoadUserFile());
     EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
+// A user file that is there but could not be read whole (held by another program, a read failing
+// partway) is not a missing one: the record keeps its defaults, not what was read before the failure,
+// and no save writes over the file, nor asks again at every exit. Read whole afterwards, it saves.
+TEST_F(EnvFiles, AFileNotReadWholeKeepsTheDefaultsAndIsNeverSavedOver) {
+    CEnv office;
+    office.Name = "山田一郎";
+    office.MailAddress = "office@example.jp";
+    ASSERT_TRUE(office.SaveArchive((dir / "USER.ENV").c_str()));
+    const std::vector<uint8_t> written = FileBytes("USER.ENV");
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held by another program" : "the read fails");
+        CFile holder;
+        if (held) {
+            ASSERT_TRUE(holder.Open((dir / "USER.ENV").c_str(), CFile::modeRead | CFile::shareExclusive));
+        } else {
+            SetReadFaultForTest([](const CString& path, unsigned long long) { return path.Right(8) == "USER.ENV" ? EIO : 0; });
+        }
+        CUserEnv users;
+        users.env.Name = "前の記録";
+        EXPECT_FALSE(users.LoadUserFile());
+        EXPECT_EQ(users.env.Name, CString());
+        users.env.Name = "上書き";
+        services.dirtyMask = 0x1;
+        EXPECT_FALSE(users.SaveUserFile());
+        EXPECT_EQ(services.dirtyMask, 0u);
+        SetReadFaultForTest(nullptr);
+        if (held) holder.Close();
+        EXPECT_EQ(FileBytes("USER.ENV"), written);
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        ASSERT_TRUE(users.LoadUserFile());
+        EXPECT_EQ(users.env.Name, CString("山田一郎"));
+        users.env.Name = "山田二郎";
+        EXPECT_TRUE(users.SaveUserFile());
+        ASSERT_TRUE(users.LoadUserFile());
+        EXPECT_EQ(users.env.Name, CString("山田二郎"));
+        ASSERT_TRUE(office.SaveArchive((dir / "USER.ENV").c_str()));
+    }
 }
 
 TEST_F(EnvFiles, FailedWriteIsReportedAndKeepsTheDirtyBit) {

@@ -464,7 +464,10 @@ bool CSettlementCalc::DoRebuild(CHensaiPlan& plan) {
         LONGLONG e = Interest(d, r, 1200);
         while (e > plan.monthlyPayment) {
             CString text = FormatAmountInt(ToInt(e));
-            if (!m_env.input || !m_env.input(kInterestPrompt, text, nullptr)) return true;  // left without months
+            if (!m_env.input || !m_env.input(kInterestPrompt, text, nullptr)) {
+                m_promptCancelled = true;
+                return true;  // left without months
+            }
             plan.monthlyPayment = ParseAmountText(text);
         }
     }
@@ -587,11 +590,14 @@ static bool SpreadChanged(const CHensaiPlan& a, const CHensaiPlan& b) {
     return false;
 }
 
-// Lays a plan out on the share just given it; refused, the plan is put back as it was before. Whether
+// Lays a plan out on the share just given it; refused, or its interest prompt cancelled, the plan is
+// put back as it was before. Whether
 // the plan now stands other than it was.
 bool CSettlementCalc::TakeShare(int index, const CHensaiPlan& before) {
     CHensaiPlan& plan = *m_cust.PlanList[index];
-    if (RebuildSchedule(index)) return SpreadChanged(before, plan);
+    // A share whose interest prompt was cancelled is no share taken: the plan keeps its months.
+    m_promptCancelled = false;
+    if (RebuildSchedule(index) && !m_promptCancelled) return SpreadChanged(before, plan);
     plan.CopyFrom(before);
     return false;
 }

@@ -118,4 +118,5 @@ private:
     CCust& m_cust;
     CSettlementEnv m_env;
     bool m_instalment = false;
+    bool m_promptCancelled = false;  // the last rebuild's interest prompt was cancelled
 };

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "core/CodePage.h"
 #include "core/Settings.h"
@@ -114,6 +115,40 @@ TEST_F(SettingsTest, DamagedLinesAreSkipped) {
         EXPECT_FALSE(s.HasEntry("env", name)) << name;
     }
     EXPECT_EQ(CString("ok"), s.GetProfileString("pos", "CrLf"));
+}
+
+// A settings file that is there but cannot be read whole (far past any settings file of ours, a folder
+// in its place) gives no values: what little was read is nobody's settings. No write replaces it with
+// that: each write says the file was not written (the value lives on in memory), and the file stays
+// byte for byte. Read whole again, it is written as ever.
+TEST_F(SettingsTest, AFileNotReadWholeIsNeverWrittenOver) {
+    std::filesystem::create_directories(Folder());
+    const std::string path = Folder() + "/velto.ini";
+    const std::string big = "[env]\nGood=int:5\n;" + std::string(16 * 1024 * 1024 + 10, 'x') + "\n[pos]\nTail=int:7\n";
+    WriteBytes(path, big);
+    {
+        CSettingsStore s(Folder());
+        EXPECT_TRUE(s.NotReadWhole());
+        EXPECT_FALSE(s.HasEntry("env", "Good"));
+        EXPECT_FALSE(s.WriteProfileInt("env", "New", 1));
+        EXPECT_EQ(1u, s.GetProfileInt("env", "New", 0));
+        EXPECT_FALSE(s.WriteProfileString("env", "New", nullptr));
+        EXPECT_FALSE(s.WriteProfileString("env", nullptr, nullptr));
+    }
+    EXPECT_TRUE(ReadBytes(path) == big);
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path);
+    {
+        CSettingsStore s(Folder());
+        EXPECT_TRUE(s.NotReadWhole());
+        EXPECT_FALSE(s.WriteProfileInt("env", "New", 1));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    std::filesystem::remove(path);
+    CSettingsStore s(Folder());
+    EXPECT_FALSE(s.NotReadWhole());
+    EXPECT_TRUE(s.WriteProfileInt("env", "New", 1));
+    EXPECT_EQ(1u, CSettingsStore(Folder()).GetProfileInt("env", "New", 0));
 }
 
 TEST_F(SettingsTest, AnotherFileBesideVeltoIniKeepsItsOwnValues) {

@@ -270,6 +270,9 @@ TEST(Edit, AMultiLineBoxPastItsLimitTellsAndKeepsWhatItHeld) {
         {"the program's text cut and pasted back", 3, "abcdef", "\x01\x18\x16", nullptr, "abcdef", false},
         {"the program's text taken away and taken back", 3, "abcdef", "\x01\b\x1a", nullptr, "abcdef", false},
         {"the program's text cut and pasted twice", 3, "abcdef", "\x01\x18\x16\x16", nullptr, "abcdef", true},
+        // A refusal keeps the box's history: ^Z then takes back what was typed before it.
+        {"keys past the limit, then taken back", 3, "", "abcd\x1a", nullptr, "", false},
+        {"keys past the limit, then taken back and typed again", 3, "", "abcd\x1axy", nullptr, "xy", false},
         {"a line feed alone is a line end", 0, "a\nb", "", nullptr, "a\r\nb", false},
         {"a carriage return alone is a line end", 0, "a\rb", "", nullptr, "a\r\nb", false},
     };

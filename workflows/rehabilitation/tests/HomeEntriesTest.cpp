@@ -197,7 +197,8 @@ TEST_F(HomeEntries, EntriesMadeTwiceForAClaimByAnOlderInitialisationCountOnce) {
 
 // Of a claim's entries made twice, the one the clerk has worked on stands for the claim, whichever of
 // the two it is: the older list showed both, and work done on the later one stays in sight. With both
-// or neither worked on, the first stands.
+// worked on, the first stands; with neither, the one made from the filing the claim counts by (the
+// later), never a leftover of the filing it replaced, in whichever order they are stored.
 TEST_F(HomeEntries, AnEntryWorkedOnStandsForItsClaimFiledTwice) {
     struct Case {
         const char* what;
@@ -205,7 +206,7 @@ TEST_F(HomeEntries, AnEntryWorkedOnStandsForItsClaimFiledTwice) {
         int stands;  // 0 the first, 1 the second
     };
     const std::vector<Case> cases = {
-        {"neither worked on", [](CSaiHome&, CSaiHome&) {}, 0},
+        {"neither worked on", [](CSaiHome&, CSaiHome&) {}, 1},
         {"the second's payments entered", [](CSaiHome&, CSaiHome& b) { b.NewMonthInSaisei = 45000; }, 1},
         {"the second's balance corrected", [](CSaiHome&, CSaiHome& b) { b.Zandaka = 23000000; }, 1},
         {"the second's remarks written", [](CSaiHome&, CSaiHome& b) { b.remarks = "変更"; }, 1},
@@ -237,8 +238,20 @@ TEST_F(HomeEntries, AnEntryWorkedOnStandsForItsClaimFiledTwice) {
         ASSERT_EQ(once.size(), 2u);
         EXPECT_EQ(once[0], one);
         EXPECT_EQ(once[1], k.stands ? b : a);
+        EXPECT_EQ(HomeLoanOf(cust.Reschedule, 2), k.stands ? b : a);
         EXPECT_EQ(cust.Reschedule.homeLoans.GetSize(), 3);
     }
+    // Stored the other way round, the live filing's entry stands as it is first.
+    cust.Reschedule.homeLoans.DeleteAll();
+    cust.Reschedule.claims.DeleteAll();
+    cust.CreditList.DeleteAll();
+    CSaiItem& first = Claim(2, 1);
+    CSaiItem& again = Claim(2, 1);
+    again.Ganpon = 25000000;
+    CSaiHome* live = NewHomeEntry(again);
+    CSaiHome* leftover = NewHomeEntry(first);
+    for (CSaiHome* h : {live, leftover}) cust.Reschedule.homeLoans.Add(h);
+    EXPECT_EQ(HomeLoanOf(cust.Reschedule, 2), live);
 }
 
 }  // namespace

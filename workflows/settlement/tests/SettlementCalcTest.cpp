@@ -683,6 +683,62 @@ TEST_F(SettlementCalcTest, ASpreadShareWhoseScheduleIsRefusedKeepsThePlan) {
             }
 }
 
+// A share whose interest prompt is cancelled leaves that plan as it was, months and all, never without
+// its months; with no other share standing the case keeps its changed mark and its proposal flag as
+// they were. A share that stands beside it is taken and marks the case.
+TEST_F(SettlementCalcTest, ASpreadShareWhoseInterestPromptIsCancelledKeepsThePlan) {
+    const struct {
+        const char* name;
+        int builtMonthly;
+        void (*spread)(CSettlementCalc&);
+    } cases[] = {
+        {"monthly total below the interest", 50000, [](CSettlementCalc& c) { c.SpreadMonthlyTotal(10000); }},
+        {"summer total beside a monthly amount below the interest", 11000,
+         [](CSettlementCalc& c) { c.SpreadBonusTotal(false, 30000); }},
+    };
+    const DWORD marks = CCust::flagModified | CCust::flagPlanProposalMade;
+    for (const auto& c : cases)
+        for (const DWORD prior : {DWORD(0), marks})
+            for (const bool otherStands : {false, true}) {
+                SCOPED_TRACE(c.name);
+                SCOPED_TRACE(prior);
+                SCOPED_TRACE(otherStands ? "beside a share that stands" : "alone");
+                cust.CreditList.DeleteAll();
+                cust.PlanList.DeleteAll();
+                messages.clear();
+                prompts.clear();
+                answers.clear();
+                AddClaim(1, "甲", 1200000);
+                CHensaiPlan& p = AddPlan(1, 1200000);
+                p.monthlyPayment = c.builtMonthly;
+                ASSERT_TRUE(Calc().RebuildSchedule(0));
+                p.rate = 12;  // a month's interest of 12,000
+                CHensaiPlan* other = nullptr;
+                if (otherStands) {
+                    AddClaim(2, "乙", 1200000);
+                    other = &AddPlan(2, 1200000);
+                    other->monthlyPayment = c.builtMonthly;
+                    ASSERT_TRUE(Calc().RebuildSchedule(1));
+                }
+                CHensaiPlan before;
+                before.CopyFrom(p);
+                cust.flags = (cust.flags & ~marks) | prior;
+                CSettlementCalc calc = Calc();
+                c.spread(calc);
+                EXPECT_EQ(prompts.size(), 1u);
+                EXPECT_TRUE(messages.empty());
+                EXPECT_EQ(Months(p), Months(before));
+                EXPECT_EQ(p.times, before.times);
+                EXPECT_EQ(p.monthlyPayment, before.monthlyPayment);
+                EXPECT_EQ(p.summerBonusPayment, before.summerBonusPayment);
+                EXPECT_EQ(cust.flags & marks, otherStands ? marks : prior);
+                if (other) {
+                    EXPECT_EQ((int)other->monthAmounts.GetSize(), other->times);
+                    EXPECT_GT(other->times, 0);
+                }
+            }
+}
+
 TEST_F(SettlementCalcTest, BonusTotalsSpreadByBasis) {
     AddClaim(1, "甲", 300000);
     AddClaim(2, "乙", 700000);
