@@ -225,19 +225,32 @@ CString TypedDecimalRefusal(const char* text, bool negative) {
     return kNotNumber;
 }
 
-bool ReadImportedAmount(const char* text, int& amount) {
-    amount = 0;
+namespace {
+
+// Whether an imported text shows a figure other than nought: one that does is an amount the clerk
+// meant, and is read whole or refused.
+bool ShowsFigure(const char* text) {
     const CString shown = TypedNumberText(text);
-    bool figure = false;
     for (int i = 0; i < shown.GetLength(); ++i)
-        if (shown[i] >= '1' && shown[i] <= '9' && shown.IsCharBoundary(i)) figure = true;
+        if (shown[i] >= '1' && shown[i] <= '9' && shown.IsCharBoundary(i)) return true;
     // A file saved as UTF-8 holds its full-width figures (U+FF11..U+FF19) as three bytes each, which
     // nothing here reads: a figure all the same.
     const CString raw = text ? text : "";
     for (int i = 0; i + 2 < raw.GetLength(); ++i) {
         const BYTE lead = (BYTE)raw[i], second = (BYTE)raw[i + 1], third = (BYTE)raw[i + 2];
-        if (lead == 0xEF && second == 0xBC && third >= 0x91 && third <= 0x99) figure = true;
+        if (lead == 0xEF && second == 0xBC && third >= 0x91 && third <= 0x99) return true;
     }
-    if (!figure) return true;
-    return kTypedYen.Read(text, amount);
+    return false;
+}
+
+}  // namespace
+
+bool ReadImportedAmount(const char* text, int& amount) {
+    amount = 0;
+    return !ShowsFigure(text) || kTypedYen.Read(text, amount);
+}
+
+bool ReadImportedAmount(const char* text, LONGLONG& amount) {
+    amount = 0;
+    return !ShowsFigure(text) || kTypedYen64.Read(text, amount);
 }

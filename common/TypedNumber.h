@@ -109,3 +109,5 @@ CString TypedDecimalRefusal(const char* text, bool negative = true);
 // and is no amount as a whole ("12abc", "0.5", "1,00", beyond the int range): its row is refused,
 // never posted with part of the number.
 bool ReadImportedAmount(const char* text, int& amount);
+// The same for an amount kept in 64 bits (an asset's value).
+bool ReadImportedAmount(const char* text, LONGLONG& amount);

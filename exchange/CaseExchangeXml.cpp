@@ -8,6 +8,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/TypedNumber.h"
 #include "core/CodePage.h"
 #include "exchange/DebtorXml.h"
 #include "exchange/XmlWriter.h"
@@ -506,8 +507,14 @@ bool CCaseExchangeReader::ReadAssetItem(CStockItem2& a) {
             if (TagIs(f.name)) a.*f.field = value;
         for (const auto& f : kAmounts) {
             if (!TagIs(f.name)) continue;
+            // Read whole, full-width figures as half-width ones: never the figures in front of the
+            // first that could not be read, nor 0 for a figure the reader did not know.
             LONGLONG v = 0;
-            (a.*f.field).amount = TryParseAmountText64(value, v) ? v : 0;
+            if (!ReadImportedAmount(value, v)) {
+                unreadAmount = value;
+                return false;
+            }
+            (a.*f.field).amount = v;
         }
         for (const auto& f : kFlags)
             if (TagIs(f.name)) a.*f.field = value.CompareNoCase("TRUE") == 0 ? 1 : 0;
@@ -556,6 +563,12 @@ bool CCaseExchangeReader::Read(std::vector<CStockItem2*>& assets, CString& messa
                 if (!TagIs("Item")) break;
                 auto asset = std::make_unique<CStockItem2>();
                 if (!ReadAssetItem(*asset)) {
+                    if (!unreadAmount.IsEmpty()) {
+                        // A field of thousands of characters is named by its head: the box stays on screen.
+                        message = "金額[" + (unreadAmount.GetLength() > 80 ? unreadAmount.LeftWhole(80) + "…" : unreadAmount) +
+                                  "]を読み取れません。何もインポートしませんでした。";
+                        return false;
+                    }
                     ended = true;
                     break;
                 }

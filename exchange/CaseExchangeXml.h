@@ -45,18 +45,21 @@ private:
 class CCaseExchangeReader {
 public:
     explicit CCaseExchangeReader(const CString& bytes) : data(bytes.str()) {}
-    // Reads the whole file; false when it ends before its end or is not a case-exchange file
-    // (message says which; empty when the file holds nothing at all).
+    // Reads the whole file; false when it ends before its end, is not a case-exchange file or holds
+    // an amount that is no amount as a whole (message says which; empty when the file holds nothing
+    // at all).
     bool Read(std::vector<CStockItem2*>& assets, CString& message);
     // The next tag with the text that follows it; false at the end of the data.
     bool NextXmlToken();
     // Reads past one CREDIT block of the List section; false when the data ends inside it.
     bool SkipXmlCredit();
-    // Fills a new asset from the elements up to the end of its Item; false when the data ends first.
+    // Fills a new asset from the elements up to the end of its Item; false when the data ends first
+    // or an amount is no amount as a whole (unreadAmount holds it).
     bool ReadAssetItem(CStockItem2& asset);
 
     CString tag;
     CString value;
+    CString unreadAmount;
 
 private:
     // Reads tokens up to the end tag "/name"; false when the data ends first.

@@ -8,6 +8,7 @@
 #include "common/Amount.h"
 #include "common/Csv.h"
 #include "common/EraDate.h"
+#include "common/ImportReport.h"
 #include "common/TextConvert.h"
 #include "common/TypedNumber.h"
 #include "core/Exception.h"
@@ -177,6 +178,9 @@ int ImportHistoryCsv(CTrade& loan, const CString& text, CSaikens* claim, CCust* 
         return -1;
     }
     int added = 0;
+    // Rows left out for their amount, told once when the file is read: a file written another way
+    // throughout would otherwise ask the clerk to press a box away for each of its rows.
+    std::vector<CImportRefusedLine> refused;
     for (size_t li = 1; li < lines.size(); ++li) {
         const CString& line = lines[li];
         if (line.Find(',') < 0) continue;  // blank lines and notes
@@ -198,10 +202,7 @@ int ImportHistoryCsv(CTrade& loan, const CString& text, CSaikens* claim, CCust* 
         const CString& paidText = f[(size_t)colPaid];
         const bool borrowedRead = ReadImportedAmount(borrowedText, borrowed);
         if (!borrowedRead || !ReadImportedAmount(paidText, paid)) {
-            AskUser(asker,
-                    CString::Printf("%d行目の金額[%s]を読み取れません", (int)li + 1,
-                                    (const char*)(borrowedRead ? paidText : borrowedText)),
-                    MB_OK);
+            refused.push_back({(int)li + 1, "金額[" + (borrowedRead ? paidText : borrowedText) + "]を読み取れません"});
             continue;
         }
         CString kindWord = colKind >= 0 ? RemoveSpaces(f[(size_t)colKind]) : CString();
@@ -226,6 +227,8 @@ int ImportHistoryCsv(CTrade& loan, const CString& text, CSaikens* claim, CCust* 
         InsertRowInOrder(loan, row.release());
         ++added;
     }
+    if (!refused.empty())
+        AskUser(asker, ImportReportText(CString::Printf("取引履歴を%d行取り込みました。", added), "金額を読み取れない行", refused), MB_OK);
     MarkHistoryChanged(loan, claim, cust, true);
     return added;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "core/CodePage.h"
 #include "core/Time.h"
@@ -298,5 +299,40 @@ TEST(CaseExchangeXml, AFileThatCannotBeTakenWholeChangesNothing) {
         EXPECT_EQ(c.stockItems.GetSize(), rows) << k.what;
         EXPECT_EQ(c.stockItems[0]->bookValue.amount, 0) << k.what;
         EXPECT_FALSE(c.IsModified()) << k.what;
+    }
+}
+
+// An asset's amount is read whole, full-width figures as half-width ones: a file with one that is no
+// amount as a whole is refused, never taken with the figures in front of the first it could not read.
+TEST(CaseExchangeXml, AnAmountIsReadWholeOrTheFileIsRefused) {
+    struct Case { const char* text; bool read; LONGLONG amount; } cases[] = {
+        {"1,200,000", true, 1200000},   {"１２００", true, 1200},       {"1５００", true, 1500},
+        {"１，０００", true, 1000},     {" 1000 ", true, 1000},        {"-1,000", true, -1000},
+        {"1500円", true, 1500},         {"", true, 0},                 {"０", true, 0},
+        {"12abc", false, 0},            {"1e3", false, 0},             {"1.5", false, 0},
+        {"1-000", false, 0},            {"1,00", false, 0},            {"99999999999999999999", false, 0},
+    };
+    for (const auto& k : cases) {
+        CCust c;
+        CStockItem2::BuildNewInventory(c.stockItems);
+        const INT_PTR rows = c.stockItems.GetSize();
+        const CString file = ExchangeFile((std::string("  <Item>\r\n    <Kind>土地</Kind>\r\n    <Name>甲</Name>\r\n    <BookValue>") +
+                                           k.text + "</BookValue>\r\n  </Item>\r\n")
+                                              .c_str());
+        CString message;
+        const bool taken = ImportCaseExchangeInventory(file, c, message);
+        EXPECT_EQ(taken, k.read) << k.text;
+        if (!k.read) {
+            EXPECT_EQ(ExchangeU8(message), ExchangeU8("金額[" + CString(k.text) + "]を読み取れません。何もインポートしませんでした。"))
+                << k.text;
+            EXPECT_EQ(c.stockItems.GetSize(), rows) << k.text;
+            EXPECT_FALSE(c.IsModified()) << k.text;
+            continue;
+        }
+        const CStockItem2* land = nullptr;
+        for (INT_PTR i = 0; i < c.stockItems.GetSize(); ++i)
+            if (c.stockItems[i]->name == "甲") land = c.stockItems[i];
+        ASSERT_NE(land, nullptr) << k.text;
+        EXPECT_EQ(land->bookValue.amount, k.amount) << k.text;
     }
 }

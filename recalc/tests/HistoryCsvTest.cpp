@@ -4,6 +4,7 @@
 
 #include "common/EraDate.h"
 #include "core/Paths.h"
+#include "core/String.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
 #include "core/MessageBox.h"
@@ -175,11 +176,28 @@ TEST(HistoryCsv, AmountsAreReadWholeOrTheRowIsRefused) {
     CTrade loan;
     Told told;
     EXPECT_EQ(3, ImportHistoryCsv(loan, text, nullptr, nullptr, told.Asker()));
-    EXPECT_EQ(told.texts, (std::vector<CString>{"4行目の金額[1５ab]を読み取れません", "5行目の金額[2５.5]を読み取れません"}));
+    EXPECT_EQ(told.texts, (std::vector<CString>{"取引履歴を3行取り込みました。\n金額を読み取れない行が2行あります。"
+                                                "\n4行目: 金額[1５ab]を読み取れません\n5行目: 金額[2５.5]を読み取れません"}));
     ASSERT_EQ(3, loan.lines.GetSize());
     EXPECT_EQ(1500, loan.lines[0]->amount);
     EXPECT_EQ(300000, loan.lines[1]->amount);
     EXPECT_EQ(10000, loan.lines[2]->amount);
+}
+
+// A file of many rows the reader cannot take (amounts written another way throughout) is told in one
+// box, its first rows by their line and how many more: never a box for each row to press away.
+TEST(HistoryCsv, ManyRefusedRowsAreToldInOneBox) {
+    CString text = "年月日,借入額,支払額,年利\r\n2005/1/1,1000,,18\r\n";
+    for (int month = 2; month <= 9; ++month) text += CString::Printf("2005/%d/1,,1e3,18\r\n", month);
+    CTrade loan;
+    Told told;
+    EXPECT_EQ(1, ImportHistoryCsv(loan, text, nullptr, nullptr, told.Asker()));
+    EXPECT_EQ(told.texts, (std::vector<CString>{"取引履歴を1行取り込みました。\n金額を読み取れない行が8行あります。"
+                                                "\n3行目: 金額[1e3]を読み取れません\n4行目: 金額[1e3]を読み取れません"
+                                                "\n5行目: 金額[1e3]を読み取れません\n6行目: 金額[1e3]を読み取れません"
+                                                "\n7行目: 金額[1e3]を読み取れません\nほか3行"}));
+    ASSERT_EQ(1, loan.lines.GetSize());
+    EXPECT_EQ(1000, loan.lines[0]->amount);
 }
 
 TEST(HistoryCsv, ImportRefusals) {
