@@ -21,10 +21,15 @@ inline CString ImportReportText(const CString& taken, const char* refusedHead,
     CString text = taken;
     if (refused.empty()) return text;
     text += CString::Printf("\n%sが%d行あります。", refusedHead, (int)refused.size());
-    // A reason quoting a field of thousands of characters is named by its head, the box stays on screen.
+    // A reason quoting a field of thousands of characters is named by its head, and one quoting line
+    // breaks (a cell typed over several lines) on one line: the box stays on screen. CR and LF are
+    // never a double-byte character's trail byte.
     constexpr int kWhyBytes = 80;
     for (size_t i = 0; i < refused.size() && i < kNamed; ++i) {
-        const CString& why = refused[i].why;
+        CString why = refused[i].why;
+        why.Replace("\r\n", " ");
+        why.Replace('\r', ' ');
+        why.Replace('\n', ' ');
         text += CString::Printf("\n%d行目: ", refused[i].line) +
                 (why.GetLength() > kWhyBytes ? why.LeftWhole(kWhyBytes) + "…" : why);
     }
