@@ -1049,3 +1049,50 @@ TEST_F(Litigation, TheAutoButtonGivesARecordHoldingDaysTheLoansDays) {
     }
     claim.lawsuits.DeleteAll();
 }
+
+// The loan gives days and amounts, not a contract number: one the clerk typed before the auto button
+// stays in its box and is kept; one left as opened follows the loan as before.
+TEST_F(Litigation, TheAutoButtonKeepsAContractNumberTypedBeforeIt) {
+    CSaikens& claim = *cust.CreditList[0];
+    claim.loans[0]->description = "ローン契約";
+    const struct {
+        const char* held;
+        const char* typed;  // nullptr: the box left as opened
+        const char* kept;
+    } cases[] = {
+        {"A-1", "A-2", "A-2"},
+        {"", "B-9", "B-9"},
+        {"A-1", nullptr, "A-1"},
+        {"", nullptr, "ローン契約"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.held) + " / " + (k.typed ? k.typed : "-"));
+        Ui().Reset();
+        claim.lawsuits.DeleteAll();
+        claim.loans[0]->loanId = 0;
+        auto* rec = new CKabaraiSosho;
+        rec->contractNumber = k.held;
+        claim.lawsuits.Add(rec);
+        CString shown;
+        Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
+            static_cast<CFlxGrid*>(d.Dialog().GetDlgItem(CArbDetail::IDC_RECORDS))->SetSelRow(1);
+            d.Click(CArbDetail::IDC_REC_EDIT);
+            d.Click(IDCANCEL);
+        });
+        Ui().OnDialog(CKabaraiDetail::IDD, [&](CDialogDriver& d) {
+            if (k.typed) d.SetText(CKabaraiDetail::IDC_CONTRACT, k.typed);
+            d.Click(CKabaraiDetail::IDC_AUTO);
+            shown = d.Text(CKabaraiDetail::IDC_CONTRACT);
+            d.Click(IDOK);
+        });
+        Ui().OnDialog(CSelectTrade::IDD, [&](CDialogDriver& d) {
+            d.SelectRow(CSelectTrade::IDC_LIST, 0);
+            d.Click(IDOK);
+        });
+        CArbDetail(cust, claim).DoModal();
+        ASSERT_EQ(claim.lawsuits.GetSize(), 1);
+        EXPECT_EQ(shown, k.kept);
+        EXPECT_EQ(claim.lawsuits[0]->contractNumber, k.kept);
+    }
+    claim.lawsuits.DeleteAll();
+}
