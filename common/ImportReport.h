@@ -20,12 +20,16 @@ CString NamedImportRows(size_t count, const Label& label, const Text& text) {
     // A file of many bad rows would make a box taller than the screen: the first few say what went
     // wrong, the count says how much.
     constexpr size_t kNamed = 5;
-    // A row or reason quoting a field of thousands of characters is named by its head, the box stays
-    // on screen.
+    // A row or reason quoting a field of thousands of characters is named by its head, and one quoting
+    // line breaks (a cell typed over several lines) on one line: the box stays on screen. CR and LF are
+    // never a double-byte character's trail byte.
     constexpr int kTextBytes = 80;
     CString named;
     for (size_t i = 0; i < count && i < kNamed; ++i) {
-        const CString shown = text(i);
+        CString shown = text(i);
+        shown.Replace("\r\n", " ");
+        shown.Replace('\r', ' ');
+        shown.Replace('\n', ' ');
         named += "\n" + CString(label(i)) + (shown.GetLength() > kTextBytes ? shown.LeftWhole(kTextBytes) + "…" : shown);
     }
     if (count > kNamed) named += CString::Printf("\nほか%d行", (int)(count - kNamed));

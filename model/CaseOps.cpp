@@ -521,6 +521,8 @@ int CSaikens::GetFirstBorrowing(CTime& earliest) const {
 }
 
 void CTrade::GetKeyDates(CKabaraiSosho& out) const {
+    // The days are the loan's alone: a record filled again (the auto button) keeps none it held.
+    out.firstBorrowingAt = out.lastBorrowingAt = out.lastRepaymentAt = out.overpaidSince = CTime(0);
     if (lines.GetSize() > 0 && lines[0]) {
         out.firstBorrowingAt = lines[0]->date;
         bool overpaidRun = true;

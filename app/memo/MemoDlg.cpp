@@ -146,10 +146,8 @@ void CAddMemoDlg::OnOK() {
 
 void CAddMemoDlg::OnStockPhrase() {
     UpdateData(TRUE);
-    bool notWhole = false;
-    const CString text = ReadMemoText(&notWhole);
     CSelectTeikei2 picker(this);
-    picker.phrases = SplitPhrases(text);
+    picker.phrases = SplitPhrases(ReadMemoText());
     if (picker.DoModal() != IDOK) return;
     memo += picker.chosen;
     UpdateData(FALSE);
@@ -157,11 +155,16 @@ void CAddMemoDlg::OnStockPhrase() {
     if (IsBlankText(picker.chosen)) return;
     for (const CString& p : picker.phrases)
         if (p == picker.chosen) return;
-    // A file there but not read whole would lose its phrases to one written from what was read.
+    // The phrase joins the list as the file holds it now: another PC may have stored phrases while the
+    // picker was open. A file there but not read whole would lose its phrases to one written from it.
+    bool notWhole = false;
+    const CString text = ReadMemoText(&notWhole);
     if (notWhole) {
         AfxMessageBox("MEMO.TXTを読み込めなかったため、定型文を登録できませんでした。", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    for (const CString& p : SplitPhrases(text))
+        if (p == picker.chosen) return;
     const CString grown = text.IsEmpty() ? picker.chosen : text + "\n" + picker.chosen;
     // The file and its reader hold at most kMaxMemoText bytes: a longer list is refused, not cut.
     if (grown.GetLength() > kMaxMemoText) {

@@ -27,11 +27,13 @@ bool IsPort587(const CString& port) { return kTypedPort.Value(port) == 587; }
 
 // Whether fileName, read again as the dialog read it, no longer holds what the dialog showed (shown):
 // another PC or program rewrote it while the dialog was open. EXPENSE.TXT compares both its lists.
-bool RewrittenSinceShown(const char* fileName, const CString& shown, const CString& shownExpense = CString()) {
+// unread: the file is there but this read could not take it whole (what it holds is not known).
+bool RewrittenSinceShown(const char* fileName, bool& unread, const CString& shown, const CString& shownExpense) {
     COptionTexts again;
     const CString name(fileName);
     if (name == "EXPENSE.TXT") {
         again.ReadExpenseText();
+        unread = again.NotReadWhole(fileName);
         return again.incomeItems != shown || again.expenseItems != shownExpense;
     }
     struct Reader {
@@ -49,6 +51,7 @@ bool RewrittenSinceShown(const char* fileName, const CString& shown, const CStri
     for (const Reader& r : readers)
         if (name == r.name) {
             (again.*r.read)();
+            unread = again.NotReadWhole(fileName);
             return again.*r.text != shown;
         }
     return false;
@@ -66,8 +69,15 @@ bool MayWriteOver(const COptionTexts& t, const char* fileName, const CString& be
         AfxMessageBox(OptionTextNotReadWhole(fileName), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    // Another PC's change made while the dialog was open is not dropped without a word.
-    if (RewrittenSinceShown(fileName, before, beforeExpense)) {
+    // Another PC's change made while the dialog was open is not dropped without a word; nor is a file
+    // that cannot be read again now, whose text the default shown may stand for by chance.
+    bool unread = false;
+    const bool rewritten = RewrittenSinceShown(fileName, unread, before, beforeExpense);
+    if (unread) {
+        AfxMessageBox(OptionTextNotReadWhole(fileName), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (rewritten) {
         AfxMessageBox(CString::Printf("%sはほかで変更されたため保存できませんでした。", fileName), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }

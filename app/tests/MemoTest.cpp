@@ -117,6 +117,40 @@ TEST_F(MemoDialogs, StockPhrasesArePickedAndNewOnesStored) {
     EXPECT_NE(Ui().LastMessageBoxText().Find("登録できません"), -1);
 }
 
+// Another PC stores a phrase while the picker is open here: the phrase kept here joins the list as
+// the file now holds it, and one the other PC stored already is not stored twice.
+TEST_F(MemoDialogs, APhraseStoredElsewhereWhileThePickerIsOpenIsKept) {
+    const struct {
+        const char* elsewhere;  // MEMO.TXT as the other PC leaves it
+        const char* typed;
+        const char* after;
+    } cases[] = {
+        {"A\nB", "C", "A\nB\nC"},
+        {"A\nC", "C", "A\nC"},
+        {"", "C", "C"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.elsewhere);
+        Ui().Reset();
+        WriteBytes(other / "MEMO.TXT", std::string("A") + '\0');
+        CCust cust;
+        CAddMemoDlg dlg;
+        dlg.cust = &cust;
+        Ui().OnDialog(CAddMemoDlg::IDD, [](CDialogDriver& d) {
+            d.Click(CAddMemoDlg::IDC_PHRASE);
+            d.Click(IDCANCEL);
+        });
+        Ui().OnDialog(CSelectTeikei2::IDD, [&](CDialogDriver& d) {
+            WriteBytes(other / "MEMO.TXT", std::string(k.elsewhere) + '\0');
+            d.SetText(CSelectTeikei2::IDC_PHRASE, k.typed);
+            d.Click(IDOK);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(std::string(k.after) + '\0', FileBytes());
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+    }
+}
+
 TEST_F(MemoDialogs, UnwritableMemoFileIsReported) {
     services.otherFolder = other.Path("missing/folder");
     CCust cust;

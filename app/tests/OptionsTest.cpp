@@ -794,6 +794,36 @@ TEST_F(OptionsDialog, ListFileRewrittenElsewhereWhileShownIsNotSavedOver) {
     }
 }
 
+// A list file absent when the dialog opened, that another PC writes meanwhile, and whose read at the
+// save fails (a share dropped): what the other PC wrote cannot be told from the default shown, so the
+// change typed here is refused with a word and the other PC's file stays.
+TEST_F(OptionsDialog, ListFileThatCannotBeReadAgainAtTheSaveIsNotSavedOver) {
+    struct File {
+        const char* name;
+        int entry, id;
+    };
+    const File files[] = {{"SPEND.TXT", kSpend, 1074}, {"RESCH.TXT", kResche, 1074}, {"EXPENSE.TXT", kExpense, 1758}};
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        Reset();
+        std::filesystem::remove(Other(f.name));
+        const std::string elsewhere = std::string("ほかのPCの項目") + '\0';
+        const CString target(f.name);
+        Run([&](COptionDlg& dlg) {
+            CDialogDriver page = Open(dlg, f.entry);
+            page.SetText(f.id, "ここの項目");
+            WriteBytes(Other(f.name), elsewhere);
+            SetReadFaultForTest([&](const CString& path, unsigned long long) {
+                return path.Right(target.GetLength()) == target ? EIO : 0;
+            });
+        });
+        SetReadFaultForTest(nullptr);
+        EXPECT_EQ(ReadBytes(Other(f.name)), elsewhere);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, OptionTextNotReadWhole(f.name));
+    }
+}
+
 // The two lists of EXPENSE.TXT part at its first "|": an income list holding one would come back with
 // its tail among the expenses, so it is refused on the page. The expense list may hold one, and every
 // list written reads back as typed.

@@ -15,6 +15,7 @@
 #include "core/SafeFile.h"
 #include "core/File.h"
 #include "exchange/CaseCsvImport.h"
+#include "common/ImportReport.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Daifuku.h"
@@ -625,5 +626,28 @@ TEST_F(CaseCsvImportTest, EveryCaseImportAsksOncePerHeldCaseAndNamesWhatItRefuse
         for (const CString& box : Boxes()) {
             EXPECT_EQ(box.Find("使用中"), -1) << box;
         }
+    }
+}
+
+// A refused row's reason quoting a field that holds line breaks (a cell typed over several lines) is
+// named on its own line of the closing message: the box stays one the screen holds.
+TEST(ImportReport, AReasonQuotingLineBreaksTakesOneLine) {
+    const struct {
+        const char* name;
+        std::string why;
+        std::string shown;
+    } cases[] = {
+        {"CRLF", "管理番号[1\r\n2]を見つけることができませんでした", "管理番号[1 2]を見つけることができませんでした"},
+        {"LF and CR", "金額[1\n\n2\r3]を読み取れません", "金額[1  2 3]を読み取れません"},
+        {"many", "管理番号[" + std::string(200, '\n') + "]", "管理番号[" + std::string(71, ' ') + "…"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::vector<CImportRefusedLine> refused(6, CImportRefusedLine{2, k.why.c_str()});
+        const CString text = ImportReportText("0件", "取り込めなかった行", refused);
+        std::string want = "0件\n取り込めなかった行が6行あります。";
+        for (int i = 0; i < 5; ++i) want += "\n2行目: " + k.shown;
+        want += "\nほか1行";
+        EXPECT_EQ(text, CString(want.c_str()));
     }
 }

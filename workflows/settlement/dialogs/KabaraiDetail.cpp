@@ -143,14 +143,21 @@ void CKabaraiDetail::OnPickDate(UINT id) {
 void CKabaraiDetail::OnAutoFill() {
     if (m_index < 0 || m_index >= m_claim.lawsuits.GetSize()) return;
     CKabaraiSosho& rec = *m_claim.lawsuits[m_index];
+    // The loan gives days and amounts, not a contract number: one the clerk typed stays in its box.
+    CString typedContract;
+    GetDlgItemText(IDC_CONTRACT, typedContract);
+    const auto showFilled = [&] {
+        ShowRecord(rec);
+        if (typedContract != m_openedContract) m_strContract = typedContract;
+        UpdateData(FALSE);
+    };
     CTrade* loan = nullptr;
     if (rec.loanId != 0)
         for (INT_PTR i = 0; i < m_claim.loans.GetSize(); ++i)
             if (m_claim.loans[i]->loanId == rec.loanId) loan = m_claim.loans[i];
     if (loan) {
         loan->GetKeyDates(rec);
-        ShowRecord(rec);
-        UpdateData(FALSE);
+        showFilled();
         if (rec.principal == 0) AfxMessageBox("取引履歴が再計算されていない可能性があります。");
         return;
     }
@@ -170,8 +177,7 @@ void CKabaraiDetail::OnAutoFill() {
     }
     rec.loanId = chosen.loanId;
     chosen.GetKeyDates(rec);
-    ShowRecord(rec);
-    UpdateData(FALSE);
+    showFilled();
 }
 
 void CKabaraiDetail::OnOK() {

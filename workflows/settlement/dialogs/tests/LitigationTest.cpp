@@ -13,6 +13,7 @@
 #include "masters/dialogs/CourtDialogs.h"
 #include "model/AppServices.h"
 #include "model/Comaker.h"
+#include "model/Trade.h"
 #include "testing/DialogWalk.h"
 #include "testing/TempFolder.h"
 #include "testing/UiInput.h"
@@ -982,4 +983,116 @@ TEST_F(Litigation, TheAutoButtonTiesARecordToItsLoanOnOkAlone) {
         EXPECT_EQ(claim.lawsuits[0]->principal, k.principal);
         EXPECT_EQ(marked, k.tied);
     }
+}
+
+// The auto button fills a record that already holds days, typed or left blank, with the loan's days
+// alone: a last borrowing or repayment typed later than the loan's, or a blank box, is not kept.
+TEST_F(Litigation, TheAutoButtonGivesARecordHoldingDaysTheLoansDays) {
+    CSaikens& claim = *cust.CreditList[0];
+    CTrade& loan = *claim.loans[0];
+    const struct {
+        BYTE kind;
+        CTime date;
+        int remaining;
+    } lines[] = {
+        {CTorihiki::kindBorrowing, CTime(2010, 4, 1, 12, 0, 0), 100000},
+        {CTorihiki::kindRepayment, CTime(2012, 4, 1, 12, 0, 0), 50000},
+        {CTorihiki::kindRepayment, CTime(2014, 4, 1, 12, 0, 0), 10000},
+    };
+    for (const auto& l : lines) {
+        auto* t = new CTorihiki;
+        t->kind = l.kind;
+        t->date = l.date;
+        t->remainingPrincipal = l.remaining;
+        loan.lines.Add(t);
+    }
+    loan.remainingPrincipal = -3000;
+    CKabaraiSosho fresh;
+    loan.GetKeyDates(fresh);
+    const struct {
+        const char* name;
+        CTime held;  // every day the record held before the button
+    } cases[] = {
+        {"typed later than the loan's", CTime(2020, 1, 1, 12, 0, 0)},
+        {"left blank", CTime(-1)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Ui().Reset();
+        claim.lawsuits.DeleteAll();
+        loan.loanId = 0;
+        auto* rec = new CKabaraiSosho;
+        rec->contractNumber = "A-1";
+        rec->firstBorrowingAt = rec->lastBorrowingAt = rec->lastRepaymentAt = rec->overpaidSince = k.held;
+        claim.lawsuits.Add(rec);
+        Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
+            static_cast<CFlxGrid*>(d.Dialog().GetDlgItem(CArbDetail::IDC_RECORDS))->SetSelRow(1);
+            d.Click(CArbDetail::IDC_REC_EDIT);
+            d.Click(IDCANCEL);
+        });
+        Ui().OnDialog(CKabaraiDetail::IDD, [&](CDialogDriver& d) {
+            d.Click(CKabaraiDetail::IDC_AUTO);
+            d.Click(IDOK);
+        });
+        Ui().OnDialog(CSelectTrade::IDD, [&](CDialogDriver& d) {
+            d.SelectRow(CSelectTrade::IDC_LIST, 0);
+            d.Click(IDOK);
+        });
+        CArbDetail(cust, claim).DoModal();
+        ASSERT_EQ(claim.lawsuits.GetSize(), 1);
+        const CKabaraiSosho& r = *claim.lawsuits[0];
+        EXPECT_EQ(r.firstBorrowingAt.GetTime(), fresh.firstBorrowingAt.GetTime());
+        EXPECT_EQ(r.lastBorrowingAt.GetTime(), fresh.lastBorrowingAt.GetTime());
+        EXPECT_EQ(r.lastRepaymentAt.GetTime(), fresh.lastRepaymentAt.GetTime());
+        EXPECT_EQ(r.overpaidSince.GetTime(), fresh.overpaidSince.GetTime());
+        EXPECT_EQ(r.principal, 3000);
+    }
+    claim.lawsuits.DeleteAll();
+}
+
+// The loan gives days and amounts, not a contract number: one the clerk typed before the auto button
+// stays in its box and is kept; one left as opened follows the loan as before.
+TEST_F(Litigation, TheAutoButtonKeepsAContractNumberTypedBeforeIt) {
+    CSaikens& claim = *cust.CreditList[0];
+    claim.loans[0]->description = "ローン契約";
+    const struct {
+        const char* held;
+        const char* typed;  // nullptr: the box left as opened
+        const char* kept;
+    } cases[] = {
+        {"A-1", "A-2", "A-2"},
+        {"", "B-9", "B-9"},
+        {"A-1", nullptr, "A-1"},
+        {"", nullptr, "ローン契約"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.held) + " / " + (k.typed ? k.typed : "-"));
+        Ui().Reset();
+        claim.lawsuits.DeleteAll();
+        claim.loans[0]->loanId = 0;
+        auto* rec = new CKabaraiSosho;
+        rec->contractNumber = k.held;
+        claim.lawsuits.Add(rec);
+        CString shown;
+        Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
+            static_cast<CFlxGrid*>(d.Dialog().GetDlgItem(CArbDetail::IDC_RECORDS))->SetSelRow(1);
+            d.Click(CArbDetail::IDC_REC_EDIT);
+            d.Click(IDCANCEL);
+        });
+        Ui().OnDialog(CKabaraiDetail::IDD, [&](CDialogDriver& d) {
+            if (k.typed) d.SetText(CKabaraiDetail::IDC_CONTRACT, k.typed);
+            d.Click(CKabaraiDetail::IDC_AUTO);
+            shown = d.Text(CKabaraiDetail::IDC_CONTRACT);
+            d.Click(IDOK);
+        });
+        Ui().OnDialog(CSelectTrade::IDD, [&](CDialogDriver& d) {
+            d.SelectRow(CSelectTrade::IDC_LIST, 0);
+            d.Click(IDOK);
+        });
+        CArbDetail(cust, claim).DoModal();
+        ASSERT_EQ(claim.lawsuits.GetSize(), 1);
+        EXPECT_EQ(shown, k.kept);
+        EXPECT_EQ(claim.lawsuits[0]->contractNumber, k.kept);
+    }
+    claim.lawsuits.DeleteAll();
 }
