@@ -261,14 +261,12 @@ CString EraDateText(int y, int m, int d, bool monthOnly, int eraCount) {
     return s;
 }
 
-// The year a two-digit year names: the one with those digits from 89 years before this year to 10
-// after it, which holds the birth dates and the deadlines a box shows. The short form keeps no
-// century, so a date outside those years is written with its full year.
+// The year a two-digit year typed today names. The short form keeps no century, so a date outside
+// those years is written with its full year.
 long long ShortYearCentury(int twoDigits) {
     CDate today;
     today.SetToday();
-    const long long last = today.GetYear() + 10;
-    return last - ((last - twoDigits) % 100 + 100) % 100;
+    return TwoDigitYearIn(twoDigits, today.GetYear());
 }
 
 // Whether two digits name the year today and still do after the coming New Year, when the window
