@@ -526,6 +526,34 @@ CString TypedDateText(const char* text) {
     return kept;
 }
 
+bool ReadStoredMonth(const char* text, CDate& first) {
+    CString kept = TypedNumberText(TypedDateText(text));
+    kept.Trim();
+    if (kept.IsEmpty()) return false;
+    // Completed with the first day (and month) in the text's own form.
+    CString whole;
+    if (EndsWith(kept, "月")) {
+        whole = kept + "1日";
+    } else if (EndsWith(kept, "年")) {
+        whole = kept + "1月1日";
+    } else if (const char last = kept[kept.GetLength() - 1]; last >= '0' && last <= '9') {
+        int seps = 0;
+        char sep = 0;
+        for (int i = 0; i < kept.GetLength(); ++i)
+            if (kept[i] == '/' || kept[i] == '-' || kept[i] == '.') ++seps, sep = kept[i];
+        if (seps == 1) whole = kept + sep + "1";
+    }
+    return !whole.IsEmpty() && ReadTypedDate(whole, first);
+}
+
+bool ReadStoredDate(const char* text, CDate& day) {
+    CTypedTime time;
+    CDate read;
+    if (!ReadTypedDate(text, read, &time) && !ReadStoredMonth(text, read)) return false;
+    day = read;
+    return true;
+}
+
 bool ReadTypedMoment(const char* text, __time64_t& moment) {
     CDate date;
     CTypedTime time;
