@@ -554,6 +554,13 @@ bool ReadStoredDate(const char* text, CDate& day) {
     return true;
 }
 
+long long StoredDateOrder(const char* text) {
+    if (TypedDateText(text).IsEmpty()) return 0;
+    CDate day;
+    if (!ReadStoredDate(text, day)) return LLONG_MAX;
+    return (long long)day.year * 512 + day.month * 32 + day.day;
+}
+
 bool ReadTypedMoment(const char* text, __time64_t& moment) {
     CDate date;
     CTypedTime time;

@@ -64,6 +64,9 @@ bool ReadStoredMonth(const char* text, CDate& first);
 // first day. False, with day unchanged, for a text naming no day (2027/13/5, 2026/12/0, a free note);
 // such a text is never read as a neighbouring day.
 bool ReadStoredDate(const char* text, CDate& day);
+// A key that sorts dates kept as text: an empty text first, then by the day ReadStoredDate reads
+// (any year a date shows), then the texts naming no day.
+long long StoredDateOrder(const char* text);
 // ReadTypedDate with a time of day, as a moment (noon where no time is typed); false for a text it
 // refuses or a day outside what a moment holds (before 1970).
 bool ReadTypedMoment(const char* text, __time64_t& moment);
