@@ -105,26 +105,6 @@ bool DebtorSortsBefore(const CCust& a, const CCust& b, DebtorSortKey key, int di
     return SmallerFirst(key, direction) ? c < 0 : c > 0;
 }
 
-bool ReadStoredMonth(const char* text, CDate& first) {
-    CString kept = TypedNumberText(TypedDateText(text));
-    kept.Trim();
-    if (kept.IsEmpty()) return false;
-    // Completed with the first day (and month) in the text's own form.
-    CString whole;
-    if (EndsWith(kept, "月")) {
-        whole = kept + "1日";
-    } else if (EndsWith(kept, "年")) {
-        whole = kept + "1月1日";
-    } else if (const char last = kept[kept.GetLength() - 1]; last >= '0' && last <= '9') {
-        int seps = 0;
-        char sep = 0;
-        for (int i = 0; i < kept.GetLength(); ++i)
-            if (kept[i] == '/' || kept[i] == '-' || kept[i] == '.') ++seps, sep = kept[i];
-        if (seps == 1) whole = kept + sep + "1";
-    }
-    return !whole.IsEmpty() && ReadTypedDate(whole, first);
-}
-
 void PrepareAcceptanceKeys(const CCustPtrArray& list, DWORD extFlags) {
     for (int i = 0; i < list.GetSize(); ++i) {
         CCust* c = list[i];

@@ -43,11 +43,6 @@ bool DebtorSortsBefore(const CCust& a, const CCust& b, DebtorSortKey key, int di
 bool SmallerFirst(DebtorSortKey key, int direction);
 int DirectionFor(DebtorSortKey key, bool ascending);
 
-// The first day a date kept as a note names when it is a month alone (2026年6月, 令和8年6月, 2026/06, '26/06,
-// as a month is written) or a year alone (2026年), read as every typed date is; false for any other
-// text (a date written in full is ReadTypedDate's).
-bool ReadStoredMonth(const char* text, CDate& first);
-
 // Fills every listed case's acceptance sort key from its acceptance date (or registration time).
 void PrepareAcceptanceKeys(const CCustPtrArray& list, DWORD extFlags);
 

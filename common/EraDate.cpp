@@ -34,8 +34,11 @@ enum Field { None, Year, Month, Day, Hour, Minute, Second };
 struct DateState {
     long long year = 0, month = 0, day = 0, hour = 12, minute = 0, second = 0;
     Field last = None;
+    bool monthGiven = false, dayGiven = false;
 
     void Set(Field f, long long v) {
+        if (f == Month) monthGiven = true;
+        if (f == Day) dayGiven = true;
         switch (f) {
         case Year: year = v; break;
         case Month: month = v; break;
@@ -52,6 +55,20 @@ struct DateState {
         if (last != Second) Set((Field)(last + 1), v);
     }
 };
+
+// Whether a month or a day the text gives is none the calendar has (month 13, day 0, 2 月 30 日): the
+// lenient readers would move such a text onto a neighbouring day, so they take it as no date. A
+// field the text leaves out (a month or a year alone) is no such field.
+bool NamesNoDay(const DateState& st) {
+    if (st.monthGiven && (st.month < 1 || st.month > 12)) return true;
+    if (!st.dayGiven) return false;
+    if (st.day < 1 || st.day > 31) return true;
+    if (st.month < 1 || st.month > 12) return false;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const long long y = st.year;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return st.day > kDays[st.month - 1] + (st.month == 2 && leap ? 1 : 0);
+}
 
 // Reading position over a normalised copy of the text.
 struct Cursor {
@@ -182,6 +199,7 @@ __time64_t ParseMoment(const char* text, bool quiet, const char* caption) {
             if (quiet) return kEmptyMoment;
             // A complete date may be followed by text such as (水).
             if (st.year > 1980 && st.month >= 1 && st.day >= 1) {
+                if (NamesNoDay(st)) return reject(kBadDate);
                 __time64_t t;
                 if (BuildMoment(st.year, st.month, st.day, st.hour, st.minute, st.second, t)) return t;
                 return reject(kBadDateTime);
@@ -207,8 +225,10 @@ __time64_t ParseMoment(const char* text, bool quiet, const char* caption) {
 
     __time64_t t = kEmptyMoment;
     if (quiet) {
+        if (NamesNoDay(st)) return kEmptyMoment;
         if (st.year == 1970 && st.month == 1 && st.day == 1) return kEmptyMoment;
-        if (st.year > 3000) st.year = 3000;
+        // A year past what a moment holds is no date, not the last year a moment holds.
+        if (st.year > 3000) return kEmptyMoment;
         st.month = st.month < 1 ? 1 : (st.month > 12 ? 12 : st.month);
         st.day = st.day < 1 ? 1 : (st.day > 31 ? 31 : st.day);
         if (st.hour < 0 || st.hour > 23) st.hour = 0;
@@ -226,6 +246,7 @@ __time64_t ParseMoment(const char* text, bool quiet, const char* caption) {
         ShowDateMessage(kBadYear, nullptr);
         return kInvalidMoment;
     }
+    if (NamesNoDay(st)) return reject(kBadDate);
     if (st.month == 0 || st.month > 12) st.month = 1;
     if (st.day == 0 || st.day > 31) st.day = 1;
     if (st.hour >= 24) st.hour = 0;
@@ -261,14 +282,12 @@ CString EraDateText(int y, int m, int d, bool monthOnly, int eraCount) {
     return s;
 }
 
-// The year a two-digit year names: the one with those digits from 89 years before this year to 10
-// after it, which holds the birth dates and the deadlines a box shows. The short form keeps no
-// century, so a date outside those years is written with its full year.
+// The year a two-digit year typed today names. The short form keeps no century, so a date outside
+// those years is written with its full year.
 long long ShortYearCentury(int twoDigits) {
     CDate today;
     today.SetToday();
-    const long long last = today.GetYear() + 10;
-    return last - ((last - twoDigits) % 100 + 100) % 100;
+    return TwoDigitYearIn(twoDigits, today.GetYear());
 }
 
 // Whether two digits name the year today and still do after the coming New Year, when the window
@@ -377,10 +396,11 @@ bool ParseDateToCDate(const char* text, CDate& date, bool showMessage) {
                 st.Set(Year, n);
         } else if (st.last == Month) {
             st.day = n;  // the last field stays the month
+            st.dayGiven = true;
         }
     }
-    // The year must fit the 16-bit field of a date.
-    if (ok && (st.year < -32768 || st.year > 32767)) ok = false;
+    // The year must fit the 16-bit field of a date; a month or a day the calendar lacks is no date.
+    if (ok && (st.year < -32768 || st.year > 32767 || NamesNoDay(st))) ok = false;
     if (!ok) {
         if (showMessage) ShowDateMessage(kBadDate, nullptr);
         return false;
@@ -528,6 +548,41 @@ CString TypedDateText(const char* text) {
     return kept;
 }
 
+bool ReadStoredMonth(const char* text, CDate& first) {
+    CString kept = TypedNumberText(TypedDateText(text));
+    kept.Trim();
+    if (kept.IsEmpty()) return false;
+    // Completed with the first day (and month) in the text's own form.
+    CString whole;
+    if (EndsWith(kept, "月")) {
+        whole = kept + "1日";
+    } else if (EndsWith(kept, "年")) {
+        whole = kept + "1月1日";
+    } else if (const char last = kept[kept.GetLength() - 1]; last >= '0' && last <= '9') {
+        int seps = 0;
+        char sep = 0;
+        for (int i = 0; i < kept.GetLength(); ++i)
+            if (kept[i] == '/' || kept[i] == '-' || kept[i] == '.') ++seps, sep = kept[i];
+        if (seps == 1) whole = kept + sep + "1";
+    }
+    return !whole.IsEmpty() && ReadTypedDate(whole, first);
+}
+
+bool ReadStoredDate(const char* text, CDate& day) {
+    CTypedTime time;
+    CDate read;
+    if (!ReadTypedDate(text, read, &time) && !ReadStoredMonth(text, read)) return false;
+    day = read;
+    return true;
+}
+
+long long StoredDateOrder(const char* text) {
+    if (TypedDateText(text).IsEmpty()) return 0;
+    CDate day;
+    if (!ReadStoredDate(text, day)) return LLONG_MAX;
+    return (long long)day.year * 512 + day.month * 32 + day.day;
+}
+
 bool ReadTypedMoment(const char* text, __time64_t& moment) {
     CDate date;
     CTypedTime time;
@@ -615,7 +670,7 @@ CString AgeFromDateText(const char* text) {
             return CString();
         }
     }
-    if (st.year < 1 || st.year > 2037 || st.month < 1 || st.month > 12 || st.day < 1 || st.day > 31) return CString();
+    if (st.year < 1 || st.year > 2037 || st.month < 1 || st.month > 12 || st.day < 1 || NamesNoDay(st)) return CString();
     CDate today;
     today.SetToday();
     long long age = today.GetYear() - st.year;

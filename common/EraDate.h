@@ -55,6 +55,18 @@ CString TypedDateText(const char* text);
 // Whether a text is written as a date the way ReadTypedDate reads one (a year, a month and a day, a
 // time of day after it or not), whether or not the calendar has that day (2027/13/5, 2026/12/0).
 bool WrittenAsADate(const char* text);
+// The first day a date kept as a note names when it is a month alone (2026年6月, 令和8年6月, 2026/06, '26/06,
+// as a month is written) or a year alone (2026年), read as every typed date is; false for any other
+// text (a date written in full is ReadTypedDate's).
+bool ReadStoredMonth(const char* text, CDate& first);
+// The day a date a case keeps as text names, read as the debtor list sorts and the debtor search
+// finds one: a date ReadTypedDate reads (its time of day dropped), else a month or a year alone as its
+// first day. False, with day unchanged, for a text naming no day (2027/13/5, 2026/12/0, a free note);
+// such a text is never read as a neighbouring day.
+bool ReadStoredDate(const char* text, CDate& day);
+// A key that sorts dates kept as text: an empty text first, then by the day ReadStoredDate reads
+// (any year a date shows), then the texts naming no day.
+long long StoredDateOrder(const char* text);
 // ReadTypedDate with a time of day, as a moment (noon where no time is typed); false for a text it
 // refuses or a day outside what a moment holds (before 1970).
 bool ReadTypedMoment(const char* text, __time64_t& moment);

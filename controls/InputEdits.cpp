@@ -243,9 +243,10 @@ bool DateLeftAsLoaded(CWnd* edit, const char* loaded) {
 bool CheckTypedDateNote(CWnd* edit) {
     if (!edit) return true;
     const CString text = CString(edit->GetWindowText()).Trim();
-    // Written as a date: it names a day, or the lenient reader (which moves a month 13 or a day 0
-    // onto another day) finds one in it.
+    // Written as a date: it names a day, it has a date's shape (2027/13/5, 2026/12/0 among them), or
+    // the lenient reader finds a day in it.
     CDate day;
-    if (ParseDateTimeQuiet(TypedNumberText(text)) == kEmptyMoment && !ReadTypedDate(text, day)) return true;
+    if (!WrittenAsADate(text) && ParseDateTimeQuiet(TypedNumberText(text)) == kEmptyMoment && !ReadTypedDate(text, day))
+        return true;
     return CheckTypedMoment(edit);
 }

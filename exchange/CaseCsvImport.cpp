@@ -257,7 +257,7 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
         if (withdrawal == 0 && deposit == 0) continue;
         CDate date;
         // An unread date would post the line on no date at all: the line is left out.
-        if (!ParseDateToCDate(dateText, date, false)) {
+        if (!ReadStoredDate(dateText, date)) {
             refused.push_back({line, "日付の指定が不正です"});
             continue;
         }

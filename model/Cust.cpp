@@ -45,7 +45,55 @@ bool ModifiedTimeOf(const CFile& file, CTime& mtime) {
     return true;
 }
 
+// The year a case's stored two-digit years were written in: the year of the save stamp the file
+// keeps (every save sets it), else this year, as such a year was always read.
+int SavedYear(const CTime& saved) {
+    if (saved.GetTime() > 0) return saved.GetYear();
+    CDate today;
+    today.SetToday();
+    return today.GetYear();
+}
+
 }  // namespace
+
+void CCust::WriteTwoDigitYearsInFull(int writtenIn) {
+    // Every field that keeps a date as the clerk typed it: a two-digit year read later in another
+    // year's window would name another century.
+    auto full = [writtenIn](CString& text) { WriteTwoDigitYearInFull(text, writtenIn); };
+    for (CString* f : {&Birthday, &Chousabi1, &Chousabi2, &Jininbi, &Juninbi, &caseEndDate, &staffStartDate,
+                       &Bankruptcy.dischargeOpinionPeriod, &Bankruptcy.dischargeFinalDate, &Successor.birthDate,
+                       &Successor.inheritanceDate})
+        full(*f);
+    for (int i = 0; i < CreditList.GetSize(); ++i) {
+        CSaikens* s = CreditList[i];
+        if (!s) continue;
+        for (CString* f : {&s->contractDateText, &s->nextNegotiationDate, &s->settlementSentDate,
+                           &s->settlementReceivedDate, &s->overpaymentReceipt, &s->answerDeadline, &s->briefDeadline})
+            full(*f);
+        for (int g = 0; g < s->guarantors.GetSize(); ++g)
+            if (s->guarantors[g]) full(s->guarantors[g]->birthday);
+        for (int h = 0; h < s->courtLog.GetSize(); ++h)
+            if (s->courtLog[h]) full(s->courtLog[h]->briefDeadline);
+    }
+    for (int i = 0; i < Bankruptcy.debtItems.GetSize(); ++i) {
+        CItem* it = Bankruptcy.debtItems[i];
+        if (!it) continue;
+        for (CString* f : {&it->borrowDate, &it->lastRepaymentDate, &it->dueDate, &it->lastBorrowDate,
+                           &it->guarantorBirthDate, &it->dismissalDate, &it->referenceDate})
+            full(*f);
+    }
+    for (int i = 0; i < Reschedule.claims.GetSize(); ++i) {
+        CSaiItem* it = Reschedule.claims[i];
+        if (!it) continue;
+        for (CString* f : {&it->Todokedebi, &it->Igimoushitatebi, &it->Keiyakubi}) full(*f);
+    }
+    for (int i = 0; i < Reschedule.liquidationItems.GetSize(); ++i) {
+        CSeisanItem* it = Reschedule.liquidationItems[i];
+        if (!it) continue;
+        for (int m = 0; m < it->mortgages.GetSize(); ++m)
+            if (it->mortgages[m]) full(it->mortgages[m]->Keiyakubi);
+    }
+}
 
 CCust::CCust() = default;
 
@@ -63,6 +111,7 @@ void CCust::SerializeHeader(CArchive& ar) {
     ar >> version;
     if (version == 0 || version > kVersion) ar.ThrowGeneric();
     SerializeHeaderFields(ar);
+    WriteTwoDigitYearInFull(Birthday, SavedYear(Modified));
     flags = (flags & ~kNeverStored) | flagHeaderOnly | flagNoBackup;
     listFieldsRead = false;
 }
@@ -192,6 +241,8 @@ void CCust::Serialize(CArchive& ar) {
     if (version >= 10) FeeCalc.Serialize(ar);
     if (version >= 11) ar >> NumberID >> Sex >> ChoushuTantou >> caseEndDate >> CheckMark >> KeiyakuMethod;
     if (version >= 12) ar >> oldNameYomi >> checker >> docFolderName >> staffStartDate >> sendToPostcode >> sendToAddress;
+
+    WriteTwoDigitYearsInFull(SavedYear(Modified));
 
     // The reload stamp: the file's time plus 3 seconds (an archive over memory has no file time).
     CFile* file = ar.GetFile();

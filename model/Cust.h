@@ -162,6 +162,9 @@ public:
     // The first remittance of a claim (0: the office's fee) for a year and month; null when none.
     CSendPlan* FindRemittance(int claimId, int year, int month) const;
 
+    // Every date text the clerk typed with a two-digit year gets its year in full, as it read in
+    // writtenIn (the year of the save that wrote it), so that no later year reads it a century off.
+    void WriteTwoDigitYearsInFull(int writtenIn);
     void AddLogLine(const char* text);
     // Puts the case log as the clerk edited it in a log box in place of the case's, keeping the lines
     // that record a statement row's money taken back (one the edit dropped or changed comes back at the

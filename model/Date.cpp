@@ -1,5 +1,7 @@
 #include "model/Date.h"
 
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "core/Time.h"
@@ -237,4 +239,50 @@ bool CDate::IsBefore(const CDate& o) const {
     if (year != o.year) return year < o.year;
     if (month != o.month) return month < o.month;
     return day < o.day;
+}
+
+int TwoDigitYearIn(int twoDigits, int thisYear) {
+    const int last = thisYear + 10;
+    return last - ((last - twoDigits) % 100 + 100) % 100;
+}
+
+bool WriteTwoDigitYearInFull(CString& text, int thisYear) {
+    const std::string s = text.str();
+    size_t pos = 0;
+    while (pos < s.size() && s[pos] == ' ') ++pos;
+    const size_t start = pos;
+    // The apostrophe in half or full width, as typed or as the writer puts it.
+    bool mark = false;
+    for (const char* apostrophe : {"'", "’", "＇"}) {
+        const size_t n = std::strlen(apostrophe);
+        if (s.compare(pos, n, apostrophe) == 0) {
+            pos += n;
+            mark = true;
+            break;
+        }
+    }
+    if (!mark) return false;
+    while (pos < s.size() && s[pos] == ' ') ++pos;
+    // One or two digits, half or full width (０ to ９ are 0x82 0x4F to 0x58).
+    int value = 0, digits = 0;
+    while (digits <= 2 && pos < s.size()) {
+        const unsigned char c = (unsigned char)s[pos];
+        if (c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            pos += 1;
+        } else if (c == 0x82 && pos + 1 < s.size() && (unsigned char)s[pos + 1] >= 0x4F &&
+                   (unsigned char)s[pos + 1] <= 0x58) {
+            value = value * 10 + ((unsigned char)s[pos + 1] - 0x4F);
+            pos += 2;
+        } else {
+            break;
+        }
+        ++digits;
+    }
+    // Three digits or none is no two-digit year: the text stays for its readers to refuse.
+    if (digits < 1 || digits > 2) return false;
+    char year[16];
+    std::snprintf(year, sizeof year, "%d", TwoDigitYearIn(value, thisYear));
+    text = CString(s.substr(0, start) + year + s.substr(pos));
+    return true;
 }

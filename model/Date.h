@@ -53,3 +53,11 @@ public:
     short month = 0;
     short day = 0;
 };
+
+// The year a two-digit year names when read in thisYear: the one with those digits from 89 years
+// before thisYear to 10 after it, which holds the birth dates and the deadlines a box shows.
+int TwoDigitYearIn(int twoDigits, int thisYear);
+// A stored date text opening with a two-digit year ("'37/01/05", "' 5年3月1日", as the date writer
+// puts it under the two-digit year option) gets that year in full, read in the window of thisYear (the
+// year the text was written in); the rest of the text is kept byte for byte. True when it changed.
+bool WriteTwoDigitYearInFull(CString& text, int thisYear);

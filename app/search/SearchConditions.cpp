@@ -38,14 +38,12 @@ LONGLONG CreationDay(const CCust& c) { return CalendarDay(c.Created.GetTime()); 
 
 LONGLONG DayKey(int year, int month, int day) { return (LONGLONG)year * 512 + month * 32 + day; }
 
-// The day a date the case keeps as text names, read as every typed date is: each form the date
-// options write (a two-digit year among them), any year a date shows. A month or a year alone, which
-// the case keeps as a note, is its first day, as it always was. False for a text naming no day (one
-// written in full, 2026/2/30, among them).
+// The day a date the case keeps as text names: each form the date options write (a two-digit year
+// among them), any year a date shows, a month or a year alone as its first day. False for a text
+// naming no day (one written in full, 2026/2/30, among them).
 bool StoredDay(const CString& text, LONGLONG& day) {
     CDate date;
-    CTypedTime time;
-    if (!ReadTypedDate(text, date, &time) && !ReadStoredMonth(text, date)) return false;
+    if (!ReadStoredDate(text, date)) return false;
     day = DayKey(date.year, date.month, date.day);
     return true;
 }
@@ -107,13 +105,16 @@ bool CSearchCondition::Prepare(const CSearchInputs& in) {
         m_pattern = RemoveSpaces(in.introducer);
         return true;
     case 14: {
-        CDate from = ParseDateQuietToCDate(in.repayFrom), to = ParseDateQuietToCDate(in.repayTo);
-        if (from.GetYear() == 0 || from.GetMonth() == 0) {
+        // Months read as the debtor list reads a stored one (a day of it too); a month no calendar
+        // has is refused, never taken as the next one. An empty end searches the one month.
+        CDate from, to;
+        const bool hasTo = !TypedDateText(in.repayTo).IsEmpty();
+        if (!ReadStoredDate(in.repayFrom, from) || (hasTo && !ReadStoredDate(in.repayTo, to))) {
             AfxMessageBox("返済開始年月が正しくありません", MB_OK);
             return false;
         }
         m_monthFrom = from.GetYear() * 12 + from.GetMonth();
-        m_monthRange = to.GetYear() != 0 && to.GetMonth() != 0;
+        m_monthRange = hasTo;
         m_monthTo = to.GetYear() * 12 + to.GetMonth();
         return true;
     }

@@ -272,6 +272,57 @@ TEST(SearchConditions, TypedDateTermsReadAsEveryTypedDate) {
     }
 }
 
+// The repayment start month typed as a search term is read as the debtor list reads a stored month:
+// a month in each form the program writes one, or a day of it; a month or a day no calendar has is
+// told once and ends the search, never taken as a neighbouring month.
+TEST(SearchConditions, RepaymentStartMonthIsReadExactly) {
+    Cases cs;
+    Case a("甲野");
+    a.Claim("アコム", 0, 0, CHensaiPlan::stateSettled);
+    CHensaiPlan& plan = *a.c->PlanList[0];
+    plan.times = 36;
+    plan.startYear = 2027;
+    plan.startMonth = 12;
+    cs.Add(std::move(a));
+    const struct {
+        const char* from;
+        const char* to;
+        const char* accepted;  // "(ended)": told and ended
+    } rows[] = {
+        {"2027/12", "", "甲野"},
+        {"2027年12月", "", "甲野"},
+        {"令和9年12月", "", "甲野"},
+        {"R9.12", "", "甲野"},
+        {"２０２７／１２", "", "甲野"},
+        {"2027/12/15", "", "甲野"},
+        {"2027/11", "", ""},
+        {"2027/1", "2027/12", "甲野"},
+        {"2027/1", "2027/11", ""},
+        {"9999/12/31", "", ""},
+        {"2027/13", "", "(ended)"},
+        {"2027/12/0", "", "(ended)"},
+        {"R9.2.30", "", "(ended)"},
+        {"2027/1", "2027/13", "(ended)"},
+        {"2027/1", "読めない", "(ended)"},
+        {"", "", "(ended)"},
+        {"12月", "", "(ended)"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(CString(r.from) + " - " + r.to);
+        Ui().Reset();
+        CSearchInputs in;
+        in.condition = 14;
+        in.repayFrom = r.from;
+        in.repayTo = r.to;
+        EXPECT_EQ(Accepted(cs.list, in), CString(r.accepted));
+        const bool told = CString(r.accepted) == "(ended)";
+        EXPECT_EQ(Ui().MessageBoxes().size(), told ? 1u : 0u);
+        if (told && !Ui().MessageBoxes().empty()) {
+            EXPECT_EQ(Ui().LastMessageBoxText(), CString("返済開始年月が正しくありません"));
+        }
+    }
+}
+
 TEST(SearchConditions, DamagedClaimsAndUnreadableEndDatesAreReported) {
     Cases cs;
     Case a("甲");

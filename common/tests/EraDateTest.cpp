@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,9 +53,10 @@ const DateCase kDateCases[] = {
     {"5月1", 0, 5, 1},
     {"5/1", 5, 1, 1},
     {"", 0, 1, 1},
-    {"2019年2月30日", 2019, 2, 30},
-    {"2019年2月32日", 2019, 2, 1},
-    {"2019年13月5日", 2019, 1, 5},
+    // A month or a day the calendar lacks is no date, never a neighbouring one.
+    {"2019年2月30日", -1, 0, 0},
+    {"2019年2月32日", -1, 0, 0},
+    {"2019年13月5日", -1, 0, 0},
     {"R1.5", 2019, 1, 1},
     {"19/5/1", 19, 5, 1},
     {"19年5月1日", 19, 5, 1},
@@ -499,7 +502,7 @@ TEST(EraDate, DateTimeChecked) {
         {"12時30分", ""},
         {"1970/1/1 8:00", "1970-01-01 12:00:00"},
         {"2037/12/31 23:59:59", "2037-12-31 23:59:59"},
-        {"2019年2月30日", "2019-03-02 12:00:00"},
+        {"2019年2月30日", "-"},
         {"2019年", "2019-01-01 12:00:00"},
         {"1981年5月1日x", "1981-05-01 12:00:00"},
         {"平成31年4月30日", "2019-04-30 12:00:00"},
@@ -526,16 +529,16 @@ TEST(EraDate, DateTimeQuietAndCDate) {
         {"2019年5月1日12時30分45", "2019-05-01 12:30:45"},
         {"令和元年5月1日午後3時", ""},
         {"令和元年5月1日午後3時30分", "2019-05-01 15:30:00"},
-        {"3005/1/1", "3000-01-01 12:00:00"},
+        {"3005/1/1", ""},
         {"2038/1/19", "2038-01-19 12:00:00"},
-        {"2019年13月40日", "2019-12-31 12:00:00"},
+        {"2019年13月40日", ""},
         {"1970年", "1970-01-01 12:00:00"},
         {"令和元年5月1日）", ""},
     };
     for (auto& c : cases) EXPECT_EQ(CString(c.local), LocalText(ParseDateTimeQuiet(c.text))) << CString(c.text);
 
     EXPECT_TRUE(ParseDateQuietToCDate("令和元年5月1日").IsEqual(CDate(2019, 5, 1)));
-    EXPECT_TRUE(ParseDateQuietToCDate("2019年2月30日").IsEqual(CDate(2019, 3, 2)));
+    EXPECT_TRUE(ParseDateQuietToCDate("2019年2月30日").IsEmpty());
     for (const char* empty : {"1970/1/1", "昭和40年1月1日", ""}) EXPECT_TRUE(ParseDateQuietToCDate(empty).IsEmpty());
 }
 
@@ -561,7 +564,7 @@ TEST(EraDate, AgeFromDateText) {
     } cases[] = {
         {"昭和45年10月15日", "49"}, {"昭和45年10月16日", "48"}, {"1970年10月16日", "48"},
         {"平成元年1月8日", "30"},    {"明治30年1月1日", "122"},  {"令和元年5月1日", "0"},
-        {"2020年1月1日", "-1"},      {"1970年2月30日", "49"},    {"昭和45年10/16/", "48"},
+        {"2020年1月1日", "-1"},      {"1970年2月30日", ""},    {"昭和45年10/16/", "48"},
         {"1970/10/16", ""},          {"昭和45/10/16", ""},       {"昭和45年10/16", ""},
         {"S45.10.16", ""},           {"", ""},                   {"0年1月1日", ""},
         {"2038年1月1日", ""},        {"1970年1月1日午前9時", ""}, {"1970年1月1日午前9時0分", "49"},
@@ -768,4 +771,74 @@ TEST(EraDate, PlanYearAsTyped) {
         EXPECT_EQ(ParsePlanYear(c.typed, year), c.year != 0) << CString(c.typed);
         EXPECT_EQ(year, c.year ? c.year : 1999) << CString(c.typed);
     }
+}
+
+// Every reader of a stored date text either reads the day the text names or no day at all: a month
+// 13, a day 0 or a day its month lacks is never moved onto a neighbouring day, and a year past what a
+// reader holds is not taken as its last year.
+TEST(EraDate, NoReaderMovesADate) {
+    ClockGuard clock(2026, 12, 17);
+    auto day = [](int y, int m, int d) { return CString::Printf("%04d-%02d-%02d", y, m, d); };
+    auto momentDay = [&](__time64_t t) {
+        struct tm tm;
+        if (t == kEmptyMoment || t == kInvalidMoment || !JapanBreakDown(t, &tm)) return CString();
+        return day(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    };
+    auto dateDay = [&](bool read, const CDate& d) { return read ? day(d.year, d.month, d.day) : CString(); };
+    const struct {
+        const char* name;
+        std::function<CString(const char*)> read;  // the day read, empty for none
+    } readers[] = {
+        {"ParseDateTimeChecked", [&](const char* t) { return momentDay(ParseDateTimeChecked(t)); }},
+        {"ParseDateTimeQuiet", [&](const char* t) { return momentDay(ParseDateTimeQuiet(t)); }},
+        {"ParseDateQuietToCDate",
+         [&](const char* t) {
+             const CDate d = ParseDateQuietToCDate(t);
+             return dateDay(!d.IsEmpty(), d);
+         }},
+        {"ParseDateToCDate",
+         [&](const char* t) {
+             CDate d;
+             return dateDay(ParseDateToCDate(t, d, false), d);
+         }},
+        {"ReadTypedDate",
+         [&](const char* t) {
+             CDate d;
+             return dateDay(ReadTypedDate(t, d), d);
+         }},
+        {"ReadStoredDate",
+         [&](const char* t) {
+             CDate d;
+             return dateDay(ReadStoredDate(t, d), d);
+         }},
+        {"AgeFromDateText", [](const char* t) { return AgeFromDateText(t); }},
+    };
+    // Per reader, in the order above: the day read ("" none), or for the age reader the age.
+    const struct {
+        const char* text;
+        const char* read[7];
+    } rows[] = {
+        {"2027/13/5", {"", "", "", "", "", "", ""}},
+        {"2026/12/0", {"", "", "", "", "", "", ""}},
+        {"R9.2.30", {"", "", "", "", "", "", ""}},
+        {"令和9年2月30日", {"", "", "", "", "", "", ""}},
+        {"2019年2月29日(金)", {"", "", "", "", "", "", ""}},
+        {"'89/1/1", {"1989-01-01", "1989-01-01", "1989-01-01", "1989-01-01", "1989-01-01", "1989-01-01", ""}},
+        {"'89年1月1日", {"1989-01-01", "1989-01-01", "1989-01-01", "1989-01-01", "1989-01-01", "1989-01-01", "37"}},
+        // ParseDateToCDate gives year 0 for an empty text, which its callers take as no date.
+        {"", {"", "", "", "0000-01-01", "", "", ""}},
+        {"２０２６／１２／１", {"", "", "", "", "2026-12-01", "2026-12-01", ""}},
+        {"9999/12/31", {"", "", "", "9999-12-31", "9999-12-31", "9999-12-31", ""}},
+        {"2024年2月29日", {"2024-02-29", "2024-02-29", "2024-02-29", "2024-02-29", "2024-02-29", "2024-02-29", "2"}},
+        // A month alone is its first day wherever it was read so.
+        {"2026年6月", {"2026-06-01", "2026-06-01", "2026-06-01", "2026-06-01", "", "2026-06-01", ""}},
+    };
+    for (const auto& row : rows) {
+        for (size_t r = 0; r < std::size(readers); ++r) {
+            SCOPED_TRACE(std::string(readers[r].name) + " " + row.text);
+            CMessageBoxDriver::Instance().Reset();
+            EXPECT_EQ(readers[r].read(row.text), CString(row.read[r]));
+        }
+    }
+    CMessageBoxDriver::Instance().Reset();
 }

@@ -254,7 +254,7 @@ int ReplaceTrusteeDateKeyword(const CString& field, CString& value, const CCust*
         for (INT_PTR i = 0; i < items.GetSize(); ++i) {
             if (!IsLabourClaim(*items[i])) continue;
             CDate d(0, 0, 0);
-            if (!ParseDateToCDate(items[i]->dismissalDate, d, false) || d.year == 0) continue;
+            if (!ReadStoredDate(items[i]->dismissalDate, d)) continue;
             if (latest.year == 0 || latest.IsBefore(d)) latest = d;
         }
         value = latest.year == 0 ? CString() : FormatDate(latest);

@@ -111,7 +111,7 @@ bool ReplaceClaimKeyword(const CReplaceDoc& engine, const CString& field, CStrin
             const CString& text = claims[i]->overpaymentReceipt;
             if (text.IsEmpty()) continue;
             CDate d;
-            if (!ParseDateToCDate(text, d, false) || d.year == 0) continue;
+            if (!ReadStoredDate(text, d)) continue;
             if (kept.IsBefore(d)) kept = d;
         }
         value = FormatDate(kept);

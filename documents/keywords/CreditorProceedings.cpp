@@ -49,7 +49,7 @@ CString PayDay(const CSaikens& s) { return s.payDay.IsEmpty() ? CString("末日"
 // The refund date of the overpayment-receipt text, or the text itself when it is no date.
 CString ReceiptDate(const CString& t) {
     CDate d(0, 0, 0);
-    if (ParseDateToCDate(t, d, false) && d.year > 1900 && d.month != 0 && d.day != 0) return FormatDate(d);
+    if (ReadStoredDate(t, d)) return FormatDate(d);
     return t;
 }
 

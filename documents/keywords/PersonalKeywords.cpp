@@ -95,7 +95,7 @@ bool ReplacePersonalKeyword(const CString& field, CString& value, const CCust& c
         value = c.Successor.name.IsEmpty() ? "" : "相続債務";
     } else if (field == "受任日") {
         CDate d;
-        if (ParseDateToCDate(c.Juninbi, d, false) && d.GetYear() > 1900 && d.GetMonth() != 0 && d.GetDay() != 0)
+        if (ReadStoredDate(c.Juninbi, d))
             value = FormatDate(d);
         else
             value = c.Juninbi;

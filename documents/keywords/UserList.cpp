@@ -507,8 +507,7 @@ CString GetCreditorColumn(const CUserListState& st, const CString& columnText, c
             else v = FormatAmountInt(found ? found->amount : 0);
         } else if (n == "過払入金日") {
             CDate d(0, 0, 0);
-            v = ParseDateToCDate(s.overpaymentReceipt, d, false) && d.year > 1900 && d.month && d.day ? FormatDate(d)
-                                                                                                : s.overpaymentReceipt;
+            v = ReadStoredDate(s.overpaymentReceipt, d) ? FormatDate(d) : s.overpaymentReceipt;
         } else if (n == "受任通知発送日") {
             if (s.noticeSentAt.GetTime() > 0) v = FormatDateTime(s.noticeSentAt.GetTime(), 1);
         } else {
@@ -949,7 +948,7 @@ CString GetTrusteeClaimColumn(const CUserListState& st, const CString& columnTex
         };
         const bool tax = i.claimClass != 0 && i.subject == 1;
         CDate base(0, 0, 0);
-        const bool hasBase = !i.referenceDate.IsEmpty() && ParseDateToCDate(i.referenceDate, base, false) && base.year != 0;
+        const bool hasBase = ReadStoredDate(i.referenceDate, base);
         auto wages = [&](auto taken) {
             LONGLONG sum = 0;
             for (INT_PTR k = 0; k < i.unpaidWages.GetSize(); ++k)

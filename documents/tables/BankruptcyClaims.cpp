@@ -5,6 +5,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "core/MessageBox.h"
 #include "documents/tables/BankruptcyAssets.h"
 #include "model/Cust.h"
 #include "model/Item.h"
@@ -107,7 +108,7 @@ void SplitLabourClaims(const CCust& cust, LONGLONG& estate, LONGLONG& priority) 
         if (!item->referenceDate.IsEmpty()) {
             // An unreadable date has been reported and reads as no date: year, month and day 0.
             CDate reference(0, 0, 0);
-            ParseDateToCDate(item->referenceDate, reference, true);
+            if (!ReadStoredDate(item->referenceDate, reference)) AfxMessageBox("日付の指定が不正です", MB_OK);
             for (INT_PTR k = 0; k < item->unpaidWages.GetSize(); ++k) {
                 const CMibarai* w = item->unpaidWages[k];
                 if (!w) continue;

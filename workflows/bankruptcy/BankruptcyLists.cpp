@@ -117,12 +117,9 @@ void UpdateItemsFromClaims(CCust& cust) {
 
 void SortItemsByFirstBorrowing(CCust& cust) {
     CRecList<CItem>& items = cust.Bankruptcy.debtItems;
-    std::vector<std::pair<__time64_t, CItem*>> keyed;
-    for (INT_PTR i = 0; i < items.GetSize(); ++i) {
-        __time64_t key = ParseDateTimeQuiet(items[i]->borrowDate);
-        if (key < 0) key = 0;
-        keyed.emplace_back(key, items[i]);
-    }
+    // Empty first, then by the day named, a text naming no day last.
+    std::vector<std::pair<long long, CItem*>> keyed;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) keyed.emplace_back(StoredDateOrder(items[i]->borrowDate), items[i]);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < keyed.size(); ++i) items.SetAt((INT_PTR)i, keyed[i].second);
 }

@@ -103,8 +103,9 @@ bool MoveFiledClaim(CResche& r, int from, int to) {
 
 void SortFiledClaimsByContractDate(CResche& r) {
     const int n = (int)r.claims.GetSize();
-    std::vector<__time64_t> dates((size_t)n);
-    for (int i = 0; i < n; ++i) dates[(size_t)i] = r.claims[i] ? ParseDateTimeQuiet(r.claims[i]->Keiyakubi) : 0;
+    // Empty first, then by the day named, a text naming no day last.
+    std::vector<long long> dates((size_t)n);
+    for (int i = 0; i < n; ++i) dates[(size_t)i] = r.claims[i] ? StoredDateOrder(r.claims[i]->Keiyakubi) : 0;
     // Selection of the earliest remaining claim: a later claim wins only when strictly earlier, so
     // equal dates keep their order.
     for (int i = 0; i < n; ++i) {
@@ -113,7 +114,7 @@ void SortFiledClaimsByContractDate(CResche& r) {
             if (dates[(size_t)j] < dates[(size_t)pick]) pick = j;
         if (pick == i) continue;
         MoveFiledClaim(r, pick, i);
-        const __time64_t d = dates[(size_t)pick];
+        const long long d = dates[(size_t)pick];
         dates.erase(dates.begin() + pick);
         dates.insert(dates.begin() + i, d);
     }

@@ -74,7 +74,7 @@ void EnsureDebtorEntry(CCust& cust) {
     p->YachinAsLoan = 0;
     ToHankakuAlnum(cust.Birthday);
     CDate birth;
-    if (ParseDateToCDate(cust.Birthday, birth, false)) p->Birthday = birth;
+    if (ReadStoredDate(cust.Birthday, birth)) p->Birthday = birth;
     p->Address = cust.Address1;
     p->Relation = "本人";
     r.persons.Add(p);

@@ -369,7 +369,7 @@ bool ComputeDisposableIncome(CCust& cust, const char* petitionDate, CLifeCost& c
     debtor.Name = cust.Name;
     debtor.Bekkyo = 0;
     CDate birth;
-    if (ParseDateToCDate(cust.Birthday, birth, false)) debtor.Birthday = birth;
+    if (ReadStoredDate(cust.Birthday, birth)) debtor.Birthday = birth;
     debtor.Relation = "本人";
     if (debtor.Address.IsEmpty()) debtor.Address = cust.Address1;
 

@@ -108,6 +108,11 @@ TEST_F(ClaimKeywordsTest, NoticeDeadlineAndReceiptDates) {
     cust.CreditList[1]->overpaymentReceipt = "入金未定";
     cust.CreditList[2]->overpaymentReceipt = "2020/4/30";
     EXPECT_EQ(Field("最終過払入金日"), FormatDate(CDate(2020, 5, 1)));
+    // A month alone is its first day, not January; a date naming no day is none.
+    cust.CreditList[1]->overpaymentReceipt = "2020/6";
+    EXPECT_EQ(Field("最終過払入金日"), FormatDate(CDate(2020, 6, 1)));
+    cust.CreditList[1]->overpaymentReceipt = "2020/13/5";
+    EXPECT_EQ(Field("最終過払入金日"), FormatDate(CDate(2020, 5, 1)));
 }
 
 }  // namespace

@@ -77,6 +77,31 @@ TEST(PersonalKeywordsTest, CorrespondenceAddressFallsBackWithoutItsPostcode) {
     EXPECT_EQ(Field(c, "送付建物名"), "");
 }
 
+// The acceptance date is printed as the day the stored text names, read as the debtor list reads it
+// (a month alone its first day, full-width figures, a two-digit year); a text naming no day is
+// printed as it was typed, never as a neighbouring day.
+TEST(PersonalKeywordsTest, AcceptanceDateIsTheDayTheStoredTextNames) {
+    const int saved = AppServices().flags;
+    AppServices().flags = 1;
+    const std::pair<const char*, const char*> rows[] = {
+        {"2027/13/5", "2027/13/5"},
+        {"2026/12/0", "2026/12/0"},
+        {"R9.2.30", "R9.2.30"},
+        {"'89/1/1", "1989年1月1日"},
+        {"２０２６／１２／１", "2026年12月1日"},
+        {"9999/12/31", "9999年12月31日"},
+        {"2019/5", "2019年5月1日"},
+        {"R1.5", "2019年5月1日"},
+        {"", ""},
+    };
+    for (const auto& [stored, printed] : rows) {
+        CCust c;
+        c.Juninbi = stored;
+        EXPECT_EQ(Field(c, "受任日"), CString(printed)) << stored;
+    }
+    AppServices().flags = saved;
+}
+
 TEST(PersonalKeywordsTest, AgeAcceptanceDateAndKindOfCase) {
     SystemClock::SetNowForTest([] { return JapanMakeTime(2020, 5, 9, 12, 0, 0); });
     CCust c;

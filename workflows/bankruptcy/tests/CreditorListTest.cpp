@@ -173,17 +173,22 @@ TEST(UpdateItemsFromClaims, HandlesMoreThanAThousandClaims) {
     EXPECT_EQ(Item(cust, 1100).claimId, 1102);
 }
 
-TEST(SortItemsByFirstBorrowing, EmptyFirstEqualDatesKeepOrder) {
+// Borrowing dates are read as the debtor list reads a stored date: each form a date is written in,
+// any year a date shows, a month alone as its first day. Empty first; a text naming no day (month 13,
+// day 0) last, never read as a neighbouring day; equal dates keep their order.
+TEST(SortItemsByFirstBorrowing, EmptyFirstUnreadableLastEqualDatesKeepOrder) {
     CCust cust;
-    const char* dates[] = {"2019/5/1", "", "2010/1/1", "2019/5/1", "読めない"};
-    for (int i = 0; i < 5; ++i) {
+    const char* dates[] = {"2019/5/1", "",        "2010/1/1", "2019/5/1", "読めない",         "2027/13/5",
+                           "2026/12/0", "'89/1/1", "R9.2.30",  "２００９／１／１", "9999/12/31", "1965/3/1",
+                           "2009年6月"};
+    for (int i = 0; i < 13; ++i) {
         auto* it = new CItem;
         it->claimId = i + 1;
         it->borrowDate = dates[i];
         cust.Bankruptcy.debtItems.Add(it);
     }
     SortItemsByFirstBorrowing(cust);
-    EXPECT_EQ(ItemIds(cust), (std::vector<int>{2, 5, 3, 1, 4}));
+    EXPECT_EQ(ItemIds(cust), (std::vector<int>{2, 12, 8, 10, 13, 3, 1, 4, 11, 5, 6, 7, 9}));
 }
 
 TEST(CreditorCsv, QuotesEveryFieldAndNumbersByListPosition) {

@@ -136,14 +136,26 @@ TEST_F(FiledClaims, MovesAndSortByContractDate) {
     const char* dates[] = {"2010/5/1", "", "2008/1/1", "2010/5/1", "読めない"};
     for (int i = 0; i < 5; ++i) cust.Reschedule.claims[i]->Keiyakubi = dates[i];
     SortFiledClaimsByContractDate(cust.Reschedule);
-    // Unreadable and empty first, then oldest; equal dates keep their order.
-    EXPECT_EQ(Ids(), (std::vector<int>{2, 5, 3, 1, 4}));
+    // Empty first, then oldest, unreadable last; equal dates keep their order.
+    EXPECT_EQ(Ids(), (std::vector<int>{2, 3, 1, 4, 5}));
     EXPECT_TRUE(MoveFiledClaim(cust.Reschedule, 4, 0));
-    EXPECT_EQ(Ids(), (std::vector<int>{4, 2, 5, 3, 1}));
+    EXPECT_EQ(Ids(), (std::vector<int>{5, 2, 3, 1, 4}));
     EXPECT_TRUE(SwapFiledClaims(cust.Reschedule, 0, 1));
-    EXPECT_EQ(Ids(), (std::vector<int>{2, 4, 5, 3, 1}));
+    EXPECT_EQ(Ids(), (std::vector<int>{2, 5, 3, 1, 4}));
     EXPECT_FALSE(SwapFiledClaims(cust.Reschedule, 4, 5));
     EXPECT_FALSE(MoveFiledClaim(cust.Reschedule, -1, 0));
+}
+
+// Contract dates are read as the debtor list reads a stored date: each form a date is written in,
+// any year a date shows, a month alone as its first day; a text naming no day (month 13, day 0) goes
+// last and is never read as a neighbouring day.
+TEST_F(FiledClaims, SortByContractDateReadsEveryDateExactly) {
+    const char* dates[] = {"2010/5/1", "",        "2008/1/1", "2010/5/1", "読めない",         "2027/13/5",
+                           "2026/12/0", "'89/1/1", "R9.2.30",  "２００９／１／１", "9999/12/31", "1965/3/1",
+                           "2009年6月"};
+    for (int i = 0; i < 13; ++i) AddFiled(i + 1).Keiyakubi = dates[i];
+    SortFiledClaimsByContractDate(cust.Reschedule);
+    EXPECT_EQ(Ids(), (std::vector<int>{2, 12, 8, 3, 10, 13, 1, 4, 11, 5, 6, 7, 9}));
 }
 
 TEST_F(FiledClaims, GridRowsColoursAndTotals) {
