@@ -1,5 +1,6 @@
 #include "app/DataFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -36,22 +37,33 @@ struct Entry {
     LONGLONG created;
 };
 
-// The folder's entries in listing order; false when it cannot be listed.
+// The folder's entries in listing order; false when it cannot be listed. Read straight from the
+// directory: a walk over every folder lists 10,000 names again, and a path object made for each cost
+// more than the listing itself.
 bool ListFolder(const CString& folder, std::vector<Entry>& out) {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(ToNativePath(folder), ec), end;
-    if (ec) return false;
-    for (; it != end; it.increment(ec)) {
-        if (ec) break;
+    const std::string native = ToNativePath(folder);
+    DIR* dir = opendir(native.c_str());
+    if (!dir) return false;
+    const int dirFd = dirfd(dir);
+    while (const dirent* d = readdir(dir)) {
+        const char* name = d->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
         Entry e;
-        e.name = FromNativePath(it->path().filename().string());
-        e.folder = it->is_directory(ec);
+        e.name = FromNativePath(name);
+        // A link or a file system that does not tell the kind is asked, a link followed to what it names.
+        bool folderKind = d->d_type == DT_DIR;
+        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+            struct stat st;
+            folderKind = fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        e.folder = folderKind;
         e.created = 0;
         struct statx sx;
-        if (e.folder && statx(AT_FDCWD, it->path().c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0)
+        if (e.folder && statx(dirFd, name, 0, STATX_BTIME | STATX_MTIME, &sx) == 0)
             e.created = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_mtime.tv_sec;
         out.push_back(std::move(e));
     }
+    closedir(dir);
     return true;
 }
 
@@ -224,7 +236,11 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
     std::vector<Entry> entries;
     ListFolder(q, entries);
     // By name, as the office's file server lists a folder; the file system's own order is arbitrary.
-    std::stable_sort(entries.begin(), entries.end(),
+    // Names the level knows are only marked seen below, in any order: a level read again (every
+    // command over every debtor reads each level again) sorts only what is new in it.
+    const auto newFrom = std::stable_partition(entries.begin(), entries.end(),
+                                               [&findNode](const Entry& e) { return findNode(e.name) != nullptr; });
+    std::stable_sort(newFrom, entries.end(),
                      [](const Entry& a, const Entry& b) { return a.name.CompareNoCase(b.name) < 0; });
     // A rebuild of the shown list reads every head again: its progress shows over the frame (not at
     // the start, before the frame shows, nor inside a whole-list load, which shows its own).
@@ -258,11 +274,11 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
             continue;
         }
         if (!NameEndsWithCus(e.name)) continue;
-        const CString f0 = q + e.name;
         if (CDataFolder* known = findNode(e.name)) {
             known->unseen = FALSE;
             continue;
         }
+        const CString f0 = q + e.name;
         if (m_fileRead) m_fileRead();
         auto* cust = new CCust;
         bool ok;

@@ -76,6 +76,19 @@ const XmlAssetKindName kXmlAssetKinds[] = {
     {31, "非上場株式"},     {255, "その他"},
 };
 
+// The lines of the parts of a debtor its progress is told.
+struct CXmlPartLines {
+    const CString debtor{"共通処理・債務者情報を出力中です"};
+    const CString claims{"共通処理の債権者一覧を出力中です"};
+    const CString household{"共通処理の家計の状況を出力中です"};
+    const CString fees{"報酬計算のデータを出力中です"};
+    const CString plans{"返済案のデータを出力中です"};
+    const CString bankruptcy{"破産関係のデータを出力中です"};
+    const CString rehabilitation{"個人再生関係のデータを出力中です"};
+    const CString billing{"請求・入金関係のデータを出力中です"};
+    const CString done{""};
+};
+
 }  // namespace
 
 CString XmlAssetKindText(int kind) {
@@ -102,6 +115,16 @@ void IDebtorXmlProgress::ClaimSection(const CString& creditorName, int position)
     Section(XmlClaimSectionText(creditorName), position);
 }
 
+CString XmlDebtorLineText(const CString& debtorName) {
+    CString text;
+    text.Format("'%s'のデータを出力します", debtorName.GetString());
+    return text;
+}
+
+void IXmlExportProgress::DebtorNamed(const CString& debtorName, int index, int count) {
+    Debtor(XmlDebtorLineText(debtorName), index, count);
+}
+
 CDebtorXml::CDebtorXml(XmlWriter& writer, XmlCourtFinder finder) : w(writer), findCourt(std::move(finder)) {}
 
 const CCourt* CDebtorXml::FindCourt(int courtId) const {
@@ -120,12 +143,14 @@ void CDebtorXml::WriteClaimReference(int claimId, const CCust& cust) {
 }
 
 void CDebtorXml::WriteCustXml(const CCust& c, IDebtorXmlProgress* progress) {
-    auto report = [progress](const char* text, int position) {
+    // The parts' lines are made once, not for each of 10,000 debtors.
+    static const CXmlPartLines parts;
+    auto report = [progress](const CString& text, int position) {
         if (progress) progress->Section(text, position);
     };
     char id[16];
     const auto idEnd = std::to_chars(id, id + sizeof id, (unsigned)c.ID, 16).ptr;  // as "%x"
-    report("共通処理・債務者情報を出力中です", 0);
+    report(parts.debtor, 0);
     w.OpenElementWithId("Cust", std::string_view(id, (size_t)(idEnd - id)));
     w.WriteComment("共通処理・債務者情報");
     w.WriteText("NumberID", c.NumberID);
@@ -163,7 +188,7 @@ void CDebtorXml::WriteCustXml(const CCust& c, IDebtorXmlProgress* progress) {
     w.WriteText("KeiyakuMethod", c.KeiyakuMethod);
     w.WriteText("Comment", c.Comment);
 
-    report("共通処理の債権者一覧を出力中です", 100);
+    report(parts.claims, 100);
     w.WriteComment("共通処理の債権者一覧");
     w.OpenElement("CreditList");
     const INT_PTR claims = c.CreditList.GetSize();
@@ -176,7 +201,7 @@ void CDebtorXml::WriteCustXml(const CCust& c, IDebtorXmlProgress* progress) {
     w.CloseElement("CreditList");
 
     if (c.Housekeeping1.GetSize() > 0 || c.Housekeeping2.GetSize() > 0) {
-        report("共通処理の家計の状況を出力中です", 550);
+        report(parts.household, 550);
         w.WriteComment("共通処理の家計の状況");
         w.WriteText("Chousabi1", c.Chousabi1);
         w.OpenElement("Housekeeping1");
@@ -203,7 +228,7 @@ void CDebtorXml::WriteCustXml(const CCust& c, IDebtorXmlProgress* progress) {
         w.CloseElement("Successor");
     }
 
-    report("報酬計算のデータを出力中です", 600);
+    report(parts.fees, 600);
     w.WriteComment("報酬計算");
     w.OpenElement("FeeCalc");
     w.WriteInt("ReduceFeeRate", c.FeeCalc.reductionFeeRate);
@@ -225,7 +250,7 @@ void CDebtorXml::WriteCustXml(const CCust& c, IDebtorXmlProgress* progress) {
     w.CloseElement("FeeCalc");
 
     if (c.PlanList.GetSize() > 0) {
-        report("返済案のデータを出力中です", 650);
+        report(parts.plans, 650);
         w.WriteComment("返済（和解）案");
         w.OpenElement("Private");
         w.WriteBool("StartHensaiFlag", c.StartHensaiFlag);
@@ -241,16 +266,16 @@ void CDebtorXml::WriteCustXml(const CCust& c, IDebtorXmlProgress* progress) {
         w.CloseElement("Private");
     }
 
-    report("破産関係のデータを出力中です", 700);
+    report(parts.bankruptcy, 700);
     w.WriteComment("破産関係");
     WriteBankruptcyXml(c.Bankruptcy, c);
 
-    report("個人再生関係のデータを出力中です", 800);
+    report(parts.rehabilitation, 800);
     w.WriteComment("個人再生関係");
     WriteRescheduleXml(c.Reschedule, c);
 
     if (c.Demand.extendedBilling) {
-        report("請求・入金関係のデータを出力中です", 900);
+        report(parts.billing, 900);
         w.WriteComment("請求・入金関係");
         const CDemand& d = c.Demand;
         w.OpenElement("Demand");
@@ -300,7 +325,7 @@ void CDebtorXml::WriteCustXml(const CCust& c, IDebtorXmlProgress* progress) {
         w.CloseElement("Demand");
     }
     w.CloseElement("Cust");
-    report("", 1000);
+    report(parts.done, 1000);
 }
 
 void CDebtorXml::WriteCreditXml(const CSaikens& s, const CCust& c) {
@@ -1162,11 +1187,7 @@ XmlExportResult WriteXmlExportFile(const CString& path, const CCustPtrArray& cas
                     CCaseReadErrors::Take(c->filePath, "", true);
                 } else {
                     const CCust& cust = read ? *read : *c;
-                    if (progress) {
-                        CString text;
-                        text.Format("'%s'のデータを出力します", cust.Name.GetString());
-                        progress->Debtor(text, i, result.count);
-                    }
+                    if (progress) progress->DebtorNamed(cust.Name, i, result.count);
                     xml.WriteCustXml(cust, progress);
                     if (w.text.size() >= kXmlWriteChunk) {
                         if (int e = flush(fd)) return e;

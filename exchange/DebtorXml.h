@@ -46,6 +46,8 @@ public:
 
 // The line of a claim's part ("共通処理の債権者（name)の情報を出力中です").
 CString XmlClaimSectionText(const CString& creditorName);
+// The line of a debtor of the export ("'name'のデータを出力します").
+CString XmlDebtorLineText(const CString& debtorName);
 
 // Writes the elements of the debtor XML into a writer. Each element writer appends one element.
 class CDebtorXml {
@@ -117,6 +119,9 @@ class IXmlExportProgress : public IDebtorXmlProgress {
 public:
     // Before the debtor `index` (0-based) of `count` is written.
     virtual void Debtor(const CString& text, int index, int count) = 0;
+    // The same by the debtor's name: Debtor with the line made of it, unless a progress that shows
+    // only some of its reports makes the line only for those.
+    virtual void DebtorNamed(const CString& debtorName, int index, int count);
     // Asked after each debtor: true stops the export there.
     virtual bool CancelRequested() = 0;
 };

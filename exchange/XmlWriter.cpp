@@ -81,6 +81,25 @@ void XmlAppendEscaped(std::string& out, std::string_view value, bool uploadForm)
     out.append(p + run, n - run);
 }
 
+// Whether the Shift_JIS form writes value as it stands: no byte to escape or drop, no character
+// outside JIS X 0208 (most values: one piece of the text for the whole line).
+bool XmlPlainInNormalForm(std::string_view value) {
+    static const CXmlEscapes normal(false);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(value.data());
+    const size_t n = value.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (IsSjisLeadByte(c) && i + 1 < n) {
+            if (XmlOutsideJis0208(c)) return false;
+            i += 2;
+            continue;
+        }
+        if (normal.text[c]) return false;
+        ++i;
+    }
+    return true;
+}
+
 // The n bytes added at the end of out, to be filled by the caller: a line is put together in
 // place instead of by one append for each of its pieces.
 char* XmlGrow(std::string& out, size_t n) {
@@ -89,9 +108,32 @@ char* XmlGrow(std::string& out, size_t n) {
     return out.data() + at;
 }
 
-char* XmlPut(char* p, std::string_view s) {
-    std::memcpy(p, s.data(), s.size());
-    return p + s.size();
+// Names, values and indentations are mostly a few bytes: copied in two overlapping moves of a
+// fixed size instead of a call for each piece (millions of pieces an export).
+[[gnu::always_inline]] inline char* XmlPut(char* p, std::string_view s) {
+    const char* from = s.data();
+    const size_t n = s.size();
+    if (n >= 8 && n <= 16) {
+        std::memcpy(p, from, 8);
+        std::memcpy(p + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(p, from, 4);
+        std::memcpy(p + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i) p[i] = from[i];
+    } else {
+        std::memcpy(p, from, n);
+    }
+    return p + n;
+}
+
+// The indentation of a line: n spaces at p.
+[[gnu::always_inline]] inline char* XmlPutSpaces(char* p, size_t n) {
+    static const char kSpaces[] = "                                ";
+    constexpr size_t kHeld = sizeof kSpaces - 1;
+    if (n <= kHeld) return XmlPut(p, std::string_view(kSpaces, n));
+    std::memset(p, ' ', n);
+    return p + n;
 }
 
 bool XmlAllAscii(std::string_view s) {
@@ -106,11 +148,13 @@ char* XmlPutZeroPadded(char* p, int value, int width) {
     char digits[16];
     if (value < 0) {  // as "%0*d" writes it; no date here holds one
         const int n = std::snprintf(digits, sizeof digits, "%0*d", width, value);
-        return XmlPut(p, std::string_view(digits, (size_t)n));
+        std::memcpy(p, digits, (size_t)n);
+        return p + n;
     }
     const auto r = std::to_chars(digits, digits + sizeof digits, value);
     for (int n = (int)(r.ptr - digits); n < width; ++n) *p++ = '0';
-    return XmlPut(p, std::string_view(digits, (size_t)(r.ptr - digits)));
+    std::memcpy(p, digits, (size_t)(r.ptr - digits));
+    return p + (r.ptr - digits);
 }
 
 char* XmlPutDate(char* p, int year, int month, int day) {
@@ -139,8 +183,7 @@ std::string XmlValueText(const CString& value, bool uploadForm) {
 void XmlWriter::Tag(std::string_view before, std::string_view n, std::string_view after) {
     const size_t spaces = static_cast<size_t>(indent > 0 ? indent : 0);
     char* p = XmlGrow(text, spaces + before.size() + n.size() + after.size());
-    std::memset(p, ' ', spaces);
-    p = XmlPut(XmlPut(p + spaces, before), n);
+    p = XmlPut(XmlPut(XmlPutSpaces(p, spaces), before), n);
     XmlPut(p, after);
 }
 
@@ -153,8 +196,7 @@ void XmlWriter::EndTag(std::string_view n) {
 void XmlWriter::Element(std::string_view n, std::string_view value) {
     const size_t spaces = static_cast<size_t>(indent > 0 ? indent : 0);
     char* p = XmlGrow(text, spaces + 2 * n.size() + value.size() + 7);
-    std::memset(p, ' ', spaces);
-    p += spaces;
+    p = XmlPutSpaces(p, spaces);
     *p++ = '<';
     p = XmlPut(p, n);
     *p++ = '>';
@@ -166,6 +208,10 @@ void XmlWriter::Element(std::string_view n, std::string_view value) {
 void XmlWriter::TextElement(std::string_view name, std::string_view value) {
     if (value.empty()) {
         if (uploadForm) Tag("<", name, " />\r\n");
+        return;
+    }
+    if (!uploadForm && XmlPlainInNormalForm(value)) {
+        Element(name, value);
         return;
     }
     Tag("<", name, ">");
@@ -199,8 +245,7 @@ void XmlWriter::OpenElement(std::string_view name) {
 void XmlWriter::OpenElementWithId(std::string_view name, std::string_view idText) {
     const size_t spaces = static_cast<size_t>(indent > 0 ? indent : 0);
     char* p = XmlGrow(text, spaces + name.size() + idText.size() + 10);
-    std::memset(p, ' ', spaces);
-    p = XmlPut(XmlPut(p + spaces, "<"), name);
+    p = XmlPut(XmlPut(XmlPutSpaces(p, spaces), "<"), name);
     p = XmlPut(XmlPut(p, " ID='"), idText);
     XmlPut(p, "'>\r\n");
     openNames.emplace_back(name.data(), (int)name.size());
@@ -231,8 +276,7 @@ void XmlWriter::Comment(std::string_view value) {
     }
     const size_t spaces = static_cast<size_t>(indent > 0 ? indent : 0);
     char* p = XmlGrow(text, spaces + value.size() + 11);
-    std::memset(p, ' ', spaces);
-    p = XmlPut(XmlPut(p + spaces, "<!-- "), value);
+    p = XmlPut(XmlPut(XmlPutSpaces(p, spaces), "<!-- "), value);
     XmlPut(p, " -->\r\n");
 }
 

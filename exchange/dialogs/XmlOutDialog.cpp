@@ -85,6 +85,10 @@ void CXMLOut::ShowReported() {
         m_nDebtors = m_reported.debtorCount;
         m_debtorProgress.SetRange32(0, m_nDebtors);
     }
+    if (m_reported.debtorNamed) {
+        m_reported.debtor = XmlDebtorLineText(m_reported.debtor);
+        m_reported.debtorNamed = false;
+    }
     ShowLine(IDC_DEBTOR, m_strDebtor, m_reported.debtor);
     m_debtorProgress.SetPos(m_reported.debtorIndex);
     if (m_reported.claimSection) {
@@ -99,6 +103,17 @@ void CXMLOut::ReportDebtor(const CString& text, int index, int count) {
     HoldDrawing();
     m_reported.any = true;
     m_reported.debtor = text;
+    m_reported.debtorNamed = false;
+    m_reported.debtorIndex = index;
+    m_reported.debtorCount = count;
+    DrawIfDue();
+}
+
+void CXMLOut::ReportDebtorNamed(const CString& debtorName, int index, int count) {
+    HoldDrawing();
+    m_reported.any = true;
+    m_reported.debtor = debtorName;
+    m_reported.debtorNamed = true;
     m_reported.debtorIndex = index;
     m_reported.debtorCount = count;
     DrawIfDue();
@@ -129,6 +144,10 @@ void CXmlOutProgress::ClaimSection(const CString& creditorName, int position) {
 }
 
 void CXmlOutProgress::Debtor(const CString& text, int index, int count) { dlg.ReportDebtor(text, index, count); }
+
+void CXmlOutProgress::DebtorNamed(const CString& debtorName, int index, int count) {
+    dlg.ReportDebtorNamed(debtorName, index, count);
+}
 
 bool CXmlOutProgress::CancelRequested() {
     // The clicks on 中止 wait in the queue until now.

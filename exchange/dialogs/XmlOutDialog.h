@@ -30,6 +30,8 @@ public:
     // same, and the export does not pay for a hundred thousand lines and bars nobody saw.
     static constexpr ULONGLONG kDrawEveryMs = 200;
     void ReportDebtor(const CString& text, int index, int count);
+    // A debtor by name: its line is made only when it is shown.
+    void ReportDebtorNamed(const CString& debtorName, int index, int count);
     void ReportSection(const CString& text, int position);
     // A claim's part: its line is made only when it is shown.
     void ReportClaimSection(const CString& creditorName, int position);
@@ -58,6 +60,8 @@ private:
         bool any = false;
         // section holds a creditor's name, the line still to be made of it.
         bool claimSection = false;
+        // debtor holds the debtor's name, the line still to be made of it.
+        bool debtorNamed = false;
     } m_reported;
     int m_nDebtors = -1;
     CWnd* m_pDebtorLine = nullptr;
@@ -78,6 +82,7 @@ public:
     void Section(const CString& text, int position) override;
     void ClaimSection(const CString& creditorName, int position) override;
     void Debtor(const CString& text, int index, int count) override;
+    void DebtorNamed(const CString& debtorName, int index, int count) override;
     // The waiting messages are let through at the first question, then at most every
     // kPumpEveryMs: a look at the queue after each of 10,000 debtors cost more than the
     // writing of many of them, and a click on 中止 waits no longer than that.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/TickCountForTest.h"
+#include "exchange/DebtorXml.h"
 #include "exchange/dialogs/XmlOutDialog.h"
 #include "model/Cust.h"
 #include "testing/TempFolder.h"
@@ -58,9 +59,9 @@ TEST(XmlOut, ShowsTheDebtorAndThePartAndStopsAfterTheDebtorOnCancel) {
         bool afterShot = false;
         CString lastDebtor, lastSection;
         int lastDebtorPos = -1, lastSectionPos = -1;
-        void Debtor(const CString& text, int index, int count) override {
-            CXmlOutProgress::Debtor(text, index, count);
-            lastDebtor = text;
+        void DebtorNamed(const CString& name, int index, int count) override {
+            CXmlOutProgress::DebtorNamed(name, index, count);
+            lastDebtor = XmlDebtorLineText(name);
             lastDebtorPos = index;
         }
         void Section(const CString& text, int position) override {
@@ -117,6 +118,39 @@ TEST(XmlOut, ShowsTheDebtorAndThePartAndStopsAfterTheDebtorOnCancel) {
     EXPECT_EQ(result.outcome, XmlExportResult::stopped);
     EXPECT_EQ(result.done, 1);
     EXPECT_FALSE(std::ifstream(dir / "all.xml").good());
+    dlg->DestroyWindow();  // deletes the object
+    CUiDriver::Pump();
+}
+
+// A debtor is reported by name: the dialog shows the debtor's line when it draws, a line reported
+// whole as it stands, and the last report at the export's end.
+TEST(XmlOut, ShowsADebtorsLineWhenItDraws) {
+    auto* dlg = new CXMLOut(nullptr);
+    ASSERT_TRUE(dlg->Create());
+    uint64_t tick = 3000;
+    SystemClock::SetTickCountForTest([&tick] { return tick; });
+    struct RealTicksAgain {
+        ~RealTicksAgain() { SystemClock::SetTickCountForTest({}); }
+    } realTicksAgain;
+    auto debtor = [dlg] { return dlg->GetDlgItem(CXMLOut::IDC_DEBTOR)->GetWindowText(); };
+    {
+        CXmlOutProgress progress(*dlg);
+        progress.DebtorNamed("山田　太郎", 0, 3);  // the first report draws at once
+        EXPECT_EQ(debtor(), CString("'山田　太郎'のデータを出力します"));
+        EXPECT_EQ(dlg->m_debtorProgress.GetPos(), 0);
+        progress.DebtorNamed("鈴木　花子", 1, 3);  // not drawn yet
+        EXPECT_EQ(debtor(), CString("'山田　太郎'のデータを出力します"));
+        tick += CXMLOut::kDrawEveryMs;
+        progress.Debtor("一行", 1, 3);
+        EXPECT_EQ(debtor(), CString("一行"));
+        tick += CXMLOut::kDrawEveryMs;
+        progress.DebtorNamed("佐藤　次郎", 2, 3);
+        EXPECT_EQ(debtor(), CString("'佐藤　次郎'のデータを出力します"));
+        EXPECT_EQ(dlg->m_strDebtor, CString("'佐藤　次郎'のデータを出力します"));
+        EXPECT_EQ(dlg->m_debtorProgress.GetPos(), 2);
+        progress.DebtorNamed("田中　三郎", 2, 3);
+    }
+    EXPECT_EQ(debtor(), CString("'田中　三郎'のデータを出力します"));
     dlg->DestroyWindow();  // deletes the object
     CUiDriver::Pump();
 }
@@ -221,10 +255,10 @@ TEST(XmlOut, AClickBetweenTwoLooksAtTheQueueStopsTheExportAtTheNextLook) {
             using CXmlOutProgress::CXmlOutProgress;
             uint64_t* tick = nullptr;
             std::function<void()> stop;
-            void Debtor(const CString& text, int index, int count) override {
+            void DebtorNamed(const CString& name, int index, int count) override {
                 *tick += 8;
                 if (index == 2) stop();
-                CXmlOutProgress::Debtor(text, index, count);
+                CXmlOutProgress::DebtorNamed(name, index, count);
             }
         };
         TempFolder dir;
