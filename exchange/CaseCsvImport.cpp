@@ -8,24 +8,27 @@
 #include "core/MessageBox.h"
 #include "model/CustLock.h"
 #include "model/Cust.h"
+#include "model/GoneCase.h"
 #include "workflows/billing/BillingEngine.h"
 
 namespace {
 
 // Opens the record's case under its lock for changing. Null, with the debtor's name noted, when
 // the case is held elsewhere (or the user chose read-only) or could not be read; a withdrawn case
-// is passed over without a note.
-CCust* CaseImportLock(CCustLock& lock, CCust* record, CStringArray& notLocked) {
+// is passed over without a note. A case whose file left while the clerk was asked is not noted:
+// gone receives what became of it, which its rows are refused with.
+CCust* CaseImportLock(CCustLock& lock, CCust* record, CStringArray& notLocked, CString& gone) {
     CCustPtrArray* list = AppServices().custList;
     int index = -1;
     for (INT_PTR i = 0; list && i < list->GetSize(); ++i)
         if (list->GetAt(i) == record) index = (int)i;
     const CString name = record->Name;
     if (record->flags & CCust::flagWithdrawn) return nullptr;
+    lock.tellLeft = [&gone](const CCust& was) { gone = GoneCaseText(was.filePath, &was, false); };
     CCust* c = index >= 0 ? lock.Open(index, true) : nullptr;
     if (c && !lock.readOnly) return c;
     if (lock.readOnly) lock.Close();
-    if (!(record->flags & CCust::flagWithdrawn)) notLocked.Add(name);
+    if (!(record->flags & CCust::flagWithdrawn) && !lock.left) notLocked.Add(name);
     return nullptr;
 }
 
@@ -137,10 +140,11 @@ bool CMemoTextImport::AddMemoTextForRow(bool headerLine) {
             refused.push_back({m_rowLine, seen->second});
             continue;
         }
+        CString gone;
         CCustLock lock;
-        CCust* c = CaseImportLock(lock, record, notLocked);
+        CCust* c = CaseImportLock(lock, record, notLocked, gone);
         if (!c) {
-            const CString why = CaseImportShutWhy(record);
+            const CString why = gone.IsEmpty() ? CaseImportShutWhy(record) : gone;
             m_shut[record] = why;
             refused.push_back({m_rowLine, why});
             continue;
@@ -288,10 +292,11 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
             refused.push_back({line, seen->second});
             continue;
         }
+        CString gone;
         CCustLock lock;
-        CCust* c = CaseImportLock(lock, record, notLocked);
+        CCust* c = CaseImportLock(lock, record, notLocked, gone);
         if (!c) {
-            const CString why = CaseImportShutWhy(record);
+            const CString why = gone.IsEmpty() ? CaseImportShutWhy(record) : gone;
             m_shut[record] = why;
             refused.push_back({line, why});
             continue;

@@ -170,7 +170,8 @@ void MergeAddRecords(int listIndex, const std::vector<MergeEntry>& entries, CMer
     CCust* c = lock.Open(listIndex, true);
     if (!c || lock.readOnly) {
         if (lock.readOnly) lock.Close();
-        outcome.failures.Add("債務者[" + name + "]：使用中のため書類の記録を追加できませんでした");
+        // A case that left while the clerk was asked has been told as gone.
+        if (!lock.left) outcome.failures.Add("債務者[" + name + "]：使用中のため書類の記録を追加できませんでした");
         return;
     }
     for (const MergeEntry& e : entries) {

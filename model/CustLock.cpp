@@ -126,6 +126,12 @@ CCust* CCustLock::Open(int index, bool lock) {
         return (c->flags & CCust::flagWithdrawn) ? nullptr : c;
     }
     if (c->flags & CCust::flagWithdrawn) return nullptr;
+    // The case the clerk chose, as the list knew it: another PC may move it away while the clerk
+    // reads the question and file another case at its path, which is not to be opened in its row.
+    CCust was;
+    was.ID = c->ID;
+    was.Name = c->Name;
+    was.filePath = c->filePath;
     if (!LockFresh(c)) {
         if (!readOnly) {
             cust = nullptr;
@@ -143,11 +149,28 @@ CCust* CCustLock::Open(int index, bool lock) {
             Forget();
             return nullptr;
         }
+        if (TellIfAnother(*c, was)) {
+            Forget();
+            return nullptr;
+        }
         c->openedReadOnly = true;
         lockedPath = c->filePath;
         return c;
     }
+    if (TellIfAnother(*c, was)) {
+        // Nothing was changed: the file of the other case is let go as it is.
+        file.Close();
+        Forget();
+        return nullptr;
+    }
     return c;
+}
+
+bool CCustLock::TellIfAnother(const CCust& c, const CCust& was) {
+    if (!asked || IsSameCaseAt(c, was)) return false;
+    left = true;
+    if (tellLeft) tellLeft(was);
+    return true;
 }
 
 bool CCustLock::LockFresh(CCust* c) {
@@ -172,7 +195,7 @@ bool CCustLock::TakeFile(CCust* c) {
     cust = c;
     readOnly = false;
     left = false;
-    bool asked = false;
+    asked = false;
     CFileException fe;
     while (!file.Open(c->filePath, kWriteDenyOthers, &fe)) {
         if (fe.m_cause != CFileException::sharingViolation) {

@@ -62,8 +62,8 @@ public:
     // default asks the question the application installed (DebtorAccess().askWhenHeld).
     std::function<int(const CString& name)> askWhenHeld;
     // Set by Open, Lock and LockFresh when the case's file left its path while the clerk was asked
-    // (another PC deleted, moved or renamed it): nothing was read, and the case is told as gone, not
-    // as a file that cannot be read.
+    // (another PC deleted, moved or renamed it; with Open, also when another case was filed there
+    // meanwhile): nothing is opened, and the case is told as gone, not as a file that cannot be read.
     bool left = false;
     // Tells the clerk of such a case (was as the caller knew it); the default says where it went or
     // that the list no longer has it. A caller that tells it in its own way empties this and reads left.
@@ -79,6 +79,11 @@ private:
     bool TakeFile(CCust* c);
     // After the clerk was asked: true, and the case told as gone, when its file is no longer there.
     bool TellIfLeft(const CCust& c);
+    // After the clerk was asked: true, and was told as gone, when c, read from was's path, holds
+    // another case (was moved away and another filed there meanwhile).
+    bool TellIfAnother(const CCust& c, const CCust& was);
+    // Whether TakeFile asked the clerk while another PC held the file.
+    bool asked = false;
     // Copies the debtor file to its ".BAK" companion; a failure is reported.
     void MakeBackup(const CCust& c);
     void Forget();

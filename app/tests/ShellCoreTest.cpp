@@ -2647,6 +2647,16 @@ TEST_F(Shell, EveryOpenerOfACaseThatLeftWhileTheClerkWasAskedSaysWhereItWent) {
             ASSERT_TRUE(c.SaveToFile());
         };
     };
+    auto file = [this](const char* rel, int id, const char* name) {
+        return [this, rel, id, name] { Debtor(rel, id, name, "べつ", 1, "009"); };
+    };
+    auto drop = [this](const char* rel) { return [this, rel] { std::filesystem::remove(Native(rel)); }; };
+    auto then = [](std::function<void()> first, std::function<void()> second) {
+        return [first, second] {
+            first();
+            second();
+        };
+    };
     const struct {
         const char* what;
         const char* file;
@@ -2672,6 +2682,17 @@ TEST_F(Shell, EveryOpenerOfACaseThatLeftWhileTheClerkWasAskedSaysWhereItWent) {
          "A1.CUS"},
         {"old case's debtor renamed", "0.CUS", rename("0.CUS", "是永新"), rename("0.CUS", "是永零"), IDOK, nullptr,
          "是永新", "0.CUS"},
+        // Another case filed at its path since is not the case the clerk clicked: nothing of it opens.
+        {"moved, another filed there", "A1.CUS", then(move("A1.CUS", "処理済/A1.CUS"), file("A1.CUS", 0xE5, "江藤五郎")),
+         then(drop("A1.CUS"), move("処理済/A1.CUS", "A1.CUS")), IDOK, "債務者'安藤一郎'は'処理済'フォルダに移動されています",
+         nullptr, "処理済/A1.CUS", "処理済/A1.CUS"},
+        {"moved, another filed there, looked at only", "A1.CUS",
+         then(move("A1.CUS", "処理済/A1.CUS"), file("A1.CUS", 0xE5, "江藤五郎")),
+         then(drop("A1.CUS"), move("処理済/A1.CUS", "A1.CUS")), CCheckRetry::IDC_READONLY,
+         "債務者'安藤一郎'は'処理済'フォルダに移動されています", nullptr, "処理済/A1.CUS", "処理済/A1.CUS"},
+        {"old case moved, another old case filed there", "0.CUS",
+         then(move("0.CUS", "処理済/0.CUS"), file("0.CUS", 0, "是永別")), then(drop("0.CUS"), move("処理済/0.CUS", "0.CUS")),
+         IDOK, "債務者'是永零'は'処理済'フォルダに移動されています", nullptr, "処理済/0.CUS", "処理済/0.CUS"},
     };
     auto bytes = [this](const char* rel) {
         std::ifstream in(Native(rel), std::ios::binary);
@@ -2711,6 +2732,8 @@ TEST_F(Shell, EveryOpenerOfACaseThatLeftWhileTheClerkWasAskedSaysWhereItWent) {
                 EXPECT_EQ(shown, w.opened);
                 EXPECT_EQ(Read(w.file)->Name, w.opened);
             } else {
+                const auto& dialogs = CUiDriver::Instance().DialogsShown();
+                EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), (UINT)CDlgMenu::IDD), 0) << "another case opened";
                 ASSERT_EQ(boxes.size(), 1u) << CodePage::ToUtf8(CUiDriver::Instance().LastMessageBoxText());
                 EXPECT_EQ(boxes[0].text, w.told ? CString(w.told) : "'" + ShownPath(path) + "'が読み込めません");
                 if (!w.after) {

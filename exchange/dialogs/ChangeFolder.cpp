@@ -120,8 +120,9 @@ void ChangeImageFolder(CWnd* parent) {
         CCust* c = lock.Open(d.index, true);
         if (!c) {
             // Not held (another PC has it and the clerk cancelled, or it cannot be read): its picture
-            // is unknown. A deleted case is no one's to move.
-            if (!(d.cust->flags & CCust::flagWithdrawn)) passedOver += "\n" + d.cust->Name;
+            // is unknown. A deleted case is no one's to move; one that left while the clerk was asked
+            // has been told as gone.
+            if (!(d.cust->flags & CCust::flagWithdrawn) && !lock.left) passedOver += "\n" + d.cust->Name;
             continue;
         }
         if (c->openedReadOnly) {

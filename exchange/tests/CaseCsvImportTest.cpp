@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "common/Csv.h"
 #include "common/TypedNumber.h"
+#include "core/CodePage.h"
 #include "core/SafeFile.h"
 #include "core/File.h"
 #include "exchange/CaseCsvImport.h"
@@ -559,6 +561,7 @@ TEST_F(CaseCsvImportTest, EveryCaseImportAsksOncePerHeldCaseAndNamesWhatItRefuse
         int asked;
         bool firstChanged;  // whether the case of A1 took the row
         const char* report;
+        bool goneWhileAsked = false;  // the PC holding C3 deletes it while the clerk is asked, and lets go
     } cases[] = {
         {memo, longRow.c_str(), 0, false, longReport.c_str()},
         {memo, "C3\r\nC3\r\n", 1, false,
@@ -581,6 +584,15 @@ TEST_F(CaseCsvImportTest, EveryCaseImportAsksOncePerHeldCaseAndNamesWhatItRefuse
          "入出金の履歴を1行取り込みました。\n取り込めなかった行が1行あります。\n"
          "2行目: 管理番号[Z9]依頼者名[]を見つけることができませんでした"},
         {ledger, "A1\r\n", 0, true, "入出金の履歴を1行取り込みました。"},
+        // Told once, by its rows, as gone: not as held, and not in a box of its own as well.
+        {memo, "C3\r\nC3\r\n", 1, false,
+         "0件の債務者のメモ欄に文章を挿入しました。\n挿入できなかった行が2行あります。\n"
+         "2行目: 債務者'三郎'はもう一覧にありません\n3行目: 債務者'三郎'はもう一覧にありません",
+         true},
+        {ledger, "C3\r\n", 1, false,
+         "入出金の履歴を0行取り込みました。\n取り込めなかった行が1行あります。\n"
+         "2行目: 債務者'三郎'はもう一覧にありません",
+         true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.import == memo ? "memo " : "ledger ") + std::string(k.rows).substr(0, 40));
@@ -601,6 +613,14 @@ TEST_F(CaseCsvImportTest, EveryCaseImportAsksOncePerHeldCaseAndNamesWhatItRefuse
         const std::string path = File("import.csv", text);
         CFile held;
         ASSERT_TRUE(held.Open(app.custList->GetAt(1)->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+        CStringArray notLocked;
+        if (k.goneWhileAsked)
+            app.askWhenHeld = [&](const CString& name) {
+                asked.Add(name);
+                held.Close();
+                std::filesystem::remove(ToNativePath(app.custList->GetAt(1)->filePath));
+                return (int)CCustLock::answerRetry;
+            };
         CString report;
         if (k.import == memo) {
             CStdioFile f;
@@ -608,15 +628,23 @@ TEST_F(CaseCsvImportTest, EveryCaseImportAsksOncePerHeldCaseAndNamesWhatItRefuse
             CMemoTextImport import(f, "☆定型\r\n");
             EXPECT_TRUE(import.Run());
             report = import.Report();
+            notLocked.Copy(import.notLocked);
         } else {
             CCsvFile f;
             ASSERT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
             CLedgerHistoryImport import(*app.custList);
             import.Run(f);
             report = import.Report();
+            notLocked.Copy(import.notLocked);
         }
-        held.Close();
+        if (held.IsOpen()) held.Close();
         EXPECT_EQ(report, CString(k.report));
+        if (k.goneWhileAsked) {
+            EXPECT_EQ(notLocked.GetSize(), 0);
+            EXPECT_TRUE(Boxes().empty()) << CodePage::ToUtf8(Boxes().front());
+            SetUp();
+            continue;
+        }
         EXPECT_EQ(asked.GetSize(), k.asked);
         auto first = Saved(0), third = Saved(1);
         const bool changed = k.import == memo ? first->caseLog != "古いメモ\r\n" : first->Demand.ledger.GetSize() > 0;

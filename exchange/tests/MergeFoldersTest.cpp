@@ -8,12 +8,15 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
+#include "core/CodePage.h"
 #include "core/File.h"
 #include "core/SafeFile.h"
 #include "exchange/MergeFolders.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/CustLock.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
 
@@ -243,4 +246,27 @@ TEST_F(MergeFoldersTest, ACopyThatThrowsLeavesNoFileAndNoHandle) {
     SetFileFaultForTest({});
     EXPECT_EQ(handles(), before);
     EXPECT_EQ(MergeTreeOf(root / "DOC"), (std::map<std::string, std::string>{}));
+}
+
+// The case whose folder took copies is deleted on the PC that held it while the clerk is asked: the
+// clerk is told once that it is gone, not also that it was in use.
+TEST_F(MergeFoldersTest, ACaseDeletedWhileTheClerkIsAskedIsToldOnceAsGone) {
+    MergeWrite(root / "OTHER/0001ABCD/new.rtf", "new", kJune1);
+    CFile held;
+    ASSERT_TRUE(held.Open(root.Path("1ABCD.CUS"), CFile::modeWrite | CFile::shareDenyWrite));
+    int asked = 0;
+    app.askWhenHeld = [&](const CString&) {
+        ++asked;
+        held.Close();
+        fs::remove(root / "1ABCD.CUS");
+        return (int)CCustLock::answerRetry;
+    };
+    MergeFakeProgress progress;
+    CMergeOutcome out = Merge(progress);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(out.copied, 1);
+    EXPECT_EQ(out.failures.GetSize(), 0) << CodePage::ToUtf8(out.failures.GetSize() ? out.failures[0] : CString());
+    std::vector<CString> boxes;
+    for (const auto& b : CMessageBoxDriver::Instance().MessageBoxes()) boxes.push_back(b.text);
+    EXPECT_EQ(boxes, std::vector<CString>{"債務者'山田'はもう一覧にありません"});
 }

@@ -229,7 +229,10 @@ TEST(ChangeFolder, ACaseNotHeldIsPassedOverAndNamed) {
         bool withdrawn;
         const char* box;
         bool asked;  // a case whose picture stays where it is is never held: no question for it
+        const char* gone = nullptr;  // the other PC deletes the case while the clerk is asked: told so, once
     } cases[] = {
+        {"deleted while asked", CCustLock::answerRetry, "photo\\1.jpg", false, "変更しました", true,
+         "債務者'債務者1'はもう一覧にありません"},
         {"read-only", CCustLock::answerReadOnly, "photo\\1.jpg", false, passedOver, true},
         {"cancelled", CCustLock::answerCancel, "photo\\1.jpg", false, passedOver, true},
         {"read-only, nothing to move", CCustLock::answerReadOnly, "other\\1.jpg", false, "変更しました", false},
@@ -244,8 +247,13 @@ TEST(ChangeFolder, ACaseNotHeldIsPassedOverAndNamed) {
         CCustPtrArray list;
         services.custList = &list;
         std::vector<CString> asked;
+        CFile other;  // another PC's hold on the second case
         services.askWhenHeld = [&](const CString& name) {
             asked.push_back(name);
+            if (t.gone) {
+                other.Close();
+                std::filesystem::remove(ToNativePath(list[1]->filePath));
+            }
             return t.answer;
         };
         SetAppServices(&services);
@@ -259,10 +267,10 @@ TEST(ChangeFolder, ACaseNotHeldIsPassedOverAndNamed) {
             ASSERT_TRUE(c.SaveToFile());
             auto* entry = new CCust;
             entry->filePath = c.filePath;
+            entry->ID = c.ID;
             entry->Name = c.Name;
             list.Add(entry);
         }
-        CFile other;  // another PC's hold on the second case
         if (t.answer) {
             ASSERT_TRUE(other.Open(list[1]->filePath, CFile::modeWrite | CFile::shareDenyWrite));
         }
@@ -272,17 +280,20 @@ TEST(ChangeFolder, ACaseNotHeldIsPassedOverAndNamed) {
             d.Click(IDOK);
         });
         ChangeImageFolder(nullptr);
-        if (t.answer) other.Close();
+        if (other.IsOpen()) other.Close();
         EXPECT_EQ(asked, t.asked ? std::vector<CString>{"債務者1"} : std::vector<CString>{});
         std::vector<CString> boxes;
         for (const auto& b : Ui().MessageBoxes()) boxes.push_back(b.text);
-        EXPECT_EQ(boxes, std::vector<CString>{t.box});
+        const std::vector<CString> want = t.gone ? std::vector<CString>{t.gone, t.box} : std::vector<CString>{t.box};
+        EXPECT_EQ(boxes, want);
         EXPECT_EQ(list[0]->photoFile, "画像\\1.jpg");
         EXPECT_FALSE(list[1]->IsModified());
         CCust read;
         read.filePath = list[1]->filePath;
-        ASSERT_EQ(read.ReloadIfNewer(true), 1);
-        EXPECT_EQ(read.photoFile, t.picture);
+        if (!t.gone) {
+            ASSERT_EQ(read.ReloadIfNewer(true), 1);
+            EXPECT_EQ(read.photoFile, t.picture);
+        }
         for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
         SetAppServices(nullptr);
     }
