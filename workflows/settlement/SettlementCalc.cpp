@@ -18,6 +18,7 @@ const char kBonusSignCheck[] = "ボーナス時の加算額の符号を確認し
 const char kInterestPrompt[] =
     "毎月の発生利息が月々の返済額を超えています。新しい月々の返済額を入力してください";
 constexpr const char* kTooManyRepayments = CSettlementCalc::kTooManyRepaymentsText;
+const char kFewThousands[] = "月々の返済額合計は返済の残る債権ごとに1,000円以上となるよう入力してください。";
 const char kTotalTooSmall[] = "月々の返済可能額が少なすぎます。\n後で月々の返済可能額を修正してください";
 const char kMustBePositive[] = "金額は，正の値にしてください。";
 const char kMustBeNegative[] = "金額は，負の値にしてください。";
@@ -587,13 +588,27 @@ static bool SpreadChanged(const CHensaiPlan& a, const CHensaiPlan& b) {
     return false;
 }
 
-// Lays a plan out on the share just given it; refused, the plan is put back as it was before. Whether
-// the plan now stands other than it was.
-bool CSettlementCalc::TakeShare(int index, const CHensaiPlan& before) {
-    CHensaiPlan& plan = *m_cust.PlanList[index];
-    if (RebuildSchedule(index)) return SpreadChanged(before, plan);
-    plan.CopyFrom(before);
-    return false;
+// Lays each plan out on its share (monthly amount or add-on, as field names). A share refused puts every
+// plan back as it was, those laid out before it too: a total is taken whole or not at all. Whether any
+// plan now stands other than it was.
+bool CSettlementCalc::TakeShares(const std::vector<INT_PTR>& open, const std::vector<LONGLONG>& shares,
+                                 int CHensaiPlan::*field) {
+    std::vector<std::unique_ptr<CHensaiPlan>> before;
+    for (const INT_PTR i : open) {
+        before.push_back(std::make_unique<CHensaiPlan>());
+        before.back()->CopyFrom(*m_cust.PlanList[i]);
+    }
+    bool stood = false;
+    for (size_t k = 0; k < open.size(); ++k) {
+        CHensaiPlan& plan = *m_cust.PlanList[open[k]];
+        plan.*field = ToInt(shares[k]);
+        if (!RebuildSchedule((int)open[k])) {
+            for (size_t j = 0; j <= k; ++j) m_cust.PlanList[open[j]]->CopyFrom(*before[j]);
+            return false;
+        }
+        stood = SpreadChanged(*before[k], plan) || stood;
+    }
+    return stood;
 }
 
 // A total spread over plans by what each has left to pay by instalments (left; their sum B): each
@@ -671,17 +686,15 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
         left.push_back((LONGLONG)p->amount - p->downPayment);
     }
     const std::vector<LONGLONG> shares = SpreadShares(left, D, B);
+    // A claim with something left given no share would have its schedule make up a monthly amount of
+    // its own, and the plans would no longer make the total.
+    for (size_t k = 0; k < open.size(); ++k)
+        if (left[k] > 0 && shares[k] == 0) {
+            Tell(kFewThousands);
+            return;
+        }
     const DWORD marks = m_cust.flags;
-    bool stood = false;
-    for (size_t k = 0; k < open.size(); ++k) {
-        CHensaiPlan* p = m_cust.PlanList[open[k]];
-        // A share whose schedule is refused leaves the plan as it was, not the share beside old months.
-        CHensaiPlan before;
-        before.CopyFrom(*p);
-        p->monthlyPayment = ToInt(shares[k]);
-        stood = TakeShare((int)open[k], before) || stood;
-    }
-    MarkSpread(stood, marks);
+    MarkSpread(TakeShares(open, shares, &CHensaiPlan::monthlyPayment), marks);
 }
 
 // Every share refused and put back is no change: the case keeps its marks as they were.
@@ -734,17 +747,17 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
         open.push_back(i);
         left.push_back((LONGLONG)p->amount - p->downPayment);
     }
+    // An add-on beyond what its claim has left is dropped by the schedule: a total beyond what the open
+    // plans have left is refused, naming the most taken.
+    if (A > held) {
+        Tell(CString::Printf("返済額合計は債権額から頭金を引いた残りの合計%s円以下を入力してください。",
+                             FormatAmount((LONGLONG)total - A + held).GetString()));
+        return;
+    }
     const std::vector<LONGLONG> shares = SpreadShares(left, A, held);
     const DWORD marks = m_cust.flags;
-    bool stood = false;
-    for (size_t k = 0; k < open.size(); ++k) {
-        CHensaiPlan* p = m_cust.PlanList[open[k]];
-        CHensaiPlan before;
-        before.CopyFrom(*p);
-        (winter ? p->winterBonusPayment : p->summerBonusPayment) = ToInt(shares[k]);
-        stood = TakeShare((int)open[k], before) || stood;
-    }
-    MarkSpread(stood, marks);
+    MarkSpread(TakeShares(open, shares, winter ? &CHensaiPlan::winterBonusPayment : &CHensaiPlan::summerBonusPayment),
+               marks);
 }
 
 // ---- month changes ----

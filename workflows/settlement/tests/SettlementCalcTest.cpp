@@ -683,6 +683,97 @@ TEST_F(SettlementCalcTest, ASpreadShareWhoseScheduleIsRefusedKeepsThePlan) {
             }
 }
 
+// A total the schedules would not hold as shared (a monthly share of nothing, which the schedule
+// makes up from its claim; an add-on beyond what its claim has left, which the schedule drops) is
+// refused with its word and every plan left as it was; the totals the schedules hold are made to the
+// yen by what the plans then hold.
+TEST_F(SettlementCalcTest, ATotalTheSchedulesWouldNotHoldIsRefusedWhole) {
+    enum class Spread { monthly, winter };
+    const CString fewThousands = "月々の返済額合計は返済の残る債権ごとに1,000円以上となるよう入力してください。";
+    const CString beyondClaims = "返済額合計は債権額から頭金を引いた残りの合計200,000円以下を入力してください。";
+    const struct {
+        const char* name;
+        Spread spread;
+        int total;
+        CString refusal;  // empty: taken
+    } cases[] = {
+        {"monthly, below 1,000 a claim", Spread::monthly, 2000, fewThousands},
+        {"monthly, 1,000 a claim", Spread::monthly, 3000, ""},
+        {"winter, beyond what the claims have left", Spread::winter, 300000, beyondClaims},
+        {"winter, a yen beyond", Spread::winter, 200001, beyondClaims},
+        {"winter, all the claims have left", Spread::winter, 200000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cust.CreditList.DeleteAll();
+        cust.PlanList.DeleteAll();
+        messages.clear();
+        for (int id = 1; id <= 3; ++id) {
+            AddClaim(id, "甲", 150000);
+            CHensaiPlan& p = AddPlan(id, 150000);
+            p.downPayment = id == 3 ? 150000 : 50000;  // the third has nothing left to pay by months
+            p.monthlyPayment = id == 3 ? 0 : 5000;
+            ASSERT_TRUE(Calc().RebuildSchedule(id - 1));
+        }
+        cust.flags = 0;
+        const std::vector<int> months0 = Months(PlanAt(0)), months1 = Months(PlanAt(1));
+        const auto of = [&](const CHensaiPlan& p) {
+            return c.spread == Spread::monthly ? p.monthlyPayment : p.winterBonusPayment;
+        };
+        if (c.spread == Spread::monthly) {
+            // Two claims with 100,000 left and one with none: 2,000 cannot give each open one 1,000.
+            AddClaim(4, "乙", 150000);
+            AddPlan(4, 150000).monthlyPayment = 0;
+            PlanAt(3).downPayment = 50000;
+            ASSERT_TRUE(Calc().RebuildSchedule(3));
+            cust.flags = 0;
+            Calc().SpreadMonthlyTotal(c.total);
+        } else {
+            Calc().SpreadBonusTotal(true, c.total);
+        }
+        if (!c.refusal.IsEmpty()) {
+            EXPECT_EQ(messages, std::vector<CString>{c.refusal});
+            EXPECT_EQ(Months(PlanAt(0)), months0);
+            EXPECT_EQ(Months(PlanAt(1)), months1);
+            EXPECT_EQ(PlanAt(0).monthlyPayment, 5000);
+            EXPECT_EQ(PlanAt(0).winterBonusPayment, 0);
+            EXPECT_EQ(PlanAt(1).winterBonusPayment, 0);
+            EXPECT_EQ(cust.flags, 0u);
+        } else {
+            EXPECT_TRUE(messages.empty());
+            LONGLONG made = 0;
+            for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) made += of(PlanAt((int)i));
+            EXPECT_EQ(made, c.total);
+        }
+    }
+}
+
+// A spread whose share is refused half way (the interest prompt of the second plan answered with the
+// month's interest itself) leaves every plan as it was, the shares taken before it too: a total is
+// taken whole or not at all.
+TEST_F(SettlementCalcTest, ASpreadRefusedHalfWayLeavesEveryPlan) {
+    AddClaim(1, "甲", 300000);
+    AddClaim(2, "乙", 1200000);
+    CHensaiPlan& first = AddPlan(1, 300000);
+    first.monthlyPayment = 5000;
+    CHensaiPlan& second = AddPlan(2, 1200000);
+    second.monthlyPayment = 50000;
+    ASSERT_TRUE(Calc().RebuildSchedule(0));
+    ASSERT_TRUE(Calc().RebuildSchedule(1));
+    second.rate = 12;  // a month's interest of 12,000
+    cust.flags = 0;
+    const std::vector<int> months0 = Months(first), months1 = Months(second);
+    answers.assign({"12,000"});
+    Calc().SpreadMonthlyTotal(10000);  // 2,000 and 8,000: the second's share is below its interest
+    EXPECT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
+    EXPECT_EQ(first.monthlyPayment, 5000);
+    EXPECT_EQ(Months(first), months0);
+    EXPECT_EQ(second.monthlyPayment, 50000);
+    EXPECT_EQ(Months(second), months1);
+    EXPECT_EQ(cust.flags, 0u);
+}
+
 TEST_F(SettlementCalcTest, BonusTotalsSpreadByBasis) {
     AddClaim(1, "甲", 300000);
     AddClaim(2, "乙", 700000);

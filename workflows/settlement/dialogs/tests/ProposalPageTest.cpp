@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/Amount.h"
 #include "controls/Prompts.h"
 #include "testing/DialogWalk.h"
 
@@ -682,7 +683,9 @@ TEST_F(ProposalPage, BonusTotalBelowASettledPlansAddOnIsRefusedInItsBox) {
         int row;
         const char* typed;
         const char* refusal;  // null: taken
+        bool beyondClaims = false;  // refused naming what the open plan has left beside the settled add-on
     } cases[] = {
+        {"summer, 2 billion", T::rowSummer, "2,000,000,000", nullptr, true},
         {"summer, below", T::rowSummer, "5000", "返済額合計は和解未成立でない計画の加算額の合計20,000円以上を入力してください。"},
         {"summer, nothing", T::rowSummer, "0", "返済額合計は和解未成立でない計画の加算額の合計20,000円以上を入力してください。"},
         {"summer, the least", T::rowSummer, "20,000", nullptr},
@@ -716,10 +719,15 @@ TEST_F(ProposalPage, BonusTotalBelowASettledPlansAddOnIsRefusedInItsBox) {
             d.Click(IDCANCEL);
         });
         page.OnGridDoubleClick(c.row, 1);
-        EXPECT_EQ(ended, c.refusal == nullptr);
-        if (c.refusal) {
+        EXPECT_EQ(ended, c.refusal == nullptr && !c.beyondClaims);
+        if (c.refusal || c.beyondClaims) {
+            const CHensaiPlan& open = *cust.PlanList[1];
+            const CString refusal =
+                c.refusal ? CString(c.refusal)
+                          : CString::Printf("返済額合計は債権額から頭金を引いた残りの合計%s円以下を入力してください。",
+                                            FormatAmount((LONGLONG)open.amount - open.downPayment + 20000).GetString());
             ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
-            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString(c.refusal));
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, refusal);
             EXPECT_TRUE(CaseBytes(cust) == before);
             EXPECT_FALSE(cust.IsModified());
         }
