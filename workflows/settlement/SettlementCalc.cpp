@@ -620,16 +620,20 @@ static std::vector<LONGLONG> SpreadShares(const std::vector<LONGLONG>& left, LON
     std::vector<LONGLONG> shares;
     std::vector<bool> raised;
     LONGLONG rest = total;
+    // An overpaid claim taking part gives back at least 1,000 (or all it overpaid) a month: a share of
+    // nothing would have its schedule make up a give-back of its own, off the total.
+    const auto leastBack = [&](size_t i) { return left[i] < 0 ? std::max<LONGLONG>(-1000, left[i]) : 0; };
     for (const LONGLONG l : left) {
         LONGLONG w = CSettlementCalc::RoundThousands((LONGLONG)((double)l * (double)total / (double)B));
         raised.push_back(w == 0 && l > 0);
         if (raised.back()) w = std::min<LONGLONG>(1000, l);
         w = std::clamp(w, std::min<LONGLONG>(0, l), std::max<LONGLONG>(0, l));
+        if (l < 0) w = std::min(w, leastBack(shares.size()));
         shares.push_back(w);
         rest -= w;
     }
     for (size_t i = shares.size(); i-- > 0 && rest > 0;) {
-        const LONGLONG more = std::min(rest, std::max<LONGLONG>(0, left[i]) - shares[i]);
+        const LONGLONG more = std::min(rest, std::max<LONGLONG>(0, left[i]) - shares[i] + leastBack(i));
         shares[i] += more;
         rest -= more;
     }
@@ -643,8 +647,12 @@ static std::vector<LONGLONG> SpreadShares(const std::vector<LONGLONG>& left, LON
             shares[i] -= less;
             rest += less;
         }
-    // A total beyond what the claims have left (or below what they can give back) stays whole.
-    if (!shares.empty()) shares.back() += rest;
+    // A total beyond what the claims have left (or below what they can give back) stays whole, with
+    // the last claim that has something left: an overpaid claim's give-back never turns its sign.
+    size_t last = shares.size();
+    while (last > 0 && left[last - 1] <= 0) --last;
+    if (last > 0) shares[last - 1] += rest;
+    else if (!shares.empty()) shares.back() += rest;
     return shares;
 }
 

@@ -748,6 +748,40 @@ TEST_F(SettlementCalcTest, ATotalTheSchedulesWouldNotHoldIsRefusedWhole) {
     }
 }
 
+// An overpaid claim taking part gives back a share of a monthly total, never nothing and never of the
+// other sign, and the plans make the total typed to the yen: a small claim beside a large open one
+// (its share rounds to nothing), and a total far beyond what the open claim has left (what is left
+// over stays with the open claim, not with the overpaid one after it).
+TEST_F(SettlementCalcTest, AnOverpaidClaimTakingPartKeepsTheMonthlyTotal) {
+    const struct {
+        const char* name;
+        int total;
+        int overpaid;
+        int back;  // the overpaid claim's monthly amount
+    } cases[] = {
+        {"small overpaid claim", 30000, -10000, -1000},
+        {"overpaid claim below 1,000", 30000, -600, -600},
+        {"2 billion", 2000000000, -10000, -1000},
+        {"larger overpaid claim", 30000, -100000, -3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cust.CreditList.DeleteAll();
+        cust.PlanList.DeleteAll();
+        messages.clear();
+        env.extFlags = CSettlementCalc::extOverpaidTakePart;
+        AddClaim(1, "甲", 1000000);
+        AddClaim(2, "乙", c.overpaid);
+        AddPlan(1, 1000000).monthlyPayment = 5000;
+        AddPlan(2, c.overpaid);
+        Calc().SpreadMonthlyTotal(c.total);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ((LONGLONG)PlanAt(0).monthlyPayment + PlanAt(1).monthlyPayment, c.total);
+        EXPECT_EQ(PlanAt(1).monthlyPayment, c.back);
+        EXPECT_EQ(Sum(Months(PlanAt(1))), c.overpaid);
+    }
+}
+
 // A spread whose share is refused half way (the interest prompt of the second plan answered with the
 // month's interest itself) leaves every plan as it was, the shares taken before it too: a total is
 // taken whole or not at all.
