@@ -679,7 +679,8 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
         return;
     }
     if (B == 0) return;  // nothing left to pay by instalments: the shares are undefined
-    if (D < 1000) {
+    const bool fallback = D < 1000;
+    if (fallback) {
         Tell(kTotalTooSmall);
         // Four years of the whole remaining basis as the fallback.
         D = std::max<LONGLONG>(RoundThousands(B / 48), 1000);
@@ -695,8 +696,9 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
     }
     const std::vector<LONGLONG> shares = SpreadShares(left, D, B);
     // A claim with something left given no share would have its schedule make up a monthly amount of
-    // its own, and the plans would no longer make the total.
-    for (size_t k = 0; k < open.size(); ++k)
+    // its own, and the plans would no longer make the total typed. The fallback makes no total typed:
+    // its schedules make up what it leaves, as the reminder says to correct later.
+    for (size_t k = 0; k < open.size() && !fallback; ++k)
         if (left[k] > 0 && shares[k] == 0) {
             Tell(kFewThousands);
             return;

@@ -782,6 +782,21 @@ TEST_F(SettlementCalcTest, AnOverpaidClaimTakingPartKeepsTheMonthlyTotal) {
     }
 }
 
+// A total too small for any plan still takes the fallback with its reminder, over claims too small for
+// 1,000 each of it too: the schedules make up what the fallback leaves, as before.
+TEST_F(SettlementCalcTest, ATotalTooSmallTakesTheFallbackOverSmallClaims) {
+    for (int id = 1; id <= 3; ++id) {
+        AddClaim(id, "甲", 10000);
+        AddPlan(id, 10000).monthlyPayment = 5000;
+    }
+    Calc().SpreadMonthlyTotal(500);
+    EXPECT_EQ(messages, std::vector<CString>{"月々の返済可能額が少なすぎます。\n後で月々の返済可能額を修正してください"});
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(PlanAt(i).monthlyPayment, 1000) << i;
+        EXPECT_EQ(Sum(Months(PlanAt(i))), 10000) << i;
+    }
+}
+
 // A spread whose share is refused half way (the interest prompt of the second plan answered with the
 // month's interest itself) leaves every plan as it was, the shares taken before it too: a total is
 // taken whole or not at all.
