@@ -18,6 +18,7 @@ const char kBonusSignCheck[] = "ボーナス時の加算額の符号を確認し
 const char kInterestPrompt[] =
     "毎月の発生利息が月々の返済額を超えています。新しい月々の返済額を入力してください";
 constexpr const char* kTooManyRepayments = CSettlementCalc::kTooManyRepaymentsText;
+const char kFewThousands[] = "月々の返済額合計は返済の残る債権ごとに1,000円以上となるよう入力してください。";
 const char kTotalTooSmall[] = "月々の返済可能額が少なすぎます。\n後で月々の返済可能額を修正してください";
 const char kMustBePositive[] = "金額は，正の値にしてください。";
 const char kMustBeNegative[] = "金額は，負の値にしてください。";
@@ -590,16 +591,28 @@ static bool SpreadChanged(const CHensaiPlan& a, const CHensaiPlan& b) {
     return false;
 }
 
-// Lays a plan out on the share just given it; refused, or its interest prompt cancelled, the plan is
-// put back as it was before. Whether
-// the plan now stands other than it was.
-bool CSettlementCalc::TakeShare(int index, const CHensaiPlan& before) {
-    CHensaiPlan& plan = *m_cust.PlanList[index];
-    // A share whose interest prompt was cancelled is no share taken: the plan keeps its months.
-    m_promptCancelled = false;
-    if (RebuildSchedule(index) && !m_promptCancelled) return SpreadChanged(before, plan);
-    plan.CopyFrom(before);
-    return false;
+// Lays each plan out on its share (monthly amount or add-on, as field names). A share refused, or one
+// whose interest prompt is cancelled, puts every plan back as it was, those laid out before it too: a
+// total is taken whole or not at all. Whether any plan now stands other than it was.
+bool CSettlementCalc::TakeShares(const std::vector<INT_PTR>& open, const std::vector<LONGLONG>& shares,
+                                 int CHensaiPlan::*field) {
+    std::vector<std::unique_ptr<CHensaiPlan>> before;
+    for (const INT_PTR i : open) {
+        before.push_back(std::make_unique<CHensaiPlan>());
+        before.back()->CopyFrom(*m_cust.PlanList[i]);
+    }
+    bool stood = false;
+    for (size_t k = 0; k < open.size(); ++k) {
+        CHensaiPlan& plan = *m_cust.PlanList[open[k]];
+        plan.*field = ToInt(shares[k]);
+        m_promptCancelled = false;
+        if (!RebuildSchedule((int)open[k]) || m_promptCancelled) {
+            for (size_t j = 0; j <= k; ++j) m_cust.PlanList[open[j]]->CopyFrom(*before[j]);
+            return false;
+        }
+        stood = SpreadChanged(*before[k], plan) || stood;
+    }
+    return stood;
 }
 
 // A total spread over plans by what each has left to pay by instalments (left; their sum B): each
@@ -611,16 +624,20 @@ static std::vector<LONGLONG> SpreadShares(const std::vector<LONGLONG>& left, LON
     std::vector<LONGLONG> shares;
     std::vector<bool> raised;
     LONGLONG rest = total;
+    // An overpaid claim taking part gives back at least 1,000 (or all it overpaid) a month: a share of
+    // nothing would have its schedule make up a give-back of its own, off the total.
+    const auto leastBack = [&](size_t i) { return left[i] < 0 ? std::max<LONGLONG>(-1000, left[i]) : 0; };
     for (const LONGLONG l : left) {
         LONGLONG w = CSettlementCalc::RoundThousands((LONGLONG)((double)l * (double)total / (double)B));
         raised.push_back(w == 0 && l > 0);
         if (raised.back()) w = std::min<LONGLONG>(1000, l);
         w = std::clamp(w, std::min<LONGLONG>(0, l), std::max<LONGLONG>(0, l));
+        if (l < 0) w = std::min(w, leastBack(shares.size()));
         shares.push_back(w);
         rest -= w;
     }
     for (size_t i = shares.size(); i-- > 0 && rest > 0;) {
-        const LONGLONG more = std::min(rest, std::max<LONGLONG>(0, left[i]) - shares[i]);
+        const LONGLONG more = std::min(rest, std::max<LONGLONG>(0, left[i]) - shares[i] + leastBack(i));
         shares[i] += more;
         rest -= more;
     }
@@ -634,8 +651,12 @@ static std::vector<LONGLONG> SpreadShares(const std::vector<LONGLONG>& left, LON
             shares[i] -= less;
             rest += less;
         }
-    // A total beyond what the claims have left (or below what they can give back) stays whole.
-    if (!shares.empty()) shares.back() += rest;
+    // A total beyond what the claims have left (or below what they can give back) stays whole, with
+    // the last claim that has something left: an overpaid claim's give-back never turns its sign.
+    size_t last = shares.size();
+    while (last > 0 && left[last - 1] <= 0) --last;
+    if (last > 0) shares[last - 1] += rest;
+    else if (!shares.empty()) shares.back() += rest;
     return shares;
 }
 
@@ -662,7 +683,8 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
         return;
     }
     if (B == 0) return;  // nothing left to pay by instalments: the shares are undefined
-    if (D < 1000) {
+    const bool fallback = D < 1000;
+    if (fallback) {
         Tell(kTotalTooSmall);
         // Four years of the whole remaining basis as the fallback.
         D = std::max<LONGLONG>(RoundThousands(B / 48), 1000);
@@ -677,17 +699,16 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
         left.push_back((LONGLONG)p->amount - p->downPayment);
     }
     const std::vector<LONGLONG> shares = SpreadShares(left, D, B);
+    // A claim with something left given no share would have its schedule make up a monthly amount of
+    // its own, and the plans would no longer make the total typed. The fallback makes no total typed:
+    // its schedules make up what it leaves, as the reminder says to correct later.
+    for (size_t k = 0; k < open.size() && !fallback; ++k)
+        if (left[k] > 0 && shares[k] == 0) {
+            Tell(kFewThousands);
+            return;
+        }
     const DWORD marks = m_cust.flags;
-    bool stood = false;
-    for (size_t k = 0; k < open.size(); ++k) {
-        CHensaiPlan* p = m_cust.PlanList[open[k]];
-        // A share whose schedule is refused leaves the plan as it was, not the share beside old months.
-        CHensaiPlan before;
-        before.CopyFrom(*p);
-        p->monthlyPayment = ToInt(shares[k]);
-        stood = TakeShare((int)open[k], before) || stood;
-    }
-    MarkSpread(stood, marks);
+    MarkSpread(TakeShares(open, shares, &CHensaiPlan::monthlyPayment), marks);
 }
 
 // Every share refused and put back is no change: the case keeps its marks as they were.
@@ -740,17 +761,17 @@ void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
         open.push_back(i);
         left.push_back((LONGLONG)p->amount - p->downPayment);
     }
+    // An add-on beyond what its claim has left is dropped by the schedule: a total beyond what the open
+    // plans have left is refused, naming the most taken.
+    if (A > held) {
+        Tell(CString::Printf("返済額合計は債権額から頭金を引いた残りの合計%s円以下を入力してください。",
+                             FormatAmount((LONGLONG)total - A + held).GetString()));
+        return;
+    }
     const std::vector<LONGLONG> shares = SpreadShares(left, A, held);
     const DWORD marks = m_cust.flags;
-    bool stood = false;
-    for (size_t k = 0; k < open.size(); ++k) {
-        CHensaiPlan* p = m_cust.PlanList[open[k]];
-        CHensaiPlan before;
-        before.CopyFrom(*p);
-        (winter ? p->winterBonusPayment : p->summerBonusPayment) = ToInt(shares[k]);
-        stood = TakeShare((int)open[k], before) || stood;
-    }
-    MarkSpread(stood, marks);
+    MarkSpread(TakeShares(open, shares, winter ? &CHensaiPlan::winterBonusPayment : &CHensaiPlan::summerBonusPayment),
+               marks);
 }
 
 // ---- month changes ----

@@ -90,7 +90,7 @@ private:
     bool HasOverpaid() const { return (m_env.extFlags & extOverpaidTakePart) != 0; }
 
     void MarkSpread(bool stood, DWORD marksBefore);
-    bool TakeShare(int index, const CHensaiPlan& before);
+    bool TakeShares(const std::vector<INT_PTR>& open, const std::vector<LONGLONG>& shares, int CHensaiPlan::*field);
     CHensaiPlan* CreatePlan(CSaikens& claim);
     void ResetClaimForProposal(CSaikens& claim) const;
     void LumpSumProposal(CHensaiPlan& plan, CSaikens& claim);

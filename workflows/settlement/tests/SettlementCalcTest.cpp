@@ -684,8 +684,8 @@ TEST_F(SettlementCalcTest, ASpreadShareWhoseScheduleIsRefusedKeepsThePlan) {
 }
 
 // A share whose interest prompt is cancelled leaves that plan as it was, months and all, never without
-// its months; with no other share standing the case keeps its changed mark and its proposal flag as
-// they were. A share that stands beside it is taken and marks the case.
+// its months; the total is taken whole or not at all, so a share beside it is put back too and the case
+// keeps its changed mark and its proposal flag as they were.
 TEST_F(SettlementCalcTest, ASpreadShareWhoseInterestPromptIsCancelledKeepsThePlan) {
     const struct {
         const char* name;
@@ -702,7 +702,7 @@ TEST_F(SettlementCalcTest, ASpreadShareWhoseInterestPromptIsCancelledKeepsThePla
             for (const bool otherStands : {false, true}) {
                 SCOPED_TRACE(c.name);
                 SCOPED_TRACE(prior);
-                SCOPED_TRACE(otherStands ? "beside a share that stands" : "alone");
+                SCOPED_TRACE(otherStands ? "beside another share" : "alone");
                 cust.CreditList.DeleteAll();
                 cust.PlanList.DeleteAll();
                 messages.clear();
@@ -731,12 +731,152 @@ TEST_F(SettlementCalcTest, ASpreadShareWhoseInterestPromptIsCancelledKeepsThePla
                 EXPECT_EQ(p.times, before.times);
                 EXPECT_EQ(p.monthlyPayment, before.monthlyPayment);
                 EXPECT_EQ(p.summerBonusPayment, before.summerBonusPayment);
-                EXPECT_EQ(cust.flags & marks, otherStands ? marks : prior);
+                EXPECT_EQ(cust.flags & marks, prior);
                 if (other) {
                     EXPECT_EQ((int)other->monthAmounts.GetSize(), other->times);
                     EXPECT_GT(other->times, 0);
                 }
             }
+}
+
+// A total the schedules would not hold as shared (a monthly share of nothing, which the schedule
+// makes up from its claim; an add-on beyond what its claim has left, which the schedule drops) is
+// refused with its word and every plan left as it was; the totals the schedules hold are made to the
+// yen by what the plans then hold.
+TEST_F(SettlementCalcTest, ATotalTheSchedulesWouldNotHoldIsRefusedWhole) {
+    enum class Spread { monthly, winter };
+    const CString fewThousands = "月々の返済額合計は返済の残る債権ごとに1,000円以上となるよう入力してください。";
+    const CString beyondClaims = "返済額合計は債権額から頭金を引いた残りの合計200,000円以下を入力してください。";
+    const struct {
+        const char* name;
+        Spread spread;
+        int total;
+        CString refusal;  // empty: taken
+    } cases[] = {
+        {"monthly, below 1,000 a claim", Spread::monthly, 2000, fewThousands},
+        {"monthly, 1,000 a claim", Spread::monthly, 3000, ""},
+        {"winter, beyond what the claims have left", Spread::winter, 300000, beyondClaims},
+        {"winter, a yen beyond", Spread::winter, 200001, beyondClaims},
+        {"winter, all the claims have left", Spread::winter, 200000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cust.CreditList.DeleteAll();
+        cust.PlanList.DeleteAll();
+        messages.clear();
+        for (int id = 1; id <= 3; ++id) {
+            AddClaim(id, "甲", 150000);
+            CHensaiPlan& p = AddPlan(id, 150000);
+            p.downPayment = id == 3 ? 150000 : 50000;  // the third has nothing left to pay by months
+            p.monthlyPayment = id == 3 ? 0 : 5000;
+            ASSERT_TRUE(Calc().RebuildSchedule(id - 1));
+        }
+        cust.flags = 0;
+        const std::vector<int> months0 = Months(PlanAt(0)), months1 = Months(PlanAt(1));
+        const auto of = [&](const CHensaiPlan& p) {
+            return c.spread == Spread::monthly ? p.monthlyPayment : p.winterBonusPayment;
+        };
+        if (c.spread == Spread::monthly) {
+            // Two claims with 100,000 left and one with none: 2,000 cannot give each open one 1,000.
+            AddClaim(4, "乙", 150000);
+            AddPlan(4, 150000).monthlyPayment = 0;
+            PlanAt(3).downPayment = 50000;
+            ASSERT_TRUE(Calc().RebuildSchedule(3));
+            cust.flags = 0;
+            Calc().SpreadMonthlyTotal(c.total);
+        } else {
+            Calc().SpreadBonusTotal(true, c.total);
+        }
+        if (!c.refusal.IsEmpty()) {
+            EXPECT_EQ(messages, std::vector<CString>{c.refusal});
+            EXPECT_EQ(Months(PlanAt(0)), months0);
+            EXPECT_EQ(Months(PlanAt(1)), months1);
+            EXPECT_EQ(PlanAt(0).monthlyPayment, 5000);
+            EXPECT_EQ(PlanAt(0).winterBonusPayment, 0);
+            EXPECT_EQ(PlanAt(1).winterBonusPayment, 0);
+            EXPECT_EQ(cust.flags, 0u);
+        } else {
+            EXPECT_TRUE(messages.empty());
+            LONGLONG made = 0;
+            for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) made += of(PlanAt((int)i));
+            EXPECT_EQ(made, c.total);
+        }
+    }
+}
+
+// An overpaid claim taking part gives back a share of a monthly total, never nothing and never of the
+// other sign, and the plans make the total typed to the yen: a small claim beside a large open one
+// (its share rounds to nothing), and a total far beyond what the open claim has left (what is left
+// over stays with the open claim, not with the overpaid one after it).
+TEST_F(SettlementCalcTest, AnOverpaidClaimTakingPartKeepsTheMonthlyTotal) {
+    const struct {
+        const char* name;
+        int total;
+        int overpaid;
+        int back;  // the overpaid claim's monthly amount
+    } cases[] = {
+        {"small overpaid claim", 30000, -10000, -1000},
+        {"overpaid claim below 1,000", 30000, -600, -600},
+        {"2 billion", 2000000000, -10000, -1000},
+        {"larger overpaid claim", 30000, -100000, -3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cust.CreditList.DeleteAll();
+        cust.PlanList.DeleteAll();
+        messages.clear();
+        env.extFlags = CSettlementCalc::extOverpaidTakePart;
+        AddClaim(1, "甲", 1000000);
+        AddClaim(2, "乙", c.overpaid);
+        AddPlan(1, 1000000).monthlyPayment = 5000;
+        AddPlan(2, c.overpaid);
+        Calc().SpreadMonthlyTotal(c.total);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ((LONGLONG)PlanAt(0).monthlyPayment + PlanAt(1).monthlyPayment, c.total);
+        EXPECT_EQ(PlanAt(1).monthlyPayment, c.back);
+        EXPECT_EQ(Sum(Months(PlanAt(1))), c.overpaid);
+    }
+}
+
+// A total too small for any plan still takes the fallback with its reminder, over claims too small for
+// 1,000 each of it too: the schedules make up what the fallback leaves, as before.
+TEST_F(SettlementCalcTest, ATotalTooSmallTakesTheFallbackOverSmallClaims) {
+    for (int id = 1; id <= 3; ++id) {
+        AddClaim(id, "甲", 10000);
+        AddPlan(id, 10000).monthlyPayment = 5000;
+    }
+    Calc().SpreadMonthlyTotal(500);
+    EXPECT_EQ(messages, std::vector<CString>{"月々の返済可能額が少なすぎます。\n後で月々の返済可能額を修正してください"});
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(PlanAt(i).monthlyPayment, 1000) << i;
+        EXPECT_EQ(Sum(Months(PlanAt(i))), 10000) << i;
+    }
+}
+
+// A spread whose share is refused half way (the interest prompt of the second plan answered with the
+// month's interest itself) leaves every plan as it was, the shares taken before it too: a total is
+// taken whole or not at all.
+TEST_F(SettlementCalcTest, ASpreadRefusedHalfWayLeavesEveryPlan) {
+    AddClaim(1, "甲", 300000);
+    AddClaim(2, "乙", 1200000);
+    CHensaiPlan& first = AddPlan(1, 300000);
+    first.monthlyPayment = 5000;
+    CHensaiPlan& second = AddPlan(2, 1200000);
+    second.monthlyPayment = 50000;
+    ASSERT_TRUE(Calc().RebuildSchedule(0));
+    ASSERT_TRUE(Calc().RebuildSchedule(1));
+    second.rate = 12;  // a month's interest of 12,000
+    cust.flags = 0;
+    const std::vector<int> months0 = Months(first), months1 = Months(second);
+    answers.assign({"12,000"});
+    Calc().SpreadMonthlyTotal(10000);  // 2,000 and 8,000: the second's share is below its interest
+    EXPECT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
+    EXPECT_EQ(first.monthlyPayment, 5000);
+    EXPECT_EQ(Months(first), months0);
+    EXPECT_EQ(second.monthlyPayment, 50000);
+    EXPECT_EQ(Months(second), months1);
+    EXPECT_EQ(cust.flags, 0u);
 }
 
 TEST_F(SettlementCalcTest, BonusTotalsSpreadByBasis) {

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/Amount.h"
 #include "controls/Prompts.h"
 #include "testing/DialogWalk.h"
 
@@ -345,7 +346,9 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
         {"夏期ボーナス時の加算額", T::rowSummer, 3, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
          [](const CCust& c) { return c.PlanList[1]->summerBonusPayment; },
          "加算額は債権額から頭金を引いた700,000円以下を入力してください。"},
-        {"冬期ボーナス時の返済額合計", T::rowWinter, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, nullptr},
+        // A total beyond what the plans have left would give the last an add-on its schedule drops.
+        {"冬期ボーナス時の返済額合計", T::rowWinter, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, nullptr,
+         "返済額合計は債権額から頭金を引いた残りの合計1,000,000円以下を入力してください。"},
         {"頭金", T::rowDown, 3, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
          [](const CCust& c) { return c.PlanList[1]->downPayment; }, "頭金は債権額の700,000円以下を入力してください。"},
         {"最初の月の返済額", T::rowFirstMonth, 3, CPlanMoney::IDD, CPlanMoney::IDC_AMOUNT,
@@ -682,7 +685,9 @@ TEST_F(ProposalPage, BonusTotalBelowASettledPlansAddOnIsRefusedInItsBox) {
         int row;
         const char* typed;
         const char* refusal;  // null: taken
+        bool beyondClaims = false;  // refused naming what the open plan has left beside the settled add-on
     } cases[] = {
+        {"summer, 2 billion", T::rowSummer, "2,000,000,000", nullptr, true},
         {"summer, below", T::rowSummer, "5000", "返済額合計は和解未成立でない計画の加算額の合計20,000円以上を入力してください。"},
         {"summer, nothing", T::rowSummer, "0", "返済額合計は和解未成立でない計画の加算額の合計20,000円以上を入力してください。"},
         {"summer, the least", T::rowSummer, "20,000", nullptr},
@@ -716,10 +721,15 @@ TEST_F(ProposalPage, BonusTotalBelowASettledPlansAddOnIsRefusedInItsBox) {
             d.Click(IDCANCEL);
         });
         page.OnGridDoubleClick(c.row, 1);
-        EXPECT_EQ(ended, c.refusal == nullptr);
-        if (c.refusal) {
+        EXPECT_EQ(ended, c.refusal == nullptr && !c.beyondClaims);
+        if (c.refusal || c.beyondClaims) {
+            const CHensaiPlan& open = *cust.PlanList[1];
+            const CString refusal =
+                c.refusal ? CString(c.refusal)
+                          : CString::Printf("返済額合計は債権額から頭金を引いた残りの合計%s円以下を入力してください。",
+                                            FormatAmount((LONGLONG)open.amount - open.downPayment + 20000).GetString());
             ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
-            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString(c.refusal));
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, refusal);
             EXPECT_TRUE(CaseBytes(cust) == before);
             EXPECT_FALSE(cust.IsModified());
         }
@@ -975,7 +985,9 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
         {"claim amount", nullptr, T::rowBasis, 2, CPlanCredit::IDD, CPlanCredit::IDC_NEW, "100000000", tooMany},
         {"monthly amount", nullptr, T::rowMonthly, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1", tooMany},
         {"monthly total", [](CCust& c) { c.PlanList[1]->amount = 2000000; }, T::rowMonthly, 1, CRepayMonth::IDD,
-         CRepayMonth::IDC_NEW, "1000", tooMany},
+         CRepayMonth::IDC_NEW, "2000", tooMany},
+        {"monthly total below 1,000 a plan", nullptr, T::rowMonthly, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000",
+         "月々の返済額合計は返済の残る債権ごとに1,000円以上となるよう入力してください。"},
         {"summer bonus total", onlyBonuses, T::rowSummer, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", tooMany},
         {"winter bonus total", onlyBonuses, T::rowWinter, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", tooMany},
         {"summer bonus", onlyBonuses, T::rowSummer, 3, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", tooMany},
