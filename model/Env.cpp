@@ -141,6 +141,7 @@ BOOL CUserEnv::LoadUserFile() {
     if (!env.LoadArchive(FilePath(current), &notReadWhole)) {
         // What was read before the failure is no record of anyone: the defaults serve.
         if (notReadWhole) {
+            notReadWholeSlot = current;
             CEnv fresh;
             env.CopyFrom(fresh);
         }
@@ -157,7 +158,7 @@ BOOL CUserEnv::LoadUserFile() {
 }
 
 BOOL CUserEnv::SaveUserFile() {
-    if (notReadWhole) {
+    if (notReadWhole && notReadWholeSlot == current) {
         ListFileMarks().dirtyMask &= ~(DWORD)0x1;
         return FALSE;
     }

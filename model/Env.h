@@ -67,6 +67,8 @@ public:
     // The current slot's file was there but could not be read whole: the record holds the defaults,
     // and nothing is saved over the file until it is read again.
     bool notReadWhole = false;
+    // The slot whose file that was: a user added or switched to meanwhile saves a file of its own.
+    int notReadWholeSlot = -1;
 
     // "USER.ENV" for slot 0, "USER%d.ENV" for 1 to 4.
     static CString FileName(int slot);

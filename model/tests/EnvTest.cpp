@@ -201,6 +201,33 @@ TEST_F(EnvFiles, AFileNotReadWholeKeepsTheDefaultsAndIsNeverSavedOver) {
     }
 }
 
+// The file not read whole is one slot's: a user added or switched to meanwhile has a file of its own,
+// saved as ever, while the file not read whole stays as it was.
+TEST_F(EnvFiles, AnotherSlotIsSavedWhileOneFileIsNotReadWhole) {
+    CEnv office;
+    office.Name = "山田一郎";
+    ASSERT_TRUE(office.SaveArchive((dir / "USER.ENV").c_str()));
+    const std::vector<uint8_t> written = FileBytes("USER.ENV");
+    CFile holder;
+    ASSERT_TRUE(holder.Open((dir / "USER.ENV").c_str(), CFile::modeRead | CFile::shareExclusive));
+    CUserEnv users;
+    EXPECT_FALSE(users.LoadUserFile());
+    ASSERT_TRUE(users.notReadWhole);
+    users.current = 1;
+    users.env.Name = "追加した人";
+    services.dirtyMask = 0x1;
+    EXPECT_TRUE(users.SaveUserFile());
+    EXPECT_EQ(services.dirtyMask, 0u);
+    CEnv added;
+    ASSERT_TRUE(added.LoadArchive((dir / "USER1.ENV").c_str()));
+    EXPECT_EQ(added.Name, CString("追加した人"));
+    users.current = 0;
+    EXPECT_FALSE(users.SaveUserFile());
+    holder.Close();
+    EXPECT_EQ(FileBytes("USER.ENV"), written);
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
 TEST_F(EnvFiles, FailedWriteIsReportedAndKeepsTheDirtyBit) {
     services.otherFolder = dir.Path("missing");
     CUserEnv users;
