@@ -101,6 +101,11 @@ BOOL CEnv::LoadArchive(const char* path, bool* notWhole) {
     } catch (const CFileException&) {
         if (notWhole) *notWhole = true;
         return FALSE;
+    } catch (const CArchiveException&) {
+        // Bytes that end before the record does (a writer cut off) are a record not read whole; a file
+        // of no bytes holds nobody's, as a missing one.
+        if (notWhole) *notWhole = f.GetLength() > 0;
+        return FALSE;
     } catch (const CException&) {
         return FALSE;
     }

@@ -22,7 +22,8 @@ public:
     void Serialize(CArchive& ar) override;
     // Reads the record from path; false (no message) when it cannot be opened or read. Fields read
     // before an error keep their new values. notWhole: the file is there but could not be read whole
-    // (held by another program, a read failing partway), as opposed to not there at all.
+    // (held by another program, a read failing partway, cut off or damaged), as opposed to not there at
+    // all or of no bytes.
     BOOL LoadArchive(const char* path, bool* notWhole = nullptr);
     // Writes the record to path through the safe replacement; false on any error, no message.
     BOOL SaveArchive(const char* path);
