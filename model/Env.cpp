@@ -101,6 +101,11 @@ BOOL CEnv::LoadArchive(const char* path, bool* notWhole) {
     } catch (const CFileException&) {
         if (notWhole) *notWhole = true;
         return FALSE;
+    } catch (const CArchiveException&) {
+        // Bytes that end before the record does (a writer cut off) are a record not read whole; a file
+        // of no bytes holds nobody's, as a missing one.
+        if (notWhole) *notWhole = f.GetLength() > 0;
+        return FALSE;
     } catch (const CException&) {
         return FALSE;
     }
@@ -141,6 +146,7 @@ BOOL CUserEnv::LoadUserFile() {
     if (!env.LoadArchive(FilePath(current), &notReadWhole)) {
         // What was read before the failure is no record of anyone: the defaults serve.
         if (notReadWhole) {
+            notReadWholeSlot = current;
             CEnv fresh;
             env.CopyFrom(fresh);
         }
@@ -157,7 +163,7 @@ BOOL CUserEnv::LoadUserFile() {
 }
 
 BOOL CUserEnv::SaveUserFile() {
-    if (notReadWhole) {
+    if (notReadWhole && notReadWholeSlot == current) {
         ListFileMarks().dirtyMask &= ~(DWORD)0x1;
         return FALSE;
     }

@@ -22,7 +22,8 @@ public:
     void Serialize(CArchive& ar) override;
     // Reads the record from path; false (no message) when it cannot be opened or read. Fields read
     // before an error keep their new values. notWhole: the file is there but could not be read whole
-    // (held by another program, a read failing partway), as opposed to not there at all.
+    // (held by another program, a read failing partway, cut off or damaged), as opposed to not there at
+    // all or of no bytes.
     BOOL LoadArchive(const char* path, bool* notWhole = nullptr);
     // Writes the record to path through the safe replacement; false on any error, no message.
     BOOL SaveArchive(const char* path);
@@ -67,6 +68,8 @@ public:
     // The current slot's file was there but could not be read whole: the record holds the defaults,
     // and nothing is saved over the file until it is read again.
     bool notReadWhole = false;
+    // The slot whose file that was: a user added or switched to meanwhile saves a file of its own.
+    int notReadWholeSlot = -1;
 
     // "USER.ENV" for slot 0, "USER%d.ENV" for 1 to 4.
     static CString FileName(int slot);

@@ -315,13 +315,6 @@ CString AlertRulesOpenRefusal(const CString& folder) {
     return error.m_cause == CFileException::fileNotFound ? CString() : error.GetErrorMessage();
 }
 
-// Whether a folder names one place whatever folder the program runs in: from the root, a drive or a
-// share.
-bool IsAbsoluteFolder(const CString& folder) {
-    const std::string native = ToNativePathAsGiven(folder);
-    return !native.empty() && native[0] == '/';
-}
-
 // A folder typed for files the program reads and writes below it: told as a path to a missing file is.
 CString MissingFolderRefusal(const CString& folder) {
     if (IsDirectory(folder)) return CString();

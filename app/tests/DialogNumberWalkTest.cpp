@@ -351,7 +351,9 @@ void FillFirst(CDialog& dlg, int except) {
     for (const CFilledFirst& f : kFilledFirst) {
         if (f.dialog != dlg.GetTemplateId() || f.control == except) continue;
         CWnd* e = DialogWalk::FindShownControl(&dlg, f.control);
-        if (e && e->GetWindowText().IsEmpty()) e->SetWindowText(f.text);
+        // The folder to merge from is typed whole: a relative one is refused.
+        const CString text = f.text == kMergeFrom ? CString(fs::absolute(kMergeFrom).c_str()) : CString(f.text);
+        if (e && e->GetWindowText().IsEmpty()) e->SetWindowText(text);
     }
 }
 void FillFirst(CDialogDriver& d, int except) { FillFirst(d.Dialog(), except); }
@@ -2397,7 +2399,7 @@ TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsMergeProgressStopsWithNothingHa
         for (const char* f : kMergeFiles) fs::remove_all(docs / fs::path(f).parent_path(), ignored);
         Ui().Reset();
         Ui().OnDialog(CSelectFolder::IDD, [](CDialogDriver& d) {
-            d.SetText(CSelectFolder::IDC_FOLDER, kMergeFrom);
+            d.SetText(CSelectFolder::IDC_FOLDER, fs::absolute(kMergeFrom).c_str());
             d.Click(IDOK);
         });
         if (row.answer) Ui().AnswerMessageBox(row.answer);

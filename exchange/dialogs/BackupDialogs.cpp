@@ -22,6 +22,14 @@ CString BackupStoredLocation() {
     return CSettingsStore::Instance().GetProfileString("env", "BACKUP", DefaultBackupLocation());
 }
 
+// A relative place (".", "..", a name) is whatever folder the program runs in, never the disk the
+// office keeps its backup on: refused in its box. True when refused.
+bool RefusedRelativePlace(CWnd* box, const CString& place) {
+    if (place.IsEmpty() || IsAbsoluteFolder(place)) return false;
+    RefuseTypedNumber(box, "外部ディスクの場所は完全なパスで入力してください。相対パスはプログラムの作業フォルダを指します。");
+    return true;
+}
+
 void RegisterBackupTemplates() {
     AfxRegisterDialogTemplate(
         CDialogTemplate(CBackupDir::IDD, "データのバックアップと復旧", 300, 214)
@@ -82,6 +90,7 @@ BOOL CBackupDir::OnInitDialog() {
 
 void CBackupDir::OnOK() {
     if (!UpdateData(TRUE)) return;
+    if (RefusedRelativePlace(GetDlgItem(IDC_LOCATION), m_strLocation)) return;
     // A place that is not there is told in its box, the dialog kept open for another.
     if (!BackupLocationExists(m_strLocation)) {
         RefuseTypedNumber(GetDlgItem(IDC_LOCATION), "外部ディスクの場所が見つかりません：" + m_strLocation);
@@ -109,6 +118,7 @@ void CBackupPlace::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_LOCATION, m_strLocation);
     // The place must hold the backup: one without it is told in its box, the dialog kept open.
+    if (pDX->m_bSaveAndValidate && RefusedRelativePlace(GetDlgItem(IDC_LOCATION), m_strLocation)) pDX->Fail();
     struct stat st {};
     if (pDX->m_bSaveAndValidate && stat(ToNativePath(AppendBackslash(m_strLocation) + "VELTO.LZH").c_str(), &st) != 0) {
         RefuseTypedNumber(GetDlgItem(IDC_LOCATION), "VELTO.LZHがありません");

@@ -4,6 +4,7 @@
 
 #include "controls/FolderDialog.h"
 #include "controls/InputEdits.h"
+#include "core/Paths.h"
 #include "gui/WinApp.h"
 
 void RegisterMergeDialogsResources() {
@@ -32,8 +33,9 @@ void CSelectFolder::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_PROMPT, m_strPrompt);
     DDX_Text(pDX, IDC_FOLDER, m_strFolder);
-    // A root the merge could not list is told in its box, the dialog kept open for another.
-    if (pDX->m_bSaveAndValidate && !MergeFolderListable(m_strFolder)) {
+    // A root the merge could not list is told in its box, the dialog kept open for another; so is a
+    // relative one, which names whatever folder the program runs in.
+    if (pDX->m_bSaveAndValidate && (!IsAbsoluteFolder(m_strFolder) || !MergeFolderListable(m_strFolder))) {
         RefuseTypedNumber(GetDlgItem(IDC_FOLDER), "フォルダの指定に誤りがあります");
         pDX->Fail();
     }

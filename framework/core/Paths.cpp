@@ -164,6 +164,11 @@ std::string ToNativePathAsGiven(const char* path) {
     return JoinComponents(Components(text), text[0] == '/', text.size() > 1 && text.back() == '/');
 }
 
+bool IsAbsoluteFolder(const char* folder) {
+    const std::string native = ToNativePathAsGiven(folder);
+    return !native.empty() && native[0] == '/';
+}
+
 std::string ToNativePath(const char* path) {
     std::string text = NativeText(path);
     if (text.empty()) return text;

@@ -15,6 +15,9 @@ std::string ToNativePath(const char* path);
 // The native form of a stored path taken as given, without looking at the disk: what ToNativePath
 // returns for a path whose every component exists as written.
 std::string ToNativePathAsGiven(const char* path);
+// True when a folder names one place whatever folder the program runs in: from the root, a drive or a
+// share. ".", ".." or a bare name names the folder the program happens to run in.
+bool IsAbsoluteFolder(const char* folder);
 // One name (no separators) in its native text, without looking at the disk.
 std::string ToNativeName(const char* name);
 // A native path or file name (UTF-8) in the system's code page; a name that is not valid UTF-8

@@ -185,7 +185,12 @@ void TakeMultiLineText(QPlainTextEdit* e) {
             // refused change (letters typed run together), what the box held goes in as a step of its own.
             const QSignalBlocker quiet(e);
             QTextDocument* doc = e->document();
-            if (doc->isUndoAvailable()) doc->undo();
+            if (doc->isUndoAvailable()) {
+                doc->undo();
+                // The refused change is no step to redo: ^Y would bring it in again, and taking it back
+                // inside the box's own redo leaves the caret where the redone text ended.
+                doc->clearUndoRedoStacks(QTextDocument::RedoStack);
+            }
             if (e->toPlainText() != held) {
                 QTextCursor all(doc);
                 all.select(QTextCursor::Document);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/File.h"
@@ -11,6 +13,7 @@
 #include "model/Env.h"
 #include "model/tests/CustTestUtil.h"
 #include "model/tests/LayoutBytes.h"
+#include "testing/TempFolder.h"
 
 using layoutbytes::Bytes;
 using namespace custtest;
@@ -199,6 +202,70 @@ TEST_F(EnvFiles, AFileNotReadWholeKeepsTheDefaultsAndIsNeverSavedOver) {
         EXPECT_EQ(users.env.Name, CString("山田二郎"));
         ASSERT_TRUE(office.SaveArchive((dir / "USER.ENV").c_str()));
     }
+}
+
+// A file of no bytes holds nobody's record: a first run, saved as a missing file is. A file with
+// bytes that end before the record does (a writer cut off) is there but not read whole: the record
+// keeps its defaults, not the part read, and the file stays as it is.
+TEST_F(EnvFiles, AnEmptyFileIsAFirstRunAndACutOffOneIsNotReadWhole) {
+    CEnv office;
+    office.Name = "山田一郎";
+    office.Address = "東京都千代田区";
+    ASSERT_TRUE(office.SaveArchive((dir / "USER.ENV").c_str()));
+    const std::string whole = ReadBytes(dir / "USER.ENV");
+    const struct {
+        const char* what;
+        const char* bytes;  // null: no file
+        size_t size;
+        bool notWhole;
+    } cases[] = {
+        {"no file", nullptr, 0, false},
+        {"no bytes", "", 0, false},
+        {"cut off after the name", whole.data(), 40, true},
+        {"cut off before the last field", whole.data(), whole.size() - 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "USER.ENV");
+        if (c.bytes) WriteBytes(dir / "USER.ENV", std::string(c.bytes, c.size));
+        CUserEnv users;
+        EXPECT_FALSE(users.LoadUserFile());
+        EXPECT_EQ(users.notReadWhole, c.notWhole);
+        EXPECT_EQ(users.env.Name, CString());
+        users.env.Name = "新しい人";
+        EXPECT_EQ(users.SaveUserFile(), !c.notWhole);
+        if (c.notWhole) {
+            EXPECT_EQ(ReadBytes(dir / "USER.ENV"), std::string(c.bytes, c.size));
+        }
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+    }
+}
+
+// The file not read whole is one slot's: a user added or switched to meanwhile has a file of its own,
+// saved as ever, while the file not read whole stays as it was.
+TEST_F(EnvFiles, AnotherSlotIsSavedWhileOneFileIsNotReadWhole) {
+    CEnv office;
+    office.Name = "山田一郎";
+    ASSERT_TRUE(office.SaveArchive((dir / "USER.ENV").c_str()));
+    const std::vector<uint8_t> written = FileBytes("USER.ENV");
+    CFile holder;
+    ASSERT_TRUE(holder.Open((dir / "USER.ENV").c_str(), CFile::modeRead | CFile::shareExclusive));
+    CUserEnv users;
+    EXPECT_FALSE(users.LoadUserFile());
+    ASSERT_TRUE(users.notReadWhole);
+    users.current = 1;
+    users.env.Name = "追加した人";
+    services.dirtyMask = 0x1;
+    EXPECT_TRUE(users.SaveUserFile());
+    EXPECT_EQ(services.dirtyMask, 0u);
+    CEnv added;
+    ASSERT_TRUE(added.LoadArchive((dir / "USER1.ENV").c_str()));
+    EXPECT_EQ(added.Name, CString("追加した人"));
+    users.current = 0;
+    EXPECT_FALSE(users.SaveUserFile());
+    holder.Close();
+    EXPECT_EQ(FileBytes("USER.ENV"), written);
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
 }
 
 TEST_F(EnvFiles, FailedWriteIsReportedAndKeepsTheDirtyBit) {

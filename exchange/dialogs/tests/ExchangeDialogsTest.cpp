@@ -97,12 +97,19 @@ TEST(BackupPlace, StartsAtTheStoredPlaceAndNeverWritesItBack) {
     EXPECT_EQ(CSettingsStore::Instance().GetProfileString("env", "BACKUP", ""), "E:");
 }
 
-// A place that cannot serve (no such folder to back up to, no VELTO.LZH to restore from) is told in
-// its box, the dialog kept open on the text typed, and nothing stored.
+// A place that cannot serve (no such folder to back up to, no VELTO.LZH to restore from, a relative
+// folder that names whatever folder the program runs in, even one holding the backup) is told in its
+// box, the dialog kept open on the text typed, and nothing stored.
 TEST(BackupPlace, APlaceThatCannotServeIsToldInItsBox) {
     RegisterExchangeDialogsResources();
     TempFolder empty;
     const CString missing = empty.Path("なし");
+    TempFolder held;
+    WriteBytes(held / "VELTO.LZH", "x");
+    const CString relative = FromNativePath(
+        std::filesystem::relative(std::string(ToNativePath(held.Path()))).string());
+    ASSERT_FALSE(relative.IsEmpty());
+    const CString relativeRefusal = "外部ディスクの場所は完全なパスで入力してください。相対パスはプログラムの作業フォルダを指します。";
     struct {
         UINT dialog;
         int box;
@@ -111,7 +118,10 @@ TEST(BackupPlace, APlaceThatCannotServeIsToldInItsBox) {
     } cases[] = {{CBackupDir::IDD, CBackupDir::IDC_LOCATION, missing, "外部ディスクの場所が見つかりません：" + missing},
                  {CBackupDir::IDD, CBackupDir::IDC_LOCATION, "", "外部ディスクの場所が見つかりません："},
                  {CBackupPlace::IDD, CBackupPlace::IDC_LOCATION, missing, "VELTO.LZHがありません"},
-                 {CBackupPlace::IDD, CBackupPlace::IDC_LOCATION, empty.Path(), "VELTO.LZHがありません"}};
+                 {CBackupPlace::IDD, CBackupPlace::IDC_LOCATION, empty.Path(), "VELTO.LZHがありません"},
+                 {CBackupDir::IDD, CBackupDir::IDC_LOCATION, ".", relativeRefusal},
+                 {CBackupDir::IDD, CBackupDir::IDC_LOCATION, relative, relativeRefusal},
+                 {CBackupPlace::IDD, CBackupPlace::IDC_LOCATION, relative, relativeRefusal}};
     for (const auto& c : cases) {
         CSettingsStore::Instance().WriteProfileString("env", "BACKUP", "E:");
         Ui().Reset();

@@ -26,12 +26,13 @@ TEST(SelectFolder, ShowsThePromptAndTakesTheFolder) {
     EXPECT_EQ(dlg.m_strFolder, folder);
 }
 
-// A root the merge could not list (none typed, no such folder, a file) is told in its box, the
-// dialog kept open on what was typed.
+// A root the merge could not list (none typed, no such folder, a file) or a relative one (whatever
+// folder the program runs in, which it can list) is told in its box, the dialog kept open on what was
+// typed.
 TEST(SelectFolder, ARootThatCannotBeListedIsToldInItsBox) {
     TempFolder root;
     WriteBytes(root / "a.txt", "a");
-    for (const CString& typed : {CString(""), CString("  "), root.Path("なし"), root.Path("a.txt")}) {
+    for (const CString& typed : {CString(""), CString("  "), root.Path("なし"), root.Path("a.txt"), CString("."), CString("..")}) {
         Ui().Reset();
         bool open = false;
         Ui().OnDialog(CSelectFolder::IDD, [&](CDialogDriver& d) {

@@ -310,6 +310,51 @@ TEST(Edit, AMultiLineBoxPastItsLimitTellsAndKeepsWhatItHeld) {
     }
 }
 
+// A paste or an input method's long commit refused past the limit leaves the box's history as it
+// was: ^Z takes back what was typed before it, ^Y brings that back, and a further ^Y never brings the
+// refused text in.
+TEST(Edit, AMultiLineBoxsHistoryAfterARefusedPasteOrCommit) {
+    (void)s_memoBox;
+    const QString longText = QString::fromUtf8("あいうえおかきくけこ");
+    for (const bool byInputMethod : {false, true}) {
+        SCOPED_TRACE(byInputMethod ? "input method" : "paste");
+        CDialog dlg(IDD_MEMO_BOX);
+        ASSERT_TRUE(dlg.Create(IDD_MEMO_BOX, nullptr));
+        dlg.ShowWindow(SW_SHOW);
+        auto* edit = static_cast<CEdit*>(dlg.GetDlgItem(IDC_MEMO_BOX));
+        auto* box = qobject_cast<QPlainTextEdit*>(gui::WidgetOf(edit));
+        ASSERT_NE(box, nullptr);
+        edit->SetLimitText(6);
+        edit->SetFocus();
+        CUiDriver::Pump();
+        UiInput::TypeChar(edit, 'a');
+        UiInput::TypeChar(edit, 'b');
+        if (byInputMethod) {
+            QInputMethodEvent preedit(longText, {});
+            QCoreApplication::sendEvent(box, &preedit);
+            QInputMethodEvent commit;
+            commit.setCommitString(longText);
+            QCoreApplication::sendEvent(box, &commit);
+        } else {
+            QGuiApplication::clipboard()->setText(longText);
+            UiInput::Key(edit, 'V', MK_CONTROL);
+        }
+        CUiDriver::Pump();
+        EXPECT_EQ(edit->GetWindowText(), CString("ab"));
+        EXPECT_EQ(EditKeyRefusal(edit), CodePage::FromUtf8("これ以上は入力できません。"));
+        UiInput::Key(edit, 'Z', MK_CONTROL);
+        EXPECT_EQ(edit->GetWindowText(), CString());
+        UiInput::Key(edit, 'Y', MK_CONTROL);
+        EXPECT_EQ(edit->GetWindowText(), CString("ab"));
+        UiInput::Key(edit, 'Y', MK_CONTROL);
+        CUiDriver::Pump();
+        EXPECT_EQ(edit->GetWindowText(), CString("ab"));
+        UiInput::TypeChar(edit, 'c');
+        EXPECT_EQ(edit->GetWindowText(), CString("abc"));
+        dlg.DestroyWindow();
+    }
+}
+
 // Digits reach a digits-only box other than by single keys too: an input method commits full-width
 // digits, and a paste brings a whole text. Full-width digits are digits the box holds as the digits
 // they are (every reader of the box reads 12, never a refusal on OK); a text with anything else is
