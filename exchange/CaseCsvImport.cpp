@@ -9,6 +9,7 @@
 #include "model/CustLock.h"
 #include "model/Cust.h"
 #include "workflows/billing/BillingEngine.h"
+#include "workflows/billing/CaseBilling.h"
 
 namespace {
 
@@ -248,9 +249,11 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
         file.GetRawField(1, out);
         file.GetRawField(2, in);
         int withdrawal = 0, deposit = 0;
-        const bool outRead = ReadImportedAmount(out, withdrawal), inRead = ReadImportedAmount(in, deposit);
+        const bool outRead = ReadImportedAmount(out, withdrawal, kLedgerAmount),
+                   inRead = ReadImportedAmount(in, deposit, kLedgerAmount);
         if (!outRead || !inRead) {
-            // Neither amount posts: a line is never half taken in, nor a number in part.
+            // Neither amount posts: a line is never half taken in, nor a number in part, nor one the
+            // ledger's own dialogs refuse (a sign).
             refused.push_back({line, "金額[" + (outRead ? in : out) + "]を読み取れません"});
             continue;
         }
