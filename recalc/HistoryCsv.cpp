@@ -189,14 +189,21 @@ int ImportHistoryCsv(CTrade& loan, const CString& text, CSaikens* claim, CCust* 
         std::vector<CString> f = SplitFields(line);
         // Separators and blanks alone (a spreadsheet's trailing rows) are no row, and no date to tell about.
         if (std::all_of(f.begin(), f.end(), [](const CString& x) { return IsBlankText(x); })) continue;
-        // A date the reader refuses is named with the other rows left out; none gives no row.
+        // A date the reader refuses is named with the other rows left out.
         CString dateWhy;
         const __time64_t t = ParseDateTimeChecked(f[(size_t)colDate], nullptr, &dateWhy);
-        if (t == kInvalidMoment) {
+        if (t == kInvalidMoment && !dateWhy.IsEmpty()) {
             refused.push_back({(int)li + 1, dateWhy});
             continue;
         }
-        if (t <= 0) continue;
+        if (t <= 0) {
+            // No date beside an amount is a row of money the dialog would not take without its day.
+            int borrowed = 0, paid = 0;
+            if (!ReadImportedAmount(f[(size_t)colBorrowed], borrowed) || !ReadImportedAmount(f[(size_t)colPaid], paid) ||
+                borrowed != 0 || paid != 0)
+                refused.push_back({(int)li + 1, "日付がありません"});
+            continue;
+        }
         struct tm tm;
         if (!JapanBreakDown(t, &tm)) continue;
         auto row = std::make_unique<CTorihiki>();

@@ -202,8 +202,8 @@ TEST(HistoryCsv, ManyRefusedRowsAreToldInOneBox) {
 }
 
 // A row the history's own dialog would refuse is left out and named in the one report after the file,
-// with the rows left out for their amount: a date it cannot read (never a box of its own for each), a
-// rate below nought or of words. A rate written with a percent sign reads as the figure.
+// with the rows left out for their amount: a date it cannot read (never a box of its own for each) or
+// none beside an amount, a rate below nought or of words. A rate written with a percent sign reads as the figure.
 TEST(HistoryCsv, RowsTheDialogRefusesAreNamedInTheOneReport) {
     struct Row {
         const char* fields;  // date, borrowed, paid, rate
@@ -217,13 +217,17 @@ TEST(HistoryCsv, RowsTheDialogRefusesAreNamedInTheOneReport) {
         {"2005/4/1,,1５ab,18", "金額[1５ab]を読み取れません"},
         {"2005/5/1,,500,15.5%", ""},
         {"2005/6/1,,500,", ""},
+        {",,7000,18", "日付がありません"},
+        {",0,,18", ""},
     };
     CString text = "年月日,借入額,支払額,年利\r\n";
-    CString want = "取引履歴を3行取り込みました。\n取り込めなかった行が5行あります。";
+    CString want = "取引履歴を3行取り込みました。\n取り込めなかった行が6行あります。";
+    int named = 0;  // the first five by their line, then how many more
     for (size_t i = 0; i < std::size(rows); ++i) {
         text += CString(rows[i].fields) + "\r\n";
-        if (*rows[i].why) want += CString::Printf("\n%d行目: %s", (int)i + 2, rows[i].why);
+        if (*rows[i].why && ++named <= 5) want += CString::Printf("\n%d行目: %s", (int)i + 2, rows[i].why);
     }
+    want += "\nほか1行";
     CMessageBoxDriver::Instance().Reset();
     CTrade loan;
     Told told;
