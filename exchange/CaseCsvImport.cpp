@@ -259,8 +259,9 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
         }
         if (withdrawal == 0 && deposit == 0) continue;
         CDate date;
-        // An unread date would post the line on no date at all: the line is left out.
-        if (!ParseDateToCDate(dateText, date, false)) {
+        // Read as the ledger's dialogs read an entry's date: an unread date would post the line on no
+        // date at all, a moved one (2月30日, 13月) or one without its year on a day the file never named.
+        if (!ReadEntryDate(dateText, date)) {
             refused.push_back({line, "日付の指定が不正です"});
             continue;
         }

@@ -471,23 +471,27 @@ TEST_F(CaseCsvImportTest, LedgerAmountOfMixedWidthsPostsWholeOrNothing) {
     EXPECT_EQ(withdrawn, 1500);
 }
 
-// A withdrawal or a receipt the ledger's own dialogs would refuse (a sign) posts nothing, named like any
-// amount it cannot take: neither amount of its line, and the money held stays as it was.
-TEST_F(CaseCsvImportTest, LedgerLineOfAnAmountItsDialogsRefusePostsNothing) {
+// A line holding what the ledger's own dialogs would refuse (an amount with a sign, a date they would
+// have to move or that has no year) posts nothing, named: neither amount of its line, and the money
+// held stays as it was.
+TEST_F(CaseCsvImportTest, LedgerLineOfAFieldItsDialogsRefusePostsNothing) {
     Make({{"一郎", "A1", ""}});
     struct Row {
-        const char* fields;  // withdrawal, receipt
+        const char* fields;  // date, withdrawal, receipt
         const char* why;     // empty where the line posts
     } rows[] = {
-        {"-1000,", "金額[-1000]を読み取れません"},
-        {",-500", "金額[-500]を読み取れません"},
-        {"－２００,", "金額[－２００]を読み取れません"},
-        {"300,-700", "金額[-700]を読み取れません"},
-        {"-300,700", "金額[-300]を読み取れません"},
-        {"+400,", ""},
+        {"2020/7/1,-1000,", "金額[-1000]を読み取れません"},
+        {"2020/7/1,,-500", "金額[-500]を読み取れません"},
+        {"2020/7/1,－２００,", "金額[－２００]を読み取れません"},
+        {"2020/7/1,300,-700", "金額[-700]を読み取れません"},
+        {"2020/7/1,-300,700", "金額[-300]を読み取れません"},
+        {"2020/7/1,+400,", ""},
+        {"2021/2/29,,800", "日付の指定が不正です"},
+        {"2020/13/1,900,", "日付の指定が不正です"},
+        {"7/1,,600", "日付の指定が不正です"},
     };
     CString text = "日付,出金,入金,管理番号,依頼者名,摘要\r\n";
-    for (const Row& r : rows) text += CString("2020/7/1,") + r.fields + ",A1,,\r\n";
+    for (const Row& r : rows) text += CString(r.fields) + ",A1,,\r\n";
     CCsvFile f;
     ASSERT_TRUE(f.Open(FromNativePath(File("ledger.csv", text)), CFile::modeRead | CFile::shareDenyWrite));
     CLedgerHistoryImport import(*app.custList);
