@@ -172,14 +172,21 @@ bool BuildMoment(long long y, long long mo, long long d, long long h, long long 
     return true;
 }
 
-__time64_t ParseMoment(const char* text, bool quiet, const char* caption) {
+__time64_t ParseMoment(const char* text, bool quiet, const char* caption, CString* why = nullptr) {
     if (!text || !*text) return quiet ? kEmptyMoment : kInvalidMoment;
     const CString full = WithFullYear(text);
     Cursor c(full);
     DateState st;
+    // The message goes to the caller that gathers it (an import's one report), or else to a box.
+    const auto tell = [&](const char* message, const char* heading) {
+        if (why)
+            *why = message;
+        else
+            ShowDateMessage(message, heading);
+    };
     auto reject = [&](const char* message) {
         if (quiet) return kEmptyMoment;
-        ShowDateMessage(message, caption);
+        tell(message, caption);
         return kInvalidMoment;
     };
     while (!c.AtEnd()) {
@@ -239,11 +246,11 @@ __time64_t ParseMoment(const char* text, bool quiet, const char* caption) {
     }
     if (st.year == 0) {
         if (st.month == 0 && st.day == 0) return kEmptyMoment;
-        ShowDateMessage(kBadYear, nullptr);
+        tell(kBadYear, nullptr);
         return kInvalidMoment;
     }
     if (st.year < 1970 || st.year > 2037) {
-        ShowDateMessage(kBadYear, nullptr);
+        tell(kBadYear, nullptr);
         return kInvalidMoment;
     }
     if (NamesNoDay(st)) return reject(kBadDate);
@@ -602,7 +609,9 @@ bool ReadTypedMoment(const char* text, __time64_t& moment) {
     return true;
 }
 
-__time64_t ParseDateTimeChecked(const char* text, const char* caption) { return ParseMoment(text, false, caption); }
+__time64_t ParseDateTimeChecked(const char* text, const char* caption, CString* why) {
+    return ParseMoment(text, false, caption, why);
+}
 
 __time64_t ParseDateTimeQuiet(const char* text) { return ParseMoment(text, true, nullptr); }
 

@@ -72,8 +72,9 @@ long long StoredDateOrder(const char* text);
 bool ReadTypedMoment(const char* text, __time64_t& moment);
 
 // A date with an optional time of day. The empty moment for a text without a date; the invalid
-// moment after a message (caption, when given, is shown on the line before it).
-__time64_t ParseDateTimeChecked(const char* text, const char* caption = nullptr);
+// moment after a message (caption, when given, is shown on the line before it). Given why, the
+// message is put there and no box is shown (an import that tells its refused rows at once).
+__time64_t ParseDateTimeChecked(const char* text, const char* caption = nullptr, CString* why = nullptr);
 // The same grammar without messages: the empty moment for anything it cannot use.
 __time64_t ParseDateTimeQuiet(const char* text);
 // ParseDateTimeQuiet's calendar date; (0, 0, 0) for no date (also for 1970-01-01 and earlier).

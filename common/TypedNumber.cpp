@@ -245,9 +245,14 @@ bool ShowsFigure(const char* text) {
 
 }  // namespace
 
-bool ReadImportedAmount(const char* text, int& amount) {
+bool ReadImportedAmount(const char* text, int& amount, const CTypedNumber& kind) {
     amount = 0;
-    return !ShowsFigure(text) || kTypedYen.Read(text, amount);
+    return !ShowsFigure(text) || kind.Read(text, amount);
+}
+
+bool ReadImportedNumber(const char* text, LONGLONG& value, const CTypedNumber& kind) {
+    value = 0;
+    return !ShowsFigure(text) || kind.Read(text, value);
 }
 
 bool ReadImportedAmount(const char* text, LONGLONG& amount) {

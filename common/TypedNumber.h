@@ -107,7 +107,11 @@ CString TypedDecimalRefusal(const char* text, bool negative = true);
 // ("1５００" and "１,5００" are 1500). A text that shows no figure other than nought (empty, words, a
 // quoted 0) is no amount: 0. False where it shows a figure (full-width in a UTF-8 file among them)
 // and is no amount as a whole ("12abc", "0.5", "1,00", beyond the int range): its row is refused,
-// never posted with part of the number.
-bool ReadImportedAmount(const char* text, int& amount);
+// never posted with part of the number. kind: the field the amount goes into, whose dialog's bounds
+// (a sign where it holds none, a range) an import keeps as the dialog does.
+bool ReadImportedAmount(const char* text, int& amount, const CTypedNumber& kind = kTypedYen);
+// Any typed field's number in an imported file by the same rule (a rate in ten-thousandths): no
+// figure is 0, a figure is read whole by the field's reader or refused.
+bool ReadImportedNumber(const char* text, LONGLONG& value, const CTypedNumber& kind);
 // The same for an amount kept in 64 bits (an asset's value).
 bool ReadImportedAmount(const char* text, LONGLONG& amount);

@@ -10,6 +10,7 @@
 #include "model/Cust.h"
 #include "model/GoneCase.h"
 #include "workflows/billing/BillingEngine.h"
+#include "workflows/billing/CaseBilling.h"
 
 namespace {
 
@@ -252,16 +253,19 @@ void CLedgerHistoryImport::Run(CCsvFile& file) {
         file.GetRawField(1, out);
         file.GetRawField(2, in);
         int withdrawal = 0, deposit = 0;
-        const bool outRead = ReadImportedAmount(out, withdrawal), inRead = ReadImportedAmount(in, deposit);
+        const bool outRead = ReadImportedAmount(out, withdrawal, kLedgerAmount),
+                   inRead = ReadImportedAmount(in, deposit, kLedgerAmount);
         if (!outRead || !inRead) {
-            // Neither amount posts: a line is never half taken in, nor a number in part.
+            // Neither amount posts: a line is never half taken in, nor a number in part, nor one the
+            // ledger's own dialogs refuse (a sign).
             refused.push_back({line, "金額[" + (outRead ? in : out) + "]を読み取れません"});
             continue;
         }
         if (withdrawal == 0 && deposit == 0) continue;
         CDate date;
-        // An unread date would post the line on no date at all: the line is left out.
-        if (!ReadStoredDate(dateText, date)) {
+        // Read as the ledger's dialogs read an entry's date: an unread date would post the line on no
+        // date at all, a moved one (2月30日, 13月) or one without its year on a day the file never named.
+        if (!ReadEntryDate(dateText, date)) {
             refused.push_back({line, "日付の指定が不正です"});
             continue;
         }

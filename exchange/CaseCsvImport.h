@@ -77,8 +77,9 @@ public:
     // Every line up to the end or the first empty line: the withdrawal (field 1) goes to the cash
     // ledger, the deposit (field 2) is posted as a receipt by transfer, and the case is saved. A line
     // without either amount is passed over. A line is refused, and noted in refused, when an amount
-    // cannot be read whole (ReadImportedAmount) or its date cannot be read, its debtor is not found, is
-    // deleted or is one of two live debtors of that number (or reading), its case cannot be read or
+    // cannot be read whole (ReadImportedAmount) or is one the ledger dialogs refuse (kLedgerAmount),
+    // its date is one they refuse (ReadEntryDate), its debtor is not found, is deleted or is one of
+    // two live debtors of that number (or reading), its case cannot be read or
     // is held elsewhere (asked once per case), the held money cannot take its deposit, or the case
     // cannot be saved (the save tells why); a refused line posts neither amount. A line the case holds
     // already (kLedgerLineTaken) is not posted again: a withdrawal or a receipt of its date, amount and

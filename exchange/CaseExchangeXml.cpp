@@ -416,7 +416,13 @@ bool CCaseExchangeReader::NextXmlToken() {
         }
         return true;
     }
-    if (next == '\r' || next == '\n') return true;
+    if (next == '\r' || next == '\n') {
+        // A line end opens the elements holding others; a value an editor put on a line of its own
+        // is still the value (an amount read as nothing would come in as 0).
+        size_t look = pos;
+        while (look < n && (data[look] == '\r' || data[look] == '\n' || data[look] == ' ' || data[look] == '\t')) ++look;
+        if (look >= n || data[look] == '<') return true;
+    }
     // The text, whole characters, up to the next "<".
     size_t end = pos;
     while (end < n && data[end] != '<') end += (IsSjisLeadByte((unsigned char)data[end]) && end + 1 < n) ? 2 : 1;

@@ -178,8 +178,9 @@ int ImportHistoryCsv(CTrade& loan, const CString& text, CSaikens* claim, CCust* 
         return -1;
     }
     int added = 0;
-    // Rows left out for their amount, told once when the file is read: a file written another way
-    // throughout would otherwise ask the clerk to press a box away for each of its rows.
+    // Rows left out (a date, an amount or a rate the dialog would refuse), told once when the file is
+    // read: a file written another way throughout would otherwise ask the clerk to press a box away
+    // for each of its rows.
     std::vector<CImportRefusedLine> refused;
     for (size_t li = 1; li < lines.size(); ++li) {
         const CString& line = lines[li];
@@ -188,9 +189,21 @@ int ImportHistoryCsv(CTrade& loan, const CString& text, CSaikens* claim, CCust* 
         std::vector<CString> f = SplitFields(line);
         // Separators and blanks alone (a spreadsheet's trailing rows) are no row, and no date to tell about.
         if (std::all_of(f.begin(), f.end(), [](const CString& x) { return IsBlankText(x); })) continue;
-        __time64_t t = ParseDateTimeChecked(f[(size_t)colDate]);
-        // A date the reader refused (after its message), or none, gives no row.
-        if (t <= 0) continue;
+        // A date the reader refuses is named with the other rows left out.
+        CString dateWhy;
+        const __time64_t t = ParseDateTimeChecked(f[(size_t)colDate], nullptr, &dateWhy);
+        if (t == kInvalidMoment && !dateWhy.IsEmpty()) {
+            refused.push_back({(int)li + 1, dateWhy});
+            continue;
+        }
+        if (t <= 0) {
+            // No date beside an amount is a row of money the dialog would not take without its day.
+            int borrowed = 0, paid = 0;
+            if (!ReadImportedAmount(f[(size_t)colBorrowed], borrowed) || !ReadImportedAmount(f[(size_t)colPaid], paid) ||
+                borrowed != 0 || paid != 0)
+                refused.push_back({(int)li + 1, "日付がありません"});
+            continue;
+        }
         struct tm tm;
         if (!JapanBreakDown(t, &tm)) continue;
         auto row = std::make_unique<CTorihiki>();
@@ -203,6 +216,17 @@ int ImportHistoryCsv(CTrade& loan, const CString& text, CSaikens* claim, CCust* 
         const bool borrowedRead = ReadImportedAmount(borrowedText, borrowed);
         if (!borrowedRead || !ReadImportedAmount(paidText, paid)) {
             refused.push_back({(int)li + 1, "金額[" + (borrowedRead ? paidText : borrowedText) + "]を読み取れません"});
+            continue;
+        }
+        // The rate as the history's dialog reads it (never below nought); a spreadsheet's percent
+        // sign after it is no part of the figure.
+        CString rateText = f[(size_t)colRate];
+        rateText.Trim();
+        if (rateText.Right(1) == "%") rateText = rateText.Left(rateText.GetLength() - 1);
+        else if (rateText.Right(2) == "％") rateText = rateText.Left(rateText.GetLength() - 2);
+        LONGLONG rate = 0;
+        if (!ReadImportedNumber(rateText, rate, kTypedRate)) {
+            refused.push_back({(int)li + 1, "年利[" + f[(size_t)colRate] + "]を読み取れません"});
             continue;
         }
         CString kindWord = colKind >= 0 ? RemoveSpaces(f[(size_t)colKind]) : CString();
@@ -222,13 +246,13 @@ int ImportHistoryCsv(CTrade& loan, const CString& text, CSaikens* claim, CCust* 
             row->kind = CTorihiki::kindRepayment;
             row->amount = paid;
         }
-        row->rate = row->contractRate = ParseRateText(f[(size_t)colRate]);
+        row->rate = row->contractRate = rate / 10000.0;
         if (colRemark >= 0) row->remark = f[(size_t)colRemark];
         InsertRowInOrder(loan, row.release());
         ++added;
     }
     if (!refused.empty())
-        AskUser(asker, ImportReportText(CString::Printf("取引履歴を%d行取り込みました。", added), "金額を読み取れない行", refused), MB_OK);
+        AskUser(asker, ImportReportText(CString::Printf("取引履歴を%d行取り込みました。", added), "取り込めなかった行", refused), MB_OK);
     MarkHistoryChanged(loan, claim, cust, true);
     return added;
 }

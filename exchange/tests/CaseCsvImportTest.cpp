@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "common/Csv.h"
@@ -471,6 +472,44 @@ TEST_F(CaseCsvImportTest, LedgerAmountOfMixedWidthsPostsWholeOrNothing) {
     for (INT_PTR i = 0; i < one->Demand.ledger.GetSize(); ++i)
         if (one->Demand.ledger[i]->Kind == CDaifuku::kWithdrawal) withdrawn += one->Demand.ledger[i]->Val;
     EXPECT_EQ(withdrawn, 1500);
+}
+
+// A line holding what the ledger's own dialogs would refuse (an amount with a sign, a date they would
+// have to move or that has no year) posts nothing, named: neither amount of its line, and the money
+// held stays as it was.
+TEST_F(CaseCsvImportTest, LedgerLineOfAFieldItsDialogsRefusePostsNothing) {
+    Make({{"一郎", "A1", ""}});
+    struct Row {
+        const char* fields;  // date, withdrawal, receipt
+        const char* why;     // empty where the line posts
+    } rows[] = {
+        {"2020/7/1,-1000,", "金額[-1000]を読み取れません"},
+        {"2020/7/1,,-500", "金額[-500]を読み取れません"},
+        {"2020/7/1,－２００,", "金額[－２００]を読み取れません"},
+        {"2020/7/1,300,-700", "金額[-700]を読み取れません"},
+        {"2020/7/1,-300,700", "金額[-300]を読み取れません"},
+        {"2020/7/1,+400,", ""},
+        {"2021/2/29,,800", "日付の指定が不正です"},
+        {"2020/13/1,900,", "日付の指定が不正です"},
+        {"7/1,,600", "日付の指定が不正です"},
+    };
+    CString text = "日付,出金,入金,管理番号,依頼者名,摘要\r\n";
+    for (const Row& r : rows) text += CString(r.fields) + ",A1,,\r\n";
+    CCsvFile f;
+    ASSERT_TRUE(f.Open(FromNativePath(File("ledger.csv", text)), CFile::modeRead | CFile::shareDenyWrite));
+    CLedgerHistoryImport import(*app.custList);
+    import.Run(f);
+    std::vector<std::pair<int, CString>> refused, want;
+    for (const CImportRefusedLine& r : import.refused) refused.emplace_back(r.line, r.why);
+    for (size_t i = 0; i < std::size(rows); ++i)
+        if (*rows[i].why) want.emplace_back((int)i + 2, rows[i].why);
+    EXPECT_EQ(refused, want);
+    EXPECT_EQ(import.posted, 1);
+    auto one = Saved(0);
+    ASSERT_EQ(one->Demand.ledger.GetSize(), 1);
+    EXPECT_EQ(one->Demand.ledger[0]->Val, 400);
+    EXPECT_EQ(one->Demand.receipts.GetSize(), 0);
+    EXPECT_EQ(one->Demand.Azukarikin, 0);
 }
 
 // A row whose case could not be saved is not counted as taken in: it is refused by name, after the

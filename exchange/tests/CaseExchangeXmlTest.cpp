@@ -311,6 +311,8 @@ TEST(CaseExchangeXml, AnAmountIsReadWholeOrTheFileIsRefused) {
         {"1500円", true, 1500},         {"", true, 0},                 {"０", true, 0},
         {"12abc", false, 0},            {"1e3", false, 0},             {"1.5", false, 0},
         {"1-000", false, 0},            {"1,00", false, 0},            {"99999999999999999999", false, 0},
+        // A figure on a line of its own (a file laid out by an editor) is the figure, never nothing.
+        {"\r\n      1500\r\n    ", true, 1500}, {"\n12abc\n", false, 0},   {"\r\n    ", true, 0},
     };
     for (const auto& k : cases) {
         CCust c;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "common/EraDate.h"
@@ -176,7 +177,7 @@ TEST(HistoryCsv, AmountsAreReadWholeOrTheRowIsRefused) {
     CTrade loan;
     Told told;
     EXPECT_EQ(3, ImportHistoryCsv(loan, text, nullptr, nullptr, told.Asker()));
-    EXPECT_EQ(told.texts, (std::vector<CString>{"取引履歴を3行取り込みました。\n金額を読み取れない行が2行あります。"
+    EXPECT_EQ(told.texts, (std::vector<CString>{"取引履歴を3行取り込みました。\n取り込めなかった行が2行あります。"
                                                 "\n4行目: 金額[1５ab]を読み取れません\n5行目: 金額[2５.5]を読み取れません"}));
     ASSERT_EQ(3, loan.lines.GetSize());
     EXPECT_EQ(1500, loan.lines[0]->amount);
@@ -192,12 +193,51 @@ TEST(HistoryCsv, ManyRefusedRowsAreToldInOneBox) {
     CTrade loan;
     Told told;
     EXPECT_EQ(1, ImportHistoryCsv(loan, text, nullptr, nullptr, told.Asker()));
-    EXPECT_EQ(told.texts, (std::vector<CString>{"取引履歴を1行取り込みました。\n金額を読み取れない行が8行あります。"
+    EXPECT_EQ(told.texts, (std::vector<CString>{"取引履歴を1行取り込みました。\n取り込めなかった行が8行あります。"
                                                 "\n3行目: 金額[1e3]を読み取れません\n4行目: 金額[1e3]を読み取れません"
                                                 "\n5行目: 金額[1e3]を読み取れません\n6行目: 金額[1e3]を読み取れません"
                                                 "\n7行目: 金額[1e3]を読み取れません\nほか3行"}));
     ASSERT_EQ(1, loan.lines.GetSize());
     EXPECT_EQ(1000, loan.lines[0]->amount);
+}
+
+// A row the history's own dialog would refuse is left out and named in the one report after the file,
+// with the rows left out for their amount: a date it cannot read (never a box of its own for each) or
+// none beside an amount, a rate below nought or of words. A rate written with a percent sign reads as the figure.
+TEST(HistoryCsv, RowsTheDialogRefusesAreNamedInTheOneReport) {
+    struct Row {
+        const char* fields;  // date, borrowed, paid, rate
+        const char* why;     // empty where the row is taken in
+    } rows[] = {
+        {"2005/1/1,1000,,18", ""},
+        {"不明,,500,18", "日付の指定が不正です"},
+        {"1960/1/1,,500,18", "Windowsで扱える年は1970～2037年です"},
+        {"2005/2/1,,500,-18", "年利[-18]を読み取れません"},
+        {"2005/3/1,,500,１８ab", "年利[１８ab]を読み取れません"},
+        {"2005/4/1,,1５ab,18", "金額[1５ab]を読み取れません"},
+        {"2005/5/1,,500,15.5%", ""},
+        {"2005/6/1,,500,", ""},
+        {",,7000,18", "日付がありません"},
+        {",0,,18", ""},
+    };
+    CString text = "年月日,借入額,支払額,年利\r\n";
+    CString want = "取引履歴を3行取り込みました。\n取り込めなかった行が6行あります。";
+    int named = 0;  // the first five by their line, then how many more
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        text += CString(rows[i].fields) + "\r\n";
+        if (*rows[i].why && ++named <= 5) want += CString::Printf("\n%d行目: %s", (int)i + 2, rows[i].why);
+    }
+    want += "\nほか1行";
+    CMessageBoxDriver::Instance().Reset();
+    CTrade loan;
+    Told told;
+    EXPECT_EQ(3, ImportHistoryCsv(loan, text, nullptr, nullptr, told.Asker()));
+    EXPECT_EQ(told.texts, std::vector<CString>{want});
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    ASSERT_EQ(3, loan.lines.GetSize());
+    EXPECT_DOUBLE_EQ(18, loan.lines[0]->contractRate);
+    EXPECT_DOUBLE_EQ(15.5, loan.lines[1]->contractRate);
+    EXPECT_DOUBLE_EQ(0, loan.lines[2]->contractRate);
 }
 
 TEST(HistoryCsv, ImportRefusals) {

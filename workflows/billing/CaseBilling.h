@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/PayDay.h"
+#include "common/TypedNumber.h"
 #include "model/Cust.h"
 #include "model/Demand.h"
 #include "workflows/billing/InvoiceCounter.h"
@@ -224,6 +225,10 @@ extern const char* const kReceiptLineKind;
 // receipt is then taken back). A line of an older file names none: given the receipt's kind, it
 // stays the receipt's.
 bool IsOtherItemThanReceipt(const CString& kind, const CString& corrected);
+
+// The amount of a cash-ledger line (a receipt, a payment, a transfer): yen, never below nought. The
+// ledger dialogs and every import of a ledger line read it by this one field.
+inline constexpr const CTypedNumber& kLedgerAmount = kTypedYenPositive;
 
 // Ledger lines, inserted after the lines of their date. A deposit raises the money held.
 // False (nothing changed) when the money held would leave the int range.

@@ -126,11 +126,11 @@ void CNyukinDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_SOURCE, m_source);
     DDX_Control(pDX, IDC_COMMENT, m_comment);
     DDX_Control(pDX, IDC_AMOUNT, m_amount);
-    m_amount.SetKind(kTypedYenPositive);
+    m_amount.SetKind(kLedgerAmount);
     DDX_Text(pDX, IDC_DATE, m_strDate);
     DDX_CBString(pDX, IDC_KIND, m_strKind);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
-    DDX_ShownAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive, m_shown);
+    DDX_ShownAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kLedgerAmount, m_shown);
     DDX_Radio(pDX, IDC_CASH, m_nMethod);
     DDX_CBString(pDX, IDC_SOURCE, m_strSource);
 }
@@ -194,7 +194,7 @@ void CNyukinDlg::OnCloseupSource() {
     const int sel = m_source.GetCurSel();
     if (sel >= 0) m_strSource = m_source.GetLBText(sel);
     int refund = 0;
-    if (m_pCust && kTypedYenPositive.Value(m_strAmount) == 0 && OverpaymentRefund(*m_pCust, m_strSource, refund))
+    if (m_pCust && kLedgerAmount.Value(m_strAmount) == 0 && OverpaymentRefund(*m_pCust, m_strSource, refund))
         m_strAmount = FormatAmount(refund);
     UpdateData(FALSE);
 }
@@ -239,9 +239,9 @@ void CSoukinDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_COMMENT, m_comment);
     DDX_Control(pDX, IDC_PAYEE, m_payee);
     DDX_Control(pDX, IDC_AMOUNT, m_amount);
-    m_amount.SetKind(kTypedYenPositive);
+    m_amount.SetKind(kLedgerAmount);
     DDX_Text(pDX, IDC_DATE, m_strDate);
-    DDX_ShownAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive, m_shown);
+    DDX_ShownAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kLedgerAmount, m_shown);
     DDX_Radio(pDX, IDC_CASH, m_nMethod);
     DDX_Check(pDX, IDC_ADVANCE, m_bAdvance);
     DDX_CBString(pDX, IDC_COMMENT, m_strComment);
@@ -304,10 +304,10 @@ void CFurikae::OnOK() {
 void CFurikae::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_AMOUNT, m_amount);
-    m_amount.SetKind(kTypedYenPositive);
+    m_amount.SetKind(kLedgerAmount);
     DDX_Radio(pDX, IDC_OUT, m_nDirection);
     DDX_Text(pDX, IDC_DATE, m_strDate);
-    DDX_ShownAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive, m_shown);
+    DDX_ShownAmount(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kLedgerAmount, m_shown);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
 }
 
