@@ -1305,6 +1305,7 @@ bool CCreditDatabase::HasUnsavedIndexChanges() const {
 
 void CCreditDatabase::NoteIndexChoices() {
     std::map<int, CIndexChoice> now;
+    std::vector<int> fresh;
     const LONGLONG source = m_index.sourceTime.GetTime();
     for (INT_PTR i = 0; i < m_index.entries.GetSize(); ++i) {
         const CMyIndex* e = m_index.entries[i];
@@ -1322,16 +1323,20 @@ void CCreditDatabase::NoteIndexChoices() {
             now.emplace(e->code, was->second);
             continue;
         }
-        CIndexChoice choice{e->mark, e->headOfficeId, source, CString(), CString()};
-        for (INT_PTR c = 0; c < m_credits.GetSize(); ++c)
-            if (m_credits[c] && m_credits[c]->code == e->code) {
-                choice.company = m_credits[c]->shortName;
-                choice.named = CreditorName(*m_credits[c]);
-                break;
-            }
-        now.emplace(e->code, choice);
+        now.emplace(e->code, CIndexChoice{e->mark, e->headOfficeId, source, CString(), CString()});
+        fresh.push_back(e->code);
     }
     m_indexChoices = std::move(now);
+    if (fresh.empty()) return;
+    // The company each new decision was made for, as this PC's list holds the code now.
+    std::unordered_map<int, const CCredit*> held;
+    for (INT_PTR c = 0; c < m_credits.GetSize(); ++c)
+        if (m_credits[c]) held.emplace(m_credits[c]->code, m_credits[c]);
+    for (int code : fresh)
+        if (auto rec = held.find(code); rec != held.end()) {
+            m_indexChoices[code].company = rec->second->shortName;
+            m_indexChoices[code].named = CreditorName(*rec->second);
+        }
 }
 
 std::set<int> CCreditDatabase::ChoicesOlderThan(LONGLONG listTime) const {
