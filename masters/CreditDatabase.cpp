@@ -46,6 +46,15 @@ constexpr unsigned kRetryWaitMs = 300;
 
 void Status(const char* text) { StatusText().SetStatusText(text); }
 
+// One company under both names: the maker's lists write a name's kana and brackets in either width
+// from one update to the next, and the company stays what the office chose for.
+bool SameCompanyInAnyWidth(const CString& a, const CString& b) {
+    CString x(a), y(b);
+    ToZenkaku(x, 0);
+    ToZenkaku(y, 0);
+    return CompanyNamesEqual(a, b) || CompanyNamesEqual(x, y);
+}
+
 // The highest code given, after the records; a file without it (an older build's) tells none.
 int ReadCodesGiven(CArchive& ar) {
     char mark[sizeof kIdsGivenMark];
@@ -123,6 +132,14 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
         if (!m_rebuildIndex && fileTime != m_index.sourceTime.GetTime()) m_rebuildIndex = 1;
     }
     if (status) Status(mode == ReadMode::completeRest ? "債権者データベースの未読込部分を読取中..." : "債権者データベースを読込中...");
+    // The companies this PC's pending decisions were made for, while the list they were made against
+    // is still here.
+    std::set<int> choicesAsked;
+    std::map<int, CString> choicesNamedNow;
+    if (m_rebuildIndex && mode != ReadMode::completeRest) {
+        NoteIndexChoices();
+        choicesAsked = ChoicesOlderThan(fileTime);
+    }
     if (mode != ReadMode::completeRest) ClearCredits();
 
     CAppServices& app = AppServices();
@@ -165,6 +182,7 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
                 }
             }
             if (rebuild) codes.emplace_back(rec->code, rec->headOfficeId);
+            if (choicesAsked.count(rec->code)) choicesNamedNow.emplace(rec->code, rec->shortName);
             bool keep = mode == ReadMode::all || MatchesSearchTargets(rec->address1, app.searchTargets);
             if (mode == ReadMode::completeRest) keep = !keep;
             if (keep)
@@ -194,6 +212,10 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
         NoteIndexChoices();
         m_index.sourceTime = CTime(fileTime);
         FinishIndexRebuild(codes);
+        // A decision for a company the new list no longer gives the code goes: it would hide, or give
+        // a head office to, another company. The clerk hears of it at once.
+        NoteChoicesLetGo(LetGoChoicesForOtherCompanies(fileTime, choicesNamedNow));
+        TellValuesThatGaveWayHere(std::exchange(m_indexGaveWay, {}));
     }
     if (status) Status("");
     if (mode != ReadMode::completeRest) m_allLoaded = mode == ReadMode::all ? 1 : 0;
@@ -667,19 +689,6 @@ bool CCreditDatabase::InstallMakerList(const char* path, const std::vector<BYTE>
     return installed;
 }
 
-namespace {
-
-// One company under both names: the maker's lists write a name's kana and brackets in either width
-// from one update to the next, and the company stays what the office chose for.
-bool SameCompanyInAnyWidth(const CString& a, const CString& b) {
-    CString x(a), y(b);
-    ToZenkaku(x, 0);
-    ToZenkaku(y, 0);
-    return CompanyNamesEqual(a, b) || CompanyNamesEqual(x, y);
-}
-
-}  // namespace
-
 void CCreditDatabase::ForgetChoicesOfCodesRenamed(const std::map<int, CString>& namedBefore,
                                                       const CRecList<CCredit>& maker) {
     // The office's head office for a code stays while the code names the company it was chosen for
@@ -691,18 +700,30 @@ void CCreditDatabase::ForgetChoicesOfCodesRenamed(const std::map<int, CString>& 
         LoadIndex();
     else if (IndexOnDiskReads())
         ReloadIndexIfChanged();
-    bool any = false;
+    std::vector<const CCredit*> renamed;
     for (INT_PTR i = 0; i < maker.GetSize(); ++i) {
         const CCredit& rec = *maker[i];
         const auto was = namedBefore.find(rec.code);
         if (was == namedBefore.end() || SameCompanyInAnyWidth(was->second, rec.shortName)) continue;
-        CMyIndex* e = FindIndexEntry(rec.code);
-        if (!e || (e->headOfficeId == rec.headOfficeId && e->mark == 0)) continue;
-        e->headOfficeId = rec.headOfficeId;
-        e->mark = 0;
-        any = true;
+        if (FindIndexEntry(rec.code)) renamed.push_back(&rec);
     }
-    if (!any) return;
+    if (renamed.empty()) return;
+    // The index is brought to the new list first and saved so, even where no entry held a choice: a
+    // choice another PC holds for the old company, made against the older list, then gives way at that
+    // PC's save or read.
+    if (const __time64_t installed = FileTime(CreditPath()); installed != m_index.sourceTime.GetTime()) {
+        std::vector<std::pair<int, int>> codes;
+        codes.reserve((size_t)maker.GetSize());
+        for (INT_PTR i = 0; i < maker.GetSize(); ++i) codes.emplace_back(maker[i]->code, maker[i]->headOfficeId);
+        NoteIndexChoices();
+        m_index.sourceTime = CTime(installed);
+        FinishIndexRebuild(codes);
+    }
+    for (const CCredit* rec : renamed)
+        if (CMyIndex* e = FindIndexEntry(rec->code)) {
+            e->headOfficeId = rec->headOfficeId;
+            e->mark = 0;
+        }
     AppServices().dirtyMask |= kDirtyIndex;
     SaveIndex();
 }
@@ -1284,6 +1305,7 @@ bool CCreditDatabase::HasUnsavedIndexChanges() const {
 
 void CCreditDatabase::NoteIndexChoices() {
     std::map<int, CIndexChoice> now;
+    std::vector<int> fresh;
     const LONGLONG source = m_index.sourceTime.GetTime();
     for (INT_PTR i = 0; i < m_index.entries.GetSize(); ++i) {
         const CMyIndex* e = m_index.entries[i];
@@ -1297,12 +1319,76 @@ void CCreditDatabase::NoteIndexChoices() {
             continue;
         if (from == std::make_pair(e->mark, e->headOfficeId)) continue;
         auto was = m_indexChoices.find(e->code);
-        if (was != m_indexChoices.end() && was->second.mark == e->mark && was->second.headOfficeId == e->headOfficeId)
+        if (was != m_indexChoices.end() && was->second.mark == e->mark && was->second.headOfficeId == e->headOfficeId) {
             now.emplace(e->code, was->second);
-        else
-            now.emplace(e->code, CIndexChoice{e->mark, e->headOfficeId, source});
+            continue;
+        }
+        now.emplace(e->code, CIndexChoice{e->mark, e->headOfficeId, source, CString(), CString()});
+        fresh.push_back(e->code);
     }
     m_indexChoices = std::move(now);
+    if (fresh.empty()) return;
+    // The company each new decision was made for, as this PC's list holds the code now.
+    std::unordered_map<int, const CCredit*> held;
+    for (INT_PTR c = 0; c < m_credits.GetSize(); ++c)
+        if (m_credits[c]) held.emplace(m_credits[c]->code, m_credits[c]);
+    for (int code : fresh)
+        if (auto rec = held.find(code); rec != held.end()) {
+            m_indexChoices[code].company = rec->second->shortName;
+            m_indexChoices[code].named = CreditorName(*rec->second);
+        }
+}
+
+std::set<int> CCreditDatabase::ChoicesOlderThan(LONGLONG listTime) const {
+    std::set<int> codes;
+    for (const auto& [code, choice] : m_indexChoices)
+        if (choice.source < listTime && !choice.company.IsEmpty()) codes.insert(code);
+    return codes;
+}
+
+std::map<int, CString> CCreditDatabase::MakerNamesNow(const std::set<int>& codes) {
+    std::map<int, CString> names;
+    if (codes.empty()) return names;
+    std::vector<BYTE> bytes;
+    if (!ReadWholeFile(CreditPath(), bytes)) return names;
+    CRecList<CCredit> list;
+    try {
+        ParseCredits(bytes, list, nullptr);
+    } catch (const CException&) {
+        // What came before the damage is all that is known.
+    }
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (codes.count(list[i]->code)) names.emplace(list[i]->code, list[i]->shortName);
+    list.DeleteAll();
+    return names;
+}
+
+std::vector<std::pair<int, CCreditDatabase::CIndexChoice>> CCreditDatabase::LetGoChoicesForOtherCompanies(
+    LONGLONG listTime, const std::map<int, CString>& namedNow) {
+    std::vector<std::pair<int, CIndexChoice>> letGo;
+    for (auto it = m_indexChoices.begin(); it != m_indexChoices.end();) {
+        const auto now = namedNow.find(it->first);
+        CMyIndex* e = FindIndexEntry(it->first);
+        if (it->second.source >= listTime || it->second.company.IsEmpty() || now == namedNow.end() || !e ||
+            SameCompanyInAnyWidth(it->second.company, now->second)) {
+            ++it;
+            continue;
+        }
+        std::pair<BYTE, int> was;
+        if (auto base = m_indexBase.entries.find(it->first); base != m_indexBase.entries.end())
+            was = base->second;
+        else if (auto built = m_indexRebuilt.find(it->first); built != m_indexRebuilt.end())
+            was = built->second;
+        else {
+            ++it;
+            continue;
+        }
+        e->mark = was.first;
+        e->headOfficeId = was.second;
+        letGo.emplace_back(*it);
+        it = m_indexChoices.erase(it);
+    }
+    return letGo;
 }
 
 CString CCreditDatabase::IndexEntryName(int code) const {
@@ -1330,9 +1416,28 @@ std::vector<CSavedValue> CCreditDatabase::IndexChangedHere() const {
     return out;
 }
 
+void CCreditDatabase::NoteChoicesLetGo(const std::vector<std::pair<int, CIndexChoice>>& letGo) {
+    for (const auto& [code, choice] : letGo) {
+        const CMyIndex* e = FindIndexEntry(code);
+        if (!e) continue;
+        const std::string key = IntToText(code).GetString();
+        // Named as the company the clerk decided for.
+        const CString named = choice.named.IsEmpty() ? IndexEntryName(code) : choice.named;
+        if (e->mark != choice.mark)
+            m_indexGaveWay.push_back({named, kIndexMarkLabel, IndexMarkText(e->mark), IndexMarkText(choice.mark),
+                                      CRecordClash::bothChanged, key});
+        if (e->headOfficeId != choice.headOfficeId)
+            m_indexGaveWay.push_back({named, kIndexHeadLabel, IntToText(e->headOfficeId), IntToText(choice.headOfficeId),
+                                      CRecordClash::bothChanged, key});
+    }
+}
+
 void CCreditDatabase::MergeIndex(const CCreditIndex& theirs) {
     NoteIndexChoices();
     const LONGLONG theirSource = theirs.sourceTime.GetTime();
+    // The other PC's save describes a newer maker's list: a decision of this PC for a company the code
+    // no longer names there gives way whatever that PC holds for the code.
+    const auto letGo = LetGoChoicesForOtherCompanies(theirSource, MakerNamesNow(ChoicesOlderThan(theirSource)));
     // Both PCs decided one field of a code, each its own way: this PC's decision stays, unless it was
     // made against an older maker's list than the one the other PC's save describes (the later-read
     // decision holds). Either way the clerk hears of it.
@@ -1409,6 +1514,7 @@ void CCreditDatabase::MergeIndex(const CCreditIndex& theirs) {
     for (INT_PTR i = 0; i < merged.GetSize(); ++i) m_index.entries.Add(merged[i]);
     merged.RemoveAll();
     RebuildHash();
+    NoteChoicesLetGo(letGo);
 }
 
 BOOL CCreditDatabase::LoadIndex() {

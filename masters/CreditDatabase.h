@@ -359,11 +359,26 @@ private:
         BYTE mark;
         int headOfficeId;
         LONGLONG source;
+        // The company the code named in this PC's list when the decision was noted (empty: not read),
+        // and the creditor as the clerk read it then.
+        CString company, named;
     };
     std::map<int, CIndexChoice> m_indexChoices;
     // Notes the decisions pending now, each with the list it was made against (one changed since: the
     // list the index describes now).
     void NoteIndexChoices();
+    // The codes of decisions pending here made against an older maker's list than the one of listTime,
+    // for a company this PC knew.
+    std::set<int> ChoicesOlderThan(LONGLONG listTime) const;
+    // The short names CREDIT.LST gives those codes now.
+    std::map<int, CString> MakerNamesNow(const std::set<int>& codes);
+    // A decision pending here for a company that the maker's list of listTime (namedNow) gives the code
+    // no longer was made for that company: it is let go, the entry back at what the file held (or the
+    // rebuild gave). Answers what was let go.
+    std::vector<std::pair<int, CIndexChoice>> LetGoChoicesForOtherCompanies(LONGLONG listTime,
+                                                                            const std::map<int, CString>& namedNow);
+    // Notes, for the clerk, each field of those decisions that the entry no longer holds.
+    void NoteChoicesLetGo(const std::vector<std::pair<int, CIndexChoice>>& letGo);
     // What the merges of the index met since the last save: decisions of this PC that stayed over
     // another PC's (told, and noted for that PC, once the file is written) and that gave way (told).
     std::vector<CRecordClash> m_indexKept, m_indexGaveWay;

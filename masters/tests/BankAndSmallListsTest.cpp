@@ -262,6 +262,67 @@ TEST_F(SmallLists, NamesakesAtOneAddressBornOnDifferentDaysAreBothRegistered) {
 
 namespace {
 
+// Three PCs register a guarantor each, in turn, every one reading COMAKER.LST before the first saves:
+// the same person written three ways is one entry, and people the rule keeps apart stay apart however
+// the saves fall, a namesake of unknown birthday going with one of them.
+TEST_F(SmallLists, ThreePcsRegisterGuarantorsWrittenEachTheirWay) {
+    struct Person {
+        const char* name;
+        const char* address;
+        const char* birthday;
+    };
+    const struct {
+        const char* what;
+        Person pcs[3];
+        int kept;
+    } rows[] = {
+        {"a full-width digit in the address",
+         {{"保証太郎", "東京都港区1-2-3", "1950/1/1"}, {"保証太郎", "東京都港区１－２－３", "1950/1/1"},
+          {"保証　太郎", "東京都港区1－2-3", ""}},
+         1},
+        {"a birthday written in era form",
+         {{"保証太郎", "東京都1-2", "1989/1/8"}, {"保証太郎", "東京都1-2", "平成元年1月8日"},
+          {"保証太郎", "東京都1-2", "Ｈ１．１．８"}},
+         1},
+        {"two known birthdays and one unknown",
+         {{"同名", "東京都1-2", ""}, {"同名", "東京都1-2", "1950/1/1"}, {"同名", "東京都1-2", "1960/2/2"}},
+         2},
+        {"two known birthdays, the unknown one saved last",
+         {{"同名", "東京都1-2", "1950/1/1"}, {"同名", "東京都1-2", "1960/2/2"}, {"同名", "東京都1-2", ""}},
+         2},
+    };
+    int folder = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        AppServices().dataFolder = dir.Path(("THREE" + std::to_string(++folder)).c_str());
+        ASSERT_TRUE(EnsureFolder(AppServices().dataFolder));
+        CComakerDatabase pcs[3];
+        for (CComakerDatabase& pc : pcs) pc.EnsureLoaded();
+        for (int i = 0; i < 3; ++i) {
+            CComaker2 g;
+            g.name = r.pcs[i].name;
+            g.address = r.pcs[i].address;
+            g.birthday = r.pcs[i].birthday;
+            ASSERT_NE(pcs[i].Add(g), nullptr);
+        }
+        for (CComakerDatabase& pc : pcs) ASSERT_TRUE(pc.Save());
+        CComakerDatabase read;
+        read.EnsureLoaded();
+        EXPECT_EQ(read.List().GetSize(), r.kept);
+        // No two entries of the file are one person by the rule the registration and the picker use.
+        for (INT_PTR i = 0; i < read.List().GetSize(); ++i)
+            for (INT_PTR j = i + 1; j < read.List().GetSize(); ++j) {
+                const CComaker2 &a = *read.List()[i], &b = *read.List()[j];
+                EXPECT_FALSE(SameGuarantor(a.name, a.address, a.birthday, b.name, b.address, b.birthday))
+                    << CodePage::ToUtf8(a.name + " " + a.birthday + " / " + b.birthday);
+            }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // One PC corrects a known guarantor's birthday while another, still holding the birthday as it was,
 // registers the person born on the corrected day: the list keeps that person once, under the entry
 // corrected. A registration of someone else born on a third day stays beside it.

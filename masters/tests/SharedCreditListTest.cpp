@@ -2027,6 +2027,70 @@ TEST_F(SharedCreditList, TheOfficesHeadOfficeOfACodeGoesOnlyWhenTheMakerGivesThe
 
 namespace {
 
+// Before the maker's update the other PC chose head office 2 for C社's code 3 and hid its record, not
+// saved yet; this PC may have chosen head office 1 for it and saved before. This PC installs the update,
+// in which code 3 names D社: the office's choices for code 3 go. The other PC's were made for C社, against
+// the older list: when it saves (having read the new list first or not), code 3 shows D社 under the
+// maker's head office on every PC, and the other PC's clerk hears that those choices were not saved.
+TEST_F(SharedCreditList, AChoiceHeldForARenamedCodeGivesWayToTheUpdatesReset) {
+    const struct {
+        const char* what;
+        bool thisPcChose, readsNewList;
+    } cases[] = {
+        {"the other PC saves without reading the new list", true, false},
+        {"the other PC reads the new list, then saves", true, true},
+        {"no choice saved before, the other PC saves without reading the new list", false, false},
+        {"no choice saved before, the other PC reads the new list, then saves", false, true},
+    };
+    CCreditDatabase& program = Masters().credits;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        program.ClearCredits();
+        program.ForgetIndex();
+        std::remove(Data("CREDIT.IDX").c_str());
+        std::remove(Data("CREDIT.IDX.CLASH").c_str());
+        CHontenDatabase honten;
+        CCreditDatabase otherPc;
+        ASSERT_NO_FATAL_FAILURE(StartAndRead(honten, program, otherPc));
+        if (c.thisPcChose) program.FindIndexEntry(3)->headOfficeId = 1;
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+        ASSERT_TRUE(program.SaveIndex());
+        ASSERT_TRUE(otherPc.LoadIndex());
+        otherPc.FindIndexEntry(3)->headOfficeId = 2;
+        otherPc.FindIndexEntry(3)->mark = 1;
+        const std::vector<uint8_t> maker =
+            CreditListBytes({MakerCreditRow(1, "A社", 1), MakerCreditRow(2, "B社", 2), MakerCreditRow(3, "D社", 65535)});
+        ASSERT_TRUE(InstallMakerCredits(Other("CREDIT.LST").c_str(), std::vector<BYTE>(maker.begin(), maker.end())));
+        SetFileTime(Data("CREDIT.IDX"), 1700000010);
+        CMessageBoxDriver::Instance().Reset();
+        if (c.readsNewList) {
+            ASSERT_TRUE(otherPc.LoadAllCredits());
+        }
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+        ASSERT_TRUE(otherPc.SaveIndex());
+        EXPECT_EQ(Boxes(), (std::vector<CString>{"C社 本店の表示は他のPCでも変更されていました。他のPCで入力した「表示」を"
+                                                 "保存し、このPCで入力した「非表示」は保存していません。",
+                                                 "C社 本店の本店IDは他のPCでも変更されていました。他のPCで入力した「65535」"
+                                                 "を保存し、このPCで入力した「2」は保存していません。"}));
+        CCreditDatabase afresh;
+        ASSERT_TRUE(afresh.LoadAllCredits());
+        CCredit code3;
+        code3.code = 3;
+        code3.headOfficeId = 65535;
+        for (const CCreditDatabase* pc : {&otherPc, &afresh}) {
+            ASSERT_NE(pc->FindIndexEntry(3), nullptr);
+            EXPECT_EQ(GetCreditHontenId(code3, *pc), 65535);
+            EXPECT_EQ(pc->FindIndexEntry(3)->mark, 0);
+        }
+    }
+    program.ClearCredits();
+    program.ForgetIndex();
+}
+
+}  // namespace
+
+namespace {
+
 // This PC holds the office's choice for code 3 (head office 1) when CREDIT.IDX is left cut short on disk
 // and the maker's list changes: its next read of the list keeps the choice it holds and says nothing of
 // the cut index (its save writes the index whole again).
