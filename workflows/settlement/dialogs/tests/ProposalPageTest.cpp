@@ -988,6 +988,10 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
          CRepayMonth::IDC_NEW, "2000", tooMany},
         {"monthly total below 1,000 a plan", nullptr, T::rowMonthly, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000",
          "月々の返済額合計は返済の残る債権ごとに1,000円以上となるよう入力してください。"},
+        // Whatever the interest prompt were answered, the plans would no longer make the total typed.
+        {"monthly total with a share below its plan's interest", [](CCust& c) { c.PlanList[1]->rate = 12; },
+         T::rowMonthly, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "6000",
+         "月々の返済額合計は乙社の月々の返済額が毎月の発生利息7,000円を超えるよう入力してください。"},
         {"summer bonus total", onlyBonuses, T::rowSummer, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", tooMany},
         {"winter bonus total", onlyBonuses, T::rowWinter, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", tooMany},
         {"summer bonus", onlyBonuses, T::rowSummer, 3, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", tooMany},
