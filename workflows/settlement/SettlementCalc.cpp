@@ -19,6 +19,7 @@ const char kInterestPrompt[] =
     "毎月の発生利息が月々の返済額を超えています。新しい月々の返済額を入力してください";
 constexpr const char* kTooManyRepayments = CSettlementCalc::kTooManyRepaymentsText;
 const char kFewThousands[] = "月々の返済額合計は返済の残る債権ごとに1,000円以上となるよう入力してください。";
+const char kBelowInterest[] = "月々の返済額合計は%sの月々の返済額が毎月の発生利息%s円を超えるよう入力してください。";
 const char kTotalTooSmall[] = "月々の返済可能額が少なすぎます。\n後で月々の返済可能額を修正してください";
 const char kMustBePositive[] = "金額は，正の値にしてください。";
 const char kMustBeNegative[] = "金額は，負の値にしてください。";
@@ -677,8 +678,8 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
         D -= TransferFeeOf(*p);
     }
     // Overpaid claims taking part as large as the open claims leave them no share, larger ones a share
-    // below nothing: refused before any plan changes.
-    if (B <= 0 && owed > 0) {
+    // below nothing, and give-backs alone no share of a total to pay: refused before any plan changes.
+    if (B < 0 || (B == 0 && owed > 0)) {
         Tell(kSignCheck);
         return;
     }
@@ -707,6 +708,18 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
             Tell(kFewThousands);
             return;
         }
+    // A share below its plan's monthly interest would have the rebuild ask for another monthly amount,
+    // and no answer there leaves the plans making the total typed.
+    for (size_t k = 0; k < open.size() && !fallback; ++k) {
+        const CHensaiPlan& p = *m_cust.PlanList[open[k]];
+        if (left[k] <= 0 || p.rate == 0) continue;
+        const LONGLONG interest = Interest(left[k], p.rate, 1200);
+        if (interest <= shares[k]) continue;
+        const CSaikens* claim = ClaimOf(p);
+        Tell(CString::Printf(kBelowInterest, claim ? (const char*)claim->credit.shortName : "不明",
+                             FormatAmount(interest).GetString()));
+        return;
+    }
     const DWORD marks = m_cust.flags;
     MarkSpread(TakeShares(open, shares, &CHensaiPlan::monthlyPayment), marks);
 }

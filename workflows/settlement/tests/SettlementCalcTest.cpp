@@ -623,8 +623,8 @@ TEST_F(SettlementCalcTest, NothingLeftToSpreadChangesNothing) {
     EXPECT_FALSE(cust.flags & CCust::flagPlanProposalMade);
 }
 
-// A share whose schedule is refused (the interest prompt answered with the month's interest itself,
-// so the balance never falls) leaves that plan as it was: its old monthly amount and add-ons with its
+// A share whose schedule is refused (a monthly share of the month's interest itself, or the interest
+// prompt answered with it, so the balance never falls) leaves that plan as it was: its old monthly amount and add-ons with its
 // old months, never the new share or the answer beside the old months. Every share refused is no
 // change: the case keeps its changed mark and its proposal flag as they were, set or not, also beside
 // a 0-yen claim's plan, whose share the schedule drops (it changes nothing).
@@ -633,11 +633,11 @@ TEST_F(SettlementCalcTest, ASpreadShareWhoseScheduleIsRefusedKeepsThePlan) {
         const char* name;
         int builtMonthly;  // the schedule the plan holds, laid out at no interest
         void (*spread)(CSettlementCalc&);
+        size_t prompts;  // the interest prompts shown
     } cases[] = {
-        {"monthly total below the interest, answered with the interest", 50000,
-         [](CSettlementCalc& c) { c.SpreadMonthlyTotal(10000); }},
+        {"monthly total of the interest", 50000, [](CSettlementCalc& c) { c.SpreadMonthlyTotal(12000); }, 0},
         {"winter total in a case without a winter month", 11000,
-         [](CSettlementCalc& c) { c.SpreadBonusTotal(true, 1000); }},
+         [](CSettlementCalc& c) { c.SpreadBonusTotal(true, 1000); }, 1},
     };
     const DWORD priorFlags[] = {0, CCust::flagModified | CCust::flagPlanProposalMade};
     for (const auto& c : cases)
@@ -668,7 +668,7 @@ TEST_F(SettlementCalcTest, ASpreadShareWhoseScheduleIsRefusedKeepsThePlan) {
                 cust.flags = (cust.flags & ~(CCust::flagModified | CCust::flagPlanProposalMade)) | prior;
                 CSettlementCalc calc = Calc();
                 c.spread(calc);
-                EXPECT_EQ(prompts.size(), 1u);
+                EXPECT_EQ(prompts.size(), c.prompts);
                 EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
                 EXPECT_EQ(Months(p), before);
                 EXPECT_EQ(p.times, times);
@@ -685,16 +685,19 @@ TEST_F(SettlementCalcTest, ASpreadShareWhoseScheduleIsRefusedKeepsThePlan) {
 
 // A share whose interest prompt is cancelled leaves that plan as it was, months and all, never without
 // its months; the total is taken whole or not at all, so a share beside it is put back too and the case
-// keeps its changed mark and its proposal flag as they were.
+// keeps its changed mark and its proposal flag as they were. A monthly share below the interest is
+// refused with its word before the prompt: no answer there would make the total typed.
 TEST_F(SettlementCalcTest, ASpreadShareWhoseInterestPromptIsCancelledKeepsThePlan) {
     const struct {
         const char* name;
         int builtMonthly;
         void (*spread)(CSettlementCalc&);
+        const char* refusal;  // told in place of the prompt
     } cases[] = {
-        {"monthly total below the interest", 50000, [](CSettlementCalc& c) { c.SpreadMonthlyTotal(10000); }},
+        {"monthly total below the interest", 50000, [](CSettlementCalc& c) { c.SpreadMonthlyTotal(10000); },
+         "月々の返済額合計は甲の月々の返済額が毎月の発生利息12,000円を超えるよう入力してください。"},
         {"summer total beside a monthly amount below the interest", 11000,
-         [](CSettlementCalc& c) { c.SpreadBonusTotal(false, 30000); }},
+         [](CSettlementCalc& c) { c.SpreadBonusTotal(false, 30000); }, nullptr},
     };
     const DWORD marks = CCust::flagModified | CCust::flagPlanProposalMade;
     for (const auto& c : cases)
@@ -725,14 +728,15 @@ TEST_F(SettlementCalcTest, ASpreadShareWhoseInterestPromptIsCancelledKeepsThePla
                 cust.flags = (cust.flags & ~marks) | prior;
                 CSettlementCalc calc = Calc();
                 c.spread(calc);
-                EXPECT_EQ(prompts.size(), 1u);
-                EXPECT_TRUE(messages.empty());
+                EXPECT_EQ(prompts.size(), c.refusal ? 0u : 1u);
+                EXPECT_EQ(messages, c.refusal ? std::vector<CString>{c.refusal} : std::vector<CString>{});
                 EXPECT_EQ(Months(p), Months(before));
                 EXPECT_EQ(p.times, before.times);
                 EXPECT_EQ(p.monthlyPayment, before.monthlyPayment);
                 EXPECT_EQ(p.summerBonusPayment, before.summerBonusPayment);
                 EXPECT_EQ(cust.flags & marks, prior);
                 if (other) {
+                    EXPECT_EQ(other->monthlyPayment, c.builtMonthly);
                     EXPECT_EQ((int)other->monthAmounts.GetSize(), other->times);
                     EXPECT_GT(other->times, 0);
                 }
@@ -853,8 +857,8 @@ TEST_F(SettlementCalcTest, ATotalTooSmallTakesTheFallbackOverSmallClaims) {
     }
 }
 
-// A spread whose share is refused half way (the interest prompt of the second plan answered with the
-// month's interest itself) leaves every plan as it was, the shares taken before it too: a total is
+// A spread whose share is refused half way (the second plan's share is the month's interest itself, so
+// its balance never falls) leaves every plan as it was, the shares taken before it too: a total is
 // taken whole or not at all.
 TEST_F(SettlementCalcTest, ASpreadRefusedHalfWayLeavesEveryPlan) {
     AddClaim(1, "甲", 300000);
@@ -868,14 +872,107 @@ TEST_F(SettlementCalcTest, ASpreadRefusedHalfWayLeavesEveryPlan) {
     second.rate = 12;  // a month's interest of 12,000
     cust.flags = 0;
     const std::vector<int> months0 = Months(first), months1 = Months(second);
-    answers.assign({"12,000"});
-    Calc().SpreadMonthlyTotal(10000);  // 2,000 and 8,000: the second's share is below its interest
-    EXPECT_EQ(prompts.size(), 1u);
+    Calc().SpreadMonthlyTotal(15000);  // 3,000 and 12,000: the second's share is its interest
+    EXPECT_TRUE(prompts.empty());
     EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
     EXPECT_EQ(first.monthlyPayment, 5000);
     EXPECT_EQ(Months(first), months0);
     EXPECT_EQ(second.monthlyPayment, 50000);
     EXPECT_EQ(Months(second), months1);
+    EXPECT_EQ(cust.flags, 0u);
+}
+
+// A monthly total whose share falls below its plan's monthly interest cannot be made: the rebuild would
+// ask for another monthly amount, and whatever the clerk answers there the plans no longer make the
+// total typed. It is refused with its word before any plan changes, nothing asked, in the trial the
+// total's box runs as in the spread itself; a total whose shares each pass the interest is made to the yen.
+TEST_F(SettlementCalcTest, AMonthlyShareBelowItsInterestRefusesTheTotal) {
+    const CString belowInterest = "月々の返済額合計は乙の月々の返済額が毎月の発生利息12,000円を超えるよう入力してください。";
+    const struct {
+        const char* name;
+        int total;
+        const char* answer;  // to a prompt, were one shown; empty: Cancel
+        CString refusal;     // empty: taken
+    } cases[] = {
+        {"another amount answered", 10000, "13,000", belowInterest},
+        {"a large amount answered", 10000, "100,000", belowInterest},
+        {"the prompt cancelled", 10000, "", belowInterest},
+        {"a share a yen below", 14999, "13,000", belowInterest},
+        {"every share above its interest", 20000, "13,000", ""},
+    };
+    const DWORD marks = CCust::flagModified | CCust::flagPlanProposalMade;
+    for (const auto& c : cases)
+        for (const bool trial : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(trial ? "trial" : "run");
+            cust.CreditList.DeleteAll();
+            cust.PlanList.DeleteAll();
+            messages.clear();
+            prompts.clear();
+            AddClaim(1, "甲", 300000);
+            AddClaim(2, "乙", 1200000);
+            AddClaim(3, "丙", 0);
+            AddClaim(4, "丁", 90000);
+            CHensaiPlan& first = AddPlan(1, 300000);
+            first.monthlyPayment = 5000;
+            CHensaiPlan& second = AddPlan(2, 1200000);
+            second.monthlyPayment = 50000;
+            AddPlan(3, 0);
+            CHensaiPlan& settled = AddPlan(4, 90000, 1);
+            settled.monthlyPayment = 3000;
+            ASSERT_TRUE(Calc().RebuildSchedule(0));
+            ASSERT_TRUE(Calc().RebuildSchedule(1));
+            second.rate = 12;  // a month's interest of 12,000
+            cust.flags &= ~marks;
+            const std::vector<int> months0 = Months(first), months1 = Months(second);
+            answers.assign({c.answer});
+            CSettlementCalc calc = Calc();
+            std::vector<CString> told;
+            if (trial)
+                told = calc.Trial([&](CSettlementCalc& t) { t.SpreadMonthlyTotal(c.total + 3000); });
+            else
+                calc.SpreadMonthlyTotal(c.total + 3000);  // the settled plan keeps its 3,000
+            if (trial) {
+                EXPECT_EQ(told, c.refusal.IsEmpty() ? std::vector<CString>{} : std::vector<CString>{c.refusal});
+                continue;
+            }
+            EXPECT_TRUE(prompts.empty());
+            if (!c.refusal.IsEmpty()) {
+                EXPECT_EQ(messages, std::vector<CString>{c.refusal});
+                EXPECT_EQ(first.monthlyPayment, 5000);
+                EXPECT_EQ(Months(first), months0);
+                EXPECT_EQ(second.monthlyPayment, 50000);
+                EXPECT_EQ(Months(second), months1);
+                EXPECT_EQ(cust.flags & marks, 0u);
+            } else {
+                EXPECT_TRUE(messages.empty());
+                EXPECT_EQ((LONGLONG)first.monthlyPayment + second.monthlyPayment, c.total);
+                EXPECT_GT(second.monthlyPayment, 12000);
+                EXPECT_EQ(settled.monthlyPayment, 3000);
+            }
+        }
+}
+
+// Where every plan sharing a monthly total is an overpaid claim's give-back, no total above nothing can
+// be shared: the give-back would be turned to the total's sign by its schedule. Refused with the sign's
+// word, every plan and mark as it was, as when overpaid claims outweigh open ones.
+TEST_F(SettlementCalcTest, AMonthlyTotalOverOnlyOverpaidClaimsIsRefused) {
+    env.extFlags = CSettlementCalc::extOverpaidTakePart;
+    AddClaim(1, "甲", -10000);
+    AddClaim(2, "乙", -20000);
+    CHensaiPlan& first = AddPlan(1, -10000);
+    first.monthlyPayment = -1000;
+    AddPlan(2, -20000).monthlyPayment = -2000;
+    ASSERT_TRUE(Calc().RebuildSchedule(0));
+    ASSERT_TRUE(Calc().RebuildSchedule(1));
+    cust.flags = 0;
+    const std::vector<int> months0 = Months(first), months1 = Months(PlanAt(1));
+    Calc().SpreadMonthlyTotal(30000);
+    EXPECT_EQ(messages, std::vector<CString>{"月々の返済額の符号を確認してください"});
+    EXPECT_EQ(first.monthlyPayment, -1000);
+    EXPECT_EQ(PlanAt(1).monthlyPayment, -2000);
+    EXPECT_EQ(Months(first), months0);
+    EXPECT_EQ(Months(PlanAt(1)), months1);
     EXPECT_EQ(cust.flags, 0u);
 }
 

@@ -9,6 +9,7 @@
 #include "common/Amount.h"
 #include "controls/Prompts.h"
 #include "testing/DialogWalk.h"
+#include "testing/UiInput.h"
 
 #include "workflows/settlement/ProposalTable.h"
 #include "workflows/settlement/SettlementServices.h"
@@ -678,6 +679,67 @@ TEST_F(ProposalPage, ALumpSumClaimBelowWhatItsDividendsNeedIsRefusedInTheBox) {
 // A bonus total below the add-on a settled plan keeps is refused in its box, naming the least total,
 // and Cancel leaves the case as it was; the least total itself is taken. Neither season's months of the
 // open plan ever pay below nothing.
+// A bonus total over a plan whose monthly amount is below its interest asks for a monthly amount in
+// the run (the trial cannot answer it). Left by Cancel, Esc or the close box, every plan of the spread
+// is put back and the case is unmarked; Enter takes the amount the prompt offers, and the add-ons make
+// the bonus total typed.
+TEST_F(ProposalPage, ABonusTotalsInterestPromptLeftChangesNothing) {
+    using T = CProposalTable;
+    const struct {
+        const char* name;
+        std::function<void(CDialogDriver&)> leave;
+        bool taken;
+    } ways[] = {
+        {"キャンセル", [](CDialogDriver& d) { d.Click(IDCANCEL); }, false},
+        {"Esc", [](CDialogDriver& d) { UiInput::Key(&d.Dialog(), VK_ESCAPE); }, false},
+        {"close box", [](CDialogDriver& d) { UiInput::CloseByDesktop(&d.Dialog()); }, false},
+        {"Enter", [](CDialogDriver& d) { UiInput::Key(d.Dialog().GetDlgItem(CInputNum::IDC_VALUE), VK_RETURN); },
+         true},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        CMenuUnfPlan& page = Reopen();
+        cust.PlanList.DeleteAll();
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+            d.Check(CInitReschePlan::IDC_INSTALMENTS);
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        ASSERT_TRUE(page.InstalmentLayout());
+        cust.MonthOfSummerBonus = 7;
+        CHensaiPlan& plan = *cust.PlanList[0];
+        plan.rate = 12;  // 3,000 yen a month on 300,000
+        plan.monthlyPayment = 2500;
+        page.LayoutAndFill();
+        cust.flags &= ~CCust::flagModified;
+        const std::vector<BYTE> before = CaseBytes(cust);
+        Ui().Reset();
+        bool asked = false;
+        Ui().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
+            d.SetText(CRepayMonth::IDC_NEW, "10000");
+            d.Click(IDOK);
+            EXPECT_TRUE(d.Dialog().IsEnded());
+        });
+        Ui().OnDialog(CInputNum::IDD, [&](CDialogDriver& d) {
+            asked = true;
+            EXPECT_EQ(d.Text(CInputNum::IDC_VALUE), CString("3,000"));
+            w.leave(d);
+            EXPECT_TRUE(d.Dialog().IsEnded());
+        });
+        page.OnGridDoubleClick(T::rowSummer, 1);
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        if (w.taken) {
+            EXPECT_EQ(plan.monthlyPayment, 3000);
+            EXPECT_EQ((LONGLONG)plan.summerBonusPayment + cust.PlanList[1]->summerBonusPayment, 10000);
+            EXPECT_TRUE(cust.IsModified());
+            continue;
+        }
+        EXPECT_TRUE(CaseBytes(cust) == before);
+        EXPECT_FALSE(cust.IsModified());
+    }
+}
+
 TEST_F(ProposalPage, BonusTotalBelowASettledPlansAddOnIsRefusedInItsBox) {
     using T = CProposalTable;
     const struct {
@@ -988,6 +1050,10 @@ TEST_F(ProposalPage, EveryCellEditorRefusesInItsBoxWhatThePlanWouldRefuse) {
          CRepayMonth::IDC_NEW, "2000", tooMany},
         {"monthly total below 1,000 a plan", nullptr, T::rowMonthly, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000",
          "月々の返済額合計は返済の残る債権ごとに1,000円以上となるよう入力してください。"},
+        // Whatever the interest prompt were answered, the plans would no longer make the total typed.
+        {"monthly total with a share below its plan's interest", [](CCust& c) { c.PlanList[1]->rate = 12; },
+         T::rowMonthly, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "6000",
+         "月々の返済額合計は乙社の月々の返済額が毎月の発生利息7,000円を超えるよう入力してください。"},
         {"summer bonus total", onlyBonuses, T::rowSummer, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", tooMany},
         {"winter bonus total", onlyBonuses, T::rowWinter, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", tooMany},
         {"summer bonus", onlyBonuses, T::rowSummer, 3, CRepayMonth::IDD, CRepayMonth::IDC_NEW, "1000", tooMany},
