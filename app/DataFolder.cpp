@@ -67,6 +67,18 @@ bool ListFolder(const CString& folder, std::vector<Entry>& out) {
     return true;
 }
 
+// Whether the file is there under its own name. A path of this system finds a file whatever the
+// case of its name, but a file another PC renamed in case only ("1a.cus" to "1A.CUS") is listed
+// anew under its new name: the record of the old name must go, or every command takes it twice.
+bool FileStillNamed(const CString& path) {
+    const std::string found = ToNativePath(path);
+    struct stat st;
+    if (found.empty() || stat(found.c_str(), &st) != 0) return false;
+    const std::string given = ToNativePathAsGiven(path);
+    const auto name = [](const std::string& p) { return p.substr(p.rfind('/') + 1); };
+    return name(found) == name(given);
+}
+
 bool NameEndsWithCus(const CString& name) {
     CString tail = name.GetLength() < 4 ? name : name.Right(4);
     return tail.CompareNoCase(".CUS") == 0;
@@ -154,7 +166,7 @@ void CDebtorList::RebuildDebtorList(const char* folder, bool forceFull) {
 void CDebtorList::LeaveList(int index) {
     if (index < 0 || index >= custList.GetSize() || !custList[index]) return;
     // A node may point at a record of the same name elsewhere: only a record whose file is gone goes.
-    if (PathExists(custList[index]->filePath)) return;
+    if (FileStillNamed(custList[index]->filePath)) return;
     // The case open here stays where its lock finds it, and goes at a reading after it is closed.
     const CCustLock* lock = DebtorAccess().custLock;
     if (lock && lock->cust == custList[index]) {

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <memory>
 #include <utility>
@@ -176,6 +179,180 @@ TEST_F(DebtorListBuild, RefreshReadsOnlyNewFilesAndDropsVanishedOnes) {
     EXPECT_EQ(list.custList.GetSize(), 4);  // records are only appended
     for (int i = 0; i < list.root.GetSize(); ++i)
         EXPECT_EQ(GetFileNameWithExt(CustOf(list.root[i])->filePath), list.root[i]->name);
+}
+
+// Another PC renames a case file in case only ("1a.cus" to "1A.CUS"): a path of this system finds
+// the file under either name, yet the listing names it anew. Every command over every debtor takes
+// the case once, and not at all once its file is deleted.
+TEST_F(DebtorListBuild, AFileRenamedInCaseOnlyIsOneCaseToEveryCommand) {
+    for (const std::string folder : {"", "甲"}) {
+        SCOPED_TRACE(folder);
+        for (const auto& e : std::filesystem::directory_iterator(data / "")) std::filesystem::remove_all(e.path());
+        const std::string lower = folder.empty() ? "1a.cus" : folder + "/1a.cus";
+        Debtor(lower, 0x1A, "甲野太郎");
+        CDebtorList debtors;
+        std::vector<CListedDebtor> every;
+        ASSERT_TRUE(debtors.EveryDebtor(every));
+        ASSERT_EQ(every.size(), 1u);
+        const std::string native = Native(lower);
+        const std::string upper = native.substr(0, native.size() - 6) + "1A.CUS";
+        std::filesystem::rename(native, upper);
+        ASSERT_TRUE(debtors.EveryDebtor(every));
+        ASSERT_EQ(every.size(), 1u);
+        EXPECT_EQ(ToNativePath(every[0].cust->filePath), upper);
+        EXPECT_EQ(every[0].cust->Name, CString("甲野太郎"));
+        std::filesystem::remove(upper);
+        ASSERT_TRUE(debtors.EveryDebtor(every));
+        EXPECT_TRUE(every.empty());
+    }
+}
+
+// Other PCs add, delete, rename (in case only too) and write again case files and make and remove
+// folders between readings of every folder. A reading again keeps each level's rows where they
+// stood and adds what is new after them in the order a fresh reading gives it (by name, ignoring
+// case); every command over every debtor takes the cases it knew in their order and then the new
+// ones as the reading reached them; a fresh reading sees the same files.
+TEST_F(DebtorListBuild, ReadingsAgainOverRandomChangesAgreeWithAFreshReading) {
+    const std::vector<std::string> folders = {"", "甲", "債務者ファイル置き場（東京本店第二分室・個人再生と任意整理の案件）",
+                                              "甲/乙"};
+    using Tree = std::map<std::string, std::vector<std::string>>;  // a level's path -> its names in order
+    const auto relOf = [](const std::string& level, const std::string& name) {
+        return level.empty() ? name : level + "/" + name;
+    };
+    const auto isCase = [](const std::string& name) {
+        return name.size() >= 4 && CString(name.substr(name.size() - 4).c_str()).CompareNoCase(".CUS") == 0;
+    };
+    std::function<void(const CDataFolderArray&, const std::string&, Tree&)> shown =
+        [&](const CDataFolderArray& level, const std::string& path, Tree& tree) {
+            auto& names = tree[path];
+            for (int i = 0; i < level.GetSize(); ++i) {
+                names.push_back((const char*)level[i]->name);
+                if (level[i]->isFolder) shown(level[i]->children, relOf(path, names.back()), tree);
+            }
+        };
+    // The tree expected after a reading over `before`, and the cases new to it in the order reached.
+    std::function<void(const std::string&, const Tree&, Tree&, std::vector<std::string>&)> expect =
+        [&](const std::string& level, const Tree& before, Tree& tree, std::vector<std::string>& added) {
+            std::vector<std::string> disk, kept, fresh;
+            for (const auto& e : std::filesystem::directory_iterator(level.empty() ? data / "" : Native(level))) {
+                const std::string name = (const char*)FromNativePath(e.path().filename().string());
+                if (e.is_directory() || isCase(name)) disk.push_back(name);
+            }
+            const std::set<std::string> now(disk.begin(), disk.end());
+            std::set<std::string> known;
+            if (const auto was = before.find(level); was != before.end())
+                for (const auto& name : was->second)
+                    if (now.count(name)) kept.push_back(name), known.insert(name);
+            for (const auto& name : disk)
+                if (!known.count(name)) fresh.push_back(name);
+            std::stable_sort(fresh.begin(), fresh.end(), [](const std::string& a, const std::string& b) {
+                return CString(a.c_str()).CompareNoCase(CString(b.c_str())) < 0;
+            });
+            auto& names = tree[level];
+            names = kept;
+            names.insert(names.end(), fresh.begin(), fresh.end());
+            for (const auto& name : fresh)
+                if (isCase(name)) added.push_back(relOf(level, name));
+            for (const auto& name : names)
+                if (!isCase(name)) expect(relOf(level, name), before, tree, added);
+        };
+    const auto everyDebtor = [&](CDebtorList& debtors) {
+        std::vector<CListedDebtor> listed;
+        EXPECT_TRUE(debtors.EveryDebtor(listed));
+        std::vector<std::string> paths;
+        // Compared in the native form: the list joins deeper levels with either separator.
+        const size_t root = (data / "").size();
+        for (const auto& d : listed) paths.push_back(ToNativePath(d.cust->filePath).substr(root));
+        return paths;
+    };
+
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        for (const auto& e : std::filesystem::directory_iterator(data / "")) std::filesystem::remove_all(e.path());
+        CDebtorList walked;
+        std::mt19937 random(seed);
+        int nextId = 0x10;
+        std::set<std::string> files;  // paths below DATA
+        const auto pick = [&] {
+            auto it = files.begin();
+            std::advance(it, (long)(random() % files.size()));
+            return *it;
+        };
+        const auto change = [&] {
+            const std::string folder = folders[random() % folders.size()];
+            switch (random() % 5) {
+            case 0: {  // a new case, its file named by its id in either case
+                char name[16];
+                const int id = nextId++;
+                std::snprintf(name, sizeof name, random() % 2 ? "%X.CUS" : "%x.cus", (unsigned)id);
+                Debtor(relOf(folder, name), id, "新規");
+                files.insert(relOf(folder, name));
+                break;
+            }
+            case 1:  // deleted
+                if (!files.empty()) std::filesystem::remove(Native(pick()));
+                break;
+            case 2: {  // renamed in case only
+                if (files.empty()) break;
+                const std::string from = pick();
+                std::string to = from;
+                const size_t at = to.rfind('/') == std::string::npos ? 0 : to.rfind('/') + 1;
+                const bool upper = std::isupper((unsigned char)to.back());
+                for (size_t k = at; k < to.size(); ++k)
+                    to[k] = (char)(upper ? std::tolower((unsigned char)to[k]) : std::toupper((unsigned char)to[k]));
+                // Named natively: a path of this system finds a file whatever the case of its name.
+                const std::string native = Native(from);
+                std::filesystem::rename(native, native.substr(0, native.size() - (to.size() - at)) + to.substr(at));
+                files.erase(from);
+                files.insert(to);
+                break;
+            }
+            case 3: {  // written again by another PC: the same case under the same name
+                if (files.empty()) break;
+                const std::string path = pick();
+                const std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+                Debtor(path, (int)std::stoul(name, nullptr, 16), "書き換え");
+                break;
+            }
+            default:  // a folder made or removed
+                if (folder.empty()) break;
+                if (std::filesystem::exists(Native(folder))) std::filesystem::remove_all(Native(folder));
+                else std::filesystem::create_directories(Native(folder));
+                break;
+            }
+            for (auto it = files.begin(); it != files.end();)
+                it = std::filesystem::exists(Native(*it)) ? std::next(it) : files.erase(it);
+        };
+        std::vector<std::string> before;
+        for (int round = 0; round < 25; ++round) {
+            SCOPED_TRACE(round);
+            for (int n = (int)(random() % 5); n >= 0; --n) change();
+            Tree was, tree, wanted;
+            shown(walked.root, "", was);
+            std::vector<std::string> added;
+            expect("", was, wanted, added);
+            const std::vector<std::string> every = everyDebtor(walked);
+            shown(walked.root, "", tree);
+            EXPECT_EQ(tree, wanted);
+            std::vector<std::string> kept;
+            for (const auto& path : before)
+                if (files.count(path)) kept.push_back(path);
+            kept.insert(kept.end(), added.begin(), added.end());
+            before = kept;
+            for (auto& path : kept) path = Native(path).substr((data / "").size());
+            EXPECT_EQ(every, kept);
+
+            CDebtorList fresh;
+            const std::vector<std::string> freshEvery = everyDebtor(fresh);
+            Tree freshTree, sorted;
+            shown(fresh.root, "", freshTree);
+            std::vector<std::string> all;
+            expect("", Tree{}, sorted, all);
+            for (auto& path : all) path = Native(path).substr((data / "").size());
+            EXPECT_EQ(freshTree, sorted);
+            EXPECT_EQ(freshEvery, all);
+        }
+    }
 }
 
 // A folder restored alone or copied holds a file of the same name as another folder: a level that

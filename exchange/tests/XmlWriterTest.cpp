@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <fstream>
+#include <vector>
 
 #include "core/CodePage.h"
 #include "core/Exception.h"
@@ -93,6 +94,27 @@ TEST(XmlWriter, EscapesValuesByEachFormsRules) {
     // No limit on the length of a value.
     CString memo(static_cast<char>('x'), 10000);
     EXPECT_EQ(XmlValueText(memo, true).size(), 10000u);
+}
+
+// A value written whole where nothing in it needs escaping, escaped where anything does: the same
+// line either way, at any indentation and for names of any length.
+TEST(XmlWriter, AnElementIsItsValueEscapedWhereverTheEscapeStands) {
+    std::vector<CString> values = {"ab", "ｱｲ", "ソ表", "山田　太郎", CString("\x81"), "①", "a①", CString('x', 10000)};
+    for (const char* mark : {"<", ">", "&", "'", "\"", "\x01", "\t", "\r\n"}) {
+        values.push_back(CString(mark) + "ソ表");
+        values.push_back(CString("ソ") + mark + "表");
+        values.push_back(CString("ソ表") + mark);
+    }
+    for (const std::string name : {"N", "Age", "Name", "Address", "Comment1", "KeiyakuMethodName", "ReduceFeeRateOfTheCase"})
+        for (int indent : {0, 3, 32, 33, 40})
+            for (const CString& value : values) {
+                XmlWriter w;
+                w.indent = indent;
+                w.WriteText(name, value);
+                EXPECT_EQ(w.text, std::string((size_t)indent, ' ') + "<" + name + ">" + XmlValueText(value, false) + "</" +
+                                      name + ">\r\n")
+                    << name << " " << indent << " " << value.GetString();
+            }
 }
 
 TEST(XmlWriter, EmptyValuesAndUnsetDatesLeaveNoTraceInTheNormalForm) {

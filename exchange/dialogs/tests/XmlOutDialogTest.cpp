@@ -13,9 +13,11 @@
 #include "core/TickCountForTest.h"
 #include "exchange/DebtorXml.h"
 #include "exchange/dialogs/XmlOutDialog.h"
+#include "gui/MiniFrame.h"
 #include "model/Cust.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
 
 TEST(XmlOut, ShowsTheDebtorAndThePartAndStopsAfterTheDebtorOnCancel) {
     auto* dlg = new CXMLOut(nullptr);
@@ -223,9 +225,9 @@ TEST(XmlOut, TakesAClickOnCancelWithinThePumpInterval) {
     CUiDriver::Pump();
 }
 
-// 中止 or the close box, reached while the third of eight debtors is written (between two looks at
-// the queue, each debtor taking 8 ms): the export stops after the debtor at whose end the next look
-// falls, and the earlier file stays as it was.
+// 中止, the close box or the system menu's 閉じる, reached while the third of eight debtors is written
+// (between two looks at the queue, each debtor taking 8 ms): the export stops after the debtor at
+// whose end the next look falls, and the earlier file stays as it was. Esc is 中止 too.
 TEST(XmlOut, AClickBetweenTwoLooksAtTheQueueStopsTheExportAtTheNextLook) {
     uint64_t tick = 9000;
     SystemClock::SetTickCountForTest([&tick] { return tick; });
@@ -243,9 +245,13 @@ TEST(XmlOut, AClickBetweenTwoLooksAtTheQueueStopsTheExportAtTheNextLook) {
     const struct {
         const char* what;
         std::function<void(CXMLOut*)> stop;
+        int done;
     } stops[] = {
-        {"中止", [](CXMLOut* dlg) { dlg->PostMessage(WM_COMMAND, IDCANCEL); }},
-        {"the close box", [](CXMLOut* dlg) { dlg->PostMessage(WM_CLOSE); }},
+        {"中止", [](CXMLOut* dlg) { dlg->PostMessage(WM_COMMAND, IDCANCEL); }, 4},
+        {"the close box", [](CXMLOut* dlg) { dlg->PostMessage(WM_CLOSE); }, 4},
+        {"the system menu's 閉じる", [](CXMLOut* dlg) { dlg->PostMessage(WM_SYSCOMMAND, SC_CLOSE); }, 4},
+        // Pressed while the dialog is handed the key at once: the look after that debtor stops.
+        {"Esc", [](CXMLOut* dlg) { UiInput::Key(dlg->GetDlgItem(IDCANCEL), VK_ESCAPE); }, 3},
     };
     for (const auto& s : stops) {
         SCOPED_TRACE(s.what);
@@ -274,7 +280,7 @@ TEST(XmlOut, AClickBetweenTwoLooksAtTheQueueStopsTheExportAtTheNextLook) {
         }
         // Looks after the first debtor (at 8 ms) and after the fourth (at 32 ms).
         EXPECT_EQ(result.outcome, XmlExportResult::stopped);
-        EXPECT_EQ(result.done, 4);
+        EXPECT_EQ(result.done, s.done);
         std::ifstream in(path, std::ios::binary);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "earlier");
         EXPECT_TRUE(dlg->IsWindowVisible());
