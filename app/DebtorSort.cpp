@@ -1,6 +1,7 @@
 #include "app/DebtorSort.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -111,13 +112,14 @@ void PrepareAcceptanceKeys(const CCustPtrArray& list, DWORD extFlags) {
         if (!c) continue;
         if (!c->Juninbi.IsEmpty()) {
             // Read as every typed date is (the two-digit year the date options write, a year after
-            // 3000 too); a month or a year alone is its first day; a text naming no day goes first.
+            // 3000 too); a month or a year alone is its first day; a text naming no day comes after
+            // every date, as the filed claims and the debts sort theirs.
             CDate day;
             CTypedTime time;
             if (ReadTypedDate(c->Juninbi, day, &time))
                 c->sortKey = JapanMakeTime(day.year, day.month, day.day, time.hour < 0 ? 0 : time.hour, time.minute, time.second);
             else
-                c->sortKey = ReadStoredMonth(c->Juninbi, day) ? JapanMakeTime(day.year, day.month, day.day, 0, 0, 0) : 0;
+                c->sortKey = ReadStoredMonth(c->Juninbi, day) ? JapanMakeTime(day.year, day.month, day.day, 0, 0, 0) : LLONG_MAX;
         } else {
             c->sortKey = (extFlags & 0x800000) ? 0 : c->Created.GetTime();
         }

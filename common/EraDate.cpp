@@ -380,10 +380,11 @@ CString WithFullYear(const char* text) {
     return CString(t.substr(0, start)) + year + CString(t.substr(pos + digits));
 }
 
-bool ParseDateToCDate(const char* text, CDate& date, bool showMessage) {
-    const CString full = WithFullYear(text);
-    Cursor c(full);
-    DateState st;
+namespace {
+
+// The year, month and day fields a date text writes, each as written (0 where the text gives none).
+bool ReadDateFields(const char* text, DateState& st) {
+    Cursor c(text);
     bool ok = true;
     while (ok && !c.AtEnd()) {
         if (!EraNameStep(c, st)) EraLetterStep(c, st);
@@ -406,9 +407,16 @@ bool ParseDateToCDate(const char* text, CDate& date, bool showMessage) {
             st.dayGiven = true;
         }
     }
-    // The year must fit the 16-bit field of a date; a month or a day the calendar lacks is no date.
-    if (ok && (st.year < -32768 || st.year > 32767 || NamesNoDay(st))) ok = false;
-    if (!ok) {
+    // Each field must fit the 16-bit field of a date.
+    return ok && st.year >= -32768 && st.year <= 32767 && st.month <= 32767 && st.day <= 32767;
+}
+
+}  // namespace
+
+bool ParseDateToCDate(const char* text, CDate& date, bool showMessage) {
+    DateState st;
+    // A month or a day the calendar lacks is no date.
+    if (!ReadDateFields(WithFullYear(text), st) || NamesNoDay(st)) {
         if (showMessage) ShowDateMessage(kBadDate, nullptr);
         return false;
     }
@@ -417,6 +425,18 @@ bool ParseDateToCDate(const char* text, CDate& date, bool showMessage) {
     date.year = (short)st.year;
     date.month = (short)st.month;
     date.day = (short)st.day;
+    return true;
+}
+
+bool ParseElapsedFields(const char* text, CDate& span, bool showMessage) {
+    DateState st;
+    if (!ReadDateFields(text, st) || st.year < 0) {
+        if (showMessage) ShowDateMessage(kBadDate, nullptr);
+        return false;
+    }
+    span.year = (short)st.year;
+    span.month = (short)st.month;
+    span.day = (short)st.day;
     return true;
 }
 

@@ -35,6 +35,10 @@ CString WithFullYear(const char* text);
 // Reads a date text into date (year, month, day; the version is kept). On a text it cannot read the
 // date is unchanged and, with showMessage, "日付の指定が不正です" is shown. Returns whether it was read.
 bool ParseDateToCDate(const char* text, CDate& date, bool showMessage);
+// A span of time written as a date's fields ("0/1/0" a month, "0/0/14" two weeks, "1年" a year): each
+// field as written, 0 where it is 0 or not written, with no calendar to name. On a text with no such
+// fields the span is unchanged and, with showMessage, "日付の指定が不正です" is shown.
+bool ParseElapsedFields(const char* text, CDate& span, bool showMessage);
 
 // ---- The reader of a date a clerk types ----
 // A time of day typed after a date; hour -1 when none was typed.

@@ -46,11 +46,16 @@ bool ModifiedTimeOf(const CFile& file, CTime& mtime) {
 }
 
 // The year a case's stored two-digit years were written in: the year of the save stamp the file
-// keeps (every save sets it), else this year, as such a year was always read.
+// keeps, else this year, as such a year was always read. A stamp after this year (a clock set ahead)
+// or in the first year of moments or of archive times (a clock never set, a file time lost in a copy
+// and kept as the stamp by a later save) names no save.
 int SavedYear(const CTime& saved) {
-    if (saved.GetTime() > 0) return saved.GetYear();
     CDate today;
     today.SetToday();
+    if (saved.GetTime() > 0) {
+        const int year = saved.GetYear();
+        if (year > 1980 && year <= today.GetYear()) return year;
+    }
     return today.GetYear();
 }
 
@@ -709,6 +714,12 @@ std::unique_ptr<CCust> CCust::ReadWhole(const CString& path) {
 }
 
 std::vector<BYTE> CCust::StoreToBytes() {
+    // A date put in since the case was read with a two-digit year (the date writer's short form) is
+    // written with its year in full, as it reads today: the file's stamp, which not every save
+    // moves on, never has to tell its century.
+    CDate today;
+    today.SetToday();
+    WriteTwoDigitYearsInFull(today.GetYear());
     CMemFile mem;
     {
         CArchive ar(&mem, CArchive::store);

@@ -168,13 +168,15 @@ TEST(StoredDateOrder, AMonthOrYearAloneIsItsFirstDayAndAFullDateNamingNoDayIsUnr
         SCOPED_TRACE(CodePage::ToUtf8(r.stored));
         ui.Reset();
         const bool readable = r.day.year != 0;
-        // A dated case on 2000/1/1 sorts before it when it is read, after it when it is not.
+        // Oldest first: a case with no acceptance date (none taken from its registration) first, then
+        // the dates, a text naming no day last, as the filed claims and the debts sort theirs.
         Debtors d;
-        d.Add("日付")->Juninbi = "2000/1/1";
+        d.Add("日付")->Juninbi = "2100/1/1";
         d.Add("メモ")->Juninbi = r.stored;
-        PrepareAcceptanceKeys(d.list, 0);
+        d.Add("空");
+        PrepareAcceptanceKeys(d.list, 0x800000);
         SortDebtorNodes(d.root, d.list, sortAcceptance, DirectionFor(sortAcceptance, true), 0);
-        EXPECT_EQ(d.Order(), readable ? "日付,メモ" : "メモ,日付");
+        EXPECT_EQ(d.Order(), readable ? "空,メモ,日付" : "空,日付,メモ");
 
         CCust c;
         c.Name = "メモ";

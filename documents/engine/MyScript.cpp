@@ -587,7 +587,8 @@ bool CMyScript::LastDate() {
     if (Skipped(key)) return true;
     CDate base(0, 0, 0), add(0, 0, 0);
     ParseDateToCDate(lastAnswer, base, true);
-    ParseDateToCDate(elapsed, add, true);
+    // A span, not a day: a month with no day (0/1/0) adds the month alone.
+    ParseElapsedFields(elapsed, add, true);
     int y = base.year + add.year, m = base.month + add.month, d = base.day + add.day;
     if (m > 12) {
         m -= 12;

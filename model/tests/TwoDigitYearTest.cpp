@@ -1,7 +1,9 @@
 // A date text kept with a two-digit year ("'37/01/05", as the date writer puts it under the
 // two-digit year option) names the year it named when it was written: the case file's save stamp
 // tells that year, so that reading the file in a later year never moves the date a century.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "model/Person.h"
 #include "model/Saikens.h"
 #include "model/SeisanItem.h"
+#include "testing/TempFolder.h"
 
 namespace two_digit_year {
 namespace {
@@ -158,6 +161,77 @@ TEST(TwoDigitYear, ACaseReadInALaterYearKeepsTheYearItWasSavedWith) {
     CCust last;
     Load(last, bytes);
     for (CString* f : DateFields(last)) EXPECT_EQ(std::string(f->str()), "1937/01/05");
+}
+
+
+// A stamp no save of this office can have written: one after today (a clock set ahead), or one in the
+// first year of moments or of archive times (a clock never set, a file time lost in a copy). Its
+// window would move the date a century; such a text is read in today's window, as before stamps were
+// read. A stamp of an earlier year is still the year the text was written in.
+TEST(TwoDigitYear, AStampNoSaveCanHaveWrittenIsNotTheYearOfTheTexts) {
+    const struct {
+        const char* what;
+        __time64_t stamp;
+        const char* text;
+        const char* expected;
+    } rows[] = {
+        {"a stamp in 2100", JapanMakeTime(2100, 3, 1, 9, 0, 0), "'05/03/01", "2005/03/01"},
+        {"a stamp next year", JapanMakeTime(2027, 3, 1, 9, 0, 0), "'37/01/05", "1937/01/05"},
+        {"three seconds into 1970", 3, "'81/01/01", "1981/01/01"},
+        {"the first day of archive times", JapanMakeTime(1980, 1, 1, 0, 0, 0), "'95/01/01", "1995/01/01"},
+        {"a stamp ten years back", JapanMakeTime(2016, 3, 1, 9, 0, 0), "'30/01/01", "1930/01/01"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::unique_ptr<CCust> written(CaseWithDates(r.text, r.stamp));
+        const std::vector<uint8_t> bytes = Stored(*written);
+        Clock clock(2026);
+        CCust read;
+        Load(read, bytes);
+        EXPECT_EQ(std::string(read.Birthday.str()), r.expected);
+        CCust head;
+        Load(head, bytes, true);
+        EXPECT_EQ(std::string(head.Birthday.str()), r.expected);
+    }
+}
+
+// A case last written in 2016 is opened in 2026 and a date ten years ahead is put in it with the
+// two-digit year ('36, as the date writer puts 2036 this year). The saves that keep the file's old
+// stamp (the case's own save, as a lost lock and the save that keeps the lock write it) still read
+// it back as 2036, not 1936: the file holds the year in full.
+TEST(TwoDigitYear, ADatePutInSinceTheCaseWasReadKeepsItsYearWhateverTheStamp) {
+    TempFolder dir;
+    const CString path = dir.Path("1.CUS");
+    {
+        Clock clock(2016);
+        CCust c;
+        c.Name = "試験";
+        c.filePath = path;
+        c.Modified = CTime(SystemClock::Now());
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    const __time64_t written2016 = JapanMakeTime(2016, 6, 1, 12, 0, 0);
+    struct timespec times[2] = {{(time_t)written2016, 0}, {(time_t)written2016, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.GetString(), times, 0), 0);
+    {
+        Clock clock(2026);
+        std::unique_ptr<CCust> c = CCust::ReadWhole(path);
+        ASSERT_TRUE(c);
+        c->caseEndDate = "'36/04/01";
+        c->SetModified();
+        ASSERT_TRUE(c->SaveToFile());
+    }
+    Clock clock(2026);
+    std::unique_ptr<CCust> back = CCust::ReadWhole(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::string(back->caseEndDate.str()), "2036/04/01");
+    std::vector<BYTE> bytes;
+    {
+        CFile f(path, CFile::modeRead);
+        bytes.resize((size_t)f.GetLength());
+        f.Read(bytes.data(), (UINT)bytes.size());
+    }
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("'36"), std::string::npos);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ void EnsureDebtorEntry(CCust& cust) {
         if (r.claims[i]->deleted == 0 && r.claims[i]->Kubun == 1) p->HaveHouse = 1;
     p->LostHouse = 0;
     p->YachinAsLoan = 0;
-    ToHankakuAlnum(cust.Birthday);
+    // Read as the case keeps it (full-width figures among them): the case's text is the clerk's.
     CDate birth;
     if (ReadStoredDate(cust.Birthday, birth)) p->Birthday = birth;
     p->Address = cust.Address1;

@@ -272,6 +272,33 @@ TEST_F(Script, DateWordsAndLastDate) {
     AppServices().flags = 0;
 }
 
+// The elapsed time is a span, not a day: a field of it may be 0 (a month and no day, two weeks and
+// no month), and each field is added as written, with no word to the clerk.
+TEST_F(Script, LastDateAddsAnElapsedTimeWithEmptyFields) {
+    AppServices().flags = 1;
+    const struct {
+        const char* elapsed;
+        const char* date;
+    } cases[] = {
+        {"0/1/0", "2021年2月15日"},
+        {"0/0/14", "2021年1月29日"},
+        {"1/0/0", "2022年1月15日"},
+        {"0年0月20日", "2021年2月4日"},
+        {"0/0/0", "2021年1月15日"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        s.Reset();
+        CMessageBoxDriver::Instance().Reset();
+        s.lastAnswer = "2021/01/15";
+        s.ExecuteLine(CString("#LAST_DATE \"期限\",\"") + c.elapsed + "\",\"0\"");
+        ASSERT_EQ(s.replacements.size(), 1u);
+        EXPECT_EQ(s.replacements[0]->value, c.date);
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    }
+    AppServices().flags = 0;
+}
+
 TEST_F(Script, UseTblFillsFiveSlotsAtMostAndStaysInsideTheTemplateFolder) {
     TempFolder dir;
     s.templateFolder = dir.Path();

@@ -66,6 +66,8 @@ TEST(IncomeGrid, ANewHouseholdHasTheDebtorAndThreeBlankColumns) {
     EXPECT_EQ(d.HaveHouse, 0);
     EXPECT_EQ(d.Birthday.GetYear(), 1980);
     EXPECT_EQ(d.Birthday.GetDay(), 6);
+    // The case keeps its birthday as it was typed: the entry reads it, it does not rewrite it.
+    EXPECT_EQ(cust.Birthday, CString("１９８０/５/６"));
     EnsureDebtorEntry(cust);  // only once
     EXPECT_EQ(cust.Reschedule.persons.GetSize(), 1);
     DeriveHouseholdPlaces(cust.Reschedule);
