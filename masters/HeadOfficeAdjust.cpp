@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "common/Csv.h"
@@ -167,8 +168,24 @@ std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& d
     return moved;
 }
 
+CAdjustStart AdjustStart(const CHontenDatabase& honten, CCreditDatabase& credits) {
+    CAdjustStart start;
+    start.honten = honten.Keep();
+    for (INT_PTR i = 0; i < credits.Credits().GetSize(); ++i) {
+        std::unique_ptr<CCredit> copy;
+        if (const CCredit* c = credits.Credits()[i]) {
+            copy = std::make_unique<CCredit>();
+            copy->CopyFrom(*c);
+        }
+        start.credits.push_back(std::move(copy));
+    }
+    start.creditDirty = AppServices().dirtyMask & CCreditDatabase::kDirtyCredit;
+    return start;
+}
+
 CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& numbered,
-                                     const EditCaseFn& editCase, bool* savedOut, const std::function<bool(unsigned)>& wait) {
+                                     const EditCaseFn& editCase, bool* savedOut, const std::function<bool(unsigned)>& wait,
+                                     CAdjustStart* start) {
     // The cases follow only lists that reached the disk: a claim moved to an id the saved list does
     // not hold would name another head office, or none, at the next start.
     if (savedOut) *savedOut = false;
@@ -200,6 +217,14 @@ CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& c
     };
     if (!honten.SaveHonten()) {
         letGo();
+        if (start) {
+            honten.PutBack(start->honten);
+            CRecList<CCredit>& list = credits.Credits();
+            list.DeleteAll();
+            for (auto& c : start->credits) list.Add(c.release());
+            start->credits.clear();
+            AppServices().dirtyMask = (AppServices().dirtyMask & ~CCreditDatabase::kDirtyCredit) | start->creditDirty;
+        }
         AfxMessageBox("本店データベース（HONTEN.LST）を保存できなかったため、本店情報の自動付加は終わっていません。"
                       "債権者データベース（CREDIT.LST）も変更していません。",
                       MB_ICONEXCLAMATION);

@@ -5,14 +5,17 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "core/Collections.h"
 #include "core/Object.h"
 #include "core/String.h"
 #include "masters/HeadOfficeRepair.h"
+#include "masters/HontenDatabase.h"
+#include "model/Credit.h"
 
 class CCreditDatabase;
-class CHontenDatabase;
 
 
 // One registered lender of the roster.
@@ -41,15 +44,26 @@ constexpr int kMakerHontenIdLimit = 4000;
 
 // Gives the head offices of the main list it numbered anew: old id -> new id.
 std::map<int, int> AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const CHeadOfficeAdjustHooks& hooks);
+// The head offices, the maker's creditors and their changed marks as a pass found them, taken before
+// it changes them in memory.
+struct CAdjustStart {
+    CHontenDatabase::CKept honten;
+    std::vector<std::unique_ptr<CCredit>> credits;
+    DWORD creditDirty = 0;
+};
+CAdjustStart AdjustStart(const CHontenDatabase& honten, CCreditDatabase& credits);
+
 // Writes both lists after a pass, then moves the claims of every case of the office from each head
 // office numbered anew to its new id (a claim whose id a user head office holds shows that one and
 // stays). Gives the debtors whose cases could not be changed (held by another PC); saved, when
 // given, tells whether both lists were written. A list not written is named to the clerk; the
 // cases follow only a HONTEN.LST that was written. While another PC holds CREDIT.LST the write
-// tries again a while later through wait (CCreditDatabase::WriteCreditList).
+// tries again a while later through wait (CCreditDatabase::WriteCreditList). Where HONTEN.LST
+// refuses the first write the clerk hears that nothing changed: memory goes back to start (when
+// given), so no later save of either list by any writer sends what the pass made.
 CStringArray SaveAdjustedHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const std::map<int, int>& moved,
                                      const EditCaseFn& editCase = nullptr, bool* saved = nullptr,
-                                     const std::function<bool(unsigned)>& wait = nullptr);
+                                     const std::function<bool(unsigned)>& wait = nullptr, CAdjustStart* start = nullptr);
 
 // The roster's file name in the OTHER folder.
 extern const char kRosterFileName[];

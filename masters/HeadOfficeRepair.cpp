@@ -126,6 +126,9 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
                                           const EditCaseFn& editCase, const CDebtorStep& step) {
     CHeadOfficeRepairResult r;
     honten.EnsureLoaded();
+    // Where the lists refuse the first save, the clerk hears that nothing was merged: memory is left
+    // so too, or a later save by any writer would send the merges out.
+    CHontenDatabase::CKept found = honten.Keep();
     // The head offices as they were: what the merges take away is written first still in its list
     // (creditors on disk may name it), and let go once the creditor lists follow the merges. Stopped
     // after any write, no creditor on disk names a head office the lists lack.
@@ -174,6 +177,8 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
     if (!listsSaved) {
         // Nothing names what the merges take away any less than before: the head offices stay listed.
         r.saved = false;
+        leaving.clear();
+        honten.PutBack(found);
         AfxMessageBox("本店データベースを保存できなかったため、本店の統合は行っていません。", MB_ICONEXCLAMATION);
         return r;
     }

@@ -1,8 +1,10 @@
 #include "masters/HontenDatabase.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/Amount.h"
@@ -158,6 +160,29 @@ void CHontenDatabase::RecordMoves(const std::vector<std::pair<int, int>>& moves)
     for (const auto& [from, to] : moves)
         if (from != to && from != 0 && from != 65535) m_user.movedIds[from] = to;
     if (!moves.empty()) AppServices().dirtyMask |= kDirtyUserHonten;
+}
+
+CHontenDatabase::CKept CHontenDatabase::Keep() const {
+    CKept kept;
+    for (auto [from, to] : {std::pair{&m_main.list, &kept.main}, {&m_user.list, &kept.user}})
+        for (INT_PTR i = 0; i < from->GetSize(); ++i) {
+            auto copy = std::make_unique<CHonten>();
+            copy->CopyFrom(*from->GetAt(i));
+            to->push_back(std::move(copy));
+        }
+    kept.moved = m_user.movedIds;
+    kept.dirty = AppServices().dirtyMask & (kDirtyHonten | kDirtyUserHonten);
+    return kept;
+}
+
+void CHontenDatabase::PutBack(CKept& kept) {
+    for (auto [to, from] : {std::pair{&m_main.list, &kept.main}, {&m_user.list, &kept.user}}) {
+        to->DeleteAll();
+        for (auto& h : *from) to->Add(h.release());
+        from->clear();
+    }
+    m_user.movedIds = kept.moved;
+    AppServices().dirtyMask = (AppServices().dirtyMask & ~(kDirtyHonten | kDirtyUserHonten)) | kept.dirty;
 }
 
 bool CHontenDatabase::FollowMovedHeadOffices(CCust& cust) {

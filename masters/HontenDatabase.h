@@ -2,6 +2,8 @@
 // UHONTEN.LST (DATA folder), reloaded when another PC saved them.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -56,6 +58,16 @@ public:
     // Notes head offices that went into others (from -> to), with UHONTEN.LST: a case held elsewhere
     // while they moved follows them when it is next opened. The caller saves UHONTEN.LST.
     void RecordMoves(const std::vector<std::pair<int, int>>& moves);
+    // Both lists, the moves noted and their changed marks as a pass found them. A pass whose save is
+    // refused puts them back: no later save (of either list, by any writer) then sends what the clerk
+    // was told did not happen.
+    struct CKept {
+        std::vector<std::unique_ptr<CHonten>> main, user;
+        std::map<int, int> moved;
+        DWORD dirty = 0;
+    };
+    CKept Keep() const;
+    void PutBack(CKept& kept);
     // Gives the claims of a case whose head office went into another since (an id no head office
     // holds now) that one's id; true when any claim changed.
     bool FollowMovedHeadOffices(CCust& cust);

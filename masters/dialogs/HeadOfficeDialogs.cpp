@@ -670,6 +670,7 @@ void CAdjustHonten::OnOK() {
         ask.Format("%sは現在も存在していますか？", name.GetString());
         return AfxMessageBox(ask, MB_YESNO) == IDYES;
     };
+    CAdjustStart start = AdjustStart(m.honten, m.credits);
     std::map<int, int> moved;
     if (ShiftHeld()) {
         CString path = masters::JoinFolder(AppServices().otherFolder, kRosterFileName);
@@ -717,7 +718,7 @@ void CAdjustHonten::OnOK() {
         } while (SystemClock::TickCount() < until);
         return waiting->Step(0);
     };
-    const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved, nullptr, &saved, waitForCredits);
+    const CStringArray notChanged = SaveAdjustedHeadOffices(m.honten, m.credits, moved, nullptr, &saved, waitForCredits, &start);
     if (!notChanged.IsEmpty()) AfxMessageBox(CasesNotChangedText(notChanged), MB_ICONWARNING);
     // The list that could not be written was named, with what was saved: the pass is not done.
     if (!saved) {

@@ -513,6 +513,108 @@ TEST_F(Repair, APassWhoseListIsNotWrittenSaysOnceWhatItLeftUndone) {
     AppServices().dirtyMask = 0;
 }
 
+// A pass whose first list save is refused told the clerk it did nothing: the head offices it merged
+// away or numbered anew, the moves it noted and the changed marks are as they were, so no later save
+// of any list (the office's own head offices, the maker's, CREDIT.LST) sends what the clerk was told
+// did not happen, and a case naming a head office the pass touched keeps it.
+TEST_F(Repair, APassWhoseFirstSaveIsRefusedLeavesNothingForALaterSave) {
+    const auto repair = [this] {
+        RepairHeadOffices(honten, credits, [](int, const CaseTest&, const CaseChange&, CString&) { return true; });
+    };
+    const auto adjust = [this] {
+        CAdjustStart start = AdjustStart(honten, credits);
+        SaveAdjustedHeadOffices(honten, credits, AdjustHeadOffices(honten, credits, {}), nullptr, nullptr, nullptr, &start);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> pass;
+        const char* held;
+    } passes[] = {
+        {"the repair, HONTEN.LST held", repair, "OTHER/HONTEN.LST"},
+        {"the repair, UHONTEN.LST held", repair, "DATA/UHONTEN.LST"},
+        {"the adjustment, HONTEN.LST held", adjust, "OTHER/HONTEN.LST"},
+    };
+    const struct {
+        const char* what;
+        std::function<void()> save;
+    } laterSaves[] = {
+        {"a head office of the office's own added", [this] {
+             auto* h = new CHonten;
+             h->name = "戊";
+             h->address = "奈良県";
+             EXPECT_TRUE(honten.AddUserHonten(h));
+         }},
+        {"a maker's head office edited", [this] {
+             AppServices().dirtyMask |= CHontenDatabase::kDirtyHonten;
+             EXPECT_TRUE(honten.SaveHonten());
+         }},
+        {"CREDIT.LST written", [this] {
+             AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+             EXPECT_TRUE(credits.WriteCreditList());
+         }},
+    };
+    const std::map<int, CString> listed = {{3, "甲"}, {4001, "乙"}, {4097, "甲"}, {4098, "丙"}, {4099, "丙"}};
+    DebtorAccess().readEveryFolder = [&](const std::function<bool(int, int)>& step, const std::function<bool(const CString&)>&) {
+        return !step || step(1, 1);
+    };
+    for (const auto& p : passes)
+        for (const auto& later : laterSaves) {
+            SCOPED_TRACE(std::string(p.what) + ", then " + later.what);
+            AppServices().dirtyMask = 0;
+            honten.ForgetMain();
+            honten.ForgetUser();
+            credits.ClearUserCredits();
+            credits.Credits().DeleteAll();
+            WriteBytes(Other("HONTEN.LST"), AsString(HList({H(3, "甲", "東京都"), H(4001, "乙", "大阪府")})));
+            WriteBytes(Data("UHONTEN.LST"),
+                       AsString(HList({H(4097, "甲", "東京都"), H(4098, "丙", "京都府"), H(4099, "丙", "")})));
+            WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+            CreditRow a{1, 0, "a", "", "甲", "", "", "", "", "", 3}, b{2, 0, "b", "", "乙", "", "", "", "", "", 4001};
+            WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({a, b})));
+            ASSERT_TRUE(credits.LoadAllCredits());
+            honten.EnsureLoaded();
+            {
+                CFile other;
+                ASSERT_TRUE(other.Open(CString(dir.Path(p.held)), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+                p.pass();
+            }
+            EXPECT_EQ(Ids(honten.Main()), (std::vector<int>{3, 4001}));
+            EXPECT_EQ(Ids(honten.User()), (std::vector<int>{4097, 4098, 4099}));
+            EXPECT_EQ(AppServices().dirtyMask & (CHontenDatabase::kDirtyHonten | CHontenDatabase::kDirtyUserHonten), 0u);
+            later.save();
+
+            CHontenDatabase onDisk;
+            onDisk.EnsureLoaded();
+            for (const auto& [id, name] : listed) {
+                const CHonten* h = onDisk.FindHonten(id);
+                ASSERT_NE(h, nullptr) << id;
+                EXPECT_EQ(h->name, name) << id;
+            }
+            CCreditDatabase reread;
+            ASSERT_TRUE(reread.LoadAllCredits());
+            for (INT_PTR i = 0; i < reread.Credits().GetSize(); ++i) {
+                const CHonten* h = onDisk.FindHonten(reread.Credits()[i]->headOfficeId);
+                ASSERT_NE(h, nullptr) << reread.Credits()[i]->shortName.str();
+                EXPECT_EQ(h->name, reread.Credits()[i]->officialName);
+            }
+            // No move reached the disk: with the head offices the repair would have merged away let
+            // go by a later pass, a case naming them does not follow a merge that did not happen.
+            for (CRecList<CHonten>* list : {&onDisk.Main(), &onDisk.User()})
+                for (INT_PTR i = list->GetSize() - 1; i >= 0; --i)
+                    if (list->GetAt(i)->id == 3 || list->GetAt(i)->id == 4099) list->DeleteAt(i);
+            CCust held;
+            for (const auto& [id, name] : listed) {
+                auto* s = new CSaikens;
+                s->credit.headOfficeId = id;
+                s->credit.officialName = name;
+                held.CreditList.Add(s);
+            }
+            EXPECT_FALSE(onDisk.FollowMovedHeadOffices(held));
+        }
+    DebtorAccess().readEveryFolder = nullptr;
+    AppServices().dirtyMask = 0;
+}
+
 // ATK: a creditor of USER.LST at 4001 (乙 of the main list); the adjustment numbers 乙 anew as 4.
 // The office's own creditors follow a head office numbered anew, as the cases do.
 TEST_F(Repair, TheOfficesCreditorsFollowAHeadOfficeNumberedAnew) {
