@@ -701,10 +701,11 @@ void CSettlementCalc::SpreadMonthlyTotal(int total) {
     }
     const std::vector<LONGLONG> shares = SpreadShares(left, D, B);
     // A claim with something left given no share would have its schedule make up a monthly amount of
-    // its own, and the plans would no longer make the total typed. The fallback makes no total typed:
-    // its schedules make up what it leaves, as the reminder says to correct later.
+    // its own, and the plans would no longer make the total typed; one given less than 1,000 (or than
+    // all it has left) is a total below 1,000 a claim, as the refusal says. The fallback makes no total
+    // typed: its schedules make up what it leaves, as the reminder says to correct later.
     for (size_t k = 0; k < open.size() && !fallback; ++k)
-        if (left[k] > 0 && shares[k] == 0) {
+        if (left[k] > 0 && shares[k] < std::min<LONGLONG>(1000, left[k])) {
             Tell(kFewThousands);
             return;
         }

@@ -758,6 +758,7 @@ TEST_F(SettlementCalcTest, ATotalTheSchedulesWouldNotHoldIsRefusedWhole) {
         CString refusal;  // empty: taken
     } cases[] = {
         {"monthly, below 1,000 a claim", Spread::monthly, 2000, fewThousands},
+        {"monthly, a yen short of 1,000 a claim", Spread::monthly, 2999, fewThousands},
         {"monthly, 1,000 a claim", Spread::monthly, 3000, ""},
         {"winter, beyond what the claims have left", Spread::winter, 300000, beyondClaims},
         {"winter, a yen beyond", Spread::winter, 200001, beyondClaims},
