@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "core/File.h"
 #include "core/Paths.h"
@@ -15,6 +17,7 @@
 #include "masters/CreditDatabase.h"
 #include "masters/HeadOfficeRepair.h"
 #include "masters/tests/MastersTestSupport.h"
+#include "model/CaseFiles.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
 #include "model/Saikens.h"
@@ -645,6 +648,14 @@ TEST_F(TwoPcsWithCases, ACaseThatLeftWhileTheClerkWasAskedIsToldOnceAsGone) {
             fs::create_directories(away.parent_path());
             AddCase("K.CUS", "見本三郎", {{2, "五号商事"}});
             const fs::path at(ToNativePath(cases[0]->filePath));
+            // The case's last backup, left beside its path when the case went.
+            const fs::path bak(ToNativePath(MakeBakPath(cases[0]->filePath)));
+            fs::copy_file(at, bak);
+            auto bakBytes = [&bak] {
+                std::ifstream in(bak, std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            };
+            const std::string bakBefore = bakBytes();
             auto elsewhere = std::make_unique<CFile>();
             ASSERT_TRUE(elsewhere->Open(cases[0]->filePath, CFile::modeWrite | CFile::shareDenyWrite));
             int asked = 0;
@@ -671,6 +682,7 @@ TEST_F(TwoPcsWithCases, ACaseThatLeftWhileTheClerkWasAskedIsToldOnceAsGone) {
             if (fs::exists(at)) {
                 EXPECT_EQ(ClaimsOnDisk(cases[0]->filePath), (std::vector<std::string>{}));
             }
+            EXPECT_TRUE(bakBytes() == bakBefore) << "the backup of the case was written over";
             DebtorAccess().askWhenHeld = nullptr;
         }
 }
