@@ -189,7 +189,8 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
             continue;
         }
         if (opened) lock.Close();  // opened read-only: only let go
-        notReached(*c);
+        // A case that left its path while the clerk was asked was told as gone: once is its word.
+        if (!lock.left) notReached(*c);
     }
     // A note serves its one move; the notes go once every move took its own.
     if (ahead) {

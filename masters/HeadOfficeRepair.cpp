@@ -104,7 +104,10 @@ bool EditWithLock(int index, const CaseTest& affects, const CaseChange& change, 
     }
     CCustLock lock;
     CCust* cust = lock.Open(index, true);
-    if (!cust || lock.readOnly) {
+    // A case that left its path while the clerk was asked was told as gone: it is not named again
+    // with the cases that could not be opened.
+    if (!cust) return lock.left;
+    if (lock.readOnly) {
         lock.Close();
         return false;
     }

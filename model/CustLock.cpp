@@ -132,7 +132,10 @@ CCust* CCustLock::Open(int index, bool lock) {
     was.ID = c->ID;
     was.Name = c->Name;
     was.filePath = c->filePath;
-    if (!LockFresh(c)) {
+    chosen = &was;
+    const bool locked = LockFresh(c);
+    chosen = nullptr;
+    if (!locked) {
         if (!readOnly) {
             cust = nullptr;
             return nullptr;
@@ -157,12 +160,6 @@ CCust* CCustLock::Open(int index, bool lock) {
         lockedPath = c->filePath;
         return c;
     }
-    if (TellIfAnother(*c, was)) {
-        // Nothing was changed: the file of the other case is let go as it is.
-        file.Close();
-        Forget();
-        return nullptr;
-    }
     return c;
 }
 
@@ -182,6 +179,13 @@ bool CCustLock::LockFresh(CCust* c) {
     if (!reloaded || c->IsHeaderOnly() || (c->flags & CCust::flagWithdrawn)) {
         file.Close();
         if (!(c->flags & CCust::flagWithdrawn) && !errorShown) ShowReadError(*c);
+        cust = nullptr;
+        return false;
+    }
+    // Another case filed at the path while the clerk was asked: its file is let go as it is, and the
+    // backup beside it, still the chosen case's, is not written over.
+    if (chosen && TellIfAnother(*c, *chosen)) {
+        file.Close();
         cust = nullptr;
         return false;
     }

@@ -84,6 +84,8 @@ private:
     bool TellIfAnother(const CCust& c, const CCust& was);
     // Whether TakeFile asked the clerk while another PC held the file.
     bool asked = false;
+    // While Open locks: the case the clerk chose, as the list knew it.
+    const CCust* chosen = nullptr;
     // Copies the debtor file to its ".BAK" companion; a failure is reported.
     void MakeBackup(const CCust& c);
     void Forget();

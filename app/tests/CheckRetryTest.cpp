@@ -1,11 +1,16 @@
 // Dialog 461, the question the application installs for the debtor lock.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "app/CheckRetry.h"
 #include "app/VeltoApp.h"
 #include "core/File.h"
+#include "gui/MiniFrame.h"
 #include "gui/Wnd.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -13,6 +18,7 @@
 #include "testing/DialogWalk.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
 
 namespace {
 }  // namespace
@@ -105,6 +111,75 @@ TEST(CheckRetryTest, TheApplicationsLockAsksWithTheDialog) {
         lock.Close();
     }
     EXPECT_EQ(Ui().DialogsShown(), (std::vector<UINT>{CCheckRetry::IDD, CCheckRetry::IDD}));
+    delete velto.m_services.custList->GetAt(0);
+    velto.m_services.custList->RemoveAll();
+    SetAppServices(nullptr);
+}
+
+// The clerk leaves the question by Escape, the close box or the system menu's 閉じる: each is the
+// dialog's キャンセル for every way a command takes a case (an opener's Open, a bulk action's fresh
+// lock, an import's Open that tells of gone cases itself), and the case's file is left as it was.
+TEST(CheckRetryTest, ClosingTheQuestionAnyWayIsItsCancel) {
+    CVeltoApp velto;
+    SetAppServices(&velto.m_services);
+    TempFolder dir;
+    CCust c;
+    c.ID = 0x201;
+    c.Name = "二郎";
+    c.filePath = dir.Path("201.CUS");
+    c.SetModified();
+    ASSERT_TRUE(c.SaveToFile());
+    auto* entry = new CCust;
+    ASSERT_TRUE(entry->LoadHeader(c.filePath));
+    velto.m_services.custList->Add(entry);
+    auto bytes = [&c] {
+        std::ifstream in(c.filePath.GetString(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+
+    const struct {
+        const char* way;
+        std::function<void(CDialog&)> close;
+    } ways[] = {
+        {"Escape", [](CDialog& d) { UiInput::Key(&d, VK_ESCAPE); }},
+        {"the close box", [](CDialog& d) { UiInput::CloseByDesktop(&d); }},
+        {"the system menu", [](CDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+    };
+    const struct {
+        const char* kind;
+        std::function<bool(CCustLock&)> take;
+    } kinds[] = {
+        {"opener", [](CCustLock& lock) { return lock.Open(0, true) != nullptr; }},
+        {"bulk action", [entry](CCustLock& lock) { return lock.LockFresh(entry); }},
+        {"import",
+         [](CCustLock& lock) {
+             lock.tellLeft = nullptr;
+             return lock.Open(0, true) != nullptr;
+         }},
+    };
+    CFile other;
+    ASSERT_TRUE(other.Open(c.filePath, CFile::modeWrite | CFile::shareDenyWrite));
+    for (const auto& kind : kinds)
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(kind.kind) + ", " + way.way);
+            Ui().Reset();
+            int asked = 0;
+            Ui().OnDialog(CCheckRetry::IDD, [&](CDialogDriver& d) {
+                ++asked;
+                way.close(d.Dialog());
+            });
+            CCustLock lock;
+            EXPECT_FALSE(kind.take(lock));
+            EXPECT_EQ(asked, 1);
+            EXPECT_FALSE(lock.IsLocked());
+            EXPECT_FALSE(lock.readOnly);
+            EXPECT_FALSE(lock.left);
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+            lock.Close();
+            EXPECT_EQ(bytes(), before);
+        }
+    other.Close();
     delete velto.m_services.custList->GetAt(0);
     velto.m_services.custList->RemoveAll();
     SetAppServices(nullptr);

@@ -5,15 +5,19 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "core/Time.h"
 #include "masters/CreditDatabase.h"
+#include "masters/HeadOfficeRepair.h"
 #include "masters/tests/MastersTestSupport.h"
+#include "model/CaseFiles.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
 #include "model/Saikens.h"
@@ -573,6 +577,114 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
     EXPECT_TRUE(cases[5]->IsHeaderOnly());
     EXPECT_EQ(ClaimsOnDisk(4), (std::vector<std::string>{t + " 別件"}));
     EXPECT_EQ(ClaimsOnDisk(5), (std::vector<std::string>{"1 五号商事"}));
+}
+
+// A case another PC holds while a command over every case reaches it may leave its path while the
+// clerk reads the question (deleted, moved away, moved with another case filed there): the clerk,
+// answering 再試行, hears once that it is gone, never also that it is in use or could not be opened,
+// and nothing is written to either file.
+TEST_F(TwoPcsWithCases, ACaseThatLeftWhileTheClerkWasAskedIsToldOnceAsGone) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* fate;
+        std::function<void(const fs::path& at, const fs::path& away)> leave;
+        const char* told;
+    } fates[] = {
+        {"deleted", [](const fs::path& at, const fs::path&) { fs::remove(at); }, "債務者'見本三郎'はもう一覧にありません"},
+        {"moved", [](const fs::path& at, const fs::path& away) { fs::rename(at, away); },
+         "債務者'見本三郎'は'処理済'フォルダに移動されています"},
+        {"replaced",
+         [](const fs::path& at, const fs::path& away) {
+             fs::rename(at, away);
+             CCust other;
+             other.ID = 0x77;
+             other.Name = "別件太郎";
+             other.filePath = FromNativePath(at.string());
+             ASSERT_TRUE(other.SaveToFile());
+         },
+         "債務者'見本三郎'は'処理済'フォルダに移動されています"},
+    };
+    const struct {
+        const char* caller;
+        // Runs the command over every case; returns the names it reports as not changed.
+        std::function<std::vector<CString>()> run;
+    } callers[] = {
+        {"creditor code move",
+         [this] {
+             WriteUsers({Row(1, "東京都", "共通")});
+             CCreditDatabase pcA, pcB;
+             EXPECT_TRUE(pcA.LoadUserCredits());
+             EXPECT_TRUE(pcB.LoadUserCredits());
+             CCredit* mine = Take(pcB, "五号商事");
+             mine->branchName = "本店";
+             mine->code = 2;
+             auto* theirs = new CCredit;
+             theirs->code = 2;
+             theirs->shortName = "六号ローン";
+             theirs->branchName = "本店";
+             pcA.UserCredits().Add(theirs);
+             EXPECT_TRUE(Save(pcA));
+             EXPECT_TRUE(Save(pcB));
+             EXPECT_NE(mine->code, 2);
+             return std::vector<CString>{};
+         }},
+        {"head-office repair",
+         [] {
+             const CStringArray names = RepointCaseHeadOffices([](int id) { return id == 0 ? 5 : id; });
+             std::vector<CString> out;
+             for (INT_PTR i = 0; i < names.GetSize(); ++i) out.push_back(names[i]);
+             return out;
+         }},
+    };
+    for (const auto& caller : callers)
+        for (const auto& fate : fates) {
+            SCOPED_TRACE(std::string(caller.caller) + ", " + fate.fate);
+            for (auto& c : cases) delete c;
+            cases.clear();
+            AppServices().custList->RemoveAll();
+            fs::remove_all(Data(""));
+            const CString awayPath = CString(dir.Path("DATA")) + "/処理済/K.CUS";
+            const fs::path away(ToNativePath(awayPath));
+            fs::create_directories(away.parent_path());
+            AddCase("K.CUS", "見本三郎", {{2, "五号商事"}});
+            const fs::path at(ToNativePath(cases[0]->filePath));
+            // The case's last backup, left beside its path when the case went.
+            const fs::path bak(ToNativePath(MakeBakPath(cases[0]->filePath)));
+            fs::copy_file(at, bak);
+            auto bakBytes = [&bak] {
+                std::ifstream in(bak, std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            };
+            const std::string bakBefore = bakBytes();
+            auto elsewhere = std::make_unique<CFile>();
+            ASSERT_TRUE(elsewhere->Open(cases[0]->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+            int asked = 0;
+            DebtorAccess().askWhenHeld = [&](const CString&) {
+                // The other PC lets the case go from its path while the question is up.
+                if (asked++ == 0) {
+                    elsewhere.reset();
+                    fate.leave(at, away);
+                }
+                return (int)CCustLock::answerRetry;
+            };
+            CMessageBoxDriver::Instance().Reset();
+            const std::vector<CString> notChanged = caller.run();
+            EXPECT_EQ(asked, 1);
+            std::vector<CString> told;
+            for (const CString& b : Boxes())
+                if (b.Find("債権者コード") != 0) told.push_back(b);  // the move's own report aside
+            EXPECT_EQ(told, (std::vector<CString>{fate.told}));
+            EXPECT_TRUE(notChanged.empty());
+            // Nothing reached the case where it went, nor the other case at its path.
+            if (fs::exists(away)) {
+                EXPECT_EQ(ClaimsOnDisk(awayPath), (std::vector<std::string>{"2 五号商事"}));
+            }
+            if (fs::exists(at)) {
+                EXPECT_EQ(ClaimsOnDisk(cases[0]->filePath), (std::vector<std::string>{}));
+            }
+            EXPECT_TRUE(bakBytes() == bakBefore) << "the backup of the case was written over";
+            DebtorAccess().askWhenHeld = nullptr;
+        }
 }
 
 // The save looks for the moved creditor in the same reading of the cases as for the free code; a

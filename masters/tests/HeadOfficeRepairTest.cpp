@@ -301,6 +301,8 @@ TEST_F(Repair, ANewMakersHeadOfficeListMovesTheClaimsOfEveryCase) {
 
     ASSERT_EQ(notChanged.GetSize(), 1);
     EXPECT_EQ(notChanged[0], "見本三郎");
+    // A case the clerk chose not to wait for is named once, in the list of the cases left as they were.
+    ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
               "次の債務者のデータは開けなかったため，本店情報を変更できませんでした。\n見本三郎");
     for (const auto& row : rows) {
