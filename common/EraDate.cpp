@@ -357,27 +357,10 @@ CString WithFullYear(const char* text) {
     const CString given(text ? text : "");
     CString s = given;
     ToHankakuAlnum(s);
-    const std::string t = s.str();
-    size_t pos = 0;
-    while (pos < t.size() && t[pos] == ' ') ++pos;
-    const size_t start = pos;
-    bool mark = false;
-    for (const char* apostrophe : {"'", "’", "＇"}) {
-        if (t.compare(pos, std::strlen(apostrophe), apostrophe) == 0) {
-            pos += std::strlen(apostrophe);
-            mark = true;
-            break;
-        }
-    }
-    if (!mark) return given;
-    while (pos < t.size() && t[pos] == ' ') ++pos;
-    size_t digits = 0;
-    while (pos + digits < t.size() && t[pos + digits] >= '0' && t[pos + digits] <= '9') ++digits;
-    // The short form has one or two digits; anything else is left for the reader to refuse.
-    if (digits < 1 || digits > 2) return given;
-    CString year;
-    year.Format("%lld", ShortYearCentury(std::stoi(t.substr(pos, digits))));
-    return CString(t.substr(0, start)) + year + CString(t.substr(pos + digits));
+    CDate today;
+    today.SetToday();
+    // The one rewrite of the short form that the case files use serves here too, in today's window.
+    return WriteTwoDigitYearInFull(s, today.GetYear()) ? s : given;
 }
 
 namespace {
